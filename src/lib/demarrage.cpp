@@ -1,0 +1,7 @@
+#include "lib/demarrage.hpp"
+
+namespace vestrio {
+
+void run() {}
+
+}  // namespace vestrio

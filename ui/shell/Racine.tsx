@@ -1,0 +1,3 @@
+export default function Racine() {
+  return <main>Vestrio</main>;
+}
