@@ -1,0 +1,44 @@
+// Starting and stopping a whole local service: the database, the platform objects, the
+// application's migrations (and seeds when asked), then the server with every protocol.
+import { ouvrirBase, type Base } from "./base/adaptateur.ts";
+import { appliquerDossier, appliquerSocle } from "./base/migrations.ts";
+import type { Reglages } from "./config.ts";
+import { lancerServeur, type ServeurLance } from "./serveur.ts";
+
+export const DOSSIER_SERVICE = new URL("../", import.meta.url).pathname;
+
+export interface ServiceLance extends ServeurLance {
+  base: Base;
+}
+
+export async function preparerBase(reglages: Reglages, modele: Blob | null = null): Promise<Base> {
+  const base = await ouvrirBase({ postgres: reglages.postgres, donnees: reglages.donnees, modele });
+  try {
+    await appliquerSocle(base);
+    if (reglages.schema) await appliquerDossier(base, reglages.schema, "schema");
+    if (reglages.graines) await appliquerDossier(base, reglages.graines, "graines");
+  } catch (e) {
+    await base.fermer().catch(() => {});
+    throw e;
+  }
+  return base;
+}
+
+export async function demarrerService(reglages: Reglages, modele: Blob | null = null): Promise<ServiceLance> {
+  const base = await preparerBase(reglages, modele);
+  let serveur: ServeurLance;
+  try {
+    serveur = await lancerServeur({ reglages, base });
+  } catch (e) {
+    await base.fermer().catch(() => {});
+    throw e;
+  }
+  return {
+    ...serveur,
+    base,
+    async arreter() {
+      await serveur.arreter();
+      await base.fermer();
+    },
+  };
+}
