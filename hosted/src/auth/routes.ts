@@ -173,8 +173,9 @@ async function administrer(s: Service, d: Demande, identite: Identite, morceaux:
   const id = morceaux[2];
   if (morceaux[1] !== "users") return erreur(404, "not_found", "Not found");
   if (!id && d.methode === "GET") {
-    const page = Math.max(1, Number(d.url.searchParams.get("page") ?? 1));
-    const parPage = Math.max(1, Number(d.url.searchParams.get("per_page") ?? 50));
+    const nombre = (nom: string, defaut: number) => Math.max(1, Number(d.url.searchParams.get(nom) || defaut) || defaut);
+    const page = nombre("page", 1);
+    const parPage = nombre("per_page", 50);
     const r = await s.base.requete<{ u: string; total: number }>(
       "select (to_jsonb(u) - 'encrypted_password')::text as u, count(*) over ()::int as total from auth.users u where deleted_at is null order by created_at, id limit $1::int offset $2::int",
       [String(parPage), String((page - 1) * parPage)],
