@@ -61,7 +61,7 @@ function demandeDe(req: IncomingMessage, prefixe: string): Demande {
 }
 
 /** The gate of the REST and auth prefixes: an API key, then a readable bearer token. */
-function gardien(s: Service, d: Demande, strict: boolean): { identite: Identite } | { refus: Reponse } {
+export function gardien(s: Service, d: Demande, strict: boolean): { identite: Identite } | { refus: Reponse } {
   const cle = cleApi(d.entetes, d.url);
   const verdict = verifierCle(cle, s.reglages);
   if (!verdict.ok) return { refus: json(401, { message: verdict.message, hint: verdict.hint }) };

@@ -140,7 +140,7 @@ describe("session", () => {
 describe("clés et jetons", () => {
   async function appel(entetes: Record<string, string>, chemin = "/rest/v1/entreprises?select=id") {
     const r = await fetch(`${s.url}${chemin}`, { headers: entetes });
-    return { statut: r.status, corps: await r.json().catch(() => null) };
+    return { statut: r.status, corps: (await r.json().catch(() => null)) as { message?: string } | null };
   }
 
   it("apikey requise ; clé publiable, clé anon JWT et clé de service acceptées ; jetons invalides ou expirés refusés", async () => {
@@ -159,7 +159,7 @@ describe("clés et jetons", () => {
     for (const [nom, entetes, statut, message] of cas) {
       const r = await appel(entetes);
       expect([nom, r.statut], nom).toEqual([nom, statut]);
-      if (message) expect(r.corps.message).toBe(message);
+      if (message) expect(r.corps?.message).toBe(message);
     }
   });
 
