@@ -9,6 +9,7 @@ import type { Reglages } from "./config.ts";
 import { json } from "./http/echange.ts";
 import { brancherRealtime } from "./realtime/serveur.ts";
 import { traiterStockage } from "./stockage/routes.ts";
+import { traiterFonctions } from "./fonctions/executeur.ts";
 import { gardien, lancerServeur, type Protocoles, type ServeurLance } from "./serveur.ts";
 
 export const DOSSIER_SERVICE = new URL("../", import.meta.url).pathname;
@@ -44,6 +45,7 @@ export async function demarrerService(reglages: Reglages, modele: Blob | null = 
   // Stored objects live beside the database in its data folder; without one, in a temporary folder.
   const temporaire = reglages.donnees ? null : await mkdtemp(join(tmpdir(), "vestrio-fichiers-"));
   protocoles["/storage/v1"] = traiterStockage(temporaire ?? join(reglages.donnees!, "vestrio_fichiers"));
+  protocoles["/functions/v1"] = traiterFonctions(reglages.fonctions);
   protocoles["/realtime/v1"] = async (s, d) => {
     const g = gardien(s, d, true);
     if ("refus" in g) return g.refus;
