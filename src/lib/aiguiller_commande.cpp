@@ -45,14 +45,18 @@ void executer(const Commande& commande, RequeteCommande& requete, Etat& etat) {
 
 }  // namespace
 
+void executer_commande(const Commande& commande, RequeteCommande requete, Etat& etat) {
+  if (commande.voie == Voie::synchrone) {
+    executer(commande, requete, etat);
+  } else {
+    lancer_tache([&commande, requete = std::move(requete), &etat]() mutable { executer(commande, requete, etat); });
+  }
+}
+
 bool aiguiller_commande(RequeteCommande requete, Etat& etat) {
   const Commande* commande = trouver_commande(requete.nom);
   if (!commande) return false;
-  if (commande->voie == Voie::synchrone) {
-    executer(*commande, requete, etat);
-  } else {
-    lancer_tache([commande, requete = std::move(requete), &etat]() mutable { executer(*commande, requete, etat); });
-  }
+  executer_commande(*commande, std::move(requete), etat);
   return true;
 }
 
