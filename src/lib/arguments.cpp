@@ -48,6 +48,8 @@ std::optional<std::string> valeur_argument(const RequeteCommande& requete, std::
   return erreur_argument(cle, requete.nom, "command " + requete.nom + " missing required key " + std::string(cle));
 }
 
+namespace lecteurs {
+
 std::optional<std::string> CorpsOctets::lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const {
   auto* octets = std::get_if<Octets>(&requete.corps);
   if (!octets) return "Fichier vide";
@@ -68,4 +70,5 @@ std::optional<std::string> EnteteOptionnel::lire(RequeteCommande& requete, Etat&
   return std::nullopt;
 }
 
+}  // namespace lecteurs
 }  // namespace vestrio

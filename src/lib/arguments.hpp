@@ -14,9 +14,6 @@
 
 namespace vestrio {
 
-// One reader per argument kind. A reader fills its value from the request, or gives the whole
-// text of the refusal that the call is then answered with.
-
 // "invalid args `K` for command `C`: " followed by the reason.
 std::string erreur_argument(std::string_view cle, std::string_view commande, std::string_view raison);
 
@@ -25,6 +22,10 @@ std::string erreur_argument(std::string_view cle, std::string_view commande, std
 // optional one.
 std::optional<std::string> valeur_argument(const RequeteCommande& requete, std::string_view cle, bool requis,
                                            const Json*& valeur);
+
+// One reader per argument kind, as the rows of the command table name them. A reader fills its
+// value from the request, or gives the whole text of the refusal that the call is then answered with.
+namespace lecteurs {
 
 // A JSON argument of kind T: text, u32, u64, boolean, list of texts, a record, or their optional forms.
 template <typename T>
@@ -107,4 +108,5 @@ struct EnteteOptionnel {
   std::optional<std::string> lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const;
 };
 
+}  // namespace lecteurs
 }  // namespace vestrio

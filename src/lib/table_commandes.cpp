@@ -12,6 +12,8 @@
 namespace vestrio {
 namespace {
 
+using namespace lecteurs;
+
 constexpr Voie S = Voie::synchrone;
 constexpr Voie A = Voie::asynchrone;
 constexpr Lieu ICI = Lieu::sur_place;

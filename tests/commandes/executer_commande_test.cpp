@@ -14,6 +14,9 @@
 namespace vestrio {
 namespace {
 
+using lecteurs::Texte;
+using lecteurs::U32;
+
 struct Reponses {
   std::mutex verrou;
   std::condition_variable fin;
