@@ -17,28 +17,22 @@ constexpr auto VALEURS = construire_valeurs();
 
 template <typename Octet>
 std::string encoder(const Octet* octets, std::size_t taille) {
-  std::string texte;
-  texte.reserve((taille + 2) / 3 * 4);
-  std::size_t i = 0;
+  std::string texte((taille + 2) / 3 * 4, '=');
   const auto octet = [&](std::size_t j) { return static_cast<unsigned>(static_cast<unsigned char>(octets[j])); };
-  for (; i + 3 <= taille; i += 3) {
+  std::size_t i = 0, o = 0;
+  for (; i + 3 <= taille; i += 3, o += 4) {
     const unsigned bloc = octet(i) << 16 | octet(i + 1) << 8 | octet(i + 2);
-    texte += ALPHABET[bloc >> 18 & 63];
-    texte += ALPHABET[bloc >> 12 & 63];
-    texte += ALPHABET[bloc >> 6 & 63];
-    texte += ALPHABET[bloc & 63];
+    texte[o] = ALPHABET[bloc >> 18 & 63];
+    texte[o + 1] = ALPHABET[bloc >> 12 & 63];
+    texte[o + 2] = ALPHABET[bloc >> 6 & 63];
+    texte[o + 3] = ALPHABET[bloc & 63];
   }
-  if (taille - i == 1) {
-    const unsigned bloc = octet(i) << 16;
-    texte += ALPHABET[bloc >> 18 & 63];
-    texte += ALPHABET[bloc >> 12 & 63];
-    texte += "==";
-  } else if (taille - i == 2) {
-    const unsigned bloc = octet(i) << 16 | octet(i + 1) << 8;
-    texte += ALPHABET[bloc >> 18 & 63];
-    texte += ALPHABET[bloc >> 12 & 63];
-    texte += ALPHABET[bloc >> 6 & 63];
-    texte += '=';
+  if (i < taille) {
+    const bool deux = taille - i == 2;
+    const unsigned bloc = octet(i) << 16 | (deux ? octet(i + 1) << 8 : 0u);
+    texte[o] = ALPHABET[bloc >> 18 & 63];
+    texte[o + 1] = ALPHABET[bloc >> 12 & 63];
+    if (deux) texte[o + 2] = ALPHABET[bloc >> 6 & 63];
   }
   return texte;
 }

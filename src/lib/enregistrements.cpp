@@ -25,6 +25,14 @@ Champ champ(std::string_view nom, std::optional<T>& sortie) {
   return {nom, false, [&sortie](const Json& valeur) { return lire_json(valeur, sortie); }};
 }
 
+// A password: a mistyped value is named by its type only, so that it never reaches an error text.
+Champ champ_secret(std::string_view nom, std::string& sortie) {
+  return {nom, true, [&sortie](const Json& valeur) -> std::optional<std::string> {
+            if (!lire_json(valeur, sortie)) return std::nullopt;
+            return "invalid type: " + decrire_type_json(valeur) + ", expected a string";
+          }};
+}
+
 std::optional<std::string> lire_champs(const Json& objet, std::string_view type, const std::vector<Champ>& champs) {
   if (!objet.is_object()) return type_invalide(objet, "struct " + std::string(type));
   const auto connu = [&champs](std::string_view nom) {
@@ -61,7 +69,7 @@ std::optional<std::string> lire_json(const Json& valeur, Reglage& sortie) {
                             {champ("email", lu.email), champ("nom", lu.nom), champ("utilisateur", lu.utilisateur),
                              champ("imap_hote", lu.imap_hote), champ("imap_port", lu.imap_port),
                              champ("smtp_hote", lu.smtp_hote), champ("smtp_port", lu.smtp_port),
-                             champ("mot_de_passe", lu.mot_de_passe)});
+                             champ_secret("mot_de_passe", lu.mot_de_passe)});
   if (!raison) sortie = std::move(lu);
   return raison;
 }

@@ -62,18 +62,17 @@ std::optional<std::string> lire_entier(const Json& valeur, Entier& sortie, std::
 
 }  // namespace
 
-std::string decrire_valeur_json(const Json& valeur) {
+std::string decrire_type_json(const Json& valeur) {
   switch (valeur.type()) {
     case Json::value_t::number_unsigned:
-      return "integer `" + std::to_string(valeur.get<std::uint64_t>()) + "`";
     case Json::value_t::number_integer:
-      return "integer `" + std::to_string(valeur.get<std::int64_t>()) + "`";
+      return "integer";
     case Json::value_t::number_float:
-      return "floating point `" + ecrire_flottant(valeur.get<double>()) + "`";
+      return "floating point";
     case Json::value_t::string:
-      return "string `" + valeur.get_ref<const std::string&>() + "`";
+      return "string";
     case Json::value_t::boolean:
-      return valeur.get<bool>() ? "boolean `true`" : "boolean `false`";
+      return "boolean";
     case Json::value_t::array:
       return "sequence";
     case Json::value_t::object:
@@ -82,6 +81,24 @@ std::string decrire_valeur_json(const Json& valeur) {
       return "byte array";
     default:
       return "null";
+  }
+}
+
+std::string decrire_valeur_json(const Json& valeur) {
+  const auto type = decrire_type_json(valeur);
+  switch (valeur.type()) {
+    case Json::value_t::number_unsigned:
+      return type + " `" + std::to_string(valeur.get<std::uint64_t>()) + "`";
+    case Json::value_t::number_integer:
+      return type + " `" + std::to_string(valeur.get<std::int64_t>()) + "`";
+    case Json::value_t::number_float:
+      return type + " `" + ecrire_flottant(valeur.get<double>()) + "`";
+    case Json::value_t::string:
+      return type + " `" + valeur.get_ref<const std::string&>() + "`";
+    case Json::value_t::boolean:
+      return type + (valeur.get<bool>() ? " `true`" : " `false`");
+    default:
+      return type;
   }
 }
 

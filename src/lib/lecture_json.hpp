@@ -15,6 +15,9 @@ namespace vestrio {
 // "string `abc`", "boolean `true`", "null", "sequence", "map").
 std::string decrire_valeur_json(const Json& valeur);
 
+// The same name of the value's type, without the value ("integer", "string", "sequence"...).
+std::string decrire_type_json(const Json& valeur);
+
 // "invalid type: <found>, expected <wanted>" and "invalid value: <found>, expected <wanted>".
 std::string type_invalide(const Json& trouve, std::string_view attendu);
 std::string valeur_invalide(const Json& trouve, std::string_view attendu);

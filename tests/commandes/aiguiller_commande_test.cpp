@@ -278,6 +278,9 @@ TEST_F(Aiguillage, ArgumentReglage) {
   EXPECT_EQ(appel(R"({"imap_port":65535,"smtp_port":-1})"), raison("invalid value: integer `-1`, expected u16"));
   EXPECT_EQ(appel(R"({"smtp_port":"465"})"), raison("invalid type: string `465`, expected u16"));
   EXPECT_EQ(appel(R"({"mot_de_passe":null})"), raison("invalid type: null, expected a string"));
+  EXPECT_EQ(appel(R"({"mot_de_passe":123456})"), raison("invalid type: integer, expected a string"));
+  EXPECT_EQ(appel(R"({"mot_de_passe":true})"), raison("invalid type: boolean, expected a string"));
+  EXPECT_EQ(appel(R"({"mot_de_passe":["s3cret"]})"), raison("invalid type: sequence, expected a string"));
   EXPECT_EQ(appel(R"("x")"), raison("invalid type: string `x`, expected struct Reglage"));
   EXPECT_EQ(appel("[]"), raison("invalid type: sequence, expected struct Reglage"));
   EXPECT_EQ(appel("null"), raison("invalid type: null, expected struct Reglage"));
