@@ -8,6 +8,11 @@ import { clesJwt, reglagesDepuis, type Reglages } from "../src/config.ts";
 import { demarrerService } from "../src/demarrage.ts";
 import type { Base } from "../src/base/adaptateur.ts";
 
+/** The application's own migrations, seeds and edge functions. */
+export const SCHEMA_APPLICATION = new URL("../schema/", import.meta.url).pathname;
+export const GRAINES_APPLICATION = new URL("../graines/", import.meta.url).pathname;
+export const FONCTIONS_APPLICATION = new URL("../fonctions/", import.meta.url).pathname;
+/** A small schema of the service's own tests. */
 export const SCHEMA_ESSAI = new URL("./schema-essai/", import.meta.url).pathname;
 export const FONCTIONS_ESSAI = new URL("./fonctions-essai/", import.meta.url).pathname;
 
