@@ -95,10 +95,13 @@ ReponseCommande verifier(const ReglagesUpdater& reglages) {
 }
 
 std::optional<std::uint64_t> numero(const Json& arguments) {
-  if (!arguments.is_object() || !arguments.contains("rid") || !arguments["rid"].is_number_unsigned()) {
+  if (!arguments.is_object() || !arguments.contains("rid") || !arguments["rid"].is_number_integer()) {
     return std::nullopt;
   }
-  return arguments["rid"].get<std::uint64_t>();
+  const auto& rid = arguments["rid"];
+  if (rid.is_number_unsigned()) return rid.get<std::uint64_t>();
+  const auto valeur = rid.get<std::int64_t>();
+  return valeur >= 0 ? std::optional<std::uint64_t>(valeur) : std::nullopt;
 }
 
 struct Resultat {
