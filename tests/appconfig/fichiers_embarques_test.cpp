@@ -89,7 +89,7 @@ TEST(FichiersEmbarques, LaRechercheExacteNeTrouveQueLesCheminsStockes) {
 TEST(FichiersEmbarques, LaPageDEntreePorteLaPolitiqueSansScriptEnLigne) {
   const auto politique = std::string(table_fichiers_essai.politique_contenu);
   for (const auto* morceau : {"script-src vestrio:;", "object-src 'none'", "base-uri 'none'", "font-src vestrio: data:;",
-                              "style-src vestrio: 'unsafe-inline';", "vestrio-fichier:", "https: wss:"}) {
+                              "style-src vestrio: 'unsafe-inline';", "vestrio-fichier:", "https: wss:", "connect-src vestrio: data: blob: "}) {
     EXPECT_NE(politique.find(morceau), std::string::npos) << morceau;
   }
   EXPECT_EQ(politique.find("unsafe-eval"), std::string::npos);
