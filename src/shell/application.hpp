@@ -76,6 +76,9 @@ void fermer_application(Application& application);
 // Sends events to every web view of the application, from any thread; a no-op once it is gone.
 PoigneeApplication poignee_application(const std::shared_ptr<Application>& application);
 
+// True when the address is a page of our own interface ("vestrio://app/…").
+bool adresse_interface(std::string_view adresse);
+
 GtkWindow* fenetre_principale(Application& application);
 WebKitWebView* vue_principale(Application& application);
 

@@ -37,9 +37,6 @@ inline constexpr const char* hote_fichiers = "local";
 // Every page of the main window lives under this address.
 inline constexpr std::string_view racine_interface = "vestrio://app/";
 
-// True when the address is a page of our own interface.
-bool adresse_interface(std::string_view adresse);
-
 // The text every request refused for its key or its origin gets.
 inline constexpr const char* texte_requete_refusee = "Requête refusée : elle ne vient pas de la fenêtre de Vestrio.";
 

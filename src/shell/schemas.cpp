@@ -152,6 +152,10 @@ void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
   char* mime = type ? g_content_type_get_mime_type(type) : nullptr;
   WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(G_INPUT_STREAM(flux), g_file_info_get_size(infos));
   webkit_uri_scheme_response_set_content_type(reponse, mime ? mime : "application/octet-stream");
+  // The interface's pages may also fetch these files, from their own origin only.
+  SoupMessageHeaders* enTetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(enTetes, "Access-Control-Allow-Origin", "vestrio://app");
+  webkit_uri_scheme_response_set_http_headers(reponse, enTetes);
   webkit_uri_scheme_request_finish_with_response(requete, reponse);
   g_object_unref(reponse);
   g_free(mime);
