@@ -1,5 +1,7 @@
 #include "lib/demarrage.hpp"
 
+#include "appconfig/fichiers_embarques.hpp"
+#include "appconfig/permissions.hpp"
 #include "lib/aiguiller_commande.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "shell/application.hpp"
@@ -77,14 +79,22 @@ void run() {
   // 3. The shared state, empty.
   enregistrer_etat(constructeur, std::make_shared<Etat>());
   // 4. The one handler of own commands.
-  gerer_commandes(constructeur, commandes_provisoires());
+  gerer_commandes(constructeur, [](RequeteCommande requete, Etat& etat) {
+    return aiguiller_commande(std::move(requete), etat);
+  });
   // 5. The configuration, on its own thread.
   *configuration = configuration_sur_fil_dedie(construire_configuration);
   // 6. The application and its window.
   const auto arguments = arguments_du_processus();
   OptionsApplication options;
   options.automatisation = std::find(arguments.begin(), arguments.end(), "--automation") != arguments.end();
-  auto construction = construire_application(std::move(constructeur), *configuration, services_provisoires(), options);
+  ServicesShell services;
+  services.refus_appel = [](const std::string& nom, const Json& arguments, const std::string& fenetre,
+                            bool origine_interface) {
+    return refus_appel_integre(nom, arguments, ContexteAppel{fenetre, origine_interface});
+  };
+  services.servir = servir_fichier_interface;
+  auto construction = construire_application(std::move(constructeur), *configuration, std::move(services), options);
   if (!construction.application) arret_fatal("Vestrio n'a pas pu démarrer", construction.erreur);
   // 7. The event loop, until the window closes.
   executer_boucle(*construction.application);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appconfig/configuration.hpp"
+#include "appconfig/fichiers_embarques.hpp"
 #include "lib/etat.hpp"
 #include "lib/requete_commande.hpp"
 #include "shell/module_shell.hpp"
@@ -16,20 +17,13 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace vestrio {
 
-// One file answered on our scheme.
-struct FichierServi {
-  std::string contenu;
-  std::string type_contenu;
-  std::vector<std::pair<std::string, std::string>> entetes;
-};
-
 // What the shell takes from the rest of the program: the permission check of built-in calls
 // (nothing = allowed, else the refusal text) and the files of the interface, by request path.
 struct ServicesShell {
   std::function<std::optional<std::string>(const std::string& nom, const Json& arguments, const std::string& fenetre,
                                            bool origine_interface)>
       refus_appel;
-  std::function<FichierServi(const std::string& chemin)> servir;
+  std::function<FichierServi(std::string_view chemin)> servir;
 };
 
 // The handler of the program's own commands: true when it knows the name (it then answers the

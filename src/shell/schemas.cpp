@@ -1,9 +1,9 @@
 // Our two schemes: "vestrio://app/…" serves the interface's files and takes the raw-body uploads;
 // "vestrio-fichier://local/<chemin>" serves local files inside the file scope.
+#include "appconfig/permissions.hpp"
 #include "shell/application_interne.hpp"
 #include "shell/cle_invocation.hpp"
 #include "shell/fil_principal.hpp"
-#include "shell/portee_fichiers.hpp"
 #include "shell/script_pont.hpp"
 
 #include <libsoup/soup.h>
@@ -13,11 +13,11 @@
 namespace vestrio {
 namespace {
 
-void repondre_octets(WebKitURISchemeRequest* requete, int statut, std::string contenu, const std::string& type,
+void repondre_octets(WebKitURISchemeRequest* requete, int statut, Octets contenu, const std::string& type,
                      const std::vector<std::pair<std::string, std::string>>& entetes = {}) {
-  auto* copie = new std::string(std::move(contenu));
+  auto* copie = new Octets(std::move(contenu));
   GBytes* octets = g_bytes_new_with_free_func(copie->data(), copie->size(),
-                                              +[](gpointer donnees) { delete static_cast<std::string*>(donnees); }, copie);
+                                              +[](gpointer donnees) { delete static_cast<Octets*>(donnees); }, copie);
   GInputStream* flux = g_memory_input_stream_new_from_bytes(octets);
   WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(flux, static_cast<gint64>(g_bytes_get_size(octets)));
   webkit_uri_scheme_response_set_status(reponse, statut, nullptr);
@@ -32,7 +32,8 @@ void repondre_octets(WebKitURISchemeRequest* requete, int statut, std::string co
 }
 
 void repondre_json(WebKitURISchemeRequest* requete, int statut, const ReponseCommande& resultat) {
-  repondre_octets(requete, statut, texte_reponse(resultat), "application/json");
+  const std::string texte = texte_reponse(resultat);
+  repondre_octets(requete, statut, Octets(texte.begin(), texte.end()), "application/json");
 }
 
 std::string hote_de(WebKitURISchemeRequest* requete) {
@@ -109,7 +110,7 @@ void televerser(Application& application, WebKitURISchemeRequest* requete, std::
 void requete_interface(WebKitURISchemeRequest* requete, gpointer donnees) {
   auto& application = *static_cast<Application*>(donnees);
   if (hote_de(requete) != hote_interface) {
-    repondre_octets(requete, 404, "", "text/plain");
+    repondre_octets(requete, 404, {}, "text/plain");
     return;
   }
   const std::string chemin = webkit_uri_scheme_request_get_path(requete);
@@ -119,7 +120,7 @@ void requete_interface(WebKitURISchemeRequest* requete, gpointer donnees) {
     return;
   }
   if (!application.services.servir) {
-    repondre_octets(requete, 404, "", "text/plain");
+    repondre_octets(requete, 404, {}, "text/plain");
     return;
   }
   FichierServi fichier = application.services.servir(chemin);
@@ -133,8 +134,8 @@ void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
   const std::string chemin = decode ? decode : "";
   g_free(decode);
   if (hote_de(requete) != hote_fichiers || chemin.empty() ||
-      !dans_portee_fichiers(chemin, application.configuration.securite.portee_fichiers)) {
-    repondre_octets(requete, 403, "", "text/plain");
+      !chemin_couvert(chemin, std::span<const std::string>(application.configuration.securite.portee_fichiers))) {
+    repondre_octets(requete, 403, {}, "text/plain");
     return;
   }
   GFile* fichier = g_file_new_for_path(chemin.c_str());
@@ -145,7 +146,7 @@ void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
     if (erreur) g_error_free(erreur);
     if (flux) g_object_unref(flux);
     g_object_unref(fichier);
-    repondre_octets(requete, 404, "", "text/plain");
+    repondre_octets(requete, 404, {}, "text/plain");
     return;
   }
   char* type = g_content_type_guess(chemin.c_str(), nullptr, 0, nullptr);

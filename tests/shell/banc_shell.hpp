@@ -72,8 +72,9 @@ struct OptionsBanc {
   GestionnaireCommandes commandes = [](RequeteCommande, Etat&) { return false; };
   std::function<std::optional<std::string>(const std::string&, const Json&, const std::string&, bool)> refus_appel =
       [](const std::string&, const Json&, const std::string&, bool) { return std::optional<std::string>(); };
-  std::function<FichierServi(const std::string&)> servir = [](const std::string&) {
-    return FichierServi{page_test, "text/html", {}};
+  std::function<FichierServi(std::string_view)> servir = [](std::string_view) {
+    const std::string page = page_test;
+    return FichierServi{Octets(page.begin(), page.end()), "text/html", {}};
   };
 };
 

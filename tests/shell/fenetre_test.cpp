@@ -3,7 +3,7 @@
 #include "banc_shell.hpp"
 
 #include "lib/dossiers.hpp"
-#include "shell/portee_fichiers.hpp"
+#include "appconfig/permissions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +93,13 @@ TEST(Fenetre, PorteeDesFichiers) {
   const std::vector<Cas> cas{
       {propre / "a" / "b" / "f.txt", true},
       {propre / "a", true},
-      {propre, false},
+      {propre, true},
       {profil.home() / "Documents" / "g.txt", false},
       {profil.home() / "Brenmoor" / "h.txt", false},
       {"Brenmoor/a/b/f.txt", false},
       {propre / "a" / ".." / ".." / "g.txt", false},
   };
-  for (const auto& c : cas) EXPECT_EQ(dans_portee_fichiers(c.chemin, motifs), c.attendu) << c.chemin;
+  for (const auto& c : cas) EXPECT_EQ(chemin_couvert(c.chemin, std::span<const std::string>(motifs)), c.attendu) << c.chemin;
 }
 
 TEST(Fenetre, LiensVersLOuvreurSelonLaRegle) {
