@@ -3,6 +3,7 @@
 #include "lib/dossiers.hpp"
 #include "shell/cle_invocation.hpp"
 #include "shell/fil_principal.hpp"
+#include "shell/glisser_deposer.hpp"
 #include "shell/modules.hpp"
 #include "shell/navigation.hpp"
 #include "shell/script_pont.hpp"
@@ -127,6 +128,7 @@ ResultatConstruction construire_application(Constructeur constructeur, const Con
   gtk_container_add(GTK_CONTAINER(application->fenetre), GTK_WIDGET(application->vue));
   appliquer_reglages_fenetre(*application, reglages);
   installer_navigation(*application);
+  if (reglages.depot_fichiers) installer_glisser_deposer(*application);
 
   Application* brut = application.get();
   g_signal_connect(application->fenetre, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer donnees) {

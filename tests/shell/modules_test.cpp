@@ -42,7 +42,7 @@ std::string resultat_attendu(BancShell& banc) {
   attendre([&] {
     json = banc.script("return window.resultat === undefined ? null : window.resultat;").json;
     return json != "null";
-  });
+  }, std::chrono::seconds(60));
   return json;
 }
 
@@ -182,8 +182,18 @@ TEST(Modules, CheminsDesSelecteursAccordes) {
     lancer(banc, c.expression);
     GtkDialog* dialogue = nullptr;
     ASSERT_TRUE(attendre([&] { return (dialogue = dialogue_ouvert(banc.fenetre())) != nullptr; })) << c.expression;
-    c.choisir(GTK_FILE_CHOOSER(dialogue));
-    attendre([] { return false; }, std::chrono::milliseconds(300));
+    auto* selecteur = GTK_FILE_CHOOSER(dialogue);
+    c.choisir(selecteur);
+    // The chooser loads its folder in the background: answer once it shows the choice.
+    if (c.reponse == GTK_RESPONSE_ACCEPT) {
+      const std::string voulu = c.attendu["ok"].is_array() ? c.attendu["ok"][0] : c.attendu["ok"];
+      ASSERT_TRUE(attendre([&] {
+        gchar* choisi = gtk_file_chooser_get_filename(selecteur);
+        const bool pret = choisi && voulu == choisi;
+        g_free(choisi);
+        return pret;
+      }, std::chrono::seconds(60))) << c.expression;
+    }
     gtk_dialog_response(dialogue, c.reponse);
     EXPECT_EQ(valeur(resultat_attendu(banc)), c.attendu) << c.expression;
     attendre([&] { return dialogue_ouvert(banc.fenetre()) == nullptr; });
