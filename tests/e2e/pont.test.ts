@@ -18,6 +18,11 @@ describe("le pont de la vraie fenêtre", () => {
   it("sert l'interface embarquée sous notre schéma", async () => {
     expect(await vestrio.driver.getCurrentUrl()).toBe("vestrio://app/index.html");
     expect(await vestrio.driver.getTitle()).toBe("Vestrio");
+    // The interface's module scripts load and draw under the entry page's content policy.
+    await vestrio.driver.wait(
+      async () => vestrio.driver.executeScript("return document.querySelector('#root').childElementCount > 0;"),
+      20_000,
+    );
   });
 
   it.each([
