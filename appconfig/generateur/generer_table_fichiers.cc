@@ -52,7 +52,7 @@ std::string forme_websocket(const std::string& adresse) {
 std::string politique_contenu(const std::string& service) {
   const std::string images = "vestrio: data: blob: vestrio-fichier: " + service + " https:";
   return "default-src 'none'; script-src vestrio:; style-src vestrio: 'unsafe-inline'; img-src " + images +
-         "; media-src " + images + "; font-src vestrio: data:; connect-src vestrio: " + service + " " +
+         "; media-src " + images + "; font-src vestrio: data:; connect-src vestrio: data: blob: " + service + " " +
          forme_websocket(service) + " https: wss:; worker-src vestrio: blob:; frame-src vestrio: blob: data:; " +
          "object-src 'none'; base-uri 'none'";
 }
@@ -171,6 +171,13 @@ void ecrire_octets(std::ostream& sortie, const std::string& octets) {
 std::string litteral(const std::string& texte) {
   std::string sortie = "\"";
   for (const char c : texte) {
+    const auto octet = static_cast<unsigned char>(c);
+    if (octet < 0x20 || octet == 0x7f) {
+      const char octal[] = {'\\', static_cast<char>('0' + (octet >> 6)), static_cast<char>('0' + ((octet >> 3) & 7)),
+                            static_cast<char>('0' + (octet & 7)), '\0'};
+      sortie += octal;
+      continue;
+    }
     if (c == '"' || c == '\\') sortie += '\\';
     sortie += c;
   }
@@ -184,7 +191,7 @@ void ecrire_source(std::ostream& sortie, const std::vector<Fichier>& fichiers, c
          << "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n\n"
          << "namespace vestrio {\nnamespace {\n\n";
   for (std::size_t i = 0; i < fichiers.size(); ++i) {
-    sortie << "// " << fichiers[i].chemin << "\nconst char kContenu" << i << "[] =\n    ";
+    sortie << "// " << litteral(fichiers[i].chemin) << "\nconst char kContenu" << i << "[] =\n    ";
     ecrire_octets(sortie, fichiers[i].compresse);
     sortie << ";\n\n";
   }

@@ -37,7 +37,7 @@ struct Commande {
 };
 
 // Binds a body to the readers of its arguments. The readers run in order and the first refusal
-// decides the answer; the body then receives the values in the same order.
+// decides the answer; the body then receives the values in the same order (moved: it runs once).
 template <typename Corps, typename... Lecteurs>
 std::function<Preparation(RequeteCommande&, Etat&)> lier(Corps corps, Lecteurs... lecteurs) {
   return [corps, lecteurs = std::make_tuple(lecteurs...)](RequeteCommande& requete, Etat& etat) -> Preparation {
@@ -48,7 +48,7 @@ std::function<Preparation(RequeteCommande&, Etat&)> lier(Corps corps, Lecteurs..
     }(std::index_sequence_for<Lecteurs...>{});
     if (refus) return {std::move(refus), {}};
     return {std::nullopt, [corps, valeurs = std::move(valeurs)]() mutable {
-              return std::apply([&](auto&... valeur) { return corps(*valeur...); }, valeurs);
+              return std::apply([&](auto&... valeur) { return corps(std::move(*valeur)...); }, valeurs);
             }};
   };
 }

@@ -36,5 +36,19 @@ TEST(Configuration, MiseAJour) {
   EXPECT_EQ(configuration.mise_a_jour.install_mode, "passive");
 }
 
+TEST(Configuration, LaPolitiqueOuvreLeServiceHebergeEtSesChangements) {
+  const auto configuration = construire_configuration();
+  const std::string suffixe = "/storage/v1/object/public/mises-a-jour/latest.json";
+  const auto& endpoint = configuration.mise_a_jour.endpoints.front();
+  const auto service = endpoint.substr(0, endpoint.size() - suffixe.size());
+  const auto temps_reel = service.starts_with("https://") ? "wss://" + service.substr(8) : "ws://" + service.substr(7);
+  const auto& politique = configuration.securite.politique_contenu;
+  EXPECT_NE(politique.find("connect-src vestrio: data: blob: " + service + " " + temps_reel + " https: wss:;"),
+            std::string::npos)
+      << politique;
+  EXPECT_NE(politique.find("img-src vestrio: data: blob: vestrio-fichier: " + service + " https:;"), std::string::npos)
+      << politique;
+}
+
 }  // namespace
 }  // namespace vestrio

@@ -10,6 +10,7 @@
 namespace vestrio {
 
 extern const TableFichiers table_fichiers_essai;
+extern const TableFichiers table_fichiers_vide;
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(FichiersEmbarques, LaRechercheExacteNeTrouveQueLesCheminsStockes) {
 TEST(FichiersEmbarques, LaPageDEntreePorteLaPolitiqueSansScriptEnLigne) {
   const auto politique = std::string(table_fichiers_essai.politique_contenu);
   for (const auto* morceau : {"script-src vestrio:;", "object-src 'none'", "base-uri 'none'", "font-src vestrio: data:;",
-                              "style-src vestrio: 'unsafe-inline';", "vestrio-fichier:", "https: wss:"}) {
+                              "style-src vestrio: 'unsafe-inline';", "vestrio-fichier:", "https: wss:", "connect-src vestrio: data: blob: "}) {
     EXPECT_NE(politique.find(morceau), std::string::npos) << morceau;
   }
   EXPECT_EQ(politique.find("unsafe-eval"), std::string::npos);
@@ -122,6 +123,15 @@ TEST(FichiersEmbarques, LesFichiersConstruitsSortentOctetPourOctet) {
     police = police || chemin.ends_with(".woff2");
   }
   EXPECT_TRUE(police);
+}
+
+TEST(FichiersEmbarques, UneTableVideNeTrouveRienEtRepondQuandMeme) {
+  EXPECT_EQ(table_fichiers_vide.nombre, 0u);
+  EXPECT_FALSE(lire_fichier(table_fichiers_vide, "index.html").has_value());
+  const auto servi = servir_fichier(table_fichiers_vide, "/");
+  EXPECT_TRUE(servi.contenu.empty());
+  EXPECT_EQ(servi.type_contenu, "text/html; charset=utf-8");
+  EXPECT_FALSE(entete(servi, "Content-Security-Policy").empty());
 }
 
 TEST(FichiersEmbarques, LeTypeDeContenuSuitLExtension) {

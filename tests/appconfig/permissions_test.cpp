@@ -1,5 +1,7 @@
 #include "appconfig/permissions.hpp"
 
+#include "appconfig/configuration.hpp"
+
 #include "outils/environnement.hpp"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,12 @@ TEST(Permissions, CheminsOuvertsDansLeDossierPropreSeulement) {
       {nom, Json{{"path", std::string("/tmp/a\0b", 8)}}, kMain, "Not allowed to open path " + std::string("/tmp/a\0b", 8)},
       {nom, Json::object(), kMain, "Not allowed to open path "},
   });
+
+  // The local-file scheme's scope of the configuration follows the same rule.
+  const auto portee = construire_configuration().securite.portee_fichiers;
+  EXPECT_TRUE(chemin_couvert(profond, portee));
+  EXPECT_FALSE(chemin_couvert(documents / "autre.pdf", portee));
+  EXPECT_FALSE(chemin_couvert(propre / "lien-vers-dehors.txt", portee));
 }
 
 TEST(Permissions, DocumentsDeclaresAilleursEtRepliDuDossierPropre) {
