@@ -76,19 +76,28 @@ FauteFlux faute_tls(int code) {
   return {GenreFaute::Tls, gnutls_strerror(code)};
 }
 
+// Waits for bytes within the limit, then reads what is there.
 EchecFlux remplir(Connexion& connexion) {
   char tampon[16384];
   for (;;) {
+    bool en_attente = connexion.tls && gnutls_record_check_pending(connexion.tls) > 0;
+    if (!en_attente) {
+      pollfd attente{connexion.fd, POLLIN, 0};
+      int pret = ::poll(&attente, 1, static_cast<int>(connexion.delai.count() * 1000));
+      if (pret < 0 && errno == EINTR) continue;
+      if (pret == 0) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(ETIMEDOUT)};
+      if (pret < 0) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(errno)};
+    }
     ssize_t lu;
     if (connexion.tls) {
       lu = gnutls_record_recv(connexion.tls, tampon, sizeof(tampon));
-      if (lu == GNUTLS_E_INTERRUPTED) continue;
-      if (lu == GNUTLS_E_AGAIN) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(ETIMEDOUT)};
+      // Post-handshake messages (session tickets) are consumed without application bytes.
+      if (lu == GNUTLS_E_INTERRUPTED || lu == GNUTLS_E_AGAIN) continue;
       if (lu < 0) return faute_tls(static_cast<int>(lu));
     } else {
       lu = ::recv(connexion.fd, tampon, sizeof(tampon), 0);
-      if (lu < 0 && errno == EINTR) continue;
-      if (lu < 0) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(errno == EAGAIN ? ETIMEDOUT : errno)};
+      if (lu < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (lu < 0) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(errno)};
     }
     if (lu == 0) return FauteFlux{GenreFaute::Fermee, "Connection Lost"};
     connexion.recu.append(tampon, static_cast<std::size_t>(lu));
@@ -130,6 +139,7 @@ Resultat<std::unique_ptr<Connexion>> ouvrir_connexion(const std::string& hote, s
   auto connexion = std::make_unique<Connexion>();
   connexion->fd = fd;
   connexion->hote = hote;
+  connexion->delai = delai;
   return R::ok(std::move(connexion));
 }
 

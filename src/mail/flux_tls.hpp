@@ -20,6 +20,7 @@ struct Connexion {
   gnutls_session_t tls = nullptr;
   gnutls_certificate_credentials_t certificats = nullptr;
   std::string hote;
+  std::chrono::seconds delai{30};
   std::string recu;  // bytes received and not yet consumed
   Connexion() = default;
   Connexion(const Connexion&) = delete;
