@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -56,6 +57,8 @@ int connecter_avec_delai(const addrinfo& adresse, std::chrono::seconds delai, in
     return -1;
   }
   ::fcntl(fd, F_SETFL, drapeaux);
+  int oui = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &oui, sizeof(oui));
   timeval limite{static_cast<time_t>(delai.count()), 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof(limite));
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limite, sizeof(limite));

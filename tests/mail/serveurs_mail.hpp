@@ -150,7 +150,7 @@ struct Dovecot {
          << "ssl = required\nssl_cert = <" << (pki / "localhost.crt").string() << "\nssl_key = <"
          << (pki / "localhost.key").string() << "\nssl_min_protocol = TLSv1.2\n"
          << "disable_plaintext_auth = yes\nauth_mechanisms = plain login\nauth_failure_delay = 0\n"
-         << "mail_max_userip_connections = 100\nfirst_valid_uid = 65534\nmail_location = maildir:~/Maildir\n"
+         << "mail_fsync = never\nmail_max_userip_connections = 100\nfirst_valid_uid = 65534\nmail_location = maildir:~/Maildir\n"
          << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << (t / "users").string() << "\n}\n"
          << "userdb {\n  driver = static\n  args = uid=65534 gid=65534 home=" << (t / "mail").string() << "/%u\n}\n"
          << "namespace inbox {\n  inbox = yes\n  separator = /\n"
