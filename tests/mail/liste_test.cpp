@@ -36,10 +36,10 @@ TEST(MailListe, PagesDeQuaranteDuPlusRecent) {
   EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur.dump(), "[0,[]]");
   {
     auto session = boite.session();
-    for (int i = 1; i <= 95; ++i) {
-      session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: Message " + std::to_string(i) + "\r\n"), "",
-                      i == 95 ? "01-Jan-2001 00:00:00 +0000" : "");
-    }
+    std::vector<std::string> messages;
+    for (int i = 1; i <= 94; ++i) messages.push_back(message_simple("From: a@b.fr\r\nSubject: Message " + std::to_string(i) + "\r\n"));
+    session.deposer_lot("INBOX", messages);
+    session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: Message 95\r\n"), "", "01-Jan-2001 00:00:00 +0000");
   }
   const std::tuple<std::uint32_t, std::vector<std::uint32_t>> cas[] = {
       {0, de_a(95, 56)}, {1, de_a(55, 16)}, {2, de_a(15, 1)}, {3, {}}, {4000000000u, {}}};
@@ -90,7 +90,9 @@ TEST(MailListe, Recherche) {
   BoiteTest boite;
   {
     auto session = boite.session();
-    for (int i = 1; i <= 45; ++i) session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: Facture " + std::to_string(i) + "\r\n"));
+    std::vector<std::string> factures;
+    for (int i = 1; i <= 45; ++i) factures.push_back(message_simple("From: a@b.fr\r\nSubject: Facture " + std::to_string(i) + "\r\n"));
+    session.deposer_lot("INBOX", factures);
     session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: Votre Facture\r\n"));
     session.deposer("INBOX", message_simple("From: =?ISO-8859-1?Q?Ren=E9e?= <renee@exemple.fr>\r\nSubject: =?ISO-8859-1?Q?R=E9union_d=E9cal=E9e?=\r\n"));
     session.deposer("INBOX", message_simple("From: a@b.fr\r\nTo: \"Back\\\\slash\" <compta@cabinet.fr>\r\nSubject: Devis\r\n"));

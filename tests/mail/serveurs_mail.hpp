@@ -218,6 +218,15 @@ struct SessionTest {
     std::string debut = "APPEND " + *chaine_imap(dossier) + " (" + drapeaux + ")" + (date.empty() ? "" : " \"" + date + "\"") + " ";
     executer({debut, octets, ""});
   }
+  // Many messages in one APPEND (MULTIAPPEND), so the server saves them in one go.
+  void deposer_lot(const std::string& dossier, const std::vector<std::string>& messages) {
+    CommandeImap commande{"APPEND " + *chaine_imap(dossier) + " () "};
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      commande.push_back(messages[i]);
+      commande.push_back(i + 1 < messages.size() ? " () " : "");
+    }
+    executer(commande);
+  }
 };
 
 // The aiosmtpd sink with its four listeners; messages land in its folder.
