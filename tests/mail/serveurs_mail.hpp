@@ -158,7 +158,7 @@ struct Dovecot {
          << "  mailbox Drafts {\n    special_use = \\Drafts\n    auto = create\n  }\n"
          << "  mailbox Trash {\n    special_use = \\Trash\n    auto = create\n  }\n"
          << "  mailbox Junk {\n    special_use = \\Junk\n    auto = create\n  }\n}\n"
-         << "service imap-login {\n  inet_listener imap {\n    port = 0\n  }\n"
+         << "service imap-login {\n  service_count = 0\n  process_min_avail = 2\n  inet_listener imap {\n    port = 0\n  }\n"
          << "  inet_listener imaps {\n    port = " << port << "\n    ssl = yes\n  }\n}\n";
     ecrire_tout(configuration, conf.str());
     processus = std::make_unique<Processus>(std::vector<std::string>{"dovecot", "-F", "-c", configuration.string()}, false);
