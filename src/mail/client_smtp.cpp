@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,8 @@
 namespace vestrio {
 
 namespace {
+
+std::atomic<std::uint16_t> port_implicite{465};
 
 struct Reponse {
   int code = 0;
@@ -108,7 +111,7 @@ Resultat<SessionSmtp> ouvrir(const TransportSmtp& transport) {
   auto connexion = ouvrir_connexion(compte.smtp_hote, compte.smtp_port, delai_mail());
   if (!connexion) return R::echec("Connection error: " + connexion.erreur);
   SessionSmtp session{std::move(*connexion), {}};
-  bool implicite = compte.smtp_port == 465;
+  bool implicite = compte.smtp_port == port_implicite.load();
   if (implicite) {
     if (auto faute = demarrer_tls(*session.connexion)) return R::echec(genre_flux(*faute));
   }
@@ -149,6 +152,8 @@ std::string points_doubles(const std::string& octets) {
 }
 
 }  // namespace
+
+void definir_port_tls_implicite_pour_tests(std::uint16_t port) { port_implicite = port; }
 
 std::string nom_ehlo_local() {
   char nom[256] = {};

@@ -3,6 +3,7 @@
 #include "mail/enregistrements_mail.hpp"
 #include "mail/resultat.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ Echec tester_smtp(const TransportSmtp& transport);
 // Sends one message to its envelope.
 Echec envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
                    const std::vector<std::string>& destinataires, const std::string& octets);
+
+// The port that speaks TLS from its first byte: 465. Test setting only: another port, since
+// test servers cannot all listen on 465 at once.
+void definir_port_tls_implicite_pour_tests(std::uint16_t port);
 
 // The computer's DNS host name, or [127.0.0.1] when it cannot be had.
 std::string nom_ehlo_local();

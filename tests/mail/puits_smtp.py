@@ -1,6 +1,6 @@
 """SMTP sink for the mail tests: four listeners on 127.0.0.1 that keep every message.
 
-Usage: puits_smtp.py <folder> <cert> <key> <users json>. Prints one JSON line with the ports
+Usage: puits_smtp.py <folder> <cert> <key> <password>. Any login with that password is accepted. Prints one JSON line with the ports
 once every listener accepts connections, then serves until killed. Each message is written as
 <n>.eml (the DATA bytes) and <n>.json (mail_from, rcpt_tos, ehlo, auth).
 """
@@ -13,7 +13,7 @@ import sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, SMTP
 
-dossier, certificat, cle, utilisateurs = sys.argv[1], sys.argv[2], sys.argv[3], json.loads(sys.argv[4])
+dossier, certificat, cle, mot_de_passe = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 compteur = [0]
 
 
@@ -31,7 +31,7 @@ class Gardien:
 
 def verifier(server, session, envelope, mechanism, auth_data):
     login = auth_data.login.decode()
-    if utilisateurs.get(login) == auth_data.password.decode():
+    if auth_data.password.decode() == mot_de_passe:
         return AuthResult(success=True, auth_data=login.encode())
     return AuthResult(success=False, handled=False)
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -84,9 +85,13 @@ struct Processus {
     if (pid == 0) {
       ::setpgid(0, 0);
       if (lire_sortie) {
+        // The helper scripts speak on their output; their library warnings are not wanted.
         ::dup2(tube[1], 1);
         ::close(tube[0]);
         ::close(tube[1]);
+        int nul = ::open("/dev/null", O_WRONLY);
+        ::dup2(nul, 2);
+        ::close(nul);
       }
       std::vector<char*> argv;
       for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -237,10 +242,9 @@ struct PuitsSmtp {
 
   PuitsSmtp() {
     auto pki = dossier_pki();
-    std::string utilisateurs = "{\"expediteur@test.local\": \"p\\\"w\\\\s\\u00e9cret\"}";
     processus = std::make_unique<Processus>(
         std::vector<std::string>{"/usr/bin/python3", kSourcesMail + "/puits_smtp.py", dossier.chemin().string(),
-                                 (pki / "localhost.crt").string(), (pki / "localhost.key").string(), utilisateurs},
+                                 (pki / "localhost.crt").string(), (pki / "localhost.key").string(), kMotDePasseTest},
         true);
     auto json = nlohmann::json::parse(processus->premiere_ligne(), nullptr, false);
     if (json.is_object()) {
