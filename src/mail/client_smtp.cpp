@@ -1,6 +1,6 @@
 #include "mail/client_smtp.hpp"
 
-#include "mail/base64.hpp"
+#include "lib/base64.hpp"
 #include "mail/flux_tls.hpp"
 #include "mail/session_imap.hpp"
 

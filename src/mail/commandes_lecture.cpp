@@ -1,4 +1,4 @@
-#include "mail/base64.hpp"
+#include "lib/base64.hpp"
 #include "mail/boite_ouverte.hpp"
 #include "mail/commandes_mail.hpp"
 #include "mail/lecture_mime.hpp"

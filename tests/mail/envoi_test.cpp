@@ -1,4 +1,4 @@
-#include "mail/base64.hpp"
+#include "lib/base64.hpp"
 #include "mail/client_smtp.hpp"
 #include "mail/commandes_mail.hpp"
 #include "mail/ecriture_mime.hpp"
@@ -10,6 +10,12 @@ namespace vestrio {
 namespace {
 
 using namespace test;
+
+std::string decode(const std::string& texte) {
+  Octets octets;
+  EXPECT_FALSE(decoder_base64(texte, octets));
+  return std::string(octets.begin(), octets.end());
+}
 
 // What Python's email package reads in a message file.
 Json lu_par_python(const std::string& octets) {
@@ -97,7 +103,7 @@ TEST(MailEnvoi, EnvoiEtCopieIdentique) {
   ASSERT_EQ(lu["parties"].size(), 3u);
   EXPECT_EQ(lu["parties"][0]["type"], "text/plain");
   EXPECT_EQ(lu["parties"][0]["encodage"], "quoted-printable");
-  EXPECT_EQ(*decoder_base64(lu["parties"][0]["contenu"].get<std::string>()),
+  EXPECT_EQ(decode(lu["parties"][0]["contenu"].get<std::string>()),
             "Bonjour,\nvoici la facture.\n.\nUne ligne finale très longue : " + std::string(90, 'x') + "\n");
   EXPECT_EQ(lu["parties"][1]["nom"], envoi.pieces[0].nom);
   EXPECT_EQ(lu["parties"][1]["type"], "application/pdf");
@@ -166,7 +172,7 @@ TEST(MailEnvoi, RefusAvantEnvoi) {
   std::vector<Cas> cas = {
       {"aucun destinataire", vide, "missing destination address, invalid envelope"},
       {"adresse invalide", invalide, "Adresse invalide :   pas une adresse  "},
-      {"base64 illisible", mauvais_base64, "Invalid input length 3."},
+      {"base64 illisible", mauvais_base64, "Invalid input length: 3"},
   };
   std::size_t avant = puits_smtp().messages().size();
   for (const Cas& c : cas) EXPECT_EQ(mail_envoyer(boite.cle, c.envoi).erreur, c.erreur) << c.nom;
