@@ -172,7 +172,7 @@ TEST(MailEnvoi, RefusAvantEnvoi) {
   std::vector<Cas> cas = {
       {"aucun destinataire", vide, "missing destination address, invalid envelope"},
       {"adresse invalide", invalide, "Adresse invalide :   pas une adresse  "},
-      {"base64 illisible", mauvais_base64, "Invalid input length: 3"},
+      {"base64 illisible", mauvais_base64, "Invalid padding"},
   };
   std::size_t avant = puits_smtp().messages().size();
   for (const Cas& c : cas) EXPECT_EQ(mail_envoyer(boite.cle, c.envoi).erreur, c.erreur) << c.nom;
