@@ -77,8 +77,7 @@ TEST(MailDossiers, ServeurScripte) {
   for (const auto& [lignes, attendu] : cas) {
     ProfilTemporaire profil;
     ImapScripte serveur({{"accueil", "* OK pret"}, {"reponses", {{"LIST", lignes}}}});
-    Compte compte = compte_dovecot("x@test.local");
-    compte.imap_port = serveur.port;
+    Compte compte = compte_local("x@test.local", serveur.port);
     brancher_directement("scripte", compte, "x");
     auto reponse = mail_dossiers("scripte");
     EXPECT_EQ(reponse.ok ? reponse.valeur.dump() : reponse.erreur, attendu);

@@ -158,8 +158,7 @@ TEST(MailLecture, LignesDuServeurAvantLeCorps) {
                         {{"SELECT", {"* 2 EXISTS", "{tag} OK done"}},
                          {"UID FETCH", {"* 1 FETCH (FLAGS (\\Seen) UID 4)", "* 2 FETCH (UID 5 BODY[] {20}\r\nSubject: ok\r\n\r\ncorps)", "{tag} OK done"}},
                          {"UID STORE", {"{tag} NO store refused"}}}}});
-  Compte compte = compte_dovecot("x@test.local");
-  compte.imap_port = serveur.port;
+  Compte compte = compte_local("x@test.local", serveur.port);
   brancher_directement("scripte", compte, "x");
   auto lu = mail_lire("scripte", "INBOX", 5);
   ASSERT_TRUE(lu.ok) << lu.erreur;

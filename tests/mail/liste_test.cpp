@@ -136,8 +136,7 @@ TEST(MailListe, LignesFetchDuServeur) {
                            "* 1 FETCH (UID 10 FLAGS () ENVELOPE (NIL NIL ((\"Ann\" NIL \"ann\" NIL)) NIL NIL NIL NIL NIL NIL NIL) INTERNALDATE \"01-Feb-2025 10:00:00 +0000\")",
                            "* 2 FETCH (UID 12 FLAGS (\\Seen) ENVELOPE (NIL {5}\r\nSujet NIL NIL NIL NIL NIL NIL NIL NIL) RFC822.SIZE 42)",
                            "{tag} OK done"}}}}});
-  Compte compte = compte_dovecot("x@test.local");
-  compte.imap_port = serveur.port;
+  Compte compte = compte_local("x@test.local", serveur.port);
   brancher_directement("scripte", compte, "x");
   auto reponse = mail_liste("scripte", "INBOX", 0, std::nullopt);
   ASSERT_TRUE(reponse.ok) << reponse.erreur;

@@ -64,8 +64,7 @@ TEST(MailCorbeille, ServeurSansUidExpunge) {
                         {{"SELECT", {"* 1 EXISTS", "{tag} OK done"}},
                          {"UID STORE", {"* 1 FETCH (UID 7 FLAGS (\\Deleted))", "{tag} OK done"}},
                          {"UID EXPUNGE", {"{tag} BAD unknown command"}}}}});
-  Compte compte = compte_dovecot("x@test.local");
-  compte.imap_port = serveur.port;
+  Compte compte = compte_local("x@test.local", serveur.port);
   brancher_directement("scripte", compte, "x");
   auto reponse = mail_corbeille("scripte", "INBOX", 7, "Deux mots");
   EXPECT_TRUE(reponse.ok) << reponse.erreur;

@@ -184,17 +184,20 @@ inline std::string nouvel_utilisateur() {
   return "u" + std::to_string(suivant++) + "@test.local";
 }
 
-inline Compte compte_dovecot(const std::string& utilisateur) {
+// An account on a server of 127.0.0.1.
+inline Compte compte_local(const std::string& utilisateur, std::uint16_t port_imap) {
   Compte compte;
   compte.email = utilisateur;
   compte.nom = "Alice Test";
   compte.utilisateur = utilisateur;
   compte.imap_hote = "127.0.0.1";
-  compte.imap_port = dovecot().port;
+  compte.imap_port = port_imap;
   compte.smtp_hote = "127.0.0.1";
   compte.smtp_port = 465;
   return compte;
 }
+
+inline Compte compte_dovecot(const std::string& utilisateur) { return compte_local(utilisateur, dovecot().port); }
 
 // Writes the account file and the password as a connection would, without testing servers.
 inline void brancher_directement(const std::string& cle, const Compte& compte, const std::string& mot_de_passe) {

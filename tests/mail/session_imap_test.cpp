@@ -80,7 +80,7 @@ TEST(MailSession, OuvertureEtSesRefus) {
 }
 
 TEST(MailSession, CertificatsEtServeursMuets) {
-  Compte compte = compte_dovecot("x@test.local");
+  Compte compte = compte_local("x@test.local", 0);
   ImapScripte mauvais_nom({{"accueil", "* OK pret"}}, "wrong");
   compte.imap_port = mauvais_nom.port;
   auto session = connecter_imap(compte, "x");
@@ -108,7 +108,7 @@ TEST(MailSession, SelectionEtEchappement) {
                         {{"SELECT",
                           {"* 3 EXISTS", "* OK [UIDVALIDITY 77] ok", "* OK [UIDNEXT 9] ok", "* FLAGS (\\Seen)", "{tag} OK [READ-WRITE] done"}},
                          {"EXAMINE", {"{tag} NO nope"}}}}});
-  Compte compte = compte_dovecot("a\"b\\c@test.local");
+  Compte compte = compte_local("a\"b\\c@test.local", 0);
   compte.imap_port = serveur.port;
   auto session = connecter_imap(compte, "m\"d\\p");
   ASSERT_TRUE(session) << session.erreur;
@@ -133,8 +133,7 @@ TEST(MailSession, ReponsesRefuseesOuCoupees) {
   };
   for (const auto& [lignes, attendu] : cas) {
     ImapScripte serveur({{"accueil", "* OK pret"}, {"reponses", {{"SELECT", lignes}}}});
-    Compte compte = compte_dovecot("x@test.local");
-    compte.imap_port = serveur.port;
+    Compte compte = compte_local("x@test.local", serveur.port);
     auto session = connecter_imap(compte, "x");
     ASSERT_TRUE(session) << session.erreur;
     EXPECT_EQ(imap_select(*session, "X").erreur, attendu);
