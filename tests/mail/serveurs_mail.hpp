@@ -9,9 +9,7 @@
 #include "mail/session_imap.hpp"
 #include "mail/trousseau_mail.hpp"
 #include "lib/dossiers.hpp"
-#include "outils/environnement.hpp"
-
-#include <gtest/gtest.h>
+#include "../outils/environnement.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -27,6 +25,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -36,7 +35,8 @@
 namespace vestrio::test {
 
 inline const std::string kMotDePasseTest = "p\"w\\s\xC3\xA9" "cret";
-inline const std::string kSourcesMail = std::string(VESTRIO_SOURCE_DIR) + "/tests/mail";
+// The folder of this file, which holds the server scripts (benchmarks include it too).
+inline const std::string kSourcesMail = std::filesystem::path(__FILE__).parent_path().string();
 
 inline std::string lire_tout(const std::filesystem::path& chemin) {
   std::ifstream flux(chemin, std::ios::binary);
@@ -125,7 +125,11 @@ struct Processus {
 };
 
 inline std::filesystem::path dossier_pki() {
+#ifdef VESTRIO_BINARY_DIR
   std::filesystem::path dossier = std::filesystem::path(VESTRIO_BINARY_DIR) / "mail-test-pki";
+#else
+  std::filesystem::path dossier = std::filesystem::temp_directory_path() / "vestrio-mail-test-pki";
+#endif
   std::string commande = "bash '" + kSourcesMail + "/pki.sh' '" + dossier.string() + "'";
   if (std::system(commande.c_str()) != 0) throw std::runtime_error("pki");
   faire_confiance_pour_tests(dossier / "ca.crt");
@@ -202,9 +206,9 @@ inline Compte compte_dovecot(const std::string& utilisateur) { return compte_loc
 // Writes the account file and the password as a connection would, without testing servers.
 inline void brancher_directement(const std::string& cle, const Compte& compte, const std::string& mot_de_passe) {
   auto chemin = chemin_compte_mail(cle);
-  ASSERT_TRUE(chemin) << chemin.erreur;
+  if (!chemin) throw std::runtime_error(chemin.erreur);
   ecrire_tout(*chemin, compte_en_fichier(compte));
-  ASSERT_FALSE(ecrire_mot_de_passe(utilisateur_trousseau(cle, compte.email), mot_de_passe));
+  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(cle, compte.email), mot_de_passe)) throw std::runtime_error(*faute);
 }
 
 // An IMAP session of the test itself, for fixtures and checks.
