@@ -83,6 +83,8 @@ ReponseCommande mail_comptes(const std::string& entreprise) {
 }
 
 ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& reglage) {
+  // A key that cannot name the account file stores nothing, not even the password.
+  if (auto faute = verifier_cle_mail(entreprise)) return ReponseCommande::echec(*faute);
   Compte compte;
   compte.email = rogner_blancs(reglage.email);
   compte.nom = rogner_blancs(reglage.nom);

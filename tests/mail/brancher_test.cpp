@@ -64,7 +64,7 @@ TEST(MailBrancher, RefusQuiNeLaissentRien) {
        "La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (No Response: Authentication failed.).", false},
       {"envoi refusé", "shop", mauvais_smtp,
        "La réception marche, mais l'envoi est refusé (127.0.0.1) : internal client error: STARTTLS is not supported by this server", false},
-      {"clé avec un point", "shop.fr", cle_refusee, "Entreprise invalide", true},
+      {"clé avec un point", "shop.fr", cle_refusee, "Entreprise invalide", false},
   };
   for (const Cas& c : cas) {
     EXPECT_EQ(mail_brancher(c.cle, c.reglage).erreur, c.erreur) << c.nom;
