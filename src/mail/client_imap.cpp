@@ -1,5 +1,7 @@
 #include "mail/client_imap.hpp"
 
+#include "lib/utf8.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -142,7 +144,8 @@ Statut lire_statut(std::string_view reste) {
       if (!reste.empty() && reste.front() == ' ') reste.remove_prefix(1);
     }
   }
-  statut.texte.assign(reste);
+  // Server texts end up in answers to the page: they must be valid UTF-8.
+  statut.texte = utf8_avec_remplacement(reste);
   return statut;
 }
 

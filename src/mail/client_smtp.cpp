@@ -1,6 +1,7 @@
 #include "mail/client_smtp.hpp"
 
 #include "lib/base64.hpp"
+#include "lib/utf8.hpp"
 #include "mail/flux_tls.hpp"
 #include "mail/session_imap.hpp"
 
@@ -51,7 +52,7 @@ struct SessionSmtp {
         return Resultat<Reponse>::echec("response error: could not parse response");
       }
       reponse.code = std::stoi(ligne.substr(0, 3));
-      reponse.lignes.push_back(ligne.size() > 4 ? ligne.substr(4) : std::string());
+      reponse.lignes.push_back(ligne.size() > 4 ? utf8_avec_remplacement(ligne.substr(4)) : std::string());
       if (ligne.size() == 3 || ligne[3] == ' ') return Resultat<Reponse>::ok(std::move(reponse));
     }
   }

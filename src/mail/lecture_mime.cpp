@@ -486,7 +486,7 @@ Json pieces_du_message(const MessageMime& message) {
     auto type = chercher_entete(bloc, "Content-Type");
     std::optional<std::string> nom = parametre_optionnel(disposition, "filename", true);
     if (!nom) nom = parametre_optionnel(type, "name", false);
-    std::string type_mime = type ? p.type + "/" + p.sous_type : std::string();
+    std::string type_mime = type ? utf8_avec_remplacement(p.type + "/" + p.sous_type) : std::string();
     Json piece = Json::object();
     piece["index"] = static_cast<std::uint64_t>(index);
     piece["nom"] = nom.value_or("pièce jointe");

@@ -140,5 +140,18 @@ TEST(MailSession, ReponsesRefuseesOuCoupees) {
   }
 }
 
+TEST(MailSession, DossierSansUidvalidity) {
+  ImapScripte serveur({{"accueil", "* OK pret"},
+                       {"reponses", {{"SELECT", {"* 0 EXISTS", "{tag} OK done"}}, {"EXAMINE", {"{tag} NO r\u00e9ponse"}}}}});
+  auto session = connecter_imap(compte_local("x@test.local", serveur.port), "x");
+  ASSERT_TRUE(session) << session.erreur;
+  auto compteurs = imap_select(*session, "INBOX");
+  ASSERT_TRUE(compteurs) << compteurs.erreur;
+  EXPECT_EQ(compteurs->existants, 0u);
+  EXPECT_FALSE(compteurs->uidvalidity);
+  EXPECT_FALSE(compteurs->uidnext);
+  EXPECT_EQ(executer_imap(*session, {"EXAMINE \"INBOX\""}).erreur, "No Response: réponse");
+}
+
 }  // namespace
 }  // namespace vestrio
