@@ -419,7 +419,7 @@ Json adresses_mail(const MessageMime& message, std::string_view nom) {
 std::string date_rfc3339(const std::string& brut) {
   GDateTime* date = g_mime_utils_header_decode_date(brut.c_str());
   if (!date) return {};
-  char tampon[64];
+  char tampon[96];
   GTimeSpan decalage = g_date_time_get_utc_offset(date);
   long minutes = static_cast<long>(decalage / G_TIME_SPAN_MINUTE);
   std::snprintf(tampon, sizeof(tampon), "%04d-%02d-%02dT%02d:%02d:%02d", g_date_time_get_year(date),

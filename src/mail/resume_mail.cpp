@@ -65,7 +65,7 @@ std::string date_interne_rfc3339(std::string_view texte) {
     if (g_ascii_strncasecmp(nom_mois, mois[i], 3) == 0) numero_mois = i + 1;
   }
   if (numero_mois == 0 || jour < 1 || jour > 31 || heure > 23 || minute > 59 || seconde > 60) return {};
-  char tampon[40];
+  char tampon[96];
   std::snprintf(tampon, sizeof(tampon), "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", annee, numero_mois, jour, heure, minute,
                 seconde, signe, zone / 100, zone % 100);
   return tampon;
