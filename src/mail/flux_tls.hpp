@@ -28,7 +28,7 @@ struct Connexion {
   ~Connexion();
 };
 
-enum class GenreFaute { Connexion, Reseau, Fermee, Tls };
+enum class GenreFaute { Reseau, Fermee, Tls };
 
 struct FauteFlux {
   GenreFaute genre;

@@ -461,14 +461,6 @@ Resultat<MessageMime> analyser_message(std::string octets) {
   return Resultat<MessageMime>::ok(std::move(message));
 }
 
-std::string entete_brut(const MessageMime& message, std::size_t partie, std::string_view nom) {
-  return chercher_entete(bloc_entetes(message, partie), nom).value_or("");
-}
-
-bool entete_present(const MessageMime& message, std::size_t partie, std::string_view nom) {
-  return chercher_entete(bloc_entetes(message, partie), nom).has_value();
-}
-
 std::string contenu_partie(const MessageMime& message, std::size_t numero) {
   const PartieMime& p = message.parties[numero];
   if (p.genre == PartieMime::Genre::Conteneur) return {};

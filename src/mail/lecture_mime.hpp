@@ -36,10 +36,6 @@ struct MessageMime {
 // Fails only when the bytes hold no header block at all.
 Resultat<MessageMime> analyser_message(std::string octets);
 
-// Header values of one part (last occurrence, folded lines joined; "" when absent).
-std::string entete_brut(const MessageMime& message, std::size_t partie, std::string_view nom);
-bool entete_present(const MessageMime& message, std::size_t partie, std::string_view nom);
-
 // A part's content: decoded text as UTF-8 for text parts, decoded bytes for other leaves, the
 // raw bytes of an attached message, nothing for a container.
 std::string contenu_partie(const MessageMime& message, std::size_t partie);

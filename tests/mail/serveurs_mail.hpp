@@ -136,6 +136,10 @@ inline std::filesystem::path dossier_pki() {
   return dossier;
 }
 
+// Test programs run side by side and share one keyring: each gives its users a domain of its own,
+// so that their credential entries never meet.
+inline std::string domaine_utilisateurs() { return "@p" + std::to_string(::getpid()) + ".test.local"; }
+
 struct Dovecot {
   DossierTemporaire dossier;
   std::filesystem::path pki = dossier_pki();
@@ -149,7 +153,7 @@ struct Dovecot {
     for (const char* sous : {"run", "state", "mail"}) std::filesystem::create_directories(t / sous);
     ::chown((t / "mail").c_str(), 65534, 65534);
     std::string utilisateurs;
-    for (int i = 0; i < 200; ++i) utilisateurs += "u" + std::to_string(i) + "@test.local:{PLAIN}" + kMotDePasseTest + "\n";
+    for (int i = 0; i < 200; ++i) utilisateurs += "u" + std::to_string(i) + domaine_utilisateurs() + ":{PLAIN}" + kMotDePasseTest + "\n";
     ecrire_tout(t / "users", utilisateurs);
     ::chmod((t / "users").c_str(), 0644);
     std::ostringstream conf;
@@ -185,7 +189,7 @@ inline Dovecot& dovecot() {
 // A fresh mailbox user of the Dovecot instance for each caller.
 inline std::string nouvel_utilisateur() {
   static std::atomic<int> suivant{0};
-  return "u" + std::to_string(suivant++) + "@test.local";
+  return "u" + std::to_string(suivant++) + domaine_utilisateurs();
 }
 
 // An account on a server of 127.0.0.1.
