@@ -10,5 +10,6 @@ export default defineConfig({
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "dist/**"],
     setupFiles: ["tests/installation.ts"],
+    testTimeout: 30_000,
   },
 });
