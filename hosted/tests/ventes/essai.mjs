@@ -1,18 +1,13 @@
-// Runs statements against the test database as a given caller, through psql: a scenario is one
-// transaction (rolled back unless asked otherwise), each step answering {lignes} or {erreur, code}.
+// Scenarios of the schema tests' kind (steps run as a given caller, each answering {lignes} or
+// {erreur, code}), plus what the sales tests need beside them: a finance-only member, transactions
+// that are kept, and transactions that run at the same time.
 import { spawn, spawnSync } from 'node:child_process';
+import { UTILISATEURS, litteral } from '../schema/base-essai.mjs';
 
-export const PELVARIN = 'e1000000-0000-4000-8000-000000000001';
-export const ATELIER = 'e2000000-0000-4000-8000-000000000001';
+export { PELVARIN, ATELIER } from '../schema/base-essai.mjs';
+export const sql = litteral;
 
-const PERSONNES = {
-  camille: 'a1000000-0000-4000-8000-000000000001',
-  lucas: 'a1000000-0000-4000-8000-000000000002',
-  chloe: 'a1000000-0000-4000-8000-0000000000c0',
-  ines: 'a2000000-0000-4000-8000-000000000001',
-};
-
-export const sql = (t) => `'${String(t).replaceAll("'", "''")}'`;
+const PERSONNES = { ...UTILISATEURS, chloe: 'a1000000-0000-4000-8000-0000000000c0' };
 
 function etape({ qui, requete }) {
   if (qui === 'proprietaire') {
@@ -20,16 +15,14 @@ function etape({ qui, requete }) {
   }
   if (!PERSONNES[qui]) throw new Error(`personne inconnue : ${qui}`);
   const claims = { sub: PERSONNES[qui], role: 'authenticated', email: `${qui}@essai` };
-  return `select essai_ventes.comme(${sql(JSON.stringify(claims))}, 'authenticated', ${sql(requete)});`;
+  return `select essai.executer(${litteral(JSON.stringify(claims))}, 'authenticated', ${litteral(requete)});`;
 }
 
 function script(etapes, fin) {
   return ['\\set ON_ERROR_STOP 1', 'begin;', ...etapes.map(etape), `${fin};`].join('\n');
 }
 
-function lire(sortie) {
-  return sortie.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
-}
+const lire = (sortie) => sortie.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
 
 export function scenario(etapes, { garder = false } = {}) {
   const r = spawnSync('psql', ['-X', '-q', '-A', '-t', '-f', '-'], { input: script(etapes, garder ? 'commit' : 'rollback'), encoding: 'utf8' });
@@ -37,7 +30,7 @@ export function scenario(etapes, { garder = false } = {}) {
   return lire(r.stdout);
 }
 
-/** The same as `scenario`, kept, without waiting: for transactions that run at the same time. */
+/** A kept scenario run without waiting, for transactions that overlap. */
 export function scenarioEnParallele(etapes) {
   return new Promise((resoudre, rejeter) => {
     const p = spawn('psql', ['-X', '-q', '-A', '-t', '-f', '-']);
