@@ -5,9 +5,9 @@ import { lireNombre } from "../kit/format";
 import { centsProduit, centsTaux, divisionBas, enCents, decimal, euros } from "./decimal";
 
 export interface LigneChiffree {
-  quantite: unknown;
-  prix_ht: unknown;
-  tva: unknown;
+  quantite?: unknown;
+  prix_ht?: unknown;
+  tva?: unknown;
 }
 
 /** The part of a document at one VAT rate: its base after discount and its VAT. */
