@@ -1,11 +1,10 @@
 // @vitest-environment node
+import "../tests/fuseauParis";
 import { beforeAll, describe, expect, test } from "vitest";
 import { chargerPdf } from "./bibliotheque";
 import { pdfFacture, MENTION_ACCORD, MENTION_FRANCHISE, type DocumentPdf, type EntreprisePdf } from "./facture";
 import { relirePdf } from "./lecturePdf";
 import { totauxDoc } from "../ventes/documents";
-
-process.env.TZ = "Europe/Paris";
 
 beforeAll(async () => {
   await chargerPdf();

@@ -1,7 +1,6 @@
+import "../tests/fuseauParis";
 import { describe, expect, test, vi } from "vitest";
 import { couleurRvb, datePdf, montantPdf } from "./formats";
-
-process.env.TZ = "Europe/Paris";
 
 describe("formats des PDF", () => {
   test.each([

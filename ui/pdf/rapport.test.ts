@@ -1,10 +1,9 @@
 // @vitest-environment node
+import "../tests/fuseauParis";
 import { beforeAll, describe, expect, test } from "vitest";
 import { chargerPdf } from "./bibliotheque";
 import { pdfRapport, pdfRapportPret, type DonneesRapport } from "./rapport";
 import { relirePdf } from "./lecturePdf";
-
-process.env.TZ = "Europe/Paris";
 
 beforeAll(async () => {
   await chargerPdf();

@@ -1,11 +1,10 @@
+import "../tests/fuseauParis";
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { render, screen } from "@testing-library/react";
 import {
   avoirsDe, documentNeuf, nomPdfDocument, resteFacture, statutEffectif, type DocumentVente,
 } from "./documents";
 import { BadgeStatut, libelleStatut } from "./BadgeStatut";
-
-process.env.TZ = "Europe/Paris";
 
 afterEach(() => {
   vi.useRealTimers();

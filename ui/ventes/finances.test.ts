@@ -1,8 +1,7 @@
+import "../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import { dansPeriode, htDepense, jourDe, netVente, pluriel, plurielSimple, totalHt, totalTtc } from "./finances";
 import { documentCompte } from "./documents";
-
-process.env.TZ = "Europe/Paris";
 
 describe("fonctions de finance", () => {
   test("net d'une vente et HT d'une dépense", () => {

@@ -1,11 +1,10 @@
+import "../../tests/fuseauParis";
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { Chiffre, Chiffres } from "./Chiffre";
 import { ChoixPeriode } from "./ChoixPeriode";
 import { Graphique } from "./Carte";
 import type { Periode } from "./periodes";
-
-process.env.TZ = "Europe/Paris";
 
 afterEach(() => {
   cleanup();

@@ -1,10 +1,9 @@
+import "../../tests/fuseauParis";
 import { afterEach, describe, expect, test } from "vitest";
 import {
   construirePeriode, joursPeriode, libellePeriode, lirePeriodeStockee, periodeDepuis, periodeEnregistree,
   periodePrecedente, plageDates, regroupementAuto, stockerPeriode, type Periode,
 } from "./periodes";
-
-process.env.TZ = "Europe/Paris";
 
 const LE_14_MARS = new Date(2026, 2, 14, 9);
 const LE_31_MARS = new Date(2026, 2, 31, 23, 30);

@@ -1,9 +1,8 @@
+import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import { formatChiffre, etiquetteAxe, variation } from "./chiffres";
 import { axeValeurs, etiquetteInfobulle, etiquetteTemps, listeSeaux, preparerGraphique, SEAUX_MAX } from "./seaux";
 import { ordrePalette, couleurSerie, PALETTE_GRAPHIQUE } from "./couleurs";
-
-process.env.TZ = "Europe/Paris";
 
 describe("chiffres", () => {
   test.each([
