@@ -10,8 +10,8 @@ export const TAILLE_PAGE = 1000;
 export interface OptionsEntieres {
   ordre?: string;
   desc?: boolean;
-  /** A column unique per row, so that pages never overlap or skip rows; "id" unless told. */
-  unique?: string;
+  /** A column unique per row, so that pages never overlap or skip rows; "id" unless told, null when the table has none. */
+  unique?: string | null;
 }
 
 type Page = (depuis: number, jusqua: number) => PromiseLike<{ data: unknown[] | null; error: { message: string } | null }>;
@@ -31,8 +31,8 @@ export function requetePage(table: string, entrepriseId: string, options: Option
   return (depuis, jusqua) => {
     let requete = base.from(table).select("*").eq("entreprise_id", entrepriseId);
     if (options.ordre) requete = requete.order(options.ordre, { ascending: !options.desc });
-    const unique = options.unique ?? "id";
-    if (unique !== options.ordre) requete = requete.order(unique, { ascending: true });
+    const unique = options.unique === undefined ? "id" : options.unique;
+    if (unique && unique !== options.ordre) requete = requete.order(unique, { ascending: true });
     return requete.range(depuis, jusqua);
   };
 }
@@ -41,7 +41,7 @@ const AUCUNE: never[] = [];
 
 export function useLignesEntieres<T = Record<string, unknown>>(table: string, entrepriseId: string | null | undefined, options: OptionsEntieres = {}) {
   const { ordre, desc, unique } = options;
-  const cle = `entieres|${table}|${entrepriseId ?? "-"}|${ordre ?? ""}|${String(!!desc)}|${unique ?? "id"}`;
+  const cle = `entieres|${table}|${entrepriseId ?? "-"}|${ordre ?? ""}|${String(!!desc)}|${String(unique)}`;
   const tables = useMemo(() => [table], [table]);
   const { valeur, charge, recharger } = useDonnees<T[]>(
     cle,
