@@ -18,7 +18,7 @@ arreter() {
 trap arreter EXIT
 
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-en_postgres "$pg/initdb" -D "$dossier/donnees" -A trust -U postgres >/dev/null || exit 1
+en_postgres "$pg/initdb" -N -D "$dossier/donnees" -A trust -U postgres >/dev/null || exit 1
 en_postgres "$pg/pg_ctl" -D "$dossier/donnees" -l "$dossier/journal" -w \
   -o "-p $port -k $dossier -c listen_addresses= -c fsync=off" start >/dev/null || exit 1
 
