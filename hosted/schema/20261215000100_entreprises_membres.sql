@@ -181,7 +181,7 @@ as $$
 $$;
 
 revoke execute on function public.est_membre(uuid), public.est_admin(uuid), public.a_un_droit(uuid, text[]),
-  public.voit_profil(uuid) from public;
+  public.voit_profil(uuid) from public, anon, authenticated;
 grant execute on function public.est_membre(uuid), public.est_admin(uuid), public.a_un_droit(uuid, text[]),
   public.voit_profil(uuid) to authenticated, service_role;
 
@@ -298,6 +298,9 @@ create policy demandes_adhesion_lecture on public.demandes_adhesion for select t
   using (user_id = auth.uid() or public.est_admin(entreprise_id));
 
 -- Privileges: rows are made by the database functions; clients only change what the pages change.
+-- Nothing is taken from default privileges: every client right is granted here.
+revoke all on public.entreprises, public.profils, public.membres, public.codes_entreprise,
+  public.demandes_adhesion from anon, authenticated;
 grant select on public.entreprises, public.profils, public.membres, public.codes_entreprise,
   public.demandes_adhesion to authenticated;
 grant update (nom, description, raison_sociale, adresse, email, telephone, site, siret, ape, tva_numero,

@@ -11,6 +11,7 @@ as $$
 declare
   nom text := (select relname from pg_class where oid = t);
 begin
+  execute format('revoke all on %s from anon, authenticated', t);
   execute format('alter table %s enable row level security', t);
   execute format('alter table %s replica identity full', t);
   execute format(
@@ -34,7 +35,7 @@ begin
 end
 $$;
 
-revoke execute on function public.regles_par_module(regclass, text[], text[]) from public;
+revoke execute on function public.regles_par_module(regclass, text[], text[]) from public, anon, authenticated;
 
 -- Own-row tables: the caller's rows of the firms they belong to, and nothing else.
 create function public.regles_par_personne(t regclass, lecture text[]) returns void
@@ -45,6 +46,7 @@ declare
   nom text := (select relname from pg_class where oid = t);
   condition text := format('user_id = auth.uid() and public.a_un_droit(entreprise_id, %L::text[])', lecture);
 begin
+  execute format('revoke all on %s from anon, authenticated', t);
   execute format('alter table %s enable row level security', t);
   execute format('alter table %s replica identity full', t);
   execute format('create policy %I on %s for all to authenticated using (%s) with check (%s)',
@@ -54,7 +56,7 @@ begin
 end
 $$;
 
-revoke execute on function public.regles_par_personne(regclass, text[]) from public;
+revoke execute on function public.regles_par_personne(regclass, text[]) from public, anon, authenticated;
 
 create table public.notifications (
   id uuid primary key default gen_random_uuid(),
@@ -401,6 +403,7 @@ create policy journal_ajout on public.journal for insert to authenticated
 grant insert (entreprise_id, action, cible) on public.journal to authenticated;
 
 -- Notifications are written by the server; their recipient only reads them and marks them read.
+revoke all on public.notifications from anon, authenticated;
 alter table public.notifications enable row level security;
 alter table public.notifications replica identity full;
 create policy notifications_lecture on public.notifications for select to authenticated

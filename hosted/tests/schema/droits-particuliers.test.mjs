@@ -154,3 +154,19 @@ test('a new account gets its profile from the sign-up metadata', async () => {
   ]);
   assert.deepEqual(sansNom.lignes, [{ nom: null, email: 'sans@exemple.test' }]);
 });
+
+test('internal helpers cannot be called by clients, even where default privileges would allow it', async () => {
+  const appels = [
+    `public.ventes_comptees('${PELVARIN}', '2000-01-01', '2100-01-01')`,
+    `public.vente_retenue('${PELVARIN}', true, false)`,
+    `public.regles_par_module('public.taches', null, null)`,
+    `public.demande_a_traiter('d1000000-0000-4000-8000-000000000001')`,
+    `public.exiger_droit('${PELVARIN}', '{compta}')`,
+  ];
+  for (const qui of ['anon', 'ines']) {
+    for (const appel of appels) {
+      const [r] = await scenario([{ qui, sql: `select ${appel}` }]);
+      assert.equal(r.code, '42501', `${qui}, ${appel} : ${JSON.stringify(r)}`);
+    }
+  }
+});
