@@ -119,7 +119,7 @@ create table public.posts (
   publie_le timestamptz,
   assigne uuid references public.profils (id) on delete set null,
   images text[] not null default '{}',
-  cree_par uuid references public.profils (id) on delete set null,
+  cree_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
 );
@@ -141,7 +141,7 @@ create table public.demandes_posts (
     check (statut in ('en_attente', 'en_cours', 'prete', 'erreur', 'annulee')),
   erreur text check (char_length(erreur) <= 500),
   post_id uuid references public.posts (id) on delete set null,
-  demande_par uuid references public.profils (id) on delete set null,
+  demande_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
 );
@@ -205,7 +205,7 @@ create table public.taches (
   assigne uuid references public.profils (id) on delete set null,
   ordre double precision not null default 0,
   fait_le timestamptz,
-  cree_par uuid references public.profils (id) on delete set null,
+  cree_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now()
 );
 create index taches_entreprise_id on public.taches (entreprise_id, statut);
@@ -257,7 +257,7 @@ create table public.pages (
   contenu jsonb not null default '[]'::jsonb,
   ordre double precision not null default 0,
   favori boolean not null default false,
-  cree_par uuid references public.profils (id) on delete set null,
+  cree_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
 );
