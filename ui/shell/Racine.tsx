@@ -1,3 +1,10 @@
+import { Toasts } from "../kit/toast";
+
 export default function Racine() {
-  return <main>Vestrio</main>;
+  return (
+    <>
+      <main>Vestrio</main>
+      <Toasts />
+    </>
+  );
 }

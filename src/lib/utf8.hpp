@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vestrio {
+
+bool est_utf8_valide(std::string_view texte);
+
+// The text with every byte sequence that is not valid UTF-8 replaced by U+FFFD.
+std::string utf8_avec_remplacement(std::string_view texte);
+
+// The first `nombre` characters (code points) of a valid UTF-8 text.
+std::string_view premiers_caracteres(std::string_view texte, std::size_t nombre);
+
+}  // namespace vestrio

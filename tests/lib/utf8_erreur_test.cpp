@@ -1,0 +1,35 @@
+#include "lib/erreur_systeme.hpp"
+#include "lib/utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace vestrio {
+namespace {
+
+TEST(ErreurSysteme, MessageDuSystemeEtNumero) {
+  EXPECT_EQ(texte_erreur_systeme(ENOENT), "No such file or directory (os error 2)");
+  EXPECT_EQ(texte_erreur_systeme(std::make_error_code(std::errc::permission_denied)),
+            "Permission denied (os error 13)");
+}
+
+TEST(Utf8, Validite) {
+  struct Cas {
+    std::string texte;
+    bool valide;
+  };
+  for (const Cas& cas : {Cas{"abc", true}, Cas{"é€𝄞", true}, Cas{"\xC0\xAF", false}, Cas{"\xED\xA0\x80", false},
+                         Cas{"\xE2\x82", false}, Cas{"\xF4\x90\x80\x80", false}, Cas{"", true}}) {
+    EXPECT_EQ(est_utf8_valide(cas.texte), cas.valide) << cas.texte;
+  }
+}
+
+TEST(Utf8, PremiersCaracteresCompteLesPointsDeCode) {
+  EXPECT_EQ(premiers_caracteres("héllo", 2), "hé");
+  EXPECT_EQ(premiers_caracteres("€€€", 2), "€€");
+  EXPECT_EQ(premiers_caracteres("ab", 5), "ab");
+}
+
+}  // namespace
+}  // namespace vestrio

@@ -1,0 +1,49 @@
+// Files of the firm in the storage bucket, and signed links to them.
+import { useEffect, useState } from "react";
+import { base } from "./base";
+import { REUTILISATION_LIEN_MS, SEAU, VALIDITE_LIEN_S } from "./constantes";
+
+export const FICHIER_TROP_LOURD = "Fichier trop lourd : 50 Mo au plus.";
+
+/** Uploads `fichier` at `chemin` (which begins with the firm's id), replacing any object there. */
+export async function deposerFichier(chemin: string, fichier: Blob | ArrayBuffer): Promise<string> {
+  const type = fichier instanceof Blob && fichier.type ? fichier.type : undefined;
+  const { error } = await base.storage.from(SEAU).upload(chemin, fichier, { upsert: true, contentType: type });
+  if (error) {
+    const statut = "statusCode" in error ? String((error as { statusCode?: unknown }).statusCode ?? "") : "";
+    if (/too large|exceeded|413/i.test(`${error.message} ${statut}`)) throw new Error(FICHIER_TROP_LOURD);
+    throw new Error(error.message);
+  }
+  return chemin;
+}
+
+const liensSignes = new Map<string, { url: string; expire: number }>();
+
+/** A signed link to a stored object, reused for 50 minutes; the empty text when there is none. */
+export async function urlSignee(chemin: string): Promise<string> {
+  const connu = liensSignes.get(chemin);
+  if (connu && connu.expire > Date.now()) return connu.url;
+  try {
+    const { data, error } = await base.storage.from(SEAU).createSignedUrl(chemin, VALIDITE_LIEN_S);
+    if (error || !data?.signedUrl) return "";
+    liensSignes.set(chemin, { url: data.signedUrl, expire: Date.now() + REUTILISATION_LIEN_MS });
+    return data.signedUrl;
+  } catch {
+    return "";
+  }
+}
+
+export function useUrlSignee(chemin: string | null | undefined): string {
+  const [lien, setLien] = useState({ chemin: "", url: "" });
+  useEffect(() => {
+    if (!chemin) return;
+    let actif = true;
+    void urlSignee(chemin).then((url) => {
+      if (actif) setLien({ chemin, url });
+    });
+    return () => {
+      actif = false;
+    };
+  }, [chemin]);
+  return chemin && lien.chemin === chemin ? lien.url : "";
+}

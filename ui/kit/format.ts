@@ -1,0 +1,109 @@
+// French texts of amounts, numbers, dates and times, and the reading of numbers typed by users.
+
+const EUROS = new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR" });
+const NOMBRE = new Intl.NumberFormat("fr-FR");
+const DATE_COURTE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" });
+const DATE_LONGUE = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric", month: "long" });
+const HEURE = new Intl.DateTimeFormat("fr-FR", { hour: "2-digit", minute: "2-digit" });
+
+export type DateSaisie = Date | string | number;
+
+/** A date, an ISO instant or a calendar day YYYY-MM-DD (read as that local day). */
+export function lireDate(d: DateSaisie): Date {
+  if (d instanceof Date) return d;
+  if (typeof d === "string") {
+    const jour = /^(\d{4})-(\d{2})-(\d{2})$/.exec(d);
+    if (jour) return new Date(Number(jour[1]), Number(jour[2]) - 1, Number(jour[3]));
+  }
+  return new Date(d);
+}
+
+/** Rounds to the cent, halves upward, exactly for the decimal value as written (1.005 gives 1.01). */
+export function arrondiCents(x: number): number {
+  if (!Number.isFinite(x)) return x;
+  const texte = String(x);
+  if (/e/i.test(texte)) return Math.round(x * 100) / 100 || 0;
+  return Number(`${Math.round(Number(`${texte}e2`))}e-2`) || 0;
+}
+
+export function formaterEuros(montant: number | null | undefined): string {
+  return EUROS.format(montant ?? 0);
+}
+
+export function nombreFr(n: number | null | undefined): string {
+  return n === null || n === undefined ? "—" : NOMBRE.format(n);
+}
+
+/** A count with its word: "1 élément", "1 234 éléments" ("s" added above 1). */
+export function texteCompte(n: number, singulier: string, pluriel = `${singulier}s`): string {
+  return `${NOMBRE.format(n)} ${n > 1 ? pluriel : singulier}`;
+}
+
+export function dateCourte(d: DateSaisie | null | undefined): string {
+  return d === null || d === undefined || d === "" ? "—" : DATE_COURTE.format(lireDate(d));
+}
+
+export function dateLongue(d: DateSaisie | null | undefined): string {
+  return d === null || d === undefined || d === "" ? "—" : DATE_LONGUE.format(lireDate(d));
+}
+
+export function heureCourte(d: DateSaisie): string {
+  return HEURE.format(lireDate(d));
+}
+
+function deuxChiffres(n: number): string {
+  return String(n).padStart(2, "0");
+}
+
+/** The local calendar day as YYYY-MM-DD. */
+export function jourIso(d: Date = new Date()): string {
+  return `${d.getFullYear()}-${deuxChiffres(d.getMonth() + 1)}-${deuxChiffres(d.getDate())}`;
+}
+
+export function ilYa(d: DateSaisie, maintenant: number = Date.now()): string {
+  const s = (maintenant - lireDate(d).getTime()) / 1000;
+  if (s < 60) return "à l'instant";
+  if (s < 3600) return `il y a ${Math.floor(s / 60)} min`;
+  if (s < 86400) return `il y a ${Math.floor(s / 3600)} h`;
+  if (s < 604800) return `il y a ${Math.floor(s / 86400)} j`;
+  return dateCourte(d);
+}
+
+/** Reads a number typed by a user ("1 234,5" gives 1234.5); 0 when unreadable. */
+export function lireNombre(x: unknown): number {
+  const texte = (x === null || x === undefined ? "" : String(x)).replace(/\s/g, "").replace(",", ".");
+  if (texte === "") return 0;
+  const n = Number(texte);
+  return Number.isFinite(n) ? n : 0;
+}
+
+export interface LigneMontant {
+  quantite: unknown;
+  prix_ht: unknown;
+  tva: unknown;
+}
+
+export interface Totaux {
+  ht: number;
+  tva: number;
+  ttc: number;
+}
+
+/** HT, TVA and TTC of sales or order lines, the discount spread over the lines in proportion. */
+export function totauxLignes(lignes: LigneMontant[], remise: unknown = 0, avecTva = true): Totaux {
+  const r = lireNombre(remise);
+  let brut = 0;
+  let taxe = 0;
+  for (const ligne of lignes) {
+    const montant = lireNombre(ligne.quantite) * lireNombre(ligne.prix_ht);
+    brut += montant;
+    taxe += (montant * lireNombre(ligne.tva)) / 100;
+  }
+  const ht = brut - r;
+  const tva = avecTva && ht > 0 ? (taxe * ht) / Math.max(ht + r, 0.0001) : 0;
+  return { ht: arrondiCents(ht), tva: arrondiCents(tva), ttc: arrondiCents(ht + tva) };
+}
+
+export function avecPoint(phrase: string): string {
+  return phrase.endsWith(".") ? phrase : `${phrase}.`;
+}

@@ -1,0 +1,25 @@
+// The interface kit: every page builds itself from these.
+export { Avatar, initiales } from "./Avatar";
+export { Bouton } from "./Bouton";
+export { Badge, Carte, Cellule, LigneStats, Page, type ItemStat, type Ton } from "./cadres";
+export { Champ } from "./Champ";
+export { confirmer } from "./confirmer";
+export {
+  ContexteApp, CONTEXTE_VIDE, useContexte, useIntention, useNomMembre,
+  type Contexte, type Entreprise, type Intention, type Membre, type Profil,
+} from "./contexte";
+export { Icone, ICONES, type NomIcone } from "./Icone";
+export { Media, estVideo } from "./Media";
+export { MenuActions } from "./MenuActions";
+export { Modale } from "./Modale";
+export { Onglets, SegmentPeriode } from "./Onglets";
+export { RESEAUX_SOCIAUX } from "./reseaux";
+export { Squelette } from "./Squelette";
+export { Tableau, type ActionTableau } from "./tableau/Tableau";
+export type { Colonne, FiltreTableau } from "./tableau/logique";
+export { Tiroir } from "./Tiroir";
+export { toast, Toasts } from "./toast";
+export { useVue } from "./useVue";
+export { Vide } from "./Vide";
+export * from "./format";
+export * from "./theme";

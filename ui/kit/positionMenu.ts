@@ -1,0 +1,64 @@
+// Where a drop-down menu opens, from its button's box and the window's size.
+
+export type Separateur = "-";
+
+export interface ItemMenu {
+  nom: string;
+  icone?: string;
+  action?: () => unknown;
+  danger?: boolean;
+  actif?: boolean;
+  desactive?: boolean;
+  aide?: string;
+}
+
+export type EntreeMenu = ItemMenu | Separateur;
+
+/** Drops missing items and keeps separators only between items, never two in a row. */
+export function nettoyerItems(items: (EntreeMenu | null | false | undefined)[]): EntreeMenu[] {
+  const sortie: EntreeMenu[] = [];
+  for (const item of items) {
+    if (!item) continue;
+    if (item === "-") {
+      if (sortie.length > 0 && sortie[sortie.length - 1] !== "-") sortie.push(item);
+    } else {
+      sortie.push(item);
+    }
+  }
+  while (sortie[sortie.length - 1] === "-") sortie.pop();
+  return sortie;
+}
+
+export function hauteurEstimee(items: EntreeMenu[]): number {
+  const separateurs = items.filter((i) => i === "-").length;
+  return 10 + 34 * (items.length - separateurs) + 9 * separateurs;
+}
+
+export interface Boite {
+  top: number;
+  bottom: number;
+  left: number;
+  right: number;
+}
+
+export interface Position {
+  top?: number;
+  bottom?: number;
+  left?: number;
+  right?: number;
+}
+
+const ECART = 6;
+const MARGE = 8;
+
+export function positionMenu(bouton: Boite, hauteur: number, fenetre: { largeur: number; hauteur: number }): Position {
+  const position: Position = {};
+  const manqueDessous = bouton.bottom + ECART + hauteur > fenetre.hauteur - MARGE;
+  const placeDessus = bouton.top - ECART - hauteur >= MARGE;
+  if (manqueDessous && placeDessus) position.bottom = fenetre.hauteur - bouton.top + ECART;
+  else position.top = bouton.bottom + ECART;
+  const centre = (bouton.left + bouton.right) / 2;
+  if (centre < fenetre.largeur / 2) position.left = Math.max(MARGE, bouton.left);
+  else position.right = Math.max(MARGE, fenetre.largeur - bouton.right);
+  return position;
+}

@@ -1,0 +1,10 @@
+/// <reference types="vite/client" />
+
+interface ImportMetaEnv {
+  readonly VITE_ADRESSE_SERVICE?: string;
+  readonly VITE_CLE_SERVICE?: string;
+}
+
+interface ImportMeta {
+  readonly env: ImportMetaEnv;
+}
