@@ -218,7 +218,8 @@ create table public.chat_salons (
   nom text not null check (btrim(nom) <> ''),
   description text,
   ordre double precision not null default 0,
-  created_at timestamptz not null default now()
+  created_at timestamptz not null default now(),
+  unique (id, entreprise_id)
 );
 create index chat_salons_entreprise_id on public.chat_salons (entreprise_id);
 
@@ -232,7 +233,9 @@ create table public.chat_messages (
   pieces jsonb not null default '[]'::jsonb,
   lien jsonb,
   modifie_le timestamptz,
-  created_at timestamptz not null default now()
+  created_at timestamptz not null default now(),
+  -- A message belongs to a room of its own firm.
+  foreign key (salon_id, entreprise_id) references public.chat_salons (id, entreprise_id) on delete cascade
 );
 create index chat_messages_salon on public.chat_messages (entreprise_id, salon_id, created_at);
 create trigger chat_messages_auteur before insert on public.chat_messages
@@ -244,7 +247,8 @@ create table public.chat_lus (
   user_id uuid not null default auth.uid() references public.profils (id) on delete cascade,
   entreprise_id uuid not null references public.entreprises (id) on delete cascade,
   lu_le timestamptz not null default now(),
-  primary key (salon_id, user_id)
+  primary key (salon_id, user_id),
+  foreign key (salon_id, entreprise_id) references public.chat_salons (id, entreprise_id) on delete cascade
 );
 create index chat_lus_entreprise_user on public.chat_lus (entreprise_id, user_id);
 
