@@ -27,6 +27,7 @@ export interface Donnees {
   connexions(entreprise: string): Promise<Connexion[]>;
   noterSynchro(entreprise: string, type: string): Promise<void>;
   compterInscrits(depuis: Date | null): Promise<number>;
+  changerMotDePasse(utilisateur: string, motDePasse: string): Promise<void>;
 }
 
 export interface Reponse {
@@ -95,6 +96,27 @@ async function brenmoorLive(d: Donnees, entreprise: string): Promise<Reponse> {
   });
 }
 
+// A temporary password of 12 characters without look-alikes, set by an admin for another member.
+const ALPHABET_MDP = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKMNPQRSTUVWXYZ23456789";
+
+function motDePasseProvisoire(): string {
+  const octets = crypto.getRandomValues(new Uint8Array(12));
+  return Array.from(octets, (o) => ALPHABET_MDP[o % ALPHABET_MDP.length]).join("");
+}
+
+async function reinitialiserMdp(
+  d: Donnees, entreprise: string, moi: string, role: string, corps: Record<string, unknown>,
+): Promise<Reponse> {
+  if (role !== "admin") return erreur(403, "Seul un admin de l'entreprise peut donner un mot de passe provisoire.");
+  const cible = texte(corps.user_id);
+  if (!cible) return erreur(400, "Personne manquante.");
+  if (cible === moi) return erreur(400, "Change ton propre mot de passe dans Réglages › Mon compte.");
+  if (!(await d.membre(entreprise, cible))) return erreur(404, "Cette personne ne fait pas partie de l'équipe.");
+  const mdp = motDePasseProvisoire();
+  await d.changerMotDePasse(cible, mdp);
+  return ok({ mdp });
+}
+
 export async function traiter(d: Donnees, utilisateur: Utilisateur | null, corps: unknown): Promise<Reponse> {
   if (!utilisateur) return erreur(401, "Connecte-toi d'abord.");
   if (typeof corps !== "object" || corps === null || Array.isArray(corps)) return erreur(400, "Requête invalide.");
@@ -110,6 +132,8 @@ export async function traiter(d: Donnees, utilisateur: Utilisateur | null, corps
       return synchroniser(d, entreprise, c);
     case "brenmoor_live":
       return brenmoorLive(d, entreprise);
+    case "reinitialiser_mdp":
+      return reinitialiserMdp(d, entreprise, utilisateur.id, membre.role, c);
     default:
       return erreur(400, "Action inconnue");
   }

@@ -11,6 +11,7 @@ interface Resultat<T> {
 /** The part of the service-role client this function uses. */
 interface ClientService {
   from(table: string): any;
+  auth: { admin: { updateUserById(id: string, attributs: { password: string }): Promise<Resultat<unknown>> } };
 }
 
 const ENTETES = { "content-type": "application/json; charset=utf-8" };
@@ -56,6 +57,10 @@ export function donneesDuService(service: ClientService): Donnees {
       const r: Resultat<null> = await requete;
       if (r.error) throw new Error(r.error.message);
       return r.count ?? 0;
+    },
+    async changerMotDePasse(utilisateur, motDePasse) {
+      const r = await service.auth.admin.updateUserById(utilisateur, { password: motDePasse });
+      if (r.error) throw new Error(r.error.message);
     },
   };
 }

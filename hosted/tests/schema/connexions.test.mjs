@@ -25,6 +25,7 @@ function firmes() {
     connexions: { f1: [{ type: 'qonto', etat: 'connecte' }, { type: 'stripe', etat: 'deconnecte' }], f2: [] },
     synchros: [],
     liens: [],
+    motsDePasse: [],
   };
   const donnees = {
     membre: async (e, u) => etat.membres[`${e}:${u}`] ?? null,
@@ -37,6 +38,7 @@ function firmes() {
     connexions: async (e) => etat.connexions[e] ?? [],
     noterSynchro: async (e, t) => { etat.synchros.push(`${e}:${t}`); },
     compterInscrits: async (depuis) => (depuis ? 1 : 42),
+    changerMotDePasse: async (u, mdp) => { etat.motsDePasse.push([u, mdp]); },
   };
   return { etat, donnees };
 }
@@ -99,4 +101,23 @@ test("brenmoor_live answers only for the maker's firm", async () => {
   assert.equal(r.corps.inscrits_aujourdhui, 1);
   assert.deepEqual(Object.keys(r.corps.brenmoorplus), ['payants', 'mensuels', 'annuels', 'nouveaux_30j', 'annuels_30j', 'resilies', 'essais', 'offerts', 'mensuel_net']);
   assert.deepEqual(r.corps.plateformes, { ios: 0, android: 0, web: 0 });
+});
+
+test('reinitialiser_mdp gives another member of the firm a temporary password, for admins only', async () => {
+  const { donnees, etat } = firmes();
+  const r = await traiter(donnees, { id: 'admin' }, { action: 'reinitialiser_mdp', entreprise: 'f1', user_id: 'vendeur', nom: 'Léo' });
+  assert.equal(r.statut, 200);
+  assert.match(r.corps.mdp, /^[a-km-np-zA-HJ-NP-Z2-9]{12}$/);
+  assert.deepEqual(etat.motsDePasse, [['vendeur', r.corps.mdp]]);
+  const cas = [
+    ['a member who is not admin', 'vendeur', 'admin', 403, "Seul un admin de l'entreprise peut donner un mot de passe provisoire."],
+    ['the admin for themselves', 'admin', 'admin', 400, 'Change ton propre mot de passe dans Réglages › Mon compte.'],
+    ['someone outside the team', 'admin', 'maker', 404, "Cette personne ne fait pas partie de l'équipe."],
+  ];
+  for (const [description, qui, cible, statut, erreur] of cas) {
+    const f = firmes();
+    const refus = await traiter(f.donnees, { id: qui }, { action: 'reinitialiser_mdp', entreprise: 'f1', user_id: cible });
+    assert.deepEqual(refus, { statut, corps: { erreur } }, description);
+    assert.deepEqual(f.etat.motsDePasse, [], description);
+  }
 });
