@@ -1,87 +1,83 @@
 // Edge function `connexions`: POST {action, entreprise, …} with the caller's session; the answer
-// (or the error body) carries `erreur` on refusal. Reads and writes go through the service client.
-import { traiter, type Donnees, type Facture, type Utilisateur } from "./actions.ts";
+// (or the error body) carries `erreur` on refusal. The database is reached as the service, after
+// the membership checks of `actions.ts`.
+import { traiter, type Donnees, type Facture } from "./actions.ts";
 
-interface Resultat<T> {
-  data: T | null;
-  error: { message: string } | null;
-  count?: number | null;
-}
+type Requete = <T = Record<string, unknown>>(sql: string, params?: unknown[]) => Promise<T[]>;
 
-/** The part of the service-role client this function uses. */
-interface ClientService {
-  from(table: string): any;
-  auth: { admin: { updateUserById(id: string, attributs: { password: string }): Promise<Resultat<unknown>> } };
+/** The part of the function context this function uses. */
+export interface Contexte {
+  appelant: { role: string; claims: { sub?: string } } | null;
+  base: { requete: Requete };
+  url: string;
+  cleService: string;
 }
 
 const ENTETES = { "content-type": "application/json; charset=utf-8" };
+const repondre = (statut: number, corps: unknown) => new Response(JSON.stringify(corps), { status: statut, headers: ENTETES });
 
-function verifier<T>(r: Resultat<T>): T | null {
-  if (r.error) throw new Error(r.error.message);
-  return r.data;
-}
-
-export function donneesDuService(service: ClientService): Donnees {
+export function donneesDuService(ctx: Contexte): Donnees {
+  const requete = ctx.base.requete;
   return {
     async membre(entreprise, utilisateur) {
-      return verifier<{ role: string; droits: string[] | null }>(
-        await service.from("membres").select("role, droits").eq("entreprise_id", entreprise).eq("user_id", utilisateur).maybeSingle(),
-      );
+      const [m] = await requete<{ role: string; droits: string[] | null }>(
+        "select role, droits from public.membres where entreprise_id::text = $1 and user_id::text = $2", [entreprise, utilisateur]);
+      return m ?? null;
     },
     async slug(entreprise) {
-      return verifier<{ slug: string }>(await service.from("entreprises").select("slug").eq("id", entreprise).maybeSingle())?.slug ?? null;
+      const [e] = await requete<{ slug: string }>("select slug from public.entreprises where id::text = $1", [entreprise]);
+      return e?.slug ?? null;
     },
+    // Without an invoices table there is no invoice to link.
     async facture(entreprise, id) {
-      const r: Resultat<Facture> = await service.from("factures")
-        .select("id, numero, total_ttc, lien_paiement, lien_paiement_id").eq("entreprise_id", entreprise).eq("id", id).maybeSingle();
-      // Without an invoices table there is no invoice to link.
-      if (r.error && /factures|PGRST205|42P01/.test(r.error.message)) return null;
-      return verifier(r);
+      const [table] = await requete<{ existe: boolean }>("select to_regclass('public.factures') is not null as existe");
+      if (!table.existe) return null;
+      const [f] = await requete<Facture>(
+        `select id::text, numero, total_ttc, lien_paiement, lien_paiement_id from public.factures
+          where entreprise_id::text = $1 and id::text = $2`, [entreprise, id]);
+      return f ?? null;
     },
     async enregistrerLien(entreprise, facture, url, lienId) {
-      verifier(await service.from("factures").update({ lien_paiement: url, lien_paiement_id: lienId })
-        .eq("entreprise_id", entreprise).eq("id", facture));
+      await requete("update public.factures set lien_paiement = $3, lien_paiement_id = $4 where entreprise_id::text = $1 and id::text = $2",
+        [entreprise, facture, url, lienId]);
     },
     async connexions(entreprise) {
-      return verifier<{ type: string; etat: string }[]>(
-        await service.from("connexions").select("type, etat").eq("entreprise_id", entreprise),
-      ) ?? [];
+      return requete<{ type: string; etat: string }>("select type, etat from public.connexions where entreprise_id::text = $1", [entreprise]);
     },
     async noterSynchro(entreprise, type) {
-      verifier(await service.from("connexions").update({ derniere_synchro: new Date().toISOString(), erreur: null })
-        .eq("entreprise_id", entreprise).eq("type", type));
+      await requete("update public.connexions set derniere_synchro = now(), erreur = null where entreprise_id::text = $1 and type = $2",
+        [entreprise, type]);
     },
     async compterInscrits(depuis) {
-      let requete = service.from("profils").select("id", { count: "exact", head: true });
-      if (depuis) requete = requete.gte("created_at", depuis.toISOString());
-      const r: Resultat<null> = await requete;
-      if (r.error) throw new Error(r.error.message);
-      return r.count ?? 0;
+      const [r] = await requete<{ n: number }>(
+        "select count(*)::int as n from public.profils where $1::text is null or created_at >= $1::timestamptz", [depuis?.toISOString() ?? null]);
+      return r.n;
     },
+    // Through the service's user administration, as the hosted service changes a password.
     async changerMotDePasse(utilisateur, motDePasse) {
-      const r = await service.auth.admin.updateUserById(utilisateur, { password: motDePasse });
-      if (r.error) throw new Error(r.error.message);
+      const r = await fetch(`${ctx.url}/auth/v1/admin/users/${encodeURIComponent(utilisateur)}`, {
+        method: "PUT",
+        headers: { apikey: ctx.cleService, authorization: `Bearer ${ctx.cleService}`, "content-type": "application/json" },
+        body: JSON.stringify({ password: motDePasse }),
+      });
+      if (!r.ok) throw new Error(`mot de passe non changé (${r.status})`);
     },
   };
 }
 
-export default async function connexions(
-  req: Request,
-  ctx: { utilisateur: Utilisateur | null; service: ClientService },
-): Promise<Response> {
-  if (req.method !== "POST") {
-    return new Response(JSON.stringify({ erreur: "Méthode non prise en charge." }), { status: 405, headers: ENTETES });
-  }
+export default async function connexions(req: Request, ctx: Contexte): Promise<Response> {
+  if (req.method !== "POST") return repondre(405, { erreur: "Méthode non prise en charge." });
   let corps: unknown;
   try {
     corps = await req.json();
   } catch {
-    return new Response(JSON.stringify({ erreur: "Requête invalide." }), { status: 400, headers: ENTETES });
+    return repondre(400, { erreur: "Requête invalide." });
   }
+  const id = ctx.appelant?.role === "authenticated" ? ctx.appelant.claims.sub : undefined;
   try {
-    const r = await traiter(donneesDuService(ctx.service), ctx.utilisateur, corps);
-    return new Response(JSON.stringify(r.corps), { status: r.statut, headers: ENTETES });
+    const r = await traiter(donneesDuService(ctx), id ? { id } : null, corps);
+    return repondre(r.statut, r.corps);
   } catch {
-    return new Response(JSON.stringify({ erreur: "Le service n'a pas pu répondre, réessaie." }), { status: 500, headers: ENTETES });
+    return repondre(500, { erreur: "Le service n'a pas pu répondre, réessaie." });
   }
 }
