@@ -22,7 +22,7 @@ begin
 end
 $$;
 
-revoke execute on function public.exiger_droit(uuid, text[]) from public;
+revoke execute on function public.exiger_droit(uuid, text[]) from public, anon, authenticated;
 
 -- Messages of other people written after the caller's read mark of their room; a room never opened
 -- counts all its messages. A member without the chat right has nothing unread.
@@ -62,7 +62,7 @@ as $$
   where v.entreprise_id = e and v.date >= de and v.date < a
 $$;
 
-revoke execute on function public.ventes_comptees(uuid, timestamptz, timestamptz) from public;
+revoke execute on function public.ventes_comptees(uuid, timestamptz, timestamptz) from public, anon, authenticated;
 
 -- Whether a counted sale enters the figures under the firm's `en_attente` setting.
 create function public.vente_retenue(e uuid, verse boolean, exclue boolean) returns boolean
@@ -73,7 +73,7 @@ as $$
     (select (argent ->> 'en_attente')::boolean from public.entreprises where id = e), false))
 $$;
 
-revoke execute on function public.vente_retenue(uuid, boolean, boolean) from public;
+revoke execute on function public.vente_retenue(uuid, boolean, boolean) from public, anon, authenticated;
 
 create function public.accueil_ca(e uuid, de timestamptz, a timestamptz) returns jsonb
 language plpgsql stable security definer
@@ -177,7 +177,7 @@ $$;
 
 revoke execute on function public.chat_non_lus(uuid), public.accueil_ca(uuid, timestamptz, timestamptz),
   public.accueil_ca_par_jour(uuid, timestamptz, timestamptz), public.argent_tableau(uuid, timestamptz, timestamptz),
-  public.argent_regler(uuid, jsonb) from public;
+  public.argent_regler(uuid, jsonb) from public, anon, authenticated;
 grant execute on function public.chat_non_lus(uuid), public.accueil_ca(uuid, timestamptz, timestamptz),
   public.accueil_ca_par_jour(uuid, timestamptz, timestamptz), public.argent_tableau(uuid, timestamptz, timestamptz),
   public.argent_regler(uuid, jsonb) to authenticated, service_role;

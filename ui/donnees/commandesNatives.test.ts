@@ -1,3 +1,5 @@
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import { afterEach, describe, expect, test } from "vitest";
 import { installerPontFactice, retirerPont } from "../tests/pontFactice";
 import { commandesNatives as c } from "./commandesNatives";
@@ -56,8 +58,8 @@ const cas: [string, () => Promise<unknown>, string, object][] = [
   ["sauvegarde.dossier", () => c.sauvegarde.dossier("acme"), "sauvegarde_dossier", { slug: "acme" }],
   ["sauvegarde.locales", () => c.sauvegarde.locales("acme"), "sauvegardes_locales", { slug: "acme" }],
   ["systeme.message", () => c.systeme.message({ message: "Q", title: "Vestrio", kind: "warning", buttons: "OkCancel" }), "plugin:dialog|message", { message: "Q", title: "Vestrio", kind: "warning", buttons: "OkCancel" }],
-  ["systeme.enregistrer", () => c.systeme.enregistrer({ defaultPath: "a.csv" }), "plugin:dialog|save", { options: { defaultPath: "a.csv" } }],
-  ["systeme.choisir", () => c.systeme.choisir({ multiple: true }), "plugin:dialog|open", { options: { multiple: true } }],
+  ["systeme.enregistrer", () => c.systeme.enregistrer({ defaultPath: "a.csv" }), "plugin:dialog|save", { defaultPath: "a.csv" }],
+  ["systeme.choisir", () => c.systeme.choisir({ multiple: true }), "plugin:dialog|open", { multiple: true }],
   ["systeme.ouvrirChemin", () => c.systeme.ouvrirChemin("/x.pdf"), "plugin:opener|open_path", { path: "/x.pdf" }],
   ["systeme.ouvrirUrl", () => c.systeme.ouvrirUrl("https://a.fr"), "plugin:opener|open_url", { url: "https://a.fr" }],
   ["systeme.version", () => c.systeme.version(), "plugin:app|version", {}],
@@ -114,5 +116,35 @@ describe("réponses et erreurs", () => {
     expect(pont.appels).toEqual([{ nom: "lire_fichier", args: { chemin } }]);
     expect(fichier.type).toBe(type);
     expect(await fichier.text()).toBe("Hello");
+  });
+});
+
+describe("accord avec la table du côté natif", () => {
+  // Each row of the native table: its name and the keys it reads, in order (shared state and the
+  // application handle are not sent by the page).
+  function tableNative(): Map<string, string[]> {
+    const source = readFileSync(resolve(process.cwd(), "../src/lib/table_commandes.cpp"), "utf8");
+    const lignes = new Map<string, string[]>();
+    for (const [, nom, corps] of source.matchAll(/\{"([a-z_]+)",\s*[SA],[\s\S]*?lier\(([\s\S]*?)\)\},?\n/g)) {
+      lignes.set(nom, [...corps.matchAll(/\{"([A-Za-z0-9_]+)"\}/g)].map((m) => m[1]));
+    }
+    return lignes;
+  }
+
+  test("chaque commande native est appelée par une méthode, avec exactement ses clés", async () => {
+    const natif = tableNative();
+    expect(natif.size).toBe(44);
+    const envoye = new Map<string, string[]>();
+    const pont = installerPontFactice(() => null);
+    for (const [, appeler] of cas) await appeler();
+    const octets = new ArrayBuffer(1);
+    await c.ecrireUpload("m", "n", octets);
+    await c.sauvegarde.ajouter("i", "n", octets);
+    for (const a of pont.appels) {
+      if (!a.nom.startsWith("plugin:")) envoye.set(a.nom, Object.keys(a.args ?? a.entetes ?? {}));
+    }
+    await c.lireFichier("/x").catch(() => null);
+    envoye.set("lire_fichier", ["chemin"]);
+    expect(new Map([...envoye].sort())).toEqual(new Map([...natif].sort()));
   });
 });

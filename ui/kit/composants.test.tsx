@@ -230,3 +230,14 @@ describe("petits composants", () => {
     expect(clic).toHaveBeenCalled();
   });
 });
+
+test("LogoMaison : cadre 1946 × 967 à la hauteur demandée, carré bleu ; LOGO_CLIENT est une image livrée", async () => {
+  const { LogoMaison, LOGO_CLIENT } = await import("./logos");
+  const { container } = render(<LogoMaison />);
+  const svg = container.querySelector("svg")!;
+  expect([svg.getAttribute("viewBox"), svg.getAttribute("height")]).toEqual(["0 0 1946 967", "28"]);
+  const carre = svg.querySelector("rect")!;
+  expect([carre.getAttribute("x"), carre.getAttribute("y"), carre.getAttribute("width"), carre.getAttribute("fill")]).toEqual(["1763", "535", "183", "#38B6FF"]);
+  expect(svg.querySelectorAll("path")).toHaveLength(3);
+  expect(LOGO_CLIENT).toMatch(/logo-pelvarin.*\.png$/);
+});

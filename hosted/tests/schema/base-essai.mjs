@@ -1,6 +1,8 @@
-// Runs scenarios against the test database: each scenario is one transaction, rolled back at the
-// end, made of steps run as a given caller (or as the database owner for the setup).
-import { spawnSync } from 'node:child_process';
+// Runs scenarios against the test database through one psql session per test file: each scenario
+// is one transaction, rolled back at the end, made of steps run as a given caller (or as the
+// database owner for the setup). Every step gives {lignes} or {erreur, code}.
+import { spawn } from 'node:child_process';
+import { after } from 'node:test';
 
 export const PELVARIN = 'e1000000-0000-4000-8000-000000000001';
 export const ATELIER = 'e2000000-0000-4000-8000-000000000001';
@@ -13,36 +15,49 @@ export const UTILISATEURS = {
   hugo: 'a3000000-0000-4000-8000-000000000001',
 };
 
-const texteSql = (t) => `'${String(t).replaceAll("'", "''")}'`;
+export const litteral = (t) => `'${String(t).replaceAll("'", "''")}'`;
+const FIN = '--fin-du-scenario--';
 
 function etapeSql({ qui, sql }) {
-  if (qui === 'proprietaire') {
-    return `with r as (${sql}) select jsonb_build_object('lignes', coalesce(jsonb_agg(to_jsonb(r)), '[]'::jsonb)) from r;`;
-  }
+  if (qui === 'proprietaire') return `select essai.executer_proprietaire(${litteral(sql)});`;
+  if (qui !== 'anon' && !UTILISATEURS[qui]) throw new Error(`utilisateur inconnu : ${qui}`);
   const claims = qui === 'anon'
     ? { role: 'anon' }
     : { sub: UTILISATEURS[qui], role: 'authenticated', email: `${qui}@essai` };
-  if (qui !== 'anon' && !UTILISATEURS[qui]) throw new Error(`utilisateur inconnu : ${qui}`);
   const role = qui === 'anon' ? 'anon' : 'authenticated';
-  return `select essai.executer(${texteSql(JSON.stringify(claims))}, ${texteSql(role)}, ${texteSql(sql)});`;
+  return `select essai.executer(${litteral(JSON.stringify(claims))}, ${litteral(role)}, ${litteral(sql)});`;
 }
 
-// Each step gives {lignes} or {erreur, code}.
-export function scenario(etapes) {
-  const script = ['\\set ON_ERROR_STOP 1', 'begin;', ...etapes.map(etapeSql), 'rollback;'].join('\n');
-  const r = spawnSync('psql', ['-X', '-q', '-A', '-t', '-f', '-'], { input: script, encoding: 'utf8' });
-  if (r.status !== 0) throw new Error(`psql : ${r.stderr}`);
-  return r.stdout.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
+let session = null;
+after(() => session?.psql.stdin.end());
+function ouvrirSession() {
+  const psql = spawn('psql', ['-X', '-q', '-A', '-t', '-f', '-'], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const etat = { psql, tampon: '', erreurs: '', attente: [] };
+  psql.stdout.setEncoding('utf8');
+  psql.stderr.setEncoding('utf8');
+  psql.stdout.on('data', (morceau) => {
+    etat.tampon += morceau;
+    let fin;
+    while ((fin = etat.tampon.indexOf(`${FIN}\n`)) >= 0) {
+      const sortie = etat.tampon.slice(0, fin);
+      etat.tampon = etat.tampon.slice(fin + FIN.length + 1);
+      const erreurs = etat.erreurs;
+      etat.erreurs = '';
+      etat.attente.shift()({ sortie, erreurs });
+    }
+  });
+  psql.stderr.on('data', (morceau) => { etat.erreurs += morceau; });
+  return etat;
 }
 
-export function executer(qui, sql) {
-  return scenario([{ qui, sql }])[0];
+export async function scenario(etapes) {
+  session ??= ouvrirSession();
+  const script = ['begin;', ...etapes.map(etapeSql), 'rollback;', `\\echo ${FIN}`, ''].join('\n');
+  const { sortie, erreurs } = await new Promise((resoudre) => {
+    session.attente.push(resoudre);
+    session.psql.stdin.write(script);
+  });
+  const resultats = sortie.split('\n').filter(Boolean).map((l) => JSON.parse(l));
+  if (resultats.length !== etapes.length) throw new Error(`psql : ${erreurs}`);
+  return resultats;
 }
-
-export function lignes(qui, sql) {
-  const r = executer(qui, sql);
-  if (r.erreur) throw new Error(`${qui} : ${r.erreur}`);
-  return r.lignes;
-}
-
-export const litteral = texteSql;

@@ -8,9 +8,9 @@ const { camille, lucas, nora, ines, hugo } = UTILISATEURS;
 
 // Each case: the caller, a statement, and the expected outcome: a number of rows, or 'refus'
 // (an error carrying the row-rule or privilege code 42501, or the given message).
-function verifier(cas) {
+async function verifier(cas) {
   for (const [description, qui, sql, attendu] of cas) {
-    const [r] = scenario([{ qui, sql }]);
+    const [r] = await scenario([{ qui, sql }]);
     if (typeof attendu === 'number') {
       assert.ok(!r.erreur, `${description} : ${r.erreur}`);
       assert.equal(r.lignes.length, attendu, `${description} : ${JSON.stringify(r.lignes)}`);
@@ -22,8 +22,8 @@ function verifier(cas) {
   }
 }
 
-test('a firm row is read by its members and changed by its admins only', () => {
-  verifier([
+test('a firm row is read by its members and changed by its admins only', async () => {
+  await verifier([
     ['anonymous reads no firm', 'anon', 'select id from public.entreprises', 'refus'],
     ['a member reads the firms they belong to', 'lucas', 'select id from public.entreprises', 1],
     ['a person without firm reads none', 'hugo', 'select id from public.entreprises', 0],
@@ -39,8 +39,8 @@ test('a firm row is read by its members and changed by its admins only', () => {
   ]);
 });
 
-test('a profile is seen by its owner, co-members and the admins a request waits on, and changed by its owner', () => {
-  verifier([
+test('a profile is seen by its owner, co-members and the admins a request waits on, and changed by its owner', async () => {
+  await verifier([
     ['co-members see each other', 'lucas', `select id from public.profils where id in ('${camille}', '${nora}')`, 2],
     ['the admin sees the person whose request waits', 'camille', `select id from public.profils where id = '${ines}'`, 1],
     ['a member who is not admin does not see the requester', 'lucas', `select id from public.profils where id = '${ines}'`, 0],
@@ -51,8 +51,8 @@ test('a profile is seen by its owner, co-members and the admins a request waits 
   ]);
 });
 
-test('memberships are read by the firm and changed by its admins, who cannot drop the last admin', () => {
-  verifier([
+test('memberships are read by the firm and changed by its admins, who cannot drop the last admin', async () => {
+  await verifier([
     ['a member reads the members of the firm', 'lucas', `select user_id from public.membres where entreprise_id = '${PELVARIN}'`, 3],
     ['another firm reads none of them', 'ines', `select user_id from public.membres where entreprise_id = '${PELVARIN}'`, 0],
     ['the admin changes rights', 'camille', `update public.membres set droits = '{chat}' where user_id = '${lucas}' and entreprise_id = '${PELVARIN}' returning user_id`, 1],
@@ -66,8 +66,8 @@ test('memberships are read by the firm and changed by its admins, who cannot dro
   ]);
 });
 
-test('access codes and join requests are the admins\' and the requester\'s only', () => {
-  verifier([
+test('access codes and join requests are the admins\' and the requester\'s only', async () => {
+  await verifier([
     ['the admin reads the codes', 'camille', 'select id from public.codes_entreprise', 1],
     ['a member reads no code', 'nora', 'select id from public.codes_entreprise', 0],
     ['the admin deactivates a code', 'camille', `update public.codes_entreprise set actif = false where entreprise_id = '${PELVARIN}' returning id`, 1],
@@ -81,8 +81,8 @@ test('access codes and join requests are the admins\' and the requester\'s only'
   ]);
 });
 
-test('notifications and own-row tables belong to their user only', () => {
-  verifier([
+test('notifications and own-row tables belong to their user only', async () => {
+  await verifier([
     ['a user reads their notifications', 'lucas', 'select id from public.notifications', 1],
     ['nobody reads the notifications of others', 'nora', 'select id from public.notifications', 0],
     ['a user marks theirs read', 'lucas', `update public.notifications set lue = true where user_id = '${lucas}' returning id`, 1],
@@ -98,20 +98,22 @@ test('notifications and own-row tables belong to their user only', () => {
     ['a user reads their read marks', 'lucas', 'select salon_id from public.chat_lus', 1],
     ['nobody reads the read marks of others', 'camille', 'select salon_id from public.chat_lus', 0],
     ['a member with the chat right marks a room read', 'nora', `insert into public.chat_lus (salon_id, entreprise_id) values ('5a100000-0000-4000-8000-000000000001', '${PELVARIN}') returning salon_id`, 1],
+    ['a read mark names a room of its own firm', 'ines', `insert into public.chat_lus (salon_id, entreprise_id) values ('5a100000-0000-4000-8000-000000000001', '${ATELIER}') returning salon_id`, /chat_lus_salon_id_entreprise_id_fkey/],
   ]);
 });
 
-test('a chat message is changed or deleted by its author or an admin only', () => {
+test('a chat message is changed or deleted by its author or an admin only', async () => {
   const message = `(select id from public.chat_messages where auteur = '${lucas}')`;
-  verifier([
+  await verifier([
     ['its author changes it', 'lucas', `update public.chat_messages set texte = 'x' where id = ${message} returning id`, 1],
     ['another member does not', 'nora', `update public.chat_messages set texte = 'x' where id = ${message} returning id`, 0],
+    ['a message goes into a room of its own firm', 'ines', `insert into public.chat_messages (entreprise_id, salon_id, texte) values ('${ATELIER}', '5a100000-0000-4000-8000-000000000001', 'x') returning id`, /chat_messages_salon_id_entreprise_id_fkey/],
     ['another member does not delete it', 'nora', `delete from public.chat_messages where id = ${message} returning id`, 0],
     ['an admin deletes it', 'camille', `delete from public.chat_messages where id = ${message} returning id`, 1],
   ]);
 });
 
-test('the server fills authors, times and stock whatever the client sends', () => {
+test('the server fills authors, times and stock whatever the client sends', async () => {
   const cas = [
     ['the journal records its author and the server time', 'lucas',
       `insert into public.journal (entreprise_id, action) values ('${PELVARIN}', 'a essayé') returning user_id, created_at > now() - interval '1 minute' as maintenant`,
@@ -133,24 +135,40 @@ test('the server fills authors, times and stock whatever the client sends', () =
       { maintenant: true }],
   ];
   for (const [description, qui, sql, attendu] of cas) {
-    const [r] = scenario([{ qui, sql }]);
+    const [r] = await scenario([{ qui, sql }]);
     assert.deepEqual(r.lignes, [attendu], `${description} : ${JSON.stringify(r)}`);
   }
-  const [journal] = scenario([{ qui: 'lucas', sql: `insert into public.journal (entreprise_id, action, user_id) values ('${PELVARIN}', 'x', '${camille}') returning id` }]);
+  const [journal] = await scenario([{ qui: 'lucas', sql: `insert into public.journal (entreprise_id, action, user_id) values ('${PELVARIN}', 'x', '${camille}') returning id` }]);
   assert.equal(journal.code, '42501', 'the journal refuses an author sent by the client');
-  const [stock] = scenario([{ qui: 'camille', sql: `update public.produits set stock = 5 returning id` }]);
+  const [stock] = await scenario([{ qui: 'camille', sql: `update public.produits set stock = 5 returning id` }]);
   assert.equal(stock.code, '42501', 'the stock is never written directly');
 });
 
-test('a new account gets its profile from the sign-up metadata', () => {
-  const [, profil] = scenario([
+test('a new account gets its profile from the sign-up metadata', async () => {
+  const [, profil] = await scenario([
     { qui: 'proprietaire', sql: `insert into auth.users (id, email, raw_user_meta_data) values ('ab000000-0000-4000-8000-000000000009', 'zoe@exemple.test', '{"nom": "  Zoé Durand ", "cgu_version": "2026-10-19"}') returning id` },
     { qui: 'proprietaire', sql: `select nom, email, couleur ~ '^#[0-9A-F]{6}$' as couleur from public.profils where id = 'ab000000-0000-4000-8000-000000000009'` },
   ]);
   assert.deepEqual(profil.lignes, [{ nom: 'Zoé Durand', email: 'zoe@exemple.test', couleur: true }]);
-  const [, sansNom] = scenario([
+  const [, sansNom] = await scenario([
     { qui: 'proprietaire', sql: `insert into auth.users (id, email) values ('ab000000-0000-4000-8000-00000000000a', 'sans@exemple.test') returning id` },
     { qui: 'proprietaire', sql: `select nom, email from public.profils where id = 'ab000000-0000-4000-8000-00000000000a'` },
   ]);
   assert.deepEqual(sansNom.lignes, [{ nom: null, email: 'sans@exemple.test' }]);
+});
+
+test('internal helpers cannot be called by clients, even where default privileges would allow it', async () => {
+  const appels = [
+    `public.ventes_comptees('${PELVARIN}', '2000-01-01', '2100-01-01')`,
+    `public.vente_retenue('${PELVARIN}', true, false)`,
+    `public.regles_par_module('public.taches', null, null)`,
+    `public.demande_a_traiter('d1000000-0000-4000-8000-000000000001')`,
+    `public.exiger_droit('${PELVARIN}', '{compta}')`,
+  ];
+  for (const qui of ['anon', 'ines']) {
+    for (const appel of appels) {
+      const [r] = await scenario([{ qui, sql: `select ${appel}` }]);
+      assert.equal(r.code, '42501', `${qui}, ${appel} : ${JSON.stringify(r)}`);
+    }
+  }
 });

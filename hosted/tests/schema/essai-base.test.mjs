@@ -2,8 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { scenario } from './base-essai.mjs';
 
-test('a scenario runs each step as its caller and goes on after a refusal', () => {
-  const [moi, refus, anonyme] = scenario([
+test('a scenario runs each step as its caller and goes on after a refusal', async () => {
+  const [moi, refus, anonyme] = await scenario([
     { qui: 'camille', sql: 'select auth.uid() as id, current_user as role' },
     { qui: 'lucas', sql: 'insert into public.ventes (entreprise_id, source) values (gen_random_uuid(), \'x\') returning id' },
     { qui: 'anon', sql: 'select current_user as role' },

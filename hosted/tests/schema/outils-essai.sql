@@ -23,6 +23,20 @@ begin
 end
 $$;
 
+create or replace function essai.executer_proprietaire(requete text) returns jsonb
+language plpgsql
+as $$
+declare
+  resultat jsonb;
+begin
+  execute format('with r as (%s) select coalesce(jsonb_agg(to_jsonb(r)), ''[]''::jsonb) from r', requete)
+    into resultat;
+  return jsonb_build_object('lignes', resultat);
+exception when others then
+  return jsonb_build_object('erreur', sqlerrm, 'code', sqlstate);
+end
+$$;
+
 -- A member with every module right, beside the seed's admin and limited member.
 insert into auth.users (id, email, encrypted_password, email_confirmed_at, raw_user_meta_data)
 values ('a1000000-0000-4000-8000-000000000003', 'nora@pelvarin.test', null, now(), '{"nom": "Nora Petit"}')

@@ -181,7 +181,7 @@ describe("sélection, actions et export", () => {
     expect(boutons[0].title).toBe("Exporter la sélection (CSV)");
     await userEvent.click(boutons[0]);
     expect(await screen.findByText("2 éléments exportés")).toBeTruthy();
-    expect(pont.appelsDe("plugin:dialog|save")[0].args).toEqual({ options: { defaultPath: "Élèves.csv", filters: [{ name: "CSV", extensions: ["csv"] }] } });
+    expect(pont.appelsDe("plugin:dialog|save")[0].args).toEqual({ defaultPath: "Élèves.csv", filters: [{ name: "CSV", extensions: ["csv"] }] });
     const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     const texte = new TextDecoder("utf-8", { ignoreBOM: true }).decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
     expect(texte).toBe('\uFEFF"Nom";"Note"\r\n"Nom 001";"12,5"\r\n"Nom 002";"1"');
