@@ -2,7 +2,7 @@
 import "../tests/fuseauParis";
 import { beforeAll, describe, expect, test } from "vitest";
 import { chargerPdf } from "./bibliotheque";
-import { pdfFacture, MENTION_ACCORD, MENTION_FRANCHISE, type DocumentPdf, type EntreprisePdf } from "./facture";
+import { lignesTva, pdfFacture, MENTION_ACCORD, MENTION_FRANCHISE, type DocumentPdf, type EntreprisePdf } from "./facture";
 import { relirePdf } from "./lecturePdf";
 import { totauxDoc } from "../ventes/documents";
 
@@ -45,7 +45,7 @@ describe("facture PDF", () => {
       "TVA FR12123456789", "RCS Lyon 123 456 789", "FACTURE", "N° F2026-001", "Date : 14/03/2026", "Échéance : 13/04/2026",
       "FACTURÉ À", "Atelier Lune", "bonjour@atelier-lune.test", "Objet :", "Coffrets de Noël",
       "Désignation", "Qté", "Prix unit. HT", "Total HT", "Coffret découverte", "Savon à l'huile d'olive", "5,5 %", "20 %",
-      "Remise", "- 15,00 €", "135,00 €", "20,48 €", "Total TTC", "155,48 €",
+      "Remise", "- 15,00 €", "135,00 €", "TVA 20 % 18,00 €", "TVA 5,5 % 2,48 €", "Total TTC", "155,48 €",
       "SIREN du client : 987654321 · Opération : Prestation de services · Livraison : Entrepôt, Zone sud · Date de livraison : 20/03/2026 · Option pour le paiement de la taxe d'après les débits",
       "Merci pour votre confiance !", "Règlement par virement : IBAN FR76 3000 6000 0112 3456 7890 189",
       "indemnité forfaitaire pour frais de recouvrement de 40 €", "Capital de 10 000 €.",
@@ -87,6 +87,18 @@ describe("facture PDF", () => {
     const t = plat(relirePdf(pdfFacture({ ...FIRME, ...firme, tva_numero: firme.tva_applicable === false ? null : FIRME.tva_numero }, document(champs))).texte);
     for (const p of present) expect(t).toContain(p);
     for (const a of absent) expect(t).not.toContain(a);
+  });
+
+  test.each([
+    ["un seul taux", [{ quantite: 2, prix_ht: 50, tva: 20 }], 0, { total_tva: 20 }, [["TVA", "20,00 €"]]],
+    ["deux taux", [{ quantite: 1, prix_ht: 10.3, tva: 20 }, { quantite: 1, prix_ht: 45, tva: 5.5 }], 0, { total_tva: 4.54 },
+      [["TVA 20 %", "2,06 €"], ["TVA 5,5 %", "2,48 €"]]],
+    ["deux taux, total stocké autrement", [{ quantite: 1, prix_ht: 10.3, tva: 20 }, { quantite: 1, prix_ht: 45, tva: 5.5 }], 0, { total_tva: 4.53 },
+      [["TVA", "4,53 €"]]],
+    ["avoir à deux taux", [{ quantite: 1, prix_ht: 100, tva: 20 }, { quantite: 1, prix_ht: 50, tva: 5.5 }], 15, { type: "avoir", total_tva: -20.48 },
+      [["TVA 20 %", "-18,00 €"], ["TVA 5,5 %", "-2,48 €"]]],
+  ])("lignes de TVA : %s", (_cas, lignes, remise, champs, attendu) => {
+    expect(lignesTva({ type: "facture", lignes, remise, ...champs })).toEqual(attendu);
   });
 
   test("en franchise, la mention 293 B vient avant la note", () => {

@@ -4,6 +4,7 @@
 import type { jsPDF } from "jspdf";
 import { lireNombre } from "../kit/format";
 import { themeEntreprise, type AvecTheme } from "../kit/theme";
+import { ventilationDoc } from "../ventes/documents";
 import { totalLigne } from "../ventes/totaux";
 import { finTableau, nouveauPdf, POLICE } from "./bibliotheque";
 import { couleurRvb, datePdf, montantPdf, virgule } from "./formats";
@@ -114,6 +115,19 @@ export function mentionsDocument(e: EntreprisePdf, d: DocumentPdf): string[] {
   return paragraphes;
 }
 
+const cents = (x: unknown) => Math.round(lireNombre(x) * 100);
+
+/** The VAT lines of the totals: one per rate when the document has several (as the law asks), as long
+ * as they add up to the stored VAT; otherwise the one stored total. */
+export function lignesTva(document: DocumentPdf): [string, string][] {
+  const groupes = ventilationDoc({ type: document.type, lignes: (document.lignes ?? []) as never, remise: document.remise as number }, true).groupes;
+  const somme = groupes.reduce((t, g) => t + cents(g.tva), 0);
+  if (groupes.length > 1 && somme === cents(document.total_tva)) {
+    return groupes.map((g) => [`TVA ${virgule(g.taux)} %`, montantPdf(g.tva)]);
+  }
+  return [["TVA", montantPdf(document.total_tva)]];
+}
+
 export function pdfFacture(entreprise: EntreprisePdf, document: DocumentPdf): jsPDF {
   const { doc, tableau } = nouveauPdf();
   const accent = couleurRvb(themeEntreprise(entreprise).accent || "#38B6FF");
@@ -172,7 +186,7 @@ export function pdfFacture(entreprise: EntreprisePdf, document: DocumentPdf): js
   const totaux: [string, string][] = [];
   if (lireNombre(document.remise) !== 0) totaux.push(["Remise", `- ${montantPdf(document.remise)}`]);
   totaux.push(["Total HT", montantPdf(document.total_ht)]);
-  if (avecTva) totaux.push(["TVA", montantPdf(document.total_tva)]);
+  if (avecTva) totaux.push(...lignesTva(document));
   const hauteurTotaux = totaux.length * 6 + 2 + 8;
   if (y + hauteurTotaux > BAS_TEXTE) {
     doc.addPage();

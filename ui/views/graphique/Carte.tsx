@@ -112,17 +112,17 @@ export function Graphique({
 
   const marques = series.map((s, i) => {
     if (!visibles[i]) return null;
-    const commun = { key: cle(i), dataKey: cle(i), name: s.nom, isAnimationActive: anime, animationDuration: DUREE_ANIMATION_MS };
+    const commun = { dataKey: cle(i), name: s.nom, isAnimationActive: anime, animationDuration: DUREE_ANIMATION_MS };
     if (type === "barres" || empile) {
       const rayon: [number, number, number, number] = !empile || i === dernierVisible ? [4, 4, 0, 0] : [0, 0, 0, 0];
-      return <Bar {...commun} fill={couleurs[i]} maxBarSize={24} radius={rayon} stackId={empile ? "pile" : undefined}
+      return <Bar key={cle(i)} {...commun} fill={couleurs[i]} maxBarSize={24} radius={rayon} stackId={empile ? "pile" : undefined}
         stroke={empile ? "var(--surface)" : undefined} />;
     }
     if (type === "aire") {
-      return <Area {...commun} type="monotone" stroke={couleurs[i]} fill={couleurs[i]} fillOpacity={0.1} strokeWidth={2}
+      return <Area key={cle(i)} {...commun} type="monotone" stroke={couleurs[i]} fill={couleurs[i]} fillOpacity={0.1} strokeWidth={2}
         connectNulls dot={false} activeDot={{ r: 4 }} />;
     }
-    return <Line {...commun} type="monotone" stroke={couleurs[i]} strokeWidth={2} connectNulls dot={false} activeDot={{ r: 4 }} />;
+    return <Line key={cle(i)} {...commun} type="monotone" stroke={couleurs[i]} strokeWidth={2} connectNulls dot={false} activeDot={{ r: 4 }} />;
   });
 
   const traitsAvant = !avecAvant ? [] : empile
