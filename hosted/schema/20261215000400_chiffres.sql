@@ -7,8 +7,8 @@
 --   false: only money already paid out;
 -- * `exclues`: sources left out.
 -- A period runs from `de` included to `a` excluded. Days are those of the firm's country
--- (Europe/Paris). Invoices count in `factures` once the invoices table exists; until then that part
--- is 0.
+-- (Europe/Paris). Paid invoices enter the figures as sales rows of source `facture`: they count
+-- under `factures` and `nb_factures`, every other source under `ventes` and `nb_ventes`.
 
 create function public.exiger_droit(e uuid, modules text[]) returns void
 language plpgsql stable security definer
@@ -83,10 +83,10 @@ begin
   perform public.exiger_droit(e, '{compta}');
   return (
     select jsonb_build_object(
-      'ventes', coalesce(sum(v.montant), 0),
-      'factures', 0,
-      'nb_ventes', count(*),
-      'nb_factures', 0)
+      'ventes', coalesce(sum(v.montant) filter (where v.source <> 'facture'), 0),
+      'factures', coalesce(sum(v.montant) filter (where v.source = 'facture'), 0),
+      'nb_ventes', count(*) filter (where v.source <> 'facture'),
+      'nb_factures', count(*) filter (where v.source = 'facture'))
     from public.ventes_comptees(e, de, a) v
     where public.vente_retenue(e, v.verse, v.exclue)
   );
