@@ -1,0 +1,18 @@
+#pragma once
+
+#include "appconfig/configuration.hpp"
+#include "shell/module_shell.hpp"
+
+namespace vestrio {
+
+// The five modules the program registers, each with its page script.
+ModuleShell module_process();
+ModuleShell module_notification();
+ModuleShell module_dialog();
+ModuleShell module_opener();
+
+// The shell's core modules whose queries the permission sets grant: `app` (from the
+// configuration's identity), `event`, `window` and `webview` (from the real main window).
+std::vector<ModuleShell> modules_noyau(const Configuration& configuration);
+
+}  // namespace vestrio
