@@ -213,7 +213,11 @@ function VueRejoindre({ onRetour, onDejaMembre, onEnvoyee }: {
       setErreur(messageErreurAdhesion(error));
       return;
     }
-    const reponse = data as ReponseAdhesion;
+    const reponse = data as ReponseAdhesion | null;
+    if (!reponse?.statut) {
+      setErreur("Ce code ne marche pas.");
+      return;
+    }
     setCode("");
     if (reponse.statut === "deja_membre") await onDejaMembre(reponse.entreprise_nom);
     else if (reponse.id) onEnvoyee(reponse.id, reponse.entreprise_nom);
