@@ -23,7 +23,7 @@ en_postgres "$pg/pg_ctl" -D "$dossier/donnees" -l "$dossier/journal" -w \
   -o "-p $port -k $dossier -c listen_addresses= -c fsync=off" start >/dev/null || exit 1
 
 export PGHOST=$dossier PGPORT=$port PGUSER=postgres PGDATABASE=postgres
-for f in hosted/socle/plateforme.sql hosted/schema/*.sql hosted/graines/*.sql hosted/tests/schema/outils-essai.sql; do
+for f in hosted/socle/plateforme.sql hosted/tests/schema/privileges-heberges.sql hosted/schema/*.sql hosted/graines/*.sql hosted/tests/schema/outils-essai.sql; do
   psql -X -q -v ON_ERROR_STOP=1 -f "$f" >/dev/null 2>"$dossier/erreurs" || { cat "$dossier/erreurs"; exit 1; }
 done
 

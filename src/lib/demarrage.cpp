@@ -7,7 +7,6 @@
 #include "shell/application.hpp"
 #include "shell/arguments_processus.hpp"
 #include "shell/modules.hpp"
-#include "shell/service_provisoire.hpp"
 
 #include <pthread.h>
 
@@ -72,7 +71,7 @@ void run() {
   //    configuration, which exists only after step 5.
   auto configuration = std::make_shared<Configuration>();
   ajouter_module(constructeur, module_process());
-  ajouter_module(constructeur, module_updater_provisoire(configuration));
+  ajouter_module(constructeur, module_updater(configuration));
   ajouter_module(constructeur, module_notification());
   ajouter_module(constructeur, module_dialog());
   ajouter_module(constructeur, module_opener());

@@ -111,8 +111,4 @@ void installer_pont(Application& application, WebKitUserContentManager* contenu)
   webkit_user_script_unref(script);
 }
 
-ReponseCommande commande_inconnue(const AppelModule& appel) {
-  return ReponseCommande::echec("Command plugin:" + appel.module + "|" + appel.commande + " not found");
-}
-
 }  // namespace vestrio

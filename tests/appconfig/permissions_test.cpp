@@ -155,6 +155,12 @@ TEST(Permissions, DocumentsDeclaresAilleursEtRepliDuDossierPropre) {
   EXPECT_EQ(refus_appel_integre("plugin:opener|open_path", {{"path", repli.string()}}, kMain),
             "Not allowed to open path " + repli.string());
   EXPECT_FALSE(chemin_couvert(repli, chemins_autorises()));
+
+  // No profile at all: the own folder is the relative "Brenmoor", and nothing is covered.
+  const auto sous_documents = profil.home() / "Documents" / "Brenmoor" / "b.pdf";
+  profil.environnement.definir("HOME", std::nullopt);
+  EXPECT_EQ(refus_appel_integre("plugin:opener|open_path", {{"path", sous_documents.string()}}, kMain),
+            "Not allowed to open path " + sous_documents.string());
 }
 
 TEST(Permissions, TableDesCommandes) {

@@ -42,6 +42,15 @@ describe("le pont de la vraie fenêtre", () => {
     expect(JSON.parse(JSON.stringify(resultat).replaceAll(documents, "DOCUMENTS"))).toEqual(attendu);
   });
 
+  it("route les appels plugin:updater vers le module de mise à jour", async () => {
+    // The test build's manifest address answers nothing: the check fails in the module's own words.
+    const resultat = await vestrio.invoke("plugin:updater|check", {});
+    expect(resultat).toHaveProperty("ko");
+    const texte = (resultat as { ko: string }).ko;
+    expect(texte).not.toMatch(/not allowed by ACL|not found/);
+    expect(texte.length).toBeGreaterThan(0);
+  });
+
   it("refuse les requêtes sans la clé d'appel", async () => {
     const resultats = await vestrio.driver.executeAsyncScript(`
       const fini = arguments[arguments.length - 1];

@@ -99,8 +99,12 @@ class BancShell {
     application_ = construction.application;
     erreur_ = construction.erreur;
     if (application_) {
+      // Ready once the page has loaded and the bridge is in it (the web process may be slow to start).
       WebKitWebView* vue = vue_principale(*application_);
-      attendre([vue] { return !webkit_web_view_is_loading(vue) && webkit_web_view_get_uri(vue); });
+      attendre([vue] {
+        if (webkit_web_view_is_loading(vue)) return false;
+        return executer_script(vue, "return !!window.__VESTRIO__;").json == "true";
+      }, std::chrono::seconds(60));
     }
   }
 

@@ -56,7 +56,7 @@ create table public.reglages (
   primary key (entreprise_id, cle)
 );
 
-create view public.notes_resume as
+create view public.notes_resume with (security_invoker = true) as
   select id, entreprise_id, contenu, priorite from public.notes;
 
 alter table public.entreprises enable row level security;

@@ -98,6 +98,7 @@ test('notifications and own-row tables belong to their user only', async () => {
     ['a user reads their read marks', 'lucas', 'select salon_id from public.chat_lus', 1],
     ['nobody reads the read marks of others', 'camille', 'select salon_id from public.chat_lus', 0],
     ['a member with the chat right marks a room read', 'nora', `insert into public.chat_lus (salon_id, entreprise_id) values ('5a100000-0000-4000-8000-000000000001', '${PELVARIN}') returning salon_id`, 1],
+    ['a read mark names a room of its own firm', 'ines', `insert into public.chat_lus (salon_id, entreprise_id) values ('5a100000-0000-4000-8000-000000000001', '${ATELIER}') returning salon_id`, /chat_lus_salon_id_entreprise_id_fkey/],
   ]);
 });
 
@@ -106,6 +107,7 @@ test('a chat message is changed or deleted by its author or an admin only', asyn
   await verifier([
     ['its author changes it', 'lucas', `update public.chat_messages set texte = 'x' where id = ${message} returning id`, 1],
     ['another member does not', 'nora', `update public.chat_messages set texte = 'x' where id = ${message} returning id`, 0],
+    ['a message goes into a room of its own firm', 'ines', `insert into public.chat_messages (entreprise_id, salon_id, texte) values ('${ATELIER}', '5a100000-0000-4000-8000-000000000001', 'x') returning id`, /chat_messages_salon_id_entreprise_id_fkey/],
     ['another member does not delete it', 'nora', `delete from public.chat_messages where id = ${message} returning id`, 0],
     ['an admin deletes it', 'camille', `delete from public.chat_messages where id = ${message} returning id`, 1],
   ]);
@@ -153,4 +155,20 @@ test('a new account gets its profile from the sign-up metadata', async () => {
     { qui: 'proprietaire', sql: `select nom, email from public.profils where id = 'ab000000-0000-4000-8000-00000000000a'` },
   ]);
   assert.deepEqual(sansNom.lignes, [{ nom: null, email: 'sans@exemple.test' }]);
+});
+
+test('internal helpers cannot be called by clients, even where default privileges would allow it', async () => {
+  const appels = [
+    `public.ventes_comptees('${PELVARIN}', '2000-01-01', '2100-01-01')`,
+    `public.vente_retenue('${PELVARIN}', true, false)`,
+    `public.regles_par_module('public.taches', null, null)`,
+    `public.demande_a_traiter('d1000000-0000-4000-8000-000000000001')`,
+    `public.exiger_droit('${PELVARIN}', '{compta}')`,
+  ];
+  for (const qui of ['anon', 'ines']) {
+    for (const appel of appels) {
+      const [r] = await scenario([{ qui, sql: `select ${appel}` }]);
+      assert.equal(r.code, '42501', `${qui}, ${appel} : ${JSON.stringify(r)}`);
+    }
+  }
 });

@@ -26,6 +26,12 @@ test('accueil_ca counts the sales as the firm money setting says', async () => {
     const [, r] = await scenario([regler(argent), appel('nora', `accueil_ca(${PERIODE})`)]);
     assert.deepEqual(valeur(r), { ventes, factures: 0, nb_ventes: nb, nb_factures: 0 }, description);
   }
+  const [, , factures] = await scenario([
+    regler({ montant: 'brut', en_attente: false, exclues: [] }),
+    { qui: 'proprietaire', sql: `insert into public.ventes (entreprise_id, source, date, brut, net) values ('${PELVARIN}', 'facture', '2026-12-15T12:00:00Z', 240, 240) returning 1` },
+    appel('nora', `accueil_ca(${PERIODE})`),
+  ]);
+  assert.deepEqual(valeur(factures), { ventes: 50, factures: 240, nb_ventes: 2, nb_factures: 1 }, 'paid invoices count apart from sales');
   const [borne] = await scenario([appel('camille', `accueil_ca(e => '${PELVARIN}', de => '2026-12-14T10:15:00Z', a => '2026-12-14T18:40:00Z')`)]);
   assert.deepEqual(valeur(borne), { ventes: 15, factures: 0, nb_ventes: 1, nb_factures: 0 }, 'the start is included, the end excluded');
 });
