@@ -15,6 +15,8 @@ using test::appeler;
 using test::appeler_json;
 
 const std::string INDISPONIBLE = "erreur " + std::string(TEXTE_INDISPONIBLE);
+// What the mail commands answer for a key that has no connected mailbox.
+const std::string SANS_BOITE = "erreur Aucune boîte mail branchée.";
 
 std::string refus(const std::string& cle, const std::string& commande, const std::string& raison) {
   return "erreur invalid args `" + cle + "` for command `" + commande + "`: " + raison;
@@ -150,9 +152,9 @@ TEST_F(Aiguillage, ArgumentTexteOptionnel) {
     return refus("recherche", "mail_liste", "invalid type: " + trouve + ", expected a string");
   };
   verifier({
-      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0})", INDISPONIBLE},
-      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":null})", INDISPONIBLE},
-      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":"été"})", INDISPONIBLE},
+      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0})", SANS_BOITE},
+      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":null})", SANS_BOITE},
+      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":"été"})", SANS_BOITE},
       {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":5})", raison("integer `5`")},
       {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":false})", raison("boolean `false`")},
       {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":[]})", raison("sequence")},
@@ -168,8 +170,8 @@ TEST_F(Aiguillage, ArgumentU32) {
     return refus("uid", "mail_lire", "invalid value: " + trouve + ", expected u32");
   };
   verifier({
-      {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":0})", INDISPONIBLE},
-      {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":4294967295})", INDISPONIBLE},
+      {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":0})", SANS_BOITE},
+      {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":4294967295})", SANS_BOITE},
       {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":4294967296})", valeur("integer `4294967296`")},
       {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":-1})", valeur("integer `-1`")},
       {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":1.5})", type("floating point `1.5`")},
@@ -237,8 +239,8 @@ TEST_F(Aiguillage, ArgumentBooleen) {
     return refus("lu", "mail_marquer", "invalid type: " + trouve + ", expected a boolean");
   };
   verifier({
-      {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":true})", INDISPONIBLE},
-      {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":false})", INDISPONIBLE},
+      {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":true})", SANS_BOITE},
+      {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":false})", SANS_BOITE},
       {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":0})", type("integer `0`")},
       {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":"true"})", type("string `true`")},
       {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":null})", type("null")},
@@ -265,12 +267,14 @@ TEST_F(Aiguillage, ArgumentListeDeTextes) {
 TEST_F(Aiguillage, ArgumentReglage) {
   const auto raison = [](const std::string& texte) { return refus("reglage", "mail_brancher", texte); };
   const std::string complet =
-      R"("email":"a@b.fr","nom":"A","utilisateur":"a","imap_hote":"h","imap_port":993,"smtp_hote":"h","smtp_port":465)";
+      R"("email":"a@b.fr","nom":"A","utilisateur":"a","imap_hote":"127.0.0.1","imap_port":9,"smtp_hote":"h","smtp_port":465)";
+  // The body runs once the record is read: nothing listens on the discard port of the loopback.
+  const std::string injoignable = "erreur Impossible de joindre le serveur de réception (127.0.0.1) : Connection refused (os error 111)";
   const auto appel = [&](const std::string& reglage) {
     return appeler_json("mail_brancher", R"({"entreprise":"acme","reglage":)" + reglage + "}").texte();
   };
-  EXPECT_EQ(appel("{" + complet + R"(,"mot_de_passe":"s"})"), INDISPONIBLE);
-  EXPECT_EQ(appel("{" + complet + R"(,"mot_de_passe":"s","autre":1,"autre":2})"), INDISPONIBLE);
+  EXPECT_EQ(appel("{" + complet + R"(,"mot_de_passe":"s"})"), injoignable);
+  EXPECT_EQ(appel("{" + complet + R"(,"mot_de_passe":"s","autre":1,"autre":2})"), injoignable);
   EXPECT_EQ(appel("{" + complet + "}"), raison("missing field `mot_de_passe`"));
   EXPECT_EQ(appel("{}"), raison("missing field `email`"));
   EXPECT_EQ(appel("{" + complet + R"(,"mot_de_passe":"s","email":"c@d.fr"})"), raison("duplicate field `email`"));
@@ -294,9 +298,9 @@ TEST_F(Aiguillage, ArgumentEnvoi) {
     return appeler_json("mail_envoyer", R"({"entreprise":"acme","envoi":)" + envoi + "}").texte();
   };
   const std::string base = R"("a":["x@y.fr"],"cc":[],"objet":"o","texte":"t")";
-  EXPECT_EQ(appel("{" + base + R"(,"pieces":[]})"), INDISPONIBLE);
+  EXPECT_EQ(appel("{" + base + R"(,"pieces":[]})"), SANS_BOITE);
   EXPECT_EQ(appel("{" + base + R"(,"pieces":[],"repond_a":null,"references":null,"dossier_envoyes":"Sent"})"),
-            INDISPONIBLE);
+            SANS_BOITE);
   EXPECT_EQ(appel("{" + base + "}"), raison("missing field `pieces`"));
   EXPECT_EQ(appel("{" + base + R"(,"pieces":[{"nom":"a","type_mime":"text/plain"}]})"),
             raison("missing field `base64`"));

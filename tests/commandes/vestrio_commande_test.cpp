@@ -70,7 +70,9 @@ TEST_F(Executeur, UneLigneParReponseStatutZero) {
       {{"skills", "{}"}, "erreur invalid args `marque` for command `skills`: command skills missing required key marque\n"},
       {{"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":-1})"},
        "erreur invalid args `page` for command `mail_liste`: invalid value: integer `-1`, expected u32\n"},
-      {{"mail_dossiers", R"({"entreprise":"a"})"}, indisponible},
+      {{"mail_dossiers", R"({"entreprise":"a"})"}, "erreur Aucune boîte mail branchée.\n"},
+      {{"mail_comptes", R"({"entreprise":"a"})"}, "ok []\n"},
+      {{"mail_compte", R"({"entreprise":"a.b"})"}, "ok null\n"},
       {{"journal_erreur", R"({"texte":"vu"})"}, "ok null\n"},
       {{"ecrire_upload"}, "erreur Fichier vide\n"},
   };

@@ -1,0 +1,129 @@
+#include "lib/erreur_systeme.hpp"
+#include "mail/boite_ouverte.hpp"
+#include "mail/client_smtp.hpp"
+#include "mail/commandes_mail.hpp"
+#include "mail/trousseau_mail.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <type_traits>
+
+namespace vestrio {
+
+namespace {
+
+// The whole file or nothing: written beside it, then renamed over it.
+Echec ecrire_fichier_entier(const std::filesystem::path& chemin, const std::string& contenu) {
+  auto provisoire = chemin;
+  provisoire += ".tmp";
+  int fd = ::open(provisoire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return texte_erreur_systeme(errno);
+  std::size_t ecrit = 0;
+  while (ecrit < contenu.size()) {
+    ssize_t n = ::write(fd, contenu.data() + ecrit, contenu.size() - ecrit);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int numero = errno;
+      ::close(fd);
+      ::unlink(provisoire.c_str());
+      return texte_erreur_systeme(numero);
+    }
+    ecrit += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 || ::rename(provisoire.c_str(), chemin.c_str()) != 0) {
+    int numero = errno;
+    ::unlink(provisoire.c_str());
+    return texte_erreur_systeme(numero);
+  }
+  return std::nullopt;
+}
+
+// The login name as given, whether the record holds it as a text or as an optional text.
+template <typename Utilisateur>
+std::string utilisateur_donne(const Utilisateur& utilisateur) {
+  if constexpr (std::is_same_v<Utilisateur, std::string>) {
+    return utilisateur;
+  } else {
+    return utilisateur.value_or("");
+  }
+}
+
+std::string sans_espaces(std::string texte) {
+  std::erase(texte, ' ');
+  return texte;
+}
+
+}  // namespace
+
+ReponseCommande mail_compte(const std::string& entreprise) {
+  auto chemin = chemin_compte_mail(entreprise);
+  if (!chemin) return ReponseCommande::succes(nullptr);
+  std::ifstream flux(*chemin, std::ios::binary);
+  if (!flux) return ReponseCommande::succes(nullptr);
+  std::ostringstream texte;
+  texte << flux.rdbuf();
+  auto compte = compte_depuis_texte(texte.str());
+  if (!compte) return ReponseCommande::succes(nullptr);
+  return ReponseCommande::succes(compte_json(*compte));
+}
+
+ReponseCommande mail_comptes(const std::string& entreprise) {
+  Json liste = Json::array();
+  for (const CompteBranche& branche : lister_comptes_mail(entreprise)) {
+    Json entree = Json::object();
+    entree["cle"] = branche.cle;
+    entree["compte"] = compte_json(branche.compte);
+    liste.push_back(std::move(entree));
+  }
+  return ReponseCommande::succes(std::move(liste));
+}
+
+ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& reglage) {
+  // A key that cannot name the account file stores nothing, not even the password.
+  if (auto faute = verifier_cle_mail(entreprise)) return ReponseCommande::echec(*faute);
+  Compte compte;
+  compte.email = rogner_blancs(reglage.email);
+  compte.nom = rogner_blancs(reglage.nom);
+  const std::string utilisateur = utilisateur_donne(reglage.utilisateur);
+  compte.utilisateur = rogner_blancs(utilisateur).empty() ? compte.email : utilisateur;
+  compte.imap_hote = rogner_blancs(reglage.imap_hote);
+  compte.imap_port = reglage.imap_port;
+  compte.smtp_hote = rogner_blancs(reglage.smtp_hote);
+  compte.smtp_port = reglage.smtp_port;
+  const std::string mot_de_passe = sans_espaces(rogner_blancs(reglage.mot_de_passe));
+
+  auto session = connecter_imap(compte, mot_de_passe);
+  if (!session) return ReponseCommande::echec(session.erreur);
+  if (auto compteurs = imap_select(*session, "INBOX"); !compteurs) return ReponseCommande::echec(compteurs.erreur);
+  terminer_session(*session);
+
+  auto transport = transport_smtp(compte, mot_de_passe);
+  if (!transport) return ReponseCommande::echec(transport.erreur);
+  if (auto faute = tester_smtp(*transport)) {
+    return ReponseCommande::echec("La réception marche, mais l'envoi est refusé (" + compte.smtp_hote + ") : " + *faute);
+  }
+  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(entreprise, compte.email), mot_de_passe)) {
+    return ReponseCommande::echec("Trousseau : " + *faute);
+  }
+  auto chemin = chemin_compte_mail(entreprise);
+  if (!chemin) return ReponseCommande::echec(chemin.erreur);
+  if (auto faute = ecrire_fichier_entier(*chemin, compte_en_fichier(compte))) return ReponseCommande::echec(*faute);
+  return ReponseCommande::succes(nullptr);
+}
+
+ReponseCommande mail_debrancher(const std::string& entreprise) {
+  if (auto compte = charger_compte(entreprise)) {
+    effacer_mot_de_passe(utilisateur_trousseau(entreprise, compte->compte.email));
+  }
+  auto chemin = chemin_compte_mail(entreprise);
+  if (!chemin) return ReponseCommande::echec(chemin.erreur);
+  std::error_code ignore;
+  std::filesystem::remove(*chemin, ignore);
+  return ReponseCommande::succes(nullptr);
+}
+
+}  // namespace vestrio

@@ -1,0 +1,125 @@
+#include "mail/trousseau_mail.hpp"
+
+#include "lib/erreur_systeme.hpp"
+#include "lib/reponse_commande.hpp"
+
+#include <libsecret/secret.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace vestrio {
+
+namespace {
+
+constexpr const char* kService = "Brenmoor mail";
+
+const SecretSchema* schema_trousseau() {
+  static const SecretSchema schema = {
+      "fr.brenmoor.app.Mail",
+      SECRET_SCHEMA_DONT_MATCH_NAME,
+      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"user", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &schema;
+}
+
+std::mutex verrou_fichier;
+std::filesystem::path fichier_test;
+
+std::string message_erreur(GError* erreur) {
+  std::string texte = erreur && erreur->message ? erreur->message : "erreur inconnue";
+  if (erreur) g_error_free(erreur);
+  return texte;
+}
+
+Json lire_fichier_test() {
+  std::ifstream flux(fichier_test, std::ios::binary);
+  if (!flux) return Json::object();
+  std::stringstream tampon;
+  tampon << flux.rdbuf();
+  Json json = Json::parse(tampon.str(), nullptr, false);
+  return json.is_object() ? json : Json::object();
+}
+
+Echec ecrire_fichier_test(const Json& json) {
+  std::string texte = json.dump();
+  auto provisoire = fichier_test;
+  provisoire += ".tmp";
+  int fd = ::open(provisoire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return texte_erreur_systeme(errno);
+  bool complet = ::write(fd, texte.data(), texte.size()) == static_cast<ssize_t>(texte.size());
+  int numero = errno;
+  ::close(fd);
+  if (!complet) return texte_erreur_systeme(numero);
+  if (::rename(provisoire.c_str(), fichier_test.c_str()) != 0) return texte_erreur_systeme(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void utiliser_trousseau_fichier_pour_tests(const std::filesystem::path& fichier) {
+  std::lock_guard garde(verrou_fichier);
+  fichier_test = fichier;
+}
+
+std::optional<std::string> lire_mot_de_passe(const std::string& utilisateur) {
+  {
+    std::lock_guard garde(verrou_fichier);
+    if (!fichier_test.empty()) {
+      Json json = lire_fichier_test();
+      auto trouve = json.find(utilisateur);
+      if (trouve == json.end() || !trouve->is_string()) return std::nullopt;
+      return trouve->get<std::string>();
+    }
+  }
+  GError* erreur = nullptr;
+  gchar* secret = secret_password_lookup_sync(schema_trousseau(), nullptr, &erreur, "service", kService, "user",
+                                              utilisateur.c_str(), nullptr);
+  if (erreur) g_error_free(erreur);
+  if (!secret) return std::nullopt;
+  std::string mot_de_passe = secret;
+  secret_password_free(secret);
+  return mot_de_passe;
+}
+
+Echec ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe) {
+  {
+    std::lock_guard garde(verrou_fichier);
+    if (!fichier_test.empty()) {
+      Json json = lire_fichier_test();
+      json[utilisateur] = mot_de_passe;
+      return ecrire_fichier_test(json);
+    }
+  }
+  GError* erreur = nullptr;
+  std::string libelle = utilisateur + "." + kService;
+  gboolean ok = secret_password_store_sync(schema_trousseau(), SECRET_COLLECTION_DEFAULT, libelle.c_str(),
+                                           mot_de_passe.c_str(), nullptr, &erreur, "service", kService, "user",
+                                           utilisateur.c_str(), nullptr);
+  if (!ok || erreur) return message_erreur(erreur);
+  return std::nullopt;
+}
+
+Echec effacer_mot_de_passe(const std::string& utilisateur) {
+  {
+    std::lock_guard garde(verrou_fichier);
+    if (!fichier_test.empty()) {
+      Json json = lire_fichier_test();
+      if (json.erase(utilisateur) == 0) return std::string("Aucune entrée");
+      return ecrire_fichier_test(json);
+    }
+  }
+  GError* erreur = nullptr;
+  gboolean efface = secret_password_clear_sync(schema_trousseau(), nullptr, &erreur, "service", kService, "user",
+                                               utilisateur.c_str(), nullptr);
+  if (erreur) return message_erreur(erreur);
+  if (!efface) return std::string("Aucune entrée");
+  return std::nullopt;
+}
+
+}  // namespace vestrio

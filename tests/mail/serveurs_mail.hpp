@@ -1,0 +1,304 @@
+#pragma once
+
+// Real mail servers on 127.0.0.1 for the mail tests: Dovecot (IMAP over TLS), the aiosmtpd sink
+// and the scripted IMAP server, each started once per test program on first use and stopped at
+// its end. The test certificate authority is trusted through the TLS layer's test setting.
+
+#include "mail/compte_mail.hpp"
+#include "mail/flux_tls.hpp"
+#include "mail/session_imap.hpp"
+#include "mail/trousseau_mail.hpp"
+#include "lib/dossiers.hpp"
+#include "../outils/environnement.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vestrio::test {
+
+inline const std::string kMotDePasseTest = "p\"w\\s\xC3\xA9" "cret";
+// The folder of this file, which holds the server scripts (benchmarks include it too).
+inline const std::string kSourcesMail = std::filesystem::path(__FILE__).parent_path().string();
+
+inline std::string lire_tout(const std::filesystem::path& chemin) {
+  std::ifstream flux(chemin, std::ios::binary);
+  std::stringstream tampon;
+  tampon << flux.rdbuf();
+  return tampon.str();
+}
+
+inline void ecrire_tout(const std::filesystem::path& chemin, const std::string& texte) {
+  std::ofstream flux(chemin, std::ios::binary);
+  flux << texte;
+}
+
+inline std::uint16_t port_libre() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse));
+  socklen_t taille = sizeof(adresse);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
+  ::close(fd);
+  return ntohs(adresse.sin_port);
+}
+
+inline bool port_ouvert(std::uint16_t port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(port);
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ouvert = ::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse)) == 0;
+  ::close(fd);
+  return ouvert;
+}
+
+// A child process, ended (with its group) when the object goes.
+struct Processus {
+  pid_t pid = -1;
+  int sortie = -1;  // its standard output, when asked for
+
+  Processus(const std::vector<std::string>& arguments, bool lire_sortie) {
+    int tube[2] = {-1, -1};
+    if (lire_sortie && ::pipe(tube) != 0) throw std::runtime_error("pipe");
+    pid = ::fork();
+    if (pid == 0) {
+      ::setpgid(0, 0);
+      if (lire_sortie) {
+        // The helper scripts speak on their output; their library warnings are not wanted.
+        ::dup2(tube[1], 1);
+        ::close(tube[0]);
+        ::close(tube[1]);
+        int nul = ::open("/dev/null", O_WRONLY);
+        ::dup2(nul, 2);
+        ::close(nul);
+      }
+      std::vector<char*> argv;
+      for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    if (lire_sortie) {
+      ::close(tube[1]);
+      sortie = tube[0];
+    }
+  }
+  Processus(const Processus&) = delete;
+  Processus& operator=(const Processus&) = delete;
+  ~Processus() {
+    if (pid > 0) {
+      ::kill(-pid, SIGTERM);
+      ::kill(pid, SIGTERM);
+      int statut = 0;
+      ::waitpid(pid, &statut, 0);
+    }
+    if (sortie >= 0) ::close(sortie);
+  }
+
+  std::string premiere_ligne() const {
+    std::string ligne;
+    char c;
+    while (::read(sortie, &c, 1) == 1 && c != '\n') ligne += c;
+    return ligne;
+  }
+};
+
+inline std::filesystem::path dossier_pki() {
+#ifdef VESTRIO_BINARY_DIR
+  std::filesystem::path dossier = std::filesystem::path(VESTRIO_BINARY_DIR) / "mail-test-pki";
+#else
+  std::filesystem::path dossier = std::filesystem::temp_directory_path() / "vestrio-mail-test-pki";
+#endif
+  std::string commande = "bash '" + kSourcesMail + "/pki.sh' '" + dossier.string() + "'";
+  if (std::system(commande.c_str()) != 0) throw std::runtime_error("pki");
+  faire_confiance_pour_tests(dossier / "ca.crt");
+  return dossier;
+}
+
+// Test programs run side by side and share one keyring: each gives its users a domain of its own,
+// so that their credential entries never meet.
+inline std::string domaine_utilisateurs() { return "@p" + std::to_string(::getpid()) + ".test.local"; }
+
+struct Dovecot {
+  DossierTemporaire dossier;
+  std::filesystem::path pki = dossier_pki();
+  std::uint16_t port = port_libre();
+  std::filesystem::path configuration = dossier.chemin() / "dovecot.conf";
+  std::unique_ptr<Processus> processus;
+
+  Dovecot() {
+    const auto& t = dossier.chemin();
+    ::chmod(t.c_str(), 0755);
+    for (const char* sous : {"run", "state", "mail"}) std::filesystem::create_directories(t / sous);
+    ::chown((t / "mail").c_str(), 65534, 65534);
+    std::string utilisateurs;
+    for (int i = 0; i < 200; ++i) utilisateurs += "u" + std::to_string(i) + domaine_utilisateurs() + ":{PLAIN}" + kMotDePasseTest + "\n";
+    ecrire_tout(t / "users", utilisateurs);
+    ::chmod((t / "users").c_str(), 0644);
+    std::ostringstream conf;
+    conf << "protocols = imap\nlisten = 127.0.0.1\n"
+         << "base_dir = " << (t / "run").string() << "\nstate_dir = " << (t / "state").string() << "\n"
+         << "log_path = " << (t / "dovecot.log").string() << "\n"
+         << "ssl = required\nssl_cert = <" << (pki / "localhost.crt").string() << "\nssl_key = <"
+         << (pki / "localhost.key").string() << "\nssl_min_protocol = TLSv1.2\n"
+         << "disable_plaintext_auth = yes\nauth_mechanisms = plain login\nauth_failure_delay = 0\n"
+         << "mail_fsync = never\nmail_max_userip_connections = 100\nfirst_valid_uid = 65534\nmail_location = maildir:~/Maildir\n"
+         << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << (t / "users").string() << "\n}\n"
+         << "userdb {\n  driver = static\n  args = uid=65534 gid=65534 home=" << (t / "mail").string() << "/%u\n}\n"
+         << "namespace inbox {\n  inbox = yes\n  separator = /\n"
+         << "  mailbox Sent {\n    special_use = \\Sent\n    auto = create\n  }\n"
+         << "  mailbox Drafts {\n    special_use = \\Drafts\n    auto = create\n  }\n"
+         << "  mailbox Trash {\n    special_use = \\Trash\n    auto = create\n  }\n"
+         << "  mailbox Junk {\n    special_use = \\Junk\n    auto = create\n  }\n}\n"
+         << "service imap-login {\n  service_count = 0\n  process_min_avail = 2\n  inet_listener imap {\n    port = 0\n  }\n"
+         << "  inet_listener imaps {\n    port = " << port << "\n    ssl = yes\n  }\n}\n";
+    ecrire_tout(configuration, conf.str());
+    processus = std::make_unique<Processus>(std::vector<std::string>{"dovecot", "-F", "-c", configuration.string()}, false);
+    for (int i = 0; i < 200 && !port_ouvert(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  std::string journal() const { return lire_tout(dossier.chemin() / "dovecot.log"); }
+};
+
+inline Dovecot& dovecot() {
+  static Dovecot serveur;
+  return serveur;
+}
+
+// A fresh mailbox user of the Dovecot instance for each caller.
+inline std::string nouvel_utilisateur() {
+  static std::atomic<int> suivant{0};
+  return "u" + std::to_string(suivant++) + domaine_utilisateurs();
+}
+
+// An account on a server of 127.0.0.1.
+inline Compte compte_local(const std::string& utilisateur, std::uint16_t port_imap) {
+  Compte compte;
+  compte.email = utilisateur;
+  compte.nom = "Alice Test";
+  compte.utilisateur = utilisateur;
+  compte.imap_hote = "127.0.0.1";
+  compte.imap_port = port_imap;
+  compte.smtp_hote = "127.0.0.1";
+  compte.smtp_port = 465;
+  return compte;
+}
+
+inline Compte compte_dovecot(const std::string& utilisateur) { return compte_local(utilisateur, dovecot().port); }
+
+// Writes the account file and the password as a connection would, without testing servers.
+inline void brancher_directement(const std::string& cle, const Compte& compte, const std::string& mot_de_passe) {
+  auto chemin = chemin_compte_mail(cle);
+  if (!chemin) throw std::runtime_error(chemin.erreur);
+  ecrire_tout(*chemin, compte_en_fichier(compte));
+  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(cle, compte.email), mot_de_passe)) throw std::runtime_error(*faute);
+}
+
+// An IMAP session of the test itself, for fixtures and checks.
+struct SessionTest {
+  SessionImap session;
+  explicit SessionTest(const Compte& compte) {
+    auto ouverte = connecter_imap(compte, kMotDePasseTest);
+    if (!ouverte) throw std::runtime_error(ouverte.erreur);
+    session = std::move(*ouverte);
+  }
+  std::vector<LigneImap> executer(const CommandeImap& commande) {
+    auto reponse = executer_imap(session, commande);
+    if (!reponse) throw std::runtime_error(reponse.erreur);
+    return *reponse;
+  }
+  void creer(const std::string& dossier) { executer({"CREATE " + *chaine_imap(dossier)}); }
+  void deposer(const std::string& dossier, const std::string& octets, const std::string& drapeaux = "",
+               const std::string& date = "") {
+    std::string debut = "APPEND " + *chaine_imap(dossier) + " (" + drapeaux + ")" + (date.empty() ? "" : " \"" + date + "\"") + " ";
+    executer({debut, octets, ""});
+  }
+  // Many messages in one APPEND (MULTIAPPEND), so the server saves them in one go.
+  void deposer_lot(const std::string& dossier, const std::vector<std::string>& messages) {
+    CommandeImap commande{"APPEND " + *chaine_imap(dossier) + " () "};
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      commande.push_back(messages[i]);
+      commande.push_back(i + 1 < messages.size() ? " () " : "");
+    }
+    executer(commande);
+  }
+};
+
+// The aiosmtpd sink with its four listeners; messages land in its folder.
+struct PuitsSmtp {
+  DossierTemporaire dossier;
+  std::unique_ptr<Processus> processus;
+  std::map<std::string, std::uint16_t> ports;
+
+  PuitsSmtp() {
+    auto pki = dossier_pki();
+    processus = std::make_unique<Processus>(
+        std::vector<std::string>{"/usr/bin/python3", kSourcesMail + "/puits_smtp.py", dossier.chemin().string(),
+                                 (pki / "localhost.crt").string(), (pki / "localhost.key").string(), kMotDePasseTest},
+        true);
+    auto json = nlohmann::json::parse(processus->premiere_ligne(), nullptr, false);
+    if (json.is_object()) {
+      for (auto& [nom, port] : json.items()) ports[nom] = port.get<std::uint16_t>();
+    }
+  }
+
+  // The messages received so far, in order: the .eml bytes and the .json envelope.
+  std::vector<std::pair<std::string, nlohmann::json>> messages() const {
+    std::vector<std::pair<std::string, nlohmann::json>> liste;
+    for (int i = 1;; ++i) {
+      char nom[16];
+      std::snprintf(nom, sizeof(nom), "%04d", i);
+      auto base = dossier.chemin() / nom;
+      if (!std::filesystem::exists(base.string() + ".json")) break;
+      liste.emplace_back(lire_tout(base.string() + ".eml"), nlohmann::json::parse(lire_tout(base.string() + ".json")));
+    }
+    return liste;
+  }
+};
+
+inline PuitsSmtp& puits_smtp() {
+  static PuitsSmtp puits;
+  return puits;
+}
+
+// One scripted IMAP server (a script per instance).
+struct ImapScripte {
+  DossierTemporaire dossier;
+  std::unique_ptr<Processus> processus;
+  std::uint16_t port = 0;
+
+  ImapScripte(const nlohmann::json& script, const std::string& certificat = "localhost") {
+    auto pki = dossier_pki();
+    ecrire_tout(dossier.chemin() / "script.json", script.dump());
+    processus = std::make_unique<Processus>(
+        std::vector<std::string>{"/usr/bin/python3", kSourcesMail + "/imap_scripte.py", (pki / (certificat + ".crt")).string(),
+                                 (pki / (certificat + ".key")).string(), (dossier.chemin() / "script.json").string(),
+                                 (dossier.chemin() / "journal").string()},
+        true);
+    port = static_cast<std::uint16_t>(std::stoi(processus->premiere_ligne()));
+  }
+  std::string journal() const { return lire_tout(dossier.chemin() / "journal"); }
+};
+
+}  // namespace vestrio::test

@@ -1,0 +1,157 @@
+#include "mail/serveurs_mail.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vestrio {
+namespace {
+
+using namespace test;
+
+const std::string kRefus = "La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (";
+const std::string kInjoignable = "Impossible de joindre le serveur de réception (";
+
+// A listener that answers in plain text, as a server expecting STARTTLS would.
+struct EcouteEnClair {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  std::uint16_t port = 0;
+  std::thread fil;
+  EcouteEnClair() {
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse));
+    socklen_t taille = sizeof(adresse);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
+    port = ntohs(adresse.sin_port);
+    ::listen(fd, 1);
+    fil = std::thread([this] {
+      int client = ::accept(fd, nullptr, nullptr);
+      if (client < 0) return;
+      const char accueil[] = "* OK [CAPABILITY IMAP4rev1 STARTTLS] ready\r\n";
+      ::send(client, accueil, sizeof(accueil) - 1, MSG_NOSIGNAL);
+      char tampon[512];
+      ::recv(client, tampon, sizeof(tampon), 0);
+      ::close(client);
+    });
+  }
+  ~EcouteEnClair() {
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    fil.join();
+  }
+};
+
+TEST(MailSession, OuvertureEtSesRefus) {
+  Compte bon = compte_dovecot(nouvel_utilisateur());
+  struct Cas {
+    std::string nom;
+    Compte compte;
+    std::string mot_de_passe;
+    std::string attendu;  // exact text, or a prefix ending with "…"
+  };
+  Compte inconnu = bon;
+  inconnu.imap_hote = "serveur..inexistant";
+  Compte ferme = bon;
+  ferme.imap_port = port_libre();
+  std::vector<Cas> cas = {
+      {"bon mot de passe, guillemet, barre et accent", bon, kMotDePasseTest, ""},
+      {"mauvais mot de passe", bon, "faux", kRefus + "No Response: Authentication failed.)."},
+      {"saut de ligne dans le mot de passe", bon, "a\r\nA1 LOGOUT", kRefus + "Validate Error: a line break cannot be sent in a quoted string)."},
+      {"hôte inconnu", inconnu, kMotDePasseTest, kInjoignable + "serveur..inexistant) : …"},
+      {"port fermé", ferme, kMotDePasseTest, kInjoignable + "127.0.0.1) : Connection refused (os error 111)"},
+  };
+  for (const Cas& c : cas) {
+    auto session = connecter_imap(c.compte, c.mot_de_passe);
+    if (c.attendu.empty()) {
+      EXPECT_TRUE(session) << c.nom << " : " << session.erreur;
+      if (session) terminer_session(*session);
+      continue;
+    }
+    ASSERT_FALSE(session) << c.nom;
+    if (c.attendu.ends_with("…")) {
+      std::string prefixe = c.attendu.substr(0, c.attendu.size() - std::string("…").size());
+      EXPECT_TRUE(session.erreur.starts_with(prefixe)) << c.nom << " : " << session.erreur;
+      EXPECT_GT(session.erreur.size(), prefixe.size()) << c.nom;
+    } else {
+      EXPECT_EQ(session.erreur, c.attendu) << c.nom;
+    }
+  }
+  EXPECT_EQ(dovecot().journal().find(kMotDePasseTest), std::string::npos);
+}
+
+TEST(MailSession, CertificatsEtServeursMuets) {
+  Compte compte = compte_local("x@test.local", 0);
+  ImapScripte mauvais_nom({{"accueil", "* OK pret"}}, "wrong");
+  compte.imap_port = mauvais_nom.port;
+  auto session = connecter_imap(compte, "x");
+  ASSERT_FALSE(session);
+  EXPECT_EQ(session.erreur, kInjoignable + "127.0.0.1) : The certificate is NOT trusted. The name in the certificate does not match the expected. ");
+
+  EcouteEnClair clair;
+  compte.imap_port = clair.port;
+  session = connecter_imap(compte, "x");
+  ASSERT_FALSE(session);
+  EXPECT_TRUE(session.erreur.starts_with(kInjoignable + "127.0.0.1) : ")) << session.erreur;
+
+  definir_delai_mail_pour_tests(std::chrono::seconds(1));
+  ImapScripte muet(nlohmann::json{{"accueil", nullptr}});
+  compte.imap_port = muet.port;
+  session = connecter_imap(compte, "x");
+  definir_delai_mail_pour_tests(std::chrono::seconds(0));
+  ASSERT_FALSE(session);
+  EXPECT_EQ(session.erreur, kInjoignable + "127.0.0.1) : Connection timed out (os error 110)");
+}
+
+TEST(MailSession, SelectionEtEchappement) {
+  ImapScripte serveur({{"accueil", "* OK pret"},
+                       {"reponses",
+                        {{"SELECT",
+                          {"* 3 EXISTS", "* OK [UIDVALIDITY 77] ok", "* OK [UIDNEXT 9] ok", "* FLAGS (\\Seen)", "{tag} OK [READ-WRITE] done"}},
+                         {"EXAMINE", {"{tag} NO nope"}}}}});
+  Compte compte = compte_local("a\"b\\c@test.local", 0);
+  compte.imap_port = serveur.port;
+  auto session = connecter_imap(compte, "m\"d\\p");
+  ASSERT_TRUE(session) << session.erreur;
+  auto compteurs = imap_select(*session, "Dossier \"cité\" \\ fin");
+  ASSERT_TRUE(compteurs) << compteurs.erreur;
+  EXPECT_EQ(compteurs->existants, 3u);
+  EXPECT_EQ(compteurs->uidvalidity, 77u);
+  EXPECT_EQ(compteurs->uidnext, 9u);
+  EXPECT_EQ(imap_select(*session, "a\nb").erreur, "Validate Error: a line break cannot be sent in a quoted string");
+  terminer_session(*session);
+  std::string journal = serveur.journal();
+  EXPECT_NE(journal.find("LOGIN \"a\\\"b\\\\c@test.local\" \"m\\\"d\\\\p\""), std::string::npos) << journal;
+  EXPECT_NE(journal.find("SELECT \"Dossier \\\"cité\\\" \\\\ fin\""), std::string::npos) << journal;
+  EXPECT_NE(journal.find("LOGOUT"), std::string::npos);
+}
+
+TEST(MailSession, ReponsesRefuseesOuCoupees) {
+  const std::pair<std::vector<std::string>, std::string> cas[] = {
+      {{"{tag} NO [NONEXISTENT] Mailbox doesn't exist: X"}, "No Response: Mailbox doesn't exist: X"},
+      {{"{tag} BAD Error in IMAP command SELECT"}, "Bad Response: Error in IMAP command SELECT"},
+      {{"* BYE going away", "{fermer}"}, "Connection Lost"},
+  };
+  for (const auto& [lignes, attendu] : cas) {
+    ImapScripte serveur({{"accueil", "* OK pret"}, {"reponses", {{"SELECT", lignes}}}});
+    Compte compte = compte_local("x@test.local", serveur.port);
+    auto session = connecter_imap(compte, "x");
+    ASSERT_TRUE(session) << session.erreur;
+    EXPECT_EQ(imap_select(*session, "X").erreur, attendu);
+  }
+}
+
+TEST(MailSession, DossierSansUidvalidity) {
+  ImapScripte serveur({{"accueil", "* OK pret"},
+                       {"reponses", {{"SELECT", {"* 0 EXISTS", "{tag} OK done"}}, {"EXAMINE", {"{tag} NO r\u00e9ponse"}}}}});
+  auto session = connecter_imap(compte_local("x@test.local", serveur.port), "x");
+  ASSERT_TRUE(session) << session.erreur;
+  auto compteurs = imap_select(*session, "INBOX");
+  ASSERT_TRUE(compteurs) << compteurs.erreur;
+  EXPECT_EQ(compteurs->existants, 0u);
+  EXPECT_FALSE(compteurs->uidvalidity);
+  EXPECT_FALSE(compteurs->uidnext);
+  EXPECT_EQ(executer_imap(*session, {"EXAMINE \"INBOX\""}).erreur, "No Response: réponse");
+}
+
+}  // namespace
+}  // namespace vestrio
