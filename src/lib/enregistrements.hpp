@@ -10,11 +10,12 @@
 namespace vestrio {
 
 // What the interface sends to connect a mailbox: the stored account's members, in their order,
-// then the password (which goes to the credential store only).
+// then the password (which goes to the credential store only). The login name may be left out or
+// null: the address then stands for it.
 struct Reglage {
   std::string email;
   std::string nom;
-  std::string utilisateur;
+  std::optional<std::string> utilisateur;
   std::string imap_hote;
   std::uint16_t imap_port = 0;
   std::string smtp_hote;

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <fstream>
 #include <sstream>
-#include <type_traits>
 
 namespace vestrio {
 
@@ -40,16 +39,6 @@ Echec ecrire_fichier_entier(const std::filesystem::path& chemin, const std::stri
     return texte_erreur_systeme(numero);
   }
   return std::nullopt;
-}
-
-// The login name as given, whether the record holds it as a text or as an optional text.
-template <typename Utilisateur>
-std::string utilisateur_donne(const Utilisateur& utilisateur) {
-  if constexpr (std::is_same_v<Utilisateur, std::string>) {
-    return utilisateur;
-  } else {
-    return utilisateur.value_or("");
-  }
 }
 
 std::string sans_espaces(std::string texte) {
@@ -88,7 +77,7 @@ ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& regl
   Compte compte;
   compte.email = rogner_blancs(reglage.email);
   compte.nom = rogner_blancs(reglage.nom);
-  const std::string utilisateur = utilisateur_donne(reglage.utilisateur);
+  const std::string utilisateur = reglage.utilisateur.value_or("");
   compte.utilisateur = rogner_blancs(utilisateur).empty() ? compte.email : utilisateur;
   compte.imap_hote = rogner_blancs(reglage.imap_hote);
   compte.imap_port = reglage.imap_port;

@@ -44,6 +44,17 @@ TEST(Enregistrements, ReglageLuChampParChamp) {
   EXPECT_EQ(reglage.mot_de_passe, "s3cret");
 }
 
+TEST(Enregistrements, ReglageSansUtilisateur) {
+  for (const char* utilisateur : {"", R"("utilisateur":null,)"}) {
+    Reglage reglage;
+    const auto raison = lire_json(analyser(std::string(R"({"email":"a@b.fr","nom":"A",)") + utilisateur +
+                                           R"("imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465,"mot_de_passe":"p"})"),
+                                  reglage);
+    ASSERT_FALSE(raison) << *raison;
+    EXPECT_EQ(reglage.utilisateur, std::nullopt);
+  }
+}
+
 TEST(Enregistrements, UnRefusLaisseLEnregistrementIntact) {
   Reglage reglage;
   reglage.nom = "avant";
