@@ -4,6 +4,9 @@ import { afterEach, describe, expect, test, vi } from "vitest";
 import { cacheRequetes, entreeCache, viderCache } from "./cache";
 import { invalider } from "./ecritures";
 import { useDonnees, type Donnees } from "./useDonnees";
+import { abonnementsFactices } from "../tests/directFactice";
+
+vi.mock("./direct", async () => (await import("../tests/directFactice")).moduleDirectFactice);
 
 afterEach(() => {
   viderCache();
@@ -91,8 +94,9 @@ describe("useDonnees", () => {
   test("l'événement de fenêtre d'une table lue recharge après 60 ms, une fois pour une rafale ; une autre table, non", async () => {
     vi.useFakeTimers({ now: 10_000 });
     const charger = vi.fn(async () => ["a"]);
-    render(<Vue cle="k" charger={charger} tables={["ventes"]} />);
+    const vue = render(<Vue cle="k" charger={charger} tables={["ventes"]} />);
     await attendre();
+    expect(abonnementsFactices.has("ventes:e1")).toBe(true);
     invalider("factures");
     invalider("ventes");
     await act(() => vi.advanceTimersByTimeAsync(30));
@@ -103,6 +107,8 @@ describe("useDonnees", () => {
     expect(charger).toHaveBeenCalledTimes(2);
     await act(() => vi.advanceTimersByTimeAsync(500));
     expect(charger).toHaveBeenCalledTimes(2);
+    vue.unmount();
+    expect(abonnementsFactices.has("ventes:e1")).toBe(false);
   });
 
   test("recharger relance même si la valeur est fraîche ; setValeur remplace la vue et le cache sans toucher quand", async () => {

@@ -3,6 +3,8 @@ import { afterEach, describe, expect, test, vi } from "vitest";
 import { cacheRequetes, viderCache } from "./cache";
 import { cleLignes, cleNombre, useLignes, type Filtre } from "./useLignes";
 
+vi.mock("./direct", async () => (await import("../tests/directFactice")).moduleDirectFactice);
+
 afterEach(() => {
   viderCache();
   vi.restoreAllMocks();
