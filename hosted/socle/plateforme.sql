@@ -2,17 +2,30 @@
 -- stand-in only: roles, the auth schema, the storage schema and the realtime publication, with the
 -- names and signatures the hosted service gives them. Never applied to a real hosted project.
 
+-- Several databases of one test cluster may create the roles at the same moment: a role that
+-- another session has just created counts as there.
+do $$
+declare
+  nom text;
+begin
+  foreach nom in array array['anon', 'authenticated', 'service_role'] loop
+    begin
+      if not exists (select from pg_roles where rolname = nom) then
+        execute format('create role %I nologin noinherit %s', nom, case when nom = 'service_role' then 'bypassrls' else '' end);
+      end if;
+    exception when duplicate_object or unique_violation then
+      null;
+    end;
+  end loop;
+end
+$$;
+
+create schema if not exists extensions;
+grant usage on schema extensions to anon, authenticated, service_role;
+create extension if not exists pgcrypto with schema extensions;
 do $$
 begin
-  if not exists (select from pg_roles where rolname = 'anon') then
-    create role anon nologin noinherit;
-  end if;
-  if not exists (select from pg_roles where rolname = 'authenticated') then
-    create role authenticated nologin noinherit;
-  end if;
-  if not exists (select from pg_roles where rolname = 'service_role') then
-    create role service_role nologin noinherit bypassrls;
-  end if;
+  execute format('alter database %I set search_path to "$user", public, extensions', current_database());
 end
 $$;
 
@@ -46,6 +59,27 @@ create table if not exists auth.users (
   banned_until timestamptz,
   deleted_at timestamptz,
   is_anonymous boolean not null default false
+);
+
+create table if not exists auth.sessions (
+  id uuid primary key,
+  user_id uuid not null references auth.users (id) on delete cascade,
+  created_at timestamptz default now(),
+  updated_at timestamptz default now(),
+  aal text default 'aal1',
+  not_after timestamptz
+);
+
+create table if not exists auth.refresh_tokens (
+  instance_id uuid,
+  id bigserial primary key,
+  token varchar(255) unique,
+  user_id varchar(255),
+  revoked boolean default false,
+  created_at timestamptz default now(),
+  updated_at timestamptz default now(),
+  parent varchar(255),
+  session_id uuid references auth.sessions (id) on delete cascade
 );
 
 create or replace function auth.jwt() returns jsonb

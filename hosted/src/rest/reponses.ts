@@ -1,0 +1,33 @@
+// Rows produced by the database as JSON, answered with the hosted service's headers.
+import { entete, type Demande, type Reponse } from "../http/echange.ts";
+import { erreurRest } from "./erreurs.ts";
+
+export const TYPE_OBJET = "application/vnd.pgrst.object+json";
+
+export interface Lignes {
+  corps: string;
+  premier: string | null;
+  n: number;
+  total?: number | null;
+}
+
+/** Asked for one object: exactly one row, else 406 (and the transaction is rolled back). */
+export function exigerUnique(d: Demande, lignes: Lignes): void {
+  if (!(entete(d, "accept") ?? "").includes(TYPE_OBJET) || lignes.n === 1) return;
+  throw erreurRest(406, "PGRST116", "Cannot coerce the result to a single JSON object", `The result contains ${lignes.n} rows`);
+}
+
+export function reponseLignes(d: Demande, statut: number, lignes: Lignes, decalage: number, compter: boolean, corps = true): Reponse {
+  const objet = (entete(d, "accept") ?? "").includes(TYPE_OBJET);
+  const total = compter ? String(lignes.total ?? lignes.n) : "*";
+  const plage = lignes.n > 0 ? `${decalage}-${decalage + lignes.n - 1}/${total}` : `*/${total}`;
+  return {
+    statut,
+    entetes: {
+      "content-type": `${objet ? TYPE_OBJET : "application/json"}; charset=utf-8`,
+      "content-range": plage,
+    },
+    corps: corps && d.methode !== "HEAD" ? (objet ? lignes.premier ?? "null" : lignes.corps) : null,
+  };
+}
+

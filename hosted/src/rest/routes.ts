@@ -1,0 +1,213 @@
+// The REST protocol over tables, views and database functions (`/rest/v1`).
+import { relation, type Relation } from "../base/cache-schema.ts";
+import { enRole } from "../base/role.ts";
+import type { Requeteur } from "../base/adaptateur.ts";
+import { entete, json, lireJson, type Demande, type Reponse } from "../http/echange.ts";
+import { exigerUnique, reponseLignes, type Lignes } from "./reponses.ts";
+import type { Identite } from "../http/identite.ts";
+import { SCHEMAS_EXPOSES, type Service } from "../service.ts";
+import { depuisErreurBase, erreurRest, ErreurRest } from "./erreurs.ts";
+import { colonnesDemandees, construireArbre, preferences } from "./requete.ts";
+import { appelerFonction } from "./rpc.ts";
+import { ident, nomComplet, Parametres, sqlConditions, sqlJson, sqlLecture, sqlProjection, sqlWhere, type Contexte, type Noeud } from "./sql.ts";
+
+function reponseErreur(e: ErreurRest): Reponse {
+  return json(e.statut, e.corps);
+}
+
+const ANNULATION = Symbol("annulation");
+
+/** Runs `corps` as the caller; with Prefer tx=rollback nothing it wrote is kept. */
+async function executer<T>(s: Service, identite: Identite, annuler: boolean, corps: (q: Requeteur) => Promise<T>): Promise<T> {
+  let resultat: T | undefined;
+  try {
+    await enRole(s.base, identite, async (q) => {
+      resultat = await corps(q);
+      if (annuler) throw ANNULATION;
+    });
+  } catch (e) {
+    if (e !== ANNULATION) throw e;
+  }
+  return resultat as T;
+}
+
+function profilDemande(d: Demande): void {
+  const profil = entete(d, d.methode === "GET" || d.methode === "HEAD" ? "accept-profile" : "content-profile");
+  if (profil && !SCHEMAS_EXPOSES.includes(profil)) {
+    throw erreurRest(406, "PGRST106", `The schema must be one of the following: ${SCHEMAS_EXPOSES.join(", ")}`);
+  }
+}
+
+function plageDemandee(d: Demande): { decalage: number; limite: number | null } | null {
+  const plage = entete(d, "range");
+  const m = plage ? /^(?:items=)?(\d+)-(\d*)$/.exec(plage.trim()) : null;
+  if (!m) return null;
+  const debut = Number(m[1]);
+  return { decalage: debut, limite: m[2] === "" ? null : Math.max(0, Number(m[2]) - debut + 1) };
+}
+
+function verifierColonnes(rel: Relation, colonnes: string[]): void {
+  for (const c of colonnes) {
+    if (!rel.colonnes.has(c)) {
+      throw erreurRest(400, "PGRST204", `Could not find the '${c}' column of '${rel.nom}' in the schema cache`, null, null, true);
+    }
+  }
+}
+
+function lignesDuCorps(corps: unknown): Record<string, unknown>[] {
+  const lignes = Array.isArray(corps) ? corps : [corps];
+  if (!lignes.every((l) => typeof l === "object" && l !== null && !Array.isArray(l))) {
+    throw erreurRest(400, "PGRST102", "Empty or invalid json");
+  }
+  return lignes as Record<string, unknown>[];
+}
+
+async function lignesDe(q: Requeteur, sql: string, params: Parametres): Promise<Lignes> {
+  const r = await q.requete<Lignes>(sql, params.valeurs);
+  return r.rows[0];
+}
+
+async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Relation): Promise<Reponse> {
+  const params = d.url.searchParams;
+  const prefs = preferences(entete(d, "prefer"));
+  const compter = ["exact", "planned", "estimated"].includes(prefs.get("count") ?? "");
+  const representation = prefs.get("return") === "representation";
+  const annuler = prefs.get("tx") === "rollback";
+  const ctx: Contexte = { cache: s.cache, parametres: new Parametres(), alias: 0 };
+  const noeud = construireArbre(ctx, rel, nomComplet(rel), params);
+
+  if (d.methode === "GET" || d.methode === "HEAD") {
+    const plage = plageDemandee(d);
+    if (plage) {
+      noeud.decalage ??= plage.decalage;
+      if (plage.limite !== null) noeud.limite ??= plage.limite;
+    }
+    const sql = sqlLecture(ctx, noeud, compter);
+    const lignes = await executer(s, identite, false, async (q) => {
+      const l = await lignesDe(q, sql, ctx.parametres);
+      exigerUnique(d, l);
+      return l;
+    });
+    return reponseLignes(d, 200, lignes, noeud.decalage ?? 0, compter);
+  }
+
+  const mutation = await sqlMutation(ctx, d, rel, noeud, prefs);
+  if (mutation === null) return { statut: d.methode === "POST" ? 201 : 204, entetes: { "content-range": "*/0" } };
+  const lignes = await executer(s, identite, annuler, async (q) => {
+    if (representation) {
+      const l = await lignesDe(q, mutation.avecRetour, ctx.parametres);
+      exigerUnique(d, l);
+      return l;
+    }
+    const r = await q.requete(mutation.sql, mutation.parametres.valeurs);
+    const l: Lignes = { corps: "[]", premier: null, n: r.nombre };
+    exigerUnique(d, l);
+    return l;
+  });
+  const statut = d.methode === "POST" ? 201 : representation ? 200 : 204;
+  const reponse = reponseLignes(d, statut, lignes, 0, compter, representation);
+  if (!representation) reponse.entetes!["content-range"] = `*/${compter ? lignes.n : "*"}`;
+  return reponse;
+}
+
+interface Mutation {
+  /** The statement alone, with its own parameters (Prefer return=minimal). */
+  sql: string;
+  parametres: Parametres;
+  /** The statement with the rows it touched as JSON, with the context's parameters. */
+  avecRetour: string;
+}
+
+async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeud, prefs: Map<string, string>): Promise<Mutation | null> {
+  const instruction = (p: Parametres): string | null => {
+    const c: Contexte = { ...ctx, parametres: p };
+    if (d.methode === "DELETE") return `delete from ${nomComplet(rel)} as ${noeud.alias}${sqlWhere(sqlConditions(c, noeud))}`;
+    if (d.methode === "PATCH") {
+      const [patch] = lignesDuCorps(corpsLu);
+      const colonnes = Object.keys(patch);
+      if (colonnes.length === 0) return null;
+      verifierColonnes(rel, colonnes);
+      const ligne = p.ajouter(JSON.stringify(patch));
+      const affectations = colonnes.map((col) => `${ident(col)} = (json_populate_record(null::${nomComplet(rel)}, ${ligne}::json)).${ident(col)}`);
+      return `update ${nomComplet(rel)} as ${noeud.alias} set ${affectations.join(", ")}${sqlWhere(sqlConditions(c, noeud))}`;
+    }
+    return sqlInsertion(p, rel, noeud.alias, lignesDuCorps(corpsLu), colonnesDemandees(d.url.searchParams), prefs, d.url.searchParams.get("on_conflict"));
+  };
+  if (d.methode !== "DELETE" && d.methode !== "PATCH" && d.methode !== "POST") {
+    throw erreurRest(405, "PGRST117", `Unsupported HTTP method: ${d.methode}`);
+  }
+  const corpsLu = d.methode === "DELETE" ? null : await lireJson(d);
+  const seul = new Parametres();
+  const sql = instruction(seul);
+  if (sql === null) return null;
+  const principal = instruction(ctx.parametres)!;
+  const avecRetour = `with r as (${principal} returning ${noeud.alias}.*) ${sqlJson(`select ${sqlProjection(ctx, noeud)} from r as ${noeud.alias}`, null)}`;
+  return { sql, parametres: seul, avecRetour };
+}
+
+function sqlInsertion(
+  p: Parametres, rel: Relation, alias: string, lignes: Record<string, unknown>[], demandees: string[] | null,
+  prefs: Map<string, string>, surConflit: string | null,
+): string | null {
+  if (lignes.length === 0) return null;
+  const colonnes = demandees ?? Object.keys(lignes[0]);
+  if (!demandees && lignes.some((l) => Object.keys(l).length !== colonnes.length || colonnes.some((c) => !(c in l)))) {
+    throw erreurRest(400, "PGRST102", "All object keys must match");
+  }
+  verifierColonnes(rel, colonnes);
+  const table = `${nomComplet(rel)} as ${alias}`;
+  let sql: string;
+  if (colonnes.length === 0) {
+    if (lignes.length > 1) throw erreurRest(400, "PGRST102", "All object keys must match");
+    sql = `insert into ${table} default values`;
+  } else if (prefs.get("missing") === "default") {
+    const valeurs = lignes.map((l) => {
+      const ligne = p.ajouter(JSON.stringify(l));
+      return `(${colonnes.map((c) => (c in l ? `(json_populate_record(null::${nomComplet(rel)}, ${ligne}::json)).${ident(c)}` : "default")).join(", ")})`;
+    });
+    sql = `insert into ${table} (${colonnes.map(ident).join(", ")}) values ${valeurs.join(", ")}`;
+  } else {
+    const liste = colonnes.map(ident).join(", ");
+    sql = `insert into ${table} (${liste}) select ${liste} from json_populate_recordset(null::${nomComplet(rel)}, ${p.ajouter(JSON.stringify(lignes))}::json)`;
+  }
+  const resolution = prefs.get("resolution");
+  if (resolution === "merge-duplicates" || resolution === "ignore-duplicates") {
+    const conflit = surConflit ? surConflit.split(",").map((c) => c.trim()) : rel.clePrimaire;
+    if (conflit.length === 0) throw erreurRest(400, "PGRST103", "An upsert needs a primary key or on_conflict columns");
+    verifierColonnes(rel, conflit);
+    sql += ` on conflict (${conflit.map(ident).join(", ")}) `;
+    sql += resolution === "ignore-duplicates" || colonnes.length === 0
+      ? "do nothing"
+      : `do update set ${colonnes.map((c) => `${ident(c)} = excluded.${ident(c)}`).join(", ")}`;
+  }
+  return sql;
+}
+
+async function essayer(s: Service, d: Demande, identite: Identite): Promise<Reponse> {
+  profilDemande(d);
+  const morceaux = d.chemin.split("/").filter(Boolean).map(decodeURIComponent);
+  if (morceaux.length === 0) return json(200, { swagger: "2.0", info: { title: "Vestrio" } });
+  if (morceaux[0] === "rpc" && morceaux.length === 2) return appelerFonction(s, d, identite, morceaux[1], executer);
+  if (morceaux.length !== 1) return json(404, { code: "PGRST125", details: null, hint: null, message: `Invalid path specified in request URL` });
+  const rel = relation(s.cache, "public", morceaux[0]);
+  if (!rel) {
+    throw erreurRest(404, "PGRST205", `Could not find the table 'public.${morceaux[0]}' in the schema cache`, null, null, true);
+  }
+  return traiterTable(s, d, identite, rel);
+}
+
+export async function traiterRest(s: Service, d: Demande, identite: Identite): Promise<Reponse> {
+  const anonyme = identite.role === "anon";
+  try {
+    try {
+      return await essayer(s, d, identite);
+    } catch (e) {
+      if (!(e instanceof ErreurRest && e.manqueCache)) throw e;
+      await s.rechargerCache();
+      return await essayer(s, d, identite);
+    }
+  } catch (e) {
+    if (e instanceof SyntaxError) return json(400, { code: "PGRST102", details: null, hint: null, message: "Empty or invalid json" });
+    return reponseErreur(depuisErreurBase(e, anonyme));
+  }
+}

@@ -1,0 +1,111 @@
+// Database functions through `/rest/v1/rpc/<name>`: named arguments from the JSON body (POST) or
+// the query string (GET, HEAD); scalar, set, row and void results.
+import type { Requeteur } from "../base/adaptateur.ts";
+import { fonctions, relation, type Fonction, type Relation } from "../base/cache-schema.ts";
+import { entete, lireJson, type Demande, type Reponse } from "../http/echange.ts";
+import type { Identite } from "../http/identite.ts";
+import type { Service } from "../service.ts";
+import { erreurRest } from "./erreurs.ts";
+import { construireArbre, preferences } from "./requete.ts";
+import { exigerUnique, reponseLignes, type Lignes } from "./reponses.ts";
+import { ident, nomComplet, Parametres, sqlJson, sqlLecture, type Contexte } from "./sql.ts";
+import { texteSql } from "./valeurs.ts";
+
+type Executer = <T>(s: Service, identite: Identite, annuler: boolean, corps: (q: Requeteur) => Promise<T>) => Promise<T>;
+
+const estJson = (type: string) => type === "json" || type === "jsonb";
+
+function introuvable(nom: string, cles: string[]): never {
+  const liste = [...cles].sort();
+  const signature = liste.length ? `public.${nom}(${liste.join(", ")})` : `public.${nom} without parameters`;
+  throw erreurRest(
+    404, "PGRST202",
+    `Could not find the function ${signature} in the schema cache`,
+    `Searched for the function public.${nom} with ${liste.length ? `parameters ${liste.join(", ")}` : "no parameters"} or with a single unnamed json/jsonb parameter, but no matches were found in the schema cache.`,
+    null, true,
+  );
+}
+
+/** The overload whose argument names fit the given keys, or the one taking a single unnamed json. */
+function choisir(candidates: Fonction[], cles: string[], corpsEntier: boolean): { f: Fonction; entier: boolean } | null {
+  for (const f of candidates) {
+    const noms = f.arguments.map((a) => a.nom);
+    const obligatoires = noms.slice(0, noms.length - f.facultatifs);
+    if (cles.every((c) => noms.includes(c)) && obligatoires.every((n) => cles.includes(n))) return { f, entier: false };
+  }
+  if (corpsEntier) {
+    const f = candidates.find((c) => c.arguments.length === 1 && c.arguments[0].nom === "" && estJson(c.arguments[0].type));
+    if (f) return { f, entier: true };
+  }
+  return null;
+}
+
+function relationDeRetour(s: Service, f: Fonction): Relation {
+  const nom = f.typeRetour.replace(/^public\./, "").replace(/"/g, "");
+  return relation(s.cache, "public", nom) ?? { schema: "public", nom: f.nom, vue: false, colonnes: new Map(), ordre: [], clePrimaire: [] };
+}
+
+export async function appelerFonction(s: Service, d: Demande, identite: Identite, nom: string, executer: Executer): Promise<Reponse> {
+  const candidates = fonctions(s.cache, "public", nom);
+  const params = d.url.searchParams;
+  const prefs = preferences(entete(d, "prefer"));
+  const compter = ["exact", "planned", "estimated"].includes(prefs.get("count") ?? "");
+  let valeurs: Record<string, unknown>;
+  let corpsEntier = false;
+  const ignores = new Set<string>();
+  if (d.methode === "POST") {
+    const corps = await lireJson(d);
+    if (typeof corps !== "object" || corps === null || Array.isArray(corps)) throw erreurRest(400, "PGRST102", "Empty or invalid json");
+    valeurs = corps as Record<string, unknown>;
+    corpsEntier = true;
+  } else if (d.methode === "GET" || d.methode === "HEAD") {
+    const noms = new Set(candidates.flatMap((f) => f.arguments.map((a) => a.nom)));
+    valeurs = {};
+    for (const [cle, v] of params) {
+      if (noms.has(cle)) {
+        valeurs[cle] = v;
+        ignores.add(cle);
+      }
+    }
+  } else {
+    throw erreurRest(405, "PGRST101", "Only GET, HEAD and POST are allowed for calling functions");
+  }
+  if (candidates.length === 0) introuvable(nom, Object.keys(valeurs));
+  const choix = choisir(candidates, Object.keys(valeurs), corpsEntier || prefs.get("params") === "single-object");
+  if (!choix) introuvable(nom, Object.keys(valeurs));
+  const { f, entier } = choix;
+
+  const ctx: Contexte = { cache: s.cache, parametres: new Parametres(), alias: 0 };
+  const args = entier
+    ? [`cast(${ctx.parametres.ajouter(JSON.stringify(valeurs))}::text as ${f.arguments[0].type})`]
+    : Object.entries(valeurs).map(([cle, v]) => {
+        const type = f.arguments.find((a) => a.nom === cle)!.type;
+        return `${ident(cle)} => cast(${ctx.parametres.ajouter(texteSql(v, type))}::text as ${type})`;
+      });
+  const appel = `${nomComplet(f)}(${args.join(", ")})`;
+
+  if (f.retour === "vide") {
+    await executer(s, identite, false, (q) => q.requete(`select ${appel}`, ctx.parametres.valeurs));
+    return { statut: 204, entetes: {} };
+  }
+  let sql: string;
+  let decalage = 0;
+  if (f.retour === "lignes") {
+    const noeud = construireArbre(ctx, relationDeRetour(s, f), appel, params, { ignores });
+    decalage = noeud.decalage ?? 0;
+    sql = sqlLecture(ctx, noeud, compter);
+  } else if (f.ensemble) {
+    sql = sqlJson(`select v from ${appel} as v`, null, "x.v");
+  } else {
+    sql = `select to_json(${appel})::text as premier, 1 as n`;
+  }
+  const lignes = await executer(s, identite, false, async (q) => {
+    const r = await q.requete<Lignes>(sql, ctx.parametres.valeurs);
+    const l = r.rows[0];
+    if (!f.ensemble && f.retour === "valeur") return { corps: l.premier ?? "null", premier: l.premier, n: 1 };
+    if (!f.ensemble) return { ...l, corps: l.premier ?? "null" };
+    exigerUnique(d, l);
+    return l;
+  });
+  return reponseLignes(d, 200, lignes, decalage, compter);
+}

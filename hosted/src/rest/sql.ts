@@ -1,0 +1,247 @@
+// Turns a read request (a tree of the relation and its embedded resources, each with its
+// conditions, order and limits) into one SQL statement whose JSON is produced by the database.
+import { relation, type CacheSchema, type Relation } from "../base/cache-schema.ts";
+import { analyserListe, nomSortie, type Champ, type Condition, type ElementSelect, type Filtre, type Ordre } from "./analyse.ts";
+import { erreurRest, erreurSyntaxe } from "./erreurs.ts";
+
+export const ident = (nom: string) => `"${nom.replace(/"/g, '""')}"`;
+export const litteral = (texte: string) => `'${texte.replace(/'/g, "''")}'`;
+export const nomComplet = (r: { schema: string; nom: string }) => `${ident(r.schema)}.${ident(r.nom)}`;
+
+export class Parametres {
+  readonly valeurs: unknown[] = [];
+  ajouter(valeur: unknown): string {
+    this.valeurs.push(valeur);
+    return `$${this.valeurs.length}`;
+  }
+}
+
+export interface Noeud {
+  relation: Relation;
+  /** The SQL the relation is read from: a table name, or a function call. */
+  source: string;
+  alias: string;
+  elements: ElementSelect[];
+  enfants: Enfant[];
+  conditions: Condition[];
+  ordres: Ordre[];
+  limite: number | null;
+  decalage: number | null;
+}
+
+export interface Enfant {
+  cle: string;
+  noeud: Noeud;
+  /** true: the embedded row is the one this row points to (many-to-one). */
+  versParent: boolean;
+  colonnesIci: string[];
+  colonnesLa: string[];
+  interne: boolean;
+}
+
+export interface Contexte {
+  cache: CacheSchema;
+  parametres: Parametres;
+  alias: number;
+}
+
+export function nouvelAlias(ctx: Contexte): string {
+  return `t${ctx.alias++}`;
+}
+
+interface Lien {
+  relation: Relation;
+  versParent: boolean;
+  colonnesIci: string[];
+  colonnesLa: string[];
+  contrainte: string;
+}
+
+function resoudreLien(cache: CacheSchema, source: Relation, cible: string, indice: string | null): Lien {
+  const candidats: Lien[] = [];
+  for (const k of cache.cles) {
+    const iciVersLa = k.schema === source.schema && k.table === source.nom;
+    const laVersIci = k.schemaCible === source.schema && k.tableCible === source.nom;
+    if (iciVersLa && (k.tableCible === cible || (k.colonnes.length === 1 && k.colonnes[0] === cible))) {
+      if (indice === null || indice === k.nom || k.colonnes.includes(indice)) {
+        const r = relation(cache, k.schemaCible, k.tableCible);
+        if (r) candidats.push({ relation: r, versParent: true, colonnesIci: k.colonnes, colonnesLa: k.colonnesCibles, contrainte: k.nom });
+      }
+    }
+    if (laVersIci && k.table === cible && k.schema === source.schema) {
+      if (indice === null || indice === k.nom || k.colonnes.includes(indice)) {
+        const r = relation(cache, k.schema, k.table);
+        if (r) candidats.push({ relation: r, versParent: false, colonnesIci: k.colonnesCibles, colonnesLa: k.colonnes, contrainte: k.nom });
+      }
+    }
+  }
+  const contraintes = new Set(candidats.map((c) => c.contrainte));
+  if (candidats.length === 0) {
+    throw erreurRest(
+      400, "PGRST200",
+      `Could not find a relationship between '${source.nom}' and '${cible}' in the schema cache`,
+      `Searched for a foreign key relationship between '${source.nom}' and '${cible}' in the schema '${source.schema}', but no matches were found.`,
+      null, true,
+    );
+  }
+  if (contraintes.size > 1) {
+    throw erreurRest(
+      300, "PGRST201",
+      `Could not embed because more than one relationship was found for '${source.nom}' and '${cible}'`,
+      candidats.map((c) => c.contrainte).join(", "),
+      `Try changing '${cible}' to one of the following: ${candidats.map((c) => `'${cible}!${c.contrainte}'`).join(", ")}. Find the desired relationship in the 'details' key.`,
+    );
+  }
+  return candidats[0];
+}
+
+/** Builds the tree of a select list over `rel`, resolving every embedded resource. */
+export function construireNoeud(ctx: Contexte, rel: Relation, source: string, elements: ElementSelect[]): Noeud {
+  const noeud: Noeud = { relation: rel, source, alias: nouvelAlias(ctx), elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null };
+  for (const e of elements) {
+    if (e.genre !== "plonge") {
+      noeud.elements.push(e);
+      continue;
+    }
+    const lien = resoudreLien(ctx.cache, rel, e.cible, e.indice);
+    const enfant = construireNoeud(ctx, lien.relation, nomComplet(lien.relation), e.enfants.length ? e.enfants : [{ genre: "etoile" }]);
+    const cle = e.alias ?? e.cible;
+    noeud.enfants.push({ cle, noeud: enfant, versParent: lien.versParent, colonnesIci: lien.colonnesIci, colonnesLa: lien.colonnesLa, interne: e.interne });
+    noeud.elements.push({ ...e, alias: cle });
+  }
+  return noeud;
+}
+
+interface ExpressionChamp {
+  sql: string;
+  /** SQL type of the value, or null when unknown. */
+  type: string | null;
+}
+
+function expressionChamp(noeud: Noeud, champ: Champ): ExpressionChamp {
+  const rel = noeud.relation;
+  const colonne = rel.colonnes.get(champ.colonne);
+  if (!colonne && rel.colonnes.size > 0) {
+    throw erreurRest(400, "42703", `column ${rel.nom}.${champ.colonne} does not exist`, null, null, true);
+  }
+  let sql = `${noeud.alias}.${ident(champ.colonne)}`;
+  for (const pas of champ.json) {
+    sql += `${pas.fleche}${/^-?\d+$/.test(pas.cle) ? pas.cle : litteral(pas.cle)}`;
+  }
+  const type = champ.json.length ? (champ.json[champ.json.length - 1].fleche === "->>" ? "text" : "jsonb") : colonne?.type ?? null;
+  return { sql, type };
+}
+
+const COMPARAISONS: Record<string, string> = { eq: "=", neq: "<>", gt: ">", gte: ">=", lt: "<", lte: "<=" };
+const GEOMETRIE: Record<string, string> = { cs: "@>", cd: "<@", ov: "&&", sl: "<<", sr: ">>", nxr: "&<", nxl: "&>", adj: "-|-" };
+const RECHERCHE: Record<string, string> = { fts: "to_tsquery", plfts: "plainto_tsquery", phfts: "phraseto_tsquery", wfts: "websearch_to_tsquery" };
+
+function valeurTypee(ctx: Contexte, valeur: string, type: string | null): string {
+  const p = ctx.parametres.ajouter(valeur);
+  return type ? `cast(${p}::text as ${type})` : `${p}::text`;
+}
+
+function sqlFiltre(ctx: Contexte, noeud: Noeud, f: Filtre): string {
+  const expr = expressionChamp(noeud, f.champ);
+  const gauche = expr.type ? expr.sql : `${expr.sql}::text`;
+  let sql: string;
+  const op = f.operateur;
+  if (op in COMPARAISONS || op === "like" || op === "ilike" || op === "match" || op === "imatch") {
+    const symbole = COMPARAISONS[op] ?? { like: "like", ilike: "ilike", match: "~", imatch: "~*" }[op]!;
+    const motif = op === "like" || op === "ilike" ? f.valeur.replace(/\*/g, "%") : f.valeur;
+    const type = op in COMPARAISONS ? expr.type : "text";
+    sql = f.modificateur
+      ? `${gauche} ${symbole} ${f.modificateur}(${valeurTypee(ctx, motif, `${type ?? "text"}[]`)})`
+      : `${gauche} ${symbole} ${valeurTypee(ctx, motif, type)}`;
+  } else if (op === "is") {
+    const v = f.valeur.toLowerCase();
+    const formes: Record<string, string> = { null: "is null", not_null: "is not null", true: "is true", false: "is false", unknown: "is unknown" };
+    if (!(v in formes)) throw erreurSyntaxe(`"failed to parse filter (is.${f.valeur})"`, "Expected null, not_null, true, false or unknown");
+    sql = `${expr.sql} ${formes[v]}`;
+  } else if (op === "isdistinct") {
+    sql = `${gauche} is distinct from ${valeurTypee(ctx, f.valeur, expr.type)}`;
+  } else if (op === "in") {
+    const valeurs = analyserListe(f.valeur);
+    sql = valeurs.length ? `${gauche} in (${valeurs.map((v) => valeurTypee(ctx, v, expr.type)).join(", ")})` : "false";
+  } else if (op in GEOMETRIE) {
+    let v = f.valeur;
+    if (expr.type?.endsWith("[]") && v.startsWith("(") && v.endsWith(")")) v = `{${v.slice(1, -1)}}`;
+    sql = `${expr.sql} ${GEOMETRIE[op]} ${expr.type ? valeurTypee(ctx, v, expr.type) : ctx.parametres.ajouter(v)}`;
+  } else {
+    const config = f.config ? `cast(${ctx.parametres.ajouter(f.config)}::text as regconfig), ` : "";
+    const vecteur = expr.type === "tsvector" ? expr.sql : `to_tsvector(${config}${expr.sql})`;
+    sql = `${vecteur} @@ ${RECHERCHE[op]}(${config}${ctx.parametres.ajouter(f.valeur)}::text)`;
+  }
+  return f.nie ? `not (${sql})` : sql;
+}
+
+export function sqlCondition(ctx: Contexte, noeud: Noeud, c: Condition): string {
+  if (c.genre === "filtre") return sqlFiltre(ctx, noeud, c.filtre);
+  const membres = c.enfants.map((e) => sqlCondition(ctx, noeud, e));
+  const sql = membres.length ? `(${membres.join(c.operateur === "and" ? " and " : " or ")})` : c.operateur === "and" ? "true" : "false";
+  return c.nie ? `not ${sql}` : sql;
+}
+
+function sqlLien(parent: Noeud, enfant: Enfant): string {
+  return enfant.colonnesLa.map((c, i) => `${enfant.noeud.alias}.${ident(c)} = ${parent.alias}.${ident(enfant.colonnesIci[i])}`).join(" and ");
+}
+
+/** The conditions of a node: its filters and the existence of its inner embeds. */
+export function sqlConditions(ctx: Contexte, noeud: Noeud, autres: string[] = []): string[] {
+  const conditions = [...autres, ...noeud.conditions.map((c) => sqlCondition(ctx, noeud, c))];
+  for (const enfant of noeud.enfants) {
+    if (!enfant.interne) continue;
+    const dedans = [sqlLien(noeud, enfant), ...sqlConditions(ctx, enfant.noeud)];
+    conditions.push(`exists (select 1 from ${enfant.noeud.source} as ${enfant.noeud.alias} where ${dedans.join(" and ")})`);
+  }
+  return conditions;
+}
+
+export const sqlWhere = (conditions: string[]) => (conditions.length ? ` where ${conditions.join(" and ")}` : "");
+
+export function sqlOrdreLimite(ctx: Contexte, noeud: Noeud): string {
+  let sql = "";
+  if (noeud.ordres.length) {
+    sql += " order by " + noeud.ordres.map((o) => {
+      const e = expressionChamp(noeud, o.champ);
+      return `${e.sql} ${o.desc ? "desc" : "asc"}${o.nulls ? ` nulls ${o.nulls}` : ""}`;
+    }).join(", ");
+  }
+  if (noeud.limite !== null) sql += ` limit ${ctx.parametres.ajouter(String(noeud.limite))}::bigint`;
+  if (noeud.decalage !== null) sql += ` offset ${ctx.parametres.ajouter(String(noeud.decalage))}::bigint`;
+  return sql;
+}
+
+/** The select list of a node, embedded resources as JSON sub-queries. */
+export function sqlProjection(ctx: Contexte, noeud: Noeud): string {
+  const colonnes: string[] = [];
+  for (const e of noeud.elements) {
+    if (e.genre === "etoile") colonnes.push(`${noeud.alias}.*`);
+    else if (e.genre === "colonne") {
+      const expr = expressionChamp(noeud, e.champ).sql;
+      colonnes.push(`${e.conversion ? `(${expr})::${e.conversion}` : expr} as ${ident(e.alias ?? nomSortie(e.champ))}`);
+    } else {
+      const enfant = noeud.enfants.find((x) => x.cle === e.alias)!;
+      colonnes.push(`(${sqlEnfant(ctx, noeud, enfant)}) as ${ident(enfant.cle)}`);
+    }
+  }
+  return colonnes.join(", ");
+}
+
+function sqlEnfant(ctx: Contexte, parent: Noeud, enfant: Enfant): string {
+  const n = enfant.noeud;
+  const interieur = `select ${sqlProjection(ctx, n)} from ${n.source} as ${n.alias}${sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]))}`;
+  if (enfant.versParent) return `select row_to_json(x) from (${interieur}) x`;
+  return `select coalesce(json_agg(x), '[]'::json) from (${interieur}${sqlOrdreLimite(ctx, n)}) x`;
+}
+
+/** Wraps a row query into the JSON answer: all rows, the first one, their number. */
+export function sqlJson(selection: string, compte: string | null, element = "x"): string {
+  return `select coalesce(json_agg(${element}), '[]'::json)::text as corps, (json_agg(${element}) -> 0)::text as premier, count(*)::int as n${compte ? `, (${compte}) as total` : ""} from (${selection}) x`;
+}
+
+export function sqlLecture(ctx: Contexte, noeud: Noeud, compter: boolean): string {
+  const where = sqlWhere(sqlConditions(ctx, noeud));
+  const selection = `select ${sqlProjection(ctx, noeud)} from ${noeud.source} as ${noeud.alias}${where}${sqlOrdreLimite(ctx, noeud)}`;
+  return sqlJson(selection, compter ? `select count(*)::int from ${noeud.source} as ${noeud.alias}${where}` : null);
+}

@@ -1,0 +1,146 @@
+// Test helpers: a local service on a free port over a fresh database (PGlite in memory, or a new
+// database of the PostgreSQL server named by VESTRIO_TEST_POSTGRES), and real supabase-js clients.
+import { randomUUID } from "node:crypto";
+import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+import pg from "pg";
+import WebSocket from "ws";
+import { clesJwt, reglagesDepuis, type Reglages } from "../src/config.ts";
+import { demarrerService } from "../src/demarrage.ts";
+import type { Base } from "../src/base/adaptateur.ts";
+
+export const SCHEMA_ESSAI = new URL("./schema-essai/", import.meta.url).pathname;
+export const FONCTIONS_ESSAI = new URL("./fonctions-essai/", import.meta.url).pathname;
+
+export interface OptionsServiceDeTest {
+  /** Folder of migrations to apply (default: none). */
+  schema?: string | null;
+  /** Folder of seed files to apply after the migrations. */
+  graines?: string | null;
+  /** Folder of edge functions. */
+  fonctions?: string | null;
+  /** Sign-up gives a user only, to be confirmed before signing in. */
+  confirmationEmail?: boolean;
+  /** Largest stored object in bytes. */
+  tailleMaxObjet?: number;
+  /** Lifetime of access tokens in seconds. */
+  dureeJeton?: number;
+}
+
+export interface UtilisateurDeTest {
+  id: string;
+  email: string;
+  motDePasse: string;
+}
+
+export interface ServiceDeTest {
+  url: string;
+  /** The publishable key the interface uses (role anon). */
+  anonKey: string;
+  /** The classic anon key, as a JWT. */
+  anonJwt: string;
+  serviceKey: string;
+  jwtSecret: string;
+  reglages: Reglages;
+  /** The database, as its owner (row rules do not apply). */
+  base: Base;
+  /** Runs SQL as the database owner and returns the rows. */
+  sql<T = Record<string, unknown>>(requete: string, params?: unknown[]): Promise<T[]>;
+  /** A signed-out client with the publishable key (or the given key). */
+  client(cle?: string): SupabaseClient;
+  /** A client with the service key: row rules do not apply. */
+  clientService(): SupabaseClient;
+  /** A confirmed user made through the admin interface. */
+  creerUtilisateur(options?: { email?: string; motDePasse?: string; meta?: Record<string, unknown> }): Promise<UtilisateurDeTest>;
+  /** A client signed in with e-mail and password. */
+  clientConnecte(email: string, motDePasse: string): Promise<SupabaseClient>;
+  /** A new confirmed user and its signed-in client. */
+  nouvelUtilisateur(meta?: Record<string, unknown>): Promise<{ utilisateur: UtilisateurDeTest; client: SupabaseClient }>;
+  stop(): Promise<void>;
+}
+
+export function creerClient(url: string, cle: string): SupabaseClient {
+  return createClient(url, cle, {
+    auth: { autoRefreshToken: false, persistSession: false, detectSessionInUrl: false },
+    realtime: { transport: WebSocket as never },
+  });
+}
+
+async function baseTemporaire(): Promise<{ url: string; supprimer(): Promise<void> } | null> {
+  const admin = process.env.VESTRIO_TEST_POSTGRES;
+  if (!admin) return null;
+  const nom = `vestrio_essai_${randomUUID().replace(/-/g, "").slice(0, 16)}`;
+  const client = new pg.Client({ connectionString: admin });
+  await client.connect();
+  await client.query(`create database ${nom}`);
+  await client.end();
+  const url = new URL(admin);
+  url.pathname = `/${nom}`;
+  return {
+    url: url.toString(),
+    async supprimer() {
+      const c = new pg.Client({ connectionString: admin });
+      await c.connect();
+      await c.query(`drop database if exists ${nom} with (force)`);
+      await c.end();
+    },
+  };
+}
+
+export async function demarrerServiceDeTest(options: OptionsServiceDeTest = {}): Promise<ServiceDeTest> {
+  const temporaire = await baseTemporaire();
+  const reglages = reglagesDepuis({
+    port: 0,
+    donnees: null,
+    postgres: temporaire?.url ?? null,
+    schema: options.schema ?? null,
+    graines: options.graines ?? null,
+    fonctions: options.fonctions ?? null,
+    confirmationEmail: options.confirmationEmail ?? false,
+    tailleMaxObjet: options.tailleMaxObjet,
+    dureeJeton: options.dureeJeton ?? 3600,
+  }, {});
+  const lance = await demarrerService(reglages);
+  const clients: SupabaseClient[] = [];
+  const suivre = (c: SupabaseClient) => {
+    clients.push(c);
+    return c;
+  };
+  const service: ServiceDeTest = {
+    url: lance.adresse,
+    anonKey: reglages.clePublique,
+    anonJwt: clesJwt(reglages.secretJwt).anon,
+    serviceKey: reglages.cleService,
+    jwtSecret: reglages.secretJwt,
+    reglages,
+    base: lance.base,
+    async sql(requete, params = []) {
+      return (await lance.base.requete(requete, params)).rows as never;
+    },
+    client: (cle = reglages.clePublique) => suivre(creerClient(lance.adresse, cle)),
+    clientService: () => suivre(creerClient(lance.adresse, reglages.cleService)),
+    async creerUtilisateur({ email = `u-${randomUUID().slice(0, 8)}@essai.fr`, motDePasse = "mot-de-passe-1", meta = {} } = {}) {
+      const { data, error } = await service.clientService().auth.admin.createUser({ email, password: motDePasse, email_confirm: true, user_metadata: meta });
+      if (error) throw error;
+      return { id: data.user.id, email, motDePasse };
+    },
+    async clientConnecte(email, motDePasse) {
+      const c = service.client();
+      const { error } = await c.auth.signInWithPassword({ email, password: motDePasse });
+      if (error) throw error;
+      return c;
+    },
+    async nouvelUtilisateur(meta = {}) {
+      const utilisateur = await service.creerUtilisateur({ meta });
+      return { utilisateur, client: await service.clientConnecte(utilisateur.email, utilisateur.motDePasse) };
+    },
+    async stop() {
+      for (const c of clients) {
+        await c.removeAllChannels().catch(() => {});
+        c.auth.stopAutoRefresh().catch(() => {});
+      }
+      await lance.arreter();
+      await temporaire?.supprimer();
+    },
+  };
+  return service;
+}
