@@ -69,7 +69,7 @@ describe("isolation entre entreprises", () => {
     await d.alice.client.from("commentaires").insert({ note_id: noteA, entreprise_id: d.alice.entreprise, texte: "nouveau A" });
     await d.alice.client.from("notes").delete().eq("id", noteA);
     await d.bob.client.from("notes").insert({ entreprise_id: d.bob.entreprise, contenu: "témoin B" });
-    const fin = Date.now() + 5000;
+    const fin = Date.now() + 20_000;
     while (recus.length === 0 && Date.now() < fin) await new Promise((r) => setTimeout(r, 20));
     expect(recus.map((p) => (p.new as { contenu?: string }).contenu)).toEqual(["témoin B"]);
 

@@ -1,13 +1,23 @@
 // Test helpers: a local service on a free port over a fresh database (PGlite in memory, or a new
 // database of the PostgreSQL server named by VESTRIO_TEST_POSTGRES), and real supabase-js clients.
-import { randomUUID } from "node:crypto";
+import { createHash, randomUUID } from "node:crypto";
+import { existsSync } from "node:fs";
+import { mkdir, readdir, readFile, rename, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import pg from "pg";
 import WebSocket from "ws";
 import { clesJwt, reglagesDepuis, type Reglages } from "../src/config.ts";
-import { demarrerService } from "../src/demarrage.ts";
+import { demarrerService, preparerBase } from "../src/demarrage.ts";
+import { DOSSIER_SOCLE } from "../src/base/migrations.ts";
 import type { Base } from "../src/base/adaptateur.ts";
 
+/** The application's own migrations, seeds and edge functions. */
+export const SCHEMA_APPLICATION = new URL("../schema/", import.meta.url).pathname;
+export const GRAINES_APPLICATION = new URL("../graines/", import.meta.url).pathname;
+export const FONCTIONS_APPLICATION = new URL("../fonctions/", import.meta.url).pathname;
+/** A small schema of the service's own tests. */
 export const SCHEMA_ESSAI = new URL("./schema-essai/", import.meta.url).pathname;
 export const FONCTIONS_ESSAI = new URL("./fonctions-essai/", import.meta.url).pathname;
 
@@ -86,6 +96,37 @@ async function baseTemporaire(): Promise<{ url: string; supprimer(): Promise<voi
   };
 }
 
+async function empreinteDossiers(dossiers: (string | null)[]): Promise<string> {
+  const h = createHash("sha256");
+  h.update(await readFile(new URL("../node_modules/@electric-sql/pglite/package.json", import.meta.url)));
+  for (const dossier of dossiers) {
+    h.update(`\0${dossier ?? ""}\0`);
+    if (!dossier || !existsSync(dossier)) continue;
+    for (const nom of (await readdir(dossier)).filter((n) => n.endsWith(".sql")).sort()) {
+      h.update(nom).update(await readFile(join(dossier, nom)));
+    }
+  }
+  return h.digest("hex").slice(0, 24);
+}
+
+/**
+ * An embedded database already migrated, kept as an archive in the temporary folder per content of
+ * the platform, schema and seed files: later services start from it instead of migrating again.
+ */
+async function modeleEmbarque(reglages: Reglages): Promise<Blob> {
+  const dossier = join(tmpdir(), "vestrio-modeles");
+  const chemin = join(dossier, `${await empreinteDossiers([DOSSIER_SOCLE, reglages.schema, reglages.graines])}.tar`);
+  if (existsSync(chemin)) return new Blob([await readFile(chemin)]);
+  const base = await preparerBase(reglages);
+  const archive = await base.archiver();
+  await base.fermer();
+  await mkdir(dossier, { recursive: true });
+  const provisoire = `${chemin}.${randomUUID()}`;
+  await writeFile(provisoire, Buffer.from(await archive!.arrayBuffer()));
+  await rename(provisoire, chemin);
+  return archive!;
+}
+
 export async function demarrerServiceDeTest(options: OptionsServiceDeTest = {}): Promise<ServiceDeTest> {
   const temporaire = await baseTemporaire();
   const reglages = reglagesDepuis({
@@ -99,7 +140,7 @@ export async function demarrerServiceDeTest(options: OptionsServiceDeTest = {}):
     tailleMaxObjet: options.tailleMaxObjet,
     dureeJeton: options.dureeJeton ?? 3600,
   }, {});
-  const lance = await demarrerService(reglages);
+  const lance = await demarrerService(reglages, temporaire ? null : await modeleEmbarque(reglages));
   const clients: SupabaseClient[] = [];
   const suivre = (c: SupabaseClient) => {
     clients.push(c);

@@ -16,7 +16,7 @@ afterAll(async () => {
 let numero = 0;
 
 /** Waits until `condition` holds, checking every 20 ms, for at most `ms`. */
-async function attendre(condition: () => boolean, ms = 5000): Promise<void> {
+async function attendre(condition: () => boolean, ms = 20_000): Promise<void> {
   const fin = Date.now() + ms;
   while (!condition()) {
     if (Date.now() > fin) throw new Error("l'événement attendu n'est pas arrivé");

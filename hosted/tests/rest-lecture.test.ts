@@ -183,6 +183,14 @@ describe("ressources imbriquées", () => {
     expect(parColonne.data).toEqual(data);
   });
 
+  it("étalement d'une ressource plusieurs-à-un ; refusé sur un-à-plusieurs", async () => {
+    const { data, error } = await d.alice.client.from("commentaires").select("texte, ...notes(contenu, prio:priorite)").eq("texte", "c3").single();
+    expect(error).toBeNull();
+    expect(data).toEqual({ texte: "c3", contenu: "deux", prio: 2 });
+    const refus = await d.alice.client.from("notes").select("contenu, ...commentaires(texte)");
+    expect([refus.status, refus.error?.code]).toEqual([400, "PGRST119"]);
+  });
+
   it("relation inconnue : 400 PGRST200", async () => {
     for (const select of ["*, reglages(*)", "*, entreprises!pas_de_cle(*)"]) {
       const r = await d.alice.client.from("notes").select(select);

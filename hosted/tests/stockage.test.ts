@@ -72,6 +72,20 @@ describe("objets", () => {
     expect((await stock.download(chemin)).error).not.toBeNull();
   });
 
+  it("copie et déplacement dans l'entreprise ; vers une autre entreprise, refusés", async () => {
+    const stock = d.alice.client.storage.from("ostrel");
+    const a = `${d.alice.entreprise}/posts/1/image.png`;
+    await stock.upload(a, texte("image"), { contentType: "image/png" });
+    const copie = await stock.copy(a, `${d.alice.entreprise}/posts/2/image.png`);
+    expect([copie.error, copie.data]).toEqual([null, { path: `ostrel/${d.alice.entreprise}/posts/2/image.png` }]);
+    expect((await stock.move(a, `${d.alice.entreprise}/posts/3/image.png`)).error).toBeNull();
+    expect((await stock.download(a)).error).not.toBeNull();
+    const deplace = await stock.download(`${d.alice.entreprise}/posts/3/image.png`);
+    expect([await deplace.data!.text(), deplace.data!.type]).toEqual(["image", "image/png"]);
+    expect((await stock.copy(`${d.alice.entreprise}/posts/2/image.png`, `${d.bob.entreprise}/vol.png`)).error).not.toBeNull();
+    expect((await d.bob.client.storage.from("ostrel").copy(`${d.alice.entreprise}/posts/2/image.png`, `${d.bob.entreprise}/vol.png`)).error).not.toBeNull();
+  });
+
   it("taille limite du seau : 413 avec un message qui dit « exceeded »", async () => {
     const r = await d.alice.client.storage.from("ostrel").upload(`${d.alice.entreprise}/gros.bin`, Buffer.alloc(1024 * 1024 + 1));
     expect((r.error as { status?: number } | null)?.status).toBe(413);

@@ -26,6 +26,12 @@ executer() {
   echecs=$((echecs + e))
 }
 
+echo "--- vérification des types"
+if ! npx tsc --noEmit -p .; then
+  echecs=$((echecs + 1))
+  statut=1
+fi
+
 executer pglite
 if postgres_temporaire_demarrer "$temporaire/pg"; then
   VESTRIO_TEST_POSTGRES="$POSTGRES_TEMPORAIRE" executer postgresql-15

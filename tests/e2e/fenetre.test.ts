@@ -1,6 +1,7 @@
 // The real window: a link click goes to the desktop's default handler under the address rules,
 // and the browser storage of the page survives a restart of the program.
 import { afterEach, describe, expect, it } from "vitest";
+import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
@@ -63,6 +64,25 @@ describe("la vraie fenêtre", () => {
     const lignes = await attendreLignes(journal, 2);
     expect(lignes).toEqual(["https://exemple.fr/aide?x=1", "mailto:contact@exemple.fr"]);
     expect(await driver.getCurrentUrl()).toBe("vestrio://app/index.html");
+  });
+
+  it.each([
+    ["Return", true],
+    ["Escape", false],
+  ])("répond à confirm() par la boîte native, plus tard (touche %s)", async (touche, attendu) => {
+    vestrio = await demarrerVestrio();
+    const { driver } = vestrio;
+    const immediat = await driver.executeScript(`
+      window.reponse = "en attente";
+      const promesse = window.confirm("Supprimer la facture ?");
+      promesse.then((oui) => { window.reponse = oui; });
+      return promesse instanceof Promise;`);
+    expect(immediat).toBe(true);
+    await new Promise((r) => setTimeout(r, 700));
+    expect(await driver.executeScript("return window.reponse;")).toBe("en attente");
+    execFileSync("xdotool", ["key", touche]);
+    await driver.wait(async () => (await driver.executeScript("return window.reponse;")) !== "en attente", 10_000);
+    expect(await driver.executeScript("return window.reponse;")).toBe(attendu);
   });
 
   it("garde le stockage du navigateur d'un lancement à l'autre", async () => {

@@ -213,7 +213,11 @@ function VueRejoindre({ onRetour, onDejaMembre, onEnvoyee }: {
       setErreur(messageErreurAdhesion(error));
       return;
     }
-    const reponse = data as ReponseAdhesion;
+    const reponse = data as ReponseAdhesion | null;
+    if (!reponse?.statut) {
+      setErreur("Ce code ne marche pas.");
+      return;
+    }
     setCode("");
     if (reponse.statut === "deja_membre") await onDejaMembre(reponse.entreprise_nom);
     else if (reponse.id) onEnvoyee(reponse.id, reponse.entreprise_nom);
@@ -256,21 +260,21 @@ function VueDemande({ courante, d, autres, onEntrer, onAnnuler, onRetour }: {
       {statut === "acceptee" ? (
         <>
           <span className="rond-statut vert" aria-hidden="true">✓</span>
-          <h1>Tu fais partie de {nom}</h1>
+          <h1>{`Tu fais partie de ${nom}`}</h1>
           <p className="doux">L'admin a accepté ta demande.</p>
-          {d && <Bouton variante="principal" onClick={() => onEntrer(d)}>Entrer dans {nom}</Bouton>}
+          {d && <Bouton variante="principal" onClick={() => onEntrer(d)}>{`Entrer dans ${nom}`}</Bouton>}
         </>
       ) : statut === "refusee" ? (
         <>
           <span className="rond-statut rouge" aria-hidden="true">✕</span>
           <h1>Demande non acceptée</h1>
-          <p className="doux">L'admin de {nom} n'a pas accepté ta demande. Vérifie le code avec lui si besoin.</p>
+          <p className="doux">{`L'admin de ${nom} n'a pas accepté ta demande. Vérifie le code avec lui si besoin.`}</p>
         </>
       ) : (
         <>
           <SymboleAppli taille={56} classe="symbole-pulse" />
-          <h1>Demande envoyée à {nom}</h1>
-          <p className="doux">L'admin doit l'accepter. Reste ici{"\u00a0"}: tu pourras entrer dès que c'est fait.</p>
+          <h1>{`Demande envoyée à ${nom}`}</h1>
+          <p className="doux">{"L'admin doit l'accepter. Reste ici\u00a0: tu pourras entrer dès que c'est fait."}</p>
           <Bouton onClick={() => onAnnuler(d ?? ({ id: courante.id } as Demande))}>Annuler la demande</Bouton>
         </>
       )}

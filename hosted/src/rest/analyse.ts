@@ -15,7 +15,7 @@ export interface Champ {
 export type ElementSelect =
   | { genre: "etoile" }
   | { genre: "colonne"; champ: Champ; alias: string | null; conversion: string | null }
-  | { genre: "plonge"; cible: string; alias: string | null; indice: string | null; interne: boolean; enfants: ElementSelect[] };
+  | { genre: "plonge"; cible: string; alias: string | null; indice: string | null; interne: boolean; etale: boolean; enfants: ElementSelect[] };
 
 export interface Filtre {
   champ: Champ;
@@ -108,7 +108,11 @@ const TYPE_CONVERSION = /^[A-Za-z_][A-Za-z0-9_ ]*(\[\])?$/;
 function analyserElement(brut: string): ElementSelect {
   const texte = brut.trim();
   if (texte === "*") return { genre: "etoile" };
-  if (texte.startsWith("...")) throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Spread embedding is not supported here");
+  if (texte.startsWith("...")) {
+    const plonge = analyserElement(texte.slice(3));
+    if (plonge.genre !== "plonge") throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Only an embedded resource can be spread");
+    return { ...plonge, etale: true };
+  }
   const iAlias = positionAlias(texte);
   const alias = iAlias >= 0 ? texte.slice(0, iAlias).trim() : null;
   const reste = iAlias >= 0 ? texte.slice(iAlias + 1).trim() : texte;
@@ -126,7 +130,7 @@ function analyserElement(brut: string): ElementSelect {
       else indice = m;
     }
     const enfants = interieur.trim() === "" ? [] : decouper(interieur).map(analyserElement);
-    return { genre: "plonge", cible: sansGuillemets(cible.trim()), alias, indice, interne, enfants };
+    return { genre: "plonge", cible: sansGuillemets(cible.trim()), alias, indice, interne, etale: false, enfants };
   }
   const [champTexte, conversion] = reste.split("::");
   if (conversion !== undefined && !TYPE_CONVERSION.test(conversion.trim())) {

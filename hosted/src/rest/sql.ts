@@ -37,6 +37,8 @@ export interface Enfant {
   colonnesIci: string[];
   colonnesLa: string[];
   interne: boolean;
+  /** `...rel(cols)`: the embedded row's columns become columns of this row. */
+  etale: boolean;
 }
 
 export interface Contexte {
@@ -106,7 +108,10 @@ export function construireNoeud(ctx: Contexte, rel: Relation, source: string, el
     const lien = resoudreLien(ctx.cache, rel, e.cible, e.indice);
     const enfant = construireNoeud(ctx, lien.relation, nomComplet(lien.relation), e.enfants.length ? e.enfants : [{ genre: "etoile" }]);
     const cle = e.alias ?? e.cible;
-    noeud.enfants.push({ cle, noeud: enfant, versParent: lien.versParent, colonnesIci: lien.colonnesIci, colonnesLa: lien.colonnesLa, interne: e.interne });
+    if (e.etale && (!lien.versParent || enfant.enfants.length > 0)) {
+      throw erreurRest(400, "PGRST119", `A spread operation on '${e.cible}' is only possible on a to-one relationship without nested embeds`);
+    }
+    noeud.enfants.push({ cle, noeud: enfant, versParent: lien.versParent, colonnesIci: lien.colonnesIci, colonnesLa: lien.colonnesLa, interne: e.interne, etale: e.etale });
     noeud.elements.push({ ...e, alias: cle });
   }
   return noeud;
@@ -222,10 +227,24 @@ export function sqlProjection(ctx: Contexte, noeud: Noeud): string {
       colonnes.push(`${e.conversion ? `(${expr})::${e.conversion}` : expr} as ${ident(e.alias ?? nomSortie(e.champ))}`);
     } else {
       const enfant = noeud.enfants.find((x) => x.cle === e.alias)!;
-      colonnes.push(`(${sqlEnfant(ctx, noeud, enfant)}) as ${ident(enfant.cle)}`);
+      if (enfant.etale) colonnes.push(...sqlEtale(ctx, noeud, enfant));
+      else colonnes.push(`(${sqlEnfant(ctx, noeud, enfant)}) as ${ident(enfant.cle)}`);
     }
   }
   return colonnes.join(", ");
+}
+
+/** One scalar sub-query per column of a spread to-one embed. */
+function sqlEtale(ctx: Contexte, parent: Noeud, enfant: Enfant): string[] {
+  const n = enfant.noeud;
+  const where = sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]));
+  const champs = n.elements.flatMap((e): [string, string][] => {
+    if (e.genre === "etoile") return n.relation.ordre.map((c) => [`${n.alias}.${ident(c)}`, c]);
+    if (e.genre !== "colonne") return [];
+    const expr = expressionChamp(n, e.champ).sql;
+    return [[e.conversion ? `(${expr})::${e.conversion}` : expr, e.alias ?? nomSortie(e.champ)]];
+  });
+  return champs.map(([expr, nom]) => `(select ${expr} from ${n.source} as ${n.alias}${where}) as ${ident(nom)}`);
 }
 
 function sqlEnfant(ctx: Contexte, parent: Noeud, enfant: Enfant): string {

@@ -175,6 +175,38 @@ async function retirer(s: Service, d: Demande, identite: Identite, racine: strin
   return { statut: 200, entetes: { "content-type": "application/json; charset=utf-8" }, corps: r.rows[0].corps };
 }
 
+/** Copies or moves one object, as the caller: reading the source and writing the destination obey the rules. */
+async function deplacer(s: Service, d: Demande, identite: Identite, racine: string, copier: boolean): Promise<Reponse> {
+  const corps = (await lireJson(d)) as { bucketId?: string; sourceKey?: string; destinationKey?: string; destinationBucket?: string };
+  const source = { seau: String(corps.bucketId ?? ""), nom: String(corps.sourceKey ?? "") };
+  const cible = { seau: String(corps.destinationBucket || source.seau), nom: String(corps.destinationKey ?? "") };
+  if (!cleValide(source.nom) || !cleValide(cible.nom)) return erreur(400, "InvalidKey", "Invalid key");
+  try {
+    const id = await enRole(s.base, identite, async (q) => {
+      const r = copier
+        ? await q.requete<{ id: string }>(
+            `insert into storage.objects (bucket_id, name, metadata, owner, owner_id)
+             select $3, $4, metadata, $5::uuid, $5 from storage.objects where bucket_id = $1 and name = $2 returning id::text`,
+            [source.seau, source.nom, cible.seau, cible.nom, identite.claims.sub ?? null],
+          )
+        : await q.requete<{ id: string }>(
+            "update storage.objects set bucket_id = $3, name = $4, updated_at = now() where bucket_id = $1 and name = $2 returning id::text",
+            [source.seau, source.nom, cible.seau, cible.nom],
+          );
+      if (!r.rows[0]) return null;
+      const octets = await lireObjet(racine, source.seau, source.nom);
+      if (!octets) return null;
+      await ecrireObjet(racine, cible.seau, cible.nom, octets);
+      if (!copier) await supprimerObjet(racine, source.seau, source.nom);
+      return r.rows[0].id;
+    });
+    if (!id) return INTROUVABLE();
+    return copier ? json(200, { Id: id, Key: `${cible.seau}/${cible.nom}` }) : json(200, { message: "Successfully moved" });
+  } catch (e) {
+    return erreurBase(e);
+  }
+}
+
 interface Entree {
   name: string;
   id: string | null;
@@ -276,6 +308,9 @@ export function traiterStockage(racine: string) {
         return await signer(s, d, identite, idSeau, nom ? nom : null);
       }
       if (genre === "list" && d.methode === "POST") return await lister(s, d, identite, morceaux[2]);
+      if ((genre === "copy" || genre === "move") && d.methode === "POST" && morceaux.length === 2) {
+        return await deplacer(s, d, identite, racine, genre === "copy");
+      }
       const debut = genre === "authenticated" ? 2 : 1;
       const { idSeau, nom } = avecSeau(debut);
       if (d.methode === "DELETE" && !nom) return await retirer(s, d, identite, racine, idSeau);
