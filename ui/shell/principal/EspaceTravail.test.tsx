@@ -73,10 +73,7 @@ describe("main screen", () => {
     await monter();
     expect(document.title).toBe("Atelier Lune — Vestrio");
     for (let i = 0; i < 11; i += 1) {
-      await act(async () => {
-        vi.setSystemTime(Date.now() + 5);
-        fireEvent.keyDown(window, { key: "t", ctrlKey: true });
-      });
+      await touche("t", { ctrlKey: true });
     }
     expect(onglets()).toHaveLength(10);
     expect(onglets()[9].getAttribute("aria-selected")).toBe("true");

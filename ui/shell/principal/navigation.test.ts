@@ -21,6 +21,13 @@ describe("window tabs", () => {
     expect(etat.page).toBe("taches");
   });
 
+  test("tabs opened within the same millisecond get distinct ids", () => {
+    const un = naviguer(NAVIGATION_INITIALE, "taches", null, true, tout, 500);
+    const deux = naviguer(un, "accueil", null, true, tout, 500);
+    expect(deux.onglets.map((o) => o.id)).toEqual([1, 500, 501]);
+    expect(deux.actif).toBe(501);
+  });
+
   test.each([
     ["the only tab", [1], 1, 1, [1], 1],
     ["the active first tab", [1, 2, 3], 1, 1, [2, 3], 2],

@@ -79,8 +79,10 @@ export function naviguer(
   const cible = visible(page) ? page : "accueil";
   const suite = afficher(etat, cible, param);
   if (nouvelOnglet) {
-    const onglets = [...etat.onglets, { id: maintenant, page: cible, param: param ?? null }].slice(-MAX_ONGLETS);
-    return { ...suite, onglets, actif: maintenant };
+    // two tabs opened within the same millisecond still get distinct ids
+    const id = Math.max(maintenant, ...etat.onglets.map((o) => o.id + 1));
+    const onglets = [...etat.onglets, { id, page: cible, param: param ?? null }].slice(-MAX_ONGLETS);
+    return { ...suite, onglets, actif: id };
   }
   return { ...suite, onglets: etat.onglets.map((o) => (o.id === etat.actif ? { ...o, page: cible, param: param ?? null } : o)) };
 }
