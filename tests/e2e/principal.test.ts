@@ -71,7 +71,8 @@ describe("l'écran principal", () => {
     await champ.sendKeys("facture");
     await attendre(d, "Nouvelle facture");
     await attendre(d, "Aller à Factures");
-    await champ.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE, "zzzz");
+    await champ.sendKeys(...Array.from("facture", () => Key.BACK_SPACE), "zzzz");
+    expect(await champ.getAttribute("value")).toBe("zzzz");
     await attendre(d, "Rien trouvé pour « zzzz ».");
     await champ.sendKeys(Key.ESCAPE);
     await d.wait(async () => (await d.findElements(By.css(".recherche-champ"))).length === 0, 5_000);
