@@ -8,25 +8,30 @@ namespace {
 constexpr std::string_view debut = R"JS((() => {
   "use strict";
   if (window.__VESTRIO__ || !window.webkit || !window.webkit.messageHandlers) return;
+  // Taken now, before any page script runs, so that replacing them later cannot reach the key.
   const poste = window.webkit.messageHandlers.vestrio;
+  const posterMessage = poste.postMessage.bind(poste);
+  const enJson = JSON.stringify;
+  const depuisJson = JSON.parse;
+  const chercher = window.fetch.bind(window);
   const texteErreur = (e) => (e && typeof e === "object" && "message" in e ? String(e.message) : String(e));
   const decoder = (reponse) => (reponse.ok ? reponse.valeur : Promise.reject(String(reponse.erreur)));
   const invoke = (nom, args) => {
     let message;
     try {
-      message = JSON.stringify({ cle, nom: String(nom), args: args === undefined ? {} : args });
+      message = enJson({ cle, nom: String(nom), args: args === undefined ? {} : args });
     } catch (e) {
       return Promise.reject(texteErreur(e));
     }
-    return poste.postMessage(message).then((texte) => decoder(JSON.parse(texte)), (e) => Promise.reject(texteErreur(e)));
+    return posterMessage(message).then((texte) => decoder(depuisJson(texte)), (e) => Promise.reject(texteErreur(e)));
   };
   const invokeOctets = (nom, octets, entetes) => {
     if (!(octets instanceof ArrayBuffer) && !ArrayBuffer.isView(octets))
       return Promise.reject("Le contenu doit être un ArrayBuffer.");
-    const enTetes = new Headers();
-    for (const [cleEntete, valeur] of Object.entries(entetes || {})) enTetes.set(cleEntete, String(valeur));
-    enTetes.set("x-vestrio-cle", cle);
-    return fetch("vestrio://app/__commande/" + encodeURIComponent(String(nom)), { method: "POST", body: octets, headers: enTetes })
+    const enTetes = {};
+    for (const [cleEntete, valeur] of Object.entries(entetes || {})) enTetes[cleEntete] = String(valeur);
+    enTetes["x-vestrio-cle"] = cle;
+    return chercher("vestrio://app/__commande/" + encodeURIComponent(String(nom)), { method: "POST", body: octets, headers: enTetes })
       .then((r) => r.json(), (e) => Promise.reject(texteErreur(e)))
       .then(decoder);
   };

@@ -115,8 +115,17 @@ TEST(Pont, RequetesSansLaCleRefuseesAvantToutGestionnaire) {
   }
   EXPECT_TRUE(gestionnaire.recues->empty());
   EXPECT_EQ(appels_integres, 0);
-  auto source = banc.script("return document.documentElement.outerHTML.includes('" + banc.cle() + "');");
-  EXPECT_EQ(source.json, "false");
+  // Nor can a page script that replaces the functions the bridge uses see it.
+  auto fuite = banc.script(
+      "const vus = []; const s = JSON.stringify; JSON.stringify = (o) => { vus.push(s(o)); return s(o); };"
+      " const f = window.fetch; window.fetch = (u, o) => { vus.push(s(o && o.headers)); return f(u, o); };"
+      " await window.__VESTRIO__.invoke('inconnue').catch(() => {});"
+      " await window.__VESTRIO__.invokeOctets('inconnue', new ArrayBuffer(1), {}).catch(() => {});"
+      " JSON.stringify = s; window.fetch = f;"
+      " return [vus.join(''), document.documentElement.outerHTML, String(window.__VESTRIO__.invoke),"
+      " String(window.__VESTRIO__.invokeOctets)].some((t) => t.includes('" + banc.cle() + "'));");
+  ASSERT_TRUE(fuite.ok) << fuite.erreur;
+  EXPECT_EQ(fuite.json, "false");
 }
 
 TEST(Pont, TeleversementBrutAvecEntetes) {
