@@ -48,14 +48,17 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await vestrio?.arreter();
-  await service?.arreter();
+  try {
+    await vestrio?.arreter();
+  } finally {
+    await service?.arreter();
+  }
 });
 
 describe("l'écran principal", () => {
   it("porte le nom de l'entreprise dans le titre ; onze Ctrl+T laissent dix onglets", async () => {
     const d = vestrio.driver;
-    expect(await d.getTitle()).toBe("Pelvarin — Vestrio");
+    await d.wait(async () => (await d.getTitle()) === "Pelvarin — Vestrio", 5_000, "le titre de la fenêtre ne change pas");
     for (let i = 0; i < 11; i += 1) {
       await raccourci(d, "t");
     }
