@@ -7,7 +7,8 @@ import { CarteCompte } from "./CarteCompte";
 import { chargerMembres, chargerProfil, lireEntreprises } from "./chargement";
 import { ChoixEntreprise } from "./ChoixEntreprise";
 import { EcranOuverture } from "./EcranOuverture";
-import { EspaceTravail } from "./EspaceTravail";
+import { BandeauMiseAJour } from "./principal/BandeauMiseAJour";
+import { EspaceTravail } from "./principal/EspaceTravail";
 import { Presentation } from "./Presentation";
 import { CLE_DERNIERE_ENTREPRISE, ecrireStockage, lireStockage, presentationVue } from "./stockageLocal";
 import "./demarrage.css";
@@ -163,6 +164,7 @@ export default function Racine() {
 
   return (
     <>
+      <BandeauMiseAJour />
       {contenu}
       <Toasts />
     </>
