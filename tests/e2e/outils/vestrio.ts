@@ -102,7 +102,8 @@ export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<Ses
   const toutArreter = async () => {
     if (driver) await driver.quit().catch(() => {});
     await arreterProcessus(pilote);
-    if (homePropre) rmSync(home, { recursive: true, force: true });
+    // The web process may still be writing its shader cache for a moment after the driver quits.
+    if (homePropre) rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   };
   try {
     await attendreDriver(port, pilote);
