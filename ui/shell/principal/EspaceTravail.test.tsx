@@ -102,15 +102,20 @@ describe("main screen", () => {
     expect(within(menu).queryByText("Facture")).toBeNull();
   });
 
-  test("a page not built yet shows its title; a create request goes to its page", async () => {
+  test("a create request goes to its page; a page not built yet shows its title", async () => {
     await monter();
     fireEvent.click(screen.getByRole("button", { name: "Créer" }));
     await act(async () => {
       fireEvent.click(screen.getByRole("menuitem", { name: "Facture" }));
     });
     expect(onglets()[0].textContent).toContain("Factures");
-    expect(screen.getByRole("main").textContent).toBe("Factures");
     expect(screen.queryByRole("menu", { name: "Créer" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Créer" }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("menuitem", { name: "Tâche" }));
+    });
+    expect(onglets()[0].textContent).toContain("Tâches");
+    expect(screen.getByRole("main").textContent).toBe("Tâches");
   });
 
   test("global search: facture lists the action and the page; zzzz ends on nothing found", async () => {
