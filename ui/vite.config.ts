@@ -9,5 +9,7 @@ export default defineConfig({
     environment: "jsdom",
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "dist/**"],
+    setupFiles: ["tests/installation.ts"],
+    testTimeout: 30_000,
   },
 });

@@ -5,21 +5,24 @@
 --   lucas@pelvarin.test     member of Pelvarin with the modules planning, taches and chat only
 --   ines@atelier-lune.test  admin of Atelier Lune, waiting to join Pelvarin
 
-create extension if not exists pgcrypto;
+-- Passwords are stored as the hosted service stores them: bcrypt through pgcrypto, which lives in the
+-- `extensions` schema there.
+create schema if not exists extensions;
+create extension if not exists pgcrypto with schema extensions;
 
 insert into auth.users (instance_id, id, aud, role, email, encrypted_password, email_confirmed_at,
                         raw_app_meta_data, raw_user_meta_data)
 values
   ('00000000-0000-0000-0000-000000000000', 'a1000000-0000-4000-8000-000000000001', 'authenticated',
-   'authenticated', 'camille@pelvarin.test', crypt('vestrio-dev-2026', gen_salt('bf')), now(),
+   'authenticated', 'camille@pelvarin.test', extensions.crypt('vestrio-dev-2026', extensions.gen_salt('bf')), now(),
    '{"provider": "email", "providers": ["email"]}',
    '{"nom": "Camille Rivière", "cgu_acceptees_le": "2026-11-02T09:00:00Z", "cgu_version": "2026-10-19"}'),
   ('00000000-0000-0000-0000-000000000000', 'a1000000-0000-4000-8000-000000000002', 'authenticated',
-   'authenticated', 'lucas@pelvarin.test', crypt('vestrio-dev-2026', gen_salt('bf')), now(),
+   'authenticated', 'lucas@pelvarin.test', extensions.crypt('vestrio-dev-2026', extensions.gen_salt('bf')), now(),
    '{"provider": "email", "providers": ["email"]}',
    '{"nom": "Lucas Martin", "cgu_acceptees_le": "2026-11-03T10:00:00Z", "cgu_version": "2026-10-19"}'),
   ('00000000-0000-0000-0000-000000000000', 'a2000000-0000-4000-8000-000000000001', 'authenticated',
-   'authenticated', 'ines@atelier-lune.test', crypt('vestrio-dev-2026', gen_salt('bf')), now(),
+   'authenticated', 'ines@atelier-lune.test', extensions.crypt('vestrio-dev-2026', extensions.gen_salt('bf')), now(),
    '{"provider": "email", "providers": ["email"]}',
    '{"nom": "Inès Morel", "cgu_acceptees_le": "2026-11-04T11:00:00Z", "cgu_version": "2026-10-19"}');
 

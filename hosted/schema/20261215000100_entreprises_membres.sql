@@ -1,6 +1,9 @@
 -- Firms, people and memberships: the tenant tables every other table hangs on, the membership
 -- checks every row rule calls, and the server behaviours around them (profile at sign-up, last
 -- admin kept, server-only firm columns).
+--
+-- Columns recording who made or handled a row point at `auth.users`; only the person a row is about
+-- points at `profils`, so that embedding a row's profile always has one road.
 
 -- Refreshes `updated_at` on every update (and on insert, so that the stored time is the server's).
 create function public.rafraichir_updated_at() returns trigger
@@ -100,7 +103,7 @@ create table public.codes_entreprise (
   utilisations integer not null default 0 check (utilisations >= 0),
   utilisations_max integer check (utilisations_max > 0),
   expire_le timestamptz,
-  cree_par uuid references public.profils (id) on delete set null,
+  cree_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now()
 );
 
@@ -117,7 +120,7 @@ create table public.demandes_adhesion (
     check (statut in ('en_attente', 'acceptee', 'refusee', 'annulee')),
   role_demande text not null default 'membre' check (role_demande in ('admin', 'membre')),
   code_id uuid references public.codes_entreprise (id) on delete set null,
-  traite_par uuid references public.profils (id) on delete set null,
+  traite_par uuid references auth.users (id) on delete set null,
   traite_le timestamptz,
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
@@ -181,7 +184,7 @@ as $$
 $$;
 
 revoke execute on function public.est_membre(uuid), public.est_admin(uuid), public.a_un_droit(uuid, text[]),
-  public.voit_profil(uuid) from public;
+  public.voit_profil(uuid) from public, anon, authenticated;
 grant execute on function public.est_membre(uuid), public.est_admin(uuid), public.a_un_droit(uuid, text[]),
   public.voit_profil(uuid) to authenticated, service_role;
 
@@ -298,6 +301,9 @@ create policy demandes_adhesion_lecture on public.demandes_adhesion for select t
   using (user_id = auth.uid() or public.est_admin(entreprise_id));
 
 -- Privileges: rows are made by the database functions; clients only change what the pages change.
+-- Nothing is taken from default privileges: every client right is granted here.
+revoke all on public.entreprises, public.profils, public.membres, public.codes_entreprise,
+  public.demandes_adhesion from anon, authenticated;
 grant select on public.entreprises, public.profils, public.membres, public.codes_entreprise,
   public.demandes_adhesion to authenticated;
 grant update (nom, description, raison_sociale, adresse, email, telephone, site, siret, ape, tva_numero,

@@ -11,6 +11,7 @@ as $$
 declare
   nom text := (select relname from pg_class where oid = t);
 begin
+  execute format('revoke all on %s from anon, authenticated', t);
   execute format('alter table %s enable row level security', t);
   execute format('alter table %s replica identity full', t);
   execute format(
@@ -34,7 +35,7 @@ begin
 end
 $$;
 
-revoke execute on function public.regles_par_module(regclass, text[], text[]) from public;
+revoke execute on function public.regles_par_module(regclass, text[], text[]) from public, anon, authenticated;
 
 -- Own-row tables: the caller's rows of the firms they belong to, and nothing else.
 create function public.regles_par_personne(t regclass, lecture text[]) returns void
@@ -45,6 +46,7 @@ declare
   nom text := (select relname from pg_class where oid = t);
   condition text := format('user_id = auth.uid() and public.a_un_droit(entreprise_id, %L::text[])', lecture);
 begin
+  execute format('revoke all on %s from anon, authenticated', t);
   execute format('alter table %s enable row level security', t);
   execute format('alter table %s replica identity full', t);
   execute format('create policy %I on %s for all to authenticated using (%s) with check (%s)',
@@ -54,7 +56,7 @@ begin
 end
 $$;
 
-revoke execute on function public.regles_par_personne(regclass, text[]) from public;
+revoke execute on function public.regles_par_personne(regclass, text[]) from public, anon, authenticated;
 
 create table public.notifications (
   id uuid primary key default gen_random_uuid(),
@@ -117,7 +119,7 @@ create table public.posts (
   publie_le timestamptz,
   assigne uuid references public.profils (id) on delete set null,
   images text[] not null default '{}',
-  cree_par uuid references public.profils (id) on delete set null,
+  cree_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
 );
@@ -139,7 +141,7 @@ create table public.demandes_posts (
     check (statut in ('en_attente', 'en_cours', 'prete', 'erreur', 'annulee')),
   erreur text check (char_length(erreur) <= 500),
   post_id uuid references public.posts (id) on delete set null,
-  demande_par uuid references public.profils (id) on delete set null,
+  demande_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
 );
@@ -203,7 +205,7 @@ create table public.taches (
   assigne uuid references public.profils (id) on delete set null,
   ordre double precision not null default 0,
   fait_le timestamptz,
-  cree_par uuid references public.profils (id) on delete set null,
+  cree_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now()
 );
 create index taches_entreprise_id on public.taches (entreprise_id, statut);
@@ -216,7 +218,8 @@ create table public.chat_salons (
   nom text not null check (btrim(nom) <> ''),
   description text,
   ordre double precision not null default 0,
-  created_at timestamptz not null default now()
+  created_at timestamptz not null default now(),
+  unique (id, entreprise_id)
 );
 create index chat_salons_entreprise_id on public.chat_salons (entreprise_id);
 
@@ -230,7 +233,9 @@ create table public.chat_messages (
   pieces jsonb not null default '[]'::jsonb,
   lien jsonb,
   modifie_le timestamptz,
-  created_at timestamptz not null default now()
+  created_at timestamptz not null default now(),
+  -- A message belongs to a room of its own firm.
+  foreign key (salon_id, entreprise_id) references public.chat_salons (id, entreprise_id) on delete cascade
 );
 create index chat_messages_salon on public.chat_messages (entreprise_id, salon_id, created_at);
 create trigger chat_messages_auteur before insert on public.chat_messages
@@ -242,7 +247,8 @@ create table public.chat_lus (
   user_id uuid not null default auth.uid() references public.profils (id) on delete cascade,
   entreprise_id uuid not null references public.entreprises (id) on delete cascade,
   lu_le timestamptz not null default now(),
-  primary key (salon_id, user_id)
+  primary key (salon_id, user_id),
+  foreign key (salon_id, entreprise_id) references public.chat_salons (id, entreprise_id) on delete cascade
 );
 create index chat_lus_entreprise_user on public.chat_lus (entreprise_id, user_id);
 
@@ -255,7 +261,7 @@ create table public.pages (
   contenu jsonb not null default '[]'::jsonb,
   ordre double precision not null default 0,
   favori boolean not null default false,
-  cree_par uuid references public.profils (id) on delete set null,
+  cree_par uuid references auth.users (id) on delete set null,
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
 );
@@ -401,6 +407,7 @@ create policy journal_ajout on public.journal for insert to authenticated
 grant insert (entreprise_id, action, cible) on public.journal to authenticated;
 
 -- Notifications are written by the server; their recipient only reads them and marks them read.
+revoke all on public.notifications from anon, authenticated;
 alter table public.notifications enable row level security;
 alter table public.notifications replica identity full;
 create policy notifications_lecture on public.notifications for select to authenticated

@@ -330,11 +330,11 @@ create trigger demandes_adhesion_notifier after insert on public.demandes_adhesi
   for each row execute function public.notifier_demande_adhesion();
 
 revoke execute on function public.exiger_connexion(), public.exiger_admin(uuid), public.exiger_membre(uuid),
-  public.demande_a_traiter(uuid) from public;
+  public.demande_a_traiter(uuid) from public, anon, authenticated;
 revoke execute on function public.creer_entreprise(text, text, jsonb), public.demander_adhesion(text),
   public.creer_code(uuid, text, integer, integer), public.annuler_demande(uuid),
   public.accepter_demande(uuid, text, jsonb), public.refuser_demande(uuid), public.retirer_membre(uuid, uuid),
-  public.quitter_entreprise(uuid) from public;
+  public.quitter_entreprise(uuid) from public, anon, authenticated;
 grant execute on function public.creer_entreprise(text, text, jsonb), public.demander_adhesion(text),
   public.creer_code(uuid, text, integer, integer), public.annuler_demande(uuid),
   public.accepter_demande(uuid, text, jsonb), public.refuser_demande(uuid), public.retirer_membre(uuid, uuid),

@@ -7,8 +7,8 @@
 --   false: only money already paid out;
 -- * `exclues`: sources left out.
 -- A period runs from `de` included to `a` excluded. Days are those of the firm's country
--- (Europe/Paris). Invoices count in `factures` once the invoices table exists; until then that part
--- is 0.
+-- (Europe/Paris). Paid invoices enter the figures as sales rows of source `facture`: they count
+-- under `factures` and `nb_factures`, every other source under `ventes` and `nb_ventes`.
 
 create function public.exiger_droit(e uuid, modules text[]) returns void
 language plpgsql stable security definer
@@ -22,7 +22,7 @@ begin
 end
 $$;
 
-revoke execute on function public.exiger_droit(uuid, text[]) from public;
+revoke execute on function public.exiger_droit(uuid, text[]) from public, anon, authenticated;
 
 -- Messages of other people written after the caller's read mark of their room; a room never opened
 -- counts all its messages. A member without the chat right has nothing unread.
@@ -62,7 +62,7 @@ as $$
   where v.entreprise_id = e and v.date >= de and v.date < a
 $$;
 
-revoke execute on function public.ventes_comptees(uuid, timestamptz, timestamptz) from public;
+revoke execute on function public.ventes_comptees(uuid, timestamptz, timestamptz) from public, anon, authenticated;
 
 -- Whether a counted sale enters the figures under the firm's `en_attente` setting.
 create function public.vente_retenue(e uuid, verse boolean, exclue boolean) returns boolean
@@ -73,7 +73,7 @@ as $$
     (select (argent ->> 'en_attente')::boolean from public.entreprises where id = e), false))
 $$;
 
-revoke execute on function public.vente_retenue(uuid, boolean, boolean) from public;
+revoke execute on function public.vente_retenue(uuid, boolean, boolean) from public, anon, authenticated;
 
 create function public.accueil_ca(e uuid, de timestamptz, a timestamptz) returns jsonb
 language plpgsql stable security definer
@@ -83,10 +83,10 @@ begin
   perform public.exiger_droit(e, '{compta}');
   return (
     select jsonb_build_object(
-      'ventes', coalesce(sum(v.montant), 0),
-      'factures', 0,
-      'nb_ventes', count(*),
-      'nb_factures', 0)
+      'ventes', coalesce(sum(v.montant) filter (where v.source <> 'facture'), 0),
+      'factures', coalesce(sum(v.montant) filter (where v.source = 'facture'), 0),
+      'nb_ventes', count(*) filter (where v.source <> 'facture'),
+      'nb_factures', count(*) filter (where v.source = 'facture'))
     from public.ventes_comptees(e, de, a) v
     where public.vente_retenue(e, v.verse, v.exclue)
   );
@@ -177,7 +177,7 @@ $$;
 
 revoke execute on function public.chat_non_lus(uuid), public.accueil_ca(uuid, timestamptz, timestamptz),
   public.accueil_ca_par_jour(uuid, timestamptz, timestamptz), public.argent_tableau(uuid, timestamptz, timestamptz),
-  public.argent_regler(uuid, jsonb) from public;
+  public.argent_regler(uuid, jsonb) from public, anon, authenticated;
 grant execute on function public.chat_non_lus(uuid), public.accueil_ca(uuid, timestamptz, timestamptz),
   public.accueil_ca_par_jour(uuid, timestamptz, timestamptz), public.argent_tableau(uuid, timestamptz, timestamptz),
   public.argent_regler(uuid, jsonb) to authenticated, service_role;

@@ -15,7 +15,7 @@ as $$
   )
 $$;
 
-revoke execute on function public.membre_du_dossier(text) from public;
+revoke execute on function public.membre_du_dossier(text) from public, anon, authenticated;
 grant execute on function public.membre_du_dossier(text) to authenticated, service_role;
 
 create policy ostrel_lecture on storage.objects for select to authenticated

@@ -87,8 +87,8 @@ export const commandesNatives = {
   /** Built-in commands of the shell's modules. */
   systeme: {
     message: (options: OptionsMessage) => appel("plugin:dialog|message", options),
-    enregistrer: (options: OptionsEnregistrer) => appel("plugin:dialog|save", { options }),
-    choisir: (options: OptionsOuvrir) => appel("plugin:dialog|open", { options }),
+    enregistrer: (options: OptionsEnregistrer) => appel("plugin:dialog|save", options),
+    choisir: (options: OptionsOuvrir) => appel("plugin:dialog|open", options),
     ouvrirChemin: (path: string) => appel("plugin:opener|open_path", { path }),
     ouvrirUrl: (url: string) => appel("plugin:opener|open_url", { url }),
     version: () => appel("plugin:app|version", rien),

@@ -60,8 +60,8 @@ export interface CommandesJson {
   sauvegardes_locales: { args: { slug: string }; reponse: SauvegardeLocale[] };
 
   "plugin:dialog|message": { args: OptionsMessage; reponse: boolean };
-  "plugin:dialog|save": { args: { options: OptionsEnregistrer }; reponse: string | null };
-  "plugin:dialog|open": { args: { options: OptionsOuvrir }; reponse: string | string[] | null };
+  "plugin:dialog|save": { args: OptionsEnregistrer; reponse: string | null };
+  "plugin:dialog|open": { args: OptionsOuvrir; reponse: string | string[] | null };
   "plugin:opener|open_path": { args: { path: string }; reponse: null };
   "plugin:opener|open_url": { args: { url: string }; reponse: null };
   "plugin:app|version": { args: Rien; reponse: string };

@@ -92,6 +92,6 @@ export interface OptionsMessage {
   kind?: "info" | "warning" | "error";
   buttons?: BoutonsDialogue;
 }
-export interface OptionsEnregistrer { defaultPath?: string; filters?: FiltreFichiers[] }
-export interface OptionsOuvrir { multiple?: boolean; directory?: boolean; defaultPath?: string; filters?: FiltreFichiers[] }
+export interface OptionsEnregistrer { title?: string; defaultPath?: string; filters?: FiltreFichiers[] }
+export interface OptionsOuvrir { title?: string; multiple?: boolean; directory?: boolean; defaultPath?: string; filters?: FiltreFichiers[] }
 export interface OptionsNotification { title: string; body?: string }

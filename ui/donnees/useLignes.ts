@@ -89,7 +89,7 @@ export function useLignes<T = Record<string, unknown>>(
   const optionsRef = useDerniere(options);
   const { cle: cleOption, ordre, desc, limite, colonnes } = options;
   const cle = useMemo(
-    () => cleLignes(table, entrepriseId, optionsRef.current),
+    () => cleLignes(table, entrepriseId, options),
     // the filter function alone does not make a new key: callers put what it depends on into `cle`
     // eslint-disable-next-line react-hooks/exhaustive-deps
     [table, entrepriseId, cleOption, ordre, desc, limite, colonnes],
@@ -112,7 +112,7 @@ export function useLignes<T = Record<string, unknown>>(
 export function useNombre(table: string, entrepriseId: string | null | undefined, options: OptionsNombre = {}) {
   const optionsRef = useDerniere(options);
   const cle = useMemo(
-    () => cleNombre(table, entrepriseId, optionsRef.current),
+    () => cleNombre(table, entrepriseId, options),
     // eslint-disable-next-line react-hooks/exhaustive-deps
     [table, entrepriseId, options.cle],
   );

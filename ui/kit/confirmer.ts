@@ -12,7 +12,7 @@ export async function confirmer(question: string): Promise<boolean> {
     return reponse === true;
   } catch {
     // the shell replaces the window's confirm by its own asynchronous box
-    // eslint-disable-next-line no-restricted-globals, no-restricted-properties
+    // eslint-disable-next-line no-restricted-properties
     return Boolean(await Promise.resolve(window.confirm(question)));
   }
 }

@@ -9,6 +9,7 @@ export {
   type Contexte, type Entreprise, type Intention, type Membre, type Profil,
 } from "./contexte";
 export { Icone, ICONES, type NomIcone } from "./Icone";
+export { LogoMaison, LOGO_CLIENT } from "./logos";
 export { Media, estVideo } from "./Media";
 export { MenuActions } from "./MenuActions";
 export { Modale } from "./Modale";

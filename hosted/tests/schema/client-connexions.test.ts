@@ -1,0 +1,52 @@
+// Through the real client: the `connexions` edge function as the pages invoke it.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { demarrerAvecGraine, ATELIER, PELVARIN, type Appelants } from "./service-graine.ts";
+
+let a: Appelants;
+beforeAll(async () => {
+  a = await demarrerAvecGraine();
+}, 60_000);
+afterAll(async () => {
+  await a?.service.stop();
+});
+
+/** The answer body of an invocation, whether it succeeded or carries an error status. */
+async function corps(r: { data: unknown; error: unknown }): Promise<Record<string, unknown>> {
+  if (!r.error) return r.data as Record<string, unknown>;
+  const reponse = (r.error as { context?: Response }).context;
+  return (await reponse!.json()) as Record<string, unknown>;
+}
+
+describe("connexions", () => {
+  it("answers members of the firm and refuses everyone else", async () => {
+    const cas: [string, keyof Appelants, Record<string, unknown>, Record<string, unknown>][] = [
+      ["a member synchronises the bank", "lucas", { action: "synchroniser", entreprise: PELVARIN, type: "qonto" }, { qonto: 0 }],
+      ["a member of another firm", "ines", { action: "synchroniser", entreprise: PELVARIN }, { erreur: "Tu ne fais pas partie de cette entreprise." }],
+      ["an unknown action", "camille", { action: "inconnue", entreprise: PELVARIN }, { erreur: "Action inconnue" }],
+      ["the maker's figures outside the maker's firm", "camille", { action: "brenmoor_live", entreprise: PELVARIN }, { erreur: "Réservé à l'entreprise Brenmoor." }],
+      ["a payment link without invoices", "camille", { action: "lien_paiement", entreprise: PELVARIN, facture: "f1" }, { erreur: "Facture introuvable." }],
+    ];
+    for (const [description, qui, body, attendu] of cas) {
+      const client = a[qui] as Appelants["camille"];
+      expect(await corps(await client.functions.invoke("connexions", { body })), description).toEqual(attendu);
+    }
+    const [synchro] = await a.service.sql<{ recent: boolean }>(
+      "select derniere_synchro > now() - interval '1 minute' as recent from public.connexions where entreprise_id = $1 and type = 'qonto'", [PELVARIN]);
+    expect(synchro.recent).toBe(true);
+    const anonyme = await a.anon.functions.invoke("connexions", { body: { action: "synchroniser", entreprise: PELVARIN } });
+    expect(anonyme.error).not.toBeNull();
+  });
+
+  it("gives a temporary password that signs the member in, replacing the old one", async () => {
+    const r = await corps(await a.ines.functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise: PELVARIN, user_id: a.ids.lucas, nom: "Lucas" } }));
+    expect(r).toEqual({ erreur: "Tu ne fais pas partie de cette entreprise." });
+    const { mdp } = await corps(await a.camille.functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise: PELVARIN, user_id: a.ids.lucas, nom: "Lucas" } })) as { mdp: string };
+    expect(mdp).toMatch(/^[A-Za-z2-9]{12}$/);
+    const nouveau = a.service.client();
+    expect((await nouveau.auth.signInWithPassword({ email: "lucas@pelvarin.test", password: mdp })).error).toBeNull();
+    const ancien = await a.service.client().auth.signInWithPassword({ email: "lucas@pelvarin.test", password: "vestrio-dev-2026" });
+    expect(ancien.error?.message).toMatch(/invalid login/i);
+    const autreFirme = await corps(await a.ines.functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise: ATELIER, user_id: a.ids.lucas } }));
+    expect(autreFirme).toEqual({ erreur: "Cette personne ne fait pas partie de l'équipe." });
+  });
+});

@@ -1,0 +1,51 @@
+// Members and join requests, through the hosted service's database functions.
+import { base } from "./base";
+import { invalider } from "./ecritures";
+import { useLignes } from "./useLignes";
+
+export interface DemandeAdhesion {
+  id: string;
+  user_id: string;
+  entreprise_id: string;
+  statut: string;
+  created_at: string;
+  profils: { nom: string; email: string; couleur: string } | null;
+  [champ: string]: unknown;
+}
+
+/** Calls a database function and returns its data; throws the service's message on failure. */
+export async function appelRpc<T = unknown>(fonction: string, args: Record<string, unknown> = {}): Promise<T> {
+  const { data, error } = await base.rpc(fonction, args);
+  if (error) throw new Error(error.message);
+  return data as T;
+}
+
+export function useDemandesAdhesion(entrepriseId: string | null | undefined) {
+  const { lignes, charge, recharger } = useLignes<DemandeAdhesion>("demandes_adhesion", entrepriseId, {
+    colonnes: "*, profils(nom, email, couleur)",
+    filtre: (q) => q.eq("statut", "en_attente"),
+    ordre: "created_at",
+    desc: true,
+  });
+  return { nombre: lignes.length, demandes: lignes, recharger, charge };
+}
+
+export async function accepterDemande(demande: { id: string }, role: "admin" | "membre", droits: string[] | null): Promise<void> {
+  await appelRpc("accepter_demande", { d: demande.id, r: role, droits: role === "admin" ? null : droits });
+  invalider("demandes_adhesion");
+  invalider("membres");
+}
+
+export async function refuserDemande(demande: { id: string }): Promise<void> {
+  await appelRpc("refuser_demande", { d: demande.id });
+  invalider("demandes_adhesion");
+}
+
+export async function retirerMembre(entrepriseId: string, userId: string): Promise<void> {
+  await appelRpc("retirer_membre", { e: entrepriseId, u: userId });
+  invalider("membres");
+}
+
+export async function quitterEntreprise(entrepriseId: string): Promise<void> {
+  await appelRpc("quitter_entreprise", { e: entrepriseId });
+}

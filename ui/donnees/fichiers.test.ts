@@ -1,0 +1,41 @@
+import { afterEach, expect, test } from "vitest";
+import { installerPontFactice, retirerPont } from "../tests/pontFactice";
+import { base64DOctets, base64DeTexte, nomFichier, octetsDeBase64, texteErreur, urlFichierLocal } from "./fichiers";
+
+afterEach(retirerPont);
+
+test.each([
+  ["/home/a/Documents/facture.pdf", "facture.pdf"],
+  ["C:\\Users\\a\\photo.png", "photo.png"],
+  ["mixte/chemin\\fin.txt", "fin.txt"],
+  ["seul", "seul"],
+  ["dossier/", "dossier/"],
+])("nomFichier(%j) = %j", (chemin, attendu) => {
+  expect(nomFichier(chemin)).toBe(attendu);
+});
+
+test.each<[unknown, string]>([
+  ["Texte simple", "Texte simple"],
+  [new Error("Erreur du service"), "Erreur du service"],
+  [{ message: "objet avec message" }, "objet avec message"],
+  [{ code: 42 }, "Erreur inconnue"],
+  [null, "Erreur inconnue"],
+  [undefined, "Erreur inconnue"],
+  [12, "Erreur inconnue"],
+])("texteErreur(%j)", (erreur, attendu) => {
+  expect(texteErreur(erreur)).toBe(attendu);
+});
+
+test("urlFichierLocal ajoute la version quand elle est donnée", () => {
+  installerPontFactice();
+  expect(urlFichierLocal("/a b.png")).toBe("vestrio-fichier://local/%2Fa%20b.png");
+  expect(urlFichierLocal("/a b.png", 3)).toBe("vestrio-fichier://local/%2Fa%20b.png?v=3");
+});
+
+test("base64 d'octets, par tranches, et retour", () => {
+  const octets = new Uint8Array(100_000).map((_, i) => (i * 7) % 256);
+  const texte = base64DOctets(octets);
+  expect(texte.length).toBe(Math.ceil(100_000 / 3) * 4);
+  expect(octetsDeBase64(texte)).toEqual(octets);
+  expect(base64DeTexte("é")).toBe("w6k=");
+});

@@ -1,0 +1,17 @@
+// The data layer: the one road to the hosted service and to the native side.
+export { base } from "./base";
+export { cacheRequetes } from "./cache";
+export { invalider, inserer, modifier, supprimer, noterJournal } from "./ecritures";
+export { deposerFichier, urlSignee, useUrlSignee } from "./stockage";
+export { useDonnees } from "./useDonnees";
+export { useLignes, useNombre, type OptionsLignes, type OptionsNombre } from "./useLignes";
+export { commandesNatives } from "./commandesNatives";
+export { urlFichierLocal, nomFichier, texteErreur } from "./fichiers";
+export {
+  boitesMail, boitesChangees, useBoitesMail, useBoiteMail, chargerReception, receptionCommune, mailsNonLus,
+  type MailRecu, type Reception,
+} from "./boitesMail";
+export {
+  appelRpc, useDemandesAdhesion, accepterDemande, refuserDemande, retirerMembre, quitterEntreprise,
+} from "./adhesion";
+export type * from "./typesNatifs";

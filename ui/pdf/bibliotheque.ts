@@ -1,0 +1,67 @@
+// The PDF library and its table plug-in, loaded on demand (they are large) and once per window,
+// with the embedded fonts every document uses (Liberation Sans: Helvetica's metrics, with the euro
+// sign, accents and French spaces).
+import type { jsPDF } from "jspdf";
+import type { UserOptions } from "jspdf-autotable";
+import regulier from "../assets/pdf/LiberationSans-Regular.ttf?inline";
+import gras from "../assets/pdf/LiberationSans-Bold.ttf?inline";
+
+export interface BibliothequePdf {
+  Document: typeof jsPDF;
+  tableau: (document: jsPDF, options: UserOptions) => void;
+}
+
+export const PAS_PRET = "Le PDF finit de se préparer, réessaie dans une seconde.";
+export const POLICE = "Vestrio";
+
+let promesse: Promise<BibliothequePdf> | null = null;
+let chargee: BibliothequePdf | null = null;
+
+export function chargerPdf(): Promise<BibliothequePdf> {
+  if (!promesse) {
+    promesse = Promise.all([import("jspdf"), import("jspdf-autotable")]).then(
+      ([{ jsPDF }, { autoTable }]) => {
+        chargee = { Document: jsPDF, tableau: autoTable };
+        return chargee;
+      },
+      (erreur: unknown) => {
+        promesse = null;
+        throw erreur;
+      },
+    );
+  }
+  return promesse;
+}
+
+export function bibliothequePdf(): BibliothequePdf {
+  if (!chargee) throw new Error(PAS_PRET);
+  return chargee;
+}
+
+const base64 = (adresse: string) => adresse.slice(adresse.indexOf(",") + 1);
+
+/** A new A4 portrait document in millimetres, with the embedded fonts. */
+export function nouveauPdf(): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
+  const { Document, tableau } = bibliothequePdf();
+  const doc = new Document({ unit: "mm", format: "a4", orientation: "portrait", putOnlyUsedFonts: true });
+  doc.addFileToVFS("LiberationSans-Regular.ttf", base64(regulier));
+  doc.addFileToVFS("LiberationSans-Bold.ttf", base64(gras));
+  doc.addFont("LiberationSans-Regular.ttf", POLICE, "normal");
+  doc.addFont("LiberationSans-Bold.ttf", POLICE, "bold");
+  doc.setFont(POLICE, "normal");
+  return { doc, tableau };
+}
+
+/** Where the last table drawn on the document ended. */
+export function finTableau(doc: jsPDF): number {
+  return (doc as unknown as { lastAutoTable?: { finalY?: number } }).lastAutoTable?.finalY ?? 0;
+}
+
+function prechargerAuRepos(): void {
+  const lancer = () => void chargerPdf().catch(() => {});
+  if (typeof window === "undefined") return;
+  if (typeof window.requestIdleCallback === "function") window.requestIdleCallback(lancer);
+  else setTimeout(lancer, 1200);
+}
+
+prechargerAuRepos();

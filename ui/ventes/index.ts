@@ -1,0 +1,6 @@
+// Sales documents and the finance helpers shared by the sales and finance pages.
+export * from "./documents";
+export * from "./finances";
+export { ventilerTva, totalLigne, type GroupeTva, type LigneChiffree, type Ventilation } from "./totaux";
+export { BadgeStatut, libelleStatut } from "./BadgeStatut";
+export { preparerDocument, prochainNumero, type DocumentPrepare } from "./numerotation";

@@ -1,0 +1,7 @@
+// The shared views of the firm's sales from every channel.
+export { ResumeVentes } from "./commandes/ResumeVentes";
+export { DetailVente } from "./commandes/DetailVente";
+export {
+  LIBELLES_SOURCES, libelleSource, titreVente, produitsVente, montantRembourse, nombreArticles, ventePayee, totauxVentes,
+  etatRemboursement, type Vente, type ProduitVente, type TotauxVentes,
+} from "./commandes/ventes";

@@ -1,0 +1,213 @@
+import "../../tests/fuseauParis";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { renderHook } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { ContexteApp, CONTEXTE_VIDE, type Contexte, type Entreprise } from "../../kit/contexte";
+import { Toasts } from "../../kit/toast";
+import { viderCache } from "../../donnees/cache";
+
+const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../tests/baseFactice").creerBaseFactice> }));
+vi.mock("../../donnees/base", async () => {
+  const { creerBaseFactice } = await import("../../tests/baseFactice");
+  faux.courant = creerBaseFactice();
+  return { base: faux.courant.base };
+});
+
+import { PageCompta } from "./PageCompta";
+import { useReglages } from "./reglages";
+import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "./affichage";
+import { lireToutes } from "../../ventes/lignesEntieres";
+
+const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", delai_paiement: 30, tva_applicable: true };
+const f = () => faux.courant!;
+
+function contexte(champs: Partial<Contexte> = {}): Contexte {
+  return { ...CONTEXTE_VIDE, entreprise: FIRME, ...champs };
+}
+
+function rendre(ouvrir: string | undefined, champs: Partial<Contexte> = {}) {
+  const valeur = contexte(champs);
+  const r = render(
+    <ContexteApp.Provider value={valeur}>
+      <Toasts />
+      <PageCompta ouvrir={ouvrir} />
+    </ContexteApp.Provider>,
+  );
+  return {
+    ...r,
+    changer: (c: Partial<Contexte>) => r.rerender(
+      <ContexteApp.Provider value={{ ...valeur, ...c }}><Toasts /><PageCompta ouvrir={ouvrir} /></ContexteApp.Provider>,
+    ),
+  };
+}
+
+const entreesMenu = () => {
+  fireEvent.click(screen.getByRole("button", { name: "Plus d'actions" }));
+  const noms = screen.getAllByRole("menuitem").map((e) => e.textContent ?? "");
+  fireEvent.keyDown(document, { key: "Escape" });
+  return noms;
+};
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(new Date(2026, 2, 14, 10));
+  for (const t of Object.keys(f().tables)) delete f().tables[t];
+  f().ecritures.length = 0;
+  f().appels.length = 0;
+  f().repondre((fonction, args) => fonction === "prochain_numero"
+    ? { data: (args as { t: string }).t === "devis" ? "D2026-003" : "F2026-007", error: null }
+    : { data: null, error: { message: "inconnue" } });
+  localStorage.clear();
+  viderCache();
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe("onglets de la page finances", () => {
+  // tab, title, primary button, menu entries ("-" separators), whether the period picker shows
+  test.each([
+    [undefined, "Vue d'ensemble", "Nouvelle facture",
+      ["Facture récurrente…", "Nouveau devis", "Nouvelle dépense", "Envoyer au comptable…", "Export comptable (CSV) · 1 janv. – 14 mars 2026", "Fichier FEC · 1 janv. – 14 mars 2026"], true],
+    ["factures", "Factures", "Nouvelle facture",
+      ["Depuis un modèle", "Facture récurrente…", "Relances automatiques…", "Nouveau devis", "Envoyer au comptable…", "Export comptable (CSV) · 1 janv. – 14 mars 2026"], true],
+    ["devis", "Devis", "Nouveau devis", ["Depuis un modèle", "Envoyer au comptable…"], true],
+    ["depenses", "Dépenses", "Nouvelle dépense", ["Envoyer au comptable…", "Export comptable (CSV) · 1 janv. – 14 mars 2026"], true],
+    ["charges", "Charges fixes", "Nouvelle charge fixe", [], false],
+    ["rapports", "Rapports & URSSAF", null, ["Export comptable (CSV) · 1 janv. – 14 mars 2026", "Fichier FEC · 1 janv. – 14 mars 2026"], true],
+    ["recevoir", "À recevoir", "Nouvelle facture", [], true],
+    ["banque", "Banque", null, [], true],
+    ["ventes", "Ventes en ligne", null, ["Envoyer au comptable…", "Export comptable (CSV) · 1 janv. – 14 mars 2026"], true],
+    ["brenmoorplus", "Brenmoor+ & projections", null, [], true],
+    ["autre", "Compta", null, [], true],
+  ])("%s", (ouvrir, titre, principal, menu, periode) => {
+    rendre(ouvrir);
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe(titre);
+    const boutons = screen.getAllByRole("button").map((b) => b.textContent ?? "");
+    if (principal) expect(boutons).toContain(principal);
+    for (const autre of ["Nouvelle facture", "Nouveau devis", "Nouvelle dépense", "Nouvelle charge fixe"]) {
+      if (autre !== principal) expect(boutons).not.toContain(autre);
+    }
+    expect(boutons.some((b) => b.startsWith("Cette année"))).toBe(periode);
+    if (menu.length) expect(entreesMenu()).toEqual(menu);
+    else expect(screen.queryByRole("button", { name: "Plus d'actions" })).toBeNull();
+    expect(boutons.includes("Envoyer au comptable")).toBe(ouvrir === "rapports");
+  });
+
+  test("un onglet pas encore construit montre un état vide ; un id inconnu, rien", () => {
+    const { container, unmount } = rendre("depenses");
+    expect(container.querySelector(".vide")?.textContent).toContain("Dépenses");
+    unmount();
+    const autre = rendre("autre");
+    expect(autre.container.querySelector(".page-corps")?.textContent).toBe("");
+  });
+
+  test("relances actives : l'entrée du menu le dit", async () => {
+    f().tables.finances_reglages = [{ entreprise_id: "e1", relances_actif: true, relances_etapes: [] }];
+    rendre("factures");
+    await waitFor(() => expect(entreesMenu()).toContain("Relances auto (activées)"));
+  });
+});
+
+describe("documents ouverts par la page", () => {
+  test("« Nouvelle facture » demande un numéro au serveur et l'ouvre", async () => {
+    rendre("factures");
+    fireEvent.click(screen.getByRole("button", { name: "Nouvelle facture" }));
+    expect(await screen.findByRole("heading", { name: "Facture F2026-007" })).toBeTruthy();
+    expect(f().appels).toEqual([{ fonction: "prochain_numero", args: { e: "e1", t: "facture" } }]);
+  });
+
+  test("un numéro refusé est montré, le document s'ouvre sans numéro", async () => {
+    f().repondre(() => ({ data: null, error: { message: "Tu n'as pas accès à ce module." } }));
+    rendre("devis");
+    fireEvent.click(screen.getByRole("button", { name: "Nouveau devis" }));
+    expect(await screen.findByRole("heading", { name: "Devis sans numéro" })).toBeTruthy();
+    expect(screen.getByText("Pas de numéro pour l'instant (Tu n'as pas accès à ce module.) : il sera donné à l'enregistrement.")).toBeTruthy();
+  });
+
+  test("intention « devis » avec des données, puis « ouvrir-facture » avant que les documents soient là", async () => {
+    let livrer: (l: unknown[]) => void = () => {};
+    f().tables.factures = new Promise((r) => { livrer = r; });
+    const { changer } = rendre("synthese", { intention: { quoi: "devis", donnees: { client_nom: "Atelier Lune" }, n: 101 } });
+    expect(await screen.findByRole("heading", { name: "Devis D2026-003" })).toBeTruthy();
+    expect(screen.getByText("Atelier Lune")).toBeTruthy();
+    fireEvent.click(within(screen.getByRole("dialog")).getAllByRole("button", { name: "Fermer" })[0]);
+
+    changer({ intention: { quoi: "ouvrir-facture", donnees: { id: "f9", relancer: true }, n: 102 } });
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await act(async () => livrer([{ id: "f9", type: "facture", numero: "F2026-002", client_nom: "Lune", statut: "envoyee" }]));
+    expect(await screen.findByRole("heading", { name: "Facture F2026-002" })).toBeTruthy();
+  });
+});
+
+describe("réglages de finances", () => {
+  const enveloppe = ({ children }: { children: ReactNode }) => <ContexteApp.Provider value={contexte()}>{children}</ContexteApp.Provider>;
+
+  test("une liste d'étapes vide donne les trois étapes par défaut", async () => {
+    f().tables.finances_reglages = [{ entreprise_id: "e1", relances_etapes: [], comptable_email: "compta@x.fr" }];
+    const { result } = renderHook(() => useReglages(), { wrapper: enveloppe });
+    await waitFor(() => expect(result.current.existe).toBe(true));
+    expect(result.current.reglages.relances_etapes.map((e) => e.jours)).toEqual([0, 7, 15]);
+    expect(result.current.reglages.comptable_email).toBe("compta@x.fr");
+  });
+
+  test("enregistrer sans ligne crée la ligne avec tous les défauts plus le changement", async () => {
+    const { result } = renderHook(() => useReglages(), { wrapper: enveloppe });
+    await waitFor(() => expect(result.current.charge).toBe(true));
+    expect(result.current.existe).toBe(false);
+    const evenements: string[] = [];
+    window.addEventListener("brenmoor-table", (e) => evenements.push(String((e as CustomEvent).detail)));
+    await result.current.enregistrer({ periodicite_urssaf: "trimestrielle" });
+    const [ecriture] = f().ecritures;
+    expect(ecriture).toMatchObject({
+      table: "finances_reglages", operation: "upsert", options: { onConflict: "entreprise_id" },
+      valeurs: { relances_actif: false, comptable_email: "", periodicite_urssaf: "trimestrielle", prefixe_avoir: "AV-{AAAA}-", entreprise_id: "e1" },
+    });
+    expect((ecriture.valeurs as { relances_etapes: unknown[] }).relances_etapes).toHaveLength(3);
+    expect((ecriture.valeurs as { maj_le: string }).maj_le).toBe(new Date(2026, 2, 14, 10).toISOString());
+    expect(evenements).toContain("finances_reglages");
+  });
+});
+
+describe("pièces d'affichage", () => {
+  test("Barres : parts en pour cent, largeur rapportée au plus grand", () => {
+    const { container } = render(<Barres lignes={[{ nom: "Loyer", v: 300 }, { nom: "Logiciels", v: 100 }]} doux />);
+    const lignes = [...container.querySelectorAll(".barre-ligne")];
+    expect(lignes.map((l) => l.querySelector(".barre-texte")?.textContent?.replace(/[\u202f\u00a0]/g, " "))).toEqual(["Loyer75 %300,00 €", "Logiciels25 %100,00 €"]);
+    expect(lignes.map((l) => (l.querySelector(".barre") as HTMLElement).style.width)).toEqual(["100%", "33.33333333333333%"]);
+    expect(container.querySelector(".barre.doux")).not.toBeNull();
+    cleanup();
+    const vide = render(<Barres lignes={[{ nom: "Rien", v: 0 }]} />);
+    expect(vide.container.textContent).toContain("0 %");
+  });
+
+  test("ChiffreFixe, vsPeriode et DateTuile", () => {
+    const clic = vi.fn();
+    render(<><ChiffreFixe label="Reste" valeur="10 €" detail="à payer" ton="rouge" onClick={clic} aide="aide" /><DateTuile d="2026-02-03" ton="vert" /></>);
+    fireEvent.click(screen.getByRole("button"));
+    expect(clic).toHaveBeenCalled();
+    expect(screen.getByText("à payer").className).toBe("stat-detail ton-rouge");
+    expect(document.querySelector(".date-tuile.ton-vert")?.textContent).toBe("3févr");
+    expect(vsPeriode({ id: "mois", debut: "2026-03-01", fin: "2026-03-31" })).toBe("vs février 2026");
+  });
+});
+
+describe("lecture entière", () => {
+  test.each([[0, 1], [999, 1], [1000, 2], [2500, 3]])("%s lignes en %s pages", async (n, pages) => {
+    const demandes: [number, number][] = [];
+    const lignes = await lireToutes<number>(async (de, a) => {
+      demandes.push([de, a]);
+      return { data: Array.from({ length: Math.max(0, Math.min(n - de, a - de + 1)) }, (_, i) => de + i), error: null };
+    });
+    expect(lignes).toHaveLength(n);
+    expect(demandes).toHaveLength(pages);
+    expect(demandes[0]).toEqual([0, 999]);
+  });
+
+  test("une page en erreur fait échouer la lecture", async () => {
+    await expect(lireToutes(async () => ({ data: null, error: { message: "permission denied" } }))).rejects.toThrow("permission denied");
+  });
+});

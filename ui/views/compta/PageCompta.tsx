@@ -1,0 +1,152 @@
+// The finance page: one page, ten tabs chosen by the navigation parameter, one period shared by
+// every tab, the header buttons and action menu, the intentions it answers and the forms it opens.
+import { useEffect, useMemo, useState } from "react";
+import { Bouton } from "../../kit/Bouton";
+import { lireNombre } from "../../kit/format";
+import { Page } from "../../kit/cadres";
+import { useContexte, useIntention } from "../../kit/contexte";
+import { MenuActions } from "../../kit/MenuActions";
+import { toast } from "../../kit/toast";
+import { Vide } from "../../kit/Vide";
+import { useLignes } from "../../donnees/useLignes";
+import { dansPeriode, jourDe } from "../../ventes/finances";
+import { TYPES_DOC, type DocumentVente, type TypeDoc } from "../../ventes/documents";
+import { useLignesEntieres } from "../../ventes/lignesEntieres";
+import { preparerDocument } from "../../ventes/numerotation";
+import { ResumeVentes } from "../commandes/ResumeVentes";
+import { ventePayee, type Vente } from "../commandes/ventes";
+import { Graphique } from "../graphique/Carte";
+import { ChoixPeriode } from "../graphique/ChoixPeriode";
+import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphique/periodes";
+import { usePeriode } from "../graphique/usePeriode";
+import { vsPeriode } from "./affichage";
+import { FormulaireAVenir } from "./AVenir";
+import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
+import { useReglages } from "./reglages";
+import "./compta.css";
+
+interface Edition {
+  document: DocumentVente;
+  relancer: boolean;
+  recurrente: boolean;
+  cle: number;
+}
+
+type Formulaire = "modele-facture" | "modele-devis" | "relances" | "comptable" | "export-csv" | "fec" | "depense" | "charge";
+
+const TITRES_FORMULAIRES: Record<Formulaire, string> = {
+  "modele-facture": "Depuis un modèle",
+  "modele-devis": "Depuis un modèle",
+  relances: "Relances automatiques",
+  comptable: "Envoyer au comptable",
+  "export-csv": "Export comptable (CSV)",
+  fec: "Fichier FEC",
+  depense: "Nouvelle dépense",
+  charge: "Nouvelle charge fixe",
+};
+
+let prochaineCle = 0;
+
+export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
+  const { entreprise } = useContexte();
+  const onglet = ouvrir || "synthese";
+  const id = entreprise?.id;
+  const [periode, setPeriode] = usePeriode("annee", "finances", PERIODES_FINANCES);
+  const precedente = useMemo(() => periodePrecedente(periode), [periode]);
+
+  const ventes = useLignesEntieres<Vente>("ventes", id, { ordre: "date", desc: true });
+  const factures = useLignesEntieres<DocumentVente>("factures", id, { ordre: "date_emission", desc: true });
+  useLignesEntieres("depenses", id, { ordre: "date", desc: true });
+  useLignesEntieres("versements_recus", id, { ordre: "recu_le", unique: "cle" });
+  useLignesEntieres("versements_prevus", id, { ordre: "date", unique: null });
+  useLignesEntieres("charges_fixes", id);
+  useLignesEntieres("factures_modeles", id, { ordre: "nom" });
+  useLignesEntieres("relances", id, { ordre: "created_at", desc: true });
+  useLignes("connexions", id);
+  const { reglages } = useReglages();
+
+  const [edition, setEdition] = useState<Edition | null>(null);
+  const [formulaire, setFormulaire] = useState<Formulaire | null>(null);
+  const [aOuvrir, setAOuvrir] = useState<{ id: string; relancer: boolean } | null>(null);
+
+  const nouveauDocument = async (type: TypeDoc, valeurs: Record<string, unknown> = {}, recurrente = false) => {
+    const { document, erreur } = await preparerDocument(entreprise, type, valeurs);
+    if (erreur) toast(erreur);
+    setEdition({ document, relancer: false, recurrente, cle: ++prochaineCle });
+  };
+
+  const donnees = (d: unknown) => (d && typeof d === "object" ? (d as Record<string, unknown>) : {});
+  useIntention("facture", (d) => void nouveauDocument("facture", donnees(d)));
+  useIntention("devis", (d) => void nouveauDocument("devis", donnees(d)));
+  const demandeOuverture = (d: unknown) => {
+    const { id: cible, relancer } = donnees(d);
+    if (typeof cible === "string") setAOuvrir({ id: cible, relancer: relancer === true });
+  };
+  useIntention("ouvrir-facture", demandeOuverture);
+  useIntention("ouvrir-devis", demandeOuverture);
+  useIntention("depense", () => setFormulaire("depense"));
+
+  useEffect(() => {
+    if (!aOuvrir) return;
+    const trouve = factures.lignes.find((f) => f.id === aOuvrir.id);
+    if (!trouve) return;
+    setEdition({ document: trouve, relancer: aOuvrir.relancer, recurrente: false, cle: ++prochaineCle });
+    setAOuvrir(null);
+  }, [aOuvrir, factures.lignes]);
+
+  const agir = (action: ActionCompta) => {
+    switch (action) {
+      case "nouvelle-facture": return void nouveauDocument("facture");
+      case "nouveau-devis": return void nouveauDocument("devis");
+      case "recurrente": return void nouveauDocument("facture", {}, true);
+      case "modele": return setFormulaire(onglet === "devis" ? "modele-devis" : "modele-facture");
+      case "nouvelle-depense": return setFormulaire("depense");
+      case "nouvelle-charge": return setFormulaire("charge");
+      default: return setFormulaire(action);
+    }
+  };
+
+  const titre = estOnglet(onglet) ? ONGLETS_COMPTA[onglet] : "Compta";
+  const principale = actionPrincipale(onglet);
+  const menu = onglet === "banque" ? [] : entreesMenu(onglet, reglages.relances_actif, libellePeriode(periode));
+  const actions = (
+    <>
+      {onglet !== "charges" && <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_FINANCES} compact />}
+      {onglet === "rapports" && <Bouton onClick={() => setFormulaire("comptable")}>Envoyer au comptable</Bouton>}
+      {principale && <Bouton variante="principal" icone="plus" onClick={() => agir(principale.action)}>{principale.nom}</Bouton>}
+      {menu.length > 0 && (
+        <MenuActions items={menu.map((e) => (e === "-" ? e : { nom: e.nom, action: () => agir(e.action) }))} />
+      )}
+    </>
+  );
+
+  const duPeriode = useMemo(() => ventes.lignes.filter((v) => dansPeriode(periode)(v.date)), [ventes.lignes, periode]);
+  const avant = useMemo(() => ventes.lignes.filter((v) => dansPeriode(precedente)(v.date)), [ventes.lignes, precedente]);
+  const enSerie = (liste: Vente[]) => [{
+    id: "brut", nom: "Payé par les clients",
+    points: liste.filter(ventePayee).map((v) => ({ x: jourDe(v.date), y: lireNombre(v.brut) })),
+  }];
+
+  let corps = null;
+  if (onglet === "ventes") {
+    corps = (
+      <ResumeVentes ventes={duPeriode} avant={avant} vs={vsPeriode(periode)}
+        graphique={<Graphique type="barres" series={enSerie(duPeriode)} precedente={enSerie(avant)} periode={periode} format="euros" charge={ventes.charge} />} />
+    );
+  } else if (estOnglet(onglet)) {
+    corps = <Vide icone="compta" titre={titre} texte="Cet onglet arrive dans une prochaine version." />;
+  }
+
+  const nomDocument = (d: DocumentVente) => TYPES_DOC[d.type as TypeDoc] ?? "Document";
+  return (
+    <Page titre={titre} actions={actions} classe="page-compta">
+      {corps}
+      {edition && (
+        <FormulaireAVenir key={edition.cle} titre={`${nomDocument(edition.document)} ${edition.document.numero || "sans numéro"}`} onFermer={() => setEdition(null)}>
+          <p className="doux">{edition.document.client_nom || "Nouveau document"}</p>
+        </FormulaireAVenir>
+      )}
+      {formulaire && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
+    </Page>
+  );
+}
