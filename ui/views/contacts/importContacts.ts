@@ -1,6 +1,6 @@
 // Customers from a spreadsheet: the fields the import dialog offers, its template, and the writes.
 import { base, invalider } from "../../donnees";
-import type { ChampImport, LigneImport } from "../importCsv/correspondance";
+import type { ChampImport, LigneImport, ResultatImport } from "../importCsv/correspondance";
 import { cleDoublon } from "../importCsv/correspondance";
 
 export const CHAMPS_CLIENTS: ChampImport[] = [
@@ -29,12 +29,6 @@ export interface ContactExistant {
   email?: string | null;
   etiquettes?: string[] | null;
   note?: string | null;
-}
-
-export interface ResultatImport {
-  ajoutes: number;
-  maj: number;
-  ignores: number;
 }
 
 /** The two writes of an import, one after the other; each throws with the service's message. */

@@ -19,6 +19,13 @@ export type Correspondance = Record<string, number | undefined>;
 
 export type LigneImport = Record<string, string>;
 
+/** What an import did: rows added, records updated, rows left out. */
+export interface ResultatImport {
+  ajoutes: number;
+  maj: number;
+  ignores: number;
+}
+
 /** Each field gets the first column equal to one of its synonyms, else the first one containing one. */
 export function associerColonnes(champs: ChampImport[], entetes: string[]): Correspondance {
   const formes = entetes.map(normaliserEntete);
