@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import type { LigneImport } from "../importCsv/correspondance";
 import { importerProduits, type EcrituresProduits } from "./importProduits";
 import { estEpuise, stockBas, type Article } from "./stock";
 
@@ -36,7 +37,7 @@ function ecrituresNotees() {
 describe("import des produits", () => {
   const existants = [article({ id: "sh", reference: "SH-250", stock: 4 })];
 
-  it.each([
+  it.each<{ cas: string; ligne: LigneImport; attendu: string[] }>([
     {
       cas: "nouvel article au prix TTC, stock de départ",
       ligne: { nom: " Savon ", reference: "SV-1", prix_ttc: "12,00", tva: "20", stock: "7" },
