@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { LigneImport } from "../importCsv/correspondance";
 import { importerProduits, type EcrituresProduits } from "./importProduits";
+import { ecartMouvement } from "./MouvementStock";
 import { estEpuise, stockBas, type Article } from "./stock";
 
 const article = (champs: Partial<Article>): Article => ({ id: "p", type: "produit", nom: "Bougie", ...champs });
@@ -73,5 +74,16 @@ describe("import des produits", () => {
     expect(r).toEqual({ ajoutes: 1, maj: 0, ignores: 1 });
     expect(appels).toHaveLength(1);
     expect(appels[0]).toContain('"tva":0');
+  });
+});
+
+describe("mouvement saisi", () => {
+  it.each([
+    ["entree", "5", 3, 5],
+    ["sortie", "2,5", 3, -2.5],
+    ["inventaire", "10", 3, 7],
+    ["inventaire", "3", 3, 0],
+  ] as const)("%s de %s sur un stock de %d donne %d", (mode, saisie, actuel, ecart) => {
+    expect(ecartMouvement(mode, saisie, actuel)).toBe(ecart);
   });
 });
