@@ -11,7 +11,6 @@ afterAll(async () => {
   await a?.service.stop();
 });
 
-const SALON = "5a100000-0000-4000-8000-000000000001";
 const DROITS_LUCAS = ["planning", "taches", "chat"];
 type Appelant = "anon" | "camille" | "nora" | "lucas" | "ines";
 const ROLES: Record<Appelant, string> = {

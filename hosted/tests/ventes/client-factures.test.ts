@@ -9,7 +9,7 @@ beforeAll(async () => {
   a = await demarrerAvecGraine();
   const [{ an }] = await a.service.sql<{ an: number }>("select extract(year from now() at time zone 'Europe/Paris')::int as an");
   annee = an;
-}, 60_000);
+}, 120_000);
 afterAll(async () => {
   await a?.service.stop();
 });

@@ -1,0 +1,181 @@
+#include "shell/application_interne.hpp"
+
+#include "lib/dossiers.hpp"
+#include "shell/cle_invocation.hpp"
+#include "shell/fil_principal.hpp"
+#include "shell/glisser_deposer.hpp"
+#include "shell/modules.hpp"
+#include "shell/navigation.hpp"
+#include "shell/script_pont.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vestrio {
+
+Constructeur nouveau_constructeur() { return Constructeur{nouvelle_cle_invocation(), {}, nullptr, nullptr}; }
+
+void ajouter_module(Constructeur& constructeur, ModuleShell module) {
+  constructeur.modules.push_back(std::move(module));
+}
+
+void enregistrer_etat(Constructeur& constructeur, std::shared_ptr<Etat> etat) { constructeur.etat = std::move(etat); }
+
+void gerer_commandes(Constructeur& constructeur, GestionnaireCommandes commandes) {
+  constructeur.commandes = std::move(commandes);
+}
+
+Application::~Application() {
+  if (fenetre) gtk_widget_destroy(GTK_WIDGET(fenetre));
+  if (contexte) g_object_unref(contexte);
+}
+
+bool adresse_interface(std::string_view adresse) { return adresse.starts_with(racine_interface); }
+
+namespace {
+
+struct DossiersVue {
+  std::string donnees;
+  std::string cache;
+};
+
+// The web view keeps its storage under the application data folder, the same for every version.
+std::optional<DossiersVue> dossiers_vue(std::string& erreur) {
+  auto base = dossier_donnees_application();
+  if (!base) {
+    erreur = "le dossier de données de l'application est introuvable";
+    return std::nullopt;
+  }
+  DossiersVue dossiers{(*base / "webview" / "donnees").string(), (*base / "webview" / "cache").string()};
+  for (const auto& dossier : {dossiers.donnees, dossiers.cache}) {
+    std::error_code code;
+    std::filesystem::create_directories(dossier, code);
+    if (code) {
+      erreur = "le dossier " + dossier + " ne peut pas être créé : " + code.message();
+      return std::nullopt;
+    }
+  }
+  return dossiers;
+}
+
+void appliquer_reglages_fenetre(Application& application, const ReglagesFenetre& reglages) {
+  GtkWindow* fenetre = application.fenetre;
+  gtk_window_set_title(fenetre, reglages.titre.c_str());
+  gtk_window_set_default_size(fenetre, reglages.largeur, reglages.hauteur);
+  GdkGeometry geometrie{};
+  geometrie.min_width = reglages.largeur_min;
+  geometrie.min_height = reglages.hauteur_min;
+  gtk_window_set_geometry_hints(fenetre, nullptr, &geometrie, GDK_HINT_MIN_SIZE);
+  const GdkRGBA fond{reglages.fond.r / 255.0, reglages.fond.g / 255.0, reglages.fond.b / 255.0,
+                     reglages.fond.a / 255.0};
+  webkit_web_view_set_background_color(application.vue, &fond);
+  // The window itself is painted the same colour, so nothing light shows before the page draws.
+  GtkCssProvider* style = gtk_css_provider_new();
+  char css[64];
+  std::snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", reglages.fond.r, reglages.fond.g,
+                reglages.fond.b);
+  gtk_css_provider_load_from_data(style, css, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(fenetre)), GTK_STYLE_PROVIDER(style),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(style);
+}
+
+WebKitWebView* creer_vue(Application& application) {
+  WebKitUserContentManager* contenu = webkit_user_content_manager_new();
+  installer_pont(application, contenu);
+  auto* vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", application.contexte,
+                                           "user-content-manager", contenu, "is-controlled-by-automation",
+                                           application.options.automatisation ? TRUE : FALSE, nullptr));
+  g_object_unref(contenu);
+  WebKitSettings* reglages = webkit_web_view_get_settings(vue);
+  webkit_settings_set_javascript_can_open_windows_automatically(reglages, FALSE);
+  webkit_settings_set_enable_developer_extras(reglages, FALSE);
+  return vue;
+}
+
+}  // namespace
+
+ResultatConstruction construire_application(Constructeur constructeur, const Configuration& configuration,
+                                            ServicesShell services, OptionsApplication options) {
+  if (!gtk_init_check(nullptr, nullptr)) return {nullptr, "l'affichage ne peut pas être ouvert"};
+  if (configuration.fenetres.empty()) return {nullptr, "la configuration ne déclare aucune fenêtre"};
+  std::string erreur;
+  auto dossiers = dossiers_vue(erreur);
+  if (!dossiers) return {nullptr, erreur};
+
+  auto application = std::make_shared<Application>();
+  application->cle = std::move(constructeur.cle);
+  application->modules = std::move(constructeur.modules);
+  for (auto& module : modules_noyau(configuration)) application->modules.push_back(std::move(module));
+  application->etat = constructeur.etat ? std::move(constructeur.etat) : std::make_shared<Etat>();
+  application->commandes = std::move(constructeur.commandes);
+  application->services = std::move(services);
+  application->configuration = configuration;
+  application->options = options;
+  application->soi = application;
+
+  WebKitWebsiteDataManager* donnees =
+      webkit_website_data_manager_new("base-data-directory", dossiers->donnees.c_str(), "base-cache-directory",
+                                      dossiers->cache.c_str(), nullptr);
+  application->contexte = webkit_web_context_new_with_website_data_manager(donnees);
+  g_object_unref(donnees);
+  installer_schemas(*application);
+  if (options.automatisation) installer_automatisation(*application);
+
+  const ReglagesFenetre& reglages = configuration.fenetres.front();
+  application->fenetre = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  application->vue = creer_vue(*application);
+  gtk_container_add(GTK_CONTAINER(application->fenetre), GTK_WIDGET(application->vue));
+  appliquer_reglages_fenetre(*application, reglages);
+  installer_navigation(*application);
+  if (reglages.depot_fichiers) installer_glisser_deposer(*application);
+
+  Application* brut = application.get();
+  g_signal_connect(application->fenetre, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer donnees) {
+                     auto* app = static_cast<Application*>(donnees);
+                     app->fenetre = nullptr;
+                     app->vue = nullptr;
+                     if (app->boucle) g_main_loop_quit(app->boucle);
+                   }),
+                   brut);
+  // The driver ends its session by asking the view to close.
+  g_signal_connect(application->vue, "close", G_CALLBACK(+[](WebKitWebView*, gpointer donnees) {
+                     fermer_application(*static_cast<Application*>(donnees));
+                   }),
+                   brut);
+
+  webkit_web_view_load_uri(application->vue, (std::string(racine_interface) + reglages.page).c_str());
+  gtk_widget_show_all(GTK_WIDGET(application->fenetre));
+  gtk_window_present(application->fenetre);
+  return {std::move(application), {}};
+}
+
+void executer_boucle(Application& application) {
+  if (!application.fenetre) return;
+  application.boucle = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(application.boucle);
+  g_main_loop_unref(application.boucle);
+  application.boucle = nullptr;
+}
+
+void fermer_application(Application& application) {
+  if (application.fenetre) gtk_widget_destroy(GTK_WIDGET(application.fenetre));
+}
+
+PoigneeApplication poignee_application(const std::shared_ptr<Application>& application) {
+  std::weak_ptr<Application> faible = application;
+  return PoigneeApplication{[faible](std::string_view evenement, const Json& charge) {
+    std::string script =
+        script_evenement(evenement, charge.dump(-1, ' ', false, Json::error_handler_t::replace));
+    sur_fil_principal([faible, script = std::move(script)] {
+      auto app = faible.lock();
+      if (!app || !app->vue) return;
+      webkit_web_view_evaluate_javascript(app->vue, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+  }};
+}
+
+GtkWindow* fenetre_principale(Application& application) { return application.fenetre; }
+WebKitWebView* vue_principale(Application& application) { return application.vue; }
+
+}  // namespace vestrio

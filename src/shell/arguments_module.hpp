@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shell/module.hpp"
+
+#include <optional>
+#include <string>
+
+namespace vestrio {
+
+// Reads the built-in calls' arguments; a missing or mistyped value gives the shell's argument text.
+std::optional<std::string> texte_argument(const AppelModule& appel, const char* cle, std::string& erreur);
+std::optional<std::string> texte_optionnel(const AppelModule& appel, const char* cle);
+bool booleen_optionnel(const AppelModule& appel, const char* cle);
+std::string erreur_argument(const AppelModule& appel, const char* cle, const std::string& raison);
+
+}  // namespace vestrio

@@ -1,0 +1,107 @@
+// `notification`: desktop notifications through the freedesktop notification service. Permission
+// reads as granted without asking; the page's Notification interface is replaced to come here.
+#include "shell/arguments_module.hpp"
+#include "shell/modules.hpp"
+
+#include <gtk/gtk.h>
+
+namespace vestrio {
+namespace {
+
+constexpr const char* script_notification = R"JS(
+    class Notification {
+      static get permission() { return "granted"; }
+      static requestPermission(rappel) {
+        if (typeof rappel === "function") rappel("granted");
+        return Promise.resolve("granted");
+      }
+      constructor(titre, options) {
+        const reglages = options || {};
+        this.title = String(titre);
+        this.body = reglages.body === undefined ? "" : String(reglages.body);
+        this.icon = reglages.icon === undefined ? "" : String(reglages.icon);
+        this.tag = reglages.tag === undefined ? "" : String(reglages.tag);
+        this.onclick = null; this.onclose = null; this.onerror = null; this.onshow = null;
+        invoke("plugin:notification|notify", { title: this.title, body: this.body, icon: this.icon })
+          .then(() => { if (typeof this.onshow === "function") this.onshow(); },
+                () => { if (typeof this.onerror === "function") this.onerror(); });
+      }
+      close() {}
+      addEventListener() {}
+      removeEventListener() {}
+    }
+    Object.defineProperty(window, "Notification", { value: Notification, writable: true, configurable: true });
+)JS";
+
+void notifier(const std::string& titre, const std::string& corps, const std::string& icone, const std::string& application,
+              Repondeur repondeur) {
+  GError* erreur = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &erreur);
+  if (!bus) {
+    repondeur.repondre(ReponseCommande::echec(erreur->message));
+    g_error_free(erreur);
+    return;
+  }
+  GVariantBuilder actions;
+  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  GVariantBuilder indices;
+  g_variant_builder_init(&indices, G_VARIANT_TYPE("a{sv}"));
+  GVariant* parametres = g_variant_new("(susssasa{sv}i)", application.c_str(), 0u, icone.c_str(), titre.c_str(),
+                                       corps.c_str(), &actions, &indices, -1);
+  g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                         "org.freedesktop.Notifications", "Notify", parametres, G_VARIANT_TYPE("(u)"),
+                         G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
+                         +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
+                           std::unique_ptr<Repondeur> r(static_cast<Repondeur*>(donnees));
+                           GError* e = nullptr;
+                           GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &e);
+                           if (reponse) {
+                             g_variant_unref(reponse);
+                             r->repondre(ReponseCommande::succes());
+                           } else {
+                             r->repondre(ReponseCommande::echec(e->message));
+                             g_error_free(e);
+                           }
+                         },
+                         new Repondeur(std::move(repondeur)));
+  g_object_unref(bus);
+}
+
+void appeler_notification(AppelModule appel, GtkWindow*, const std::string& application) {
+  const std::string& commande = appel.commande;
+  if (commande == "notify" || commande == "show") {
+    const Json& options = appel.arguments.is_object() && appel.arguments.contains("options") &&
+                                  appel.arguments["options"].is_object()
+                              ? appel.arguments["options"]
+                              : appel.arguments;
+    auto texte = [&](const char* cle) {
+      return options.is_object() && options.contains(cle) && options[cle].is_string() ? options[cle].get<std::string>()
+                                                                                       : std::string();
+    };
+    notifier(texte("title"), texte("body"), texte("icon"), application, std::move(appel.repondeur));
+  } else if (commande == "is_permission_granted") {
+    appel.repondeur.repondre(ReponseCommande::succes(true));
+  } else if (commande == "request_permission" || commande == "permission_state") {
+    appel.repondeur.repondre(ReponseCommande::succes("granted"));
+  } else if (commande == "check_permissions") {
+    appel.repondeur.repondre(ReponseCommande::succes(Json{{"display", "granted"}}));
+  } else if (commande == "get_active" || commande == "get_pending" || commande == "list_channels") {
+    appel.repondeur.repondre(ReponseCommande::succes(Json::array()));
+  } else {
+    // Channels, listeners, batches and cancellations have nothing to do on this desktop.
+    appel.repondeur.repondre(ReponseCommande::succes());
+  }
+}
+
+}  // namespace
+
+ModuleShell module_notification() {
+  return ModuleShell{"notification",
+                     [](AppelModule appel, GtkWindow* fenetre) {
+                       const char* titre = fenetre ? gtk_window_get_title(fenetre) : nullptr;
+                       appeler_notification(std::move(appel), fenetre, titre ? titre : "Vestrio");
+                     },
+                     script_notification};
+}
+
+}  // namespace vestrio

@@ -1,0 +1,135 @@
+// Starts the real build/vestrio in --automation mode through WebKitWebDriver, with a home of its
+// own (HOME and the XDG folders in a temporary folder), and gives a selenium driver on its window.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { Builder, type WebDriver } from "selenium-webdriver";
+
+const racineDepot = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
+
+export interface OptionsVestrio {
+  /** The program to start; default $VESTRIO_BINAIRE, else build/vestrio of this repository. */
+  binaire?: string;
+  /** An existing home to reuse (e.g. to start again on the same browser storage); kept at the end. */
+  home?: string;
+  /** Extra environment for the driver and the program. */
+  environnement?: Record<string, string>;
+}
+
+export interface SessionVestrio {
+  driver: WebDriver;
+  /** The temporary HOME; Documents is home/Documents, the configuration folder home/.config. */
+  home: string;
+  /** Calls window.__VESTRIO__.invoke in the page: {ok: value} or {ko: rejection text}. */
+  invoke(nom: string, args?: object): Promise<ResultatAppel>;
+  /** Ends the session (the program closes its window and exits), stops the driver, removes the home. */
+  arreter(): Promise<void>;
+}
+
+export type ResultatAppel = { ok: unknown } | { ko: string };
+
+/** A new temporary home with the XDG folders inside it. */
+export function nouveauHome(): string {
+  const home = mkdtempSync(join(tmpdir(), "vestrio-e2e-"));
+  for (const dossier of [".config", ".local/share", ".cache", "Documents"]) mkdirSync(join(home, dossier), { recursive: true });
+  writeFileSync(join(home, ".config/user-dirs.dirs"), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
+  return home;
+}
+
+function portLibre(): Promise<number> {
+  return new Promise((ok, ko) => {
+    const serveur = createServer();
+    serveur.once("error", ko);
+    serveur.listen(0, "127.0.0.1", () => {
+      const adresse = serveur.address();
+      const port = typeof adresse === "object" && adresse ? adresse.port : 0;
+      serveur.close(() => ok(port));
+    });
+  });
+}
+
+async function attendreDriver(port: number, pilote: ChildProcess): Promise<void> {
+  const fin = Date.now() + 20_000;
+  while (Date.now() < fin) {
+    if (pilote.exitCode !== null) throw new Error(`WebKitWebDriver s'est arrêté (code ${pilote.exitCode})`);
+    try {
+      const reponse = await fetch(`http://127.0.0.1:${port}/status`);
+      if (reponse.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error("WebKitWebDriver ne répond pas");
+}
+
+function arreterProcessus(processus: ChildProcess): Promise<void> {
+  if (processus.exitCode !== null || processus.signalCode !== null) return Promise.resolve();
+  return new Promise((ok) => {
+    const force = setTimeout(() => processus.kill("SIGKILL"), 5_000);
+    processus.once("exit", () => {
+      clearTimeout(force);
+      ok();
+    });
+    processus.kill("SIGTERM");
+  });
+}
+
+export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<SessionVestrio> {
+  const binaire = options.binaire ?? process.env.VESTRIO_BINAIRE ?? join(racineDepot, "build/vestrio");
+  const homePropre = options.home === undefined;
+  const home = options.home ?? nouveauHome();
+  const port = await portLibre();
+  const environnement = {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    NO_AT_BRIDGE: "1",
+    GTK_A11Y: "none",
+    ...options.environnement,
+  };
+  const pilote = spawn("WebKitWebDriver", [`--port=${port}`], { env: environnement, stdio: ["ignore", "ignore", "pipe"] });
+  let journal = "";
+  pilote.stderr?.on("data", (morceau: Buffer) => {
+    journal += morceau.toString();
+  });
+  let driver: WebDriver | undefined;
+  const toutArreter = async () => {
+    if (driver) await driver.quit().catch(() => {});
+    await arreterProcessus(pilote);
+    if (homePropre) rmSync(home, { recursive: true, force: true });
+  };
+  try {
+    await attendreDriver(port, pilote);
+    driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: "Vestrio",
+        "webkitgtk:browserOptions": { binary: binaire, args: ["--automation"] },
+      })
+      .build();
+    const d = driver;
+    await d.wait(async () => d.executeScript("return document.readyState === 'complete' && !!window.__VESTRIO__;"), 20_000);
+  } catch (erreur) {
+    await toutArreter();
+    throw new Error(`Vestrio n'a pas démarré : ${String(erreur)}\n${journal}`);
+  }
+  const d = driver;
+  return {
+    driver: d,
+    home,
+    invoke: (nom, args = {}) =>
+      d.executeAsyncScript(
+        `const [nom, args, fini] = arguments;
+         window.__VESTRIO__.invoke(nom, args).then((ok) => fini({ ok }), (ko) => fini({ ko: String(ko) }));`,
+        nom,
+        args,
+      ) as Promise<ResultatAppel>,
+    arreter: toutArreter,
+  };
+}

@@ -1,0 +1,99 @@
+// The main screen of an open firm in the real program: window tabs, global search and the bell,
+// against the local stand-in and its seed (Camille, admin of Pelvarin).
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { By, Key, type WebDriver } from "selenium-webdriver";
+import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
+import { ADRESSE, connecter, demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type Connecte, type ServiceLocal } from "./outils/service";
+
+const PELVARIN = "e1000000-0000-4000-8000-000000000001";
+// The stand-in's development service key: the notifications are written by the service, not by users.
+const CLE_SERVICE_LOCALE = "sb_secret_vestrio_local_dev";
+
+function texte(contenu: string) {
+  return By.xpath(`//*[not(self::script)][normalize-space(.)=${JSON.stringify(contenu)}]`);
+}
+
+async function attendre(driver: WebDriver, contenu: string, delai = 10_000) {
+  return driver.wait(async () => (await driver.findElements(texte(contenu)))[0], delai, `« ${contenu} » n'apparaît pas`);
+}
+
+async function raccourci(driver: WebDriver, touche: string) {
+  await driver.actions().keyDown(Key.CONTROL).sendKeys(touche).keyUp(Key.CONTROL).perform();
+}
+
+const nombreOnglets = (d: WebDriver): Promise<number> =>
+  d.executeScript("return document.querySelectorAll('[aria-label=\"Onglets ouverts\"] [role=tab]').length;");
+
+const etiquetteCloche = (d: WebDriver): Promise<string> =>
+  d.executeScript("return document.querySelector('.cloche-bouton')?.getAttribute('aria-label') ?? '';");
+
+let service: ServiceLocal;
+let vestrio: SessionVestrio;
+let camille: Connecte;
+
+beforeAll(async () => {
+  service = await demarrerServiceLocal();
+  camille = (await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES))!;
+  vestrio = await demarrerVestrio();
+  const d = vestrio.driver;
+  await d.wait(async () => (await d.findElements(By.css("[data-testid=presentation]"))).length > 0, 15_000);
+  await (await attendre(d, "Passer")).click();
+  await attendre(d, "Content de te revoir");
+  await (await d.findElement(By.css('input[name="email"]'))).sendKeys("camille@pelvarin.test");
+  await (await d.findElement(By.css('input[name="mot-de-passe"]'))).sendKeys(MOT_DE_PASSE_GRAINES);
+  await (await d.findElement(By.css("button[type=submit]"))).click();
+  const carte = await d.wait(async () => (await d.findElements(By.css("button.carte-entreprise")))[0], 10_000, "pas de choix d'entreprise");
+  await carte.click();
+  await d.wait(async () => (await d.findElements(By.css(".espace-travail .barre-applis"))).length > 0, 10_000, "l'écran principal ne vient pas");
+});
+
+afterAll(async () => {
+  await vestrio?.arreter();
+  await service?.arreter();
+});
+
+describe("l'écran principal", () => {
+  it("porte le nom de l'entreprise dans le titre ; onze Ctrl+T laissent dix onglets", async () => {
+    const d = vestrio.driver;
+    expect(await d.getTitle()).toBe("Pelvarin — Vestrio");
+    for (let i = 0; i < 11; i += 1) {
+      await raccourci(d, "t");
+    }
+    await d.wait(async () => (await nombreOnglets(d)) === 10, 5_000, "il ne reste pas dix onglets");
+    for (let i = 0; i < 10; i += 1) await raccourci(d, "w");
+    await d.wait(async () => (await nombreOnglets(d)) === 1, 5_000, "les onglets ne se ferment pas");
+  });
+
+  it("la recherche trouve l'action et la page pour « facture », et rien pour « zzzz »", async () => {
+    const d = vestrio.driver;
+    await raccourci(d, "k");
+    const champ = await d.wait(async () => (await d.findElements(By.css(".recherche-champ input")))[0], 5_000);
+    await champ.sendKeys("facture");
+    await attendre(d, "Nouvelle facture");
+    await attendre(d, "Aller à Factures");
+    await champ.sendKeys(...Array.from("facture", () => Key.BACK_SPACE), "zzzz");
+    expect(await champ.getAttribute("value")).toBe("zzzz");
+    await attendre(d, "Rien trouvé pour « zzzz ».");
+    await champ.sendKeys(Key.ESCAPE);
+    await d.wait(async () => (await d.findElements(By.css(".recherche-champ"))).length === 0, 5_000);
+  });
+
+  it("une notification écrite pour l'utilisatrice arrive dans la cloche, et la lire est gardé", async () => {
+    const d = vestrio.driver;
+    const avant = await etiquetteCloche(d);
+    const reponse = await fetch(`${ADRESSE}/rest/v1/notifications`, {
+      method: "POST",
+      headers: { apikey: CLE_SERVICE_LOCALE, "content-type": "application/json", prefer: "return=representation" },
+      body: JSON.stringify({ entreprise_id: PELVARIN, user_id: camille.id, type: "tache", titre: "Tâche confiée : inventaire", corps: "Par Hugo" }),
+    });
+    expect(reponse.status).toBe(201);
+    const [ligne] = (await reponse.json()) as { id: string }[];
+    await d.wait(async () => (await etiquetteCloche(d)) !== avant, 10_000, "la cloche ne change pas");
+    await (await d.findElement(By.css(".cloche-bouton"))).click();
+    await (await attendre(d, "Tâche confiée : inventaire")).click();
+    await d.wait(async () => {
+      const [lue] = (await camille.rest(`/rest/v1/notifications?id=eq.${ligne.id}&select=lue`)) as { lue: boolean }[];
+      return lue?.lue === true;
+    }, 10_000, "la notification n'est pas marquée lue");
+  });
+});

@@ -1,0 +1,61 @@
+// The window in which an admin switches the firm's modules on and off for the whole team.
+import { useState } from "react";
+import { modifier, texteErreur } from "../donnees";
+import { Bouton, Modale, toast, useContexte } from "../kit";
+import { APPLI_DU_MODULE, appliParId, type Appli } from "./catalogue";
+import { MODULES, modulesEntreprise } from "./modules";
+import { TuileAppli } from "./TuileAppli";
+
+export function basculerModule(liste: string[], module: string): string[] {
+  return liste.includes(module) ? liste.filter((m) => m !== module) : [...liste, module];
+}
+
+export function AjouterAppli({ onFermer }: { onFermer: () => void }) {
+  const { entreprise, admin, rechargerEntreprises } = useContexte();
+  const [liste, setListe] = useState(() => modulesEntreprise(entreprise));
+  const [enCours, setEnCours] = useState<string | null>(null);
+
+  const basculer = async (module: string) => {
+    if (!entreprise) return;
+    const retrait = liste.includes(module);
+    const nouvelle = basculerModule(liste, module);
+    setEnCours(module);
+    try {
+      await modifier("entreprises", entreprise.id, { modules: nouvelle });
+      setListe(nouvelle);
+      await rechargerEntreprises();
+      toast(retrait ? "Appli retirée du menu de l'équipe" : "Appli ajoutée pour toute l'équipe");
+    } catch (e) {
+      toast(texteErreur(e));
+    } finally {
+      setEnCours(null);
+    }
+  };
+
+  return (
+    <Modale large titre="Ajouter une app" onFermer={onFermer}>
+      <p className="doux">Allume ce dont ton entreprise a besoin. Retirer une appli la cache pour toute l'équipe, sans rien effacer.</p>
+      <div className="liste-modules">
+        {MODULES.map((m) => {
+          const installe = liste.includes(m.id);
+          return (
+            <div key={m.id} className="ligne-module" data-module={m.id}>
+              <TuileAppli appli={appliParId(APPLI_DU_MODULE[m.id]) as Appli} taille={48} />
+              <div className="ligne-module-textes"><strong>{m.nom}</strong><span className="doux">{m.description}</span></div>
+              {installe ? (
+                <span className="ligne-module-etat">
+                  {admin && <span aria-hidden="true">✓ </span>}Installée
+                  {admin && <Bouton taille="petit" disabled={enCours === m.id} onClick={() => void basculer(m.id)}>Retirer</Bouton>}
+                </span>
+              ) : admin ? (
+                <Bouton taille="petit" variante="principal" icone="plus" disabled={enCours === m.id} onClick={() => void basculer(m.id)}>Ajouter</Bouton>
+              ) : (
+                <span className="ligne-module-etat">—</span>
+              )}
+            </div>
+          );
+        })}
+      </div>
+    </Modale>
+  );
+}

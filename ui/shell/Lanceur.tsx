@@ -1,0 +1,67 @@
+// The full-width launcher: every app the member sees, grouped, with a search.
+import { useState, type KeyboardEvent } from "react";
+import { nombreFr } from "../kit";
+import { GROUPES_APPLIS, rechercherApplis, type Appli } from "./catalogue";
+import { LogoAppli } from "./identite";
+import { TuileAppli } from "./TuileAppli";
+
+export interface ProprietesLanceur {
+  applis: Appli[];
+  badges: Record<string, number>;
+  actuelle?: string | null;
+  admin: boolean;
+  onOuvrir: (appli: Appli) => void;
+  onFermer: () => void;
+  onAjouter: () => void;
+}
+
+export function Lanceur({ applis, badges, actuelle, admin, onOuvrir, onFermer, onAjouter }: ProprietesLanceur) {
+  const [texte, setTexte] = useState("");
+  const trouvees = rechercherApplis(applis, texte);
+  const avecAjout = admin && texte === "";
+
+  const touche = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key !== "Enter" || trouvees.length === 0) return;
+    e.preventDefault();
+    onOuvrir(trouvees[0]);
+  };
+
+  const groupes = GROUPES_APPLIS.map((g) => ({
+    nom: g.nom,
+    applis: g.applis.map((id) => trouvees.find((a) => a.id === id)).filter((a): a is Appli => Boolean(a)),
+    ajout: avecAjout && g.nom === "Réglages",
+  })).filter((g) => g.applis.length > 0 || g.ajout);
+
+  return (
+    <div className="lanceur" role="dialog" aria-label="Toutes les applications" onClick={(e) => e.target === e.currentTarget && onFermer()}>
+      <div className="lanceur-contenu">
+        <input className="lanceur-recherche" autoFocus placeholder="Rechercher une application" value={texte} onChange={(e) => setTexte(e.target.value)} onKeyDown={touche} />
+        {groupes.map((g) => (
+          <section key={g.nom} className="lanceur-groupe">
+            <h2>{g.nom}</h2>
+            <div className="lanceur-tuiles">
+              {g.applis.map((a) => {
+                const n = a.badge ? badges[a.badge] ?? 0 : 0;
+                return (
+                  <button key={a.id} type="button" className={a.id === actuelle ? "lanceur-appli actuelle" : "lanceur-appli"} onClick={() => onOuvrir(a)}>
+                    <TuileAppli appli={a} taille={72} />
+                    {n > 0 && <span className="lanceur-badge">{nombreFr(n)}</span>}
+                    <span>{a.nom}</span>
+                  </button>
+                );
+              })}
+              {g.ajout && (
+                <button type="button" className="lanceur-appli" onClick={onAjouter}>
+                  <span className="tuile-ajout" style={{ width: 72, height: 72, borderRadius: 17 }} aria-hidden="true">+</span>
+                  <span>Ajouter une app</span>
+                </button>
+              )}
+            </div>
+          </section>
+        ))}
+        {groupes.length === 0 && <p className="doux">Aucune application ne s'appelle comme ça.</p>}
+        <footer className="lanceur-pied"><LogoAppli hauteur={16} by={false} /></footer>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,141 @@
+// The main screen's header: launcher, current app and its tabs, search bar, bell, "Créer" and account menus.
+import { useRef, useState } from "react";
+import { Avatar, Bouton, Icone, useContexte } from "../../kit";
+import type { Appli } from "../catalogue";
+import { LogoAppli, LogoEntreprise, SymboleAppli } from "../identite";
+import { pageVisible } from "../modules";
+import { TuileAppli } from "../TuileAppli";
+import { Cloche } from "./Cloche";
+import { useFermetureDehors } from "./dehors";
+import { MENU_CREER, ongletActif, paramEffectif } from "./navigation";
+import { touchePrincipale } from "./raccourcis";
+
+export interface ProprietesEntete {
+  appli: Appli | undefined;
+  page: string;
+  param: string | null;
+  version: string;
+  menuCreer: boolean;
+  setMenuCreer: (ouvert: boolean) => void;
+  onLanceur: () => void;
+  onRecherche: () => void;
+}
+
+function Nombre({ n }: { n: number }) {
+  return n > 0 ? <span className="pastille">{n}</span> : null;
+}
+
+export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, onLanceur, onRecherche }: ProprietesEntete) {
+  const ctx = useContexte();
+  const { entreprise, profil, badges, aller, creer } = ctx;
+  const [plus, setPlus] = useState(false);
+  const [compte, setCompte] = useState(false);
+  const zonePlus = useRef<HTMLDivElement>(null);
+  const zoneCreer = useRef<HTMLDivElement>(null);
+  const zoneCompte = useRef<HTMLDivElement>(null);
+  useFermetureDehors(zonePlus, () => setPlus(false), plus);
+  useFermetureDehors(zoneCreer, () => setMenuCreer(false), menuCreer);
+  useFermetureDehors(zoneCompte, () => setCompte(false), compte);
+
+  const effectif = paramEffectif(page, param, entreprise?.slug);
+  const onglets = appli?.onglets ?? [];
+  const ordinaires = onglets.filter((t) => !t.plus);
+  const enPlus = onglets.filter((t) => t.plus);
+  const plusActif = enPlus.find((t) => ongletActif(t, page, effectif));
+  const nomComplet = `${entreprise?.nom ?? ""} · ${profil?.nom ?? ""}`;
+
+  return (
+    <header className="entete">
+      <button type="button" className="bouton discret entete-lanceur" title="Toutes les applications" onClick={onLanceur}>
+        <SymboleAppli taille={26} />
+      </button>
+      {appli && (
+        <button type="button" className="bouton discret entete-appli" onClick={() => aller(appli.onglets[0].id, appli.onglets[0].param ?? null)}>
+          <TuileAppli appli={appli} taille={22} tuile={false} />
+          <span>{appli.nom}</span>
+        </button>
+      )}
+      {onglets.length > 1 && (
+        <nav className="entete-onglets" aria-label="Onglets de l'application">
+          {ordinaires.map((t) => (
+            <button
+              key={`${t.id}:${t.param ?? ""}`}
+              type="button"
+              className={ongletActif(t, page, effectif) ? "entete-onglet actif" : "entete-onglet"}
+              aria-current={ongletActif(t, page, effectif) ? "page" : undefined}
+              onClick={() => aller(t.id, t.param ?? null)}
+            >
+              {t.nom}
+              {t.badge && <Nombre n={badges[t.badge] ?? 0} />}
+            </button>
+          ))}
+          {enPlus.length > 0 && (
+            <div className="entete-plus" ref={zonePlus}>
+              <button type="button" className={plusActif ? "entete-onglet actif" : "entete-onglet"} onClick={() => setPlus(!plus)}>
+                {plusActif?.nom ?? "Plus"} <Icone nom="bas" taille={14} />
+              </button>
+              {plus && (
+                <div className="menu" role="menu">
+                  {enPlus.map((t) => (
+                    <button key={`${t.id}:${t.param ?? ""}`} type="button" role="menuitem" onClick={() => {
+                      setPlus(false);
+                      aller(t.id, t.param ?? null);
+                    }}>
+                      {t.nom}
+                    </button>
+                  ))}
+                </div>
+              )}
+            </div>
+          )}
+        </nav>
+      )}
+      <span className="entete-espace" />
+      <button type="button" className="entete-recherche" onClick={onRecherche}>
+        <Icone nom="recherche" taille={16} />
+        <span>Rechercher</span>
+        <kbd>{touchePrincipale() === "⌘" ? "⌘K" : "Ctrl K"}</kbd>
+      </button>
+      <Cloche />
+      <div className="entete-creer" ref={zoneCreer}>
+        <Bouton variante="principal" icone="plus" onClick={() => setMenuCreer(!menuCreer)}>Créer</Bouton>
+        {menuCreer && (
+          <div className="menu" role="menu" aria-label="Créer">
+            {MENU_CREER.filter((e) => pageVisible(entreprise, e.page)).map((e) => (
+              <button key={e.quoi} type="button" role="menuitem" onClick={() => creer(e.quoi)}>
+                <Icone nom={e.icone} taille={16} />
+                {e.nom}
+              </button>
+            ))}
+          </div>
+        )}
+      </div>
+      <div className="entete-compte" ref={zoneCompte}>
+        <button type="button" className="bouton discret" title={nomComplet} onClick={() => setCompte(!compte)}>
+          <LogoEntreprise entreprise={entreprise} hauteur={18} />
+          <Avatar nom={profil?.nom} couleur={profil?.couleur} taille={28} />
+        </button>
+        {compte && (
+          <div className="menu menu-compte" role="menu">
+            <div className="menu-compte-tete">
+              <Avatar nom={profil?.nom} couleur={profil?.couleur} taille={34} />
+              <span>
+                <strong>{profil?.nom}</strong>
+                <span className="doux">{entreprise?.nom}</span>
+              </span>
+            </div>
+            <button type="button" role="menuitem" onClick={() => { setCompte(false); aller("reglages"); }}>Entreprise & compte</button>
+            {pageVisible(entreprise, "equipe") && (
+              <button type="button" role="menuitem" onClick={() => { setCompte(false); aller("equipe"); }}>Équipe et accès</button>
+            )}
+            <button type="button" role="menuitem" onClick={() => { setCompte(false); ctx.changerEntreprise(); }}>Changer d'entreprise</button>
+            <footer className="menu-compte-pied">
+              <LogoAppli hauteur={13} by={false} />
+              <span className="doux">{version}</span>
+            </footer>
+          </div>
+        )}
+      </div>
+    </header>
+  );
+}

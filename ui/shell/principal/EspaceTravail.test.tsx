@@ -1,0 +1,169 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { cacheRequetes } from "../../donnees";
+import * as moduleBase from "../../donnees/base";
+import { CONTEXTE_VIDE, type Contexte } from "../../kit";
+import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
+import type { BaseFactice } from "../essai/baseFactice";
+import { EspaceTravail } from "./EspaceTravail";
+
+vi.mock("../../donnees/base", async () => {
+  const { creerBaseFactice } = await import("../essai/baseFactice");
+  const factice = creerBaseFactice();
+  const base = factice.base as { from: (table: string) => Record<string, unknown> };
+  const lire = base.from;
+  base.from = (table: string) => {
+    const q = lire(table) as Record<string, (...a: unknown[]) => unknown>;
+    const meme = () => q;
+    const suite = {
+      neq: meme, is: meme, gte: meme, lte: meme, lt: meme, not: meme, or: meme,
+      update: (patch: Record<string, unknown>) => {
+        const repondre = q.then;
+        q.then = (ok: unknown, ko: unknown) =>
+          (repondre((r: { data: Record<string, unknown>[] }) => (r.data.forEach((l) => Object.assign(l, patch)), r)) as Promise<unknown>)
+            .then(ok as never, ko as never);
+        return q;
+      },
+    };
+    return Object.assign(q, suite);
+  };
+  return factice;
+});
+
+const etat = (moduleBase as unknown as { etat: BaseFactice }).etat;
+const FIRME = { id: "f1", nom: "Atelier Lune", slug: "atelier-lune", modules: null, theme: null };
+
+function contexte(role: "admin" | "membre", droits: string[] | null = null): Contexte {
+  return {
+    ...CONTEXTE_VIDE,
+    session: { user: { id: "u1" } } as Contexte["session"],
+    profil: { id: "u1", nom: "Inès Martin", email: "ines@example.test", couleur: "#E2263B" },
+    entreprise: FIRME,
+    entreprises: [FIRME],
+    membres: [{ user_id: "u1", role, droits, profils: null }],
+    admin: role === "admin",
+  };
+}
+
+async function monter(ctx: Contexte = contexte("admin")) {
+  render(<EspaceTravail ctx={ctx} onEntrepriseModifiee={() => {}} onProfilModifie={() => {}} />);
+  await act(async () => {});
+}
+
+const onglets = () => within(screen.getByRole("tablist", { name: "Onglets ouverts" })).getAllByRole("tab");
+const touche = async (key: string, options: Record<string, unknown> = {}) => {
+  await act(async () => {
+    fireEvent.keyDown(window, { key, ...options });
+  });
+};
+
+beforeEach(() => {
+  cacheRequetes.clear();
+  installerPontFactice((a) => (a.nom === "plugin:app|version" ? "0.31.0" : null));
+  etat.tables = { profils: [], entreprises: [FIRME], membres: [], demandes_adhesion: [], notifications: [] };
+});
+
+afterEach(() => {
+  retirerPont();
+  vi.useRealTimers();
+});
+
+describe("main screen", () => {
+  test("window tabs: eleven Ctrl+T leave ten, Ctrl+W closes down to one; the window title", async () => {
+    await monter();
+    expect(document.title).toBe("Atelier Lune — Vestrio");
+    for (let i = 0; i < 11; i += 1) {
+      await touche("t", { ctrlKey: true });
+    }
+    expect(onglets()).toHaveLength(10);
+    expect(onglets()[9].getAttribute("aria-selected")).toBe("true");
+    for (let i = 0; i < 12; i += 1) await touche("w", { ctrlKey: true });
+    expect(onglets()).toHaveLength(1);
+    expect(screen.queryByRole("button", { name: "Fermer l'onglet" })).toBeNull();
+  });
+
+  test("a member without the finance right: G then F stays, no finance shortcut, no invoice to create", async () => {
+    await monter(contexte("membre", ["taches", "contacts", "planning"]));
+    await touche("g");
+    await touche("f");
+    expect(onglets()[0].textContent).toContain("Tableau de bord");
+    await touche("g");
+    await touche("t");
+    expect(onglets()[0].textContent).toContain("Tâches");
+    await touche("?");
+    const aide = screen.getByRole("dialog");
+    expect(within(aide).getByText("Aller à : Tâches")).toBeTruthy();
+    expect(within(aide).queryByText("Aller à : Finances")).toBeNull();
+    await touche("?");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await touche("n");
+    const menu = screen.getByRole("menu", { name: "Créer" });
+    expect(within(menu).getByText("Tâche")).toBeTruthy();
+    expect(within(menu).queryByText("Facture")).toBeNull();
+  });
+
+  test("a page not built yet shows its title; a create request goes to its page", async () => {
+    await monter();
+    fireEvent.click(screen.getByRole("button", { name: "Créer" }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("menuitem", { name: "Facture" }));
+    });
+    expect(onglets()[0].textContent).toContain("Factures");
+    expect(screen.getByRole("main").textContent).toBe("Factures");
+    expect(screen.queryByRole("menu", { name: "Créer" })).toBeNull();
+  });
+
+  test("global search: facture lists the action and the page; zzzz ends on nothing found", async () => {
+    vi.useFakeTimers();
+    await monter();
+    await touche("k", { ctrlKey: true });
+    const champ = screen.getByPlaceholderText("Chercher un client, une facture, un mail, un message… ou une action");
+    await act(async () => {
+      fireEvent.change(champ, { target: { value: "facture" } });
+    });
+    expect(screen.getByText("Actions et pages")).toBeTruthy();
+    expect(screen.getByText("Nouvelle facture")).toBeTruthy();
+    expect(screen.getByText("Aller à Factures")).toBeTruthy();
+    await act(async () => {
+      fireEvent.change(champ, { target: { value: "zzzz" } });
+    });
+    expect(screen.getByRole("status", { name: "Recherche en cours" })).toBeTruthy();
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(200);
+    });
+    expect(screen.getByText("Rien trouvé pour « zzzz ».")).toBeTruthy();
+    await act(async () => {
+      fireEvent.change(champ, { target: { value: "factures" } });
+    });
+    await act(async () => {
+      fireEvent.keyDown(champ, { key: "Enter" });
+    });
+    expect(screen.queryByPlaceholderText(/Chercher un client/)).toBeNull();
+    expect(onglets()[0].textContent).toContain("Factures");
+  });
+
+  test("the bell: 9+ for twelve unread, marking all persists, a link with an intention opens its page", async () => {
+    const maintenant = Date.now();
+    etat.tables.notifications = Array.from({ length: 12 }, (_, i) => ({
+      id: `n${i}`, entreprise_id: "f1", user_id: "u1", type: "facture", titre: `Facture payée ${i}`, corps: null,
+      lien: { page: "compta", ouvrir: { quoi: "ouvrir-facture", id: "fa1" } }, lue: false,
+      created_at: new Date(maintenant - (i + 20) * 60_000).toISOString(),
+    }));
+    await monter();
+    const cloche = await screen.findByRole("button", { name: "Notifications, 12 non lues" });
+    expect(cloche.textContent).toBe("9+");
+    fireEvent.click(cloche);
+    const panneau = screen.getByRole("dialog", { name: "Notifications" });
+    expect(within(panneau).getByText("Aujourd'hui")).toBeTruthy();
+    await act(async () => {
+      fireEvent.click(within(panneau).getByText("Tout marquer comme lu"));
+    });
+    expect(etat.tables.notifications.every((n) => n.lue === true)).toBe(true);
+    expect(screen.getByRole("button", { name: "Notifications" }).textContent).toBe("");
+    await act(async () => {
+      fireEvent.click(within(panneau).getByText("Facture payée 3"));
+    });
+    expect(screen.queryByRole("dialog", { name: "Notifications" })).toBeNull();
+    expect(onglets()[0].textContent).toContain("Factures");
+  });
+});

@@ -1,0 +1,193 @@
+// The working screen of one open firm: navigation, header, side bar, window tabs, pages and workers.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { commandesNatives, useDemandesAdhesion } from "../../donnees";
+import { ContexteApp, type Contexte, type Entreprise, type Profil } from "../../kit";
+import { AjouterAppli } from "../AjouterAppli";
+import { applisVisibles, type Appli } from "../catalogue";
+import { Lanceur } from "../Lanceur";
+import { droitsDuMembre, fixerDroits, pageVisible } from "../modules";
+import { AideRaccourcis } from "./AideRaccourcis";
+import { BarreApplis, BarreOnglets } from "./Barres";
+import { useBadges, useRappelsBureau } from "./crochets";
+import { Entete } from "./Entete";
+import {
+  appliCourante, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, type EtatNavigation,
+} from "./navigation";
+import { DEBUT_PRECHARGEMENT_MS, prechargerPages } from "./pagesDifferees";
+import { deciderTouche, estChampSaisie } from "./raccourcis";
+import { RechercheGlobale } from "./RechercheGlobale";
+import "./principal.css";
+import { AffichagePage, Travailleurs } from "./registre";
+
+export interface ProprietesEspace {
+  ctx: Contexte;
+  onEntrepriseModifiee: (e: Entreprise) => void;
+  onProfilModifie: (p: Profil) => void;
+}
+
+export const TITRE_FENETRE = " — Vestrio";
+
+export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: ProprietesEspace) {
+  fixerDroits(droitsDuMembre(ctx.membres, ctx.session?.user.id));
+  const entreprise = ctx.entreprise;
+  const userId = ctx.session?.user.id;
+  const [nav, setNav] = useState<EtatNavigation>(NAVIGATION_INITIALE);
+  const [intention, setIntention] = useState<Contexte["intention"]>(null);
+  const [version, setVersion] = useState("");
+  const [lanceur, setLanceur] = useState(false);
+  const [ajout, setAjout] = useState(false);
+  const [menuCreer, setMenuCreer] = useState(false);
+  const [recherche, setRecherche] = useState(false);
+  const [aide, setAide] = useState(false);
+  const visible = useCallback((page: string) => pageVisible(entreprise, page), [entreprise]);
+  const aller = useCallback((page: string, param?: string | null, nouvelOnglet = false) => {
+    const maintenant = Date.now();
+    setNav((n) => naviguer(n, page, param, nouvelOnglet, visible, maintenant));
+  }, [visible]);
+  const creer = useCallback((quoi: string, donnees?: unknown) => {
+    const cible = cibleIntention(quoi);
+    if (!cible) return;
+    aller(cible.page, cible.param ?? null);
+    setIntention({ quoi, n: Date.now(), donnees });
+    setMenuCreer(false);
+  }, [aller]);
+
+  const applis = applisVisibles(entreprise);
+  const ouvrir = useCallback((a: Appli, nouvelOnglet = false) => {
+    aller(a.onglets[0].id, a.onglets[0].param ?? null, nouvelOnglet);
+    setLanceur(false);
+  }, [aller]);
+
+  const badgesBase = useBadges(entreprise?.id, entreprise?.slug, userId);
+  const demandes = useDemandesAdhesion(ctx.admin ? entreprise?.id : null).nombre;
+  const badges = useMemo(() => ({ ...badgesBase, demandes: ctx.admin ? demandes : 0 }), [badgesBase, demandes, ctx.admin]);
+  useRappelsBureau(entreprise?.id, entreprise?.nom ?? "", userId);
+
+  const contexte = useMemo<Contexte>(() => ({
+    ...ctx,
+    aller,
+    creer,
+    intention,
+    applis,
+    ouvrirAppli: (id: string) => {
+      const a = applis.find((x) => x.id === id);
+      if (a) ouvrir(a);
+    },
+    badges,
+  }), [ctx, aller, creer, intention, applis, ouvrir, badges]);
+
+  useEffect(() => {
+    commandesNatives.systeme.version().then((v) => setVersion(typeof v === "string" ? v : ""), () => {});
+    const adresse = new URLSearchParams(window.location.search);
+    const page = adresse.get("page");
+    if (page) aller(page, adresse.get("param"));
+    const minuteur = setTimeout(prechargerPages, DEBUT_PRECHARGEMENT_MS);
+    return () => clearTimeout(minuteur);
+  }, [aller]);
+
+  useEffect(() => {
+    const maintenant = Date.now();
+    setNav((n) => (visible(n.page) ? n : naviguer(n, "accueil", null, false, visible, maintenant)));
+  }, [entreprise, visible]);
+
+  const nom = entreprise?.nom;
+  useEffect(() => {
+    document.title = `${nom ?? ""}${TITRE_FENETRE}`;
+  }, [nom]);
+
+  const etatTouches = useRef({ g: null as number | null });
+  const voile = lanceur || ajout || recherche || aide;
+  useEffect(() => {
+    const surTouche = (e: KeyboardEvent) => {
+      const mod = e.metaKey || e.ctrlKey;
+      const touche = e.key.toLowerCase();
+      if (mod && touche === "k") {
+        e.preventDefault();
+        setRecherche((r) => !r);
+        return;
+      }
+      if (mod && touche === "t") {
+        e.preventDefault();
+        aller("accueil", null, true);
+        return;
+      }
+      if (mod && touche === "w") {
+        e.preventDefault();
+        setNav((n) => fermerOnglet(n, n.actif));
+        return;
+      }
+      if (e.key === "Escape") setLanceur(false);
+      const surVoile = voile || document.querySelector(".voile, .tiroir, .lanceur") !== null;
+      const decision = deciderTouche(
+        { key: e.key, metaKey: e.metaKey, ctrlKey: e.ctrlKey, altKey: e.altKey, repeat: e.repeat, defaultPrevented: e.defaultPrevented, dansChamp: estChampSaisie(e.target) },
+        { g: etatTouches.current.g, aideOuverte: aide, voileOuvert: surVoile && !aide },
+        Date.now(),
+        visible,
+      );
+      if (decision.effet === "rien") return;
+      etatTouches.current.g = decision.effet === "g" ? decision.quand : null;
+      if ("empecher" in decision) e.preventDefault();
+      if (decision.effet === "aide") setAide(decision.ouvrir);
+      else if (decision.effet === "aller") aller(decision.page, decision.param ?? null);
+      else if (decision.effet === "creer") setMenuCreer(true);
+    };
+    window.addEventListener("keydown", surTouche);
+    return () => window.removeEventListener("keydown", surTouche);
+  }, [aller, visible, voile, aide]);
+
+  const actuelle = appliCourante(applis, nav.page, nav.param, entreprise?.slug);
+  const pageCourante = (page: string) => (
+    <AffichagePage page={page} param={nav.param ?? null} courante={nav.page === page} onEntrepriseModifiee={onEntrepriseModifiee} onProfilModifie={onProfilModifie} />
+  );
+
+  return (
+    <ContexteApp.Provider value={contexte}>
+      <div className="espace-travail">
+        <Entete
+          appli={actuelle}
+          page={nav.page}
+          param={nav.param ?? null}
+          version={version}
+          menuCreer={menuCreer}
+          setMenuCreer={setMenuCreer}
+          onLanceur={() => setLanceur((l) => !l)}
+          onRecherche={() => setRecherche(true)}
+        />
+        <div className="espace-corps">
+          <BarreApplis applis={applis} actuelle={actuelle?.id} badges={badges} onOuvrir={ouvrir} />
+          <div className="espace-principal">
+            <BarreOnglets
+              onglets={nav.onglets}
+              actif={nav.actif}
+              onChoisir={(id) => setNav((n) => choisirOnglet(n, id))}
+              onFermer={(id) => setNav((n) => fermerOnglet(n, id))}
+              onNouveau={() => aller("accueil", null, true)}
+            />
+            <main className="zone-page">
+              {nav.page !== "creer" && <div key={`${nav.actif}:${nav.page}`} className="page-courante">{pageCourante(nav.page)}</div>}
+              {nav.creationGardee && <div className="page-courante" hidden={nav.page !== "creer"}>{pageCourante("creer")}</div>}
+            </main>
+          </div>
+        </div>
+        <Travailleurs />
+        {lanceur && (
+          <Lanceur
+            applis={applis}
+            badges={badges}
+            actuelle={actuelle?.id}
+            admin={ctx.admin}
+            onOuvrir={(a) => ouvrir(a)}
+            onFermer={() => setLanceur(false)}
+            onAjouter={() => {
+              setLanceur(false);
+              setAjout(true);
+            }}
+          />
+        )}
+        {ajout && <AjouterAppli onFermer={() => setAjout(false)} />}
+        {recherche && <RechercheGlobale onFermer={() => setRecherche(false)} />}
+        {aide && <AideRaccourcis visible={visible} onFermer={() => setAide(false)} />}
+      </div>
+    </ContexteApp.Provider>
+  );
+}

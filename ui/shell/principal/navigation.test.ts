@@ -1,0 +1,94 @@
+import { describe, expect, test } from "vitest";
+import { applisVisibles } from "../catalogue";
+import {
+  appliCourante, aspectOnglet, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, type EtatNavigation,
+} from "./navigation";
+
+const tout = () => true;
+const sansCompta = (page: string) => page !== "compta";
+
+function avecOnglets(ids: number[], actif: number): EtatNavigation {
+  return { ...NAVIGATION_INITIALE, onglets: ids.map((id) => ({ id, page: `p${id}`, param: null })), actif, page: `p${actif}` };
+}
+
+describe("window tabs", () => {
+  test("eleven new tabs leave the last ten, the newest active", () => {
+    let etat = NAVIGATION_INITIALE;
+    for (let i = 1; i <= 11; i += 1) etat = naviguer(etat, "taches", null, true, tout, 1000 + i);
+    expect(etat.onglets).toHaveLength(10);
+    expect(etat.onglets[0].id).toBe(1002);
+    expect(etat.actif).toBe(1011);
+    expect(etat.page).toBe("taches");
+  });
+
+  test("tabs opened within the same millisecond get distinct ids", () => {
+    const un = naviguer(NAVIGATION_INITIALE, "taches", null, true, tout, 500);
+    const deux = naviguer(un, "accueil", null, true, tout, 500);
+    expect(deux.onglets.map((o) => o.id)).toEqual([1, 500, 501]);
+    expect(deux.actif).toBe(501);
+  });
+
+  test.each([
+    ["the only tab", [1], 1, 1, [1], 1],
+    ["the active first tab", [1, 2, 3], 1, 1, [2, 3], 2],
+    ["the active middle tab", [1, 2, 3], 2, 2, [1, 3], 1],
+    ["a tab that is not active", [1, 2, 3], 3, 1, [2, 3], 3],
+  ])("closing %s", (_cas, ids, actif, ferme, restants, nouvelActif) => {
+    const etat = fermerOnglet(avecOnglets(ids, actif), ferme);
+    expect(etat.onglets.map((o) => o.id)).toEqual(restants);
+    expect(etat.actif).toBe(nouvelActif);
+    expect(etat.page).toBe(`p${nouvelActif}`);
+  });
+
+  test("navigation replaces the active tab; a hidden page lands on accueil keeping the param", () => {
+    const etat = naviguer(avecOnglets([1, 2], 2), "compta", "factures", false, sansCompta, 5);
+    expect(etat.page).toBe("accueil");
+    expect(etat.param).toBe("factures");
+    expect(etat.onglets).toEqual([{ id: 1, page: "p1", param: null }, { id: 2, page: "accueil", param: "factures" }]);
+  });
+
+  test("the creation page stays kept once shown, also through a tab", () => {
+    const vu = naviguer(NAVIGATION_INITIALE, "creer", null, true, tout, 7);
+    expect(vu.creationGardee).toBe(true);
+    expect(naviguer(vu, "taches", null, false, tout, 8).creationGardee).toBe(true);
+    const parOnglet = choisirOnglet({ ...NAVIGATION_INITIALE, onglets: [{ id: 1, page: "accueil" }, { id: 9, page: "creer" }] }, 9);
+    expect(parOnglet).toMatchObject({ page: "creer", actif: 9, creationGardee: true });
+  });
+});
+
+describe("intentions", () => {
+  test.each([
+    ["facture", { page: "compta", param: "factures" }],
+    ["post", { page: "creer" }],
+    ["ouvrir-devis", { page: "compta", param: "devis" }],
+    ["tri-mails", { page: "mails" }],
+    ["bon_commande", undefined],
+  ])("%s", (quoi, cible) => {
+    const trouvee = cibleIntention(quoi);
+    expect(trouvee ? { page: trouvee.page, ...(trouvee.param ? { param: trouvee.param } : {}) } : undefined).toEqual(cible);
+  });
+});
+
+describe("current app and tab labels", () => {
+  const firme = { slug: "atelier", modules: null };
+  test.each([
+    ["compta", null, "finances"],
+    ["compta", "factures", "ventes"],
+    ["stats", null, "reseaux"],
+    ["planning", null, "agenda"],
+    ["accueil", null, "accueil"],
+  ])("%s with %s is in %s", (page, param, appli) => {
+    expect(appliCourante(applisVisibles({ ...firme, modules: ["compta", "posts", "stats", "planning"] }), page, param, "atelier")?.id).toBe(appli);
+  });
+
+  test.each([
+    ["compta", "factures", "Factures", "ventes"],
+    ["contacts", null, "Clients", "clients"],
+    ["planning", null, "Planning", "agenda"],
+    ["inconnue", null, "Onglet", undefined],
+  ])("a window tab on %s %s reads %s", (page, param, nom, appli) => {
+    const aspect = aspectOnglet(page, param);
+    expect(aspect.nom).toBe(nom);
+    expect(aspect.appli?.id).toBe(appli);
+  });
+});

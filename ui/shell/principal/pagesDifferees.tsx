@@ -1,0 +1,61 @@
+// Page modules loaded on first display, and their preloading one by one in idle time.
+import { useEffect, useState, type ComponentType } from "react";
+
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type Composant = ComponentType<any>;
+export type ChargeurPage = () => Promise<{ default: Composant }>;
+
+const file: (() => Promise<unknown>)[] = [];
+
+/** A page component that loads its module on first display; a failed load is tried again next time. */
+export function pageDifferee(charger: ChargeurPage, attente: () => React.ReactNode = () => <div className="page-attente" />): Composant {
+  let module: Composant | undefined;
+  let promesse: Promise<unknown> | undefined;
+  const charge = () =>
+    (promesse ??= charger().then(
+      (m) => {
+        module = m.default;
+      },
+      (e: unknown) => {
+        promesse = undefined;
+        throw e;
+      },
+    ));
+  file.push(charge);
+  return function PageDifferee(props: Record<string, unknown>) {
+    const [, setPret] = useState(0);
+    useEffect(() => {
+      if (module) return;
+      let actif = true;
+      charge().then(
+        () => actif && setPret((n) => n + 1),
+        () => {},
+      );
+      return () => {
+        actif = false;
+      };
+    }, []);
+    const Page = module;
+    return Page ? <Page {...props} /> : attente();
+  };
+}
+
+export const ATTENTE_IDLE_MS = 2000;
+export const REPLI_IDLE_MS = 200;
+export const DEBUT_PRECHARGEMENT_MS = 1500;
+
+function momentLibre(suite: () => void): void {
+  const w = window as Window & { requestIdleCallback?: (f: () => void, o: { timeout: number }) => number };
+  if (w.requestIdleCallback) w.requestIdleCallback(suite, { timeout: ATTENTE_IDLE_MS });
+  else setTimeout(suite, REPLI_IDLE_MS);
+}
+
+let prochain = 0;
+
+/** Walks the queue once: each module loads, then the next waits for an idle moment. */
+export function prechargerPages(): void {
+  const charge = file[prochain];
+  if (!charge) return;
+  prochain += 1;
+  charge().catch(() => {}).finally(() => momentLibre(prechargerPages));
+}

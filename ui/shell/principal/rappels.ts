@@ -1,0 +1,113 @@
+// Desktop reminders: the record of those already shown, and which events and summaries to show.
+import { dateCourte, heureCourte, jourIso, lireDate } from "../../kit";
+
+export const CLE_RAPPELS_VUS = "brenmoor-rappels-vus";
+export const GARDE_RAPPELS_MS = 259_200_000;
+export const RECENT_MS = 600_000;
+export const FENETRE_EVENEMENTS_MS = 65 * 60_000;
+export const TRENTE_JOURS_MS = 2_592_000_000;
+
+export type RappelsVus = Record<string, number>;
+
+export function lireVus(): RappelsVus {
+  try {
+    const brut: unknown = JSON.parse(localStorage.getItem(CLE_RAPPELS_VUS) ?? "{}");
+    return brut && typeof brut === "object" && !Array.isArray(brut) ? (brut as RappelsVus) : {};
+  } catch {
+    return {};
+  }
+}
+
+/** Records a key as shown now, dropping the keys older than three days. */
+export function noterVu(cle: string, maintenant: number = Date.now()): void {
+  const vus = lireVus();
+  vus[cle] = maintenant;
+  const gardes = Object.fromEntries(Object.entries(vus).filter(([, t]) => typeof t === "number" && maintenant - t <= GARDE_RAPPELS_MS));
+  try {
+    localStorage.setItem(CLE_RAPPELS_VUS, JSON.stringify(gardes));
+  } catch {
+    // a full or refused storage only means the reminder may come again
+  }
+}
+
+export interface EvenementProche {
+  id: string;
+  titre: string;
+  type: string | null;
+  debut: string;
+  assigne: string | null;
+}
+
+export interface Rappel {
+  cle: string;
+  titre: string;
+  corps: string;
+}
+
+/** The events of the window that deserve a reminder now and were not shown yet. */
+export function rappelsEvenements(evts: EvenementProche[], userId: string, nomEntreprise: string, maintenant: number, vus: RappelsVus): Rappel[] {
+  return evts.flatMap((e) => {
+    if (e.assigne && e.assigne !== userId) return [];
+    const minutes = (lireDate(e.debut).getTime() - maintenant) / 60_000;
+    const post = e.type === "post";
+    const cle = `evt:${e.id}:${e.debut}`;
+    if (minutes > (post ? 60 : 30) || cle in vus) return [];
+    return [{ cle, titre: `${nomEntreprise} · ${post ? "Post à publier" : "Bientôt"}`, corps: `${e.titre} à ${heureCourte(e.debut)}` }];
+  });
+}
+
+export const cleMatin = (entrepriseId: string, maintenant: Date) => `matin:${entrepriseId}:${jourIso(maintenant)}`;
+
+export interface Resume {
+  fin: string;
+  corps: string;
+}
+
+const pluriel = (n: number, mot: string) => `${n} ${mot}${n > 1 ? "s" : ""}`;
+
+/** Dates of the kind YYYY-MM-DD compared to today's as local days. */
+function debutJour(d: string | Date): number {
+  const x = lireDate(d);
+  return new Date(x.getFullYear(), x.getMonth(), x.getDate()).getTime();
+}
+
+export function resumeTaches(taches: { titre: string; echeance: string | null; assigne: string | null }[], userId: string, maintenant: Date): Resume | null {
+  const aujourdhui = debutJour(maintenant);
+  const miennes = taches.filter((t) => t.echeance && (!t.assigne || t.assigne === userId) && debutJour(t.echeance) <= aujourdhui);
+  if (miennes.length === 0) return null;
+  const retard = miennes.filter((t) => debutJour(t.echeance as string) < aujourdhui).length;
+  const titres = miennes.slice(0, 3).map((t) => t.titre).join(", ");
+  return { fin: `${pluriel(miennes.length, "tâche")} pour aujourd'hui`, corps: `${retard > 0 ? `dont ${retard} en retard · ` : ""}${titres}` };
+}
+
+export function resumeStock(produits: { nom: string; stock: unknown; seuil_alerte: unknown }[]): Resume | null {
+  const bas = produits.filter((p) => p.stock !== null && p.seuil_alerte !== null && Number(p.stock) <= Number(p.seuil_alerte));
+  if (bas.length === 0) return null;
+  return { fin: "stock bas", corps: `${bas.slice(0, 4).map((p) => `${p.nom} (${Number(p.stock)})`).join(", ")} : pense à recommander.` };
+}
+
+export function resumeDocuments(documents: { nom: string; expire_le: string }[]): Resume | null {
+  if (documents.length === 0) return null;
+  return { fin: "à renouveler", corps: documents.slice(0, 3).map((d) => `${d.nom} (${dateCourte(d.expire_le)})`).join(", ") };
+}
+
+export function resumeFactures(factures: { numero: string; client_nom: string | null }[]): Resume | null {
+  if (factures.length === 0) return null;
+  return {
+    fin: `${pluriel(factures.length, "facture")} en retard`,
+    corps: `${factures.slice(0, 3).map((f) => `${f.numero} ${f.client_nom ?? ""}`.trim()).join(", ")} : pense à relancer.`,
+  };
+}
+
+const JOURS_MS = 86_400_000;
+
+/** "Aujourd'hui", "Hier", or the long French date with the weekday (the year only when not this year). */
+export function libelleJour(d: string | Date, maintenant: Date = new Date()): string {
+  const date = lireDate(d);
+  const ecart = Math.round((debutJour(maintenant) - debutJour(date)) / JOURS_MS);
+  if (ecart === 0) return "Aujourd'hui";
+  if (ecart === 1) return "Hier";
+  return date.toLocaleDateString("fr-FR", {
+    weekday: "long", day: "numeric", month: "long", ...(date.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}),
+  });
+}
