@@ -1,0 +1,84 @@
+// Customers and products in the real program, against the local stand-in and its seed (Camille,
+// admin of Pelvarin): a customers file imported shows its rows; a product with a variant gets a stock
+// movement, and its stock and low-stock mark follow.
+import { afterAll, beforeAll, describe, it } from "vitest";
+import { By, Key, type WebDriver } from "selenium-webdriver";
+import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
+import { demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./outils/service";
+
+const texte = (contenu: string) => By.xpath(`//*[not(self::script)][normalize-space(.)=${JSON.stringify(contenu)}]`);
+const champ = (libelle: string) => By.xpath(`//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`);
+
+async function attendre(driver: WebDriver, contenu: string, delai = 10_000) {
+  return driver.wait(async () => (await driver.findElements(texte(contenu)))[0], delai, `« ${contenu} » n'apparaît pas`);
+}
+
+async function allerA(d: WebDriver, page: string) {
+  await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+  const recherche = await d.wait(async () => (await d.findElements(By.css(".recherche-champ input")))[0], 5_000);
+  await recherche.sendKeys(page);
+  await (await attendre(d, `Aller à ${page}`)).click();
+}
+
+let service: ServiceLocal;
+let vestrio: SessionVestrio;
+
+beforeAll(async () => {
+  service = await demarrerServiceLocal();
+  vestrio = await demarrerVestrio();
+  const d = vestrio.driver;
+  await d.wait(async () => (await d.findElements(By.css("[data-testid=presentation]"))).length > 0, 15_000);
+  await (await attendre(d, "Passer")).click();
+  await attendre(d, "Content de te revoir");
+  await (await d.findElement(By.css('input[name="email"]'))).sendKeys("camille@pelvarin.test");
+  await (await d.findElement(By.css('input[name="mot-de-passe"]'))).sendKeys(MOT_DE_PASSE_GRAINES);
+  await (await d.findElement(By.css("button[type=submit]"))).click();
+  const carte = await d.wait(async () => (await d.findElements(By.css("button.carte-entreprise")))[0], 10_000, "pas de choix d'entreprise");
+  await carte.click();
+  await d.wait(async () => (await d.findElements(By.css(".espace-travail .barre-applis"))).length > 0, 10_000, "l'écran principal ne vient pas");
+});
+
+afterAll(async () => {
+  await vestrio?.arreter();
+  await service?.arreter();
+});
+
+describe("clients et produits", () => {
+  it("un fichier de clients importé montre ses lignes", async () => {
+    const d = vestrio.driver;
+    await allerA(d, "Clients");
+    await (await attendre(d, "Importer des clients")).click();
+    await attendre(d, "Glisse ton fichier CSV ici");
+    await d.executeScript(`
+      const entree = document.querySelector('[data-testid="choix-fichier"]');
+      const transfert = new DataTransfer();
+      transfert.items.add(new File(["\\uFEFFPrénom;Nom;E-mail;Étiquettes\\nIrène;Vasseur;irene@exemple.test;vip\\nOdile;Garnier;odile@exemple.test;\\n"], "clients.csv"));
+      entree.files = transfert.files;
+      entree.dispatchEvent(new Event("change", { bubbles: true }));`);
+    await (await attendre(d, "Importer 2 clients")).click();
+    await attendre(d, "Import terminé");
+    await (await attendre(d, "Terminé")).click();
+    await attendre(d, "Irène Vasseur");
+    await attendre(d, "Odile Garnier");
+  });
+
+  it("un produit avec une variante : une sortie de stock le fait passer en stock bas", async () => {
+    const d = vestrio.driver;
+    await allerA(d, "Produits");
+    await (await attendre(d, "Ajouter")).click();
+    await (await d.findElement(champ("Nom"))).sendKeys("Bougie de test");
+    await (await d.findElement(champ("Stock de départ"))).sendKeys("5");
+    await (await d.findElement(champ("Alerte sous"))).sendKeys("3");
+    await (await attendre(d, "Enregistrer")).click();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la fiche ne se ferme pas");
+    await (await d.wait(async () => (await d.findElements(By.xpath('//td[normalize-space(.)="Bougie de test"]')))[0], 10_000)).click();
+    await attendre(d, "5 pièce");
+    await (await attendre(d, "Ajouter une variante")).click();
+    await attendre(d, "1 variante · stock des variantes : 0");
+    await (await attendre(d, "− Sortie")).click();
+    await (await d.findElement(champ("Quantité"))).sendKeys("3");
+    await (await attendre(d, "Valider")).click();
+    await attendre(d, "2 pièce");
+    await attendre(d, "Stock bas");
+  });
+});
