@@ -58,7 +58,7 @@ describe("premier lancement, connexion et création d'entreprise", () => {
 
   it("montre l'écran d'ouverture, puis la présentation", async () => {
     const d = vestrio.driver;
-    expect(await d.findElements(By.css("[data-testid=ecran-ouverture]"))).toHaveLength(1);
+    await d.wait(async () => (await d.findElements(By.css("[data-testid=ecran-ouverture]"))).length > 0, 10_000);
     await d.wait(async () => (await d.findElements(By.css("[data-testid=presentation]"))).length > 0, 10_000);
     expect(await d.findElements(By.css("[data-testid=ecran-ouverture]"))).toHaveLength(0);
     await attendre(d, "Toutes les applis de ton entreprise, au même endroit");

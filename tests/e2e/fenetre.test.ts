@@ -2,10 +2,10 @@
 // and the browser storage of the page survives a restart of the program.
 import { afterEach, describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
-import { demarrerVestrio, nouveauHome, type SessionVestrio } from "./outils/vestrio";
+import { demarrerVestrio, nouveauHome, supprimerHome, type SessionVestrio } from "./outils/vestrio";
 
 // A default handler for http(s), mailto and tel that only writes down the addresses it is given.
 function installerEnregistreur(home: string): string {
@@ -45,7 +45,7 @@ describe("la vraie fenêtre", () => {
   afterEach(async () => {
     await vestrio?.arreter();
     vestrio = undefined;
-    for (const home of homes.splice(0)) rmSync(home, { recursive: true, force: true });
+    for (const home of homes.splice(0)) supprimerHome(home);
   });
 
   it("envoie un clic de lien au programme par défaut du bureau, sans quitter la page", async () => {

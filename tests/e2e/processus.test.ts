@@ -1,8 +1,8 @@
 // plugin:process|restart starts the program again (same executable, same arguments) and ends this one.
 import { afterEach, expect, it } from "vitest";
-import { readdirSync, readFileSync, readlinkSync, rmSync } from "node:fs";
+import { readdirSync, readFileSync, readlinkSync } from "node:fs";
 import { join } from "node:path";
-import { demarrerVestrio, nouveauHome, type SessionVestrio } from "./outils/vestrio";
+import { demarrerVestrio, nouveauHome, supprimerHome, type SessionVestrio } from "./outils/vestrio";
 
 // The programs running with this HOME: their pid and arguments.
 function programmesDuHome(home: string): { pid: number; arguments: string[] }[] {
@@ -36,7 +36,7 @@ let relance = 0;
 afterEach(async () => {
   if (relance) process.kill(relance, "SIGTERM");
   await vestrio?.arreter();
-  rmSync(home, { recursive: true, force: true });
+  supprimerHome(home);
 });
 
 it("relance le programme avec les mêmes arguments", async () => {

@@ -66,6 +66,17 @@ async function attendreDriver(port: number, pilote: ChildProcess): Promise<void>
   throw new Error("WebKitWebDriver ne répond pas");
 }
 
+// Removes a temporary home. The program's web process may go on writing its shader cache for a
+// moment after the program was stopped, so the removal is retried; a folder that stays busy is left
+// in the temporary folder rather than failing the test that used it.
+export function supprimerHome(home: string): void {
+  try {
+    rmSync(home, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 });
+  } catch (erreur) {
+    console.warn(`dossier temporaire laissé en place : ${home} (${String(erreur)})`);
+  }
+}
+
 function arreterProcessus(processus: ChildProcess): Promise<void> {
   if (processus.exitCode !== null || processus.signalCode !== null) return Promise.resolve();
   return new Promise((ok) => {
@@ -102,8 +113,7 @@ export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<Ses
   const toutArreter = async () => {
     if (driver) await driver.quit().catch(() => {});
     await arreterProcessus(pilote);
-    // The web process may still be writing its shader cache for a moment after the driver quits.
-    if (homePropre) rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    if (homePropre) supprimerHome(home);
   };
   try {
     await attendreDriver(port, pilote);
