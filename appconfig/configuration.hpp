@@ -50,11 +50,13 @@ struct Securite {
 
 // The self-update module `updater`. `endpoints` are https addresses of the update manifest; `pubkey`
 // is the base64 of the minisign public-key file. `install_mode` is kept for the Windows installer;
-// on Linux the executable is replaced in place.
+// on Linux the executable is replaced in place. `fichier_ac` names the certificate authorities the
+// manifest and package servers are checked against; empty (every real build): the system's store.
 struct ReglagesMiseAJour {
   std::vector<std::string> endpoints;
   std::string pubkey;
   std::string install_mode;
+  std::string fichier_ac;
 };
 
 // The constant application configuration, fixed at build time.

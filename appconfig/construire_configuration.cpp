@@ -8,6 +8,9 @@
 #ifndef VESTRIO_CLE_MISE_A_JOUR
 #error "VESTRIO_CLE_MISE_A_JOUR is set by the build"
 #endif
+#ifndef VESTRIO_AC_MISE_A_JOUR
+#error "VESTRIO_AC_MISE_A_JOUR is set by the build"
+#endif
 
 namespace vestrio {
 
@@ -35,6 +38,7 @@ Configuration construire_configuration() {
       .endpoints = {std::string(VESTRIO_ADRESSE_SERVICE) + "/storage/v1/object/public/mises-a-jour/latest.json"},
       .pubkey = VESTRIO_CLE_MISE_A_JOUR,
       .install_mode = "passive",
+      .fichier_ac = VESTRIO_AC_MISE_A_JOUR,
   };
   configuration.commandes_autorisees = commandes_autorisees();
   return configuration;

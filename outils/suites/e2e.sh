@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end tests: WebKitWebDriver starts the real build/vestrio --automation under a virtual
-# display and a private session bus; Vitest drives it with selenium-webdriver.
+# display and a private session bus; Vitest drives it with selenium-webdriver. The update tests start
+# a second copy of the program built here, pointed at a local https manifest.
 set -uo pipefail
 cd "$(dirname "$0")/../../tests/e2e"
+
+export VESTRIO_PORT_ESSAI_MAJ=54398
+bash outils/construire-essai-maj.sh "$VESTRIO_PORT_ESSAI_MAJ" ||
+  echo "La copie d'essai des mises à jour n'a pas pu être construite (build-essai-maj/essai)." >&2
 
 rapport=$(mktemp)
 trap 'rm -f "$rapport"' EXIT

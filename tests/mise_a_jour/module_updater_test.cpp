@@ -228,7 +228,8 @@ TEST(ReglagesUpdater, PrisDeLaConfiguration) {
   EXPECT_EQ(reglages.endpoints, configuration.mise_a_jour.endpoints);
   EXPECT_EQ(reglages.cle_publique, configuration.mise_a_jour.pubkey);
   EXPECT_EQ(reglages.version_courante, "0.31.0");
-  EXPECT_TRUE(reglages.fichier_ac.empty());
+  EXPECT_EQ(reglages.fichier_ac, configuration.mise_a_jour.fichier_ac);
+  EXPECT_TRUE(reglages.fichier_ac.empty());  // a default build trusts the system's store only
   EXPECT_EQ(reglages.executable, fs::canonical("/proc/self/exe"));
   EXPECT_EQ(reglages.plateforme, plateforme_courante());
 }

@@ -164,7 +164,8 @@ ReponseCommande executer(const std::string& commande, const Json& arguments, con
 }  // namespace
 
 ReglagesUpdater reglages_updater(const Configuration& configuration) {
-  return {configuration.mise_a_jour.endpoints, configuration.mise_a_jour.pubkey, configuration.identite.version, {},
+  return {configuration.mise_a_jour.endpoints, configuration.mise_a_jour.pubkey, configuration.identite.version,
+          configuration.mise_a_jour.fichier_ac,
           executable_courant(), std::string(plateforme_courante())};
 }
 

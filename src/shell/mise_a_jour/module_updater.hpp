@@ -42,8 +42,8 @@ struct ReglagesUpdater {
   std::string plateforme;              // the manifest's platform key
 };
 
-// The settings of the configuration: its endpoints and key, the running version, the system's
-// certificate store, the running executable and this platform.
+// The settings of the configuration: its endpoints, key and certificate authorities, the running
+// version, the running executable and this platform.
 ReglagesUpdater reglages_updater(const Configuration& configuration);
 
 // Runs plugin:updater|check, |download, |download_and_install, |install; answers through
