@@ -102,6 +102,8 @@ export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<Ses
     XDG_CACHE_HOME: join(home, ".cache"),
     NO_AT_BRIDGE: "1",
     GTK_A11Y: "none",
+    // Mesa would otherwise go on writing its shader cache into the home after the program quits.
+    MESA_SHADER_CACHE_DISABLE: "true",
     ...options.environnement,
   };
   const pilote = spawn("WebKitWebDriver", [`--port=${port}`], { env: environnement, stdio: ["ignore", "ignore", "pipe"] });
