@@ -3,15 +3,11 @@
 // movement, and its stock and low-stock mark follow.
 import { afterAll, beforeAll, describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
+import { attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
 import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
-import { demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./outils/service";
+import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
 
-const texte = (contenu: string) => By.xpath(`//*[not(self::script)][normalize-space(.)=${JSON.stringify(contenu)}]`);
 const champ = (libelle: string) => By.xpath(`//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`);
-
-async function attendre(driver: WebDriver, contenu: string, delai = 10_000) {
-  return driver.wait(async () => (await driver.findElements(texte(contenu)))[0], delai, `« ${contenu} » n'apparaît pas`);
-}
 
 async function allerA(d: WebDriver, page: string) {
   await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
@@ -26,16 +22,7 @@ let vestrio: SessionVestrio;
 beforeAll(async () => {
   service = await demarrerServiceLocal();
   vestrio = await demarrerVestrio();
-  const d = vestrio.driver;
-  await d.wait(async () => (await d.findElements(By.css("[data-testid=presentation]"))).length > 0, 15_000);
-  await (await attendre(d, "Passer")).click();
-  await attendre(d, "Content de te revoir");
-  await (await d.findElement(By.css('input[name="email"]'))).sendKeys("camille@pelvarin.test");
-  await (await d.findElement(By.css('input[name="mot-de-passe"]'))).sendKeys(MOT_DE_PASSE_GRAINES);
-  await (await d.findElement(By.css("button[type=submit]"))).click();
-  const carte = await d.wait(async () => (await d.findElements(By.css("button.carte-entreprise")))[0], 10_000, "pas de choix d'entreprise");
-  await carte.click();
-  await d.wait(async () => (await d.findElements(By.css(".espace-travail .barre-applis"))).length > 0, 10_000, "l'écran principal ne vient pas");
+  await ouvrirPelvarin(vestrio.driver);
 });
 
 afterAll(async () => {
@@ -47,8 +34,12 @@ describe("clients et produits", () => {
   it("un fichier de clients importé montre ses lignes", async () => {
     const d = vestrio.driver;
     await allerA(d, "Clients");
-    await (await attendre(d, "Importer des clients")).click();
-    await attendre(d, "Glisse ton fichier CSV ici");
+    // A click made while the freshly opened page is still settling can be lost: ask for the dialog
+    // again until it shows.
+    await d.wait(async () => {
+      await (await attendre(d, "Importer des clients")).click();
+      return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
+    }, 20_000, "la fenêtre d'import ne s'ouvre pas");
     await d.executeScript(`
       const entree = document.querySelector('[data-testid="choix-fichier"]');
       const transfert = new DataTransfer();

@@ -2,18 +2,11 @@
 // app's tabs in the header, and each tab shows its own title and content.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
+import { attendre, ouvrirPelvarin } from "./outils/pelvarin";
 import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
-import { demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./outils/service";
+import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
 
 const A_VENIR = "Cet onglet arrive dans une prochaine version.";
-
-function texte(contenu: string) {
-  return By.xpath(`//*[not(self::script)][normalize-space(.)=${JSON.stringify(contenu)}]`);
-}
-
-async function attendre(driver: WebDriver, contenu: string, delai = 10_000) {
-  return driver.wait(async () => (await driver.findElements(texte(contenu)))[0], delai, `« ${contenu} » n'apparaît pas`);
-}
 
 const ongletsEntete = (d: WebDriver): Promise<string[]> =>
   d.executeScript("return [...document.querySelectorAll('.entete-onglets .entete-onglet')].map((b) => b.textContent.trim());");
@@ -46,16 +39,7 @@ let vestrio: SessionVestrio;
 beforeAll(async () => {
   service = await demarrerServiceLocal();
   vestrio = await demarrerVestrio();
-  const d = vestrio.driver;
-  await d.wait(async () => (await d.findElements(By.css("[data-testid=presentation]"))).length > 0, 15_000);
-  await (await attendre(d, "Passer")).click();
-  await attendre(d, "Content de te revoir");
-  await (await d.findElement(By.css('input[name="email"]'))).sendKeys("camille@pelvarin.test");
-  await (await d.findElement(By.css('input[name="mot-de-passe"]'))).sendKeys(MOT_DE_PASSE_GRAINES);
-  await (await d.findElement(By.css("button[type=submit]"))).click();
-  const carte = await d.wait(async () => (await d.findElements(By.css("button.carte-entreprise")))[0], 10_000, "pas de choix d'entreprise");
-  await carte.click();
-  await d.wait(async () => (await d.findElements(By.css(".espace-travail .barre-applis"))).length > 0, 10_000, "l'écran principal ne vient pas");
+  await ouvrirPelvarin(vestrio.driver);
 });
 
 afterAll(async () => {

@@ -2,20 +2,13 @@
 // against the local stand-in and its seed (Camille, admin of Pelvarin).
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
+import { attendre, ouvrirPelvarin } from "./outils/pelvarin";
 import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
 import { ADRESSE, connecter, demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type Connecte, type ServiceLocal } from "./outils/service";
 
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
 // The stand-in's development service key: the notifications are written by the service, not by users.
 const CLE_SERVICE_LOCALE = "sb_secret_vestrio_local_dev";
-
-function texte(contenu: string) {
-  return By.xpath(`//*[not(self::script)][normalize-space(.)=${JSON.stringify(contenu)}]`);
-}
-
-async function attendre(driver: WebDriver, contenu: string, delai = 10_000) {
-  return driver.wait(async () => (await driver.findElements(texte(contenu)))[0], delai, `« ${contenu} » n'apparaît pas`);
-}
 
 async function raccourci(driver: WebDriver, touche: string) {
   await driver.actions().keyDown(Key.CONTROL).sendKeys(touche).keyUp(Key.CONTROL).perform();
@@ -35,16 +28,7 @@ beforeAll(async () => {
   service = await demarrerServiceLocal();
   camille = (await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES))!;
   vestrio = await demarrerVestrio();
-  const d = vestrio.driver;
-  await d.wait(async () => (await d.findElements(By.css("[data-testid=presentation]"))).length > 0, 15_000);
-  await (await attendre(d, "Passer")).click();
-  await attendre(d, "Content de te revoir");
-  await (await d.findElement(By.css('input[name="email"]'))).sendKeys("camille@pelvarin.test");
-  await (await d.findElement(By.css('input[name="mot-de-passe"]'))).sendKeys(MOT_DE_PASSE_GRAINES);
-  await (await d.findElement(By.css("button[type=submit]"))).click();
-  const carte = await d.wait(async () => (await d.findElements(By.css("button.carte-entreprise")))[0], 10_000, "pas de choix d'entreprise");
-  await carte.click();
-  await d.wait(async () => (await d.findElements(By.css(".espace-travail .barre-applis"))).length > 0, 10_000, "l'écran principal ne vient pas");
+  await ouvrirPelvarin(vestrio.driver);
 });
 
 afterAll(async () => {
