@@ -53,3 +53,27 @@ create policy ostrel_produits_modification on storage.objects as restrictive for
               or (public.droit_sur_dossier(name, '{produits}') and public.extension_image(name)));
 create policy ostrel_produits_suppression on storage.objects as restrictive for delete to authenticated
   using (bucket_id <> 'ostrel' or not public.est_photo_produit(name) or public.droit_sur_dossier(name, '{produits}'));
+
+-- A starting stock of 0 makes a product's stock tracked at 0: a movement of 0 is that start, and
+-- only that; on a product already tracked it would change nothing and is refused. The check reads
+-- the product as the caller sees it, so it tells nothing about another firm's products.
+alter table public.mouvements_stock drop constraint if exists mouvements_stock_quantite_check;
+
+create function public.refuser_mouvement_nul() returns trigger
+language plpgsql
+set search_path = public
+as $$
+begin
+  if new.quantite = 0 and exists (
+    select 1 from public.produits p where p.id = new.produit_id and p.entreprise_id = new.entreprise_id and p.stock is not null
+  ) then
+    raise exception 'Un mouvement de 0 ne change pas le stock.' using errcode = '23514';
+  end if;
+  return new;
+end
+$$;
+
+revoke execute on function public.refuser_mouvement_nul() from public, anon, authenticated;
+
+create trigger mouvements_stock_nul before insert on public.mouvements_stock
+  for each row execute function public.refuser_mouvement_nul();

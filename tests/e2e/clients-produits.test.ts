@@ -63,13 +63,13 @@ describe("clients et produits", () => {
     await (await attendre(d, "Enregistrer")).click();
     await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la fiche ne se ferme pas");
     await (await d.wait(async () => (await d.findElements(By.xpath('//td[normalize-space(.)="Bougie de test"]')))[0], 10_000)).click();
-    await attendre(d, "5 pièce");
+    await attendre(d, "5 pièces");
     await (await attendre(d, "Ajouter une variante")).click();
     await attendre(d, "1 variante · stock des variantes : 0");
     await (await attendre(d, "− Sortie")).click();
     await (await d.findElement(champ("Quantité"))).sendKeys("3");
     await (await attendre(d, "Valider")).click();
-    await attendre(d, "2 pièce");
+    await attendre(d, "2 pièces");
     await attendre(d, "Stock bas");
   });
 });

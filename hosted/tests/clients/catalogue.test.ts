@@ -81,6 +81,19 @@ describe("photo d'un produit", () => {
   });
 });
 
+describe("stock de départ", () => {
+  it("un mouvement de 0 rend suivi un stock qui ne l'était pas, et seulement lui", async () => {
+    const id = await nouveauProduit();
+    const mouvement = { entreprise_id: PELVARIN, produit_id: id, quantite: 0, motif: "Stock de départ" };
+    expect((await a.nora.from("mouvements_stock").insert(mouvement)).error).toBeNull();
+    const lu = async () => (await a.nora.from("produits").select("stock").eq("id", id).single()).data?.stock;
+    expect(await lu()).toBe(0);
+    const refus = await a.nora.from("mouvements_stock").insert({ ...mouvement, motif: "Rien" });
+    expect(refus.error?.message).toBe("Un mouvement de 0 ne change pas le stock.");
+    expect((await a.nora.from("mouvements_stock").select("motif").eq("produit_id", id)).data).toEqual([{ motif: "Stock de départ" }]);
+  });
+});
+
 describe("variantes et archivage", () => {
   it("une variante se modifie champ par champ et se supprime ; un autre membre sans droit n'y touche pas", async () => {
     const id = await nouveauProduit();

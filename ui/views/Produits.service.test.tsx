@@ -1,0 +1,177 @@
+// The products page against the local stand-in of the hosted service, signed in as the firm's admin:
+// a starting stock of 0 tracks the stock, variants are edited and deleted in place, an article is
+// archived, a photo is stored and removed, and the history shows each movement.
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterAll, afterEach, beforeEach, describe, expect, inject, test } from "vitest";
+import { base } from "../donnees/base";
+import { viderCache } from "../donnees/cache";
+import { SEAU } from "../donnees/constantes";
+import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../kit";
+import { installerPontFactice, retirerPont } from "../tests/pontFactice";
+import PageProduits from "./Produits";
+
+const { entreprise: ENTREPRISE, admin } = inject("service");
+
+const contexte: Contexte = {
+  ...CONTEXTE_VIDE,
+  entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true },
+  membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }],
+};
+
+// the shared set-up empties browser storage, and the stored session with it, after each test
+beforeEach(async () => {
+  const { error } = await base.auth.signInWithPassword({ email: admin.email, password: admin.motDePasse });
+  if (error) throw error;
+});
+
+afterEach(async () => {
+  retirerPont();
+  await base.from("produits").delete().eq("entreprise_id", ENTREPRISE);
+  viderCache();
+});
+
+afterAll(async () => {
+  await base.removeAllChannels();
+  await base.auth.signOut();
+});
+
+function afficher() {
+  return render(
+    <ContexteApp.Provider value={contexte}>
+      <PageProduits />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
+}
+
+async function creerProduit(champs: Record<string, unknown>): Promise<string> {
+  const { data, error } = await base.from("produits").insert({ entreprise_id: ENTREPRISE, type: "produit", unite: "pièce", ...champs }).select("id").single();
+  if (error) throw error;
+  return data.id as string;
+}
+
+const champ = (libelle: string) => screen.getByLabelText(libelle) as HTMLInputElement;
+const fiche = () => screen.getByRole("dialog");
+async function ouvrirFiche(nom: string) {
+  fireEvent.click(await screen.findByText(nom, { selector: ".tableau td strong" }));
+  return fiche();
+}
+async function lire<T>(table: string, id: string, colonnes: string): Promise<T> {
+  const { data, error } = await base.from(table).select(colonnes).eq("id", id).single();
+  if (error) throw error;
+  return data as T;
+}
+
+describe("page Produits", () => {
+  test("un catalogue vide propose de démarrer ; un stock de départ 0 est suivi et épuisé, un champ vide ne suit rien", async () => {
+    afficher();
+    await screen.findByText("Ton catalogue : produits et prestations");
+    for (const [nom, depart] of [["Bougie zéro", "0"], ["Bougie libre", ""]]) {
+      fireEvent.click(screen.getByRole("button", { name: "Ajouter" }));
+      fireEvent.change(champ("Nom"), { target: { value: nom } });
+      fireEvent.change(champ("Stock de départ"), { target: { value: depart } });
+      fireEvent.click(within(fiche()).getByRole("button", { name: "Enregistrer" }));
+      await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    }
+    const ligneZero = (await screen.findByText("Bougie zéro", { selector: ".tableau td strong" })).closest("tr")!;
+    expect(within(ligneZero).getByText("Épuisé")).toBeTruthy();
+    await screen.findByText("Stock à surveiller");
+    await ouvrirFiche("Bougie libre");
+    expect(screen.getByTestId("stock-produit").textContent).toBe("Pas suivi");
+  });
+
+  test("une variante se renomme, garde son nom vidé, range son code-barres sans espaces et se supprime", async () => {
+    const id = await creerProduit({ nom: "Savon", reference: "SV", prix_ht: 10, tva: 20 });
+    const pont = installerPontFactice(() => true);
+    afficher();
+    await ouvrirFiche("Savon");
+    fireEvent.click(screen.getByRole("button", { name: "Ajouter une variante" }));
+    const nom = (await screen.findByLabelText("Variante · Variante 1")) as HTMLInputElement;
+    expect((screen.getByLabelText("Référence (SKU) · Variante 1") as HTMLInputElement).value).toBe("SV-1");
+    expect((screen.getByLabelText("Prix TTC · Variante 1") as HTMLInputElement).placeholder).toMatch(/^12,00\s€$/);
+
+    fireEvent.change(nom, { target: { value: "  " } });
+    fireEvent.blur(nom);
+    await waitFor(() => expect(nom.value).toBe("Variante 1"));
+    fireEvent.change(nom, { target: { value: " Lavande " } });
+    const codeBarres = screen.getByLabelText("Code-barres · Variante 1");
+    fireEvent.change(codeBarres, { target: { value: "376 0001 234567" } });
+    fireEvent.change(screen.getByLabelText("Prix TTC · Variante 1"), { target: { value: "13,5" } });
+    fireEvent.keyDown(codeBarres, { key: "Enter" });
+    fireEvent.blur(codeBarres);
+    await screen.findByLabelText("Variante · Lavande");
+    const { data: stockees } = await base.from("produit_variantes").select("id, nom, code_barres, prix, sku").eq("produit_id", id);
+    expect(stockees).toEqual([{ id: expect.any(String), nom: "Lavande", code_barres: "3760001234567", prix: 13.5, sku: "SV-1" }]);
+    expect((screen.getByLabelText("Prix TTC · Lavande") as HTMLInputElement).value).toBe("13,50");
+    expect(screen.getByText("1 variante · stock des variantes : 0")).toBeTruthy();
+
+    fireEvent.click(screen.getByRole("button", { name: "Supprimer la variante Lavande" }));
+    await screen.findByText("Aucune variante");
+    expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message)).toEqual(["Supprimer la variante « Lavande » ?"]);
+    expect((await base.from("produit_variantes").select("id").eq("produit_id", id)).data).toEqual([]);
+  });
+
+  test("archiver ne change que la fiche tant qu'elle n'est pas enregistrée ; l'article reste listé, estompé", async () => {
+    const id = await creerProduit({ nom: "Thé vert", prix_ht: 5, tva: 5.5 });
+    afficher();
+    await ouvrirFiche("Thé vert");
+    fireEvent.click(within(fiche()).getByRole("button", { name: "Plus d'actions" }));
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Archiver" }));
+    expect((await lire<{ actif: boolean }>("produits", id, "actif")).actif).toBe(true);
+    fireEvent.click(within(fiche()).getByRole("button", { name: "Enregistrer" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(await lire("produits", id, "actif, tva, prix_ht")).toEqual({ actif: false, tva: 5.5, prix_ht: 5 });
+    const ligne = (await screen.findByText("Archivé")).closest("tr")!;
+    expect(ligne.className).toContain("archive");
+
+    await ouvrirFiche("Thé vert");
+    fireEvent.click(within(fiche()).getByRole("button", { name: "Plus d'actions" }));
+    expect(await screen.findByRole("menuitem", { name: "Remettre en vente" })).toBeTruthy();
+  });
+
+  test("une photo se dépose dans le dossier du produit, s'affiche, puis se retire", async () => {
+    const id = await creerProduit({ nom: "Vase" });
+    installerPontFactice(() => true);
+    afficher();
+    await ouvrirFiche("Vase");
+    const choix = screen.getByTestId("choix-photo") as HTMLInputElement;
+    const image = new File([new Uint8Array([0x89, 0x50, 0x4e, 0x47])], "vase.png", { type: "image/png" });
+    fireEvent.change(choix, { target: { files: [image] } });
+    await screen.findByRole("button", { name: "Changer la photo" });
+    const { photo } = await lire<{ photo: string }>("produits", id, "photo");
+    expect(photo).toMatch(new RegExp(`^${ENTREPRISE}/produits/${id}/[0-9a-f-]+\\.png$`));
+    await waitFor(() => expect(within(fiche()).getByAltText("Vase").getAttribute("src")).toContain("/storage/v1/object/sign/"));
+    expect((await base.storage.from(SEAU).download(photo)).error).toBeNull();
+
+    fireEvent.change(choix, { target: { files: [new File(["x"], "notice.pdf", { type: "application/pdf" })] } });
+    await screen.findByText("Choisis une image (JPEG, PNG, WebP, GIF ou AVIF).");
+
+    fireEvent.click(screen.getByRole("button", { name: "Retirer la photo" }));
+    await screen.findByRole("button", { name: "Ajouter une photo" });
+    expect((await lire<{ photo: string | null }>("produits", id, "photo")).photo).toBeNull();
+    expect((await base.storage.from(SEAU).download(photo)).error).not.toBeNull();
+  });
+
+  test("l'historique montre chaque mouvement, son auteur et le stock qu'il a laissé", async () => {
+    const id = await creerProduit({ nom: "Miel", seuil_alerte: 2 });
+    for (const [quantite, motif] of [[-2, "Casse"], [5, "Réception fournisseur"]] as const) {
+      await base.from("mouvements_stock").insert({ entreprise_id: ENTREPRISE, produit_id: id, quantite, motif });
+      await act(() => new Promise((r) => setTimeout(r, 20)));
+    }
+    afficher();
+    await ouvrirFiche("Miel");
+    expect(screen.getByTestId("stock-produit").textContent).toBe("3 pièces");
+    const lignes = (await screen.findAllByText("Camille")).map((c) => c.closest("tr")!);
+    expect(lignes.map((l) => [...l.querySelectorAll("td")].slice(1).map((td) => td.textContent))).toEqual([
+      ["Réception fournisseur", "Camille", "+5", "3"],
+      ["Casse", "Camille", "-2", "-2"],
+    ]);
+
+    fireEvent.click(screen.getByRole("button", { name: "− Sortie" }));
+    fireEvent.change(screen.getByLabelText("Quantité"), { target: { value: "2" } });
+    fireEvent.click(screen.getByRole("button", { name: "Valider" }));
+    await waitFor(() => expect(screen.getByTestId("stock-produit").textContent).toBe("1 pièce"));
+    await screen.findByText("Vente en boutique");
+    expect(screen.getByTestId("stock-produit").className).toContain("ton-rouge");
+  });
+});

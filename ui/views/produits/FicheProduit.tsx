@@ -1,0 +1,165 @@
+// The drawer of one article: its form, photo, variants, stock and history; archive and delete.
+import { useState } from "react";
+import { commandesNatives, supprimer } from "../../donnees";
+import {
+  Bouton, Champ, confirmer, lireNombre, MenuActions, Modale, nombreFr, SegmentPeriode, toast,
+} from "../../kit";
+import { estSuivi, type Produit, type Variante } from "./catalogue";
+import { enregistrerProduit, saisieDepuis, type SaisieProduit } from "./fiche";
+import { HistoriqueStock } from "./HistoriqueStock";
+import type { ModeMouvement } from "./MouvementStock";
+import { effacerPhoto } from "./photos";
+import { PhotoProduit } from "./PhotoProduit";
+import { stockBas } from "./stock";
+import { Variantes } from "./Variantes";
+import { VignetteProduit } from "./VignetteProduit";
+
+const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
+
+const GENRES = [
+  { id: "produit", nom: "Produit (avec stock)" },
+  { id: "prestation", nom: "Prestation (service)" },
+];
+
+/** "3 pièces", "1 pièce", "2 kg": the plural only for pieces. */
+export function texteStock(n: number, unite: string | null | undefined): string {
+  const u = unite ?? "";
+  return `${nombreFr(n)} ${u === "pièce" && Math.abs(n) > 1 ? "pièces" : u}`.trim();
+}
+
+export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, onMouvement, onFermer }: {
+  entrepriseId: string;
+  tvaApplicable: boolean;
+  /** The article as last loaded (a new one has no id). */
+  article: Partial<Produit>;
+  variantes: Variante[];
+  onMouvement: (article: Produit, mode: ModeMouvement) => void;
+  onFermer: () => void;
+}) {
+  const [saisie, setSaisie] = useState<SaisieProduit>(() => saisieDepuis(article));
+  const [enCours, setEnCours] = useState(false);
+  const enregistre = article.id ? (article as Produit) : null;
+  const prestation = saisie.type === "prestation";
+  const changer = (champs: Partial<SaisieProduit>) => setSaisie((s) => ({ ...s, ...champs }));
+  const texte = (champ: keyof SaisieProduit) => ({
+    value: (saisie[champ] as string | undefined) ?? "",
+    onChange: (e: { target: { value: string } }) => changer({ [champ]: e.target.value }),
+  });
+  const nombre = (champ: keyof SaisieProduit) => ({ ...texte(champ), inputMode: "decimal" as const });
+
+  async function enregistrer() {
+    setEnCours(true);
+    try {
+      await enregistrerProduit(saisie, enregistre, entrepriseId, tvaApplicable);
+      onFermer();
+    } catch (e) {
+      toast(message(e));
+    } finally {
+      setEnCours(false);
+    }
+  }
+
+  async function supprimerArticle(p: Produit) {
+    if (!(await confirmer(`Supprimer « ${p.nom} » du catalogue ? (Les factures déjà faites ne bougent pas.)`))) return;
+    try {
+      await supprimer("produits", p.id);
+      await effacerPhoto(p.photo);
+      onFermer();
+    } catch (e) {
+      toast(message(e));
+    }
+  }
+
+  const archive = saisie.actif === false;
+  const stock = enregistre && estSuivi(enregistre) ? lireNombre(enregistre.stock) : null;
+  const boutique = enregistre?.source_id?.startsWith("shopify:") ? enregistre : null;
+
+  return (
+    <Modale
+      titre={saisie.nom || article.nom || (prestation ? "Nouvelle prestation" : "Nouveau produit")}
+      large={Boolean(enregistre)}
+      onFermer={onFermer}
+      pied={
+        <>
+          {enregistre && (
+            <MenuActions
+              items={[
+                { nom: archive ? "Remettre en vente" : "Archiver", action: () => changer({ actif: archive }) },
+                "-",
+                { nom: "Supprimer du catalogue", danger: true, action: () => void supprimerArticle(enregistre) },
+              ]}
+            />
+          )}
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={enCours || saisie.nom.trim() === ""} onClick={() => void enregistrer()}>
+            Enregistrer
+          </Bouton>
+        </>
+      }
+    >
+      <div className="fiche-produit">
+        <SegmentPeriode
+          valeur={saisie.type ?? "produit"}
+          options={GENRES}
+          onChange={(id) => changer(id === "prestation" ? { type: "prestation", unite: "prestation" } : { type: "produit", unite: "pièce" })}
+        />
+        {archive && <p className="doux">Archivé : gardé au catalogue, retiré de la vente.</p>}
+        <div className="grille-champs">
+          <Champ label="Nom">
+            <input autoFocus placeholder={prestation ? "Ex. : Toilettage complet" : "Ex. : Shampoing doux 250 ml"} {...texte("nom")} />
+          </Champ>
+          <Champ label="Catégorie"><input {...texte("categorie")} /></Champ>
+          <Champ label="Prix de vente HT (€)"><input {...nombre("prix_ht")} /></Champ>
+          <Champ label="TVA (%)"><input {...nombre("tva")} /></Champ>
+          {prestation ? (
+            <Champ label="Durée (minutes)" aide="Sert à réserver le bon créneau."><input {...nombre("duree_min")} /></Champ>
+          ) : (
+            <Champ label="Prix d'achat HT (€)" aide="Pour calculer la marge."><input {...nombre("cout_ht")} /></Champ>
+          )}
+          {!prestation && (
+            <>
+              {!enregistre && <Champ label="Stock de départ"><input {...nombre("stock_depart")} /></Champ>}
+              <Champ label="Alerte sous" aide="Prévenu quand le stock passe sous ce nombre."><input {...nombre("seuil_alerte")} /></Champ>
+              <Champ label="Référence"><input {...texte("reference")} /></Champ>
+            </>
+          )}
+        </div>
+        {boutique && (
+          <section className="fiche-boutique">
+            <VignetteProduit article={boutique} format="carte" />
+            <div>
+              <strong>Article de la boutique en ligne</strong>
+              <p className="doux">
+                {`Nom, prix et photo viennent de Shopify, mis à jour chaque heure.${boutique.disponible === false ? " Épuisé en ligne." : ""}`}
+              </p>
+              {boutique.lien && (
+                <Bouton icone="lien" onClick={() => void commandesNatives.systeme.ouvrirUrl(boutique.lien!).catch((e: unknown) => toast(message(e)))}>
+                  Voir sur la boutique
+                </Bouton>
+              )}
+            </div>
+          </section>
+        )}
+        {enregistre && <PhotoProduit entrepriseId={entrepriseId} produit={enregistre} />}
+        {enregistre && !prestation && enregistre.type === "produit" && (
+          <>
+            <Variantes entrepriseId={entrepriseId} produit={enregistre} variantes={variantes} />
+            <section className="bloc-stock">
+              <h3>Stock</h3>
+              <p data-testid="stock-produit" className={stock !== null && (stockBas(enregistre) || stock <= 0) ? "ton-rouge" : undefined}>
+                <strong>{stock === null ? "Pas suivi" : texteStock(stock, enregistre.unite)}</strong>
+              </p>
+              <div className="boutons-stock">
+                <Bouton onClick={() => onMouvement(enregistre, "entree")}>Entrée</Bouton>
+                <Bouton onClick={() => onMouvement(enregistre, "sortie")}>− Sortie</Bouton>
+                <MenuActions titre="Autres mouvements" items={[{ nom: "Faire l'inventaire", action: () => onMouvement(enregistre, "inventaire") }]} />
+              </div>
+              <HistoriqueStock entrepriseId={entrepriseId} produitId={enregistre.id} stockActuel={stock ?? 0} />
+            </section>
+          </>
+        )}
+        <Champ label="Note" large><textarea rows={3} {...texte("note")} /></Champ>
+      </div>
+    </Modale>
+  );
+}

@@ -1,0 +1,95 @@
+// The catalogue as photo cards: its own search and filter chips, and cards shown by batches.
+import { useMemo, useState } from "react";
+import { Bouton, formaterEuros, Icone, lireNombre, nombreFr, texteCompte, type FiltreTableau } from "../../kit";
+import { normaliser } from "../../kit/tableau/logique";
+import { estSuivi, prixTtc, type Produit } from "./catalogue";
+import { stockBas } from "./stock";
+import { VignetteProduit } from "./VignetteProduit";
+
+const PREMIERS = 120;
+const LOT = 240;
+
+/** The stock line of a card, with whether it warns. */
+export function etatStock(p: Produit): { texte: string; alerte?: boolean } | null {
+  if (p.actif === false) return { texte: "Archivé" };
+  if (p.type === "prestation") return { texte: p.duree_min ? `${p.duree_min} min` : "Prestation" };
+  if (estSuivi(p)) {
+    const n = lireNombre(p.stock);
+    if (n <= 0) return { texte: "Épuisé", alerte: true };
+    if (stockBas(p)) return { texte: `${nombreFr(n)} ${n > 1 ? "restants" : "restant"}`, alerte: true };
+    return { texte: `${nombreFr(n)} en stock` };
+  }
+  return p.disponible === false ? { texte: "Épuisé" } : null;
+}
+
+function EtatStock({ article }: { article: Produit }) {
+  const etat = etatStock(article);
+  if (!etat) return null;
+  return etat.alerte ? <strong className="ton-rouge">{etat.texte}</strong> : <span className="doux">{etat.texte}</span>;
+}
+
+export function GrillePhotos({ produits, filtres, recherche, onCarte }: {
+  produits: Produit[];
+  filtres: FiltreTableau<Produit>[];
+  recherche: (p: Produit) => string;
+  onCarte: (p: Produit) => void;
+}) {
+  const [texte, setTexte] = useState("");
+  const [choisi, setChoisi] = useState("");
+  const [montres, setMontres] = useState(PREMIERS);
+  const filtre = filtres.find((f) => f.id === choisi);
+  const affiches = useMemo(() => {
+    const cherche = normaliser(texte.trim());
+    return produits.filter((p) => (!filtre || filtre.test(p)) && (!cherche || normaliser(recherche(p)).includes(cherche)));
+  }, [produits, filtre, texte, recherche]);
+  const choisir = (id: string) => {
+    setChoisi(id);
+    setMontres(PREMIERS);
+  };
+
+  return (
+    <div className="grille-photos">
+      <div className="tableau-outils">
+        <label className="tableau-recherche">
+          <Icone nom="recherche" taille={16} />
+          <input placeholder="Rechercher" value={texte} onChange={(e) => { setTexte(e.target.value); setMontres(PREMIERS); }} />
+        </label>
+        <div className="tableau-puces">
+          <button type="button" className={choisi === "" ? "puce actif" : "puce"} onClick={() => choisir("")}>
+            {`Tout · ${nombreFr(produits.length)}`}
+          </button>
+          {filtres.map((f) => {
+            const n = produits.filter(f.test).length;
+            if (n === 0 && f.id !== choisi) return null;
+            return (
+              <button key={f.id} type="button" className={f.id === choisi ? "puce actif" : "puce"} onClick={() => choisir(f.id)}>
+                {`${f.nom} · ${nombreFr(n)}`}
+              </button>
+            );
+          })}
+        </div>
+        <span className="tableau-compte doux">{texteCompte(affiches.length, "article")}</span>
+      </div>
+      {affiches.length === 0 ? (
+        <p className="tableau-vide"><strong>Aucun article ici</strong></p>
+      ) : (
+        <div className="cartes-produits">
+          {affiches.slice(0, montres).map((p) => (
+            <button key={p.id} type="button" className={p.actif === false ? "carte-produit archive" : "carte-produit"} onClick={() => onCarte(p)}>
+              <VignetteProduit article={p} format="carte" />
+              <strong>{p.nom}</strong>
+              <span>{formaterEuros(prixTtc(p))}</span>
+              <EtatStock article={p} />
+            </button>
+          ))}
+        </div>
+      )}
+      {affiches.length > montres && (
+        <div className="tableau-pied">
+          <span className="doux">{`${nombreFr(montres)} sur ${nombreFr(affiches.length)}`}</span>
+          <Bouton onClick={() => setMontres((m) => m + LOT)}>Voir plus</Bouton>
+        </div>
+      )}
+    </div>
+  );
+}

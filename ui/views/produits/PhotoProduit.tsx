@@ -1,0 +1,59 @@
+// The photo block of a saved article: add, change or remove the firm's own picture.
+import { useRef, useState } from "react";
+import { Bouton, confirmer, toast } from "../../kit";
+import type { Produit } from "./catalogue";
+import { changerPhoto, EXTENSIONS_PHOTO, retirerPhoto } from "./photos";
+import { VignetteProduit } from "./VignetteProduit";
+
+const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
+
+export function PhotoProduit({ entrepriseId, produit }: { entrepriseId: string; produit: Produit }) {
+  const selecteur = useRef<HTMLInputElement>(null);
+  const [enCours, setEnCours] = useState(false);
+
+  async function agir(action: () => Promise<void>) {
+    setEnCours(true);
+    try {
+      await action();
+    } catch (e) {
+      toast(message(e));
+    } finally {
+      setEnCours(false);
+    }
+  }
+
+  return (
+    <section className="photo-fiche">
+      <VignetteProduit article={produit} format="carte" />
+      <div className="photo-actions">
+        <Bouton icone="image" disabled={enCours} onClick={() => selecteur.current?.click()}>
+          {produit.photo ? "Changer la photo" : "Ajouter une photo"}
+        </Bouton>
+        {produit.photo && (
+          <Bouton
+            variante="discret"
+            icone="poubelle"
+            disabled={enCours}
+            onClick={() => void agir(async () => {
+              if (await confirmer(`Retirer la photo de « ${produit.nom} » ?`)) await retirerPhoto(produit);
+            })}
+          >
+            Retirer la photo
+          </Bouton>
+        )}
+        <input
+          ref={selecteur}
+          type="file"
+          hidden
+          data-testid="choix-photo"
+          accept={Object.keys(EXTENSIONS_PHOTO).join(",")}
+          onChange={(e) => {
+            const fichier = e.target.files?.[0];
+            e.target.value = "";
+            if (fichier) void agir(() => changerPhoto(entrepriseId, produit, fichier));
+          }}
+        />
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,44 @@
+// The card of the products whose stock needs attention, each with a way to restock it.
+import { Badge, Bouton, Carte, lireNombre, nombreFr } from "../../kit";
+import { ligneSurveillance, type Produit } from "./catalogue";
+import { VignetteProduit } from "./VignetteProduit";
+
+const MONTRES = 5;
+
+export function StockASurveiller({ articles, onArticle, onReapprovisionner }: {
+  articles: Produit[];
+  onArticle: (p: Produit) => void;
+  onReapprovisionner: (p: Produit) => void;
+}) {
+  if (articles.length === 0) return null;
+  const reste = articles.length - MONTRES;
+  return (
+    <Carte titre={<>Stock à surveiller <Badge ton="rouge">{nombreFr(articles.length)}</Badge></>} serre classe="stock-surveiller">
+      <ul className="liste-surveillance">
+        {articles.slice(0, MONTRES).map((p) => {
+          const epuise = lireNombre(p.stock) <= 0;
+          return (
+            <li key={p.id} className="cliquable" onClick={() => onArticle(p)}>
+              <VignetteProduit article={p} />
+              <span className="surveillance-textes">
+                <strong>{p.nom}</strong>
+                <span className="doux">{ligneSurveillance(p)}</span>
+              </span>
+              <Badge ton={epuise ? "rouge" : "orange"}>{epuise ? "Épuisé" : "Stock bas"}</Badge>
+              <Bouton
+                taille="petit"
+                onClick={(e) => {
+                  e.stopPropagation();
+                  onReapprovisionner(p);
+                }}
+              >
+                Réapprovisionner
+              </Bouton>
+            </li>
+          );
+        })}
+      </ul>
+      {reste > 0 && <p className="doux">{`${nombreFr(reste)} ${reste > 1 ? "autres" : "autre"} : filtre « Stock bas » dans la liste`}</p>}
+    </Carte>
+  );
+}

@@ -1,0 +1,25 @@
+// An article's picture: its own stored photo, else the shop's, else an icon of its kind.
+import { useUrlSignee } from "../../donnees";
+import { Icone } from "../../kit";
+import type { Produit } from "./catalogue";
+import { adressePhoto } from "./photos";
+
+const LARGEURS = { vignette: 96, carte: 400 } as const;
+
+export function VignetteProduit({ article, format = "vignette" }: {
+  article: Pick<Produit, "type" | "nom" | "photo" | "image_url">;
+  format?: keyof typeof LARGEURS;
+}) {
+  const propre = useUrlSignee(article.photo);
+  const largeur = LARGEURS[format] * (typeof window !== "undefined" && window.devicePixelRatio >= 2 ? 2 : 1);
+  const src = article.photo ? propre : article.image_url ? adressePhoto(article.image_url, largeur) : "";
+  const classe = `photo-produit ${format}`;
+  if (!src) {
+    return (
+      <span className={`${classe} sans-photo`}>
+        <Icone nom={article.type === "prestation" ? "horloge" : "image"} taille={format === "carte" ? 36 : 18} />
+      </span>
+    );
+  }
+  return <img className={classe} src={src} alt={article.nom} loading="lazy" referrerPolicy="no-referrer" />;
+}

@@ -1,0 +1,247 @@
+import { describe, expect, it } from "vitest";
+import type { Vente } from "../commandes/ventes";
+import { aSurveiller, categoriesFrequentes, chiffresCatalogue, ligneSurveillance, statutArticle, texteRecherche, type Produit } from "./catalogue";
+import { ficheProduit, saisieDepuis } from "./fiche";
+import { texteStock } from "./FicheProduit";
+import { etatStock } from "./GrillePhotos";
+import { auteurMouvement, stocksApres } from "./historique";
+import { importerProduits, type EcrituresProduits } from "./importProduits";
+import { margeHT, margePourcent } from "./marge";
+import { adressePhoto, cheminPhoto } from "./photos";
+import { nouvelleVariante, patchVariante } from "./variantes";
+import { ventesParArticle } from "./ventes30j";
+
+const article = (champs: Partial<Produit>): Produit => ({ id: champs.nom ?? "p", type: "produit", nom: "Bougie", prix_ht: 10, tva: 20, ...champs });
+const vente = (produits: unknown[]): Vente => ({ id: "v", source: "caisse", date: "2026-12-01T10:00:00Z", details: { produits: produits as never } });
+
+describe("statut d'un article", () => {
+  it.each<[string, Partial<Produit>, string, number]>([
+    ["archivé passe avant épuisé", { actif: false, stock: 0 }, "Archivé", 4],
+    ["stock 0 sans seuil", { stock: 0, seuil_alerte: null }, "Épuisé", 0],
+    ["épuisé en ligne sans suivi", { stock: null, disponible: false }, "Épuisé", 0],
+    ["stock 3 seuil 3", { stock: 3, seuil_alerte: 3 }, "Stock bas", 1],
+    ["prestation", { type: "prestation", stock: null }, "Prestation", 3],
+    ["non suivi", { stock: null }, "En vente", 2],
+    ["au-dessus du seuil", { stock: 4, seuil_alerte: 3 }, "En vente", 2],
+  ])("%s", (_cas, champs, texte, rang) => {
+    expect(statutArticle(article(champs))).toMatchObject({ texte, rang });
+  });
+});
+
+describe("stock à surveiller", () => {
+  const liste = [
+    article({ nom: "Seuil", stock: 3, seuil_alerte: 3 }),
+    article({ nom: "Zéro", stock: 0, seuil_alerte: null }),
+    article({ nom: "Négatif", stock: -2 }),
+    article({ nom: "Archivé", stock: 0, actif: false }),
+    article({ nom: "Non suivi", stock: null, seuil_alerte: 5 }),
+    article({ nom: "Assez", stock: 9, seuil_alerte: 3 }),
+    article({ nom: "Séance", type: "prestation", stock: 0 }),
+  ];
+
+  it("garde les produits actifs suivis bas ou épuisés, du plus petit stock au plus grand", () => {
+    expect(aSurveiller(liste).map((p) => p.nom)).toEqual(["Négatif", "Zéro", "Seuil"]);
+  });
+
+  it.each<[Partial<Produit>, string]>([
+    [{ stock: 0, reference: "BG-1" }, "Épuisé · BG-1"],
+    [{ stock: 2, seuil_alerte: 3 }, "Plus que 2 · alerte sous 3"],
+    [{ stock: "2", seuil_alerte: "3", reference: "" }, "Plus que 2 · alerte sous 3"],
+  ])("%o se lit « %s »", (champs, texte) => {
+    expect(ligneSurveillance(article(champs))).toBe(texte);
+  });
+
+  it("les chiffres comptent l'archivé épuisé, pas la liste à surveiller", () => {
+    const c = chiffresCatalogue(liste, new Map());
+    expect(c).toMatchObject({ produits: 6, prestations: 1, epuises: 3, stockBas: 1 });
+    expect(c.enVente).toBe(3);
+  });
+});
+
+describe("chiffres du catalogue", () => {
+  it.each<[string, Partial<Produit>[], number]>([
+    ["au prix d'achat quand il est connu", [{ stock: 4, cout_ht: 2.5, prix_ht: 10 }], 10],
+    ["au prix de vente sans prix d'achat", [{ stock: 3, cout_ht: null, prix_ht: 10 }], 30],
+    ["sans stock ni prestation", [{ stock: 0, cout_ht: 2 }, { stock: null }, { type: "prestation", stock: 5, prix_ht: 40 }], 0],
+  ])("valeur du stock %s", (_cas, lignes, valeur) => {
+    expect(chiffresCatalogue(lignes.map(article), new Map()).valeurStock).toBe(valeur);
+  });
+
+  it("vendus (30 j) est la somme des quantités", () => {
+    const ventes = ventesParArticle([vente([{ titre: "A", qte: 2 }, { titre: "B" }])]);
+    expect(chiffresCatalogue([], ventes).vendus).toBe(3);
+  });
+});
+
+describe("ventes des 30 jours", () => {
+  it("rapproche les titres des noms sans accents ni casse et compte 1 sans quantité", () => {
+    const ventes = ventesParArticle([
+      vente([{ titre: "Crème Légère", qte: 2, prix: "12,50" }, { titre: "crème legere", prix: 12 }]),
+      vente([{ titre: "CREME LEGERE", qte: 0, prix: 10 }, { titre: "Savon", qte: "beaucoup" }, { qte: 3 }]),
+      { id: "w", source: "shopify", date: "2026-12-02T10:00:00Z", details: null },
+    ]);
+    expect(ventes.get("creme legere")).toEqual({ quantite: 4, montant: 47 });
+    expect(ventes.get("savon")).toEqual({ quantite: 1, montant: 0 });
+    expect(ventes.get("")).toEqual({ quantite: 3, montant: 0 });
+  });
+});
+
+describe("filtres et recherche", () => {
+  it("les quatre catégories les plus fréquentes, à égalité dans l'ordre de la liste", () => {
+    const cats = ["Soins", "Bougies", "Soins", "Thé", "Savons", "Déco", "Thé", "Déco", "Café"];
+    const liste = [...cats.map((categorie, i) => article({ nom: `n${i}`, categorie })), article({ nom: "x", type: "prestation", categorie: "Café" }), article({ nom: "y", categorie: "Café", type: "prestation" })];
+    expect(categoriesFrequentes(liste)).toEqual(["Soins", "Thé", "Déco", "Bougies"]);
+  });
+
+  it("la recherche couvre la référence, la catégorie et chaque variante", () => {
+    const texte = texteRecherche(article({ reference: "BG-1", categorie: "Déco" }), [
+      { id: "v", produit_id: "p", nom: "Rouge", sku: "BG-1-R", code_barres: "3760001234567", prix: null, stock: null, ordre: 1 },
+    ]);
+    for (const mot of ["Bougie", "BG-1", "Déco", "Rouge", "BG-1-R", "3760001234567"]) expect(texte).toContain(mot);
+  });
+});
+
+describe("fiche enregistrée", () => {
+  it.each<[string, Parameters<typeof ficheProduit>[0], boolean, Record<string, unknown>]>([
+    [
+      "produit neuf, TVA jamais saisie : celle de l'entreprise",
+      { nom: "  Bougie  ", prix_ht: "12,5", seuil_alerte: "", cout_ht: "4,20" },
+      true,
+      { type: "produit", nom: "Bougie", reference: "", categorie: "", prix_ht: 12.5, tva: 20, cout_ht: 4.2, seuil_alerte: null, unite: "pièce", duree_min: null, actif: true, note: "" },
+    ],
+    [
+      "sans TVA applicable",
+      { nom: "Bougie", prix_ht: "abc" },
+      false,
+      { prix_ht: 0, tva: 0, cout_ht: null },
+    ],
+    [
+      "prestation avec durée",
+      { type: "prestation", nom: "Toilettage", tva: "5,5", duree_min: "45", seuil_alerte: "2" },
+      true,
+      { type: "prestation", tva: 5.5, unite: "prestation", duree_min: 45, seuil_alerte: 2 },
+    ],
+    [
+      "produit : la durée ne compte pas ; archivé",
+      { type: "produit", nom: "Savon", duree_min: "30", actif: false, unite: "kg", tva: "0" },
+      true,
+      { duree_min: null, actif: false, unite: "kg", tva: 0 },
+    ],
+  ])("%s", (_cas, saisie, tvaApplicable, attendu) => {
+    expect(ficheProduit(saisie, tvaApplicable)).toMatchObject(attendu);
+    expect(ficheProduit(saisie, tvaApplicable)).not.toHaveProperty("stock");
+  });
+
+  it("une fiche relue et réenregistrée garde ses valeurs", () => {
+    const p = article({ reference: "BG-1", categorie: "Déco", prix_ht: 10, tva: 5.5, cout_ht: 3, seuil_alerte: 2, unite: "pièce", actif: false, note: "n" });
+    expect(ficheProduit(saisieDepuis(p), true)).toMatchObject({ reference: "BG-1", categorie: "Déco", prix_ht: 10, tva: 5.5, cout_ht: 3, seuil_alerte: 2, actif: false, note: "n" });
+  });
+
+  it.each([
+    [3, "pièce", "3 pièces"],
+    [1, "pièce", "1 pièce"],
+    [-2, "pièce", "-2 pièces"],
+    [2, "kg", "2 kg"],
+    [0, null, "0"],
+  ] as const)("stock %d %s se lit « %s »", (n, unite, texte) => {
+    expect(texteStock(n, unite).replace("−", "-")).toBe(texte);
+  });
+});
+
+describe("historique du stock", () => {
+  it("le stock après chaque mouvement se déduit du stock actuel", () => {
+    expect(stocksApres(10, [{ quantite: 5 }, { quantite: -2 }])).toEqual([10, 5]);
+    expect(stocksApres(0, [{ quantite: "-3" }, { quantite: 3 }])).toEqual([0, 3]);
+  });
+
+  it.each([
+    [{ cree_par: "u1", cle: null }, "Camille"],
+    [{ cree_par: null, cle: "facture:f1:0" }, "Automatique"],
+    [{ cree_par: "parti", cle: "bon:1" }, "Automatique"],
+    [{ cree_par: null, cle: null }, "—"],
+  ])("%o est signé %s", (m, nom) => {
+    expect(auteurMouvement(m, (id) => (id === "u1" ? "Camille" : ""))).toBe(nom);
+  });
+});
+
+describe("variantes", () => {
+  it.each<[string, Parameters<typeof patchVariante>[0], Record<string, unknown>]>([
+    ["un nom vidé garde l'ancien", { nom: "   " }, {}],
+    ["nom et référence rognés", { nom: " Rouge ", sku: " BG-R " }, { nom: "Rouge", sku: "BG-R" }],
+    ["code-barres sans espaces", { code_barres: " 376 0001 234567 " }, { code_barres: "3760001234567" }],
+    ["prix et stock : vide = non renseigné", { prix: "", stock: " " }, { prix: null, stock: null }],
+    ["prix et stock lus à la française", { prix: "12,50", stock: "1 200" }, { prix: 12.5, stock: 1200 }],
+  ])("%s", (_cas, editions, patch) => {
+    expect(patchVariante(editions)).toEqual(patch);
+  });
+
+  it.each([
+    [0, "BG", { nom: "Variante 1", sku: "BG-1", ordre: 1 }],
+    [2, "", { nom: "Variante 3", sku: "", ordre: 3 }],
+    [0, null, { sku: "", code_barres: "", prix: null, stock: null }],
+  ] as const)("après %d variantes, référence %s", (n, reference, attendu) => {
+    expect(nouvelleVariante(n, reference)).toMatchObject(attendu);
+  });
+});
+
+describe("carte photo", () => {
+  it.each<[Partial<Produit>, string | null, boolean?]>([
+    [{ actif: false, stock: 0 }, "Archivé"],
+    [{ type: "prestation", duree_min: 45 }, "45 min"],
+    [{ type: "prestation", duree_min: null }, "Prestation"],
+    [{ stock: 0 }, "Épuisé", true],
+    [{ stock: 1, seuil_alerte: 2 }, "1 restant", true],
+    [{ stock: 2, seuil_alerte: 2 }, "2 restants", true],
+    [{ stock: 12, seuil_alerte: 2 }, "12 en stock"],
+    [{ stock: null, disponible: false }, "Épuisé"],
+    [{ stock: null }, null],
+  ])("%o", (champs, texte, alerte) => {
+    const etat = etatStock(article(champs));
+    expect(etat?.texte ?? null).toBe(texte);
+    expect(Boolean(etat?.alerte)).toBe(Boolean(alerte));
+  });
+
+  it.each([
+    ["https://cdn.shopify.com/s/files/1/a.jpg?v=2", 96, "https://cdn.shopify.com/s/files/1/a.jpg?v=2&width=96"],
+    ["https://boutique.fr/cdn/shop/files/a.jpg?width=1000", 800, "https://boutique.fr/cdn/shop/files/a.jpg?width=800"],
+    ["https://images.exemple.fr/a.jpg", 400, "https://images.exemple.fr/a.jpg"],
+    ["pas une adresse", 96, "pas une adresse"],
+  ])("%s à %d px", (adresse, largeur, attendu) => {
+    expect(adressePhoto(adresse, largeur)).toBe(attendu);
+  });
+
+  it("une photo est rangée dans le dossier de son produit", () => {
+    expect(cheminPhoto("e1", "p1", "image/webp", "u")).toBe("e1/produits/p1/u.webp");
+  });
+});
+
+describe("marge", () => {
+  it.each([
+    [10, 4.2, 5.8, 58],
+    [9.99, 10, -0.01, -0.1001],
+    [10, "", null, null],
+    [10, null, null, null],
+    [0, 3, -3, null],
+  ] as const)("prix %s, achat %s", (prix_ht, cout_ht, m, pc) => {
+    expect(margeHT({ prix_ht, cout_ht })).toBe(m);
+    const p = margePourcent({ prix_ht, cout_ht });
+    if (pc === null) expect(p).toBeNull();
+    else expect(p).toBeCloseTo(pc, 3);
+  });
+});
+
+describe("import des produits : les deux prix", () => {
+  it("une ligne avec un prix TTC et un prix HT prend le TTC", async () => {
+    const ajouts: Record<string, unknown>[] = [];
+    const ecritures: EcrituresProduits = {
+      modifier: async () => {},
+      inserer: async (ligne) => {
+        ajouts.push(ligne);
+        return "n";
+      },
+      mouvement: async () => {},
+    };
+    await importerProduits([{ nom: "Savon", prix_ttc: "12,45", prix_ht: "99", tva: "20" }], true, "E", true, [], ecritures);
+    expect(ajouts[0]).toMatchObject({ prix_ht: 10.38, tva: 20 });
+  });
+});

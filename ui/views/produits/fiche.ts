@@ -1,0 +1,68 @@
+// The article form as typed, the record it saves, and the save itself (with the starting stock).
+import { inserer, modifier } from "../../donnees";
+import { lireNombre } from "../../kit";
+import type { Produit } from "./catalogue";
+import { ajouterMouvement } from "./stock";
+
+/** The drawer's form: texts as typed; undefined = a field never set. */
+export interface SaisieProduit {
+  type?: "produit" | "prestation";
+  nom: string;
+  reference?: string;
+  categorie?: string;
+  prix_ht?: string;
+  tva?: string;
+  cout_ht?: string;
+  seuil_alerte?: string;
+  unite?: string;
+  duree_min?: string;
+  actif?: boolean;
+  note?: string;
+  stock_depart?: string;
+}
+
+const texte = (x: unknown) => (x === null || x === undefined ? undefined : String(x));
+
+export function saisieDepuis(p: Partial<Produit>): SaisieProduit {
+  return {
+    type: p.type, nom: p.nom ?? "", reference: texte(p.reference), categorie: texte(p.categorie), prix_ht: texte(p.prix_ht),
+    tva: texte(p.tva), cout_ht: texte(p.cout_ht), seuil_alerte: texte(p.seuil_alerte), unite: texte(p.unite),
+    duree_min: texte(p.duree_min), actif: p.actif, note: texte(p.note),
+  };
+}
+
+/** A new article: a product at the firm's default VAT. */
+export const nouvelArticle = (tvaApplicable: boolean): Partial<Produit> => ({ type: "produit", tva: tvaApplicable ? 20 : 0, unite: "pièce" });
+
+const vide = (x: string | undefined) => (x ?? "").trim() === "";
+const nombreOuNull = (x: string | undefined) => (vide(x) ? null : lireNombre(x));
+
+/** The record a saved form writes (the stock is never part of it). */
+export function ficheProduit(s: SaisieProduit, tvaApplicable: boolean): Record<string, unknown> {
+  const type = s.type ?? "produit";
+  return {
+    type,
+    nom: s.nom.trim(),
+    reference: s.reference ?? "",
+    categorie: s.categorie ?? "",
+    prix_ht: lireNombre(s.prix_ht),
+    tva: s.tva === undefined ? (tvaApplicable ? 20 : 0) : lireNombre(s.tva),
+    cout_ht: nombreOuNull(s.cout_ht),
+    seuil_alerte: nombreOuNull(s.seuil_alerte),
+    unite: s.unite ?? (type === "prestation" ? "prestation" : "pièce"),
+    duree_min: type === "prestation" && !vide(s.duree_min) ? lireNombre(s.duree_min) : null,
+    actif: s.actif ?? true,
+    note: s.note ?? "",
+  };
+}
+
+/** Saves the form: updates a saved article, or creates it with its starting stock. */
+export async function enregistrerProduit(s: SaisieProduit, existant: { id: string } | null, entrepriseId: string, tvaApplicable: boolean): Promise<void> {
+  const fiche = ficheProduit(s, tvaApplicable);
+  if (existant) {
+    await modifier("produits", existant.id, fiche);
+    return;
+  }
+  const cree = await inserer<{ id: string }>("produits", { ...fiche, entreprise_id: entrepriseId, stock: null });
+  if (fiche.type === "produit" && !vide(s.stock_depart)) await ajouterMouvement(entrepriseId, cree.id, lireNombre(s.stock_depart), "Stock de départ");
+}

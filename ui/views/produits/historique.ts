@@ -1,0 +1,28 @@
+// A product's stock movements, newest first, each with the stock it left behind.
+export interface Mouvement {
+  id: string;
+  produit_id: string;
+  quantite: number | string;
+  motif: string | null;
+  date: string;
+  cree_par: string | null;
+  cle: string | null;
+}
+
+/** The stock after each movement, computed back from the current stock (newest first). */
+export function stocksApres(actuel: number, mouvements: { quantite: number | string }[]): number[] {
+  const apres: number[] = [];
+  let stock = actuel;
+  for (const m of mouvements) {
+    apres.push(stock);
+    stock -= Number(m.quantite);
+  }
+  return apres;
+}
+
+/** Who recorded a movement: the member, "Automatique" for a keyed one, else "—". */
+export function auteurMouvement(m: Pick<Mouvement, "cree_par" | "cle">, nomMembre: (id: string | null) => string): string {
+  const nom = m.cree_par ? nomMembre(m.cree_par) : "";
+  if (nom) return nom;
+  return m.cle ? "Automatique" : "—";
+}
