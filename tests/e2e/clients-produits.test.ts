@@ -2,19 +2,10 @@
 // admin of Pelvarin): a customers file imported shows its rows; a product with a variant gets a stock
 // movement, and its stock and low-stock mark follow.
 import { afterAll, beforeAll, describe, it } from "vitest";
-import { By, Key, type WebDriver } from "selenium-webdriver";
-import { attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
+import { By } from "selenium-webdriver";
+import { allerA, attendre, champ, ouvrirPelvarin, texte } from "./outils/pelvarin";
 import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
 import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
-
-const champ = (libelle: string) => By.xpath(`//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`);
-
-async function allerA(d: WebDriver, page: string) {
-  await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-  const recherche = await d.wait(async () => (await d.findElements(By.css(".recherche-champ input")))[0], 5_000);
-  await recherche.sendKeys(page);
-  await (await attendre(d, `Aller à ${page}`)).click();
-}
 
 let service: ServiceLocal;
 let vestrio: SessionVestrio;

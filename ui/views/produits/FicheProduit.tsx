@@ -147,7 +147,7 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
             <section className="bloc-stock">
               <h3>Stock</h3>
               <p data-testid="stock-produit" className={stock !== null && (stockBas(enregistre) || stock <= 0) ? "ton-rouge" : undefined}>
-                <strong>{stock === null ? "Pas suivi" : texteStock(stock, enregistre.unite)}</strong>
+                <strong>{stock === null ? "Pas suivi" : texteStock(stock, enregistre.unite ?? "pièce")}</strong>
               </p>
               <div className="boutons-stock">
                 <Bouton onClick={() => onMouvement(enregistre, "entree")}>Entrée</Bouton>

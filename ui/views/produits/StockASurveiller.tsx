@@ -13,7 +13,7 @@ export function StockASurveiller({ articles, onArticle, onReapprovisionner }: {
   if (articles.length === 0) return null;
   const reste = articles.length - MONTRES;
   return (
-    <Carte titre={<>Stock à surveiller <Badge ton="rouge">{nombreFr(articles.length)}</Badge></>} serre classe="stock-surveiller">
+    <Carte titre={<><span>Stock à surveiller</span> <Badge ton="rouge">{nombreFr(articles.length)}</Badge></>} serre classe="stock-surveiller">
       <ul className="liste-surveillance">
         {articles.slice(0, MONTRES).map((p) => {
           const epuise = lireNombre(p.stock) <= 0;
