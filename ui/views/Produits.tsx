@@ -57,6 +57,7 @@ export default function PageProduits() {
   return (
     <Page
       titre="Produits"
+      classe="page-produits"
       actions={
         <>
           {produits.length > 0 && <SegmentPeriode valeur={vue} options={VUES} onChange={setVue} />}
