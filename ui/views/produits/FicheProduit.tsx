@@ -50,7 +50,8 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
   async function enregistrer() {
     setEnCours(true);
     try {
-      await enregistrerProduit(saisie, enregistre, entrepriseId, tvaApplicable);
+      const erreurStock = await enregistrerProduit(saisie, enregistre, entrepriseId, tvaApplicable);
+      if (erreurStock) toast(erreurStock);
       onFermer();
     } catch (e) {
       toast(message(e));

@@ -56,13 +56,23 @@ export function ficheProduit(s: SaisieProduit, tvaApplicable: boolean): Record<s
   };
 }
 
-/** Saves the form: updates a saved article, or creates it with its starting stock. */
-export async function enregistrerProduit(s: SaisieProduit, existant: { id: string } | null, entrepriseId: string, tvaApplicable: boolean): Promise<void> {
+/**
+ * Saves the form: updates a saved article, or creates it with its starting stock. A failure to
+ * record the starting stock of an article just created is given back, not thrown: the article
+ * exists, untracked, and saving the form again would make a second one.
+ */
+export async function enregistrerProduit(s: SaisieProduit, existant: { id: string } | null, entrepriseId: string, tvaApplicable: boolean): Promise<string | null> {
   const fiche = ficheProduit(s, tvaApplicable);
   if (existant) {
     await modifier("produits", existant.id, fiche);
-    return;
+    return null;
   }
   const cree = await inserer<{ id: string }>("produits", { ...fiche, entreprise_id: entrepriseId, stock: null });
-  if (fiche.type === "produit" && !vide(s.stock_depart)) await ajouterMouvement(entrepriseId, cree.id, lireNombre(s.stock_depart), "Stock de départ");
+  if (fiche.type !== "produit" || vide(s.stock_depart)) return null;
+  try {
+    await ajouterMouvement(entrepriseId, cree.id, lireNombre(s.stock_depart), "Stock de départ");
+    return null;
+  } catch (e) {
+    return e instanceof Error ? e.message : String(e);
+  }
 }
