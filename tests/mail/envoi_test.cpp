@@ -115,18 +115,7 @@ TEST(MailEnvoi, EnvoiEtCopieIdentique) {
   EXPECT_NE(octets.find("7bit\r\n\r\nligne 1\r\nligne 2\r\n--"), std::string::npos);
 
   auto session = boite.session();
-  session.executer({"SELECT \"Sent\""});
-  auto lignes = session.executer({"UID FETCH 1:* (FLAGS BODY.PEEK[])"});
-  ASSERT_EQ(lignes.size(), 1u);
-  const ValeurImap& attributs = lignes[0].valeurs[2];
-  std::string copie;
-  bool vu = false;
-  for (std::size_t i = 0; i + 1 < attributs.elements.size(); i += 2) {
-    if (attributs.elements[i].est("BODY[]")) copie = attributs.elements[i + 1].texte;
-    if (attributs.elements[i].est("FLAGS")) {
-      for (const auto& drapeau : attributs.elements[i + 1].elements) vu = vu || drapeau.est("\\Seen");
-    }
-  }
+  auto [copie, vu] = session.seul_message("Sent");
   EXPECT_EQ(copie, octets);
   EXPECT_TRUE(vu);
 }
@@ -221,7 +210,7 @@ TEST(MailEnvoi, ServeurMuetEtCopieRefusee) {
   Envoi envoi = envoi_simple();
   envoi.dossier_envoyes = "Absent";
   EXPECT_TRUE(mail_envoyer("copie", envoi).ok);
-  EXPECT_NE(refuse.journal().find("APPEND \"Absent\" (\\Seen) {"), std::string::npos);
+  EXPECT_NE(refuse.journal().find("APPEND Absent (\\Seen) {"), std::string::npos);
 
   ImapScripte muet(nlohmann::json{{"accueil", nullptr}});
   compte.smtp_port = muet.port;

@@ -150,7 +150,7 @@ TEST(MailSession, DossierSansUidvalidity) {
   EXPECT_EQ(compteurs->existants, 0u);
   EXPECT_FALSE(compteurs->uidvalidity);
   EXPECT_FALSE(compteurs->uidnext);
-  EXPECT_EQ(executer_imap(*session, {"EXAMINE \"INBOX\""}).erreur, "No Response: réponse");
+  EXPECT_EQ(faute_imap(*session, mailimap_examine(imap_pour_commande(*session), "INBOX")), "No Response: réponse");
 }
 
 }  // namespace
