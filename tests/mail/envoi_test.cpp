@@ -192,12 +192,40 @@ TEST(MailEnvoi, TransportsSmtp) {
       {"login_seul", kMotDePasseTest, ""},
       {"sans_starttls", kMotDePasseTest, refus + "internal client error: STARTTLS is not supported by this server"},
       {"starttls", "faux", refus + "permanent error (535): 5.7.8 Authentication credentials invalid"},
+      {"sans_mecanisme", kMotDePasseTest, refus + "internal client error: No compatible authentication mechanism was found"},
   };
   for (const Cas& c : cas) {
     BoiteEnvoi boite(c.ecoute);
     brancher_directement(boite.cle, boite.compte, c.mot_de_passe);
     auto reponse = mail_envoyer(boite.cle, envoi_simple());
     EXPECT_EQ(reponse.ok ? std::string() : reponse.erreur, c.erreur) << c.ecoute;
+  }
+}
+
+TEST(MailEnvoi, DestinatairesRefuses) {
+  BoiteEnvoi boite;
+  const std::pair<const char*, const char*> cas[] = {
+      {"temporaire@exemple.fr", "Envoi refusé par le serveur : transient error (451): 4.3.0 Essayez plus tard"},
+      {"inconnu@exemple.fr", "Envoi refusé par le serveur : permanent error (550): 5.1.1 Unknown user"},
+  };
+  const std::size_t recus = puits_smtp().messages().size();
+  for (const auto& [destinataire, attendu] : cas) {
+    Envoi envoi = envoi_simple();
+    envoi.a = {"bob@exemple.fr", destinataire};
+    EXPECT_EQ(mail_envoyer(boite.cle, envoi).erreur, attendu) << destinataire;
+  }
+  EXPECT_EQ(puits_smtp().messages().size(), recus);
+}
+
+TEST(MailEnvoi, PasDeCopieChezGmail) {
+  const std::pair<const char*, bool> cas[] = {
+      {"imap.gmail.com", false}, {"gmail", false}, {"mx.gmail.example", false}, {"imap.GMAIL.com", true},
+      {"imap.exemple.fr", true}, {"", true},
+  };
+  for (const auto& [hote, garde] : cas) {
+    Compte compte;
+    compte.imap_hote = hote;
+    EXPECT_EQ(garde_copie_envoyee(compte), garde) << hote;
   }
 }
 

@@ -269,7 +269,7 @@ struct SessionTest {
   }
 };
 
-// The aiosmtpd sink with its four listeners; messages land in its folder.
+// The aiosmtpd sink with its five listeners; messages land in its folder.
 struct PuitsSmtp {
   DossierTemporaire dossier;
   std::unique_ptr<Processus> processus;

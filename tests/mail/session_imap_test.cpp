@@ -1,4 +1,7 @@
+#include "mail/commandes_mail.hpp"
 #include "mail/serveurs_mail.hpp"
+
+#include <netdb.h>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,48 @@ TEST(MailSession, DossierSansUidvalidity) {
   EXPECT_FALSE(compteurs->uidvalidity);
   EXPECT_FALSE(compteurs->uidnext);
   EXPECT_EQ(faute_imap(*session, mailimap_examine(imap_pour_commande(*session), "INBOX")), "No Response: réponse");
+}
+
+TEST(MailSession, SautsDeLigneJamaisEnvoyes) {
+  ProfilTemporaire profil;
+  ImapScripte serveur({{"accueil", "* OK pret"}, {"reponses", {{"SELECT", {"* 1 EXISTS", "{tag} OK done"}}}}});
+  Compte compte = compte_local("x@test.local", serveur.port);
+  brancher_directement("scripte", compte, "x");
+  const std::string piege = "x\r\nA1 DELETE INBOX";
+  const std::string refus = "Validate Error: a line break cannot be sent in a quoted string";
+  auto session = connecter_imap(compte, "x");
+  ASSERT_TRUE(session) << session.erreur;
+  const std::pair<std::string, std::string> cas[] = {
+      {mail_corbeille("scripte", "INBOX", 7, piege).erreur, "Déplacement impossible : " + refus},
+      {mail_liste("scripte", piege, 0, std::nullopt).erreur, refus},
+      {mail_marquer("scripte", piege, 1, true).erreur, refus},
+      {imap_deposer_lu(*session, piege, "Subject: x\r\n\r\nx\r\n").value_or(""), refus},
+  };
+  for (const auto& [obtenu, attendu] : cas) EXPECT_EQ(obtenu, attendu);
+  terminer_session(*session);
+  EXPECT_EQ(serveur.journal().find("DELETE"), std::string::npos) << serveur.journal();
+}
+
+// A name the resolver gives as ::1 first and 127.0.0.1 next: Dovecot listens on 127.0.0.1 only,
+// so the session opens on the second address.
+TEST(MailSession, RepliSurLaSecondeAdresse) {
+  addrinfo indices{};
+  indices.ai_socktype = SOCK_STREAM;
+  addrinfo* adresses = nullptr;
+  bool ipv6_puis_ipv4 = false;
+  if (::getaddrinfo("localhost", nullptr, &indices, &adresses) == 0) {
+    for (addrinfo* adresse = adresses->ai_next; adresse; adresse = adresse->ai_next) {
+      ipv6_puis_ipv4 = ipv6_puis_ipv4 || (adresses->ai_family == AF_INET6 && adresse->ai_family == AF_INET);
+    }
+    ::freeaddrinfo(adresses);
+  }
+  if (!ipv6_puis_ipv4) GTEST_SKIP() << "localhost ne donne pas ::1 puis 127.0.0.1 sur cette machine";
+  Compte compte = compte_dovecot(nouvel_utilisateur());
+  compte.imap_hote = "localhost";
+  auto session = connecter_imap(compte, kMotDePasseTest);
+  ASSERT_TRUE(session) << session.erreur;
+  EXPECT_TRUE(imap_select(*session, "INBOX"));
+  terminer_session(*session);
 }
 
 }  // namespace
