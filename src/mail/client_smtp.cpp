@@ -18,8 +18,16 @@ namespace {
 
 std::atomic<std::uint16_t> port_implicite{465};
 
+// The library would say QUIT on the way out and wait for its reply, a second time limit after a
+// server that fell silent: QUIT is sent only after a step that went through.
 struct LibererSmtp {
-  void operator()(mailsmtp* session) const { mailsmtp_free(session); }
+  void operator()(mailsmtp* session) const {
+    if (session->stream) {
+      mailstream_close(session->stream);
+      session->stream = nullptr;
+    }
+    mailsmtp_free(session);
+  }
 };
 using SessionSmtp = std::unique_ptr<mailsmtp, LibererSmtp>;
 

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,6 +66,17 @@ int connecter_avec_delai(const addrinfo& adresse, std::chrono::seconds delai, in
   return fd;
 }
 
+// A write on a socket the peer has reset raises SIGPIPE, which ends the process unless handled;
+// the mail library writes without asking the system not to. Mail connections take the error
+// instead, unless the program already set a handler of its own.
+void ignorer_sigpipe() {
+  static std::once_flag une_fois;
+  std::call_once(une_fois, [] {
+    struct sigaction actuelle {};
+    if (::sigaction(SIGPIPE, nullptr, &actuelle) == 0 && actuelle.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
+  });
+}
+
 bool est_adresse_ip(const std::string& hote) {
   unsigned char tampon[sizeof(in6_addr)];
   return ::inet_pton(AF_INET, hote.c_str(), tampon) == 1 || ::inet_pton(AF_INET6, hote.c_str(), tampon) == 1;
@@ -99,6 +111,7 @@ void faire_confiance_pour_tests(const std::filesystem::path& autorite) {
 }
 
 Resultat<int> ouvrir_socket(const std::string& hote, std::uint16_t port, std::chrono::seconds delai) {
+  ignorer_sigpipe();
   addrinfo indices{};
   indices.ai_family = AF_UNSPEC;
   indices.ai_socktype = SOCK_STREAM;

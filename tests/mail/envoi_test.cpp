@@ -217,6 +217,14 @@ TEST(MailEnvoi, DestinatairesRefuses) {
   EXPECT_EQ(puits_smtp().messages().size(), recus);
 }
 
+TEST(MailEnvoi, ServeurQuiRaccroche) {
+  BoiteEnvoi boite;
+  EcouteEnClair raccroche("220 pret\r\n");
+  boite.compte.smtp_port = raccroche.port;
+  brancher_directement(boite.cle, boite.compte, kMotDePasseTest);
+  EXPECT_EQ(mail_envoyer(boite.cle, envoi_simple()).erreur, "Envoi refusé par le serveur : network error: connection closed by the server");
+}
+
 TEST(MailEnvoi, PasDeCopieChezGmail) {
   const std::pair<const char*, bool> cas[] = {
       {"imap.gmail.com", false}, {"gmail", false}, {"mx.gmail.example", false}, {"imap.GMAIL.com", true},

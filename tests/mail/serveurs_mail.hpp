@@ -306,6 +306,40 @@ inline PuitsSmtp& puits_smtp() {
   return puits;
 }
 
+// A listener that says one greeting in plain text, reads what comes, then resets the connection:
+// a server expecting STARTTLS when the client speaks TLS, or one that drops the client after
+// greeting it.
+struct EcouteEnClair {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  std::uint16_t port = 0;
+  std::thread fil;
+  explicit EcouteEnClair(std::string accueil) {
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse));
+    socklen_t taille = sizeof(adresse);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
+    port = ntohs(adresse.sin_port);
+    ::listen(fd, 1);
+    fil = std::thread([this, accueil = std::move(accueil)] {
+      int client = ::accept(fd, nullptr, nullptr);
+      if (client < 0) return;
+      ::send(client, accueil.data(), accueil.size(), MSG_NOSIGNAL);
+      char tampon[512];
+      ::recv(client, tampon, sizeof(tampon), 0);
+      linger coupure{1, 0};
+      ::setsockopt(client, SOL_SOCKET, SO_LINGER, &coupure, sizeof(coupure));
+      ::close(client);
+    });
+  }
+  ~EcouteEnClair() {
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    fil.join();
+  }
+};
+
 // One scripted IMAP server (a script per instance).
 struct ImapScripte {
   DossierTemporaire dossier;

@@ -13,37 +13,6 @@ using namespace test;
 const std::string kRefus = "La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (";
 const std::string kInjoignable = "Impossible de joindre le serveur de réception (";
 
-// A listener that answers in plain text, as a server expecting STARTTLS would.
-struct EcouteEnClair {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  std::uint16_t port = 0;
-  std::thread fil;
-  EcouteEnClair() {
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse));
-    socklen_t taille = sizeof(adresse);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    port = ntohs(adresse.sin_port);
-    ::listen(fd, 1);
-    fil = std::thread([this] {
-      int client = ::accept(fd, nullptr, nullptr);
-      if (client < 0) return;
-      const char accueil[] = "* OK [CAPABILITY IMAP4rev1 STARTTLS] ready\r\n";
-      ::send(client, accueil, sizeof(accueil) - 1, MSG_NOSIGNAL);
-      char tampon[512];
-      ::recv(client, tampon, sizeof(tampon), 0);
-      ::close(client);
-    });
-  }
-  ~EcouteEnClair() {
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
-    fil.join();
-  }
-};
-
 TEST(MailSession, OuvertureEtSesRefus) {
   Compte bon = compte_dovecot(nouvel_utilisateur());
   struct Cas {
@@ -90,7 +59,7 @@ TEST(MailSession, CertificatsEtServeursMuets) {
   ASSERT_FALSE(session);
   EXPECT_EQ(session.erreur, kInjoignable + "127.0.0.1) : The certificate is NOT trusted. The name in the certificate does not match the expected. ");
 
-  EcouteEnClair clair;
+  EcouteEnClair clair("* OK [CAPABILITY IMAP4rev1 STARTTLS] ready\r\n");
   compte.imap_port = clair.port;
   session = connecter_imap(compte, "x");
   ASSERT_FALSE(session);
