@@ -12,14 +12,8 @@ namespace vestrio {
 
 namespace {
 
-// Enough of the received bytes to hold the tagged status line that ends an answer.
-constexpr std::size_t kQueueGardee = 16 * 1024;
-
 void noter_recu(mailimap*, int genre, const char* octets, std::size_t taille, void* contexte) {
-  if (genre != MAILSTREAM_LOG_TYPE_DATA_RECEIVED) return;
-  auto& recu = static_cast<EtatImap*>(contexte)->recu;
-  recu.append(octets, taille);
-  if (recu.size() > 4 * kQueueGardee) recu.erase(0, recu.size() - kQueueGardee);
+  garder_fin_recue(static_cast<EtatImap*>(contexte)->recu, genre, octets, taille);
 }
 
 // The tagged status line of the last command: "<tag> NO [CODE] text" without its CR LF.

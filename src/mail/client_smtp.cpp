@@ -18,18 +18,30 @@ namespace {
 
 std::atomic<std::uint16_t> port_implicite{465};
 
-// The library would say QUIT on the way out and wait for its reply, a second time limit after a
-// server that fell silent: QUIT is sent only after a step that went through.
-struct LibererSmtp {
-  void operator()(mailsmtp* session) const {
-    if (session->stream) {
-      mailstream_close(session->stream);
-      session->stream = nullptr;
+// One SMTP connection: the library's session and the tail of the bytes received, from which a
+// reply the library could not read is told apart from a connection that ended.
+struct EtatSmtp {
+  mailsmtp* smtp = nullptr;
+  std::string recu;
+  EtatSmtp() = default;
+  EtatSmtp(const EtatSmtp&) = delete;
+  EtatSmtp& operator=(const EtatSmtp&) = delete;
+  // The library would say QUIT on the way out and wait for its reply, a second time limit after
+  // a server that fell silent: QUIT is sent only after steps that went through.
+  ~EtatSmtp() {
+    if (!smtp) return;
+    if (smtp->stream) {
+      mailstream_close(smtp->stream);
+      smtp->stream = nullptr;
     }
-    mailsmtp_free(session);
+    mailsmtp_free(smtp);
   }
 };
-using SessionSmtp = std::unique_ptr<mailsmtp, LibererSmtp>;
+using SessionSmtp = std::unique_ptr<EtatSmtp>;
+
+void noter_recu(mailsmtp*, int genre, const char* octets, std::size_t taille, void* contexte) {
+  garder_fin_recue(static_cast<EtatSmtp*>(contexte)->recu, genre, octets, taille);
+}
 
 // The server's reply text on one line.
 std::string texte_reponse(const mailsmtp& session) {
@@ -40,8 +52,17 @@ std::string texte_reponse(const mailsmtp& session) {
   return utf8_avec_remplacement(texte);
 }
 
-std::string faute_reseau(mailstream* flux) {
-  return flux_ferme_par_le_pair(flux) ? "network error: connection closed by the server" : "network error: " + texte_delai_depasse();
+// Whether the last whole line received is a reply line: three digits, then a space, a hyphen
+// or nothing.
+bool derniere_ligne_lisible(std::string_view recu) {
+  auto fin = recu.rfind('\n');
+  if (fin == std::string_view::npos) return true;
+  std::string_view avant = recu.substr(0, fin);
+  auto debut = avant.rfind('\n');
+  std::string_view ligne = avant.substr(debut == std::string_view::npos ? 0 : debut + 1);
+  if (ligne.ends_with('\r')) ligne.remove_suffix(1);
+  bool chiffres = ligne.size() >= 3 && std::all_of(ligne.begin(), ligne.begin() + 3, [](char c) { return c >= '0' && c <= '9'; });
+  return chiffres && (ligne.size() == 3 || ligne[3] == ' ' || ligne[3] == '-');
 }
 
 std::string faute_tls(const std::string& texte) {
@@ -49,26 +70,32 @@ std::string faute_tls(const std::string& texte) {
 }
 
 // The client's description of a failed step, from the library's result and the last reply.
-std::string faute_smtp(const mailsmtp& session, int code) {
-  if (code == MAILSMTP_ERROR_STREAM) return faute_reseau(session.stream);
+std::string faute_smtp(const EtatSmtp& etat, int code) {
+  const mailsmtp& session = *etat.smtp;
+  if ((code == MAILSMTP_ERROR_STREAM || code == MAILSMTP_ERROR_UNEXPECTED_CODE) && !derniere_ligne_lisible(etat.recu)) {
+    return "response error: could not parse response";
+  }
+  if (code == MAILSMTP_ERROR_STREAM) {
+    return flux_ferme_par_le_pair(session.stream) ? "network error: connection closed by the server" : "network error: " + texte_delai_depasse();
+  }
   if (code == MAILSMTP_ERROR_SSL) return "tls error: The TLS handshake failed.";
   int reponse = session.response_code;
   std::string detail = std::to_string(reponse) + "): " + texte_reponse(session);
   if (reponse >= 400 && reponse < 500) return "transient error (" + detail;
   if (reponse >= 500 && reponse < 600) return "permanent error (" + detail;
-  if (code == MAILSMTP_ERROR_MEMORY) return std::string("internal client error: ") + mailsmtp_strerror(code);
-  return "response error: unexpected reply " + std::to_string(reponse);
+  if (code == MAILSMTP_ERROR_UNEXPECTED_CODE) return "response error: unexpected reply " + std::to_string(reponse);
+  return std::string("internal client error: ") + mailsmtp_strerror(code);
 }
 
-Echec etape(const mailsmtp& session, int code) {
+Echec etape(const EtatSmtp& etat, int code) {
   if (code == MAILSMTP_NO_ERROR) return std::nullopt;
-  return faute_smtp(session, code);
+  return faute_smtp(etat, code);
 }
 
 // EHLO with the computer's name, or with the connection's address literal when the name is
 // not one a server would take.
-Echec ehlo(mailsmtp& session, const std::string& nom) {
-  return etape(session, nom.starts_with("[") ? mailesmtp_ehlo_with_ip(&session, 1) : mailesmtp_ehlo(&session));
+Echec ehlo(EtatSmtp& etat, const std::string& nom) {
+  return etape(etat, nom.starts_with("[") ? mailesmtp_ehlo_with_ip(etat.smtp, 1) : mailesmtp_ehlo(etat.smtp));
 }
 
 // Opens, secures, greets and authenticates.
@@ -81,37 +108,38 @@ Resultat<SessionSmtp> ouvrir(const TransportSmtp& transport) {
   bool implicite = compte.smtp_port == port_implicite.load();
   auto flux = implicite ? ouvrir_flux_tls(*fd, compte.smtp_hote, delai) : ouvrir_flux_clair(*fd, delai);
   if (!flux) return R::echec(faute_tls(flux.erreur));
-  SessionSmtp session(mailsmtp_new(0, nullptr));
-  if (!session) {
+  auto etat = std::make_unique<EtatSmtp>();
+  etat->smtp = mailsmtp_new(0, nullptr);
+  if (!etat->smtp) {
     mailstream_close(*flux);
     return R::echec(std::string("internal client error: ") + mailsmtp_strerror(MAILSMTP_ERROR_MEMORY));
   }
-  mailsmtp_set_timeout(session.get(), delai.count());
+  mailsmtp_set_timeout(etat->smtp, delai.count());
+  mailsmtp_set_logger(etat->smtp, noter_recu, etat.get());
   auto debut = std::chrono::steady_clock::now();
-  if (int code = mailsmtp_connect(session.get(), *flux); code != MAILSMTP_NO_ERROR) {
+  if (int code = mailsmtp_connect(etat->smtp, *flux); code != MAILSMTP_NO_ERROR) {
     // A greeting that never came leaves no stream behind to look at: the time spent tells.
-    if (code == MAILSMTP_ERROR_STREAM && std::chrono::steady_clock::now() - debut >= delai) {
+    if (code == MAILSMTP_ERROR_STREAM && etat->recu.empty() && std::chrono::steady_clock::now() - debut >= delai) {
       return R::echec("network error: " + texte_delai_depasse());
     }
-    return R::echec(faute_smtp(*session, code));
+    return R::echec(faute_smtp(*etat, code));
   }
-  if (auto faute = ehlo(*session, transport.nom_ehlo)) return R::echec(*faute);
+  if (auto faute = ehlo(*etat, transport.nom_ehlo)) return R::echec(*faute);
+  mailsmtp* session = etat->smtp;
   if (!implicite) {
     if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS)) return R::echec("internal client error: STARTTLS is not supported by this server");
     std::string hote = compte.smtp_hote;
-    if (auto faute = etape(*session, mailsmtp_socket_starttls_with_callback(session.get(), nommer_serveur_tls, &hote))) {
-      return R::echec(*faute);
-    }
+    if (auto faute = etape(*etat, mailsmtp_socket_starttls_with_callback(session, nommer_serveur_tls, &hote))) return R::echec(*faute);
     if (auto faute = verifier_certificats(session->stream, compte.smtp_hote)) return R::echec("tls error: " + *faute);
-    if (auto faute = ehlo(*session, transport.nom_ehlo)) return R::echec(*faute);
+    if (auto faute = ehlo(*etat, transport.nom_ehlo)) return R::echec(*faute);
   }
   const char* mecanisme = session->auth & MAILSMTP_AUTH_PLAIN ? "PLAIN" : session->auth & MAILSMTP_AUTH_LOGIN ? "LOGIN" : nullptr;
   if (!mecanisme) return R::echec("internal client error: No compatible authentication mechanism was found");
   const char* utilisateur = compte.utilisateur.c_str();
-  int code = mailesmtp_auth_sasl(session.get(), mecanisme, compte.smtp_hote.c_str(), nullptr, nullptr, utilisateur, utilisateur,
+  int code = mailesmtp_auth_sasl(session, mecanisme, compte.smtp_hote.c_str(), nullptr, nullptr, utilisateur, utilisateur,
                                  transport.mot_de_passe.c_str(), nullptr);
-  if (auto faute = etape(*session, code)) return R::echec(*faute);
-  return R::ok(std::move(session));
+  if (auto faute = etape(*etat, code)) return R::echec(*faute);
+  return R::ok(std::move(etat));
 }
 
 }  // namespace
@@ -135,26 +163,27 @@ Resultat<TransportSmtp> transport_smtp(const Compte& compte, const std::string& 
 Echec tester_smtp(const TransportSmtp& transport) {
   auto session = ouvrir(transport);
   if (!session) return session.erreur;
-  mailsmtp_noop(session->get());
-  return etape(**session, mailsmtp_quit(session->get()));
+  EtatSmtp& etat = **session;
+  mailsmtp_noop(etat.smtp);
+  return etape(etat, mailsmtp_quit(etat.smtp));
 }
 
 Echec envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
                    const std::vector<std::string>& destinataires, const std::string& octets) {
-  auto ouverte = ouvrir(transport);
-  if (!ouverte) return ouverte.erreur;
-  mailsmtp& session = **ouverte;
-  if (auto faute = etape(session, mailsmtp_mail(&session, expediteur.c_str()))) return faute;
+  auto session = ouvrir(transport);
+  if (!session) return session.erreur;
+  EtatSmtp& etat = **session;
+  if (auto faute = etape(etat, mailsmtp_mail(etat.smtp, expediteur.c_str()))) return faute;
   for (const std::string& destinataire : destinataires) {
-    if (auto faute = etape(session, mailsmtp_rcpt(&session, destinataire.c_str()))) return faute;
+    if (auto faute = etape(etat, mailsmtp_rcpt(etat.smtp, destinataire.c_str()))) return faute;
   }
-  if (auto faute = etape(session, mailsmtp_data(&session))) return faute;
+  if (auto faute = etape(etat, mailsmtp_data(etat.smtp))) return faute;
   // The library ends the data with CR LF "." CR LF: a message's own final line break is not
   // sent twice.
   std::string_view corps = octets;
   if (corps.ends_with("\r\n")) corps.remove_suffix(2);
-  if (auto faute = etape(session, mailsmtp_data_message(&session, corps.data(), corps.size()))) return faute;
-  mailsmtp_quit(&session);
+  if (auto faute = etape(etat, mailsmtp_data_message(etat.smtp, corps.data(), corps.size()))) return faute;
+  mailsmtp_quit(etat.smtp);
   return std::nullopt;
 }
 

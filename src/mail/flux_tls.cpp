@@ -209,6 +209,13 @@ bool flux_ferme_par_le_pair(mailstream* flux) {
   return ::poll(&etat, 1, 0) != 0;
 }
 
+void garder_fin_recue(std::string& recu, int genre, const char* octets, std::size_t taille) {
+  constexpr std::size_t kGardee = 16 * 1024;
+  if (genre != MAILSTREAM_LOG_TYPE_DATA_RECEIVED) return;
+  recu.append(octets, taille);
+  if (recu.size() > 4 * kGardee) recu.erase(0, recu.size() - kGardee);
+}
+
 std::string texte_delai_depasse() { return texte_erreur_systeme(ETIMEDOUT); }
 
 }  // namespace vestrio

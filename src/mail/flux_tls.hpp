@@ -33,6 +33,10 @@ Echec verifier_certificats(mailstream* flux, const std::string& hote);
 // came within the limit.
 bool flux_ferme_par_le_pair(mailstream* flux);
 
+// Keeps the last bytes received on a connection, as the mail library's logger hands them over
+// (`genre` is its log type): enough to read the line that ended an answer.
+void garder_fin_recue(std::string& recu, int genre, const char* octets, std::size_t taille);
+
 // The system's text for a limit reached ("Connection timed out (os error 110)").
 std::string texte_delai_depasse();
 

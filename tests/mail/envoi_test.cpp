@@ -217,12 +217,20 @@ TEST(MailEnvoi, DestinatairesRefuses) {
   EXPECT_EQ(puits_smtp().messages().size(), recus);
 }
 
-TEST(MailEnvoi, ServeurQuiRaccroche) {
-  BoiteEnvoi boite;
-  EcouteEnClair raccroche("220 pret\r\n");
-  boite.compte.smtp_port = raccroche.port;
-  brancher_directement(boite.cle, boite.compte, kMotDePasseTest);
-  EXPECT_EQ(mail_envoyer(boite.cle, envoi_simple()).erreur, "Envoi refusé par le serveur : network error: connection closed by the server");
+TEST(MailEnvoi, AccueilsQuiArretentLEnvoi) {
+  const std::pair<const char*, const char*> cas[] = {
+      {"220 pret\r\n", "network error: connection closed by the server"},
+      {"554 5.3.2 Pas de place\r\n", "permanent error (554): 5.3.2 Pas de place"},
+      {"421-4.3.2 Trop de monde\r\n421 4.3.2 Revenez plus tard\r\n", "transient error (421): 4.3.2 Trop de monde 4.3.2 Revenez plus tard"},
+      {"bonjour\r\n", "response error: could not parse response"},
+  };
+  for (const auto& [accueil, attendu] : cas) {
+    BoiteEnvoi boite;
+    EcouteEnClair serveur(accueil);
+    boite.compte.smtp_port = serveur.port;
+    brancher_directement(boite.cle, boite.compte, kMotDePasseTest);
+    EXPECT_EQ(mail_envoyer(boite.cle, envoi_simple()).erreur, std::string("Envoi refusé par le serveur : ") + attendu) << accueil;
+  }
 }
 
 TEST(MailEnvoi, PasDeCopieChezGmail) {
