@@ -74,6 +74,24 @@ TEST(MailSession, CertificatsEtServeursMuets) {
   EXPECT_EQ(session.erreur, kInjoignable + "127.0.0.1) : Connection timed out (os error 110)");
 }
 
+TEST(MailSession, NomDuServeurAnnonceEnTls) {
+  const std::pair<const char*, const char*> cas[] = {{"localhost", "SNI localhost\n"}, {"127.0.0.1", ""}};
+  for (const auto& [hote, attendu] : cas) {
+    ImapScripte serveur(nlohmann::json{{"accueil", "* OK pret"}});
+    Compte compte = compte_local("x@test.local", serveur.port);
+    compte.imap_hote = hote;
+    auto session = connecter_imap(compte, "x");
+    ASSERT_TRUE(session) << hote << " : " << session.erreur;
+    terminer_session(*session);
+    std::string annonces;
+    std::istringstream journal(serveur.journal());
+    for (std::string ligne; std::getline(journal, ligne);) {
+      if (ligne.starts_with("SNI ")) annonces += ligne + "\n";
+    }
+    EXPECT_EQ(annonces, attendu) << hote;
+  }
+}
+
 TEST(MailSession, SelectionEtEchappement) {
   ImapScripte serveur({{"accueil", "* OK pret"},
                        {"reponses",
