@@ -165,7 +165,9 @@ Resultat<SessionImap> ouvrir_session_imap(const std::string& hote, std::uint16_t
 }
 
 std::string faute_imap(const SessionImap& session, int code) {
-  if (code == MAILIMAP_ERROR_STREAM || code == MAILIMAP_ERROR_FATAL) return faute_de_connexion(session.imap());
+  // BYE: the server ends the session, whether or not its side of the connection is closed yet.
+  if (code == MAILIMAP_ERROR_FATAL) return "Connection Lost";
+  if (code == MAILIMAP_ERROR_STREAM) return faute_de_connexion(session.imap());
   if (code == MAILIMAP_ERROR_PARSE) return "Unable to parse answer";
   if (!session.etat) return "Connection Lost";
   Statut statut = lire_statut(ligne_etiquetee(*session.etat));
@@ -178,6 +180,8 @@ Echec verifier_chaine_imap(std::string_view texte) {
   if (texte.find_first_of("\r\n") != std::string_view::npos) {
     return std::string("Validate Error: a line break cannot be sent in a quoted string");
   }
+  // The library takes C strings: a NUL byte would silently cut the text short.
+  if (texte.find('\0') != std::string_view::npos) return std::string("Validate Error: a NUL byte cannot be sent in a quoted string");
   return std::nullopt;
 }
 

@@ -49,8 +49,8 @@ std::string faute_imap(const SessionImap& session, int code);
 // The library's session, ready for one command (the bytes of the previous one are dropped).
 mailimap* imap_pour_commande(SessionImap& session);
 
-// Texts go to the server as quoted strings (or atoms): one holding a carriage return or a line
-// feed is refused before anything is sent.
+// Texts go to the server as quoted strings (or atoms): one holding a carriage return, a line
+// feed or a NUL byte is refused before anything is sent.
 Echec verifier_chaine_imap(std::string_view texte);
 
 // Each command below fails with faute_imap's text, or verifier_chaine_imap's for a text that

@@ -143,7 +143,7 @@ TEST(MailSession, DossierSansUidvalidity) {
   EXPECT_EQ(faute_imap(*session, mailimap_examine(imap_pour_commande(*session), "INBOX")), "No Response: réponse");
 }
 
-TEST(MailSession, SautsDeLigneJamaisEnvoyes) {
+TEST(MailSession, TextesInterditsJamaisEnvoyes) {
   ProfilTemporaire profil;
   ImapScripte serveur({{"accueil", "* OK pret"}, {"reponses", {{"SELECT", {"* 1 EXISTS", "{tag} OK done"}}}}});
   Compte compte = compte_local("x@test.local", serveur.port);
@@ -157,6 +157,8 @@ TEST(MailSession, SautsDeLigneJamaisEnvoyes) {
       {mail_liste("scripte", piege, 0, std::nullopt).erreur, refus},
       {mail_marquer("scripte", piege, 1, true).erreur, refus},
       {imap_deposer_lu(*session, piege, "Subject: x\r\n\r\nx\r\n").value_or(""), refus},
+      {mail_corbeille("scripte", "INBOX", 7, std::string("Trash\0DELETE", 12)).erreur,
+       "Déplacement impossible : Validate Error: a NUL byte cannot be sent in a quoted string"},
   };
   for (const auto& [obtenu, attendu] : cas) EXPECT_EQ(obtenu, attendu);
   terminer_session(*session);
