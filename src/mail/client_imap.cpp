@@ -5,7 +5,6 @@
 
 #include <glib.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace vestrio {
@@ -121,10 +120,6 @@ Resultat<ReponseFetch> fetch(SessionImap& session, mailimap_set* ensemble_brut, 
   return Resultat<ReponseFetch>::ok(std::move(liste));
 }
 
-bool ascii(const std::string& texte) {
-  return std::all_of(texte.begin(), texte.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 EtatImap::~EtatImap() {
@@ -217,7 +212,7 @@ Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const s
       mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()), mailimap_search_key_new_from(copie())),
       mailimap_search_key_new_to(copie())));
   clist* trouves = nullptr;
-  int code = mailimap_uid_search(imap_pour_commande(session), ascii(texte) ? nullptr : "UTF-8", cle.valeur, &trouves);
+  int code = mailimap_uid_search(imap_pour_commande(session), nullptr, cle.valeur, &trouves);
   if (code != MAILIMAP_NO_ERROR) {
     if (trouves) mailimap_search_result_free(trouves);
     return R::echec(faute_imap(session, code));

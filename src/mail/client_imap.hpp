@@ -60,8 +60,8 @@ Echec imap_login(SessionImap& session, const std::string& utilisateur, const std
 // LIST "" * : the folders with their attribute flags as the server wrote them (\Noselect, \Sent…).
 Resultat<std::vector<DossierListe>> imap_lister(SessionImap& session);
 
-// UID SEARCH OR OR SUBJECT <texte> FROM <texte> TO <texte>; a text beyond ASCII names the
-// UTF-8 charset.
+// UID SEARCH OR OR SUBJECT <texte> FROM <texte> TO <texte>, no charset named: the text goes as
+// its UTF-8 bytes.
 Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const std::string& texte);
 
 // FETCH of UID FLAGS ENVELOPE INTERNALDATE RFC822.SIZE, by sequence range or by UIDs.
