@@ -35,9 +35,9 @@ afterAll(async () => {
   await base.auth.signOut();
 });
 
-function afficher() {
+function afficher(valeur: Contexte = contexte) {
   return render(
-    <ContexteApp.Provider value={contexte}>
+    <ContexteApp.Provider value={valeur}>
       <PageProduits />
       <Toasts />
     </ContexteApp.Provider>,
@@ -78,6 +78,17 @@ describe("page Produits", () => {
     await screen.findByText("Stock à surveiller");
     await ouvrirFiche("Bougie libre");
     expect(screen.getByTestId("stock-produit").textContent).toBe("Pas suivi");
+  });
+
+  test("une demande de création ouvre une fiche neuve ; la boutique en ligne se branche depuis Connexions", async () => {
+    const pages: string[] = [];
+    afficher({ ...contexte, intention: { quoi: "produit", donnees: null, n: 1_000_000 }, aller: (page) => void pages.push(page) });
+    const neuve = await screen.findByRole("dialog");
+    expect(within(neuve).getByRole("heading", { name: "Nouveau produit" })).toBeTruthy();
+    expect(champ("TVA (%)").value).toBe("20");
+    fireEvent.click(within(neuve).getByRole("button", { name: "Annuler" }));
+    fireEvent.click(await screen.findByRole("button", { name: /Brancher la boutique en ligne/ }));
+    expect(pages).toEqual(["connexions"]);
   });
 
   test("une variante se renomme, garde son nom vidé, range son code-barres sans espaces et se supprime", async () => {
