@@ -37,7 +37,9 @@ describe("clients et produits", () => {
     // A click made while the freshly opened page is still settling can be lost: ask for the dialog
     // again until it shows.
     await d.wait(async () => {
-      await (await attendre(d, "Importer des clients")).click();
+      await (await d.findElement(By.css(".page-contacts .page-actions button[aria-haspopup=menu]"))).click();
+      const entree = (await d.findElements(texte("Importer des clients (CSV)")))[0];
+      await entree?.click();
       return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
     }, 20_000, "la fenêtre d'import ne s'ouvre pas");
     await d.executeScript(`
