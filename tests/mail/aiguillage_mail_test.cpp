@@ -8,8 +8,9 @@ namespace {
 
 using namespace test;
 
-// The mail commands through the dispatcher: the blocking ones answer from a pool thread, after
-// the dispatcher returned; the account ones answer at once on the calling thread.
+// The mail commands through the dispatcher: the blocking ones answer from a pool thread (a quick
+// one may answer before the dispatcher has returned); the account ones answer at once, on the
+// calling thread, before the dispatcher returns.
 TEST(MailAiguillage, CommandesParLeDispatcheur) {
   BoiteTest boite;
   boite.session().deposer("INBOX", message_simple("From: Ann <ann@exemple.fr>\r\nSubject: Bonjour\r\n"), "", "05-Mar-2024 14:07:09 +0000");
@@ -37,7 +38,9 @@ TEST(MailAiguillage, CommandesParLeDispatcheur) {
     EXPECT_TRUE(appel.traitee);
     EXPECT_EQ(appel.reponses, 1);
     EXPECT_TRUE(appel.texte().starts_with(c.attendu)) << c.nom << " : " << appel.texte();
-    EXPECT_EQ(appel.repondue_avant_retour, !c.bloquante) << c.nom;
+    if (!c.bloquante) {
+      EXPECT_TRUE(appel.repondue_avant_retour) << c.nom;
+    }
     EXPECT_EQ(appel.fil_reponse == std::this_thread::get_id(), !c.bloquante) << c.nom;
   }
 }

@@ -84,7 +84,8 @@ describe("totauxLignes", () => {
     ["sans TVA", [ligne], 10, false, { ht: 90, tva: 0, ttc: 90 }],
     ["remise de tout", [ligne], 100, true, { ht: 0, tva: 0, ttc: 0 }],
     ["remise au-delà", [ligne], 150, true, { ht: -50, tva: 0, ttc: -50 }],
-    ["valeurs saisies", [{ quantite: "3", prix_ht: "0,335", tva: "5,5" }], 0, true, { ht: 1.01, tva: 0.06, ttc: 1.06 }],
+    ["valeurs saisies, TTC = HT + TVA", [{ quantite: "3", prix_ht: "0,335", tva: "5,5" }], 0, true, { ht: 1.01, tva: 0.06, ttc: 1.07 }],
+    ["remise sur deux taux", [{ quantite: 1, prix_ht: 100, tva: 20 }, { quantite: 1, prix_ht: 50, tva: 5.5 }], 15, true, { ht: 135, tva: 20.48, ttc: 155.48 }],
     ["deux taux", [ligne, { quantite: 1, prix_ht: 10, tva: 5.5 }], 0, true, { ht: 110, tva: 20.55, ttc: 130.55 }],
   ])("%s", (_nom, lignes, remise, avecTva, attendu) => {
     expect(totauxLignes(lignes, remise, avecTva)).toEqual(attendu);

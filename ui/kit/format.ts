@@ -1,5 +1,7 @@
 // French texts of amounts, numbers, dates and times, and the reading of numbers typed by users.
 
+import { ventilerTva } from "../ventes/totaux";
+
 const EUROS = new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR" });
 const NOMBRE = new Intl.NumberFormat("fr-FR");
 const DATE_COURTE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" });
@@ -70,12 +72,7 @@ export function ilYa(d: DateSaisie, maintenant: number = Date.now()): string {
 }
 
 /** Reads a number typed by a user ("1 234,5" gives 1234.5); 0 when unreadable. */
-export function lireNombre(x: unknown): number {
-  const texte = (x === null || x === undefined ? "" : String(x)).replace(/\s/g, "").replace(",", ".");
-  if (texte === "") return 0;
-  const n = Number(texte);
-  return Number.isFinite(n) ? n : 0;
-}
+export { lireNombre } from "./nombres";
 
 export interface LigneMontant {
   quantite: unknown;
@@ -89,19 +86,10 @@ export interface Totaux {
   ttc: number;
 }
 
-/** HT, TVA and TTC of sales or order lines, the discount spread over the lines in proportion. */
+/** HT, TVA and TTC of sales or order lines: the same rule as every stored document total. */
 export function totauxLignes(lignes: LigneMontant[], remise: unknown = 0, avecTva = true): Totaux {
-  const r = lireNombre(remise);
-  let brut = 0;
-  let taxe = 0;
-  for (const ligne of lignes) {
-    const montant = lireNombre(ligne.quantite) * lireNombre(ligne.prix_ht);
-    brut += montant;
-    taxe += (montant * lireNombre(ligne.tva)) / 100;
-  }
-  const ht = brut - r;
-  const tva = avecTva && ht > 0 ? (taxe * ht) / Math.max(ht + r, 0.0001) : 0;
-  return { ht: arrondiCents(ht), tva: arrondiCents(tva), ttc: arrondiCents(ht + tva) };
+  const { ht, tva, ttc } = ventilerTva(lignes, remise, avecTva);
+  return { ht, tva, ttc };
 }
 
 export function avecPoint(phrase: string): string {

@@ -1,7 +1,7 @@
 // Totals of a sales document: each line brought to the cent, the discount shared between the VAT
 // rates in proportion, the VAT of each rate computed on that rate's rounded base, then
 // TTC = HT + TVA. The stored row, the PDF and the e-invoice all read these same figures.
-import { lireNombre } from "../kit/format";
+import { lireNombre } from "../kit/nombres";
 import { centsProduit, centsTaux, divisionBas, enCents, decimal, euros } from "./decimal";
 
 export interface LigneChiffree {
