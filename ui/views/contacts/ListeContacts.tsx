@@ -1,4 +1,5 @@
 // The views above the list (fixed ones, then the saved segments) and the list of the current view.
+import { useMemo } from "react";
 import { Avatar, Cellule, formaterEuros, Icone, nombreFr, Tableau, Vide, arrondiCents, type Colonne, type FiltreTableau } from "../../kit";
 import { normaliser } from "../../kit/tableau/logique";
 import { BadgesContact } from "./BadgesContact";
@@ -86,14 +87,17 @@ export interface ProprietesListe {
 }
 
 export function ListeContacts({ vue, calcules, etiquettes, nomExport, maintenant, ouvrirFiche, etiqueter }: ProprietesListe) {
+  const lignes = useMemo(() => calcules.filter(vue.test), [calcules, vue]);
+  const colonnesListe = useMemo(() => colonnes(maintenant), [maintenant]);
+  const filtresListe = useMemo(() => filtres(etiquettes), [etiquettes]);
   return (
     <Tableau
       key={vue.id}
-      lignes={calcules.filter(vue.test)}
-      colonnes={colonnes(maintenant)}
+      lignes={lignes}
+      colonnes={colonnesListe}
       cle={({ contact }) => contact.id}
       recherche={recherche}
-      filtres={filtres(etiquettes)}
+      filtres={filtresListe}
       triInitial={{ col: COLONNE_DERNIER_ACHAT, desc: true }}
       parPage={50}
       unite={["contact", "contacts"]}
