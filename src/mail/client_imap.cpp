@@ -1,132 +1,35 @@
 #include "mail/client_imap.hpp"
 
 #include "lib/utf8.hpp"
+#include "mail/flux_tls.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
+#include <glib.h>
+
+#include <cstring>
 
 namespace vestrio {
 
 namespace {
 
-bool egal_sans_casse(std::string_view x, std::string_view y) {
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
+void noter_recu(mailimap*, int genre, const char* octets, std::size_t taille, void* contexte) {
+  garder_fin_recue(static_cast<EtatImap*>(contexte)->recu, genre, octets, taille);
 }
 
-// Reads one answer: a line, and for each literal announced at its end, the literal's bytes and
-// the rest of the line after it.
-EchecFlux lire_reponse(Connexion& connexion, std::string& tout) {
-  tout.clear();
-  std::string ligne;
-  for (;;) {
-    if (auto faute = lire_ligne(connexion, ligne)) return faute;
-    tout += ligne;
-    if (ligne.empty() || ligne.back() != '}') return std::nullopt;
-    auto ouverture = ligne.rfind('{');
-    if (ouverture == std::string::npos) return std::nullopt;
-    std::string nombre = ligne.substr(ouverture + 1, ligne.size() - ouverture - 2);
-    if (!nombre.empty() && nombre.back() == '+') nombre.pop_back();
-    if (nombre.empty() || !std::all_of(nombre.begin(), nombre.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      return std::nullopt;
-    }
-    std::string octets;
-    if (auto faute = lire_octets(connexion, std::stoull(nombre), octets)) return faute;
-    tout += "\r\n";
-    tout += octets;
-  }
+// The tagged status line of the last command: "<tag> NO [CODE] text" without its CR LF.
+std::string_view ligne_etiquetee(const EtatImap& etat) {
+  std::string etiquette = std::to_string(etat.imap->imap_tag) + " ";
+  std::string_view recu = etat.recu;
+  std::size_t debut = std::string_view::npos;
+  if (recu.starts_with(etiquette)) debut = 0;
+  auto apres_saut = recu.rfind("\n" + etiquette);
+  if (apres_saut != std::string_view::npos) debut = apres_saut + 1;
+  if (debut == std::string_view::npos) return {};
+  auto fin = recu.find_first_of("\r\n", debut);
+  return recu.substr(debut + etiquette.size(), fin == std::string_view::npos ? std::string_view::npos : fin - debut - etiquette.size());
 }
 
-std::string texte_faute(const FauteFlux& faute) { return faute.texte; }
-
-struct Analyseur {
-  std::string_view texte;
-  std::size_t position = 0;
-  std::string faute;
-
-  void blancs() {
-    while (position < texte.size() && texte[position] == ' ') ++position;
-  }
-
-  bool valeur(ValeurImap& sortie) {
-    blancs();
-    if (position >= texte.size()) return echouer("end of answer");
-    char c = texte[position];
-    if (c == '(') {
-      ++position;
-      sortie.genre = ValeurImap::Genre::Liste;
-      for (;;) {
-        blancs();
-        if (position >= texte.size()) return echouer("unclosed list");
-        if (texte[position] == ')') {
-          ++position;
-          return true;
-        }
-        ValeurImap element;
-        if (!valeur(element)) return false;
-        sortie.elements.push_back(std::move(element));
-      }
-    }
-    if (c == '"') {
-      ++position;
-      sortie.genre = ValeurImap::Genre::Chaine;
-      while (position < texte.size() && texte[position] != '"') {
-        if (texte[position] == '\\' && position + 1 < texte.size()) ++position;
-        sortie.texte += texte[position++];
-      }
-      if (position >= texte.size()) return echouer("unclosed string");
-      ++position;
-      return true;
-    }
-    if (c == '{') {
-      auto fermeture = texte.find('}', position);
-      if (fermeture == std::string_view::npos || texte.substr(fermeture + 1, 2) != "\r\n") return echouer("bad literal");
-      std::string nombre(texte.substr(position + 1, fermeture - position - 1));
-      if (!nombre.empty() && nombre.back() == '+') nombre.pop_back();
-      std::size_t taille = 0;
-      for (char chiffre : nombre) {
-        if (chiffre < '0' || chiffre > '9') return echouer("bad literal");
-        taille = taille * 10 + static_cast<std::size_t>(chiffre - '0');
-      }
-      std::size_t debut = fermeture + 3;
-      if (debut + taille > texte.size()) return echouer("short literal");
-      sortie.genre = ValeurImap::Genre::Chaine;
-      sortie.texte.assign(texte.substr(debut, taille));
-      position = debut + taille;
-      return true;
-    }
-    if (c == ')') return echouer("unexpected )");
-    std::size_t debut = position;
-    int crochets = 0;
-    while (position < texte.size()) {
-      char d = texte[position];
-      if (d == '[') ++crochets;
-      else if (d == ']') --crochets;
-      else if (crochets == 0 && (d == ' ' || d == '(' || d == ')' || d == '\r')) break;
-      ++position;
-    }
-    sortie.texte.assign(texte.substr(debut, position - debut));
-    sortie.genre = egal_sans_casse(sortie.texte, "NIL") ? ValeurImap::Genre::Nil : ValeurImap::Genre::Atome;
-    return true;
-  }
-
-  bool echouer(std::string raison) {
-    faute = "Unable to parse answer: " + raison;
-    return false;
-  }
-};
-
-bool est_statut(std::string_view mot) {
-  return egal_sans_casse(mot, "OK") || egal_sans_casse(mot, "NO") || egal_sans_casse(mot, "BAD") ||
-         egal_sans_casse(mot, "BYE") || egal_sans_casse(mot, "PREAUTH");
-}
-
-// The status word, the optional response code and the human text of "OK [CODE] text".
 struct Statut {
   std::string mot;
-  std::string code;
   std::string texte;
 };
 
@@ -134,12 +37,12 @@ Statut lire_statut(std::string_view reste) {
   Statut statut;
   auto espace = reste.find(' ');
   statut.mot.assign(reste.substr(0, espace));
+  for (char& c : statut.mot) c = g_ascii_toupper(c);
   if (espace == std::string_view::npos) return statut;
   reste.remove_prefix(espace + 1);
   if (!reste.empty() && reste.front() == '[') {
     auto fin = reste.find(']');
     if (fin != std::string_view::npos) {
-      statut.code.assign(reste.substr(0, fin + 1));
       reste.remove_prefix(fin + 1);
       if (!reste.empty() && reste.front() == ' ') reste.remove_prefix(1);
     }
@@ -149,115 +52,243 @@ Statut lire_statut(std::string_view reste) {
   return statut;
 }
 
-Resultat<LigneImap> ligne_non_etiquetee(std::string_view reste) {
-  LigneImap ligne;
-  auto espace = reste.find(' ');
-  std::string_view premier = reste.substr(0, espace);
-  if (est_statut(premier)) {
-    Statut statut = lire_statut(reste);
-    ligne.valeurs.push_back({ValeurImap::Genre::Atome, statut.mot, {}});
-    if (!statut.code.empty()) ligne.valeurs.push_back({ValeurImap::Genre::Atome, statut.code, {}});
-    ligne.valeurs.push_back({ValeurImap::Genre::Chaine, statut.texte, {}});
-    return Resultat<LigneImap>::ok(std::move(ligne));
+std::string faute_de_connexion(mailimap* imap) {
+  return flux_ferme_par_le_pair(imap ? imap->imap_stream : nullptr) ? "Connection Lost" : texte_delai_depasse();
+}
+
+Echec resultat(const SessionImap& session, int code) {
+  if (code == MAILIMAP_NO_ERROR) return std::nullopt;
+  return faute_imap(session, code);
+}
+
+template <typename T, void (*Liberer)(T*)>
+struct Possede {
+  T* valeur;
+  explicit Possede(T* v) : valeur(v) {}
+  Possede(const Possede&) = delete;
+  Possede& operator=(const Possede&) = delete;
+  ~Possede() {
+    if (valeur) Liberer(valeur);
   }
-  auto valeurs = analyser_valeurs(reste);
-  if (!valeurs) return Resultat<LigneImap>::echec(valeurs.erreur);
-  ligne.valeurs = std::move(*valeurs);
-  return Resultat<LigneImap>::ok(std::move(ligne));
+};
+using Ensemble = Possede<mailimap_set, mailimap_set_free>;
+using TypeFetch = Possede<mailimap_fetch_type, mailimap_fetch_type_free>;
+using CleRecherche = Possede<mailimap_search_key, mailimap_search_key_free>;
+using AttributsStore = Possede<mailimap_store_att_flags, mailimap_store_att_flags_free>;
+using ListeDrapeaux = Possede<mailimap_flag_list, mailimap_flag_list_free>;
+
+std::string nom_drapeau_dossier(const mailimap_mbx_list_oflag& drapeau) {
+  if (drapeau.of_type == MAILIMAP_MBX_LIST_OFLAG_NOINFERIORS) return "\\Noinferiors";
+  return std::string("\\") + (drapeau.of_flag_ext ? drapeau.of_flag_ext : "");
+}
+
+std::vector<std::string> attributs_dossier(const mailimap_mbx_list_flags* drapeaux) {
+  std::vector<std::string> attributs;
+  if (!drapeaux) return attributs;
+  if (drapeaux->mbf_type == MAILIMAP_MBX_LIST_FLAGS_SFLAG) {
+    switch (drapeaux->mbf_sflag) {
+      case MAILIMAP_MBX_LIST_SFLAG_MARKED: attributs.emplace_back("\\Marked"); break;
+      case MAILIMAP_MBX_LIST_SFLAG_NOSELECT: attributs.emplace_back("\\Noselect"); break;
+      case MAILIMAP_MBX_LIST_SFLAG_UNMARKED: attributs.emplace_back("\\Unmarked"); break;
+      default: break;
+    }
+  }
+  for (clistiter* i = clist_begin(drapeaux->mbf_oflags); i; i = clist_next(i)) {
+    attributs.push_back(nom_drapeau_dossier(*static_cast<mailimap_mbx_list_oflag*>(clist_content(i))));
+  }
+  return attributs;
+}
+
+mailimap_fetch_type* type_resumes() {
+  mailimap_fetch_type* type = mailimap_fetch_type_new_fetch_att_list_empty();
+  for (mailimap_fetch_att* attribut : {mailimap_fetch_att_new_uid(), mailimap_fetch_att_new_flags(), mailimap_fetch_att_new_envelope(),
+                                       mailimap_fetch_att_new_internaldate(), mailimap_fetch_att_new_rfc822_size()}) {
+    mailimap_fetch_type_new_fetch_att_list_add(type, attribut);
+  }
+  return type;
+}
+
+Resultat<ReponseFetch> fetch(SessionImap& session, mailimap_set* ensemble_brut, mailimap_fetch_type* type_brut, bool par_uid) {
+  Ensemble ensemble(ensemble_brut);
+  TypeFetch type(type_brut);
+  clist* reponse = nullptr;
+  mailimap* imap = imap_pour_commande(session);
+  int code = par_uid ? mailimap_uid_fetch(imap, ensemble.valeur, type.valeur, &reponse)
+                     : mailimap_fetch(imap, ensemble.valeur, type.valeur, &reponse);
+  ReponseFetch liste(reponse);
+  if (code != MAILIMAP_NO_ERROR) return Resultat<ReponseFetch>::echec(faute_imap(session, code));
+  return Resultat<ReponseFetch>::ok(std::move(liste));
 }
 
 }  // namespace
 
-bool ValeurImap::est(std::string_view atome) const { return genre == Genre::Atome && egal_sans_casse(texte, atome); }
-
-std::string_view ValeurImap::chaine() const {
-  return genre == Genre::Atome || genre == Genre::Chaine ? std::string_view(texte) : std::string_view();
-}
-
-Resultat<std::vector<ValeurImap>> analyser_valeurs(std::string_view texte) {
-  Analyseur analyseur{texte, 0, {}};
-  std::vector<ValeurImap> valeurs;
-  for (;;) {
-    analyseur.blancs();
-    if (analyseur.position >= texte.size()) break;
-    ValeurImap valeur;
-    if (!analyseur.valeur(valeur)) return Resultat<std::vector<ValeurImap>>::echec(analyseur.faute);
-    valeurs.push_back(std::move(valeur));
+EtatImap::~EtatImap() {
+  if (!imap) return;
+  // The library would say LOGOUT on the way out: a session is closed without it unless asked.
+  if (imap->imap_stream) {
+    mailstream_close(imap->imap_stream);
+    imap->imap_stream = nullptr;
   }
-  return Resultat<std::vector<ValeurImap>>::ok(std::move(valeurs));
+  mailimap_free(imap);
 }
 
-Resultat<std::string> chaine_imap(std::string_view texte) {
+mailimap* imap_pour_commande(SessionImap& session) {
+  session.etat->recu.clear();
+  return session.etat->imap;
+}
+
+Resultat<SessionImap> ouvrir_session_imap(const std::string& hote, std::uint16_t port, std::chrono::seconds delai) {
+  using R = Resultat<SessionImap>;
+  auto fd = ouvrir_socket(hote, port, delai);
+  if (!fd) return R::echec(fd.erreur);
+  auto flux = ouvrir_flux_tls(*fd, hote, delai);
+  if (!flux) return R::echec(flux.erreur);
+  SessionImap session{std::make_unique<EtatImap>()};
+  session.etat->imap = mailimap_new(0, nullptr);
+  if (!session.etat->imap) {
+    mailstream_close(*flux);
+    return R::echec("Unable to allocate a session");
+  }
+  mailimap_set_timeout(session.etat->imap, delai.count());
+  mailimap_set_logger(session.etat->imap, noter_recu, session.etat.get());
+  int code = mailimap_connect(session.etat->imap, *flux);
+  if (code == MAILIMAP_NO_ERROR_AUTHENTICATED || code == MAILIMAP_NO_ERROR_NON_AUTHENTICATED) return R::ok(std::move(session));
+  // A failed greeting leaves the stream with the library's session, which closes it.
+  if (code == MAILIMAP_ERROR_DONT_ACCEPT_CONNECTION) return R::echec("Connection Lost");
+  if (code == MAILIMAP_ERROR_PARSE) return R::echec("Unable to parse greeting");
+  return R::echec(faute_de_connexion(session.etat->imap));
+}
+
+std::string faute_imap(const SessionImap& session, int code) {
+  // BYE: the server ends the session, whether or not its side of the connection is closed yet.
+  if (code == MAILIMAP_ERROR_FATAL) return "Connection Lost";
+  if (code == MAILIMAP_ERROR_STREAM) return faute_de_connexion(session.imap());
+  if (code == MAILIMAP_ERROR_PARSE) return "Unable to parse answer";
+  if (!session.etat) return "Connection Lost";
+  Statut statut = lire_statut(ligne_etiquetee(*session.etat));
+  if (statut.mot == "NO") return "No Response: " + statut.texte;
+  if (statut.mot == "BAD") return "Bad Response: " + statut.texte;
+  return "Unable to parse status response";
+}
+
+Echec verifier_chaine_imap(std::string_view texte) {
   if (texte.find_first_of("\r\n") != std::string_view::npos) {
-    return Resultat<std::string>::echec("Validate Error: a line break cannot be sent in a quoted string");
+    return std::string("Validate Error: a line break cannot be sent in a quoted string");
   }
-  std::string sortie = "\"";
-  for (char c : texte) {
-    if (c == '\\' || c == '"') sortie += '\\';
-    sortie += c;
-  }
-  sortie += '"';
-  return Resultat<std::string>::ok(std::move(sortie));
+  // The library takes C strings: a NUL byte would silently cut the text short.
+  if (texte.find('\0') != std::string_view::npos) return std::string("Validate Error: a NUL byte cannot be sent in a quoted string");
+  return std::nullopt;
 }
 
-Echec lire_accueil(SessionImap& session) {
-  std::string tout;
-  if (auto faute = lire_reponse(*session.connexion, tout)) return texte_faute(*faute);
-  if (!tout.starts_with("* ")) return std::string("Unable to parse greeting");
-  Statut statut = lire_statut(std::string_view(tout).substr(2));
-  if (egal_sans_casse(statut.mot, "OK") || egal_sans_casse(statut.mot, "PREAUTH")) return std::nullopt;
-  if (egal_sans_casse(statut.mot, "BYE")) return "Connection Lost";
-  return "Unable to parse greeting";
+Echec imap_login(SessionImap& session, const std::string& utilisateur, const std::string& mot_de_passe) {
+  if (auto faute = verifier_chaine_imap(utilisateur)) return faute;
+  if (auto faute = verifier_chaine_imap(mot_de_passe)) return faute;
+  return resultat(session, mailimap_login(imap_pour_commande(session), utilisateur.c_str(), mot_de_passe.c_str()));
 }
 
-Resultat<std::vector<LigneImap>> executer_imap(SessionImap& session, const CommandeImap& commande) {
-  using R = Resultat<std::vector<LigneImap>>;
-  Connexion& connexion = *session.connexion;
-  char etiquette[16];
-  std::snprintf(etiquette, sizeof(etiquette), "A%04u", ++session.numero);
-  std::vector<LigneImap> lignes;
-  std::string tout;
-  std::string envoi = std::string(etiquette) + " " + (commande.empty() ? std::string() : commande[0]);
-  for (std::size_t i = 1; i < commande.size(); i += 2) {
-    envoi += "{" + std::to_string(commande[i].size()) + "}\r\n";
-    if (auto faute = ecrire(connexion, envoi)) return R::echec(texte_faute(*faute));
-    // A literal goes only after the server's invitation to send it.
-    for (;;) {
-      if (auto faute = lire_reponse(connexion, tout)) return R::echec(texte_faute(*faute));
-      if (tout.starts_with("+")) break;
-      if (tout.starts_with("* ")) {
-        if (auto ligne = ligne_non_etiquetee(std::string_view(tout).substr(2))) lignes.push_back(std::move(*ligne));
-        continue;
+Resultat<std::vector<DossierListe>> imap_lister(SessionImap& session) {
+  using R = Resultat<std::vector<DossierListe>>;
+  clist* liste = nullptr;
+  int code = mailimap_list(imap_pour_commande(session), "", "*", &liste);
+  if (code != MAILIMAP_NO_ERROR) {
+    if (liste) mailimap_list_result_free(liste);
+    return R::echec(faute_imap(session, code));
+  }
+  std::vector<DossierListe> dossiers;
+  for (clistiter* i = clist_begin(liste); i; i = clist_next(i)) {
+    const auto* dossier = static_cast<mailimap_mailbox_list*>(clist_content(i));
+    if (!dossier->mb_name) continue;
+    dossiers.push_back({utf8_avec_remplacement(dossier->mb_name), attributs_dossier(dossier->mb_flag)});
+  }
+  mailimap_list_result_free(liste);
+  return R::ok(std::move(dossiers));
+}
+
+Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const std::string& texte) {
+  using R = Resultat<std::vector<std::uint32_t>>;
+  if (auto faute = verifier_chaine_imap(texte)) return R::echec(*faute);
+  const auto copie = [&] { return ::strdup(texte.c_str()); };
+  CleRecherche cle(mailimap_search_key_new_or(
+      mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()), mailimap_search_key_new_from(copie())),
+      mailimap_search_key_new_to(copie())));
+  clist* trouves = nullptr;
+  int code = mailimap_uid_search(imap_pour_commande(session), nullptr, cle.valeur, &trouves);
+  if (code != MAILIMAP_NO_ERROR) {
+    if (trouves) mailimap_search_result_free(trouves);
+    return R::echec(faute_imap(session, code));
+  }
+  std::vector<std::uint32_t> uids;
+  for (clistiter* i = clist_begin(trouves); i; i = clist_next(i)) uids.push_back(*static_cast<std::uint32_t*>(clist_content(i)));
+  mailimap_search_result_free(trouves);
+  return R::ok(std::move(uids));
+}
+
+Resultat<ReponseFetch> imap_resumes_sequence(SessionImap& session, std::uint32_t premier, std::uint32_t dernier) {
+  return fetch(session, mailimap_set_new_interval(premier, dernier), type_resumes(), false);
+}
+
+Resultat<ReponseFetch> imap_resumes_uids(SessionImap& session, const std::vector<std::uint32_t>& uids) {
+  mailimap_set* ensemble = mailimap_set_new_empty();
+  for (std::uint32_t uid : uids) mailimap_set_add_single(ensemble, uid);
+  return fetch(session, ensemble, type_resumes(), true);
+}
+
+Resultat<std::optional<std::string>> imap_corps(SessionImap& session, std::uint32_t uid) {
+  using R = Resultat<std::optional<std::string>>;
+  auto reponse = fetch(session, mailimap_set_new_single(uid),
+                       mailimap_fetch_type_new_fetch_att(mailimap_fetch_att_new_body_peek_section(mailimap_section_new(nullptr))), true);
+  if (!reponse) return R::echec(reponse.erreur);
+  // A server may add FETCH lines of its own (flag changes of other messages): the message is
+  // the first item that carries a body.
+  for (clistiter* i = clist_begin(reponse->get()); i; i = clist_next(i)) {
+    const auto* message = static_cast<mailimap_msg_att*>(clist_content(i));
+    std::optional<std::string> octets;
+    bool autre_uid = false;
+    for (clistiter* j = clist_begin(message->att_list); j; j = clist_next(j)) {
+      const auto* element = static_cast<mailimap_msg_att_item*>(clist_content(j));
+      if (element->att_type != MAILIMAP_MSG_ATT_ITEM_STATIC) continue;
+      const mailimap_msg_att_static* statique = element->att_data.att_static;
+      if (statique->att_type == MAILIMAP_MSG_ATT_UID) autre_uid = statique->att_data.att_uid != uid;
+      if (statique->att_type == MAILIMAP_MSG_ATT_BODY_SECTION && statique->att_data.att_body_section->sec_body_part) {
+        octets.emplace(statique->att_data.att_body_section->sec_body_part, statique->att_data.att_body_section->sec_length);
       }
-      auto espace = tout.find(' ');
-      Statut statut = lire_statut(espace == std::string::npos ? std::string_view() : std::string_view(tout).substr(espace + 1));
-      if (egal_sans_casse(statut.mot, "NO")) return R::echec("No Response: " + statut.texte);
-      return R::echec("Bad Response: " + statut.texte);
+      if (statique->att_type == MAILIMAP_MSG_ATT_RFC822 && statique->att_data.att_rfc822.att_content) {
+        octets.emplace(statique->att_data.att_rfc822.att_content, statique->att_data.att_rfc822.att_length);
+      }
     }
-    envoi = commande[i];
-    if (i + 1 < commande.size()) envoi += commande[i + 1];
+    if (octets && !autre_uid) return R::ok(std::move(octets));
   }
-  envoi += "\r\n";
-  if (auto faute = ecrire(connexion, envoi)) return R::echec(texte_faute(*faute));
-  for (;;) {
-    if (auto faute = lire_reponse(connexion, tout)) return R::echec(texte_faute(*faute));
-    if (tout.starts_with("* ")) {
-      auto ligne = ligne_non_etiquetee(std::string_view(tout).substr(2));
-      if (!ligne) return R::echec(ligne.erreur);
-      lignes.push_back(std::move(*ligne));
-      continue;
-    }
-    if (tout.starts_with("+")) continue;
-    if (!tout.starts_with(etiquette) || tout.size() <= std::string_view(etiquette).size() ||
-        tout[std::string_view(etiquette).size()] != ' ') {
-      continue;
-    }
-    Statut statut = lire_statut(std::string_view(tout).substr(std::string_view(etiquette).size() + 1));
-    if (egal_sans_casse(statut.mot, "OK")) return R::ok(std::move(lignes));
-    if (egal_sans_casse(statut.mot, "NO")) return R::echec("No Response: " + statut.texte);
-    if (egal_sans_casse(statut.mot, "BAD")) return R::echec("Bad Response: " + statut.texte);
-    return R::echec("Unable to parse status response");
-  }
+  return R::ok(std::nullopt);
+}
+
+Echec imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, bool ajouter) {
+  mailimap_flag_list* drapeaux = mailimap_flag_list_new_empty();
+  mailimap_flag_list_add(drapeaux, drapeau == Drapeau::Lu ? mailimap_flag_new_seen() : mailimap_flag_new_deleted());
+  AttributsStore attributs(ajouter ? mailimap_store_att_flags_new_add_flags(drapeaux) : mailimap_store_att_flags_new_remove_flags(drapeaux));
+  Ensemble ensemble(mailimap_set_new_single(uid));
+  return resultat(session, mailimap_uid_store(imap_pour_commande(session), ensemble.valeur, attributs.valeur));
+}
+
+Echec imap_copier(SessionImap& session, std::uint32_t uid, const std::string& dossier) {
+  if (auto faute = verifier_chaine_imap(dossier)) return faute;
+  Ensemble ensemble(mailimap_set_new_single(uid));
+  return resultat(session, mailimap_uid_copy(imap_pour_commande(session), ensemble.valeur, dossier.c_str()));
+}
+
+Echec imap_effacer(SessionImap& session, std::uint32_t uid) {
+  Ensemble ensemble(mailimap_set_new_single(uid));
+  return resultat(session, mailimap_uid_expunge(imap_pour_commande(session), ensemble.valeur));
+}
+
+Echec imap_deposer_lu(SessionImap& session, const std::string& dossier, const std::string& octets) {
+  if (auto faute = verifier_chaine_imap(dossier)) return faute;
+  ListeDrapeaux drapeaux(mailimap_flag_list_new_empty());
+  mailimap_flag_list_add(drapeaux.valeur, mailimap_flag_new_seen());
+  return resultat(session, mailimap_append(imap_pour_commande(session), dossier.c_str(), drapeaux.valeur, nullptr, octets.data(), octets.size()));
+}
+
+void imap_logout(SessionImap& session) {
+  if (session.imap()) mailimap_logout(imap_pour_commande(session));
 }
 
 }  // namespace vestrio

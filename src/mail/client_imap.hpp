@@ -1,8 +1,11 @@
 #pragma once
 
-#include "mail/flux_tls.hpp"
 #include "mail/resultat.hpp"
+#include "mail/roles_dossiers.hpp"
 
+#include <libetpan/libetpan.h>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,46 +14,72 @@
 
 namespace vestrio {
 
-// One value of a server answer: an atom (flags, numbers, BODY[] and the like), a string
-// (quoted or literal, bytes as sent), NIL, or a parenthesised list.
-struct ValeurImap {
-  enum class Genre { Atome, Chaine, Nil, Liste };
-  Genre genre = Genre::Nil;
-  std::string texte;
-  std::vector<ValeurImap> elements;
-
-  bool est(std::string_view atome) const;  // an atom equal to `atome`, letter case ignored
-  std::string_view chaine() const;         // the text of an atom or a string, "" for NIL and lists
-};
-
-// One untagged answer line after "*": its values, in order. Status lines (OK, NO, BAD, BYE)
-// hold the status word, then the bracketed response code when there is one.
-struct LigneImap {
-  std::vector<ValeurImap> valeurs;
+// One IMAP connection: the mail library's session, and the tail of the bytes received, from
+// which the status word of a refused command is read (the library gives the same result for
+// a tagged NO and a tagged BAD).
+struct EtatImap {
+  mailimap* imap = nullptr;
+  std::string recu;
+  EtatImap() = default;
+  EtatImap(const EtatImap&) = delete;
+  EtatImap& operator=(const EtatImap&) = delete;
+  ~EtatImap();
 };
 
 struct SessionImap {
-  std::unique_ptr<Connexion> connexion;
-  unsigned numero = 0;
+  std::unique_ptr<EtatImap> etat;
+  mailimap* imap() const { return etat ? etat->imap : nullptr; }
 };
 
-// A command to send: plain parts and literals, alternately (parts at even positions are sent as
-// they are, those at odd positions as synchronising literals).
-using CommandeImap = std::vector<std::string>;
+// FETCH results of the library (lists of struct mailimap_msg_att), freed with the value.
+struct LibererFetch {
+  void operator()(clist* liste) const { mailimap_fetch_list_free(liste); }
+};
+using ReponseFetch = std::unique_ptr<clist, LibererFetch>;
 
-// Sends one tagged command and reads its whole answer. The failures are the client's texts:
-// "No Response: " / "Bad Response: " with the server's text, "Connection Lost", or the
-// system's or TLS layer's text.
-Resultat<std::vector<LigneImap>> executer_imap(SessionImap& session, const CommandeImap& commande);
+// TLS connection with the certificate checks, then the greeting. The failure is the client's
+// text alone: the system's, the TLS layer's, "Connection Lost" for a greeting that says BYE.
+Resultat<SessionImap> ouvrir_session_imap(const std::string& hote, std::uint16_t port, std::chrono::seconds delai);
 
-// Reads the server's greeting.
-Echec lire_accueil(SessionImap& session);
+// The client's text for a library result other than success: "No Response: " or
+// "Bad Response: " with the server's text of the tagged answer, "Connection Lost", the
+// system's text for a limit reached, or "Unable to parse answer".
+std::string faute_imap(const SessionImap& session, int code);
 
-// The text as an IMAP quoted string (backslash and double quote escaped); refused when it holds
-// a carriage return or a line feed.
-Resultat<std::string> chaine_imap(std::string_view texte);
+// The library's session, ready for one command (the bytes of the previous one are dropped).
+mailimap* imap_pour_commande(SessionImap& session);
 
-// Parses one whole answer (lines joined by CR LF, literals inline) into its values.
-Resultat<std::vector<ValeurImap>> analyser_valeurs(std::string_view texte);
+// Texts go to the server as quoted strings (or atoms): one holding a carriage return, a line
+// feed or a NUL byte is refused before anything is sent.
+Echec verifier_chaine_imap(std::string_view texte);
+
+// Each command below fails with faute_imap's text, or verifier_chaine_imap's for a text that
+// cannot be sent.
+Echec imap_login(SessionImap& session, const std::string& utilisateur, const std::string& mot_de_passe);
+
+// LIST "" * : the folders with their attribute flags as the server wrote them (\Noselect, \Sent…).
+Resultat<std::vector<DossierListe>> imap_lister(SessionImap& session);
+
+// UID SEARCH OR OR SUBJECT <texte> FROM <texte> TO <texte>, no charset named: the text goes as
+// its UTF-8 bytes.
+Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const std::string& texte);
+
+// FETCH of UID FLAGS ENVELOPE INTERNALDATE RFC822.SIZE, by sequence range or by UIDs.
+Resultat<ReponseFetch> imap_resumes_sequence(SessionImap& session, std::uint32_t premier, std::uint32_t dernier);
+Resultat<ReponseFetch> imap_resumes_uids(SessionImap& session, const std::vector<std::uint32_t>& uids);
+
+// UID FETCH <uid> BODY.PEEK[]: the bytes of the message, or none when no item carries them.
+Resultat<std::optional<std::string>> imap_corps(SessionImap& session, std::uint32_t uid);
+
+enum class Drapeau { Lu, Supprime };
+// UID STORE <uid> +FLAGS (<drapeau>) or -FLAGS.
+Echec imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, bool ajouter);
+Echec imap_copier(SessionImap& session, std::uint32_t uid, const std::string& dossier);
+// UID EXPUNGE <uid>.
+Echec imap_effacer(SessionImap& session, std::uint32_t uid);
+// APPEND with the flag list (\Seen) and no internal date.
+Echec imap_deposer_lu(SessionImap& session, const std::string& dossier, const std::string& octets);
+
+void imap_logout(SessionImap& session);
 
 }  // namespace vestrio

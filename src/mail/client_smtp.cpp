@@ -1,17 +1,16 @@
 #include "mail/client_smtp.hpp"
 
-#include "lib/base64.hpp"
 #include "lib/utf8.hpp"
 #include "mail/flux_tls.hpp"
 #include "mail/session_imap.hpp"
 
+#include <libetpan/libetpan.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <memory>
-#include <sstream>
 
 namespace vestrio {
 
@@ -19,137 +18,128 @@ namespace {
 
 std::atomic<std::uint16_t> port_implicite{465};
 
-struct Reponse {
-  int code = 0;
-  std::vector<std::string> lignes;
-  std::string texte() const {
-    std::string tout;
-    for (const auto& ligne : lignes) {
-      if (!tout.empty()) tout += " ";
-      tout += ligne;
+// One SMTP connection: the library's session and the tail of the bytes received, from which a
+// reply the library could not read is told apart from a connection that ended.
+struct EtatSmtp {
+  mailsmtp* smtp = nullptr;
+  std::string recu;
+  EtatSmtp() = default;
+  EtatSmtp(const EtatSmtp&) = delete;
+  EtatSmtp& operator=(const EtatSmtp&) = delete;
+  // The library would say QUIT on the way out and wait for its reply, a second time limit after
+  // a server that fell silent: QUIT is sent only after steps that went through.
+  ~EtatSmtp() {
+    if (!smtp) return;
+    if (smtp->stream) {
+      mailstream_close(smtp->stream);
+      smtp->stream = nullptr;
     }
-    return tout;
+    mailsmtp_free(smtp);
   }
 };
+using SessionSmtp = std::unique_ptr<EtatSmtp>;
 
-std::string genre_flux(const FauteFlux& faute) {
-  if (faute.genre == GenreFaute::Tls) return "tls error: " + faute.texte;
-  if (faute.genre == GenreFaute::Fermee) return "network error: connection closed by the server";
-  return "network error: " + faute.texte;
+void noter_recu(mailsmtp*, int genre, const char* octets, std::size_t taille, void* contexte) {
+  garder_fin_recue(static_cast<EtatSmtp*>(contexte)->recu, genre, octets, taille);
 }
 
-struct SessionSmtp {
-  std::unique_ptr<Connexion> connexion;
-  std::vector<std::string> extensions;
+// The server's reply text on one line.
+std::string texte_reponse(const mailsmtp& session) {
+  std::string texte = session.response ? session.response : "";
+  std::replace(texte.begin(), texte.end(), '\r', ' ');
+  std::replace(texte.begin(), texte.end(), '\n', ' ');
+  while (!texte.empty() && texte.back() == ' ') texte.pop_back();
+  return utf8_avec_remplacement(texte);
+}
 
-  Resultat<Reponse> lire() {
-    Reponse reponse;
-    std::string ligne;
-    for (;;) {
-      if (auto faute = lire_ligne(*connexion, ligne)) return Resultat<Reponse>::echec(genre_flux(*faute));
-      if (ligne.size() < 3 || !std::all_of(ligne.begin(), ligne.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }) ||
-          (ligne.size() > 3 && ligne[3] != ' ' && ligne[3] != '-')) {
-        return Resultat<Reponse>::echec("response error: could not parse response");
-      }
-      reponse.code = std::stoi(ligne.substr(0, 3));
-      reponse.lignes.push_back(ligne.size() > 4 ? utf8_avec_remplacement(ligne.substr(4)) : std::string());
-      if (ligne.size() == 3 || ligne[3] == ' ') return Resultat<Reponse>::ok(std::move(reponse));
-    }
-  }
+// Whether the last whole line received is a reply line: three digits, then a space, a hyphen
+// or nothing.
+bool derniere_ligne_lisible(std::string_view recu) {
+  auto fin = recu.rfind('\n');
+  if (fin == std::string_view::npos) return true;
+  std::string_view avant = recu.substr(0, fin);
+  auto debut = avant.rfind('\n');
+  std::string_view ligne = avant.substr(debut == std::string_view::npos ? 0 : debut + 1);
+  if (ligne.ends_with('\r')) ligne.remove_suffix(1);
+  bool chiffres = ligne.size() >= 3 && std::all_of(ligne.begin(), ligne.begin() + 3, [](char c) { return c >= '0' && c <= '9'; });
+  return chiffres && (ligne.size() == 3 || ligne[3] == ' ' || ligne[3] == '-');
+}
 
-  // One command and its reply, which must be in the 2xx or 3xx range.
-  Resultat<Reponse> commande(const std::string& ligne) {
-    if (auto faute = ecrire(*connexion, ligne + "\r\n")) return Resultat<Reponse>::echec(genre_flux(*faute));
-    return attendre();
-  }
+std::string faute_tls(const std::string& texte) {
+  return texte == texte_delai_depasse() ? "network error: " + texte : "tls error: " + texte;
+}
 
-  Resultat<Reponse> attendre() {
-    auto reponse = lire();
-    if (!reponse) return reponse;
-    int code = reponse->code;
-    std::string detail = std::to_string(code) + "): " + reponse->texte();
-    if (code >= 400 && code < 500) return Resultat<Reponse>::echec("transient error (" + detail);
-    if (code >= 500) return Resultat<Reponse>::echec("permanent error (" + detail);
-    if (code < 200) return Resultat<Reponse>::echec("response error: unexpected reply " + std::to_string(code));
-    return reponse;
+// The client's description of a failed step, from the library's result and the last reply.
+std::string faute_smtp(const EtatSmtp& etat, int code) {
+  const mailsmtp& session = *etat.smtp;
+  if ((code == MAILSMTP_ERROR_STREAM || code == MAILSMTP_ERROR_UNEXPECTED_CODE) && !derniere_ligne_lisible(etat.recu)) {
+    return "response error: could not parse response";
   }
+  if (code == MAILSMTP_ERROR_STREAM) {
+    return flux_ferme_par_le_pair(session.stream) ? "network error: connection closed by the server" : "network error: " + texte_delai_depasse();
+  }
+  if (code == MAILSMTP_ERROR_SSL) return "tls error: The TLS handshake failed.";
+  int reponse = session.response_code;
+  std::string detail = std::to_string(reponse) + "): " + texte_reponse(session);
+  if (reponse >= 400 && reponse < 500) return "transient error (" + detail;
+  if (reponse >= 500 && reponse < 600) return "permanent error (" + detail;
+  if (code == MAILSMTP_ERROR_UNEXPECTED_CODE) return "response error: unexpected reply " + std::to_string(reponse);
+  return std::string("internal client error: ") + mailsmtp_strerror(code);
+}
 
-  Echec ehlo(const std::string& nom) {
-    auto reponse = commande("EHLO " + nom);
-    if (!reponse) return reponse.erreur;
-    extensions.clear();
-    for (std::size_t i = 1; i < reponse->lignes.size(); ++i) {
-      std::string ligne = reponse->lignes[i];
-      for (char& c : ligne) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      extensions.push_back(ligne);
-    }
-    return std::nullopt;
-  }
+Echec etape(const EtatSmtp& etat, int code) {
+  if (code == MAILSMTP_NO_ERROR) return std::nullopt;
+  return faute_smtp(etat, code);
+}
 
-  bool annonce(const std::string& mot) const {
-    return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& ligne) {
-      return ligne == mot || ligne.starts_with(mot + " ");
-    });
-  }
-
-  bool mecanisme(const std::string& nom) const {
-    for (const std::string& ligne : extensions) {
-      if (!ligne.starts_with("AUTH")) continue;
-      std::istringstream mots(ligne.substr(5));
-      std::string mot;
-      while (mots >> mot) {
-        if (mot == nom) return true;
-      }
-    }
-    return false;
-  }
-};
+// EHLO with the computer's name, or with the connection's address literal when the name is
+// not one a server would take.
+Echec ehlo(EtatSmtp& etat, const std::string& nom) {
+  return etape(etat, nom.starts_with("[") ? mailesmtp_ehlo_with_ip(etat.smtp, 1) : mailesmtp_ehlo(etat.smtp));
+}
 
 // Opens, secures, greets and authenticates.
 Resultat<SessionSmtp> ouvrir(const TransportSmtp& transport) {
   using R = Resultat<SessionSmtp>;
   const Compte& compte = transport.compte;
-  auto connexion = ouvrir_connexion(compte.smtp_hote, compte.smtp_port, delai_mail());
-  if (!connexion) return R::echec("Connection error: " + connexion.erreur);
-  SessionSmtp session{std::move(*connexion), {}};
+  const auto delai = delai_mail();
+  auto fd = ouvrir_socket(compte.smtp_hote, compte.smtp_port, delai);
+  if (!fd) return R::echec("Connection error: " + fd.erreur);
   bool implicite = compte.smtp_port == port_implicite.load();
-  if (implicite) {
-    if (auto faute = demarrer_tls(*session.connexion)) return R::echec(genre_flux(*faute));
+  auto flux = implicite ? ouvrir_flux_tls(*fd, compte.smtp_hote, delai) : ouvrir_flux_clair(*fd, delai);
+  if (!flux) return R::echec(faute_tls(flux.erreur));
+  auto etat = std::make_unique<EtatSmtp>();
+  etat->smtp = mailsmtp_new(0, nullptr);
+  if (!etat->smtp) {
+    mailstream_close(*flux);
+    return R::echec(std::string("internal client error: ") + mailsmtp_strerror(MAILSMTP_ERROR_MEMORY));
   }
-  if (auto accueil = session.attendre(); !accueil) return R::echec(accueil.erreur);
-  if (auto faute = session.ehlo(transport.nom_ehlo)) return R::echec(*faute);
-  if (!implicite) {
-    if (!session.annonce("STARTTLS")) return R::echec("internal client error: STARTTLS is not supported by this server");
-    if (auto reponse = session.commande("STARTTLS"); !reponse) return R::echec(reponse.erreur);
-    if (auto faute = demarrer_tls(*session.connexion)) return R::echec(genre_flux(*faute));
-    if (auto faute = session.ehlo(transport.nom_ehlo)) return R::echec(*faute);
-  }
-  const std::string& utilisateur = compte.utilisateur;
-  if (session.mecanisme("PLAIN")) {
-    std::string jeton = std::string(1, '\0') + utilisateur + std::string(1, '\0') + transport.mot_de_passe;
-    if (auto reponse = session.commande("AUTH PLAIN " + encoder_base64(jeton)); !reponse) return R::echec(reponse.erreur);
-  } else if (session.mecanisme("LOGIN")) {
-    for (const std::string* etape : {static_cast<const std::string*>(nullptr), &utilisateur, &transport.mot_de_passe}) {
-      auto reponse = session.commande(etape ? encoder_base64(*etape) : std::string("AUTH LOGIN"));
-      if (!reponse) return R::echec(reponse.erreur);
+  mailsmtp_set_timeout(etat->smtp, delai.count());
+  mailsmtp_set_logger(etat->smtp, noter_recu, etat.get());
+  auto debut = std::chrono::steady_clock::now();
+  if (int code = mailsmtp_connect(etat->smtp, *flux); code != MAILSMTP_NO_ERROR) {
+    // A greeting that never came leaves no stream behind to look at: the time spent tells.
+    if (code == MAILSMTP_ERROR_STREAM && etat->recu.empty() && std::chrono::steady_clock::now() - debut >= delai) {
+      return R::echec("network error: " + texte_delai_depasse());
     }
-  } else {
-    return R::echec("internal client error: No compatible authentication mechanism was found");
+    return R::echec(faute_smtp(*etat, code));
   }
-  return R::ok(std::move(session));
-}
-
-std::string points_doubles(const std::string& octets) {
-  std::string sortie;
-  sortie.reserve(octets.size() + 64);
-  bool debut_ligne = true;
-  for (char c : octets) {
-    if (debut_ligne && c == '.') sortie += '.';
-    sortie += c;
-    debut_ligne = c == '\n';
+  if (auto faute = ehlo(*etat, transport.nom_ehlo)) return R::echec(*faute);
+  mailsmtp* session = etat->smtp;
+  if (!implicite) {
+    if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS)) return R::echec("internal client error: STARTTLS is not supported by this server");
+    std::string hote = compte.smtp_hote;
+    if (auto faute = etape(*etat, mailsmtp_socket_starttls_with_callback(session, nommer_serveur_tls, &hote))) return R::echec(*faute);
+    if (auto faute = verifier_certificats(session->stream, compte.smtp_hote)) return R::echec("tls error: " + *faute);
+    if (auto faute = ehlo(*etat, transport.nom_ehlo)) return R::echec(*faute);
   }
-  if (!sortie.ends_with("\r\n")) sortie += "\r\n";
-  return sortie + ".\r\n";
+  const char* mecanisme = session->auth & MAILSMTP_AUTH_PLAIN ? "PLAIN" : session->auth & MAILSMTP_AUTH_LOGIN ? "LOGIN" : nullptr;
+  if (!mecanisme) return R::echec("internal client error: No compatible authentication mechanism was found");
+  const char* utilisateur = compte.utilisateur.c_str();
+  int code = mailesmtp_auth_sasl(session, mecanisme, compte.smtp_hote.c_str(), nullptr, nullptr, utilisateur, utilisateur,
+                                 transport.mot_de_passe.c_str(), nullptr);
+  if (auto faute = etape(*etat, code)) return R::echec(*faute);
+  return R::ok(std::move(etat));
 }
 
 }  // namespace
@@ -173,23 +163,27 @@ Resultat<TransportSmtp> transport_smtp(const Compte& compte, const std::string& 
 Echec tester_smtp(const TransportSmtp& transport) {
   auto session = ouvrir(transport);
   if (!session) return session.erreur;
-  session->commande("NOOP");
-  if (auto reponse = session->commande("QUIT"); !reponse) return reponse.erreur;
-  return std::nullopt;
+  EtatSmtp& etat = **session;
+  mailsmtp_noop(etat.smtp);
+  return etape(etat, mailsmtp_quit(etat.smtp));
 }
 
 Echec envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
                    const std::vector<std::string>& destinataires, const std::string& octets) {
   auto session = ouvrir(transport);
   if (!session) return session.erreur;
-  if (auto reponse = session->commande("MAIL FROM:<" + expediteur + ">"); !reponse) return reponse.erreur;
+  EtatSmtp& etat = **session;
+  if (auto faute = etape(etat, mailsmtp_mail(etat.smtp, expediteur.c_str()))) return faute;
   for (const std::string& destinataire : destinataires) {
-    if (auto reponse = session->commande("RCPT TO:<" + destinataire + ">"); !reponse) return reponse.erreur;
+    if (auto faute = etape(etat, mailsmtp_rcpt(etat.smtp, destinataire.c_str()))) return faute;
   }
-  if (auto reponse = session->commande("DATA"); !reponse) return reponse.erreur;
-  if (auto faute = ecrire(*session->connexion, points_doubles(octets))) return genre_flux(*faute);
-  if (auto reponse = session->attendre(); !reponse) return reponse.erreur;
-  session->commande("QUIT");
+  if (auto faute = etape(etat, mailsmtp_data(etat.smtp))) return faute;
+  // The library ends the data with CR LF "." CR LF: a message's own final line break is not
+  // sent twice.
+  std::string_view corps = octets;
+  if (corps.ends_with("\r\n")) corps.remove_suffix(2);
+  if (auto faute = etape(etat, mailsmtp_data_message(etat.smtp, corps.data(), corps.size()))) return faute;
+  mailsmtp_quit(etat.smtp);
   return std::nullopt;
 }
 

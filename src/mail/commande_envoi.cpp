@@ -14,9 +14,7 @@ namespace {
 void deposer_copie(const CompteCharge& compte, const std::string& dossier, const std::string& octets) {
   auto session = connecter_imap(compte.compte, compte.mot_de_passe);
   if (!session) return;
-  auto nom = chaine_imap(dossier);
-  if (!nom) return;
-  if (!executer_imap(*session, {"APPEND " + *nom + " (\\Seen) ", octets, ""})) return;
+  if (imap_deposer_lu(*session, dossier, octets)) return;
   terminer_session(*session);
 }
 
@@ -32,8 +30,7 @@ ReponseCommande mail_envoyer(const std::string& entreprise, const Envoi& envoi) 
   if (auto faute = envoyer_smtp(*transport, message->expediteur, message->destinataires, message->octets)) {
     return ReponseCommande::echec("Envoi refusé par le serveur : " + *faute);
   }
-  if (envoi.dossier_envoyes && !envoi.dossier_envoyes->empty() &&
-      compte->compte.imap_hote.find("gmail") == std::string::npos) {
+  if (envoi.dossier_envoyes && !envoi.dossier_envoyes->empty() && garde_copie_envoyee(compte->compte)) {
     deposer_copie(*compte, *envoi.dossier_envoyes, message->octets);
   }
   return ReponseCommande::succes(nullptr);

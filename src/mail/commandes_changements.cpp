@@ -6,8 +6,7 @@ namespace vestrio {
 ReponseCommande mail_marquer(const std::string& entreprise, const std::string& dossier, std::uint32_t uid, bool lu) {
   auto boite = ouvrir_boite(entreprise, &dossier);
   if (!boite) return ReponseCommande::echec(boite.erreur);
-  std::string commande = "UID STORE " + std::to_string(uid) + (lu ? " +FLAGS (\\Seen)" : " -FLAGS (\\Seen)");
-  if (auto reponse = executer_imap(boite->session, {commande}); !reponse) return ReponseCommande::echec(reponse.erreur);
+  if (auto faute = imap_marquer(boite->session, uid, Drapeau::Lu, lu)) return ReponseCommande::echec(*faute);
   terminer_session(boite->session);
   return ReponseCommande::succes(nullptr);
 }
@@ -16,16 +15,9 @@ ReponseCommande mail_corbeille(const std::string& entreprise, const std::string&
                                const std::string& corbeille) {
   auto boite = ouvrir_boite(entreprise, &dossier);
   if (!boite) return ReponseCommande::echec(boite.erreur);
-  const std::string numero = std::to_string(uid);
-  auto destination = chaine_imap(corbeille);
-  if (!destination) return ReponseCommande::echec("Déplacement impossible : " + destination.erreur);
-  if (auto reponse = executer_imap(boite->session, {"UID COPY " + numero + " " + *destination}); !reponse) {
-    return ReponseCommande::echec("Déplacement impossible : " + reponse.erreur);
-  }
-  if (auto reponse = executer_imap(boite->session, {"UID STORE " + numero + " +FLAGS (\\Deleted)"}); !reponse) {
-    return ReponseCommande::echec(reponse.erreur);
-  }
-  executer_imap(boite->session, {"UID EXPUNGE " + numero});
+  if (auto faute = imap_copier(boite->session, uid, corbeille)) return ReponseCommande::echec("Déplacement impossible : " + *faute);
+  if (auto faute = imap_marquer(boite->session, uid, Drapeau::Supprime, true)) return ReponseCommande::echec(*faute);
+  imap_effacer(boite->session, uid);
   terminer_session(boite->session);
   return ReponseCommande::succes(nullptr);
 }

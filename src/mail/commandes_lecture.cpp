@@ -5,17 +5,15 @@
 #include "mail/resume_mail.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 namespace vestrio {
 
 namespace {
 
 constexpr std::uint32_t kTaillePage = 40;
-const std::string kElementsResume = " (UID FLAGS ENVELOPE INTERNALDATE RFC822.SIZE)";
 
-// The search text as a quoted string when it is plain ASCII, else as a literal; double quotes,
-// carriage returns and line feeds never reach the server.
+// The search text with double quotes, carriage returns and line feeds removed: they never
+// reach the server.
 std::string texte_recherche(const std::string& recherche) {
   std::string texte;
   for (char c : recherche) {
@@ -24,65 +22,16 @@ std::string texte_recherche(const std::string& recherche) {
   return texte;
 }
 
-bool ascii(const std::string& texte) {
-  return std::all_of(texte.begin(), texte.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-CommandeImap commande_recherche(const std::string& texte) {
-  if (ascii(texte)) {
-    std::string q = *chaine_imap(texte);
-    return {"UID SEARCH OR OR SUBJECT " + q + " FROM " + q + " TO " + q};
-  }
-  return {"UID SEARCH OR OR SUBJECT ", texte, " FROM ", texte, " TO ", texte, ""};
-}
-
-std::vector<std::uint32_t> uids_trouves(const std::vector<LigneImap>& lignes) {
-  std::vector<std::uint32_t> uids;
-  for (const LigneImap& ligne : lignes) {
-    if (ligne.valeurs.empty() || !ligne.valeurs[0].est("SEARCH")) continue;
-    for (std::size_t i = 1; i < ligne.valeurs.size(); ++i) {
-      std::uint32_t uid = 0;
-      auto texte = ligne.valeurs[i].chaine();
-      auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), uid);
-      if (erreur == std::errc() && fin == texte.data() + texte.size()) uids.push_back(uid);
-    }
-  }
-  return uids;
-}
-
-// The FETCH items of an answer, each as its attribute list.
-std::vector<const ValeurImap*> elements_fetch(const std::vector<LigneImap>& lignes) {
-  std::vector<const ValeurImap*> elements;
-  for (const LigneImap& ligne : lignes) {
-    const auto& v = ligne.valeurs;
-    if (v.size() >= 3 && v[1].est("FETCH") && v[2].genre == ValeurImap::Genre::Liste) elements.push_back(&v[2]);
-  }
-  return elements;
-}
-
 Resultat<std::string> lire_message_uid(const std::string& cle, const std::string& dossier, std::uint32_t uid, bool marquer) {
   using R = Resultat<std::string>;
   auto boite = ouvrir_boite(cle, &dossier);
   if (!boite) return R::echec(boite.erreur);
-  std::string numero = std::to_string(uid);
-  auto reponse = executer_imap(boite->session, {"UID FETCH " + numero + " BODY.PEEK[]"});
-  if (!reponse) return R::echec(reponse.erreur);
-  // A server may add FETCH lines of its own (flag changes of other messages): the message is
-  // the first item that carries a body.
-  const ValeurImap* corps = nullptr;
-  for (const ValeurImap* element : elements_fetch(*reponse)) {
-    const ValeurImap* uid_element = attribut_fetch(*element, "UID");
-    if (uid_element && uid_element->chaine() != numero) continue;
-    corps = attribut_fetch(*element, "BODY[]");
-    if (!corps) corps = attribut_fetch(*element, "RFC822");
-    if (corps && corps->genre != ValeurImap::Genre::Nil) break;
-    corps = nullptr;
-  }
-  if (!corps) return R::echec("Mail introuvable.");
-  std::string octets = corps->texte;
-  if (marquer) executer_imap(boite->session, {"UID STORE " + numero + " +FLAGS (\\Seen)"});
+  auto corps = imap_corps(boite->session, uid);
+  if (!corps) return R::echec(corps.erreur);
+  if (!*corps) return R::echec("Mail introuvable.");
+  if (marquer) imap_marquer(boite->session, uid, Drapeau::Lu, true);
   terminer_session(boite->session);
-  return R::ok(std::move(octets));
+  return R::ok(std::move(**corps));
 }
 
 }  // namespace
@@ -93,37 +42,32 @@ ReponseCommande mail_liste(const std::string& entreprise, const std::string& dos
   if (!boite) return ReponseCommande::echec(boite.erreur);
   const std::uint64_t depart = static_cast<std::uint64_t>(page) * kTaillePage;
   std::uint32_t total = 0;
-  std::optional<CommandeImap> fetch;
+  std::optional<Resultat<ReponseFetch>> fetch;
   if (recherche && !rogner_blancs(*recherche).empty()) {
-    auto reponse = executer_imap(boite->session, commande_recherche(texte_recherche(*recherche)));
-    if (!reponse) return ReponseCommande::echec(reponse.erreur);
-    auto uids = uids_trouves(*reponse);
-    std::sort(uids.rbegin(), uids.rend());
-    total = static_cast<std::uint32_t>(uids.size());
+    auto uids = imap_chercher(boite->session, texte_recherche(*recherche));
+    if (!uids) return ReponseCommande::echec(uids.erreur);
+    std::sort(uids->rbegin(), uids->rend());
+    total = static_cast<std::uint32_t>(uids->size());
     if (depart < total) {
-      std::string ensemble;
-      for (std::uint64_t i = depart; i < std::min<std::uint64_t>(total, depart + kTaillePage); ++i) {
-        if (!ensemble.empty()) ensemble += ",";
-        ensemble += std::to_string(uids[i]);
-      }
-      fetch = CommandeImap{"UID FETCH " + ensemble + kElementsResume};
+      std::vector<std::uint32_t> page_uids(uids->begin() + static_cast<std::ptrdiff_t>(depart),
+                                           uids->begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(total, depart + kTaillePage)));
+      fetch = imap_resumes_uids(boite->session, page_uids);
     }
   } else {
     total = boite->compteurs.existants;
     if (depart < total) {
       std::uint64_t dernier = total - depart;
       std::uint64_t premier = dernier > kTaillePage - 1 ? dernier - (kTaillePage - 1) : 1;
-      fetch = CommandeImap{"FETCH " + std::to_string(premier) + ":" + std::to_string(dernier) + kElementsResume};
+      fetch = imap_resumes_sequence(boite->session, static_cast<std::uint32_t>(premier), static_cast<std::uint32_t>(dernier));
     }
   }
   Json resumes = Json::array();
   if (fetch) {
-    auto reponse = executer_imap(boite->session, *fetch);
-    if (!reponse) return ReponseCommande::echec(reponse.erreur);
+    if (!*fetch) return ReponseCommande::echec(fetch->erreur);
     std::vector<Json> liste;
-    // Lines the server adds of its own accord (flag changes) carry no envelope: they are not summaries.
-    for (const ValeurImap* element : elements_fetch(*reponse)) {
-      if (attribut_fetch(*element, "ENVELOPE")) liste.push_back(resume_fetch(*element));
+    for (clistiter* i = clist_begin((*fetch)->get()); i; i = clist_next(i)) {
+      const auto& message = *static_cast<mailimap_msg_att*>(clist_content(i));
+      if (porte_enveloppe(message)) liste.push_back(resume_fetch(message));
     }
     std::stable_sort(liste.begin(), liste.end(), [](const Json& x, const Json& y) {
       return x["uid"].get<std::uint32_t>() > y["uid"].get<std::uint32_t>();

@@ -190,4 +190,6 @@ std::vector<CompteBranche> lister_comptes_mail(std::string_view slug) {
   return comptes;
 }
 
+bool garde_copie_envoyee(const Compte& compte) { return compte.imap_hote.find("gmail") == std::string::npos; }
+
 }  // namespace vestrio

@@ -42,4 +42,8 @@ struct CompteBranche {
 // The firm's connected mailboxes (slug, or slug "~" ...), in the order of their number.
 std::vector<CompteBranche> lister_comptes_mail(std::string_view slug);
 
+// Whether a sent message gets a copy appended to the sent folder: never for an account whose
+// IMAP host holds "gmail", whose SMTP server files that copy itself.
+bool garde_copie_envoyee(const Compte& compte);
+
 }  // namespace vestrio

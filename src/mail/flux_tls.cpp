@@ -4,16 +4,20 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gnutls/gnutls.h>
+#include <gnutls/x509.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vestrio {
 
@@ -59,10 +63,18 @@ int connecter_avec_delai(const addrinfo& adresse, std::chrono::seconds delai, in
   ::fcntl(fd, F_SETFL, drapeaux);
   int oui = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &oui, sizeof(oui));
-  timeval limite{static_cast<time_t>(delai.count()), 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof(limite));
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limite, sizeof(limite));
   return fd;
+}
+
+// A write on a socket the peer has reset raises SIGPIPE, which ends the process unless handled;
+// the mail library writes without asking the system not to. Mail connections take the error
+// instead, unless the program already set a handler of its own.
+void ignorer_sigpipe() {
+  static std::once_flag une_fois;
+  std::call_once(une_fois, [] {
+    struct sigaction actuelle {};
+    if (::sigaction(SIGPIPE, nullptr, &actuelle) == 0 && actuelle.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
+  });
 }
 
 bool est_adresse_ip(const std::string& hote) {
@@ -70,155 +82,140 @@ bool est_adresse_ip(const std::string& hote) {
   return ::inet_pton(AF_INET, hote.c_str(), tampon) == 1 || ::inet_pton(AF_INET6, hote.c_str(), tampon) == 1;
 }
 
-FauteFlux faute_tls(int code) {
-  if (code == GNUTLS_E_PULL_ERROR || code == GNUTLS_E_PUSH_ERROR) {
-    int numero = errno == EAGAIN ? ETIMEDOUT : errno;
-    return {GenreFaute::Reseau, texte_erreur_systeme(numero)};
+struct ListeConfiance {
+  gnutls_x509_trust_list_t liste = nullptr;
+  ~ListeConfiance() {
+    if (liste) gnutls_x509_trust_list_deinit(liste, 1);
   }
-  if (code == GNUTLS_E_PREMATURE_TERMINATION) return {GenreFaute::Fermee, "Connection Lost"};
-  return {GenreFaute::Tls, gnutls_strerror(code)};
-}
+};
 
-// Waits for bytes within the limit, then reads what is there.
-EchecFlux remplir(Connexion& connexion) {
-  char tampon[16384];
-  for (;;) {
-    bool en_attente = connexion.tls && gnutls_record_check_pending(connexion.tls) > 0;
-    if (!en_attente) {
-      pollfd attente{connexion.fd, POLLIN, 0};
-      int pret = ::poll(&attente, 1, static_cast<int>(connexion.delai.count() * 1000));
-      if (pret < 0 && errno == EINTR) continue;
-      if (pret == 0) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(ETIMEDOUT)};
-      if (pret < 0) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(errno)};
-    }
-    ssize_t lu;
-    if (connexion.tls) {
-      lu = gnutls_record_recv(connexion.tls, tampon, sizeof(tampon));
-      // Post-handshake messages (session tickets) are consumed without application bytes.
-      if (lu == GNUTLS_E_INTERRUPTED || lu == GNUTLS_E_AGAIN) continue;
-      if (lu < 0) return faute_tls(static_cast<int>(lu));
-    } else {
-      lu = ::recv(connexion.fd, tampon, sizeof(tampon), 0);
-      if (lu < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (lu < 0) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(errno)};
-    }
-    if (lu == 0) return FauteFlux{GenreFaute::Fermee, "Connection Lost"};
-    connexion.recu.append(tampon, static_cast<std::size_t>(lu));
-    return std::nullopt;
+struct Certificats {
+  std::vector<gnutls_x509_crt_t> chaine;
+  ~Certificats() {
+    for (gnutls_x509_crt_t certificat : chaine) gnutls_x509_crt_deinit(certificat);
   }
-}
+};
+
+struct ChaineFlux {
+  carray* chaine;
+  ~ChaineFlux() {
+    if (chaine) mailstream_certificate_chain_free(chaine);
+  }
+};
 
 }  // namespace
-
-Connexion::~Connexion() {
-  if (tls) gnutls_deinit(tls);
-  if (certificats) gnutls_certificate_free_credentials(certificats);
-  if (fd >= 0) ::close(fd);
-}
 
 void faire_confiance_pour_tests(const std::filesystem::path& autorite) {
   std::lock_guard garde(verrou_autorite);
   autorite_test = autorite;
 }
 
-Resultat<std::unique_ptr<Connexion>> ouvrir_connexion(const std::string& hote, std::uint16_t port,
-                                                      std::chrono::seconds delai) {
-  using R = Resultat<std::unique_ptr<Connexion>>;
+Resultat<int> ouvrir_socket(const std::string& hote, std::uint16_t port, std::chrono::seconds delai) {
+  ignorer_sigpipe();
   addrinfo indices{};
   indices.ai_family = AF_UNSPEC;
   indices.ai_socktype = SOCK_STREAM;
   addrinfo* adresses = nullptr;
   std::string service = std::to_string(port);
   int code = ::getaddrinfo(hote.c_str(), service.c_str(), &indices, &adresses);
-  if (code != 0) return R::echec(code == EAI_SYSTEM ? texte_erreur_systeme(errno) : gai_strerror(code));
-  if (!adresses) return R::echec("could not resolve to any addresses");
+  if (code != 0) return Resultat<int>::echec(code == EAI_SYSTEM ? texte_erreur_systeme(errno) : gai_strerror(code));
+  if (!adresses) return Resultat<int>::echec("could not resolve to any addresses");
   int numero = 0;
   int fd = -1;
   for (addrinfo* adresse = adresses; adresse && fd < 0; adresse = adresse->ai_next) {
     fd = connecter_avec_delai(*adresse, delai, numero);
   }
   ::freeaddrinfo(adresses);
-  if (fd < 0) return R::echec(texte_erreur_systeme(numero));
-  auto connexion = std::make_unique<Connexion>();
-  connexion->fd = fd;
-  connexion->hote = hote;
-  connexion->delai = delai;
-  return R::ok(std::move(connexion));
+  if (fd < 0) return Resultat<int>::echec(texte_erreur_systeme(numero));
+  return Resultat<int>::ok(fd);
 }
 
-EchecFlux demarrer_tls(Connexion& connexion) {
-  int code = gnutls_certificate_allocate_credentials(&connexion.certificats);
-  if (code >= 0) code = gnutls_certificate_set_x509_system_trust(connexion.certificats);
-  if (code >= 0) {
-    auto autorite = autorite_de_test();
-    if (!autorite.empty()) code = gnutls_certificate_set_x509_trust_file(connexion.certificats, autorite.c_str(), GNUTLS_X509_FMT_PEM);
-  }
-  if (code >= 0) code = gnutls_init(&connexion.tls, GNUTLS_CLIENT);
-  if (code >= 0) code = gnutls_set_default_priority(connexion.tls);
-  if (code >= 0) code = gnutls_credentials_set(connexion.tls, GNUTLS_CRD_CERTIFICATE, connexion.certificats);
-  if (code >= 0 && !est_adresse_ip(connexion.hote)) {
-    code = gnutls_server_name_set(connexion.tls, GNUTLS_NAME_DNS, connexion.hote.data(), connexion.hote.size());
-  }
-  if (code < 0) return FauteFlux{GenreFaute::Tls, gnutls_strerror(code)};
-  gnutls_session_set_verify_cert(connexion.tls, connexion.hote.c_str(), 0);
-  gnutls_transport_set_int(connexion.tls, connexion.fd);
-  do {
-    code = gnutls_handshake(connexion.tls);
-  } while (code < 0 && gnutls_error_is_fatal(code) == 0 && code != GNUTLS_E_AGAIN);
-  if (code == GNUTLS_E_CERTIFICATE_VERIFICATION_ERROR) {
-    gnutls_datum_t texte{};
-    gnutls_certificate_verification_status_print(gnutls_session_get_verify_cert_status(connexion.tls), GNUTLS_CRT_X509, &texte, 0);
-    std::string message(reinterpret_cast<const char*>(texte.data), texte.size);
-    gnutls_free(texte.data);
-    return FauteFlux{GenreFaute::Tls, message};
-  }
-  if (code < 0) {
-    FauteFlux faute = faute_tls(code);
-    if (faute.genre == GenreFaute::Fermee) faute = {GenreFaute::Tls, gnutls_strerror(code)};
-    return faute;
-  }
-  return std::nullopt;
+void nommer_serveur_tls(mailstream_ssl_context* contexte, void* hote) {
+  auto& nom = *static_cast<std::string*>(hote);
+  if (!est_adresse_ip(nom)) mailstream_ssl_set_server_name(contexte, nom.data());
 }
 
-EchecFlux lire_ligne(Connexion& connexion, std::string& ligne) {
-  std::size_t debut = 0;
-  for (;;) {
-    auto fin = connexion.recu.find("\r\n", debut);
-    if (fin != std::string::npos) {
-      ligne.assign(connexion.recu, 0, fin);
-      connexion.recu.erase(0, fin + 2);
-      return std::nullopt;
-    }
-    debut = connexion.recu.empty() ? 0 : connexion.recu.size() - 1;
-    if (auto faute = remplir(connexion)) return faute;
+Resultat<mailstream*> ouvrir_flux_tls(int fd, const std::string& hote, std::chrono::seconds delai) {
+  using R = Resultat<mailstream*>;
+  std::string nom = hote;
+  auto debut = std::chrono::steady_clock::now();
+  mailstream* flux = mailstream_ssl_open_with_callback_timeout(fd, delai.count(), nommer_serveur_tls, &nom);
+  if (!flux) {
+    ::close(fd);
+    // The library says only that the handshake failed: a peer that stayed silent until the
+    // limit is told apart from one that answered something else than TLS.
+    if (std::chrono::steady_clock::now() - debut >= delai) return R::echec(texte_delai_depasse());
+    return R::echec("The TLS handshake failed.");
   }
+  if (auto faute = verifier_certificats(flux, hote)) {
+    mailstream_close(flux);
+    return R::echec(*faute);
+  }
+  return R::ok(flux);
 }
 
-EchecFlux lire_octets(Connexion& connexion, std::size_t nombre, std::string& octets) {
-  while (connexion.recu.size() < nombre) {
-    if (auto faute = remplir(connexion)) return faute;
+Resultat<mailstream*> ouvrir_flux_clair(int fd, std::chrono::seconds delai) {
+  mailstream* flux = mailstream_socket_open_timeout(fd, delai.count());
+  if (!flux) {
+    ::close(fd);
+    return Resultat<mailstream*>::echec(texte_erreur_systeme(ENOMEM));
   }
-  octets.assign(connexion.recu, 0, nombre);
-  connexion.recu.erase(0, nombre);
-  return std::nullopt;
+  return Resultat<mailstream*>::ok(flux);
 }
 
-EchecFlux ecrire(Connexion& connexion, std::string_view octets) {
-  while (!octets.empty()) {
-    ssize_t ecrit;
-    if (connexion.tls) {
-      ecrit = gnutls_record_send(connexion.tls, octets.data(), octets.size());
-      if (ecrit == GNUTLS_E_INTERRUPTED) continue;
-      if (ecrit == GNUTLS_E_AGAIN) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(ETIMEDOUT)};
-      if (ecrit < 0) return faute_tls(static_cast<int>(ecrit));
-    } else {
-      ecrit = ::send(connexion.fd, octets.data(), octets.size(), MSG_NOSIGNAL);
-      if (ecrit < 0 && errno == EINTR) continue;
-      if (ecrit < 0) return FauteFlux{GenreFaute::Reseau, texte_erreur_systeme(errno == EAGAIN ? ETIMEDOUT : errno)};
-    }
-    octets.remove_prefix(static_cast<std::size_t>(ecrit));
+Echec verifier_certificats(mailstream* flux, const std::string& hote) {
+  ChaineFlux presentee{mailstream_get_certificate_chain(flux)};
+  if (!presentee.chaine || carray_count(presentee.chaine) == 0) return std::string("No certificate was found.");
+  Certificats certificats;
+  for (unsigned i = 0; i < carray_count(presentee.chaine); ++i) {
+    auto* der = static_cast<MMAPString*>(carray_get(presentee.chaine, i));
+    gnutls_datum_t donnees{reinterpret_cast<unsigned char*>(der->str), static_cast<unsigned>(der->len)};
+    gnutls_x509_crt_t certificat = nullptr;
+    int code = gnutls_x509_crt_init(&certificat);
+    if (code < 0) return std::string(gnutls_strerror(code));
+    certificats.chaine.push_back(certificat);
+    code = gnutls_x509_crt_import(certificat, &donnees, GNUTLS_X509_FMT_DER);
+    if (code < 0) return std::string(gnutls_strerror(code));
   }
-  return std::nullopt;
+  ListeConfiance confiance;
+  int code = gnutls_x509_trust_list_init(&confiance.liste, 0);
+  if (code >= 0) code = gnutls_x509_trust_list_add_system_trust(confiance.liste, 0, 0);
+  auto autorite = autorite_de_test();
+  if (code >= 0 && !autorite.empty()) {
+    code = gnutls_x509_trust_list_add_trust_file(confiance.liste, autorite.c_str(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0);
+  }
+  if (code < 0) return std::string(gnutls_strerror(code));
+  gnutls_typed_vdata_st attendus[] = {
+      {GNUTLS_DT_DNS_HOSTNAME, reinterpret_cast<unsigned char*>(const_cast<char*>(hote.c_str())), 0},
+      {GNUTLS_DT_KEY_PURPOSE_OID, reinterpret_cast<unsigned char*>(const_cast<char*>(GNUTLS_KP_TLS_WWW_SERVER)), 0},
+  };
+  unsigned statut = 0;
+  code = gnutls_x509_trust_list_verify_crt2(confiance.liste, certificats.chaine.data(),
+                                            static_cast<unsigned>(certificats.chaine.size()), attendus, 2, 0, &statut, nullptr);
+  if (code < 0) return std::string(gnutls_strerror(code));
+  if (statut == 0) return std::nullopt;
+  gnutls_datum_t texte{};
+  gnutls_certificate_verification_status_print(statut, GNUTLS_CRT_X509, &texte, 0);
+  std::string message(reinterpret_cast<const char*>(texte.data), texte.size);
+  gnutls_free(texte.data);
+  return message;
 }
+
+bool flux_ferme_par_le_pair(mailstream* flux) {
+  if (!flux) return true;
+  int fd = mailstream_low_get_fd(mailstream_get_low(flux));
+  if (fd < 0) return true;
+  pollfd etat{fd, POLLIN, 0};
+  return ::poll(&etat, 1, 0) != 0;
+}
+
+void garder_fin_recue(std::string& recu, int genre, const char* octets, std::size_t taille) {
+  constexpr std::size_t kGardee = 16 * 1024;
+  if (genre != MAILSTREAM_LOG_TYPE_DATA_RECEIVED) return;
+  recu.append(octets, taille);
+  if (recu.size() > 4 * kGardee) recu.erase(0, recu.size() - kGardee);
+}
+
+std::string texte_delai_depasse() { return texte_erreur_systeme(ETIMEDOUT); }
 
 }  // namespace vestrio

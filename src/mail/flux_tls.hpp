@@ -2,52 +2,43 @@
 
 #include "mail/resultat.hpp"
 
-#include <gnutls/gnutls.h>
+#include <libetpan/libetpan.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <string_view>
 
 namespace vestrio {
 
-// One stream connection to a mail server: plain first, then TLS with the certificate chain
-// checked against the system's roots and the host name (sent too as server name indication).
-struct Connexion {
-  int fd = -1;
-  gnutls_session_t tls = nullptr;
-  gnutls_certificate_credentials_t certificats = nullptr;
-  std::string hote;
-  std::chrono::seconds delai{30};
-  std::string recu;  // bytes received and not yet consumed
-  Connexion() = default;
-  Connexion(const Connexion&) = delete;
-  Connexion& operator=(const Connexion&) = delete;
-  ~Connexion();
-};
+// Resolves the host and tries every address in the resolver's order (IPv6 then IPv4 for a name
+// that has both); the first that connects is kept. The connection itself ends after `delai`.
+// The failure is the system's or the resolver's text.
+Resultat<int> ouvrir_socket(const std::string& hote, std::uint16_t port, std::chrono::seconds delai);
 
-enum class GenreFaute { Reseau, Fermee, Tls };
+// The mail library's stream over a connected socket, plain or TLS. The TLS handshake sends the
+// host name as server name indication, then the peer's chain is checked against the system's
+// roots and the host name; the failure is the TLS layer's text. The socket is closed on failure.
+Resultat<mailstream*> ouvrir_flux_tls(int fd, const std::string& hote, std::chrono::seconds delai);
+Resultat<mailstream*> ouvrir_flux_clair(int fd, std::chrono::seconds delai);
 
-struct FauteFlux {
-  GenreFaute genre;
-  std::string texte;
-};
-using EchecFlux = std::optional<FauteFlux>;
+// The TLS callback that names the server (a host name, never an address literal); `hote` is
+// the std::string of the host, which must outlive the handshake.
+void nommer_serveur_tls(mailstream_ssl_context* contexte, void* hote);
 
-// Resolves the host and tries every address in the resolver's order; the first that connects is
-// kept. Reads, writes and the connection itself each end after `delai`.
-Resultat<std::unique_ptr<Connexion>> ouvrir_connexion(const std::string& hote, std::uint16_t port,
-                                                      std::chrono::seconds delai);
+// The chain the peer presented on a TLS stream, checked against the trusted roots and `hote`.
+Echec verifier_certificats(mailstream* flux, const std::string& hote);
 
-// The TLS handshake on an open connection, with verification of chain and host name.
-EchecFlux demarrer_tls(Connexion& connexion);
+// After a failed read or write: true when the peer closed the connection, false when nothing
+// came within the limit.
+bool flux_ferme_par_le_pair(mailstream* flux);
 
-// One line without its CR LF; the bytes of a literal; raw writes.
-EchecFlux lire_ligne(Connexion& connexion, std::string& ligne);
-EchecFlux lire_octets(Connexion& connexion, std::size_t nombre, std::string& octets);
-EchecFlux ecrire(Connexion& connexion, std::string_view octets);
+// Keeps the last bytes received on a connection, as the mail library's logger hands them over
+// (`genre` is its log type): enough to read the line that ended an answer.
+void garder_fin_recue(std::string& recu, int genre, const char* octets, std::size_t taille);
+
+// The system's text for a limit reached ("Connection timed out (os error 110)").
+std::string texte_delai_depasse();
 
 // Test setting only: a certificate authority trusted besides the system's roots (a PEM file).
 void faire_confiance_pour_tests(const std::filesystem::path& autorite);

@@ -3,22 +3,33 @@
 #include "lib/utf8.hpp"
 #include "mail/lecture_mime.hpp"
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
-
-#include <glib.h>
+#include <cstdlib>
 
 namespace vestrio {
 
 namespace {
 
-std::uint32_t nombre(const ValeurImap* valeur) {
-  if (!valeur) return 0;
-  std::uint32_t n = 0;
-  auto texte = valeur->chaine();
-  std::from_chars(texte.data(), texte.data() + texte.size(), n);
-  return n;
+const mailimap_msg_att_static* attribut(const mailimap_msg_att& message, int genre) {
+  for (clistiter* i = clist_begin(message.att_list); i; i = clist_next(i)) {
+    const auto* element = static_cast<mailimap_msg_att_item*>(clist_content(i));
+    if (element->att_type == MAILIMAP_MSG_ATT_ITEM_STATIC && element->att_data.att_static->att_type == genre) {
+      return element->att_data.att_static;
+    }
+  }
+  return nullptr;
+}
+
+bool vu(const mailimap_msg_att& message) {
+  for (clistiter* i = clist_begin(message.att_list); i; i = clist_next(i)) {
+    const auto* element = static_cast<mailimap_msg_att_item*>(clist_content(i));
+    if (element->att_type != MAILIMAP_MSG_ATT_ITEM_DYNAMIC || !element->att_data.att_dyn->att_list) continue;
+    for (clistiter* j = clist_begin(element->att_data.att_dyn->att_list); j; j = clist_next(j)) {
+      const auto* drapeau = static_cast<mailimap_flag_fetch*>(clist_content(j));
+      if (drapeau->fl_type == MAILIMAP_FLAG_FETCH_OTHER && drapeau->fl_flag && drapeau->fl_flag->fl_type == MAILIMAP_FLAG_SEEN) return true;
+    }
+  }
+  return false;
 }
 
 struct AdresseEnveloppe {
@@ -26,76 +37,52 @@ struct AdresseEnveloppe {
   std::string adresse;
 };
 
-AdresseEnveloppe adresse_enveloppe(const ValeurImap* liste) {
+// The first address of an envelope's list (From, To).
+AdresseEnveloppe adresse_enveloppe(clist* liste) {
   AdresseEnveloppe sortie;
-  if (!liste || liste->genre != ValeurImap::Genre::Liste || liste->elements.empty()) return sortie;
-  const ValeurImap& premiere = liste->elements.front();
-  if (premiere.genre != ValeurImap::Genre::Liste || premiere.elements.size() < 4) return sortie;
-  const auto& champs = premiere.elements;
-  std::string boite = utf8_avec_remplacement(champs[2].chaine());
-  std::string hote = utf8_avec_remplacement(champs[3].chaine());
+  if (!liste || clist_isempty(liste)) return sortie;
+  const auto* premiere = static_cast<mailimap_address*>(clist_content(clist_begin(liste)));
+  std::string boite = utf8_avec_remplacement(premiere->ad_mailbox_name ? premiere->ad_mailbox_name : "");
+  std::string hote = utf8_avec_remplacement(premiere->ad_host_name ? premiere->ad_host_name : "");
   sortie.adresse = hote.empty() ? boite : boite + "@" + hote;
-  if (champs[0].genre != ValeurImap::Genre::Nil) sortie.nom = decoder_nom_adresse(champs[0].chaine());
+  if (premiere->ad_personal_name) sortie.nom = decoder_nom_adresse(premiere->ad_personal_name);
   return sortie;
 }
 
 }  // namespace
 
-const ValeurImap* attribut_fetch(const ValeurImap& attributs, std::string_view nom) {
-  for (std::size_t i = 0; i + 1 < attributs.elements.size(); i += 2) {
-    if (attributs.elements[i].est(nom)) return &attributs.elements[i + 1];
-  }
-  return nullptr;
-}
+bool porte_enveloppe(const mailimap_msg_att& message) { return attribut(message, MAILIMAP_MSG_ATT_ENVELOPE) != nullptr; }
 
-std::string date_interne_rfc3339(std::string_view texte) {
-  static const char* mois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::string copie(texte);
-  int jour = 0, annee = 0, heure = 0, minute = 0, seconde = 0;
-  char nom_mois[4] = {};
-  char signe = 0;
-  int zone = 0;
-  int lus = 0;
-  if (std::sscanf(copie.c_str(), " %d-%3c-%d %d:%d:%d %c%4d%n", &jour, nom_mois, &annee, &heure, &minute, &seconde, &signe,
-                  &zone, &lus) != 8 || (signe != '+' && signe != '-')) {
-    return {};
-  }
-  int numero_mois = 0;
-  for (int i = 0; i < 12; ++i) {
-    if (g_ascii_strncasecmp(nom_mois, mois[i], 3) == 0) numero_mois = i + 1;
-  }
-  if (numero_mois == 0 || jour < 1 || jour > 31 || heure > 23 || minute > 59 || seconde > 60) return {};
+std::string date_interne_rfc3339(const mailimap_date_time& date) {
+  int zone = std::abs(date.dt_zone);
   char tampon[96];
-  std::snprintf(tampon, sizeof(tampon), "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", annee, numero_mois, jour, heure, minute,
-                seconde, signe, zone / 100, zone % 100);
+  std::snprintf(tampon, sizeof(tampon), "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", date.dt_year, date.dt_month, date.dt_day,
+                date.dt_hour, date.dt_min, date.dt_sec, date.dt_zone < 0 ? '-' : '+', zone / 100, zone % 100);
   return tampon;
 }
 
-Json resume_fetch(const ValeurImap& attributs) {
+Json resume_fetch(const mailimap_msg_att& message) {
   Json resume = Json::object();
-  const ValeurImap* enveloppe = attribut_fetch(attributs, "ENVELOPE");
   AdresseEnveloppe de;
   AdresseEnveloppe a;
   std::string objet;
-  if (enveloppe && enveloppe->genre == ValeurImap::Genre::Liste && enveloppe->elements.size() >= 10) {
-    const auto& champs = enveloppe->elements;
-    de = adresse_enveloppe(&champs[2]);
-    a = adresse_enveloppe(&champs[5]);
-    if (champs[1].genre != ValeurImap::Genre::Nil) objet = decoder_texte_entete(champs[1].chaine());
+  if (const auto* enveloppe = attribut(message, MAILIMAP_MSG_ATT_ENVELOPE); enveloppe && enveloppe->att_data.att_env) {
+    const mailimap_envelope& champs = *enveloppe->att_data.att_env;
+    if (champs.env_from) de = adresse_enveloppe(champs.env_from->frm_list);
+    if (champs.env_to) a = adresse_enveloppe(champs.env_to->to_list);
+    if (champs.env_subject) objet = decoder_texte_entete(champs.env_subject);
   }
-  bool lu = false;
-  if (const ValeurImap* drapeaux = attribut_fetch(attributs, "FLAGS")) {
-    for (const ValeurImap& drapeau : drapeaux->elements) lu = lu || drapeau.est("\\Seen");
-  }
-  const ValeurImap* date = attribut_fetch(attributs, "INTERNALDATE");
-  resume["uid"] = nombre(attribut_fetch(attributs, "UID"));
+  const auto* uid = attribut(message, MAILIMAP_MSG_ATT_UID);
+  const auto* date = attribut(message, MAILIMAP_MSG_ATT_INTERNALDATE);
+  const auto* taille = attribut(message, MAILIMAP_MSG_ATT_RFC822_SIZE);
+  resume["uid"] = uid ? uid->att_data.att_uid : 0u;
   resume["de_nom"] = de.nom;
   resume["de"] = de.adresse;
   resume["a"] = a.adresse;
   resume["objet"] = objet;
-  resume["date"] = date ? date_interne_rfc3339(date->chaine()) : std::string();
-  resume["lu"] = lu;
-  resume["taille"] = nombre(attribut_fetch(attributs, "RFC822.SIZE"));
+  resume["date"] = date && date->att_data.att_internal_date ? date_interne_rfc3339(*date->att_data.att_internal_date) : std::string();
+  resume["lu"] = vu(message);
+  resume["taille"] = taille ? taille->att_data.att_rfc822_size : 0u;
   return resume;
 }
 

@@ -43,15 +43,20 @@ void demander_donnees(GtkWidget* vue, GdkDragContext* contexte, guint temps) {
   gtk_drag_get_data(vue, contexte, gdk_atom_intern_static_string("text/uri-list"), temps);
 }
 
-gboolean mouvement(GtkWidget* vue, GdkDragContext* contexte, gint x, gint y, guint temps, gpointer donnees) {
-  auto& etat = *static_cast<EtatGlisser*>(donnees);
-  if (!glisser_de_fichiers(vue, contexte)) return FALSE;
+// The pointer is over the window again: a pending leave is cancelled.
+void suivre(EtatGlisser& etat, gint x, gint y) {
   if (etat.sortie_differee) {
     g_source_remove(etat.sortie_differee);
     etat.sortie_differee = 0;
   }
   etat.x = x;
   etat.y = y;
+}
+
+gboolean mouvement(GtkWidget* vue, GdkDragContext* contexte, gint x, gint y, guint temps, gpointer donnees) {
+  auto& etat = *static_cast<EtatGlisser*>(donnees);
+  if (!glisser_de_fichiers(vue, contexte)) return FALSE;
+  suivre(etat, x, y);
   if (!etat.dedans) {
     etat.dedans = true;
     etat.demande = Demande::entree;
@@ -82,12 +87,7 @@ void sortie(GtkWidget* vue, GdkDragContext* contexte, guint, gpointer donnees) {
 gboolean depot(GtkWidget* vue, GdkDragContext* contexte, gint x, gint y, guint temps, gpointer donnees) {
   auto& etat = *static_cast<EtatGlisser*>(donnees);
   if (!glisser_de_fichiers(vue, contexte)) return FALSE;
-  if (etat.sortie_differee) {
-    g_source_remove(etat.sortie_differee);
-    etat.sortie_differee = 0;
-  }
-  etat.x = x;
-  etat.y = y;
+  suivre(etat, x, y);
   etat.demande = Demande::depot;
   demander_donnees(vue, contexte, temps);
   return TRUE;

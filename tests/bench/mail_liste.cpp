@@ -1,5 +1,6 @@
 // mail_liste on a folder of 10,000 messages, page 1 and a search, against the same IMAP exchange
-// made by hand (connect, LOGIN, SELECT, SEARCH/FETCH, LOGOUT), as a ratio. Prints figures only.
+// made directly with the IMAP client (connect, LOGIN, SELECT, SEARCH/FETCH, LOGOUT), as a ratio.
+// Prints figures only.
 
 #include "mail/commandes_mail.hpp"
 #include "mail/trousseau_mail.hpp"
@@ -29,11 +30,11 @@ double mediane_ms(const std::function<void()>& travail) {
   return durees[durees.size() / 2];
 }
 
-void echange_brut(const Compte& compte, const std::vector<CommandeImap>& commandes) {
+void echange_brut(const Compte& compte, const std::function<void(SessionImap&)>& commandes) {
   auto session = connecter_imap(compte, kMotDePasseTest);
   if (!session) throw std::runtime_error(session.erreur);
-  executer_imap(*session, {"SELECT \"INBOX\""});
-  for (const auto& commande : commandes) executer_imap(*session, commande);
+  imap_select(*session, "INBOX");
+  commandes(*session);
   terminer_session(*session);
 }
 
@@ -57,17 +58,19 @@ int main() {
       }
     }
   }
-  const std::string elements = " (UID FLAGS ENVELOPE INTERNALDATE RFC822.SIZE)";
-  std::string uids_recherche;
-  for (int i = kMessages; i > kMessages - 400; i -= 10) uids_recherche += (uids_recherche.empty() ? "" : ",") + std::to_string(i);
+  std::vector<std::uint32_t> uids_recherche;
+  for (int i = kMessages; i > kMessages - 400; i -= 10) uids_recherche.push_back(static_cast<std::uint32_t>(i));
 
   double liste = mediane_ms([] { mail_liste("banc", "INBOX", 0, std::nullopt); });
   double liste_brut = mediane_ms([&] {
-    echange_brut(compte, {{"FETCH " + std::to_string(kMessages - 39) + ":" + std::to_string(kMessages) + elements}});
+    echange_brut(compte, [](SessionImap& session) { imap_resumes_sequence(session, kMessages - 39, kMessages); });
   });
   double recherche = mediane_ms([] { mail_liste("banc", "INBOX", 0, std::string("Facture")); });
   double recherche_brut = mediane_ms([&] {
-    echange_brut(compte, {{"UID SEARCH OR OR SUBJECT \"Facture\" FROM \"Facture\" TO \"Facture\""}, {"UID FETCH " + uids_recherche + elements}});
+    echange_brut(compte, [&](SessionImap& session) {
+      imap_chercher(session, "Facture");
+      imap_resumes_uids(session, uids_recherche);
+    });
   });
   auto page = mail_liste("banc", "INBOX", 0, std::string("Facture"));
   std::printf("dossier de %d messages, médiane de %d tours\n", kMessages, kTours);

@@ -115,18 +115,7 @@ TEST(MailEnvoi, EnvoiEtCopieIdentique) {
   EXPECT_NE(octets.find("7bit\r\n\r\nligne 1\r\nligne 2\r\n--"), std::string::npos);
 
   auto session = boite.session();
-  session.executer({"SELECT \"Sent\""});
-  auto lignes = session.executer({"UID FETCH 1:* (FLAGS BODY.PEEK[])"});
-  ASSERT_EQ(lignes.size(), 1u);
-  const ValeurImap& attributs = lignes[0].valeurs[2];
-  std::string copie;
-  bool vu = false;
-  for (std::size_t i = 0; i + 1 < attributs.elements.size(); i += 2) {
-    if (attributs.elements[i].est("BODY[]")) copie = attributs.elements[i + 1].texte;
-    if (attributs.elements[i].est("FLAGS")) {
-      for (const auto& drapeau : attributs.elements[i + 1].elements) vu = vu || drapeau.est("\\Seen");
-    }
-  }
+  auto [copie, vu] = session.seul_message("Sent");
   EXPECT_EQ(copie, octets);
   EXPECT_TRUE(vu);
 }
@@ -203,12 +192,56 @@ TEST(MailEnvoi, TransportsSmtp) {
       {"login_seul", kMotDePasseTest, ""},
       {"sans_starttls", kMotDePasseTest, refus + "internal client error: STARTTLS is not supported by this server"},
       {"starttls", "faux", refus + "permanent error (535): 5.7.8 Authentication credentials invalid"},
+      {"sans_mecanisme", kMotDePasseTest, refus + "internal client error: No compatible authentication mechanism was found"},
   };
   for (const Cas& c : cas) {
     BoiteEnvoi boite(c.ecoute);
     brancher_directement(boite.cle, boite.compte, c.mot_de_passe);
     auto reponse = mail_envoyer(boite.cle, envoi_simple());
     EXPECT_EQ(reponse.ok ? std::string() : reponse.erreur, c.erreur) << c.ecoute;
+  }
+}
+
+TEST(MailEnvoi, DestinatairesRefuses) {
+  BoiteEnvoi boite;
+  const std::pair<const char*, const char*> cas[] = {
+      {"temporaire@exemple.fr", "Envoi refusé par le serveur : transient error (451): 4.3.0 Essayez plus tard"},
+      {"inconnu@exemple.fr", "Envoi refusé par le serveur : permanent error (550): 5.1.1 Unknown user"},
+  };
+  const std::size_t recus = puits_smtp().messages().size();
+  for (const auto& [destinataire, attendu] : cas) {
+    Envoi envoi = envoi_simple();
+    envoi.a = {"bob@exemple.fr", destinataire};
+    EXPECT_EQ(mail_envoyer(boite.cle, envoi).erreur, attendu) << destinataire;
+  }
+  EXPECT_EQ(puits_smtp().messages().size(), recus);
+}
+
+TEST(MailEnvoi, AccueilsQuiArretentLEnvoi) {
+  const std::pair<const char*, const char*> cas[] = {
+      {"220 pret\r\n", "network error: connection closed by the server"},
+      {"554 5.3.2 Pas de place\r\n", "permanent error (554): 5.3.2 Pas de place"},
+      {"421-4.3.2 Trop de monde\r\n421 4.3.2 Revenez plus tard\r\n", "transient error (421): 4.3.2 Trop de monde 4.3.2 Revenez plus tard"},
+      {"bonjour\r\n", "response error: could not parse response"},
+  };
+  for (const auto& [accueil, attendu] : cas) {
+    BoiteEnvoi boite;
+    EcouteEnClair serveur(accueil);
+    boite.compte.smtp_port = serveur.port;
+    brancher_directement(boite.cle, boite.compte, kMotDePasseTest);
+    EXPECT_EQ(mail_envoyer(boite.cle, envoi_simple()).erreur, std::string("Envoi refusé par le serveur : ") + attendu) << accueil;
+  }
+}
+
+TEST(MailEnvoi, PasDeCopieChezGmail) {
+  const std::pair<const char*, bool> cas[] = {
+      {"imap.gmail.com", false}, {"gmail", false}, {"mx.gmail.example", false}, {"imap.GMAIL.com", true},
+      {"imap.exemple.fr", true}, {"", true},
+  };
+  for (const auto& [hote, garde] : cas) {
+    Compte compte;
+    compte.imap_hote = hote;
+    EXPECT_EQ(garde_copie_envoyee(compte), garde) << hote;
   }
 }
 
@@ -221,7 +254,7 @@ TEST(MailEnvoi, ServeurMuetEtCopieRefusee) {
   Envoi envoi = envoi_simple();
   envoi.dossier_envoyes = "Absent";
   EXPECT_TRUE(mail_envoyer("copie", envoi).ok);
-  EXPECT_NE(refuse.journal().find("APPEND \"Absent\" (\\Seen) {"), std::string::npos);
+  EXPECT_NE(refuse.journal().find("APPEND Absent (\\Seen) {"), std::string::npos);
 
   ImapScripte muet(nlohmann::json{{"accueil", nullptr}});
   compte.smtp_port = muet.port;

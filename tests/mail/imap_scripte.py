@@ -3,8 +3,9 @@
 Usage: imap_scripte.py <cert> <key> <script json> <journal>. Prints the port, then serves one
 connection after another on 127.0.0.1. The script is {"accueil": line or null (null: say
 nothing), "reponses": {VERB: [lines]}} where each line may hold {tag}; a verb without an entry
-is answered "{tag} OK done". Every command line received is appended to the journal. A line
-"{fermer}" closes the connection.
+is answered "{tag} OK done". Every command line received is appended to the journal, and so is
+"SNI <name>" for the server name a client announces in its TLS handshake. A line "{fermer}"
+closes the connection.
 """
 import json
 import socket
@@ -18,6 +19,15 @@ with open(script_chemin) as fichier:
 
 contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 contexte.load_cert_chain(certificat, cle)
+
+
+def noter_nom(connexion, nom, contexte_tls):
+    if nom is not None:
+        with open(journal, "a") as sortie:
+            sortie.write("SNI %s\n" % nom)
+
+
+contexte.sni_callback = noter_nom
 
 
 def servir(brut):

@@ -22,13 +22,13 @@ std::vector<std::uint32_t> de_a(std::uint32_t haut, std::uint32_t bas) {
 }
 
 TEST(MailListe, DatesInternes) {
-  const std::pair<const char*, const char*> cas[] = {
-      {"17-Jul-1996 02:44:25 -0700", "1996-07-17T02:44:25-07:00"},
-      {" 5-Mar-2024 14:07:09 +0000", "2024-03-05T14:07:09+00:00"},
-      {"05-mar-2024 14:07:09 +0130", "2024-03-05T14:07:09+01:30"},
-      {"pas une date", ""},
+  const std::pair<mailimap_date_time, const char*> cas[] = {
+      {{17, 7, 1996, 2, 44, 25, -700}, "1996-07-17T02:44:25-07:00"},
+      {{5, 3, 2024, 14, 7, 9, 0}, "2024-03-05T14:07:09+00:00"},
+      {{5, 3, 2024, 14, 7, 9, 130}, "2024-03-05T14:07:09+01:30"},
+      {{31, 12, 1999, 23, 59, 60, -30}, "1999-12-31T23:59:60-00:30"},
   };
-  for (const auto& [texte, attendu] : cas) EXPECT_EQ(date_interne_rfc3339(texte), attendu) << texte;
+  for (const auto& [date, attendu] : cas) EXPECT_EQ(date_interne_rfc3339(date), attendu) << attendu;
 }
 
 TEST(MailListe, PagesDeQuaranteDuPlusRecent) {

@@ -1,8 +1,9 @@
-"""SMTP sink for the mail tests: four listeners on 127.0.0.1 that keep every message.
+"""SMTP sink for the mail tests: five listeners on 127.0.0.1 that keep every message.
 
 Usage: puits_smtp.py <folder> <cert> <key> <password>. Any login with that password is accepted. Prints one JSON line with the ports
 once every listener accepts connections, then serves until killed. Each message is written as
-<n>.eml (the DATA bytes) and <n>.json (mail_from, rcpt_tos, ehlo, auth).
+<n>.eml (the DATA bytes) and <n>.json (mail_from, rcpt_tos, ehlo, auth). The recipients
+temporaire@exemple.fr and inconnu@exemple.fr are refused, the first for now, the second for good.
 """
 import threading
 import json
@@ -17,7 +18,16 @@ dossier, certificat, cle, mot_de_passe = sys.argv[1], sys.argv[2], sys.argv[3], 
 compteur = [0]
 
 
+REFUS = {"temporaire@exemple.fr": "451 4.3.0 Essayez plus tard", "inconnu@exemple.fr": "550 5.1.1 Unknown user"}
+
+
 class Gardien:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in REFUS:
+            return REFUS[address]
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         compteur[0] += 1
         base = os.path.join(dossier, "%04d" % compteur[0])
@@ -58,6 +68,8 @@ reglages = {
     "sans_starttls": dict(auth_require_tls=False),
     "login_seul": dict(tls_context=contexte, require_starttls=True, auth_require_tls=True,
                        auth_exclude_mechanism=["PLAIN"]),
+    "sans_mecanisme": dict(tls_context=contexte, require_starttls=True, auth_require_tls=True,
+                           auth_exclude_mechanism=["PLAIN", "LOGIN"]),
 }
 
 

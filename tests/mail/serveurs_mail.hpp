@@ -6,6 +6,7 @@
 
 #include "mail/compte_mail.hpp"
 #include "mail/flux_tls.hpp"
+#include "mail/resume_mail.hpp"
 #include "mail/session_imap.hpp"
 #include "mail/trousseau_mail.hpp"
 #include "lib/dossiers.hpp"
@@ -223,29 +224,52 @@ struct SessionTest {
     if (!ouverte) throw std::runtime_error(ouverte.erreur);
     session = std::move(*ouverte);
   }
-  std::vector<LigneImap> executer(const CommandeImap& commande) {
-    auto reponse = executer_imap(session, commande);
-    if (!reponse) throw std::runtime_error(reponse.erreur);
-    return *reponse;
+  void verifier(int code) const {
+    if (code != MAILIMAP_NO_ERROR) throw std::runtime_error(faute_imap(session, code));
   }
-  void creer(const std::string& dossier) { executer({"CREATE " + *chaine_imap(dossier)}); }
+  void creer(const std::string& dossier) { verifier(mailimap_create(imap_pour_commande(session), dossier.c_str())); }
+  // One message, with the flags "" or "\\Seen" and, when given, the internal date
+  // ("01-Jan-2001 00:00:00 +0000").
   void deposer(const std::string& dossier, const std::string& octets, const std::string& drapeaux = "",
                const std::string& date = "") {
-    std::string debut = "APPEND " + *chaine_imap(dossier) + " (" + drapeaux + ")" + (date.empty() ? "" : " \"" + date + "\"") + " ";
-    executer({debut, octets, ""});
-  }
-  // Many messages in one APPEND (MULTIAPPEND), so the server saves them in one go.
-  void deposer_lot(const std::string& dossier, const std::vector<std::string>& messages) {
-    CommandeImap commande{"APPEND " + *chaine_imap(dossier) + " () "};
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-      commande.push_back(messages[i]);
-      commande.push_back(i + 1 < messages.size() ? " () " : "");
+    mailimap_flag_list* liste = mailimap_flag_list_new_empty();
+    if (drapeaux == "\\Seen") mailimap_flag_list_add(liste, mailimap_flag_new_seen());
+    else if (!drapeaux.empty()) throw std::invalid_argument(drapeaux);
+    mailimap_date_time* interne = nullptr;
+    if (!date.empty()) {
+      static const std::string mois = "JanFebMarAprMayJunJulAugSepOctNovDec";
+      int jour = 0, annee = 0, heure = 0, minute = 0, seconde = 0, zone = 0;
+      char nom_mois[4] = {};
+      if (std::sscanf(date.c_str(), "%d-%3c-%d %d:%d:%d %d", &jour, nom_mois, &annee, &heure, &minute, &seconde, &zone) != 7) {
+        throw std::invalid_argument(date);
+      }
+      int numero = static_cast<int>(mois.find(nom_mois)) / 3 + 1;
+      interne = mailimap_date_time_new(jour, numero, annee, heure, minute, seconde, zone);
     }
-    executer(commande);
+    int code = mailimap_append(imap_pour_commande(session), dossier.c_str(), liste, interne, octets.data(), octets.size());
+    mailimap_flag_list_free(liste);
+    if (interne) mailimap_date_time_free(interne);
+    verifier(code);
+  }
+  void deposer_lot(const std::string& dossier, const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) deposer(dossier, message);
+  }
+  // The bytes of the only message of a folder, and whether it is marked seen.
+  std::pair<std::string, bool> seul_message(const std::string& dossier) {
+    if (auto compteurs = imap_select(session, dossier); !compteurs || compteurs->existants != 1) {
+      throw std::runtime_error("un seul message attendu dans " + dossier);
+    }
+    auto resumes = imap_resumes_sequence(session, 1, 1);
+    if (!resumes) throw std::runtime_error(resumes.erreur);
+    if (clist_isempty(resumes->get())) throw std::runtime_error("résumé introuvable");
+    Json resume = resume_fetch(*static_cast<mailimap_msg_att*>(clist_content(clist_begin(resumes->get()))));
+    auto corps = imap_corps(session, resume["uid"].get<std::uint32_t>());
+    if (!corps || !*corps) throw std::runtime_error("corps introuvable");
+    return {**corps, resume["lu"].get<bool>()};
   }
 };
 
-// The aiosmtpd sink with its four listeners; messages land in its folder.
+// The aiosmtpd sink with its five listeners; messages land in its folder.
 struct PuitsSmtp {
   DossierTemporaire dossier;
   std::unique_ptr<Processus> processus;
@@ -281,6 +305,40 @@ inline PuitsSmtp& puits_smtp() {
   static PuitsSmtp puits;
   return puits;
 }
+
+// A listener that says one greeting in plain text, reads what comes, then resets the connection:
+// a server expecting STARTTLS when the client speaks TLS, or one that drops the client after
+// greeting it.
+struct EcouteEnClair {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  std::uint16_t port = 0;
+  std::thread fil;
+  explicit EcouteEnClair(std::string accueil) {
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse));
+    socklen_t taille = sizeof(adresse);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
+    port = ntohs(adresse.sin_port);
+    ::listen(fd, 1);
+    fil = std::thread([this, accueil = std::move(accueil)] {
+      int client = ::accept(fd, nullptr, nullptr);
+      if (client < 0) return;
+      ::send(client, accueil.data(), accueil.size(), MSG_NOSIGNAL);
+      char tampon[512];
+      ::recv(client, tampon, sizeof(tampon), 0);
+      linger coupure{1, 0};
+      ::setsockopt(client, SOL_SOCKET, SO_LINGER, &coupure, sizeof(coupure));
+      ::close(client);
+    });
+  }
+  ~EcouteEnClair() {
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    fil.join();
+  }
+};
 
 // One scripted IMAP server (a script per instance).
 struct ImapScripte {

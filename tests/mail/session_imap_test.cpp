@@ -1,4 +1,7 @@
+#include "mail/commandes_mail.hpp"
 #include "mail/serveurs_mail.hpp"
+
+#include <netdb.h>
 
 #include <gtest/gtest.h>
 
@@ -9,37 +12,6 @@ using namespace test;
 
 const std::string kRefus = "La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (";
 const std::string kInjoignable = "Impossible de joindre le serveur de réception (";
-
-// A listener that answers in plain text, as a server expecting STARTTLS would.
-struct EcouteEnClair {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  std::uint16_t port = 0;
-  std::thread fil;
-  EcouteEnClair() {
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse));
-    socklen_t taille = sizeof(adresse);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    port = ntohs(adresse.sin_port);
-    ::listen(fd, 1);
-    fil = std::thread([this] {
-      int client = ::accept(fd, nullptr, nullptr);
-      if (client < 0) return;
-      const char accueil[] = "* OK [CAPABILITY IMAP4rev1 STARTTLS] ready\r\n";
-      ::send(client, accueil, sizeof(accueil) - 1, MSG_NOSIGNAL);
-      char tampon[512];
-      ::recv(client, tampon, sizeof(tampon), 0);
-      ::close(client);
-    });
-  }
-  ~EcouteEnClair() {
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
-    fil.join();
-  }
-};
 
 TEST(MailSession, OuvertureEtSesRefus) {
   Compte bon = compte_dovecot(nouvel_utilisateur());
@@ -87,7 +59,7 @@ TEST(MailSession, CertificatsEtServeursMuets) {
   ASSERT_FALSE(session);
   EXPECT_EQ(session.erreur, kInjoignable + "127.0.0.1) : The certificate is NOT trusted. The name in the certificate does not match the expected. ");
 
-  EcouteEnClair clair;
+  EcouteEnClair clair("* OK [CAPABILITY IMAP4rev1 STARTTLS] ready\r\n");
   compte.imap_port = clair.port;
   session = connecter_imap(compte, "x");
   ASSERT_FALSE(session);
@@ -100,6 +72,24 @@ TEST(MailSession, CertificatsEtServeursMuets) {
   definir_delai_mail_pour_tests(std::chrono::seconds(0));
   ASSERT_FALSE(session);
   EXPECT_EQ(session.erreur, kInjoignable + "127.0.0.1) : Connection timed out (os error 110)");
+}
+
+TEST(MailSession, NomDuServeurAnnonceEnTls) {
+  const std::pair<const char*, const char*> cas[] = {{"localhost", "SNI localhost\n"}, {"127.0.0.1", ""}};
+  for (const auto& [hote, attendu] : cas) {
+    ImapScripte serveur(nlohmann::json{{"accueil", "* OK pret"}});
+    Compte compte = compte_local("x@test.local", serveur.port);
+    compte.imap_hote = hote;
+    auto session = connecter_imap(compte, "x");
+    ASSERT_TRUE(session) << hote << " : " << session.erreur;
+    terminer_session(*session);
+    std::string annonces;
+    std::istringstream journal(serveur.journal());
+    for (std::string ligne; std::getline(journal, ligne);) {
+      if (ligne.starts_with("SNI ")) annonces += ligne + "\n";
+    }
+    EXPECT_EQ(annonces, attendu) << hote;
+  }
 }
 
 TEST(MailSession, SelectionEtEchappement) {
@@ -150,7 +140,51 @@ TEST(MailSession, DossierSansUidvalidity) {
   EXPECT_EQ(compteurs->existants, 0u);
   EXPECT_FALSE(compteurs->uidvalidity);
   EXPECT_FALSE(compteurs->uidnext);
-  EXPECT_EQ(executer_imap(*session, {"EXAMINE \"INBOX\""}).erreur, "No Response: réponse");
+  EXPECT_EQ(faute_imap(*session, mailimap_examine(imap_pour_commande(*session), "INBOX")), "No Response: réponse");
+}
+
+TEST(MailSession, TextesInterditsJamaisEnvoyes) {
+  ProfilTemporaire profil;
+  ImapScripte serveur({{"accueil", "* OK pret"}, {"reponses", {{"SELECT", {"* 1 EXISTS", "{tag} OK done"}}}}});
+  Compte compte = compte_local("x@test.local", serveur.port);
+  brancher_directement("scripte", compte, "x");
+  const std::string piege = "x\r\nA1 DELETE INBOX";
+  const std::string refus = "Validate Error: a line break cannot be sent in a quoted string";
+  auto session = connecter_imap(compte, "x");
+  ASSERT_TRUE(session) << session.erreur;
+  const std::pair<std::string, std::string> cas[] = {
+      {mail_corbeille("scripte", "INBOX", 7, piege).erreur, "Déplacement impossible : " + refus},
+      {mail_liste("scripte", piege, 0, std::nullopt).erreur, refus},
+      {mail_marquer("scripte", piege, 1, true).erreur, refus},
+      {imap_deposer_lu(*session, piege, "Subject: x\r\n\r\nx\r\n").value_or(""), refus},
+      {mail_corbeille("scripte", "INBOX", 7, std::string("Trash\0DELETE", 12)).erreur,
+       "Déplacement impossible : Validate Error: a NUL byte cannot be sent in a quoted string"},
+  };
+  for (const auto& [obtenu, attendu] : cas) EXPECT_EQ(obtenu, attendu);
+  terminer_session(*session);
+  EXPECT_EQ(serveur.journal().find("DELETE"), std::string::npos) << serveur.journal();
+}
+
+// A name the resolver gives as ::1 first and 127.0.0.1 next: Dovecot listens on 127.0.0.1 only,
+// so the session opens on the second address.
+TEST(MailSession, RepliSurLaSecondeAdresse) {
+  addrinfo indices{};
+  indices.ai_socktype = SOCK_STREAM;
+  addrinfo* adresses = nullptr;
+  bool ipv6_puis_ipv4 = false;
+  if (::getaddrinfo("localhost", nullptr, &indices, &adresses) == 0) {
+    for (addrinfo* adresse = adresses->ai_next; adresse; adresse = adresse->ai_next) {
+      ipv6_puis_ipv4 = ipv6_puis_ipv4 || (adresses->ai_family == AF_INET6 && adresse->ai_family == AF_INET);
+    }
+    ::freeaddrinfo(adresses);
+  }
+  if (!ipv6_puis_ipv4) GTEST_SKIP() << "localhost ne donne pas ::1 puis 127.0.0.1 sur cette machine";
+  Compte compte = compte_dovecot(nouvel_utilisateur());
+  compte.imap_hote = "localhost";
+  auto session = connecter_imap(compte, kMotDePasseTest);
+  ASSERT_TRUE(session) << session.erreur;
+  EXPECT_TRUE(imap_select(*session, "INBOX"));
+  terminer_session(*session);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { Toasts } from "../kit";
 import { CHAMPS_CLIENTS, MODELE_CLIENTS } from "./contacts/importContacts";
 import { ImportCsv } from "./ImportCsv";
@@ -65,5 +65,60 @@ describe("dialogue d'import CSV", () => {
     fireEvent.click(bouton);
     await screen.findByText("Le service a refusé le lot.");
     await waitFor(() => expect(screen.getByText("clients.csv")).toBeTruthy());
+  });
+
+  describe("fichier glissé depuis un autre programme", () => {
+    afterEach(() => {
+      delete window.__VESTRIO__;
+    });
+
+    function pontAvec(lire: (chemin: string) => Promise<unknown>) {
+      const rappels: ((charge: unknown) => void)[] = [];
+      window.__VESTRIO__ = {
+        invoke: vi.fn(async (nom: string, args?: object) => {
+          expect(nom).toBe("lire_fichier");
+          return lire((args as { chemin: string }).chemin);
+        }),
+        invokeOctets: vi.fn(),
+        ecouter: (evenement, rappel) => {
+          expect(evenement).toBe("glisser-deposer");
+          rappels.push(rappel);
+          return () => rappels.splice(rappels.indexOf(rappel), 1);
+        },
+        urlFichier: (c) => c,
+      };
+      return (charge: unknown) => act(() => rappels.forEach((r) => r(charge)));
+    }
+
+    it("le survol marque la zone, le dépôt lit le premier chemin par la commande native", async () => {
+      const lu: string[] = [];
+      const emettre = pontAvec(async (chemin) => {
+        lu.push(chemin);
+        return btoa(unescape(encodeURIComponent(FICHIER)));
+      });
+      ouvrir();
+      const zone = screen.getByText("Glisse ton fichier CSV ici").parentElement!;
+      emettre({ type: "entree", chemins: [] });
+      expect(zone.className).toContain("survol");
+      emettre({ type: "sortie", chemins: [] });
+      expect(zone.className).not.toContain("survol");
+      emettre({ type: "depot", chemins: ["C:\\Exports\\clients.csv", "/tmp/autre.csv"] });
+      await screen.findByText("clients.csv");
+      expect(lu).toEqual(["C:\\Exports\\clients.csv"]);
+      expect(screen.getByText("4 clients · 4 colonnes")).toBeTruthy();
+      emettre({ type: "depot", chemins: ["/tmp/autre.csv"] });
+      expect(lu).toEqual(["C:\\Exports\\clients.csv"]);
+    });
+
+    it.each([
+      ["/tmp/clients.xlsx", "Choisis un fichier .csv (dans Excel : Enregistrer sous › CSV)."],
+      ["/tmp/parti.csv", "Fichier introuvable : /tmp/parti.csv"],
+    ])("%s déposé : un message, la zone reste", async (chemin, message) => {
+      const emettre = pontAvec(async (c) => Promise.reject(`Fichier introuvable : ${c}`));
+      ouvrir();
+      emettre({ type: "depot", chemins: [chemin] });
+      await screen.findByText(message);
+      expect(screen.getByText("Glisse ton fichier CSV ici")).toBeTruthy();
+    });
   });
 });

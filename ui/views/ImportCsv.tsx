@@ -1,8 +1,10 @@
 // The one dialog that imports a spreadsheet export: pick or drop a file, check the columns and the
 // duplicates on a preview, import, then see what was added, updated and left out.
-import { useMemo, useRef, useState, type DragEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { Badge, Bouton, Modale, texteCompte, toast } from "../kit";
+import { commandesNatives } from "../donnees/commandesNatives";
 import { exporterCsv } from "../pdf/csv";
+import { ecouterGlisserDeposer, nomDuChemin } from "../shell/glisserDeposer";
 import {
   associerColonnes, decompter, type ChampImport, type Correspondance, type LigneImport, type RegleDoublon,
   type ResultatImport,
@@ -41,30 +43,42 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
     [fichier, champs, correspondance, doublon],
   );
 
-  async function charger(f: File) {
-    if (!EXTENSION.test(f.name)) {
+  const charger = useCallback(async (nom: string, contenu: () => Promise<Blob>) => {
+    if (!EXTENSION.test(nom)) {
       toast("Choisis un fichier .csv (dans Excel : Enregistrer sous › CSV).");
       return;
     }
     try {
-      const lignes = lireCsv(await decoderFichier(f));
+      const lignes = lireCsv(await decoderFichier(await contenu()));
       if (lignes.length < 2) {
         toast("Ce fichier est vide ou n'a qu'une ligne d'en-tête.");
         return;
       }
-      setFichier({ nom: f.name, lignes });
+      setFichier({ nom, lignes });
       setCorrespondance(associerColonnes(champs, lignes[0]));
     } catch (e) {
       toast(e instanceof Error ? e.message : String(e));
     }
-  }
+  }, [champs]);
 
   function deposer(e: DragEvent) {
     e.preventDefault();
     setSurvol(false);
     const f = e.dataTransfer.files[0];
-    if (f) void charger(f);
+    if (f) void charger(f.name, async () => f);
   }
+
+  const enAttente = fichier === null && resultat === null;
+  // Files dropped from another program come through the shell, as local paths.
+  useEffect(() => {
+    if (!enAttente) return;
+    return ecouterGlisserDeposer(({ type, chemins }) => {
+      if (type === "entree" || type === "survol") setSurvol(true);
+      else setSurvol(false);
+      const chemin = chemins[0];
+      if (type === "depot" && chemin) void charger(nomDuChemin(chemin), () => commandesNatives.lireFichier(chemin));
+    });
+  }, [enAttente, charger]);
 
   async function importer() {
     if (!decompte) return;
@@ -129,7 +143,7 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
             onChange={(e) => {
               const f = e.target.files?.[0];
               e.target.value = "";
-              if (f) void charger(f);
+              if (f) void charger(f.name, async () => f);
             }}
           />
         </div>
