@@ -1,6 +1,8 @@
 // A customer's data gathered into one archive (right of access and portability): the contact, its
-// notes, sales documents, appointments, documents and sales, each table as JSON and as CSV.
+// notes, sales documents, appointments, documents and sales, each table as JSON and as CSV, and the
+// stored files of its documents.
 import { base, commandesNatives } from "../../../donnees";
+import { SEAU } from "../../../donnees/constantes";
 import { texteCsv } from "../../../pdf/csv";
 import { lireToutes } from "../../../ventes/lignesEntieres";
 import type { Contact } from "../modele";
@@ -50,6 +52,27 @@ export async function donneesClient(contact: Contact, entrepriseId: string, etap
   return resultat;
 }
 
+/** The archive entry of each stored document file, a repeated name taking its number. */
+export function entreesDocuments(documents: Ligne[]): { chemin: string; entree: string }[] {
+  const pris = new Set<string>();
+  const entrees: { chemin: string; entree: string }[] = [];
+  for (const d of documents) {
+    if (typeof d.chemin !== "string" || d.chemin === "") continue;
+    const nom = String(d.nom || d.chemin.split("/").pop() || "document").replace(/[\\/]/g, "-");
+    let entree = `documents/${nom}`;
+    for (let n = 2; pris.has(entree); n++) entree = `documents/${n}-${nom}`;
+    pris.add(entree);
+    entrees.push({ chemin: d.chemin, entree });
+  }
+  return entrees;
+}
+
+async function telecharger(chemin: string): Promise<ArrayBuffer> {
+  const { data, error } = await base.storage.from(SEAU).download(chemin);
+  if (error || !data) throw new Error(error?.message || `Fichier introuvable : ${chemin}`);
+  return data.arrayBuffer();
+}
+
 /** Writes the archive at `chemin`; a failure drops the unfinished archive and is thrown. */
 export async function exporterClient(contact: Contact, entreprise: { id: string; slug: string }, chemin: string, etape: (nom: string) => void): Promise<void> {
   const tables = await donneesClient(contact, entreprise.id, etape);
@@ -60,6 +83,10 @@ export async function exporterClient(contact: Contact, entreprise: { id: string;
     for (const [table, lignes] of tables) {
       await commandesNatives.sauvegarde.texte(session, `${table}.json`, JSON.stringify(lignes, null, 2));
       await commandesNatives.sauvegarde.texte(session, `${table}.csv`, lignesCsv(lignes));
+    }
+    const documents = tables.find(([table]) => table === "documents")?.[1] ?? [];
+    for (const { chemin: objet, entree } of entreesDocuments(documents)) {
+      await commandesNatives.sauvegarde.ajouter(session, entree, await telecharger(objet));
     }
     await commandesNatives.sauvegarde.fermer(session);
   } catch (e) {
