@@ -25,10 +25,12 @@ describe("clients et produits", () => {
   it("un fichier de clients importé montre ses lignes", async () => {
     const d = vestrio.driver;
     await allerA(d, "Clients");
-    // A click made while the freshly opened page is still settling can be lost: ask for the dialog
-    // again until it shows.
+    // A click made while the freshly opened page is still settling can be lost: open the page's menu
+    // and ask for the dialog again until it shows.
     await d.wait(async () => {
-      await (await attendre(d, "Importer des clients")).click();
+      const entree = (await d.findElements(texte("Importer des clients (CSV)")))[0];
+      if (entree) await entree.click();
+      else await (await d.findElements(By.css(".page-contacts .page-actions button[aria-haspopup=menu]")))[0]?.click();
       return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
     }, 20_000, "la fenêtre d'import ne s'ouvre pas");
     await d.executeScript(`

@@ -14,6 +14,8 @@ export interface ServiceFourni {
   url: string;
   cle: string;
   entreprise: string;
+  /** The firm of which `etranger` is the admin. */
+  autreEntreprise: string;
   admin: Personne;
   membre: Personne;
   etranger: Personne;
@@ -49,7 +51,9 @@ export default async function demarrer(projet: TestProject): Promise<() => Promi
          ($1, $3, 'admin', null), ($1, $4, 'membre', array['planning', 'taches', 'chat']), ($2, $5, 'admin', null)`,
       [ENTREPRISE, AUTRE_ENTREPRISE, admin.id, membre.id, etranger.id],
     );
-    projet.provide("service", { url: service.url, cle: service.anonKey, entreprise: ENTREPRISE, admin, membre, etranger });
+    projet.provide("service", {
+      url: service.url, cle: service.anonKey, entreprise: ENTREPRISE, autreEntreprise: AUTRE_ENTREPRISE, admin, membre, etranger,
+    });
   } catch (e) {
     await service.stop();
     throw e;

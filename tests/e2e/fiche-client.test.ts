@@ -1,0 +1,53 @@
+// A customer's sheet in the real program, against the local stand-in and its seed (Camille, admin of
+// Pelvarin): a note and a tag added on the sheet show on it, and the tag shows in the list.
+import { afterAll, beforeAll, describe, it } from "vitest";
+import { By, Key, type WebDriver } from "selenium-webdriver";
+import { attendre, ouvrirPelvarin } from "./outils/pelvarin";
+import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
+import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
+
+let service: ServiceLocal;
+let vestrio: SessionVestrio;
+
+beforeAll(async () => {
+  service = await demarrerServiceLocal();
+  vestrio = await demarrerVestrio();
+  await ouvrirPelvarin(vestrio.driver);
+});
+
+afterAll(async () => {
+  await vestrio?.arreter();
+  await service?.arreter();
+});
+
+const premier = (d: WebDriver, selecteur: By, message: string) =>
+  d.wait(async () => (await d.findElements(selecteur))[0], 10_000, message);
+
+describe("fiche d'un client", () => {
+  it("une note et une étiquette ajoutées sur la fiche s'y affichent, et l'étiquette dans la liste", async () => {
+    const d = vestrio.driver;
+    await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+    await (await premier(d, By.css(".recherche-champ input"), "pas de recherche")).sendKeys("Clients");
+    await (await attendre(d, "Aller à Clients")).click();
+
+    const ligne = By.xpath('//table//td//strong[normalize-space(.)="Julie Bernard"]');
+    // a click made while the freshly opened page is still settling can be lost: click until the sheet shows
+    await d.wait(async () => {
+      await (await premier(d, ligne, "Julie Bernard n'est pas dans la liste")).click();
+      return (await d.findElements(By.css(".tiroir .fiche-contact"))).length > 0;
+    }, 20_000, "la fiche ne s'ouvre pas");
+
+    const note = await premier(d, By.css(".tiroir textarea[placeholder=\"Ajouter une note (appel, préférence, nom de l'animal…)\"]"), "pas de champ de note");
+    await note.sendKeys("Préfère les bougies au figuier");
+    await (await attendre(d, "Ajouter la note")).click();
+    await premier(d, By.xpath('//li[contains(@class,"activite-ligne")][.//p[normalize-space(.)="Préfère les bougies au figuier"]]'), "la note n'apparaît pas");
+
+    const etiquette = await d.findElement(By.css('.tiroir input[placeholder="Ajouter une étiquette (ex. VIP)"]'));
+    await etiquette.sendKeys("  Noël 2026 ", Key.ENTER);
+    await premier(d, By.css('.tiroir button[aria-label="Retirer Noël 2026"]'), "l'étiquette n'apparaît pas sur la fiche");
+
+    await (await d.findElement(By.css(".tiroir-tete button[aria-label=Fermer]"))).click();
+    await d.wait(async () => (await d.findElements(By.css(".tiroir"))).length === 0, 10_000, "la fiche ne se ferme pas");
+    await premier(d, By.xpath('//tr[.//strong[normalize-space(.)="Julie Bernard"]]//span[@class="badge"][normalize-space(.)="Noël 2026"]'), "l'étiquette n'apparaît pas dans la liste");
+  });
+});

@@ -1,0 +1,233 @@
+// The customers page against the local stand-in of the hosted service, in the firm of which Inès is
+// the admin (the data-layer tests use the other firm): the contact form, the sheet's timeline, notes
+// and tags, bulk tagging and the segment form.
+import { configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, inject, test, vi } from "vitest";
+import { base } from "../../donnees/base";
+import { viderCache } from "../../donnees/cache";
+import { ContexteApp, CONTEXTE_VIDE, type Contexte } from "../../kit/contexte";
+import { Toasts } from "../../kit/toast";
+import { installerPontFactice, retirerPont, type PontFactice } from "../../tests/pontFactice";
+import Contacts from "../Contacts";
+
+const { entreprise: AUTRE_FIRME, autreEntreprise: FIRME, etranger: ines, membre: lucas } = inject("service");
+
+let pont: PontFactice;
+
+// each write goes to the service and comes back through a fresh read: allow for a busy machine
+configure({ asyncUtilTimeout: 5000 });
+
+async function connecter({ email, motDePasse }: { email: string; motDePasse: string }) {
+  const { error } = await base.auth.signInWithPassword({ email, password: motDePasse });
+  if (error) throw error;
+}
+
+beforeEach(async () => {
+  pont = installerPontFactice((appel) => (appel.nom === "plugin:dialog|message" ? true : null));
+  await connecter(ines);
+  await base.from("segments").delete().eq("entreprise_id", FIRME);
+  await base.from("contacts").delete().eq("entreprise_id", FIRME);
+  viderCache();
+});
+
+afterEach(async () => {
+  vi.restoreAllMocks();
+  retirerPont();
+  await base.removeAllChannels();
+  await base.auth.signOut();
+});
+
+async function ouvrirPage(firme = FIRME): Promise<Contexte> {
+  const { data } = await base.auth.getSession();
+  const contexte: Contexte = {
+    ...CONTEXTE_VIDE,
+    session: data.session,
+    entreprise: { id: firme, nom: "Ailleurs", slug: "ailleurs" },
+    admin: true,
+    membres: [{ user_id: ines.id, role: "admin", droits: null, profils: { nom: "Inès", email: ines.email, couleur: "#000" } }],
+    aller: vi.fn(),
+    creer: vi.fn(),
+  };
+  render(
+    <ContexteApp.Provider value={contexte}>
+      <Toasts />
+      <Contacts />
+    </ContexteApp.Provider>,
+  );
+  return contexte;
+}
+
+async function semer(contacts: Record<string, unknown>[]): Promise<{ id: string; nom: string }[]> {
+  const { data, error } = await base.from("contacts").insert(contacts.map((c) => ({ entreprise_id: FIRME, type: "client", email: null, adresse: null, etiquettes: [], ...c }))).select("id, nom");
+  if (error) throw error;
+  return data;
+}
+
+const lireContacts = async () =>
+  (await base.from("contacts").select("nom, type, societe, email, etiquettes").eq("entreprise_id", FIRME).order("nom")).data ?? [];
+
+/** The dialog whose heading is `titre`, the last one opened when there are several. */
+async function fenetre(titre: string): Promise<HTMLElement> {
+  const titres = await screen.findAllByRole("heading", { name: titre });
+  return titres[titres.length - 1].closest("[role=dialog]") as HTMLElement;
+}
+
+/** A row of the list, found by a text it shows. */
+const ligne = async (texte: string) => within(await screen.findByRole("table")).findByText(texte);
+
+describe("formulaire d'un contact", () => {
+  test("créé depuis le panneau de départ, sa fiche s'ouvre ; modifié, puis supprimé", async () => {
+    await ouvrirPage();
+    fireEvent.click(await screen.findByText("Ajouter un premier client"));
+    let formulaire = await fenetre("Nouveau contact");
+    const enregistrer = within(formulaire).getByRole("button", { name: "Enregistrer" }) as HTMLButtonElement;
+    expect(enregistrer.disabled).toBe(true);
+    fireEvent.change(within(formulaire).getByLabelText("Nom et prénom"), { target: { value: "  Zoé Martin " } });
+    fireEvent.change(within(formulaire).getByLabelText("E-mail"), { target: { value: " zoe@ex.fr " } });
+    fireEvent.click(enregistrer);
+
+    const fiche = await fenetre("Zoé Martin");
+    expect(within(fiche).getByText("Ajouté dans Vestrio")).toBeTruthy();
+    expect(await lireContacts()).toEqual([{ nom: "Zoé Martin", type: "client", societe: "", email: "zoe@ex.fr", etiquettes: [] }]);
+
+    fireEvent.click(within(fiche).getByRole("button", { name: "Modifier" }));
+    formulaire = await fenetre("Zoé Martin");
+    expect(formulaire).not.toBe(fiche);
+    fireEvent.change(within(formulaire).getByLabelText("Société (facultatif)"), { target: { value: "Atelier Zoé" } });
+    fireEvent.click(within(formulaire).getByRole("tab", { name: "Fournisseur" }));
+    fireEvent.click(within(formulaire).getByRole("button", { name: "Enregistrer" }));
+    await screen.findByRole("heading", { name: "Atelier Zoé" });
+    expect((await lireContacts())[0]).toMatchObject({ type: "fournisseur", societe: "Atelier Zoé" });
+
+    fireEvent.click(screen.getByRole("button", { name: "Modifier" }));
+    fireEvent.click(within(await fenetre("Atelier Zoé")).getByRole("button", { name: "Supprimer" }));
+    await screen.findByText("Ton fichier clients, au même endroit");
+    expect(screen.queryByRole("heading", { name: "Atelier Zoé" })).toBeNull();
+    expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message)).toEqual(["Supprimer ce contact ?"]);
+    expect(await lireContacts()).toEqual([]);
+  });
+
+  test("un refus du service est montré et le formulaire garde la saisie", async () => {
+    await connecter(lucas);
+    await ouvrirPage(AUTRE_FIRME);
+    fireEvent.click(await screen.findByText("Ajouter un premier client"));
+    const formulaire = await fenetre("Nouveau contact");
+    fireEvent.change(within(formulaire).getByLabelText("Nom et prénom"), { target: { value: "Jean Dupont" } });
+    fireEvent.click(within(formulaire).getByRole("button", { name: "Enregistrer" }));
+    await waitFor(() => expect(document.querySelector(".toast")?.textContent).toMatch(/row-level security/));
+    expect((within(formulaire).getByLabelText("Nom et prénom") as HTMLInputElement).value).toBe("Jean Dupont");
+    expect(within(formulaire).getByRole("button", { name: "Enregistrer" })).toHaveProperty("disabled", false);
+  });
+});
+
+describe("fiche d'un contact", () => {
+  test("la chronologie montre 30 événements, puis 50 de plus, puis le reste ; une note s'ajoute et se supprime", async () => {
+    const [lea] = await semer([{ nom: "Léa Roux" }]);
+    const maintenant = Date.now();
+    const { error } = await base.from("contact_notes").insert(
+      Array.from({ length: 99 }, (_, i) => ({ entreprise_id: FIRME, contact_id: lea.id, texte: `Note ${i}`, created_at: new Date(maintenant - (i + 1) * 60_000).toISOString() })),
+    );
+    expect(error).toBeNull();
+    await ouvrirPage();
+    fireEvent.click(await ligne("Léa Roux"));
+    const fiche = await fenetre("Léa Roux");
+    const lignes = () => fiche.querySelectorAll(".activite-ligne").length;
+    await waitFor(() => expect(lignes()).toBe(30));
+    fireEvent.click(within(fiche).getByRole("button", { name: "Voir 50 de plus" }));
+    expect(lignes()).toBe(80);
+    fireEvent.click(within(fiche).getByRole("button", { name: "Voir 20 de plus" }));
+    expect(lignes()).toBe(100);
+    expect(within(fiche).queryByRole("button", { name: /^Voir / })).toBeNull();
+
+    const composeur = within(fiche).getByPlaceholderText("Ajouter une note (appel, rendez-vous, préférence…)") as HTMLTextAreaElement;
+    fireEvent.change(composeur, { target: { value: "  Rappeler jeudi  " } });
+    fireEvent.keyDown(composeur, { key: "Enter", ctrlKey: true });
+    await waitFor(() => expect(fiche.querySelector(".activite-ligne")?.textContent).toContain("Rappeler jeudi"));
+    expect(composeur.value).toBe("");
+    const premiere = fiche.querySelector(".activite-ligne") as HTMLElement;
+    expect(within(premiere).getByText("Inès")).toBeTruthy();
+    const { data: notes } = await base.from("contact_notes").select("texte, auteur").eq("contact_id", lea.id).order("created_at", { ascending: false }).limit(1);
+    expect(notes).toEqual([{ texte: "Rappeler jeudi", auteur: ines.id }]);
+
+    fireEvent.click(within(premiere).getByRole("button", { name: "Supprimer la note" }));
+    await waitFor(() => expect(fiche.querySelector(".activite-ligne")?.textContent).not.toContain("Rappeler jeudi"));
+    expect((await base.from("contact_notes").select("id").eq("contact_id", lea.id)).data).toHaveLength(99);
+  });
+
+  test("les étiquettes s'écrivent nettoyées, sans doublon ; « Facture » ferme la fiche et prépare la facture", async () => {
+    const [lea] = await semer([{ nom: "Léa Roux", email: "lea@ex.fr", adresse: "3 rue Haute", etiquettes: ["pro"] }, { nom: "Jean", etiquettes: ["vip"] }]);
+    const contexte = await ouvrirPage();
+    fireEvent.click(await ligne("Léa Roux"));
+    const fiche = await fenetre("Léa Roux");
+    const champ = within(fiche).getByPlaceholderText("Ajouter une étiquette (ex. VIP)");
+    fireEvent.change(champ, { target: { value: "  noël  " } });
+    fireEvent.submit(champ);
+    await within(fiche).findByRole("button", { name: "Retirer noël" });
+    fireEvent.click(within(fiche).getByRole("button", { name: "+ vip" }));
+    await within(fiche).findByRole("button", { name: "Retirer vip" });
+    fireEvent.change(champ, { target: { value: "pro " } });
+    fireEvent.submit(champ);
+    await waitFor(async () => expect((await lireContacts()).find((c) => c.nom === "Léa Roux")?.etiquettes).toEqual(["pro", "noël", "vip"]));
+    fireEvent.click(within(fiche).getByRole("button", { name: "Retirer pro" }));
+    await waitFor(async () => expect((await lireContacts()).find((c) => c.nom === "Léa Roux")?.etiquettes).toEqual(["noël", "vip"]));
+
+    fireEvent.click(within(fiche).getByRole("button", { name: "Facture" }));
+    expect(contexte.creer).toHaveBeenCalledWith("facture", { contact_id: lea.id, client_nom: "Léa Roux", client_email: "lea@ex.fr", client_adresse: "3 rue Haute" });
+    await waitFor(() => expect(screen.queryByRole("heading", { name: "Léa Roux" })).toBeNull());
+  });
+});
+
+describe("étiquette groupée et segments", () => {
+  test("trois contacts dont un a déjà l'étiquette : deux écritures, un toast pour les trois", async () => {
+    await semer([{ nom: "Ada", etiquettes: ["noel"] }, { nom: "Bea", etiquettes: ["vip"] }, { nom: "Cy" }]);
+    await ouvrirPage();
+    await ligne("Ada");
+    const requetes = vi.spyOn(globalThis, "fetch");
+    fireEvent.click(screen.getByRole("checkbox", { name: "Tout sélectionner" }));
+    fireEvent.click(screen.getByRole("button", { name: "Ajouter une étiquette" }));
+    const dialogue = await fenetre("Étiquette pour 3 contacts");
+    fireEvent.change(within(dialogue).getByPlaceholderText("Ex. : VIP, Noël 2026…"), { target: { value: " noel " } });
+    fireEvent.click(within(dialogue).getByRole("button", { name: "Ajouter" }));
+    await waitFor(() => expect(document.querySelector(".toast")?.textContent).toBe("« noel » ajoutée à 3 contacts"));
+    expect(screen.queryByRole("heading", { name: "Étiquette pour 3 contacts" })).toBeNull();
+    const ecritures = requetes.mock.calls.filter(([adresse, init]) => String(adresse).includes("/rest/v1/contacts") && init?.method === "PATCH");
+    expect(ecritures).toHaveLength(2);
+    expect((await lireContacts()).map((c) => c.etiquettes)).toEqual([["noel"], ["vip", "noel"], ["noel"]]);
+  });
+
+  test("un segment compte ses contacts, s'enregistre en vue, se modifie d'un double-clic et se supprime", async () => {
+    await semer([
+      { nom: "Ada", etiquettes: ["vip"] },
+      { nom: "Bea" },
+      { nom: "Cy", type: "fournisseur", etiquettes: ["vip"] },
+    ]);
+    await ouvrirPage();
+    await ligne("Ada");
+    fireEvent.click(screen.getByRole("tab", { name: "Segment" }));
+    const formulaire = await fenetre("Nouveau segment");
+    const bouton = () => within(formulaire).getByRole("button", { name: /^Enregistrer/ }) as HTMLButtonElement;
+    expect([bouton().textContent, bouton().disabled]).toEqual(["Enregistrer · 2 contacts", true]);
+    fireEvent.click(within(formulaire).getByRole("button", { name: "vip" }));
+    expect(bouton().textContent).toBe("Enregistrer · 1 contact");
+    fireEvent.click(within(formulaire).getByRole("tab", { name: "Tous" }));
+    expect(bouton().textContent).toBe("Enregistrer · 2 contacts");
+    fireEvent.change(within(formulaire).getByPlaceholderText("Ex. : Clients VIP à relancer"), { target: { value: " VIP " } });
+    fireEvent.click(bouton());
+
+    const onglet = await screen.findByRole("tab", { name: /^VIP/ });
+    await waitFor(() => expect(onglet.getAttribute("aria-selected")).toBe("true"));
+    expect(within(screen.getByRole("table")).queryByText("Bea")).toBeNull();
+    const { data: segments } = await base.from("segments").select("nom, filtre, ordre").eq("entreprise_id", FIRME);
+    expect(segments).toMatchObject([{ nom: "VIP", filtre: { etiquettes: ["vip"] } }]);
+    expect(segments![0].ordre).toBeGreaterThanOrEqual(0);
+    expect(segments![0].ordre).toBeLessThan(1_000_000_000);
+
+    fireEvent.doubleClick(onglet);
+    fireEvent.click(within(await fenetre("Segment « VIP »")).getByRole("button", { name: "Supprimer" }));
+    await waitFor(() => expect(screen.queryByRole("tab", { name: /^VIP/ })).toBeNull());
+    expect(screen.getByRole("tab", { name: /^Tous/ }).getAttribute("aria-selected")).toBe("true");
+    expect((await base.from("segments").select("id").eq("entreprise_id", FIRME)).data).toEqual([]);
+    expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message))
+      .toEqual(["Supprimer le segment « VIP » ? (Les clients ne sont pas touchés.)"]);
+  });
+});

@@ -1,0 +1,133 @@
+// The form of a saved segment: name, contact type, purchase filter and tags, with the number of
+// contacts the filter matches now.
+import { useState } from "react";
+import { Bouton, Champ, confirmer, Modale, SegmentPeriode, texteCompte, toast, useContexte } from "../../kit";
+import { inserer, modifier, supprimer, texteErreur } from "../../donnees";
+import {
+  FILTRES_ACHATS, ordreNouveauSegment, testSegment, TYPES_CONTACT, type FiltreSegment, type Segment,
+} from "./modele";
+import { GroupeChamps } from "./GroupeChamps";
+import type { ContactCalcule } from "./synthese";
+
+export interface ProprietesEditeurSegment {
+  /** The segment being changed, or null for a new one. */
+  segment: Segment | null;
+  filtreInitial?: FiltreSegment;
+  calcules: ContactCalcule[];
+  etiquettes: string[];
+  maintenant: number;
+  onFermer: () => void;
+  /** After saving, with the segment's id. */
+  onEnregistre: (id: string) => void;
+  onSupprime: () => void;
+}
+
+const TOUS_TYPES = "";
+
+/** The stored filter: only the conditions that are set. */
+function filtreStocke(type: string, etiquettes: string[], achats: string): FiltreSegment {
+  return {
+    ...(type ? { type } : {}),
+    ...(etiquettes.length > 0 ? { etiquettes } : {}),
+    ...(achats ? { achats } : {}),
+  };
+}
+
+export function EditeurSegment({
+  segment, filtreInitial, calcules, etiquettes, maintenant, onFermer, onEnregistre, onSupprime,
+}: ProprietesEditeurSegment) {
+  const { entreprise } = useContexte();
+  const depart = segment?.filtre ?? filtreInitial ?? {};
+  const [nom, setNom] = useState(segment?.nom ?? "");
+  const [type, setType] = useState(depart.type ?? TOUS_TYPES);
+  const [choisies, setChoisies] = useState<string[]>(depart.etiquettes ?? []);
+  const [achats, setAchats] = useState(depart.achats ?? "");
+  const [enCours, setEnCours] = useState(false);
+
+  const filtre = filtreStocke(type, choisies, achats);
+  const n = calcules.filter((c) => testSegment(filtre, c.contact, c.achats, maintenant)).length;
+  const basculer = (t: string) => setChoisies((avant) => (avant.includes(t) ? avant.filter((x) => x !== t) : [...avant, t]));
+
+  const enregistrer = async () => {
+    if (!entreprise || nom.trim() === "") return;
+    setEnCours(true);
+    try {
+      if (segment) {
+        await modifier("segments", segment.id, { nom: nom.trim(), filtre });
+        onEnregistre(segment.id);
+      } else {
+        const cree = await inserer<Segment>("segments", { entreprise_id: entreprise.id, nom: nom.trim(), filtre, ordre: ordreNouveauSegment() });
+        onEnregistre(cree.id);
+      }
+      onFermer();
+    } catch (e) {
+      toast(texteErreur(e));
+      setEnCours(false);
+    }
+  };
+
+  const effacer = async () => {
+    if (!segment || !(await confirmer(`Supprimer le segment « ${segment.nom} » ? (Les clients ne sont pas touchés.)`))) return;
+    setEnCours(true);
+    try {
+      await supprimer("segments", segment.id);
+      onSupprime();
+      onFermer();
+    } catch (e) {
+      toast(texteErreur(e));
+      setEnCours(false);
+    }
+  };
+
+  return (
+    <Modale
+      titre={segment ? `Segment « ${segment.nom} »` : "Nouveau segment"}
+      onFermer={onFermer}
+      pied={
+        <>
+          {segment && (
+            <Bouton variante="danger" disabled={enCours} onClick={() => void effacer()}>
+              Supprimer
+            </Bouton>
+          )}
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={enCours || nom.trim() === ""} onClick={() => void enregistrer()}>
+            {`Enregistrer · ${texteCompte(n, "contact")}`}
+          </Bouton>
+        </>
+      }
+    >
+      <div className="formulaire-contact">
+        <Champ label="Nom du segment">
+          <input autoFocus placeholder="Ex. : Clients VIP à relancer" value={nom} onChange={(e) => setNom(e.target.value)} />
+        </Champ>
+        <GroupeChamps label="Type de contact">
+          <SegmentPeriode valeur={type} options={[{ id: TOUS_TYPES, nom: "Tous" }, ...TYPES_CONTACT]} onChange={setType} />
+        </GroupeChamps>
+        <Champ label="Achats">
+          <select value={achats} onChange={(e) => setAchats(e.target.value)}>
+            {FILTRES_ACHATS.map((f) => (
+              <option key={f.id} value={f.id}>{f.nom}</option>
+            ))}
+          </select>
+        </Champ>
+        <GroupeChamps
+          label="Avec une de ces étiquettes"
+          aide={etiquettes.length > 0
+            ? "Aucune choisie = toutes les étiquettes."
+            : "Ajoute des étiquettes depuis la fiche d'un client pour pouvoir filtrer dessus."}
+        >
+          {etiquettes.length > 0 && (
+            <span className="puces-etiquettes">
+              {etiquettes.map((t) => (
+                <button key={t} type="button" className={choisies.includes(t) ? "puce actif" : "puce"} aria-pressed={choisies.includes(t)} onClick={() => basculer(t)}>
+                  {t}
+                </button>
+              ))}
+            </span>
+          )}
+        </GroupeChamps>
+      </div>
+    </Modale>
+  );
+}

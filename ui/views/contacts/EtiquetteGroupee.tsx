@@ -1,0 +1,70 @@
+// One tag added to several chosen contacts at once, contact after contact.
+import { useState } from "react";
+import { Bouton, Champ, Modale, texteCompte, toast } from "../../kit";
+import { base, invalider, texteErreur } from "../../donnees";
+import { RIEN_MODIFIE } from "../../donnees/ecritures";
+import { etiquettesDe, type Contact } from "./modele";
+
+/** Gives the tag to every contact that lacks it, in turn; the first failure stops and is thrown. */
+export async function ajouterEtiquette(contacts: Contact[], etiquette: string): Promise<void> {
+  try {
+    for (const c of contacts) {
+      const tags = etiquettesDe(c);
+      if (tags.includes(etiquette)) continue;
+      const { data, error } = await base.from("contacts").update({ etiquettes: [...tags, etiquette] }).eq("id", c.id).select("id");
+      if (error) throw new Error(error.message);
+      if (!data || data.length === 0) throw new Error(RIEN_MODIFIE);
+    }
+  } finally {
+    invalider("contacts");
+  }
+}
+
+export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts: Contact[]; etiquettes: string[]; onFermer: () => void }) {
+  const [texte, setTexte] = useState("");
+  const [enCours, setEnCours] = useState(false);
+
+  const appliquer = async (etiquette: string) => {
+    const t = etiquette.trim();
+    if (t === "" || enCours) return;
+    setEnCours(true);
+    try {
+      await ajouterEtiquette(contacts, t);
+      toast(`« ${t} » ajoutée à ${texteCompte(contacts.length, "contact")}`);
+      onFermer();
+    } catch (e) {
+      toast(texteErreur(e));
+      setEnCours(false);
+    }
+  };
+
+  return (
+    <Modale titre={`Étiquette pour ${texteCompte(contacts.length, "contact")}`} onFermer={onFermer}>
+      <form
+        className="formulaire-contact"
+        onSubmit={(e) => {
+          e.preventDefault();
+          void appliquer(texte);
+        }}
+      >
+        <div className="ligne-saisie">
+          <Champ label="Étiquette">
+            <input autoFocus placeholder="Ex. : VIP, Noël 2026…" value={texte} disabled={enCours} onChange={(e) => setTexte(e.target.value)} />
+          </Champ>
+          <Bouton type="submit" variante="principal" disabled={enCours || texte.trim() === ""}>
+            Ajouter
+          </Bouton>
+        </div>
+        {etiquettes.length > 0 && (
+          <span className="puces-etiquettes">
+            {etiquettes.map((t) => (
+              <button key={t} type="button" className="puce" disabled={enCours} onClick={() => void appliquer(t)}>
+                {t}
+              </button>
+            ))}
+          </span>
+        )}
+      </form>
+    </Modale>
+  );
+}

@@ -1,0 +1,113 @@
+// A contact's sheet: head with its actions, purchase figures, the activity, and the side column of
+// coordinates, cards of other pages, tags and the permanent note.
+import { useMemo, useState } from "react";
+import { Avatar, Bouton, Carte, formaterEuros, LigneStats, MenuActions, Tiroir, useContexte } from "../../kit";
+import { useLignes } from "../../donnees";
+import type { DocumentClient } from "./achats";
+import { ActiviteFiche } from "./ActiviteFiche";
+import type { DocumentContact, EvenementContact, NoteContact } from "./activite";
+import { CarteCoordonnees } from "./CarteCoordonnees";
+import { CarteEtiquettes } from "./CarteEtiquettes";
+import { CarteAffaires } from "./cartes/CarteAffaires";
+import { CarteFidelite } from "./cartes/CarteFidelite";
+import { ExporterClient } from "./cartes/ExporterClient";
+import { ouvrirMail } from "./liens";
+import {
+  aSociete, clientDepuis, dateContact, instant, JOUR_MS, libelleType, nomAffiche,
+  type AchatsContact, type Contact,
+} from "./modele";
+
+export interface ProprietesFiche {
+  contact: Contact;
+  achats: AchatsContact;
+  /** The contact's invoices and quotes read by the page. */
+  documents: DocumentClient[];
+  etiquettes: string[];
+  onFermer: () => void;
+  onModifier: () => void;
+}
+
+/** What the sales documents are prefilled with for this contact. */
+export function preremplissage(c: Contact) {
+  return { contact_id: c.id, client_nom: nomAffiche(c), client_email: c.email ?? "", client_adresse: c.adresse ?? "" };
+}
+
+function useDuContact<T>(table: string, contactId: string, colonnes: string, ordre: string) {
+  const { entreprise } = useContexte();
+  return useLignes<T>(table, entreprise?.id, { colonnes, ordre, desc: true, filtre: (q) => q.eq("contact_id", contactId), cle: contactId }).lignes;
+}
+
+export function FicheContact({ contact, achats, documents, etiquettes, onFermer, onModifier }: ProprietesFiche) {
+  const { aller, creer } = useContexte();
+  const [maintenant] = useState(() => Date.now());
+  const notes = useDuContact<NoteContact>("contact_notes", contact.id, "id, auteur, texte, created_at", "created_at");
+  const evenements = useDuContact<EvenementContact>("evenements", contact.id, "id, titre, debut, journee, lieu, prix, statut", "debut");
+  const fichiers = useDuContact<DocumentContact>("documents", contact.id, "id, nom, dossier, created_at", "created_at");
+  const sources = useMemo(
+    () => ({ contact, achats, documents, evenements, fichiers, notes, maintenant }),
+    [contact, achats, documents, evenements, fichiers, notes, maintenant],
+  );
+
+  const nouveauDocument = (quoi: "facture" | "devis") => {
+    onFermer();
+    creer(quoi, preremplissage(contact));
+  };
+  const sous = [aSociete(contact) ? contact.nom : null, libelleType(contact.type), `depuis le ${dateContact(clientDepuis(contact), maintenant)}`]
+    .filter(Boolean)
+    .join(" · ");
+  const joursDepuis = achats.dernier ? Math.max(0, Math.floor((maintenant - instant(achats.dernier)) / JOUR_MS)) : null;
+
+  return (
+    <Tiroir titre={nomAffiche(contact)} onFermer={onFermer} actions={<Bouton icone="crayon" onClick={onModifier}>Modifier</Bouton>}>
+      <div className="fiche-contact">
+        <header className="fiche-tete">
+          <Avatar nom={nomAffiche(contact)} taille={44} />
+          <div className="fiche-nom">
+            <strong>{nomAffiche(contact)}</strong>
+            <span className="doux">{sous}</span>
+          </div>
+          <div className="fiche-actions">
+            {contact.email && (
+              <Bouton icone="mail" onClick={() => void ouvrirMail(contact.email as string).catch(() => aller("mails"))}>
+                Écrire
+              </Bouton>
+            )}
+            {contact.type === "client" && (
+              <>
+                <Bouton variante="principal" icone="euro" onClick={() => nouveauDocument("facture")}>
+                  Facture
+                </Bouton>
+                <MenuActions items={[{ nom: "Nouveau devis", icone: "page", action: () => nouveauDocument("devis") }]} />
+              </>
+            )}
+          </div>
+        </header>
+
+        <LigneStats
+          items={[
+            { label: "Total dépensé", valeur: achats.total > 0 ? formaterEuros(achats.total) : "—" },
+            { label: "Achats", valeur: achats.n > 0 ? achats.n : "—" },
+            { label: "Panier moyen", valeur: achats.n > 0 ? formaterEuros(achats.total / achats.n) : "—" },
+            { label: "Dernier achat", valeur: dateContact(achats.dernier, maintenant), detail: joursDepuis === null ? undefined : `il y a ${joursDepuis} j` },
+          ]}
+        />
+
+        <div className="fiche-colonnes">
+          <ActiviteFiche key={contact.id} sources={sources} />
+          <aside className="fiche-cote">
+            <CarteCoordonnees contact={contact} evenements={evenements} maintenant={maintenant} />
+            <CarteFidelite contact={contact} />
+            <CarteAffaires contact={contact} />
+            <ExporterClient contact={contact} taille="petit" />
+            <CarteEtiquettes contact={contact} connues={etiquettes} />
+            {contact.note && (
+              <Carte titre="À savoir">
+                <p className="a-savoir">{contact.note}</p>
+              </Carte>
+            )}
+          </aside>
+        </div>
+      </div>
+    </Tiroir>
+  );
+}

@@ -1,0 +1,170 @@
+// Above the list: the key figures on the customers, the new customers per month and three cards
+// (best customers, customers to win back, this month's new ones).
+import type { ReactNode } from "react";
+import { Badge, Bouton, Carte, formaterEuros, jourIso, texteCompte } from "../../kit";
+import { Chiffre, Chiffres, Graphique } from "../Graphique";
+import { ecrireA } from "./liens";
+import { clientDepuis, dateContact, debutMois, deLaBoutique, instant, JOUR_MS, JOURS_RELANCE, nomAffiche, pluriel } from "./modele";
+import {
+  clientsARelancer, figuresContacts, meilleursClients, NOM_MOIS, nouveauxClients, nouveauxParMois,
+  VUE_CLIENTS, VUE_NOUVEAUX, VUE_RELANCER, type ContactCalcule,
+} from "./synthese";
+
+export interface ProprietesSynthese {
+  calcules: ContactCalcule[];
+  maintenant: number;
+  montrerVue: (id: string) => void;
+  ouvrirFiche: (id: string) => void;
+}
+
+/** A figure whose detail is a signed change coloured by its sign. */
+function ChiffreEcart({ label, valeur, ecart, mois, aide }: { label: string; valeur: number; ecart: number; mois: string; aide: string }) {
+  const classe = ecart > 0 ? "bon" : ecart < 0 ? "mauvais" : "neutre";
+  const texte = ecart === 0 ? `autant qu'en ${mois}` : `${ecart > 0 ? "+" : "−"}${Math.abs(ecart)} vs ${mois}`;
+  return (
+    <div className="stat chiffre" title={aide}>
+      <span className="stat-label">{label}</span>
+      <strong className="stat-valeur">{valeur}</strong>
+      <span className={`stat-detail variation ${classe}`}>{texte}</span>
+    </div>
+  );
+}
+
+function FiguresContacts({ calcules, maintenant }: Pick<ProprietesSynthese, "calcules" | "maintenant">) {
+  const f = figuresContacts(calcules, maintenant);
+  const moisPrecedent = NOM_MOIS.format(new Date(debutMois(maintenant, -1)));
+  const panier = f.achatsAcheteurs > 0 ? f.totalAcheteurs / f.achatsAcheteurs : 0;
+  return (
+    <Chiffres>
+      <Chiffre label="Clients" valeur={f.clients} precedent={f.clientsIlYaUnMois} detail="vs il y a un mois" />
+      <ChiffreEcart label="Nouveaux ce mois" valeur={f.nouveaux} ecart={f.ecartNouveaux} mois={moisPrecedent} aide="Comparé au mois dernier, à la même date" />
+      {f.acheteurs >= 1 && (
+        <Chiffre label="Ont déjà acheté" valeur={f.acheteurs} detail={`${Math.round((f.acheteurs / f.clients) * 100)} % des clients`} />
+      )}
+      {f.acheteurs >= 5 && (
+        <Chiffre
+          label="Reviennent acheter"
+          valeur={f.fideles / f.acheteurs}
+          format="pourcent"
+          detail={`${f.fideles} ${pluriel(f.fideles, "client")} ${pluriel(f.fideles, "fidèle")}`}
+        />
+      )}
+      {f.achatsAcheteurs > 0 && (
+        <Chiffre
+          label="Panier moyen"
+          valeur={panier}
+          format="euros"
+          detail={f.achatsAcheteurs > f.acheteurs
+            ? `${formaterEuros(f.totalAcheteurs / f.acheteurs)} par client`
+            : texteCompte(f.achatsAcheteurs, "achat")}
+        />
+      )}
+    </Chiffres>
+  );
+}
+
+function LigneCarte({ onClick, children, fin }: { onClick: () => void; children: ReactNode; fin?: ReactNode }) {
+  return (
+    <li className="ligne-carte">
+      <button type="button" className="ligne-carte-corps" onClick={onClick}>{children}</button>
+      {fin}
+    </li>
+  );
+}
+
+function ToutVoir({ onClick }: { onClick: () => void }) {
+  return <Bouton variante="discret" taille="petit" onClick={onClick}>Tout voir</Bouton>;
+}
+
+export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche }: ProprietesSynthese) {
+  const points = nouveauxParMois(calcules, maintenant);
+  const meilleurs = meilleursClients(calcules);
+  const relancer = clientsARelancer(calcules, maintenant);
+  const nouveaux = nouveauxClients(calcules, maintenant);
+  const periode = { id: "12m" as const, debut: `${points[0].x}-01`, fin: jourIso(new Date(maintenant)) };
+  return (
+    <div className="synthese-contacts">
+      <FiguresContacts calcules={calcules} maintenant={maintenant} />
+      <Carte titre="Nouveaux clients par mois" actions={<span className="doux">12 derniers mois</span>}>
+        {points.some((p) => p.y > 0) ? (
+          <Graphique
+            type="barres"
+            series={[{ id: "nouveaux", nom: "Nouveaux clients", points }]}
+            regrouper="mois"
+            hauteur={262}
+            periode={periode}
+            onPoint={() => montrerVue(VUE_NOUVEAUX)}
+          />
+        ) : (
+          <p className="doux">Les nouveaux clients de chaque mois s'afficheront ici.</p>
+        )}
+      </Carte>
+      <div className="cartes-contacts">
+        <Carte titre="Meilleurs clients" actions={<ToutVoir onClick={() => montrerVue(VUE_CLIENTS)} />}>
+          {meilleurs.length === 0 ? (
+            <p className="doux">Les clients qui achètent le plus apparaîtront ici.</p>
+          ) : (
+            <ol className="liste-carte">
+              {meilleurs.map(({ contact, achats }, i) => (
+                <LigneCarte key={contact.id} onClick={() => ouvrirFiche(contact.id)}>
+                  <span className="rang">{i + 1}</span>
+                  <span className="ligne-carte-textes">
+                    <strong>{nomAffiche(contact)}</strong>
+                    <span className="doux">{`${texteCompte(achats.n, "achat")} · dernier le ${dateContact(achats.dernier, maintenant)}`}</span>
+                  </span>
+                  <span className="montant">{formaterEuros(achats.total)}</span>
+                </LigneCarte>
+              ))}
+            </ol>
+          )}
+        </Carte>
+        <Carte
+          titre={<>À relancer {relancer.length > 0 && <Badge ton="orange">{relancer.length}</Badge>}</>}
+          actions={<ToutVoir onClick={() => montrerVue(VUE_RELANCER)} />}
+        >
+          {relancer.length === 0 ? (
+            <p className="doux">{`Personne à relancer : tous tes acheteurs sont revenus dans les ${JOURS_RELANCE} derniers jours.`}</p>
+          ) : (
+            <ul className="liste-carte">
+              {relancer.slice(0, 4).map(({ contact, achats }) => (
+                <LigneCarte
+                  key={contact.id}
+                  onClick={() => ouvrirFiche(contact.id)}
+                  fin={contact.email && (
+                    <Bouton variante="discret" taille="petit" icone="mail" onClick={() => ecrireA(contact.email as string)}>Écrire</Bouton>
+                  )}
+                >
+                  <span className="ligne-carte-textes">
+                    <strong>{nomAffiche(contact)}</strong>
+                    <span className="doux">
+                      {`Dernier achat il y a ${Math.floor((maintenant - instant(achats.dernier as string)) / JOUR_MS)} jours · ${formaterEuros(achats.total)} en tout`}
+                    </span>
+                  </span>
+                </LigneCarte>
+              ))}
+            </ul>
+          )}
+        </Carte>
+        <Carte titre={<>Nouveaux ce mois <Badge>{nouveaux.length}</Badge></>} actions={<ToutVoir onClick={() => montrerVue(VUE_NOUVEAUX)} />}>
+          {nouveaux.length === 0 ? (
+            <p className="doux">Pas encore de nouveau client ce mois-ci.</p>
+          ) : (
+            <ul className="liste-carte">
+              {nouveaux.slice(0, 4).map(({ contact, achats }) => (
+                <LigneCarte key={contact.id} onClick={() => ouvrirFiche(contact.id)}>
+                  <span className="ligne-carte-textes">
+                    <strong>{nomAffiche(contact)}</strong>
+                    <span className="doux">
+                      {`depuis le ${dateContact(clientDepuis(contact), maintenant)}${deLaBoutique(contact) ? " · boutique en ligne" : ""}`}
+                    </span>
+                  </span>
+                  <span className="montant">{achats.n > 0 ? formaterEuros(achats.total) : <span className="doux">pas encore d'achat</span>}</span>
+                </LigneCarte>
+              ))}
+            </ul>
+          )}
+        </Carte>
+      </div>
+    </div>
+  );
+}
