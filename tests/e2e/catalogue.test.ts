@@ -2,25 +2,11 @@
 // Pelvarin, whose catalogue holds "Baume lavande 50 ml" and a low "Coffret de Noël", both sold this
 // month): the figures and the stock to watch, a products file imported from the page, a variant
 // edited in place, the stock history, and an archived article.
-import { afterAll, beforeAll, describe, it } from "vitest";
+import { describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { allerA, attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
-import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
-import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
+import { allerA, attendre, dansPelvarin, texte } from "./outils/pelvarin";
 
-let service: ServiceLocal;
-let vestrio: SessionVestrio;
-
-beforeAll(async () => {
-  service = await demarrerServiceLocal();
-  vestrio = await demarrerVestrio();
-  await ouvrirPelvarin(vestrio.driver);
-});
-
-afterAll(async () => {
-  await vestrio?.arreter();
-  await service?.arreter();
-});
+const vestrio = dansPelvarin();
 
 /** A button of the open dialogs (the pages kept in other tabs may show the same words). */
 const boutonFenetre = (d: WebDriver, nom: string) =>

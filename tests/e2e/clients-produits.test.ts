@@ -1,25 +1,11 @@
 // Customers and products in the real program, against the local stand-in and its seed (Camille,
 // admin of Pelvarin): a customers file imported shows its rows; a product with a variant gets a stock
 // movement, and its stock and low-stock mark follow.
-import { afterAll, beforeAll, describe, it } from "vitest";
+import { describe, it } from "vitest";
 import { By } from "selenium-webdriver";
-import { allerA, attendre, champ, ouvrirPelvarin, texte } from "./outils/pelvarin";
-import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
-import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
+import { allerA, attendre, champ, dansPelvarin, texte } from "./outils/pelvarin";
 
-let service: ServiceLocal;
-let vestrio: SessionVestrio;
-
-beforeAll(async () => {
-  service = await demarrerServiceLocal();
-  vestrio = await demarrerVestrio();
-  await ouvrirPelvarin(vestrio.driver);
-});
-
-afterAll(async () => {
-  await vestrio?.arreter();
-  await service?.arreter();
-});
+const vestrio = dansPelvarin();
 
 describe("clients et produits", () => {
   it("un fichier de clients importé montre ses lignes", async () => {

@@ -1,10 +1,8 @@
 // The finance page in the real program: reached from the side bar, it opens on its overview with the
 // app's tabs in the header, and each tab shows its own title and content.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
-import { attendre, ouvrirPelvarin } from "./outils/pelvarin";
-import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
-import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
+import { attendre, dansPelvarin } from "./outils/pelvarin";
 
 const A_VENIR = "Cet onglet arrive dans une prochaine version.";
 
@@ -33,22 +31,7 @@ async function ouvrirOnglet(d: WebDriver, nom: string) {
   await d.wait(async () => (await ongletCourant(d)) === nom, 5_000, `l'onglet « ${nom} » ne devient pas l'onglet courant`);
 }
 
-let service: ServiceLocal;
-let vestrio: SessionVestrio;
-
-beforeAll(async () => {
-  service = await demarrerServiceLocal();
-  vestrio = await demarrerVestrio();
-  await ouvrirPelvarin(vestrio.driver);
-});
-
-afterAll(async () => {
-  try {
-    await vestrio?.arreter();
-  } finally {
-    await service?.arreter();
-  }
-});
+const vestrio = dansPelvarin();
 
 describe("la page finances", () => {
   it("s'ouvre depuis la barre latérale sur la vue d'ensemble, avec les onglets de l'application", async () => {

@@ -1,24 +1,10 @@
 // A customer's sheet in the real program, against the local stand-in and its seed (Camille, admin of
 // Pelvarin): a note and a tag added on the sheet show on it, and the tag shows in the list.
-import { afterAll, beforeAll, describe, it } from "vitest";
+import { describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { attendre, ouvrirPelvarin } from "./outils/pelvarin";
-import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
-import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
+import { attendre, dansPelvarin } from "./outils/pelvarin";
 
-let service: ServiceLocal;
-let vestrio: SessionVestrio;
-
-beforeAll(async () => {
-  service = await demarrerServiceLocal();
-  vestrio = await demarrerVestrio();
-  await ouvrirPelvarin(vestrio.driver);
-});
-
-afterAll(async () => {
-  await vestrio?.arreter();
-  await service?.arreter();
-});
+const vestrio = dansPelvarin();
 
 const premier = (d: WebDriver, selecteur: By, message: string) =>
   d.wait(async () => (await d.findElements(selecteur))[0], 10_000, message);

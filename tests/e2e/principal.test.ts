@@ -1,10 +1,9 @@
 // The main screen of an open firm in the real program: window tabs, global search and the bell,
 // against the local stand-in and its seed (Camille, admin of Pelvarin).
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { attendre, ouvrirPelvarin } from "./outils/pelvarin";
-import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
-import { ADRESSE, connecter, demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type Connecte, type ServiceLocal } from "./outils/service";
+import { attendre, dansPelvarin } from "./outils/pelvarin";
+import { ADRESSE, connecter, MOT_DE_PASSE_GRAINES, type Connecte } from "./outils/service";
 
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
 // The stand-in's development service key: the notifications are written by the service, not by users.
@@ -20,23 +19,11 @@ const nombreOnglets = (d: WebDriver): Promise<number> =>
 const etiquetteCloche = (d: WebDriver): Promise<string> =>
   d.executeScript("return document.querySelector('.cloche-bouton')?.getAttribute('aria-label') ?? '';");
 
-let service: ServiceLocal;
-let vestrio: SessionVestrio;
+const vestrio = dansPelvarin();
 let camille: Connecte;
 
 beforeAll(async () => {
-  service = await demarrerServiceLocal();
   camille = (await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES))!;
-  vestrio = await demarrerVestrio();
-  await ouvrirPelvarin(vestrio.driver);
-});
-
-afterAll(async () => {
-  try {
-    await vestrio?.arreter();
-  } finally {
-    await service?.arreter();
-  }
 });
 
 describe("l'écran principal", () => {

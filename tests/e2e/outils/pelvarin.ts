@@ -1,6 +1,8 @@
 // Shared steps of the end-to-end tests that work inside the seed's firm Pelvarin as its admin Camille.
+import { afterAll, beforeAll } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { MOT_DE_PASSE_GRAINES } from "./service";
+import { demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./service";
+import { demarrerVestrio, type SessionVestrio } from "./vestrio";
 
 export function texte(contenu: string) {
   return By.xpath(`//*[not(self::script)][normalize-space(.)=${JSON.stringify(contenu)}]`);
@@ -26,10 +28,44 @@ export async function ouvrirPelvarin(d: WebDriver): Promise<void> {
 /** The input of the form field labelled `libelle`. */
 export const champ = (libelle: string) => By.xpath(`//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`);
 
-/** Opens a page through the global search (Ctrl+K). */
+/** Opens a page through the global search (Ctrl+K) and waits until it shows. */
 export async function allerA(d: WebDriver, page: string): Promise<void> {
   await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
   const recherche = await d.wait(async () => (await d.findElements(By.css(".recherche-champ input")))[0], 5_000);
   await recherche.sendKeys(page);
   await (await attendre(d, `Aller à ${page}`)).click();
+  // The page before may stay on screen while the new one loads: wait for the new one's title, so that
+  // no click lands on the page being left.
+  const titre = By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(page)}]`);
+  await d.wait(async () => {
+    for (const e of await d.findElements(titre)) if (await e.isDisplayed().catch(() => false)) return true;
+    return false;
+  }, 10_000, `la page « ${page} » ne s'ouvre pas`);
+}
+
+/**
+ * For the tests of one file: the stand-in with its seed, and the program open on Pelvarin as Camille,
+ * started before the first test and stopped after the last.
+ */
+export function dansPelvarin(): { readonly driver: WebDriver } {
+  let service: ServiceLocal | undefined;
+  let vestrio: SessionVestrio | undefined;
+  beforeAll(async () => {
+    service = await demarrerServiceLocal();
+    vestrio = await demarrerVestrio();
+    await ouvrirPelvarin(vestrio.driver);
+  });
+  afterAll(async () => {
+    try {
+      await vestrio?.arreter();
+    } finally {
+      await service?.arreter();
+    }
+  });
+  return {
+    get driver() {
+      if (!vestrio) throw new Error("Vestrio n'a pas démarré.");
+      return vestrio.driver;
+    },
+  };
 }
