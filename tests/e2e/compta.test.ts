@@ -2,7 +2,7 @@
 // app's tabs in the header, and each tab shows its own title and content.
 import { describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
-import { attendre, dansPelvarin } from "./outils/pelvarin";
+import { dansPelvarin } from "./outils/pelvarin";
 
 const A_VENIR = "Cet onglet arrive dans une prochaine version.";
 
