@@ -1,16 +1,10 @@
 // Through the real client, as the products page calls the service: a product's photo lives in its own
 // folder of the firm's bucket, read by whoever reads the catalogue and written by whoever keeps it;
 // variants are edited and deleted in place; an archived product stays in the catalogue.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demarrerAvecGraine, ATELIER, PELVARIN, type Appelants } from "../schema/service-graine.ts";
+import { describe, expect, it } from "vitest";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.ts";
 
-let a: Appelants;
-beforeAll(async () => {
-  a = await demarrerAvecGraine();
-}, 60_000);
-afterAll(async () => {
-  await a?.service.stop();
-});
+const a = serviceAvecGraine();
 
 async function nouveauProduit(entreprise = PELVARIN, qui: "nora" | "ines" = "nora"): Promise<string> {
   const { data, error } = await a[qui].from("produits").insert({ entreprise_id: entreprise, nom: "Bougie" }).select("id").single();

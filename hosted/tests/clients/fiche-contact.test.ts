@@ -1,16 +1,10 @@
 // Through the real client, as the customers page calls the service: the contact's own fields are the
 // members', the shop's data and the unsubscribe token are the server's, and the sheet's reads (sales
 // naming a customer, appointments and documents of one contact) stay within firm and module.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demarrerAvecGraine, ATELIER, PELVARIN, type Appelants } from "../schema/service-graine.ts";
+import { describe, expect, it } from "vitest";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.ts";
 
-let a: Appelants;
-beforeAll(async () => {
-  a = await demarrerAvecGraine();
-}, 60_000);
-afterAll(async () => {
-  await a?.service.stop();
-});
+const a = serviceAvecGraine();
 
 async function nouveauContact(champs: Record<string, unknown> = {}): Promise<string> {
   const { data, error } = await a.nora.from("contacts").insert({ entreprise_id: PELVARIN, nom: "Léa Roux", ...champs }).select("id").single();

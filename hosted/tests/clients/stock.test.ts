@@ -1,15 +1,9 @@
 // Through the real client, as the products page calls the service: a product's stock follows its
 // movements, movements are never changed, variants and notes stay within their firm and their module.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demarrerAvecGraine, ATELIER, PELVARIN, type Appelants } from "../schema/service-graine.ts";
+import { describe, expect, it } from "vitest";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.ts";
 
-let a: Appelants;
-beforeAll(async () => {
-  a = await demarrerAvecGraine();
-}, 60_000);
-afterAll(async () => {
-  await a?.service.stop();
-});
+const a = serviceAvecGraine();
 
 async function nouveauProduit(champs: Record<string, unknown> = {}): Promise<string> {
   const { data, error } = await a.nora.from("produits").insert({ entreprise_id: PELVARIN, nom: "Bougie", ...champs }).select("id").single();

@@ -1,14 +1,8 @@
 // Through the real client: the `connexions` edge function as the pages invoke it.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demarrerAvecGraine, ATELIER, PELVARIN, type Appelants } from "./service-graine.ts";
+import { describe, expect, it } from "vitest";
+import { serviceAvecGraine, ATELIER, PELVARIN, type Appelants } from "./service-graine.ts";
 
-let a: Appelants;
-beforeAll(async () => {
-  a = await demarrerAvecGraine();
-}, 60_000);
-afterAll(async () => {
-  await a?.service.stop();
-});
+const a = serviceAvecGraine();
 
 /** The answer body of an invocation, whether it succeeded or carries an error status. */
 async function corps(r: { data: unknown; error: unknown }): Promise<Record<string, unknown>> {

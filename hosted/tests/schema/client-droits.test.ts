@@ -1,15 +1,9 @@
 // Through the real client: what each kind of caller reads, adds, changes and deletes in each
 // firm table of Pelvarin, as the pages call the service.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demarrerAvecGraine, PELVARIN, type Appelants } from "./service-graine.ts";
+import { describe, expect, it } from "vitest";
+import { serviceAvecGraine, PELVARIN } from "./service-graine.ts";
 
-let a: Appelants;
-beforeAll(async () => {
-  a = await demarrerAvecGraine();
-}, 60_000);
-afterAll(async () => {
-  await a?.service.stop();
-});
+const a = serviceAvecGraine();
 
 const DROITS_LUCAS = ["planning", "taches", "chat"];
 type Appelant = "anon" | "camille" | "nora" | "lucas" | "ines";

@@ -1,15 +1,9 @@
 // Through the real client: the database functions as the pages call them, with the argument names
 // they send and the answers and error texts they rely on.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demarrerAvecGraine, ATELIER, PELVARIN, type Appelants } from "./service-graine.ts";
+import { describe, expect, it } from "vitest";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "./service-graine.ts";
 
-let a: Appelants;
-beforeAll(async () => {
-  a = await demarrerAvecGraine();
-}, 60_000);
-afterAll(async () => {
-  await a?.service.stop();
-});
+const a = serviceAvecGraine();
 
 const DEMANDE_INES = "d1000000-0000-4000-8000-000000000001";
 

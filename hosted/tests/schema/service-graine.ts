@@ -1,6 +1,7 @@
 // A local service over the real migrations, the development seed and the edge functions, with a
 // signed-in supabase-js client for each kind of caller of the firm Pelvarin.
 import type { SupabaseClient } from "@supabase/supabase-js";
+import { afterAll, beforeAll } from "vitest";
 import { demarrerServiceDeTest, type ServiceDeTest } from "../outils.ts";
 
 const dossier = (nom: string) => new URL(`../../${nom}/`, import.meta.url).pathname;
@@ -25,7 +26,7 @@ export interface Appelants {
   ids: Record<"camille" | "nora" | "lucas" | "ines" | "hugo", string>;
 }
 
-export async function demarrerAvecGraine(): Promise<Appelants> {
+async function demarrerAvecGraine(): Promise<Appelants> {
   const service = await demarrerServiceDeTest({ schema: dossier("schema"), graines: dossier("graines"), fonctions: dossier("fonctions") });
   const nora = await service.creerUtilisateur({ email: "nora@pelvarin.test", meta: { nom: "Nora Petit" } });
   const hugo = await service.creerUtilisateur({ email: "hugo@exemple.test", meta: { nom: "Hugo Lemaire" } });
@@ -47,4 +48,24 @@ export async function demarrerAvecGraine(): Promise<Appelants> {
     hugo: await connecter(hugo.email, hugo.motDePasse),
     ids,
   };
+}
+
+/**
+ * For the tests of one file: the service with its seed and callers, started before the first test and
+ * stopped after the last.
+ */
+export function serviceAvecGraine(): Appelants {
+  let appelants: Appelants | undefined;
+  beforeAll(async () => {
+    appelants = await demarrerAvecGraine();
+  }, 60_000);
+  afterAll(async () => {
+    await appelants?.service.stop();
+  });
+  return new Proxy({} as Appelants, {
+    get(_cible, nom) {
+      if (!appelants) throw new Error("Le service de test n'a pas démarré.");
+      return appelants[nom as keyof Appelants];
+    },
+  });
 }

@@ -1,17 +1,13 @@
 // Through the real client, as the finance page calls the service: document numbers, a taken number
 // on save, two saves racing, the finance right, and the finance settings upserted per firm.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demarrerAvecGraine, ATELIER, PELVARIN, type Appelants } from "../schema/service-graine.ts";
+import { beforeAll, describe, expect, it } from "vitest";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.ts";
 
-let a: Appelants;
+const a = serviceAvecGraine();
 let annee: number;
 beforeAll(async () => {
-  a = await demarrerAvecGraine();
   const [{ an }] = await a.service.sql<{ an: number }>("select extract(year from now() at time zone 'Europe/Paris')::int as an");
   annee = an;
-}, 120_000);
-afterAll(async () => {
-  await a?.service.stop();
 });
 
 const enregistrer = (qui: "camille" | "nora" | "lucas" | "ines", champs: Record<string, unknown>) =>
