@@ -51,16 +51,22 @@ inline void ecrire_tout(const std::filesystem::path& chemin, const std::string& 
   flux << texte;
 }
 
-inline std::uint16_t port_libre() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// Binds the socket to a free port of 127.0.0.1 and gives that port.
+inline std::uint16_t lier_port_local(int fd) {
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
   adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse));
   socklen_t taille = sizeof(adresse);
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
-  ::close(fd);
   return ntohs(adresse.sin_port);
+}
+
+inline std::uint16_t port_libre() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const std::uint16_t port = lier_port_local(fd);
+  ::close(fd);
+  return port;
 }
 
 inline bool port_ouvert(std::uint16_t port) {
@@ -314,13 +320,7 @@ struct EcouteEnClair {
   std::uint16_t port = 0;
   std::thread fil;
   explicit EcouteEnClair(std::string accueil) {
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof(adresse));
-    socklen_t taille = sizeof(adresse);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    port = ntohs(adresse.sin_port);
+    port = lier_port_local(fd);
     ::listen(fd, 1);
     fil = std::thread([this, accueil = std::move(accueil)] {
       int client = ::accept(fd, nullptr, nullptr);
