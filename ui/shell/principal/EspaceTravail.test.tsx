@@ -149,10 +149,13 @@ describe("main screen", () => {
 
   test("the bell: 9+ for twelve unread, marking all persists, a link with an intention opens its page", async () => {
     const maintenant = Date.now();
+    // Twelve moments of today, whatever the hour the test runs at.
+    const minuit = new Date(maintenant).setHours(0, 0, 0, 0);
+    const pas = Math.min(60_000, (maintenant - minuit) / 13);
     etat.tables.notifications = Array.from({ length: 12 }, (_, i) => ({
       id: `n${i}`, entreprise_id: "f1", user_id: "u1", type: "facture", titre: `Facture payée ${i}`, corps: null,
       lien: { page: "compta", ouvrir: { quoi: "ouvrir-facture", id: "fa1" } }, lue: false,
-      created_at: new Date(maintenant - (i + 20) * 60_000).toISOString(),
+      created_at: new Date(maintenant - (i + 1) * pas).toISOString(),
     }));
     await monter();
     const cloche = await screen.findByRole("button", { name: "Notifications, 12 non lues" });
