@@ -4,7 +4,7 @@
 // edited in place, the stock history, and an archived article.
 import { describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { allerA, attendre, dansPelvarin, texte } from "./outils/pelvarin";
+import { allerA, attendre, dansPelvarin, importerCsv } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
 
@@ -37,19 +37,8 @@ describe("catalogue", () => {
 
   it("un fichier de produits importé depuis la page : un article ajouté, un autre mis à jour avec un mouvement d'inventaire", async () => {
     const d = vestrio.driver;
-    await d.wait(async () => {
-      await (await d.findElement(By.css(".page-actions button[title=\"Plus d'actions\"]"))).click();
-      const entree = (await d.findElements(texte("Importer des produits (CSV)")))[0];
-      if (!entree) return false;
-      await entree.click();
-      return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
-    }, 20_000, "la fenêtre d'import ne s'ouvre pas");
-    await d.executeScript(`
-      const entree = document.querySelector('[data-testid="choix-fichier"]');
-      const transfert = new DataTransfer();
-      transfert.items.add(new File(["\\uFEFFNom;Référence;Prix TTC;TVA (%);Stock;Alerte sous\\nBaume lavande 50 ml;bl-50;15,00;20;20;5\\nSavon au miel;SM-1;6,00;20;8;2\\n"], "produits.csv"));
-      entree.files = transfert.files;
-      entree.dispatchEvent(new Event("change", { bubbles: true }));`);
+    await importerCsv(d, "Importer des produits (CSV)", "produits.csv",
+      "\uFEFFNom;Référence;Prix TTC;TVA (%);Stock;Alerte sous\nBaume lavande 50 ml;bl-50;15,00;20;20;5\nSavon au miel;SM-1;6,00;20;8;2\n");
     await (await attendre(d, "Importer 1 produit · mettre à jour 1")).click();
     await attendre(d, "Import terminé");
     await (await boutonFenetre(d, "Terminé")).click();

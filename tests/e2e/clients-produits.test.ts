@@ -3,7 +3,7 @@
 // movement, and its stock and low-stock mark follow.
 import { describe, it } from "vitest";
 import { By } from "selenium-webdriver";
-import { allerA, attendre, champ, dansPelvarin, texte } from "./outils/pelvarin";
+import { allerA, attendre, champ, dansPelvarin, importerCsv } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
 
@@ -11,20 +11,8 @@ describe("clients et produits", () => {
   it("un fichier de clients importé montre ses lignes", async () => {
     const d = vestrio.driver;
     await allerA(d, "Clients");
-    // A click made while the freshly opened page is still settling can be lost: open the page's menu
-    // and ask for the dialog again until it shows.
-    await d.wait(async () => {
-      const entree = (await d.findElements(texte("Importer des clients (CSV)")))[0];
-      if (entree) await entree.click();
-      else await (await d.findElements(By.css(".page-contacts .page-actions button[aria-haspopup=menu]")))[0]?.click();
-      return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
-    }, 20_000, "la fenêtre d'import ne s'ouvre pas");
-    await d.executeScript(`
-      const entree = document.querySelector('[data-testid="choix-fichier"]');
-      const transfert = new DataTransfer();
-      transfert.items.add(new File(["\\uFEFFPrénom;Nom;E-mail;Étiquettes\\nIrène;Vasseur;irene@exemple.test;vip\\nOdile;Garnier;odile@exemple.test;\\n"], "clients.csv"));
-      entree.files = transfert.files;
-      entree.dispatchEvent(new Event("change", { bubbles: true }));`);
+    await importerCsv(d, "Importer des clients (CSV)", "clients.csv",
+      "\uFEFFPrénom;Nom;E-mail;Étiquettes\nIrène;Vasseur;irene@exemple.test;vip\nOdile;Garnier;odile@exemple.test;\n");
     await (await attendre(d, "Importer 2 clients")).click();
     await attendre(d, "Import terminé");
     await (await attendre(d, "Terminé")).click();

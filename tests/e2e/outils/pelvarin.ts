@@ -44,6 +44,37 @@ export async function allerA(d: WebDriver, page: string): Promise<void> {
 }
 
 /**
+ * Opens the CSV import of the page on screen through its menu entry `entree`, then gives the dialog a
+ * file as if it had been picked. A click made while the page is still settling can be lost: the menu
+ * and its entry are asked for until the dialog shows.
+ */
+export async function importerCsv(d: WebDriver, entree: string, nom: string, contenu: string): Promise<void> {
+  await d.wait(async () => {
+    const choix = (await d.findElements(texte(entree)))[0];
+    if (choix) {
+      await choix.click();
+    } else {
+      for (const menu of await d.findElements(By.css(".page-actions button[aria-haspopup=menu]"))) {
+        if (await menu.isDisplayed().catch(() => false)) {
+          await menu.click();
+          break;
+        }
+      }
+    }
+    return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
+  }, 20_000, "la fenêtre d'import ne s'ouvre pas");
+  await d.executeScript(
+    `const entree = document.querySelector('[data-testid="choix-fichier"]');
+    const transfert = new DataTransfer();
+    transfert.items.add(new File([arguments[1]], arguments[0]));
+    entree.files = transfert.files;
+    entree.dispatchEvent(new Event("change", { bubbles: true }));`,
+    nom,
+    contenu,
+  );
+}
+
+/**
  * For the tests of one file: the stand-in with its seed, and the program open on Pelvarin as Camille,
  * started before the first test and stopped after the last.
  */
