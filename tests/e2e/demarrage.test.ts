@@ -1,7 +1,7 @@
 // The boot, sign-in and firm screens in the real program, against the local stand-in and its seed.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
-import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
+import { demarrerVestrio, vestrioPourLesTests, type SessionVestrio } from "./outils/vestrio";
 import { connecter, demarrerServiceLocal, inscrire, MOT_DE_PASSE_GRAINES, type Connecte, type ServiceLocal } from "./outils/service";
 
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
@@ -48,13 +48,7 @@ afterAll(async () => {
 });
 
 describe("premier lancement, connexion et création d'entreprise", () => {
-  let vestrio: SessionVestrio;
-  beforeAll(async () => {
-    vestrio = await demarrerVestrio();
-  });
-  afterAll(async () => {
-    await vestrio?.arreter();
-  });
+  const vestrio = vestrioPourLesTests();
 
   it("montre l'écran d'ouverture, puis la présentation", async () => {
     const d = vestrio.driver;

@@ -2,17 +2,11 @@
 // own folder, through the interface's listeners and the native journal command.
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
+import { describe, expect, it } from "vitest";
+import { vestrioPourLesTests } from "./outils/vestrio";
 
 describe("le journal des erreurs de la vraie fenêtre", () => {
-  let vestrio: SessionVestrio;
-  beforeAll(async () => {
-    vestrio = await demarrerVestrio();
-  });
-  afterAll(async () => {
-    await vestrio?.arreter();
-  });
+  const vestrio = vestrioPourLesTests();
 
   it("une erreur non attrapée et une promesse rejetée arrivent dans erreurs.log", async () => {
     const fichier = join(vestrio.home, "Documents/Brenmoor/erreurs.log");

@@ -1,19 +1,13 @@
 // The real program driven by WebKitWebDriver: the page calls commands through the real bridge,
 // requests without the invoke key are refused, and the built-in calls obey the permission sets.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { join } from "node:path";
-import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
+import { vestrioPourLesTests } from "./outils/vestrio";
 
 const refus = "Requête refusée : elle ne vient pas de la fenêtre de Vestrio.";
 
 describe("le pont de la vraie fenêtre", () => {
-  let vestrio: SessionVestrio;
-  beforeAll(async () => {
-    vestrio = await demarrerVestrio();
-  });
-  afterAll(async () => {
-    await vestrio?.arreter();
-  });
+  const vestrio = vestrioPourLesTests();
 
   it("sert l'interface embarquée sous notre schéma", async () => {
     expect(await vestrio.driver.getCurrentUrl()).toBe("vestrio://app/index.html");

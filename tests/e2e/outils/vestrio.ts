@@ -1,5 +1,6 @@
 // Starts the real build/vestrio in --automation mode through WebKitWebDriver, with a home of its
 // own (HOME and the XDG folders in a temporary folder), and gives a selenium driver on its window.
+import { afterAll, beforeAll } from "vitest";
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
@@ -145,4 +146,24 @@ export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<Ses
       ) as Promise<ResultatAppel>,
     arreter: toutArreter,
   };
+}
+
+/**
+ * For the tests of one file or block: the program started before the first test and stopped after the
+ * last, each with a home of its own.
+ */
+export function vestrioPourLesTests(): SessionVestrio {
+  let session: SessionVestrio | undefined;
+  beforeAll(async () => {
+    session = await demarrerVestrio();
+  });
+  afterAll(async () => {
+    await session?.arreter();
+  });
+  return new Proxy({} as SessionVestrio, {
+    get(_cible, nom) {
+      if (!session) throw new Error("Vestrio n'a pas démarré.");
+      return session[nom as keyof SessionVestrio];
+    },
+  });
 }
