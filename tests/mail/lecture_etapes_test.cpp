@@ -1,6 +1,7 @@
 // The stages of reading a message, each on its own: header values, the split into parts and
-// their spread over bodies and attachments.
+// their spread over bodies and attachments, dates.
 
+#include "mail/dates_mail.hpp"
 #include "mail/decoupage_mime.hpp"
 #include "mail/entetes_mime.hpp"
 #include "mail/lecture_mime.hpp"
@@ -134,6 +135,26 @@ TEST(MailLectureEtapes, ImbricationsProfondes) {
   Json mail = mail_complet(*message, 1);
   EXPECT_EQ(mail["texte"], "");
   EXPECT_EQ(types_des_pieces(mail), Json::array({kProfondeurMaximale % 2 ? "multipart/related" : "multipart/mixed"}));
+}
+
+TEST(MailLectureEtapes, Dates) {
+  const std::pair<std::string, std::string> dates[] = {
+      {"01 Jan 2001 00:01+0000", "2001-01-01T00:01:00Z"},
+      {"01 Jan 2001 00:01 +0000", "2001-01-01T00:01:00Z"},
+      {"Mon, 1 Jan 2001 23:59-0130", "2001-01-01T23:59:00-01:30"},
+      {"Tue, 5 Mar 2024 14:07:09 +0100 (CET)", "2024-03-05T14:07:09+01:00"},
+      {"Tue,5 Mar 2024 14:07:09+0100", "2024-03-05T14:07:09+01:00"},
+      {"(envoyé) 5 (jour) mar 2024 14:07 GMT", "2024-03-05T14:07:00Z"},
+      {"5 Mar 24 14:07:09 EST", "2024-03-05T14:07:09-05:00"},
+      {"5 Mar 99 14:07:09 PDT", "1999-03-05T14:07:09-07:00"},
+      {"29 Feb 2024 08:00:00 +0000", "2024-02-29T08:00:00Z"},
+      {"Tue Mar  5 14:07:09 2024", "2024-03-05T14:07:09Z"},
+      {"31 Feb 2024 10:00 +0000", ""},
+      {"5 Mar 2024 25:07 +0000", ""},
+      {"n'importe quoi", ""},
+      {"", ""},
+  };
+  for (const auto& [brut, attendu] : dates) EXPECT_EQ(date_rfc3339(brut), attendu) << brut;
 }
 
 }  // namespace
