@@ -4,16 +4,36 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace vestrio {
+
+namespace {
+
+// Where `cherche` (lower case) next occurs in `texte` from `depuis`, whatever the case of the
+// text; the text's size when it does not.
+std::size_t chercher_sans_casse(std::string_view texte, std::string_view cherche, std::size_t depuis) {
+  for (std::size_t position = depuis; position + cherche.size() <= texte.size(); ++position) {
+    std::size_t n = 0;
+    while (n < cherche.size() && std::tolower(static_cast<unsigned char>(texte[position + n])) == cherche[n]) ++n;
+    if (n == cherche.size()) return position;
+  }
+  return texte.size();
+}
+
+// The longest entity read, "&" and ";" included.
+constexpr std::size_t kLongueurEntite = 11;
+
+}  // namespace
 
 std::string html_en_texte(std::string_view html) {
   std::string sortie;
   std::size_t i = 0;
   const auto ignorer_jusqua = [&](std::string_view fin) {
-    auto position = minuscules(html.substr(i)).find(fin);
-    i = position == std::string::npos ? html.size() : i + position + fin.size();
+    auto position = chercher_sans_casse(html, fin, i);
+    i = position == html.size() ? html.size() : position + fin.size();
   };
   while (i < html.size()) {
     char c = html[i];
@@ -37,8 +57,8 @@ std::string html_en_texte(std::string_view html) {
       continue;
     }
     if (c == '&') {
-      auto fin = html.find(';', i);
-      if (fin != std::string_view::npos && fin - i <= 10) {
+      auto fin = html.substr(0, std::min(html.size(), i + kLongueurEntite)).find(';', i);
+      if (fin != std::string_view::npos) {
         std::string entite(html.substr(i + 1, fin - i - 1));
         std::string remplacement;
         if (entite == "amp") remplacement = "&";

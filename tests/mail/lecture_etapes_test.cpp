@@ -1,9 +1,10 @@
 // The stages of reading a message, each on its own: header values, the split into parts and
-// their spread over bodies and attachments, dates.
+// their spread over bodies and attachments, dates, HTML to text.
 
 #include "mail/dates_mail.hpp"
 #include "mail/decoupage_mime.hpp"
 #include "mail/entetes_mime.hpp"
+#include "mail/html_texte.hpp"
 #include "mail/lecture_mime.hpp"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,21 @@ TEST(MailLectureEtapes, Dates) {
       {"", ""},
   };
   for (const auto& [brut, attendu] : dates) EXPECT_EQ(date_rfc3339(brut), attendu) << brut;
+}
+
+TEST(MailLectureEtapes, HtmlEnTexteSurDeGrandsTextes) {
+  std::string styles;
+  for (int i = 0; i < 60000; ++i) styles += i % 2 ? "<STYLE>p{}</Style>" : "<style>";
+  const std::string esperluettes(3'000'000, '&');
+  const std::string sans_fin(1'000'000, '<');
+  const std::pair<std::string, std::string> cas[] = {
+      {"<html><body>" + styles + "</style><p>Bonjour</p></body></html>", "Bonjour"},
+      {"<p>" + esperluettes + "</p>", esperluettes},
+      {"<p>a &amp; b &#233; &#x20AC; &nbsp;c &inconnu; &amp</p>", "a & b é € \xC2\xA0" "c &inconnu; &amp"},
+      {"<p>avant</p>" + sans_fin, "avant"},
+      {"<script>x</p></script><style>y</style>suite", "suite"},
+  };
+  for (const auto& [html, attendu] : cas) EXPECT_EQ(html_en_texte(html), attendu) << html.substr(0, 60);
 }
 
 }  // namespace
