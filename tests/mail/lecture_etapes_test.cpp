@@ -111,12 +111,12 @@ std::string imbrique(std::size_t profondeur) {
   std::string debut = kEntetes;
   std::string fin;
   for (std::size_t i = 0; i < profondeur; ++i) {
-    const std::string limite = "n" + std::to_string(i);
+    const std::string limite = "n" + std::to_string(i) + "z";
     debut += "Content-Type: multipart/" + std::string(i % 2 ? "related" : "mixed") + "; boundary=" + limite + "\r\n\r\n--" + limite + "\r\n";
     fin = "\r\n--" + limite + "--" + fin;
   }
   return debut + "Content-Type: multipart/alternative; boundary=alt\r\n\r\n--alt\r\nContent-Type: text/plain\r\n\r\nTout au fond\r\n"
-                 "--alt\r\nContent-Type: text/html\r\n\r\n<p>Tout au fond</p>\r\n--alt--\r\n--n" + std::to_string(profondeur - 1) +
+                 "--alt\r\nContent-Type: text/html\r\n\r\n<p>Tout au fond</p>\r\n--alt--\r\n--n" + std::to_string(profondeur - 1) + "z" +
          "\r\nContent-Type: application/pdf\r\n\r\nPDF" + fin + "\r\n";
 }
 
