@@ -5,6 +5,7 @@
 #include "mail/commandes_mail.hpp"
 #include "mail/lecture_mime.hpp"
 #include "mail/trousseau_mail.hpp"
+#include "tests/mail/messages_hostiles.hpp"
 #include "tests/mail/serveurs_mail.hpp"
 
 #include <algorithm>
@@ -33,9 +34,7 @@ double mediane_ms(const std::function<void()>& travail) {
 const std::string kEntetes = "From: a@exemple.fr\r\nTo: banc@exemple.fr\r\nSubject: Banc\r\nMIME-Version: 1.0\r\n";
 
 std::string styles(int facteur) {
-  std::string page = "<html><body>";
-  for (int i = 0; i < 60000 * facteur; ++i) page += "<style></style>";
-  return kEntetes + "Content-Type: text/html\r\n\r\n" + page + "<p>fin</p></body></html>";
+  return kEntetes + "Content-Type: text/html\r\n\r\n" + page_de_styles(60000 * static_cast<std::size_t>(facteur));
 }
 
 std::string esperluettes(int facteur) {
@@ -43,14 +42,7 @@ std::string esperluettes(int facteur) {
 }
 
 std::string imbrications(int facteur) {
-  std::string debut = kEntetes;
-  std::string fin;
-  for (int i = 0; i < 200 * facteur; ++i) {
-    const std::string limite = "niveau-" + std::to_string(i) + "-fin";
-    debut += "Content-Type: multipart/mixed; boundary=\"" + limite + "\"\r\n\r\n--" + limite + "\r\n";
-    fin = "\r\n--" + limite + "--" + fin;
-  }
-  return debut + "Content-Type: text/plain\r\n\r\nfond" + fin + "\r\n";
+  return kEntetes + multiparts_imbriques(200 * static_cast<std::size_t>(facteur), {"Content-Type: text/plain\r\n\r\nfond"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "lib/base64.hpp"
 #include "mail/boite_test.hpp"
 #include "mail/commandes_mail.hpp"
+#include "mail/messages_hostiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -72,20 +73,12 @@ struct GrosMessage {
 };
 
 std::vector<GrosMessage> gros_messages() {
-  std::string styles;
-  for (int i = 0; i < 60000; ++i) styles += "<style></style>";
-  const std::string page = "<html><body>" + styles + "<p>Lisible</p></body></html>";
+  const std::string page = page_de_styles(60000);
   const std::string esperluettes(3'000'000, '&');
-  std::string imbrique = kEntetes;
-  std::string fermetures;
-  for (int i = 0; i < 200; ++i) {
-    const std::string limite = "niveau-" + std::to_string(i) + "-fin";
-    imbrique += "Content-Type: multipart/mixed; boundary=\"" + limite + "\"\r\n\r\n--" + limite + "\r\n";
-    fermetures = "\r\n--" + limite + "--" + fermetures;
-  }
-  imbrique += "Content-Type: text/plain; charset=utf-8\r\n\r\nAu 200e niveau\r\n--niveau-199-fin\r\n"
-              "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=fond.bin\r\n"
-              "Content-Transfer-Encoding: base64\r\n\r\n" + encoder_base64("octets du fond") + fermetures + "\r\n";
+  const std::string fond = encoder_base64("octets du fond");
+  const std::string imbrique = kEntetes + multiparts_imbriques(200, {"Content-Type: text/plain; charset=utf-8\r\n\r\nAu 200e niveau",
+                                                                     "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=fond.bin\r\n"
+                                                                     "Content-Transfer-Encoding: base64\r\n\r\n" + fond});
   return {
       {"60 000 balises style", kEntetes + "Content-Type: text/html\r\n\r\n" + page,
        {{"texte", "Lisible"}, {"html", page}, {"pieces", nlohmann::json::array()}}},
@@ -93,7 +86,7 @@ std::vector<GrosMessage> gros_messages() {
        {{"texte", esperluettes}, {"html", "<p>" + esperluettes + "</p>"}, {"pieces", nlohmann::json::array()}}},
       {"200 multiparts imbriqués", imbrique,
        {{"texte", "Au 200e niveau"}, {"html", "<html><body>Au 200e niveau</body></html>"},
-        {"pieces", {{{"nom", "fond.bin"}, {"type_mime", "application/octet-stream"}, {"contenu", encoder_base64("octets du fond")}}}}}},
+        {"pieces", {{{"nom", "fond.bin"}, {"type_mime", "application/octet-stream"}, {"contenu", fond}}}}}},
   };
 }
 

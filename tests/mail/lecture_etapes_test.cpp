@@ -6,6 +6,7 @@
 #include "mail/entetes_mime.hpp"
 #include "mail/html_texte.hpp"
 #include "mail/lecture_mime.hpp"
+#include "mail/messages_hostiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -106,18 +107,12 @@ TEST(MailLectureEtapes, CommentairesDansLesEntetes) {
   EXPECT_EQ(mail["pieces"], Json::parse(R"([{"index":0,"nom":"note.txt","type_mime":"text/plain","taille":4}])"));
 }
 
-// `profondeur` multiparts one inside the other, the text and an attachment in the innermost.
+// A message of `profondeur` multiparts, the text and an attachment in the innermost.
 std::string imbrique(std::size_t profondeur) {
-  std::string debut = kEntetes;
-  std::string fin;
-  for (std::size_t i = 0; i < profondeur; ++i) {
-    const std::string limite = "n" + std::to_string(i) + "z";
-    debut += "Content-Type: multipart/" + std::string(i % 2 ? "related" : "mixed") + "; boundary=" + limite + "\r\n\r\n--" + limite + "\r\n";
-    fin = "\r\n--" + limite + "--" + fin;
-  }
-  return debut + "Content-Type: multipart/alternative; boundary=alt\r\n\r\n--alt\r\nContent-Type: text/plain\r\n\r\nTout au fond\r\n"
-                 "--alt\r\nContent-Type: text/html\r\n\r\n<p>Tout au fond</p>\r\n--alt--\r\n--n" + std::to_string(profondeur - 1) + "z" +
-         "\r\nContent-Type: application/pdf\r\n\r\nPDF" + fin + "\r\n";
+  return kEntetes + test::multiparts_imbriques(profondeur, {"Content-Type: multipart/alternative; boundary=alt\r\n\r\n--alt\r\n"
+                                                            "Content-Type: text/plain\r\n\r\nTout au fond\r\n--alt\r\n"
+                                                            "Content-Type: text/html\r\n\r\n<p>Tout au fond</p>\r\n--alt--",
+                                                            "Content-Type: application/pdf\r\n\r\nPDF"});
 }
 
 TEST(MailLectureEtapes, ImbricationsProfondes) {
@@ -135,7 +130,7 @@ TEST(MailLectureEtapes, ImbricationsProfondes) {
   ASSERT_TRUE(message);
   Json mail = mail_complet(*message, 1);
   EXPECT_EQ(mail["texte"], "");
-  EXPECT_EQ(types_des_pieces(mail), Json::array({kProfondeurMaximale % 2 ? "multipart/related" : "multipart/mixed"}));
+  EXPECT_EQ(types_des_pieces(mail), Json::array({"multipart/mixed"}));
 }
 
 TEST(MailLectureEtapes, Dates) {
