@@ -30,6 +30,7 @@ constexpr std::size_t kLongueurEntite = 11;
 
 std::string html_en_texte(std::string_view html) {
   std::string sortie;
+  sortie.reserve(html.size());
   std::size_t i = 0;
   const auto ignorer_jusqua = [&](std::string_view fin) {
     auto position = chercher_sans_casse(html, fin, i);
