@@ -1,7 +1,8 @@
 #include "mail/resume_mail.hpp"
 
 #include "lib/utf8.hpp"
-#include "mail/lecture_mime.hpp"
+#include "mail/adresses_mail.hpp"
+#include "mail/entetes_mime.hpp"
 
 #include <cstdio>
 #include <cstdlib>
