@@ -103,7 +103,23 @@ function positionAlias(texte: string): number {
   return -1;
 }
 
-const TYPE_CONVERSION = /^[A-Za-z_][A-Za-z0-9_ ]*(\[\])?$/;
+/** Type names written in several words, or as keywords that a quoted name would not find. */
+const TYPES_CONNUS: Record<string, string> = {
+  int: "int4", integer: "int4", smallint: "int2", bigint: "int8", real: "float4", float: "float8",
+  "double precision": "float8", decimal: "numeric", boolean: "bool", char: "bpchar", character: "bpchar",
+  "character varying": "varchar", "timestamp with time zone": "timestamptz", "timestamp without time zone": "timestamp",
+  "time with time zone": "timetz", "time without time zone": "time",
+};
+
+/** A cast's type: a known name or a plain identifier, with at most one `[]`, as the type's own name. */
+export function typeConversion(texte: string): string | null {
+  const m = /^([A-Za-z_][A-Za-z0-9_]*(?: [A-Za-z_][A-Za-z0-9_]*)*)(\[\])?$/.exec(texte.trim());
+  if (!m) return null;
+  const nom = m[1].toLowerCase();
+  const type = TYPES_CONNUS[nom] ?? (nom.includes(" ") ? null : nom);
+  if (type === null) return null;
+  return `${type}${m[2] ?? ""}`;
+}
 
 function analyserElement(brut: string): ElementSelect {
   const texte = brut.trim();
@@ -132,11 +148,12 @@ function analyserElement(brut: string): ElementSelect {
     const enfants = interieur.trim() === "" ? [] : decouper(interieur).map(analyserElement);
     return { genre: "plonge", cible: sansGuillemets(cible.trim()), alias, indice, interne, etale: false, enfants };
   }
-  const [champTexte, conversion] = reste.split("::");
-  if (conversion !== undefined && !TYPE_CONVERSION.test(conversion.trim())) {
+  const [champTexte, conversionTexte, ...trop] = reste.split("::");
+  const conversion = conversionTexte === undefined ? null : typeConversion(conversionTexte);
+  if (trop.length || (conversionTexte !== undefined && conversion === null)) {
     throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Invalid cast type");
   }
-  return { genre: "colonne", champ: analyserChamp(champTexte), alias, conversion: conversion?.trim() ?? null };
+  return { genre: "colonne", champ: analyserChamp(champTexte), alias, conversion };
 }
 
 export function analyserSelect(texte: string | null): ElementSelect[] {

@@ -6,6 +6,8 @@ import { erreurRest, erreurSyntaxe } from "./erreurs.ts";
 
 export const ident = (nom: string) => `"${nom.replace(/"/g, '""')}"`;
 export const litteral = (texte: string) => `'${texte.replace(/'/g, "''")}'`;
+/** A cast's type name (`int4`, `text[]`) as SQL: the name quoted, then its array mark. */
+export const sqlType = (type: string) => (type.endsWith("[]") ? `${ident(type.slice(0, -2))}[]` : ident(type));
 export const nomComplet = (r: { schema: string; nom: string }) => `${ident(r.schema)}.${ident(r.nom)}`;
 
 export class Parametres {
@@ -123,7 +125,7 @@ interface ExpressionChamp {
   type: string | null;
 }
 
-function expressionChamp(noeud: Noeud, champ: Champ): ExpressionChamp {
+function expressionChamp(ctx: Contexte, noeud: Noeud, champ: Champ): ExpressionChamp {
   const rel = noeud.relation;
   const colonne = rel.colonnes.get(champ.colonne);
   if (!colonne && rel.colonnes.size > 0) {
@@ -131,7 +133,8 @@ function expressionChamp(noeud: Noeud, champ: Champ): ExpressionChamp {
   }
   let sql = `${noeud.alias}.${ident(champ.colonne)}`;
   for (const pas of champ.json) {
-    sql += `${pas.fleche}${/^-?\d+$/.test(pas.cle) ? pas.cle : litteral(pas.cle)}`;
+    const p = ctx.parametres.ajouter(pas.cle);
+    sql += `${pas.fleche}${/^-?\d+$/.test(pas.cle) ? `${p}::int` : `${p}::text`}`;
   }
   const type = champ.json.length ? (champ.json[champ.json.length - 1].fleche === "->>" ? "text" : "jsonb") : colonne?.type ?? null;
   return { sql, type };
@@ -147,7 +150,7 @@ function valeurTypee(ctx: Contexte, valeur: string, type: string | null): string
 }
 
 function sqlFiltre(ctx: Contexte, noeud: Noeud, f: Filtre): string {
-  const expr = expressionChamp(noeud, f.champ);
+  const expr = expressionChamp(ctx, noeud, f.champ);
   const gauche = expr.type ? expr.sql : `${expr.sql}::text`;
   let sql: string;
   const op = f.operateur;
@@ -208,7 +211,7 @@ export function sqlOrdreLimite(ctx: Contexte, noeud: Noeud): string {
   let sql = "";
   if (noeud.ordres.length) {
     sql += " order by " + noeud.ordres.map((o) => {
-      const e = expressionChamp(noeud, o.champ);
+      const e = expressionChamp(ctx, noeud, o.champ);
       return `${e.sql} ${o.desc ? "desc" : "asc"}${o.nulls ? ` nulls ${o.nulls}` : ""}`;
     }).join(", ");
   }
@@ -223,8 +226,8 @@ export function sqlProjection(ctx: Contexte, noeud: Noeud): string {
   for (const e of noeud.elements) {
     if (e.genre === "etoile") colonnes.push(`${noeud.alias}.*`);
     else if (e.genre === "colonne") {
-      const expr = expressionChamp(noeud, e.champ).sql;
-      colonnes.push(`${e.conversion ? `(${expr})::${e.conversion}` : expr} as ${ident(e.alias ?? nomSortie(e.champ))}`);
+      const expr = expressionChamp(ctx, noeud, e.champ).sql;
+      colonnes.push(`${e.conversion ? `(${expr})::${sqlType(e.conversion)}` : expr} as ${ident(e.alias ?? nomSortie(e.champ))}`);
     } else {
       const enfant = noeud.enfants.find((x) => x.cle === e.alias)!;
       if (enfant.etale) colonnes.push(...sqlEtale(ctx, noeud, enfant));
@@ -241,8 +244,8 @@ function sqlEtale(ctx: Contexte, parent: Noeud, enfant: Enfant): string[] {
   const champs = n.elements.flatMap((e): [string, string][] => {
     if (e.genre === "etoile") return n.relation.ordre.map((c) => [`${n.alias}.${ident(c)}`, c]);
     if (e.genre !== "colonne") return [];
-    const expr = expressionChamp(n, e.champ).sql;
-    return [[e.conversion ? `(${expr})::${e.conversion}` : expr, e.alias ?? nomSortie(e.champ)]];
+    const expr = expressionChamp(ctx, n, e.champ).sql;
+    return [[e.conversion ? `(${expr})::${sqlType(e.conversion)}` : expr, e.alias ?? nomSortie(e.champ)]];
   });
   return champs.map(([expr, nom]) => `(select ${expr} from ${n.source} as ${n.alias}${where}) as ${ident(nom)}`);
 }
