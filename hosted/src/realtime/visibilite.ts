@@ -6,7 +6,8 @@ import type { Relation } from "../base/cache-schema.ts";
 import { enRole } from "../base/role.ts";
 import type { Identite } from "../http/identite.ts";
 import { analyserChamp, analyserFiltre, type Condition } from "../rest/analyse.ts";
-import { ident, litteral, nomComplet, Parametres, sqlCondition, type Contexte, type Noeud } from "../rest/sql.ts";
+import { ident, litteral, nomComplet, Parametres, sqlCondition, type Contexte } from "../rest/sql.ts";
+import type { Noeud } from "../rest/plan.ts";
 import type { CacheSchema } from "../base/cache-schema.ts";
 
 const OPERATEURS_FILTRE = new Set(["eq", "neq", "lt", "lte", "gt", "gte", "in"]);

@@ -14,7 +14,7 @@ export interface Lignes {
 /** Asked for one object: exactly one row, else 406 (and the transaction is rolled back). */
 export function exigerUnique(d: Demande, lignes: Lignes): void {
   if (!(entete(d, "accept") ?? "").includes(TYPE_OBJET) || lignes.n === 1) return;
-  throw erreurRest(406, "PGRST116", "Cannot coerce the result to a single JSON object", `The result contains ${lignes.n} rows`);
+  throw erreurRest("pasUnObjet", "Cannot coerce the result to a single JSON object", `The result contains ${lignes.n} rows`);
 }
 
 export function reponseLignes(d: Demande, statut: number, lignes: Lignes, decalage: number, compter: boolean, corps = true): Reponse {

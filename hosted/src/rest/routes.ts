@@ -9,7 +9,8 @@ import { SCHEMAS_EXPOSES, type Service } from "../service.ts";
 import { depuisErreurBase, erreurRest, ErreurRest } from "./erreurs.ts";
 import { colonnesDemandees, construireArbre, preferences } from "./requete.ts";
 import { appelerFonction } from "./rpc.ts";
-import { ident, nomComplet, Parametres, sqlConditions, sqlJson, sqlLecture, sqlProjection, sqlWhere, type Contexte, type Noeud } from "./sql.ts";
+import { ident, nomComplet, Parametres, sqlConditions, sqlJson, sqlLecture, sqlProjection, sqlWhere, type Contexte } from "./sql.ts";
+import type { Noeud } from "./plan.ts";
 
 function reponseErreur(e: ErreurRest): Reponse {
   return json(e.statut, e.corps);
@@ -34,7 +35,7 @@ async function executer<T>(s: Service, identite: Identite, annuler: boolean, cor
 function profilDemande(d: Demande): void {
   const profil = entete(d, d.methode === "GET" || d.methode === "HEAD" ? "accept-profile" : "content-profile");
   if (profil && !SCHEMAS_EXPOSES.includes(profil)) {
-    throw erreurRest(406, "PGRST106", `The schema must be one of the following: ${SCHEMAS_EXPOSES.join(", ")}`);
+    throw erreurRest("schemaNonExpose", `The schema must be one of the following: ${SCHEMAS_EXPOSES.join(", ")}`);
   }
 }
 
@@ -49,7 +50,7 @@ function plageDemandee(d: Demande): { decalage: number; limite: number | null } 
 function verifierColonnes(rel: Relation, colonnes: string[]): void {
   for (const c of colonnes) {
     if (!rel.colonnes.has(c)) {
-      throw erreurRest(400, "PGRST204", `Could not find the '${c}' column of '${rel.nom}' in the schema cache`, null, null, true);
+      throw erreurRest("colonneInconnueEcrite", `Could not find the '${c}' column of '${rel.nom}' in the schema cache`);
     }
   }
 }
@@ -57,7 +58,7 @@ function verifierColonnes(rel: Relation, colonnes: string[]): void {
 function lignesDuCorps(corps: unknown): Record<string, unknown>[] {
   const lignes = Array.isArray(corps) ? corps : [corps];
   if (!lignes.every((l) => typeof l === "object" && l !== null && !Array.isArray(l))) {
-    throw erreurRest(400, "PGRST102", "Empty or invalid json");
+    throw erreurRest("jsonInvalide", "Empty or invalid json");
   }
   return lignes as Record<string, unknown>[];
 }
@@ -134,7 +135,7 @@ async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeu
     return sqlInsertion(p, rel, noeud.alias, lignesDuCorps(corpsLu), colonnesDemandees(d.url.searchParams), prefs, d.url.searchParams.get("on_conflict"));
   };
   if (d.methode !== "DELETE" && d.methode !== "PATCH" && d.methode !== "POST") {
-    throw erreurRest(405, "PGRST117", `Unsupported HTTP method: ${d.methode}`);
+    throw erreurRest("methode", `Unsupported HTTP method: ${d.methode}`);
   }
   const corpsLu = d.methode === "DELETE" ? null : await lireJson(d);
   const seul = new Parametres();
@@ -152,13 +153,13 @@ function sqlInsertion(
   if (lignes.length === 0) return null;
   const colonnes = demandees ?? Object.keys(lignes[0]);
   if (!demandees && lignes.some((l) => Object.keys(l).length !== colonnes.length || colonnes.some((c) => !(c in l)))) {
-    throw erreurRest(400, "PGRST102", "All object keys must match");
+    throw erreurRest("jsonInvalide", "All object keys must match");
   }
   verifierColonnes(rel, colonnes);
   const table = `${nomComplet(rel)} as ${alias}`;
   let sql: string;
   if (colonnes.length === 0) {
-    if (lignes.length > 1) throw erreurRest(400, "PGRST102", "All object keys must match");
+    if (lignes.length > 1) throw erreurRest("jsonInvalide", "All object keys must match");
     sql = `insert into ${table} default values`;
   } else if (prefs.get("missing") === "default") {
     const valeurs = lignes.map((l) => {
@@ -173,7 +174,7 @@ function sqlInsertion(
   const resolution = prefs.get("resolution");
   if (resolution === "merge-duplicates" || resolution === "ignore-duplicates") {
     const conflit = surConflit ? surConflit.split(",").map((c) => c.trim()) : rel.clePrimaire;
-    if (conflit.length === 0) throw erreurRest(400, "PGRST103", "An upsert needs a primary key or on_conflict columns");
+    if (conflit.length === 0) throw erreurRest("sansCleConflit", "An upsert needs a primary key or on_conflict columns");
     verifierColonnes(rel, conflit);
     sql += ` on conflict (${conflit.map(ident).join(", ")}) `;
     sql += resolution === "ignore-duplicates" || colonnes.length === 0
@@ -188,10 +189,10 @@ async function essayer(s: Service, d: Demande, identite: Identite): Promise<Repo
   const morceaux = d.chemin.split("/").filter(Boolean).map(decodeURIComponent);
   if (morceaux.length === 0) return json(200, { swagger: "2.0", info: { title: "Vestrio" } });
   if (morceaux[0] === "rpc" && morceaux.length === 2) return appelerFonction(s, d, identite, morceaux[1], executer);
-  if (morceaux.length !== 1) return json(404, { code: "PGRST125", details: null, hint: null, message: `Invalid path specified in request URL` });
+  if (morceaux.length !== 1) throw erreurRest("chemin", "Invalid path specified in request URL");
   const rel = relation(s.cache, "public", morceaux[0]);
   if (!rel) {
-    throw erreurRest(404, "PGRST205", `Could not find the table 'public.${morceaux[0]}' in the schema cache`, null, null, true);
+    throw erreurRest("tableInconnue", `Could not find the table 'public.${morceaux[0]}' in the schema cache`);
   }
   return traiterTable(s, d, identite, rel);
 }
@@ -207,7 +208,7 @@ export async function traiterRest(s: Service, d: Demande, identite: Identite): P
       return await essayer(s, d, identite);
     }
   } catch (e) {
-    if (e instanceof SyntaxError) return json(400, { code: "PGRST102", details: null, hint: null, message: "Empty or invalid json" });
+    if (e instanceof SyntaxError) return reponseErreur(erreurRest("jsonInvalide", "Empty or invalid json"));
     return reponseErreur(depuisErreurBase(e, anonyme));
   }
 }

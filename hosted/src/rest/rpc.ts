@@ -19,10 +19,9 @@ function introuvable(nom: string, cles: string[]): never {
   const liste = [...cles].sort();
   const signature = liste.length ? `public.${nom}(${liste.join(", ")})` : `public.${nom} without parameters`;
   throw erreurRest(
-    404, "PGRST202",
+    "fonctionInconnue",
     `Could not find the function ${signature} in the schema cache`,
     `Searched for the function public.${nom} with ${liste.length ? `parameters ${liste.join(", ")}` : "no parameters"} or with a single unnamed json/jsonb parameter, but no matches were found in the schema cache.`,
-    null, true,
   );
 }
 
@@ -55,7 +54,7 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
   const ignores = new Set<string>();
   if (d.methode === "POST") {
     const corps = await lireJson(d);
-    if (typeof corps !== "object" || corps === null || Array.isArray(corps)) throw erreurRest(400, "PGRST102", "Empty or invalid json");
+    if (typeof corps !== "object" || corps === null || Array.isArray(corps)) throw erreurRest("jsonInvalide", "Empty or invalid json");
     valeurs = corps as Record<string, unknown>;
     corpsEntier = true;
   } else if (d.methode === "GET" || d.methode === "HEAD") {
@@ -68,7 +67,7 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
       }
     }
   } else {
-    throw erreurRest(405, "PGRST101", "Only GET, HEAD and POST are allowed for calling functions");
+    throw erreurRest("methodeFonction", "Only GET, HEAD and POST are allowed for calling functions");
   }
   if (candidates.length === 0) introuvable(nom, Object.keys(valeurs));
   const choix = choisir(candidates, Object.keys(valeurs), corpsEntier || prefs.get("params") === "single-object");

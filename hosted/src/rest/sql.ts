@@ -1,8 +1,8 @@
-// Turns a read request (a tree of the relation and its embedded resources, each with its
-// conditions, order and limits) into one SQL statement whose JSON is produced by the database.
-import { relation, type CacheSchema, type Relation } from "../base/cache-schema.ts";
-import { analyserListe, nomSortie, type Champ, type Condition, type ElementSelect, type Filtre, type Ordre } from "./analyse.ts";
+// The SQL text of a plan: one statement whose JSON is produced by the database. Request text
+// reaches it only as quoted identifiers or as parameters.
+import { analyserListe, nomSortie, type Champ, type Condition, type Filtre } from "./analyse.ts";
 import { erreurRest, erreurSyntaxe } from "./erreurs.ts";
+import type { ContextePlan, Enfant, Noeud } from "./plan.ts";
 
 export const ident = (nom: string) => `"${nom.replace(/"/g, '""')}"`;
 export const litteral = (texte: string) => `'${texte.replace(/'/g, "''")}'`;
@@ -18,106 +18,8 @@ export class Parametres {
   }
 }
 
-export interface Noeud {
-  relation: Relation;
-  /** The SQL the relation is read from: a table name, or a function call. */
-  source: string;
-  alias: string;
-  elements: ElementSelect[];
-  enfants: Enfant[];
-  conditions: Condition[];
-  ordres: Ordre[];
-  limite: number | null;
-  decalage: number | null;
-}
-
-export interface Enfant {
-  cle: string;
-  noeud: Noeud;
-  /** true: the embedded row is the one this row points to (many-to-one). */
-  versParent: boolean;
-  colonnesIci: string[];
-  colonnesLa: string[];
-  interne: boolean;
-  /** `...rel(cols)`: the embedded row's columns become columns of this row. */
-  etale: boolean;
-}
-
-export interface Contexte {
-  cache: CacheSchema;
-  parametres: Parametres;
-  alias: number;
-}
-
-export function nouvelAlias(ctx: Contexte): string {
-  return `t${ctx.alias++}`;
-}
-
-interface Lien {
-  relation: Relation;
-  versParent: boolean;
-  colonnesIci: string[];
-  colonnesLa: string[];
-  contrainte: string;
-}
-
-function resoudreLien(cache: CacheSchema, source: Relation, cible: string, indice: string | null): Lien {
-  const candidats: Lien[] = [];
-  for (const k of cache.cles) {
-    const iciVersLa = k.schema === source.schema && k.table === source.nom;
-    const laVersIci = k.schemaCible === source.schema && k.tableCible === source.nom;
-    if (iciVersLa && (k.tableCible === cible || (k.colonnes.length === 1 && k.colonnes[0] === cible))) {
-      if (indice === null || indice === k.nom || k.colonnes.includes(indice)) {
-        const r = relation(cache, k.schemaCible, k.tableCible);
-        if (r) candidats.push({ relation: r, versParent: true, colonnesIci: k.colonnes, colonnesLa: k.colonnesCibles, contrainte: k.nom });
-      }
-    }
-    if (laVersIci && k.table === cible && k.schema === source.schema) {
-      if (indice === null || indice === k.nom || k.colonnes.includes(indice)) {
-        const r = relation(cache, k.schema, k.table);
-        if (r) candidats.push({ relation: r, versParent: false, colonnesIci: k.colonnesCibles, colonnesLa: k.colonnes, contrainte: k.nom });
-      }
-    }
-  }
-  const contraintes = new Set(candidats.map((c) => c.contrainte));
-  if (candidats.length === 0) {
-    throw erreurRest(
-      400, "PGRST200",
-      `Could not find a relationship between '${source.nom}' and '${cible}' in the schema cache`,
-      `Searched for a foreign key relationship between '${source.nom}' and '${cible}' in the schema '${source.schema}', but no matches were found.`,
-      null, true,
-    );
-  }
-  if (contraintes.size > 1) {
-    throw erreurRest(
-      300, "PGRST201",
-      `Could not embed because more than one relationship was found for '${source.nom}' and '${cible}'`,
-      candidats.map((c) => c.contrainte).join(", "),
-      `Try changing '${cible}' to one of the following: ${candidats.map((c) => `'${cible}!${c.contrainte}'`).join(", ")}. Find the desired relationship in the 'details' key.`,
-    );
-  }
-  return candidats[0];
-}
-
-/** Builds the tree of a select list over `rel`, resolving every embedded resource. */
-export function construireNoeud(ctx: Contexte, rel: Relation, source: string, elements: ElementSelect[]): Noeud {
-  const noeud: Noeud = { relation: rel, source, alias: nouvelAlias(ctx), elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null };
-  for (const e of elements) {
-    if (e.genre !== "plonge") {
-      noeud.elements.push(e);
-      continue;
-    }
-    const lien = resoudreLien(ctx.cache, rel, e.cible, e.indice);
-    const enfant = construireNoeud(ctx, lien.relation, nomComplet(lien.relation), e.enfants.length ? e.enfants : [{ genre: "etoile" }]);
-    const cle = e.alias ?? e.cible;
-    if (e.etale && (!lien.versParent || enfant.enfants.length > 0)) {
-      throw erreurRest(400, "PGRST119", `A spread operation on '${e.cible}' is only possible on a to-one relationship without nested embeds`);
-    }
-    noeud.enfants.push({ cle, noeud: enfant, versParent: lien.versParent, colonnesIci: lien.colonnesIci, colonnesLa: lien.colonnesLa, interne: e.interne, etale: e.etale });
-    noeud.elements.push({ ...e, alias: cle });
-  }
-  return noeud;
-}
+/** What writing SQL needs: the plan's context and the statement's parameters. */
+export type Contexte = ContextePlan & { parametres: Parametres };
 
 interface ExpressionChamp {
   sql: string;
@@ -129,7 +31,7 @@ function expressionChamp(ctx: Contexte, noeud: Noeud, champ: Champ): ExpressionC
   const rel = noeud.relation;
   const colonne = rel.colonnes.get(champ.colonne);
   if (!colonne && rel.colonnes.size > 0) {
-    throw erreurRest(400, "42703", `column ${rel.nom}.${champ.colonne} does not exist`, null, null, true);
+    throw erreurRest("colonneInconnue", `column ${rel.nom}.${champ.colonne} does not exist`);
   }
   let sql = `${noeud.alias}.${ident(champ.colonne)}`;
   for (const pas of champ.json) {
