@@ -18,6 +18,8 @@ export interface Relation {
   colonnes: Map<string, Colonne>;
   ordre: string[];
   clePrimaire: string[];
+  /** Column sets that identify one row: the primary key and each unique constraint. */
+  uniques: string[][];
 }
 
 export interface CleEtrangere {
@@ -75,7 +77,7 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
     const cle = cleRelation(l.schema, l.table);
     let r = relations.get(cle);
     if (!r) {
-      r = { schema: l.schema, nom: l.table, vue: l.genre === "v" || l.genre === "m", colonnes: new Map(), ordre: [], clePrimaire: [] };
+      r = { schema: l.schema, nom: l.table, vue: l.genre === "v" || l.genre === "m", colonnes: new Map(), ordre: [], clePrimaire: [], uniques: [] };
       relations.set(cle, r);
     }
     r.colonnes.set(l.colonne, { nom: l.colonne, type: l.type, udt: l.udt });
@@ -98,15 +100,16 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
        join pg_namespace n on n.oid = c.relnamespace
        left join pg_class fc on fc.oid = k.confrelid
        left join pg_namespace fn on fn.oid = fc.relnamespace
-      where k.contype in ('p', 'f') and n.nspname = any($1::text[])
+      where k.contype in ('p', 'u', 'f') and n.nspname = any($1::text[])
       order by k.conname`,
     [schemas],
   );
   const cles: CleEtrangere[] = [];
   for (const k of contraintes.rows) {
-    if (k.genre === "p") {
+    if (k.genre === "p" || k.genre === "u") {
       const r = relations.get(cleRelation(k.schema, k.table));
-      if (r) r.clePrimaire = k.colonnes;
+      if (r && k.genre === "p") r.clePrimaire = k.colonnes;
+      r?.uniques.push(k.colonnes);
     } else if (k.schema_cible && k.table_cible && k.colonnes_cibles) {
       cles.push({
         nom: k.nom, schema: k.schema, table: k.table, colonnes: k.colonnes,

@@ -61,7 +61,7 @@ export async function visible(
   const enregistrement = parametres.ajouter(JSON.stringify(ligne));
   if (filtre) {
     const ctx: Contexte = { cache, parametres, alias: 0 };
-    const noeud: Noeud = { relation: rel, source: "", alias: ident(rel.nom), elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null };
+    const noeud: Noeud = { relation: rel, source: "", alias: ident(rel.nom), nomErreur: rel.nom, elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null };
     conditions.push(sqlCondition(ctx, noeud, filtre));
   }
   const sql = `select exists (select 1 from json_populate_record(null::${nomComplet(rel)}, ${enregistrement}::json) as ${ident(rel.nom)} where ${conditions.join(" and ")}) as ok`;

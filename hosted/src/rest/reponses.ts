@@ -9,12 +9,19 @@ export interface Lignes {
   premier: string | null;
   n: number;
   total?: number | null;
+  /** Rows an upsert inserted rather than merged. */
+  neufs?: number;
 }
 
 /** Asked for one object: exactly one row, else 406 (and the transaction is rolled back). */
 export function exigerUnique(d: Demande, lignes: Lignes): void {
   if (!(entete(d, "accept") ?? "").includes(TYPE_OBJET) || lignes.n === 1) return;
-  throw erreurRest("pasUnObjet", "Cannot coerce the result to a single JSON object", `The result contains ${lignes.n} rows`);
+  throw erreurRest("pasUnObjet", "JSON object requested, multiple (or no) rows returned", `The result contains ${lignes.n} rows`);
+}
+
+/** A read answers 206 when it was counted and its rows are only part of the total. */
+export function statutLecture(lignes: Lignes, compter: boolean): number {
+  return compter && lignes.total != null && lignes.n < lignes.total ? 206 : 200;
 }
 
 export function reponseLignes(d: Demande, statut: number, lignes: Lignes, decalage: number, compter: boolean, corps = true): Reponse {

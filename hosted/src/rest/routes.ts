@@ -3,7 +3,8 @@ import { relation, type Relation } from "../base/cache-schema.ts";
 import { enRole } from "../base/role.ts";
 import type { Requeteur } from "../base/adaptateur.ts";
 import { entete, json, lireJson, type Demande, type Reponse } from "../http/echange.ts";
-import { exigerUnique, reponseLignes, type Lignes } from "./reponses.ts";
+import { exigerUnique, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
+import { compteDemande, compteEstime } from "./comptes.ts";
 import type { Identite } from "../http/identite.ts";
 import { SCHEMAS_EXPOSES, type Service } from "../service.ts";
 import { depuisErreurBase, erreurRest, ErreurRest } from "./erreurs.ts";
@@ -71,7 +72,8 @@ async function lignesDe(q: Requeteur, sql: string, params: Parametres): Promise<
 async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Relation): Promise<Reponse> {
   const params = d.url.searchParams;
   const prefs = preferences(entete(d, "prefer"));
-  const compter = ["exact", "planned", "estimated"].includes(prefs.get("count") ?? "");
+  const compte = compteDemande(prefs);
+  const compter = compte !== null;
   const representation = prefs.get("return") === "representation";
   const annuler = prefs.get("tx") === "rollback";
   const ctx: Contexte = { cache: s.cache, parametres: new Parametres(), alias: 0 };
@@ -83,13 +85,14 @@ async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Rel
       noeud.decalage ??= plage.decalage;
       if (plage.limite !== null) noeud.limite ??= plage.limite;
     }
-    const sql = sqlLecture(ctx, noeud, compter);
+    const sql = sqlLecture(ctx, noeud, compte === "exact");
     const lignes = await executer(s, identite, false, async (q) => {
       const l = await lignesDe(q, sql, ctx.parametres);
       exigerUnique(d, l);
+      if (compter && compte !== "exact") l.total = await compteEstime(q, ctx, noeud);
       return l;
     });
-    return reponseLignes(d, 200, lignes, noeud.decalage ?? 0, compter);
+    return reponseLignes(d, statutLecture(lignes, compter), lignes, noeud.decalage ?? 0, compter);
   }
 
   const mutation = await sqlMutation(ctx, d, rel, noeud, prefs);
@@ -100,12 +103,14 @@ async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Rel
       exigerUnique(d, l);
       return l;
     }
-    const r = await q.requete(mutation.sql, mutation.parametres.valeurs);
-    const l: Lignes = { corps: "[]", premier: null, n: r.nombre };
+    const r = await q.requete<Lignes>(mutation.sql, mutation.parametres.valeurs);
+    const l: Lignes = mutation.fusion ? { ...r.rows[0], corps: "[]", premier: null } : { corps: "[]", premier: null, n: r.nombre };
     exigerUnique(d, l);
     return l;
   });
-  const statut = d.methode === "POST" ? 201 : representation ? 200 : 204;
+  // An upsert that only merged rows already there created nothing.
+  const fusionSeule = mutation.fusion && lignes.n > 0 && lignes.neufs === 0;
+  const statut = d.methode === "POST" ? (fusionSeule ? 200 : 201) : representation ? 200 : 204;
   const reponse = reponseLignes(d, statut, lignes, 0, compter, representation);
   if (!representation) reponse.entetes!["content-range"] = `*/${compter ? lignes.n : "*"}`;
   return reponse;
@@ -117,6 +122,8 @@ interface Mutation {
   parametres: Parametres;
   /** The statement with the rows it touched as JSON, with the context's parameters. */
   avecRetour: string;
+  /** An upsert that merges: both statements also give `neufs`, how many rows were inserted. */
+  fusion: boolean;
 }
 
 async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeud, prefs: Map<string, string>): Promise<Mutation | null> {
@@ -142,8 +149,18 @@ async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeu
   const sql = instruction(seul);
   if (sql === null) return null;
   const principal = instruction(ctx.parametres)!;
-  const avecRetour = `with r as (${principal} returning ${noeud.alias}.*) ${sqlJson(`select ${sqlProjection(ctx, noeud)} from r as ${noeud.alias}`, null)}`;
-  return { sql, parametres: seul, avecRetour };
+  const a = noeud.alias;
+  const fusion = d.methode === "POST" && prefs.get("resolution") === "merge-duplicates";
+  const lues = `select ${sqlProjection(ctx, noeud)} from r as ${a}`;
+  if (!fusion) return { sql, parametres: seul, avecRetour: `with r as (${principal} returning ${a}.*) ${sqlJson(lues, null)}`, fusion };
+  // A row the statement inserted has no deleting transaction yet: its xmax is 0.
+  const neufs = "(select count(*) filter (where neuf) from r0)::int as neufs";
+  return {
+    sql: `with r0 as (${sql} returning (${a}.xmax = 0) as neuf) select count(*)::int as n, ${neufs} from r0`,
+    parametres: seul,
+    avecRetour: `with r0 as (${principal} returning ${a} as ligne, (${a}.xmax = 0) as neuf), r as (select (r0.ligne).* from r0) select j.*, ${neufs} from (${sqlJson(lues, null)}) j`,
+    fusion,
+  };
 }
 
 function sqlInsertion(

@@ -31,7 +31,7 @@ function expressionChamp(ctx: Contexte, noeud: Noeud, champ: Champ): ExpressionC
   const rel = noeud.relation;
   const colonne = rel.colonnes.get(champ.colonne);
   if (!colonne && rel.colonnes.size > 0) {
-    throw erreurRest("colonneInconnue", `column ${rel.nom}.${champ.colonne} does not exist`);
+    throw erreurRest("colonneInconnue", `column ${noeud.nomErreur}.${champ.colonne} does not exist`);
   }
   let sql = `${noeud.alias}.${ident(champ.colonne)}`;
   for (const pas of champ.json) {
@@ -122,40 +122,39 @@ export function sqlOrdreLimite(ctx: Contexte, noeud: Noeud): string {
   return sql;
 }
 
-/** The select list of a node, embedded resources as JSON sub-queries. */
-export function sqlProjection(ctx: Contexte, noeud: Noeud): string {
-  const colonnes: string[] = [];
-  for (const e of noeud.elements) {
-    if (e.genre === "etoile") colonnes.push(`${noeud.alias}.*`);
-    else if (e.genre === "colonne") {
+/** One item of a select list: its SQL and the key it gets (none for `alias.*`). */
+type Sortie = [sql: string, nom: string | null];
+
+/** The items of a node's select list, embedded resources as JSON sub-queries; `*` as each column when `enColonnes`. */
+function sorties(ctx: Contexte, noeud: Noeud, enColonnes: boolean): Sortie[] {
+  return noeud.elements.flatMap((e): Sortie[] => {
+    if (e.genre === "etoile") return enColonnes ? noeud.relation.ordre.map((c) => [`${noeud.alias}.${ident(c)}`, c]) : [[`${noeud.alias}.*`, null]];
+    if (e.genre === "colonne") {
       const expr = expressionChamp(ctx, noeud, e.champ).sql;
-      colonnes.push(`${e.conversion ? `(${expr})::${sqlType(e.conversion)}` : expr} as ${ident(e.alias ?? nomSortie(e.champ))}`);
-    } else {
-      const enfant = noeud.enfants.find((x) => x.cle === e.alias)!;
-      if (enfant.etale) colonnes.push(...sqlEtale(ctx, noeud, enfant));
-      else colonnes.push(`(${sqlEnfant(ctx, noeud, enfant)}) as ${ident(enfant.cle)}`);
+      return [[e.conversion ? `(${expr})::${sqlType(e.conversion)}` : expr, e.alias ?? nomSortie(e.champ)]];
     }
-  }
-  return colonnes.join(", ");
+    const enfant = noeud.enfants.find((x) => x.cle === e.alias)!;
+    if (enfant.sansChamps) return [];
+    if (enfant.etale) return sortiesEtalees(ctx, noeud, enfant);
+    return [[`(${sqlEnfant(ctx, noeud, enfant)})`, enfant.cle]];
+  });
 }
 
-/** One scalar sub-query per column of a spread to-one embed. */
-function sqlEtale(ctx: Contexte, parent: Noeud, enfant: Enfant): string[] {
+export function sqlProjection(ctx: Contexte, noeud: Noeud): string {
+  return sorties(ctx, noeud, false).map(([sql, nom]) => (nom === null ? sql : `${sql} as ${ident(nom)}`)).join(", ");
+}
+
+/** A spread to-one embed: one scalar sub-query per item of its select list, its own embeds included. */
+function sortiesEtalees(ctx: Contexte, parent: Noeud, enfant: Enfant): Sortie[] {
   const n = enfant.noeud;
   const where = sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]));
-  const champs = n.elements.flatMap((e): [string, string][] => {
-    if (e.genre === "etoile") return n.relation.ordre.map((c) => [`${n.alias}.${ident(c)}`, c]);
-    if (e.genre !== "colonne") return [];
-    const expr = expressionChamp(ctx, n, e.champ).sql;
-    return [[e.conversion ? `(${expr})::${sqlType(e.conversion)}` : expr, e.alias ?? nomSortie(e.champ)]];
-  });
-  return champs.map(([expr, nom]) => `(select ${expr} from ${n.source} as ${n.alias}${where}) as ${ident(nom)}`);
+  return sorties(ctx, n, true).map(([sql, nom]) => [`(select ${sql} from ${n.source} as ${n.alias}${where})`, nom]);
 }
 
 function sqlEnfant(ctx: Contexte, parent: Noeud, enfant: Enfant): string {
   const n = enfant.noeud;
   const interieur = `select ${sqlProjection(ctx, n)} from ${n.source} as ${n.alias}${sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]))}`;
-  if (enfant.versParent) return `select row_to_json(x) from (${interieur}) x`;
+  if (enfant.unique) return `select row_to_json(x) from (${interieur}) x`;
   return `select coalesce(json_agg(x), '[]'::json) from (${interieur}${sqlOrdreLimite(ctx, n)}) x`;
 }
 

@@ -1,0 +1,134 @@
+// The shapes of REST answers as the hosted service gives them: one-to-one and self-referencing
+// embeds, embeds without fields, spreads, upsert and count statuses, rollbacks on functions, and the
+// texts of its errors.
+import type { SupabaseClient } from "@supabase/supabase-js";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { demarrerServiceDeTest, type ServiceDeTest } from "./outils.ts";
+
+const SCHEMA_FORMES = new URL("./schema-formes/", import.meta.url).pathname;
+
+let service: ServiceDeTest;
+let c: SupabaseClient;
+
+beforeAll(async () => {
+  service = await demarrerServiceDeTest({ schema: SCHEMA_FORMES });
+  c = service.clientService();
+});
+
+afterAll(async () => {
+  await service?.stop();
+});
+
+const statut = async (nom: string) => (await service.sql<{ statut: string }>("select statut from public.auteurs where nom = $1", [nom]))[0]?.statut;
+
+describe("imbrications", () => {
+  const cas: [string, () => PromiseLike<{ data: unknown; error: unknown }>, unknown][] = [
+    ["un-à-un : un objet, ou null sans ligne", () => c.from("canaux").select("id, canal_details(id, details)").order("id"), [
+      { id: 1, canal_details: { id: 1, details: "détails du public" } },
+      { id: 2, canal_details: { id: 2, details: null } },
+      { id: 3, canal_details: null },
+    ]],
+    ["un-à-un avec !inner", () => c.from("canaux").select("id, d:canal_details!inner(details)").order("id"), [
+      { id: 1, d: { details: "détails du public" } },
+      { id: 2, d: { details: null } },
+    ]],
+    ["un-à-un dans l'autre sens", () => c.from("canal_details").select("id, canaux(nom)").eq("id", 2), [{ id: 2, canaux: { nom: "divers" } }]],
+    ["table sur elle-même par son nom : les enfants", () => c.from("dossiers").select("titre, dossiers(titre)").in("id", [1, 4]).order("id").order("id", { referencedTable: "dossiers" }), [
+      { titre: "racine", dossiers: [{ titre: "enfant un" }, { titre: "enfant deux" }] },
+      { titre: "petit-enfant", dossiers: [] },
+    ]],
+    ["table sur elle-même par sa colonne : le parent", () => c.from("dossiers").select("titre, parent:parent_id(titre)").in("id", [1, 4]).order("id"), [
+      { titre: "racine", parent: null },
+      { titre: "petit-enfant", parent: { titre: "enfant un" } },
+    ]],
+    ["ressource sans champs : aucune clé", () => c.from("messages").select("texte, auteurs()").order("id"), [{ texte: "bonjour" }, { texte: "salut" }, { texte: "divers" }]],
+    ["ressource sans champs avec !inner : ne fait que filtrer", () => c.from("messages").select("texte, auteurs!inner()").eq("auteurs.nom", "bruno"), [{ texte: "salut" }]],
+    ["étalement d'un plusieurs-à-un qui porte lui-même une ressource", () => c.from("messages").select("texte, ...canaux(canal:nom, canal_details(details))").eq("id", 1), [
+      { texte: "bonjour", canal: "public", canal_details: { details: "détails du public" } },
+    ]],
+    ["étalement dans un étalement", () => c.from("messages").select("texte, ...canaux(...canal_details(details))").eq("id", 3), [{ texte: "divers", details: null }]],
+  ];
+  it.each(cas)("%s", async (_nom, requete, attendu) => {
+    const { data, error } = await requete();
+    expect(error).toBeNull();
+    expect(data).toEqual(attendu);
+  });
+});
+
+describe("statuts", () => {
+  it("upsert : 200 quand il ne fait que fusionner, 201 dès qu'il crée", async () => {
+    const cas: [string, () => PromiseLike<{ status: number; error: unknown }>, number][] = [
+      ["fusion d'une ligne avec retour", () => c.from("auteurs").upsert({ nom: "ana", statut: "en_ligne" }).select(), 200],
+      ["fusion d'une ligne sans retour", () => c.from("auteurs").upsert({ nom: "ana", statut: "en_ligne" }), 200],
+      ["fusion et création", () => c.from("auteurs").upsert([{ nom: "ana", statut: "en_ligne" }, { nom: "chloe", statut: "en_ligne" }]).select(), 201],
+      ["création seule", () => c.from("auteurs").upsert({ nom: "denis" }), 201],
+      ["doublon ignoré", () => c.from("auteurs").upsert({ nom: "ana" }, { ignoreDuplicates: true }).select(), 201],
+      ["insertion simple", () => c.from("auteurs").insert({ nom: "emma" }), 201],
+    ];
+    for (const [nom, requete, attendu] of cas) {
+      const r = await requete();
+      expect(r.error, nom).toBeNull();
+      expect(r.status, nom).toBe(attendu);
+    }
+  });
+
+  it("compte planned ou estimated : 206 quand le chiffre dépasse les lignes rendues, exact et complet : 200", async () => {
+    const cas: [string, "exact" | "planned" | "estimated", boolean, number][] = [
+      ["planned en HEAD", "planned", true, 206],
+      ["estimated en HEAD", "estimated", true, 206],
+      ["exact en HEAD", "exact", true, 200],
+    ];
+    for (const [nom, count, head, attendu] of cas) {
+      const r = await c.from("dossiers").select("*", { count, head });
+      expect(r.error, nom).toBeNull();
+      expect(r.status, nom).toBe(attendu);
+      expect(typeof r.count, nom).toBe("number");
+    }
+    const page = await c.from("dossiers").select("id", { count: "exact" }).order("id").limit(2);
+    expect([page.status, page.count, page.data]).toEqual([206, 4, [{ id: 1 }, { id: 2 }]]);
+  });
+
+  it("Prefer: tx=rollback annule ce qu'une fonction a écrit", async () => {
+    const lignes = await c.rpc("hors_ligne", { p_nom: "ana" }).rollback();
+    expect(lignes.error).toBeNull();
+    expect(lignes.data).toEqual([{ nom: "ana", statut: "hors_ligne" }]);
+    const vide = await c.rpc("mettre_hors_ligne", { p_nom: "ana" }).rollback();
+    expect(vide.error).toBeNull();
+    expect(await statut("ana")).toBe("en_ligne");
+    const garde = await c.rpc("mettre_hors_ligne", { p_nom: "bruno" });
+    expect(garde.error).toBeNull();
+    expect(await statut("bruno")).toBe("hors_ligne");
+  });
+});
+
+describe("erreurs", () => {
+  const cas: [string, () => PromiseLike<{ status: number; error: unknown }>, number, unknown][] = [
+    ["single sur plusieurs lignes", () => c.from("canaux").select("id").single(), 406, {
+      code: "PGRST116", details: "The result contains 3 rows", hint: null, message: "JSON object requested, multiple (or no) rows returned",
+    }],
+    ["imbrication ambiguë", () => c.from("transferts").select("id, canaux(nom)"), 300, {
+      code: "PGRST201",
+      details: [
+        { cardinality: "many-to-one", embedding: "transferts with canaux", relationship: "transferts_de_fkey using transferts(de) and canaux(id)" },
+        { cardinality: "many-to-one", embedding: "transferts with canaux", relationship: "transferts_vers_fkey using transferts(vers) and canaux(id)" },
+      ],
+      hint: "Try changing 'canaux' to one of the following: 'canaux!transferts_de_fkey', 'canaux!transferts_vers_fkey'. Find the desired relationship in the 'details' key.",
+      message: "Could not embed because more than one relationship was found for 'transferts' and 'canaux'",
+    }],
+    ["étalement d'un un-à-plusieurs", () => c.from("canaux").select("id, ...messages(texte)"), 400, {
+      code: "PGRST119", details: "'canaux' and 'messages' do not form a many-to-one or one-to-one relationship", hint: null,
+      message: "A spread operation on 'messages' is not possible",
+    }],
+    ["colonne inconnue d'une ressource imbriquée, sous son alias", () => c.from("canaux").select("id, messages(pas_la)"), 400, {
+      code: "42703", details: null, hint: null, message: "column messages_1.pas_la does not exist",
+    }],
+    ["colonne inconnue de la relation demandée", () => c.from("canaux").select("pas_la"), 400, {
+      code: "42703", details: null, hint: null, message: "column canaux.pas_la does not exist",
+    }],
+  ];
+  it.each(cas)("%s", async (_nom, requete, attendu, corps) => {
+    const r = await requete();
+    expect(r.status).toBe(attendu);
+    expect(r.error).toEqual(corps);
+  });
+});
