@@ -101,6 +101,35 @@ describe("statuts", () => {
   });
 });
 
+describe("max-affected", () => {
+  const envoyer = (chemin: string, methode: string, prefer: string, corps?: unknown) =>
+    fetch(`${service.url}/rest/v1/${chemin}`, {
+      method: methode,
+      headers: { apikey: service.serviceKey, authorization: `Bearer ${service.serviceKey}`, "content-type": "application/json", prefer },
+      body: corps === undefined ? undefined : JSON.stringify(corps),
+    });
+  const titres = async () => (await service.sql<{ titre: string }>("select titre from public.dossiers order by id")).map((l) => l.titre);
+
+  const cas: [string, string, string, string, unknown, number][] = [
+    ["modification au-delà du maximum", "dossiers?parent_id=eq.1", "PATCH", "handling=strict, max-affected=1", { titre: "x" }, 400],
+    ["suppression au-delà du maximum", "dossiers?id=gt.2", "DELETE", "handling=strict, max-affected=1, return=representation", undefined, 400],
+    ["fonction au-delà du maximum", "rpc/hors_ligne", "POST", "handling=strict, max-affected=0", { p_nom: "ana" }, 400],
+    ["sans handling=strict, le maximum ne joue pas", "dossiers?id=eq.4", "PATCH", "max-affected=0", { titre: "petit-enfant" }, 204],
+    ["dans le maximum", "dossiers?id=eq.4", "PATCH", "handling=strict, max-affected=1", { titre: "petit-enfant" }, 204],
+  ];
+  it.each(cas)("%s", async (_nom, chemin, methode, prefer, corps, attendu) => {
+    const avant = [await titres(), await statut("ana")];
+    const r = await envoyer(chemin, methode, prefer, corps);
+    expect(r.status).toBe(attendu);
+    if (attendu === 400) {
+      const erreur = (await r.json()) as { code: string; message: string; details: string };
+      expect([erreur.code, erreur.message]).toEqual(["PGRST124", "Query result exceeds max-affected preference constraint"]);
+      expect(erreur.details).toMatch(/^The query affects \d+ rows$/);
+    }
+    expect([await titres(), await statut("ana")]).toEqual(avant);
+  });
+});
+
 describe("erreurs", () => {
   const cas: [string, () => PromiseLike<{ status: number; error: unknown }>, number, unknown][] = [
     ["single sur plusieurs lignes", () => c.from("canaux").select("id").single(), 406, {

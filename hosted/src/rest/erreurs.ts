@@ -36,6 +36,7 @@ const ERREURS = {
   pasUnObjet: { statut: 406, code: "PGRST116" },
   methode: { statut: 405, code: "PGRST117" },
   etalement: { statut: 400, code: "PGRST119" },
+  tropDeLignes: { statut: 400, code: "PGRST124" },
   chemin: { statut: 404, code: "PGRST125" },
   relationInconnue: { statut: 400, code: "PGRST200", cache: true },
   relationAmbigue: { statut: 300, code: "PGRST201" },

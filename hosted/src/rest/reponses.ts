@@ -19,6 +19,18 @@ export function exigerUnique(d: Demande, lignes: Lignes): void {
   throw erreurRest("pasUnObjet", "JSON object requested, multiple (or no) rows returned", `The result contains ${lignes.n} rows`);
 }
 
+/** `Prefer: handling=strict, max-affected=N`: the largest number of rows the request may touch. */
+export function maximumDemande(prefs: Map<string, string>): number | null {
+  const n = prefs.get("max-affected");
+  return prefs.get("handling") === "strict" && n !== undefined && /^\d+$/.test(n) ? Number(n) : null;
+}
+
+/** Above the maximum the request fails (and the transaction is rolled back). */
+export function exigerMaximum(maximum: number | null, lignes: Lignes): void {
+  if (maximum === null || lignes.n <= maximum) return;
+  throw erreurRest("tropDeLignes", "Query result exceeds max-affected preference constraint", `The query affects ${lignes.n} rows`);
+}
+
 /** A read answers 206 when it was counted and its rows are only part of the total. */
 export function statutLecture(lignes: Lignes, compter: boolean): number {
   return compter && lignes.total != null && lignes.n < lignes.total ? 206 : 200;

@@ -3,7 +3,7 @@ import { relation, type Relation } from "../base/cache-schema.ts";
 import { enRole } from "../base/role.ts";
 import type { Requeteur } from "../base/adaptateur.ts";
 import { entete, json, lireJson, type Demande, type Reponse } from "../http/echange.ts";
-import { exigerUnique, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
+import { exigerMaximum, exigerUnique, maximumDemande, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
 import { compteDemande, compteEstime } from "./comptes.ts";
 import type { Identite } from "../http/identite.ts";
 import { SCHEMAS_EXPOSES, type Service } from "../service.ts";
@@ -97,15 +97,18 @@ async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Rel
 
   const mutation = await sqlMutation(ctx, d, rel, noeud, prefs);
   if (mutation === null) return { statut: d.methode === "POST" ? 201 : 204, entetes: { "content-range": "*/0" } };
+  const maximum = d.methode === "POST" ? null : maximumDemande(prefs);
   const lignes = await executer(s, identite, annuler, async (q) => {
     if (representation) {
       const l = await lignesDe(q, mutation.avecRetour, ctx.parametres);
       exigerUnique(d, l);
+      exigerMaximum(maximum, l);
       return l;
     }
     const r = await q.requete<Lignes>(mutation.sql, mutation.parametres.valeurs);
     const l: Lignes = mutation.fusion ? { ...r.rows[0], corps: "[]", premier: null } : { corps: "[]", premier: null, n: r.nombre };
     exigerUnique(d, l);
+    exigerMaximum(maximum, l);
     return l;
   });
   // An upsert that only merged rows already there created nothing.

@@ -7,7 +7,7 @@ import type { Identite } from "../http/identite.ts";
 import type { Service } from "../service.ts";
 import { erreurRest } from "./erreurs.ts";
 import { construireArbre, preferences } from "./requete.ts";
-import { exigerUnique, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
+import { exigerMaximum, exigerUnique, maximumDemande, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
 import { compteDemande, compteEstime } from "./comptes.ts";
 import type { Noeud } from "./plan.ts";
 import { ident, nomComplet, Parametres, sqlJson, sqlLecture, type Contexte } from "./sql.ts";
@@ -109,6 +109,7 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
     if (!f.ensemble && f.retour === "valeur") return { corps: l.premier ?? "null", premier: l.premier, n: 1 };
     if (!f.ensemble) return { ...l, corps: l.premier ?? "null" };
     exigerUnique(d, l);
+    exigerMaximum(maximumDemande(prefs), l);
     if (noeud && compter && compte !== "exact") l.total = await compteEstime(q, ctx, noeud);
     return l;
   });
