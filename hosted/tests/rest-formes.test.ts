@@ -46,6 +46,17 @@ describe("imbrications", () => {
     ["étalement d'un plusieurs-à-un qui porte lui-même une ressource", () => c.from("messages").select("texte, ...canaux(canal:nom, canal_details(details))").eq("id", 1), [
       { texte: "bonjour", canal: "public", canal_details: { details: "détails du public" } },
     ]],
+    ["plusieurs-à-plusieurs par une table de jonction", () => c.from("messages").select("id, etiquettes(nom)").order("id").order("id", { referencedTable: "etiquettes" }), [
+      { id: 1, etiquettes: [{ nom: "urgent" }, { nom: "info" }] },
+      { id: 2, etiquettes: [{ nom: "info" }] },
+      { id: 3, etiquettes: [] },
+    ]],
+    ["plusieurs-à-plusieurs dans l'autre sens, avec !inner", () => c.from("etiquettes").select("nom, messages!inner(texte)").eq("messages.auteur", "bruno"), [
+      { nom: "info", messages: [{ texte: "salut" }] },
+    ]],
+    ["vers une vue qui montre la colonne visée", () => c.from("messages").select("id, auteurs_vue(statut)").eq("id", 1), [{ id: 1, auteurs_vue: { statut: "en_ligne" } }]],
+    ["depuis une vue qui montre la clé étrangère", () => c.from("messages_vue").select("contenu, auteurs(nom)").eq("id", 2), [{ contenu: "salut", auteurs: { nom: "bruno" } }]],
+    ["d'une vue vers une vue", () => c.from("auteurs_vue").select("nom, messages_vue(contenu)").eq("nom", "bruno"), [{ nom: "bruno", messages_vue: [{ contenu: "salut" }] }]],
     ["étalement dans un étalement", () => c.from("messages").select("texte, ...canaux(...canal_details(details))").eq("id", 3), [{ texte: "divers", details: null }]],
   ];
   it.each(cas)("%s", async (_nom, requete, attendu) => {

@@ -93,6 +93,12 @@ export function sqlCondition(ctx: Contexte, noeud: Noeud, c: Condition): string 
 }
 
 function sqlLien(parent: Noeud, enfant: Enfant): string {
+  const j = enfant.jonction;
+  if (j) {
+    const egalites = (colonnesJ: string[], n: Noeud, colonnes: string[]) => colonnesJ.map((c, i) => `${j.alias}.${ident(c)} = ${n.alias}.${ident(colonnes[i])}`);
+    const dedans = [...egalites(j.versIci, parent, enfant.colonnesIci), ...egalites(j.versLa, enfant.noeud, enfant.colonnesLa)];
+    return `exists (select 1 from ${nomComplet(j.relation)} as ${j.alias} where ${dedans.join(" and ")})`;
+  }
   return enfant.colonnesLa.map((c, i) => `${enfant.noeud.alias}.${ident(c)} = ${parent.alias}.${ident(enfant.colonnesIci[i])}`).join(" and ");
 }
 

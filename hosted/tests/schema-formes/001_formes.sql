@@ -1,5 +1,6 @@
 -- Relations whose embeds take every shape the REST answers know: one-to-one (the foreign key is
--- also the primary key), a table pointing to itself, many-to-one and one-to-many.
+-- also the primary key), a table pointing to itself, many-to-one and one-to-many, many-to-many
+-- through a join table, and views over those tables.
 
 create table public.canaux (
   id bigint primary key,
@@ -35,6 +36,20 @@ create table public.transferts (
   vers bigint not null references public.canaux (id)
 );
 
+create table public.etiquettes (
+  id bigint primary key,
+  nom text not null
+);
+
+create table public.message_etiquettes (
+  message_id bigint references public.messages (id),
+  etiquette_id bigint references public.etiquettes (id),
+  primary key (message_id, etiquette_id)
+);
+
+create view public.auteurs_vue as select nom, statut from public.auteurs;
+create view public.messages_vue as select id, auteur, texte as contenu from public.messages;
+
 create function public.hors_ligne(p_nom text) returns setof public.auteurs
 language sql as $$ update public.auteurs set statut = 'hors_ligne' where nom = p_nom returning * $$;
 
@@ -46,4 +61,6 @@ insert into public.canal_details values (1, 'détails du public'), (2, null);
 insert into public.auteurs (nom) values ('ana'), ('bruno');
 insert into public.messages values (1, 1, 'ana', 'bonjour'), (2, 1, 'bruno', 'salut'), (3, 2, 'ana', 'divers');
 insert into public.transferts values (1, 1, 2);
+insert into public.etiquettes values (1, 'urgent'), (2, 'info');
+insert into public.message_etiquettes values (1, 1), (1, 2), (2, 2);
 insert into public.dossiers values (1, null, 'racine'), (2, 1, 'enfant un'), (3, 1, 'enfant deux'), (4, 2, 'petit-enfant');
