@@ -66,6 +66,28 @@ describe("imbrications", () => {
   });
 });
 
+describe("agrégats", () => {
+  const cas: [string, () => PromiseLike<{ data: unknown; error: unknown }>, unknown][] = [
+    ["count dans une ressource un-à-plusieurs, zéro compris", () => c.from("canaux").select("nom, messages(count)").order("id"), [
+      { nom: "public", messages: [{ count: 2 }] },
+      { nom: "divers", messages: [{ count: 1 }] },
+      { nom: "vide", messages: [{ count: 0 }] },
+    ]],
+    ["count dans une ressource plusieurs-à-un", () => c.from("messages").select("id, canaux(n:count())").eq("id", 1), [{ id: 1, canaux: { n: 1 } }]],
+    ["les autres colonnes font les groupes", () => c.from("messages").select("auteur, n:count()").order("auteur"), [{ auteur: "ana", n: 2 }, { auteur: "bruno", n: 1 }]],
+    ["sum, avg, min et max, avec conversion du résultat", () => c.from("messages").select("id.sum(), id.avg()::int, plus_petit:id.min(), id.max()::text"), [{ sum: 6, avg: 2, plus_petit: 1, max: "3" }]],
+    ["agrégat à côté d'un étalement, qui fait le groupe", async () => {
+      const r = await c.from("canaux").select("...canal_details(details), n:id.count()");
+      return { ...r, data: (r.data as { n: number }[] | null)?.sort((a, b) => a.n - b.n) };
+    }, [{ details: "détails du public", n: 1 }, { details: null, n: 2 }]],
+  ];
+  it.each(cas)("%s", async (_nom, requete, attendu) => {
+    const { data, error } = await requete();
+    expect(error).toBeNull();
+    expect(data).toEqual(attendu);
+  });
+});
+
 describe("statuts", () => {
   it("upsert : 200 quand il ne fait que fusionner, 201 dès qu'il crée", async () => {
     const cas: [string, () => PromiseLike<{ status: number; error: unknown }>, number][] = [
@@ -161,6 +183,12 @@ describe("erreurs", () => {
     }],
     ["colonne inconnue d'une ressource imbriquée, sous son alias", () => c.from("canaux").select("id, messages(pas_la)"), 400, {
       code: "42703", details: null, hint: null, message: "column messages_1.pas_la does not exist",
+    }],
+    ["sum sans parenthèses dans une ressource : une colonne", () => c.from("canaux").select("nom, messages(sum)"), 400, {
+      code: "42703", details: null, hint: null, message: "column messages_1.sum does not exist",
+    }],
+    ["agrégat sur une colonne inconnue, nommée avant celle d'un filtre", () => c.from("canaux").select("n:pas_la.count()").eq("pas_non_plus", 1), 400, {
+      code: "42703", details: null, hint: null, message: "column canaux.pas_la does not exist",
     }],
     ["colonne inconnue de la relation demandée", () => c.from("canaux").select("pas_la"), 400, {
       code: "42703", details: null, hint: null, message: "column canaux.pas_la does not exist",

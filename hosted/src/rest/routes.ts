@@ -154,7 +154,8 @@ async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeu
   const principal = instruction(ctx.parametres)!;
   const a = noeud.alias;
   const fusion = d.methode === "POST" && prefs.get("resolution") === "merge-duplicates";
-  const lues = `select ${sqlProjection(ctx, noeud)} from r as ${a}`;
+  const p = sqlProjection(ctx, noeud);
+  const lues = `select ${p.liste} from r as ${a}${p.groupes}`;
   if (!fusion) return { sql, parametres: seul, avecRetour: `with r as (${principal} returning ${a}.*) ${sqlJson(lues, null)}`, fusion };
   // A row the statement inserted has no deleting transaction yet: its xmax is 0.
   const neufs = "(select count(*) filter (where neuf) from r0)::int as neufs";

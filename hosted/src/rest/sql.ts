@@ -128,16 +128,25 @@ export function sqlOrdreLimite(ctx: Contexte, noeud: Noeud): string {
   return sql;
 }
 
-/** One item of a select list: its SQL and the key it gets (none for `alias.*`). */
-type Sortie = [sql: string, nom: string | null];
+/** One item of a select list: its SQL, the key it gets (none for `alias.*`), whether it aggregates rows. */
+type Sortie = [sql: string, nom: string | null, agrege?: true];
 
-/** The items of a node's select list, embedded resources as JSON sub-queries; `*` as each column when `enColonnes`. */
+const converti = (sql: string, conversion: string | null) => (conversion ? `(${sql})::${sqlType(conversion)}` : sql);
+
+const agrege = (noeud: Noeud) => noeud.elements.some((e) => e.genre === "agregat");
+
+/**
+ * The items of a node's select list, embedded resources as JSON sub-queries; `*` as each column
+ * when `enColonnes` or when the node aggregates (its groups are then every other item).
+ */
 function sorties(ctx: Contexte, noeud: Noeud, enColonnes: boolean): Sortie[] {
+  const colonnes = enColonnes || agrege(noeud);
   return noeud.elements.flatMap((e): Sortie[] => {
-    if (e.genre === "etoile") return enColonnes ? noeud.relation.ordre.map((c) => [`${noeud.alias}.${ident(c)}`, c]) : [[`${noeud.alias}.*`, null]];
-    if (e.genre === "colonne") {
-      const expr = expressionChamp(ctx, noeud, e.champ).sql;
-      return [[e.conversion ? `(${expr})::${sqlType(e.conversion)}` : expr, e.alias ?? nomSortie(e.champ)]];
+    if (e.genre === "etoile") return colonnes ? noeud.relation.ordre.map((c) => [`${noeud.alias}.${ident(c)}`, c]) : [[`${noeud.alias}.*`, null]];
+    if (e.genre === "colonne") return [[converti(expressionChamp(ctx, noeud, e.champ).sql, e.conversion), e.alias ?? nomSortie(e.champ)]];
+    if (e.genre === "agregat") {
+      const sql = e.champ ? `${e.fonction}(${expressionChamp(ctx, noeud, e.champ).sql})` : "count(*)";
+      return [[converti(sql, e.conversion), e.alias ?? e.fonction, true]];
     }
     const enfant = noeud.enfants.find((x) => x.cle === e.alias)!;
     if (enfant.sansChamps) return [];
@@ -146,8 +155,14 @@ function sorties(ctx: Contexte, noeud: Noeud, enColonnes: boolean): Sortie[] {
   });
 }
 
-export function sqlProjection(ctx: Contexte, noeud: Noeud): string {
-  return sorties(ctx, noeud, false).map(([sql, nom]) => (nom === null ? sql : `${sql} as ${ident(nom)}`)).join(", ");
+/** The select list of a node, and its `group by` (by position) when it aggregates. */
+export function sqlProjection(ctx: Contexte, noeud: Noeud): { liste: string; groupes: string } {
+  const s = sorties(ctx, noeud, false);
+  const positions = s.flatMap(([, , a], i) => (a ? [] : [String(i + 1)]));
+  return {
+    liste: s.map(([sql, nom]) => (nom === null ? sql : `${sql} as ${ident(nom)}`)).join(", "),
+    groupes: agrege(noeud) && positions.length ? ` group by ${positions.join(", ")}` : "",
+  };
 }
 
 /** A spread to-one embed: one scalar sub-query per item of its select list, its own embeds included. */
@@ -159,7 +174,8 @@ function sortiesEtalees(ctx: Contexte, parent: Noeud, enfant: Enfant): Sortie[] 
 
 function sqlEnfant(ctx: Contexte, parent: Noeud, enfant: Enfant): string {
   const n = enfant.noeud;
-  const interieur = `select ${sqlProjection(ctx, n)} from ${n.source} as ${n.alias}${sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]))}`;
+  const p = sqlProjection(ctx, n);
+  const interieur = `select ${p.liste} from ${n.source} as ${n.alias}${sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]))}${p.groupes}`;
   if (enfant.unique) return `select row_to_json(x) from (${interieur}) x`;
   return `select coalesce(json_agg(x), '[]'::json) from (${interieur}${sqlOrdreLimite(ctx, n)}) x`;
 }
@@ -170,7 +186,9 @@ export function sqlJson(selection: string, compte: string | null, element = "x")
 }
 
 export function sqlLecture(ctx: Contexte, noeud: Noeud, compter: boolean): string {
+  // The select list first: its unknown columns are the ones an error names.
+  const p = sqlProjection(ctx, noeud);
   const where = sqlWhere(sqlConditions(ctx, noeud));
-  const selection = `select ${sqlProjection(ctx, noeud)} from ${noeud.source} as ${noeud.alias}${where}${sqlOrdreLimite(ctx, noeud)}`;
+  const selection = `select ${p.liste} from ${noeud.source} as ${noeud.alias}${where}${p.groupes}${sqlOrdreLimite(ctx, noeud)}`;
   return sqlJson(selection, compter ? `select count(*)::int from ${noeud.source} as ${noeud.alias}${where}` : null);
 }
