@@ -50,6 +50,8 @@ describe("requêtes hostiles", () => {
     ["conversion dans un étalement", `commentaires?select=${q(`texte,...notes(contenu::text ${UNION})`)}`, {}, 400],
     ["conversion dans le retour d'une insertion", `notes?select=${q(`contenu::text ${UNION}`)}`, { methode: "POST", entetes: { prefer: "return=representation" }, corps: { contenu: "x" } }, 400],
     ["conversion dans le retour d'une fonction", `rpc/notes_de?select=${q(`contenu::text ${UNION}`)}`, { methode: "POST", corps: { e: "00000000-0000-0000-0000-000000000000" } }, 400],
+    ["conversion d'un agrégat", `notes?select=${q(`n:contenu.count()::text ${UNION}`)}`, {}, 400],
+    ["colonne d'un agrégat faite pour sortir", `notes?select=${q('n:"contenu) from pg_roles --".count()')}`, {}, 400],
     ["deux conversions", `notes?select=${q("contenu::text::regclass")}`, {}, 400],
     ["chemin JSON avec guillemet simple", `notes?select=${q("v:details->>a'b")}&priorite=eq.1`, {}, 200],
     ["chemin JSON qui ferme la chaîne", `notes?select=${q("v:details->>x' union select rolname from pg_roles --")}`, {}, 200],
