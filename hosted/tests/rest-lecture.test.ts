@@ -126,7 +126,7 @@ describe("select, ordre et pages", () => {
       const r = await q.single();
       expect(r.status).toBe(406);
       expect(r.error?.code).toBe("PGRST116");
-      expect(r.error?.message).toBe("Cannot coerce the result to a single JSON object");
+      expect(r.error?.message).toBe("JSON object requested, multiple (or no) rows returned");
     }
     const peutEtre = await notes().eq("contenu", "absent").maybeSingle();
     expect(peutEtre.error).toBeNull();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The local hosted service's conformance tests (Vitest, real supabase-js client), run twice: on the
-# embedded PGlite database and on a throwaway PostgreSQL 15 cluster.
+# embedded PGlite database and on a throwaway PostgreSQL 15 cluster; each time also the public test
+# suite of the JavaScript PostgREST client, whose only failures must be those hosted/tests/conformite
+# lists as left out.
 set -uo pipefail
 cd "$(dirname "$0")/../../hosted"
 source outils/postgres-temporaire.sh
@@ -26,6 +28,12 @@ executer() {
   echecs=$((echecs + e))
 }
 
+# The PostgREST client's suite on the same database; counts as one test.
+conformite() {
+  echo "--- suite du client PostgREST sur $1"
+  if bash tests/conformite/verifier.sh "${2:-}"; then passes=$((passes + 1)); else echecs=$((echecs + 1)); statut=1; fi
+}
+
 echo "--- vérification des types"
 if ! npx tsc --noEmit -p .; then
   echecs=$((echecs + 1))
@@ -33,8 +41,10 @@ if ! npx tsc --noEmit -p .; then
 fi
 
 executer pglite
+conformite pglite
 if postgres_temporaire_demarrer "$temporaire/pg"; then
   VESTRIO_TEST_POSTGRES="$POSTGRES_TEMPORAIRE" executer postgresql-15
+  conformite postgresql-15 "$POSTGRES_TEMPORAIRE"
 else
   echo "Le cluster PostgreSQL 15 de test n'a pas démarré : la suite n'a tourné que sur PGlite."
   echecs=$((echecs + 1))

@@ -18,6 +18,8 @@ export interface Relation {
   colonnes: Map<string, Colonne>;
   ordre: string[];
   clePrimaire: string[];
+  /** Column sets that identify one row: the primary key and each unique constraint. */
+  uniques: string[][];
 }
 
 export interface CleEtrangere {
@@ -28,6 +30,8 @@ export interface CleEtrangere {
   schemaCible: string;
   tableCible: string;
   colonnesCibles: string[];
+  /** Carried over to a view from a key between tables. */
+  parUneVue?: true;
 }
 
 export interface Argument {
@@ -75,7 +79,7 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
     const cle = cleRelation(l.schema, l.table);
     let r = relations.get(cle);
     if (!r) {
-      r = { schema: l.schema, nom: l.table, vue: l.genre === "v" || l.genre === "m", colonnes: new Map(), ordre: [], clePrimaire: [] };
+      r = { schema: l.schema, nom: l.table, vue: l.genre === "v" || l.genre === "m", colonnes: new Map(), ordre: [], clePrimaire: [], uniques: [] };
       relations.set(cle, r);
     }
     r.colonnes.set(l.colonne, { nom: l.colonne, type: l.type, udt: l.udt });
@@ -98,15 +102,16 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
        join pg_namespace n on n.oid = c.relnamespace
        left join pg_class fc on fc.oid = k.confrelid
        left join pg_namespace fn on fn.oid = fc.relnamespace
-      where k.contype in ('p', 'f') and n.nspname = any($1::text[])
+      where k.contype in ('p', 'u', 'f') and n.nspname = any($1::text[])
       order by k.conname`,
     [schemas],
   );
   const cles: CleEtrangere[] = [];
   for (const k of contraintes.rows) {
-    if (k.genre === "p") {
+    if (k.genre === "p" || k.genre === "u") {
       const r = relations.get(cleRelation(k.schema, k.table));
-      if (r) r.clePrimaire = k.colonnes;
+      if (r && k.genre === "p") r.clePrimaire = k.colonnes;
+      r?.uniques.push(k.colonnes);
     } else if (k.schema_cible && k.table_cible && k.colonnes_cibles) {
       cles.push({
         nom: k.nom, schema: k.schema, table: k.table, colonnes: k.colonnes,
@@ -114,6 +119,12 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
       });
     }
   }
+  const usages = await q.requete<{ vue_schema: string; vue: string; schema: string; table: string; colonne: string }>(
+    `select view_schema::text as vue_schema, view_name::text as vue, table_schema::text as schema, table_name::text as table, column_name::text as colonne
+       from information_schema.view_column_usage where view_schema = any($1::text[])`,
+    [schemas],
+  );
+  cles.push(...clesDesVues(relations, cles, usages.rows));
   const procs = await q.requete<{
     schema: string; nom: string; noms: string[] | null; modes: string[] | null; types: string[]; nb: number;
     defauts: number; ensemble: boolean; retour: string; genre_retour: string; colonnes_retour: boolean;
@@ -144,6 +155,49 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
     fonctions.set(cle, [...(fonctions.get(cle) ?? []), f]);
   }
   return { relations, cles, fonctions };
+}
+
+interface Usage {
+  vue_schema: string;
+  vue: string;
+  schema: string;
+  table: string;
+  colonne: string;
+}
+
+/**
+ * The foreign keys that hold for views: a view showing, under their own names, all the columns of
+ * a key's side takes that side of the key (from the view, to the view, or both).
+ */
+function clesDesVues(relations: Map<string, Relation>, cles: CleEtrangere[], usages: Usage[]): CleEtrangere[] {
+  const vuesDe = new Map<string, { schema: string; nom: string; colonnes: Set<string> }[]>();
+  const parVue = new Map<string, { schema: string; nom: string; table: string; colonnes: Set<string> }>();
+  for (const u of usages) {
+    const vue = relations.get(cleRelation(u.vue_schema, u.vue));
+    if (!vue?.colonnes.has(u.colonne)) continue;
+    const cle = `${cleRelation(u.vue_schema, u.vue)}|${cleRelation(u.schema, u.table)}`;
+    let v = parVue.get(cle);
+    if (!v) {
+      v = { schema: u.vue_schema, nom: u.vue, table: cleRelation(u.schema, u.table), colonnes: new Set() };
+      parVue.set(cle, v);
+      vuesDe.set(v.table, [...(vuesDe.get(v.table) ?? []), v]);
+    }
+    v.colonnes.add(u.colonne);
+  }
+  const cotes = (schema: string, table: string, colonnes: string[]) => [
+    { schema, nom: table },
+    ...(vuesDe.get(cleRelation(schema, table)) ?? []).filter((v) => colonnes.every((c) => v.colonnes.has(c))),
+  ];
+  const derivees: CleEtrangere[] = [];
+  for (const k of cles) {
+    for (const de of cotes(k.schema, k.table, k.colonnes)) {
+      for (const vers of cotes(k.schemaCible, k.tableCible, k.colonnesCibles)) {
+        if (de.nom === k.table && de.schema === k.schema && vers.nom === k.tableCible && vers.schema === k.schemaCible) continue;
+        derivees.push({ ...k, schema: de.schema, table: de.nom, schemaCible: vers.schema, tableCible: vers.nom, parUneVue: true });
+      }
+    }
+  }
+  return derivees;
 }
 
 export function fonctions(cache: CacheSchema, schema: string, nom: string): Fonction[] {

@@ -6,7 +6,8 @@ import type { Relation } from "../base/cache-schema.ts";
 import { enRole } from "../base/role.ts";
 import type { Identite } from "../http/identite.ts";
 import { analyserChamp, analyserFiltre, type Condition } from "../rest/analyse.ts";
-import { ident, litteral, nomComplet, Parametres, sqlCondition, type Contexte, type Noeud } from "../rest/sql.ts";
+import { ident, litteral, nomComplet, Parametres, sqlCondition, type Contexte } from "../rest/sql.ts";
+import type { Noeud } from "../rest/plan.ts";
 import type { CacheSchema } from "../base/cache-schema.ts";
 
 const OPERATEURS_FILTRE = new Set(["eq", "neq", "lt", "lte", "gt", "gte", "in"]);
@@ -60,7 +61,7 @@ export async function visible(
   const enregistrement = parametres.ajouter(JSON.stringify(ligne));
   if (filtre) {
     const ctx: Contexte = { cache, parametres, alias: 0 };
-    const noeud: Noeud = { relation: rel, source: "", alias: ident(rel.nom), elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null };
+    const noeud: Noeud = { relation: rel, source: "", alias: ident(rel.nom), nomErreur: rel.nom, elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null };
     conditions.push(sqlCondition(ctx, noeud, filtre));
   }
   const sql = `select exists (select 1 from json_populate_record(null::${nomComplet(rel)}, ${enregistrement}::json) as ${ident(rel.nom)} where ${conditions.join(" and ")}) as ok`;

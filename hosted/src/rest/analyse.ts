@@ -12,9 +12,13 @@ export interface Champ {
   json: PasJson[];
 }
 
+export type Agregat = "count" | "sum" | "avg" | "max" | "min";
+
 export type ElementSelect =
   | { genre: "etoile" }
   | { genre: "colonne"; champ: Champ; alias: string | null; conversion: string | null }
+  /** `count()`, `col.sum()`…: the node's other columns become its groups. The field is null for `count()`. */
+  | { genre: "agregat"; fonction: Agregat; champ: Champ | null; alias: string | null; conversion: string | null }
   | { genre: "plonge"; cible: string; alias: string | null; indice: string | null; interne: boolean; etale: boolean; enfants: ElementSelect[] };
 
 export interface Filtre {
@@ -103,19 +107,53 @@ function positionAlias(texte: string): number {
   return -1;
 }
 
-const TYPE_CONVERSION = /^[A-Za-z_][A-Za-z0-9_ ]*(\[\])?$/;
+/** Type names written in several words, or as keywords that a quoted name would not find. */
+const TYPES_CONNUS: Record<string, string> = {
+  int: "int4", integer: "int4", smallint: "int2", bigint: "int8", real: "float4", float: "float8",
+  "double precision": "float8", decimal: "numeric", boolean: "bool", char: "bpchar", character: "bpchar",
+  "character varying": "varchar", "timestamp with time zone": "timestamptz", "timestamp without time zone": "timestamp",
+  "time with time zone": "timetz", "time without time zone": "time",
+};
 
-function analyserElement(brut: string): ElementSelect {
+/** A cast's type: a known name or a plain identifier, with at most one `[]`, as the type's own name. */
+export function typeConversion(texte: string): string | null {
+  const m = /^([A-Za-z_][A-Za-z0-9_]*(?: [A-Za-z_][A-Za-z0-9_]*)*)(\[\])?$/.exec(texte.trim());
+  if (!m) return null;
+  const nom = m[1].toLowerCase();
+  const type = TYPES_CONNUS[nom] ?? (nom.includes(" ") ? null : nom);
+  if (type === null) return null;
+  return `${type}${m[2] ?? ""}`;
+}
+
+function conversionDe(texte: string, conversionTexte: string | undefined): string | null {
+  if (conversionTexte === undefined) return null;
+  const conversion = typeConversion(conversionTexte);
+  if (conversion === null) throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Invalid cast type");
+  return conversion;
+}
+
+const AGREGAT = /^(?:(.+)\.)?(count|sum|avg|max|min)\(\)(?:::(.+))?$/s;
+
+/** An element of a select list; inside an embed, a bare `count` is `count()`. */
+function analyserElement(brut: string, dansPlonge = false): ElementSelect {
   const texte = brut.trim();
   if (texte === "*") return { genre: "etoile" };
+  if (dansPlonge && texte === "count") return { genre: "agregat", fonction: "count", champ: null, alias: null, conversion: null };
   if (texte.startsWith("...")) {
-    const plonge = analyserElement(texte.slice(3));
+    const plonge = analyserElement(texte.slice(3), dansPlonge);
     if (plonge.genre !== "plonge") throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Only an embedded resource can be spread");
     return { ...plonge, etale: true };
   }
   const iAlias = positionAlias(texte);
   const alias = iAlias >= 0 ? texte.slice(0, iAlias).trim() : null;
   const reste = iAlias >= 0 ? texte.slice(iAlias + 1).trim() : texte;
+  const agregat = reste.startsWith('"') ? null : AGREGAT.exec(reste);
+  if (agregat) {
+    const fonction = agregat[2] as Agregat;
+    if (agregat[1] === undefined && fonction !== "count") throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, `${fonction}() needs a column`);
+    const champ = agregat[1] === undefined ? null : analyserChamp(agregat[1]);
+    return { genre: "agregat", fonction, champ, alias, conversion: conversionDe(texte, agregat[3]) };
+  }
   const parenthese = reste.indexOf("(");
   if (parenthese >= 0 && !reste.startsWith('"')) {
     if (!reste.endsWith(")")) throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`);
@@ -129,19 +167,17 @@ function analyserElement(brut: string): ElementSelect {
       else if (m === "left") interne = false;
       else indice = m;
     }
-    const enfants = interieur.trim() === "" ? [] : decouper(interieur).map(analyserElement);
+    const enfants = interieur.trim() === "" ? [] : decouper(interieur).map((e) => analyserElement(e, true));
     return { genre: "plonge", cible: sansGuillemets(cible.trim()), alias, indice, interne, etale: false, enfants };
   }
-  const [champTexte, conversion] = reste.split("::");
-  if (conversion !== undefined && !TYPE_CONVERSION.test(conversion.trim())) {
-    throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Invalid cast type");
-  }
-  return { genre: "colonne", champ: analyserChamp(champTexte), alias, conversion: conversion?.trim() ?? null };
+  const [champTexte, conversionTexte, ...trop] = reste.split("::");
+  if (trop.length) throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Invalid cast type");
+  return { genre: "colonne", champ: analyserChamp(champTexte), alias, conversion: conversionDe(texte, conversionTexte) };
 }
 
 export function analyserSelect(texte: string | null): ElementSelect[] {
   if (texte === null || texte.trim() === "") return [{ genre: "etoile" }];
-  return decouper(texte).map(analyserElement);
+  return decouper(texte).map((e) => analyserElement(e));
 }
 
 const OPERATEURS = new Set([

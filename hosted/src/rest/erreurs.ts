@@ -3,7 +3,7 @@
 
 export interface CorpsErreur {
   code: string;
-  details: string | null;
+  details: string | unknown[] | null;
   hint: string | null;
   message: string;
 }
@@ -19,11 +19,41 @@ export class ErreurRest extends Error {
   }
 }
 
-export function erreurRest(statut: number, code: string, message: string, details: string | null = null, hint: string | null = null, manqueCache = false): ErreurRest {
-  return new ErreurRest(statut, { code, details, hint, message }, manqueCache);
+interface Genre {
+  statut: number;
+  code: string;
+  /** The error can come from a schema cache older than the database. */
+  cache?: true;
 }
 
-export const erreurSyntaxe = (message: string, details: string | null = null) => erreurRest(400, "PGRST100", message, details);
+/** The errors the REST layer raises itself, by name. */
+const ERREURS = {
+  syntaxe: { statut: 400, code: "PGRST100" },
+  methodeFonction: { statut: 405, code: "PGRST101" },
+  jsonInvalide: { statut: 400, code: "PGRST102" },
+  sansCleConflit: { statut: 400, code: "PGRST103" },
+  schemaNonExpose: { statut: 406, code: "PGRST106" },
+  pasUnObjet: { statut: 406, code: "PGRST116" },
+  methode: { statut: 405, code: "PGRST117" },
+  etalement: { statut: 400, code: "PGRST119" },
+  tropDeLignes: { statut: 400, code: "PGRST124" },
+  chemin: { statut: 404, code: "PGRST125" },
+  relationInconnue: { statut: 400, code: "PGRST200", cache: true },
+  relationAmbigue: { statut: 300, code: "PGRST201" },
+  fonctionInconnue: { statut: 404, code: "PGRST202", cache: true },
+  colonneInconnueEcrite: { statut: 400, code: "PGRST204", cache: true },
+  tableInconnue: { statut: 404, code: "PGRST205", cache: true },
+  colonneInconnue: { statut: 400, code: "42703", cache: true },
+} satisfies Record<string, Genre>;
+
+export type NomErreur = keyof typeof ERREURS;
+
+export function erreurRest(nom: NomErreur, message: string, details: CorpsErreur["details"] = null, hint: string | null = null): ErreurRest {
+  const genre: Genre = ERREURS[nom];
+  return new ErreurRest(genre.statut, { code: genre.code, details, hint, message }, genre.cache ?? false);
+}
+
+export const erreurSyntaxe = (message: string, details: string | null = null) => erreurRest("syntaxe", message, details);
 
 interface ErreurBase {
   code?: string;
@@ -48,7 +78,7 @@ export function depuisErreurBase(e: unknown, anonyme: boolean): ErreurRest {
   if (e instanceof ErreurRest) return e;
   const b = e as ErreurBase;
   if (typeof b?.code === "string" && /^[0-9A-Z]{5}$/.test(b.code)) {
-    return erreurRest(statutPour(b.code, anonyme), b.code, b.message ?? "", b.detail ?? null, b.hint ?? null);
+    return new ErreurRest(statutPour(b.code, anonyme), { code: b.code, details: b.detail ?? null, hint: b.hint ?? null, message: b.message ?? "" });
   }
-  return erreurRest(500, "PGRST000", e instanceof Error ? e.message : String(e));
+  return new ErreurRest(500, { code: "PGRST000", details: null, hint: null, message: e instanceof Error ? e.message : String(e) });
 }

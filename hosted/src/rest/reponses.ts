@@ -9,12 +9,31 @@ export interface Lignes {
   premier: string | null;
   n: number;
   total?: number | null;
+  /** Rows an upsert inserted rather than merged. */
+  neufs?: number;
 }
 
 /** Asked for one object: exactly one row, else 406 (and the transaction is rolled back). */
 export function exigerUnique(d: Demande, lignes: Lignes): void {
   if (!(entete(d, "accept") ?? "").includes(TYPE_OBJET) || lignes.n === 1) return;
-  throw erreurRest(406, "PGRST116", "Cannot coerce the result to a single JSON object", `The result contains ${lignes.n} rows`);
+  throw erreurRest("pasUnObjet", "JSON object requested, multiple (or no) rows returned", `The result contains ${lignes.n} rows`);
+}
+
+/** `Prefer: handling=strict, max-affected=N`: the largest number of rows the request may touch. */
+export function maximumDemande(prefs: Map<string, string>): number | null {
+  const n = prefs.get("max-affected");
+  return prefs.get("handling") === "strict" && n !== undefined && /^\d+$/.test(n) ? Number(n) : null;
+}
+
+/** Above the maximum the request fails (and the transaction is rolled back). */
+export function exigerMaximum(maximum: number | null, lignes: Lignes): void {
+  if (maximum === null || lignes.n <= maximum) return;
+  throw erreurRest("tropDeLignes", "Query result exceeds max-affected preference constraint", `The query affects ${lignes.n} rows`);
+}
+
+/** A read answers 206 when it was counted and its rows are only part of the total. */
+export function statutLecture(lignes: Lignes, compter: boolean): number {
+  return compter && lignes.total != null && lignes.n < lignes.total ? 206 : 200;
 }
 
 export function reponseLignes(d: Demande, statut: number, lignes: Lignes, decalage: number, compter: boolean, corps = true): Reponse {

@@ -2,7 +2,8 @@
 // tree, order and limit placed on the node its dotted path names.
 import { analyserChamp, analyserFiltre, analyserLogique, analyserOrdre, analyserSelect, sansGuillemets } from "./analyse.ts";
 import { erreurSyntaxe } from "./erreurs.ts";
-import { construireNoeud, type Contexte, type Noeud } from "./sql.ts";
+import { construireNoeud, type Noeud } from "./plan.ts";
+import type { Contexte } from "./sql.ts";
 import type { Relation } from "../base/cache-schema.ts";
 
 const RESERVES = new Set(["select", "columns", "on_conflict"]);

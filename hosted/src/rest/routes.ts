@@ -3,13 +3,15 @@ import { relation, type Relation } from "../base/cache-schema.ts";
 import { enRole } from "../base/role.ts";
 import type { Requeteur } from "../base/adaptateur.ts";
 import { entete, json, lireJson, type Demande, type Reponse } from "../http/echange.ts";
-import { exigerUnique, reponseLignes, type Lignes } from "./reponses.ts";
+import { exigerMaximum, exigerUnique, maximumDemande, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
+import { compteDemande, compteEstime } from "./comptes.ts";
 import type { Identite } from "../http/identite.ts";
 import { SCHEMAS_EXPOSES, type Service } from "../service.ts";
 import { depuisErreurBase, erreurRest, ErreurRest } from "./erreurs.ts";
 import { colonnesDemandees, construireArbre, preferences } from "./requete.ts";
 import { appelerFonction } from "./rpc.ts";
-import { ident, nomComplet, Parametres, sqlConditions, sqlJson, sqlLecture, sqlProjection, sqlWhere, type Contexte, type Noeud } from "./sql.ts";
+import { ident, nomComplet, Parametres, sqlConditions, sqlJson, sqlLecture, sqlProjection, sqlWhere, type Contexte } from "./sql.ts";
+import type { Noeud } from "./plan.ts";
 
 function reponseErreur(e: ErreurRest): Reponse {
   return json(e.statut, e.corps);
@@ -34,7 +36,7 @@ async function executer<T>(s: Service, identite: Identite, annuler: boolean, cor
 function profilDemande(d: Demande): void {
   const profil = entete(d, d.methode === "GET" || d.methode === "HEAD" ? "accept-profile" : "content-profile");
   if (profil && !SCHEMAS_EXPOSES.includes(profil)) {
-    throw erreurRest(406, "PGRST106", `The schema must be one of the following: ${SCHEMAS_EXPOSES.join(", ")}`);
+    throw erreurRest("schemaNonExpose", `The schema must be one of the following: ${SCHEMAS_EXPOSES.join(", ")}`);
   }
 }
 
@@ -49,7 +51,7 @@ function plageDemandee(d: Demande): { decalage: number; limite: number | null } 
 function verifierColonnes(rel: Relation, colonnes: string[]): void {
   for (const c of colonnes) {
     if (!rel.colonnes.has(c)) {
-      throw erreurRest(400, "PGRST204", `Could not find the '${c}' column of '${rel.nom}' in the schema cache`, null, null, true);
+      throw erreurRest("colonneInconnueEcrite", `Could not find the '${c}' column of '${rel.nom}' in the schema cache`);
     }
   }
 }
@@ -57,7 +59,7 @@ function verifierColonnes(rel: Relation, colonnes: string[]): void {
 function lignesDuCorps(corps: unknown): Record<string, unknown>[] {
   const lignes = Array.isArray(corps) ? corps : [corps];
   if (!lignes.every((l) => typeof l === "object" && l !== null && !Array.isArray(l))) {
-    throw erreurRest(400, "PGRST102", "Empty or invalid json");
+    throw erreurRest("jsonInvalide", "Empty or invalid json");
   }
   return lignes as Record<string, unknown>[];
 }
@@ -70,7 +72,8 @@ async function lignesDe(q: Requeteur, sql: string, params: Parametres): Promise<
 async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Relation): Promise<Reponse> {
   const params = d.url.searchParams;
   const prefs = preferences(entete(d, "prefer"));
-  const compter = ["exact", "planned", "estimated"].includes(prefs.get("count") ?? "");
+  const compte = compteDemande(prefs);
+  const compter = compte !== null;
   const representation = prefs.get("return") === "representation";
   const annuler = prefs.get("tx") === "rollback";
   const ctx: Contexte = { cache: s.cache, parametres: new Parametres(), alias: 0 };
@@ -82,29 +85,35 @@ async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Rel
       noeud.decalage ??= plage.decalage;
       if (plage.limite !== null) noeud.limite ??= plage.limite;
     }
-    const sql = sqlLecture(ctx, noeud, compter);
+    const sql = sqlLecture(ctx, noeud, compte === "exact");
     const lignes = await executer(s, identite, false, async (q) => {
       const l = await lignesDe(q, sql, ctx.parametres);
       exigerUnique(d, l);
+      if (compter && compte !== "exact") l.total = await compteEstime(q, ctx, noeud);
       return l;
     });
-    return reponseLignes(d, 200, lignes, noeud.decalage ?? 0, compter);
+    return reponseLignes(d, statutLecture(lignes, compter), lignes, noeud.decalage ?? 0, compter);
   }
 
   const mutation = await sqlMutation(ctx, d, rel, noeud, prefs);
   if (mutation === null) return { statut: d.methode === "POST" ? 201 : 204, entetes: { "content-range": "*/0" } };
+  const maximum = d.methode === "POST" ? null : maximumDemande(prefs);
   const lignes = await executer(s, identite, annuler, async (q) => {
     if (representation) {
       const l = await lignesDe(q, mutation.avecRetour, ctx.parametres);
       exigerUnique(d, l);
+      exigerMaximum(maximum, l);
       return l;
     }
-    const r = await q.requete(mutation.sql, mutation.parametres.valeurs);
-    const l: Lignes = { corps: "[]", premier: null, n: r.nombre };
+    const r = await q.requete<Lignes>(mutation.sql, mutation.parametres.valeurs);
+    const l: Lignes = mutation.fusion ? { ...r.rows[0], corps: "[]", premier: null } : { corps: "[]", premier: null, n: r.nombre };
     exigerUnique(d, l);
+    exigerMaximum(maximum, l);
     return l;
   });
-  const statut = d.methode === "POST" ? 201 : representation ? 200 : 204;
+  // An upsert that only merged rows already there created nothing.
+  const fusionSeule = mutation.fusion && lignes.n > 0 && lignes.neufs === 0;
+  const statut = d.methode === "POST" ? (fusionSeule ? 200 : 201) : representation ? 200 : 204;
   const reponse = reponseLignes(d, statut, lignes, 0, compter, representation);
   if (!representation) reponse.entetes!["content-range"] = `*/${compter ? lignes.n : "*"}`;
   return reponse;
@@ -116,6 +125,8 @@ interface Mutation {
   parametres: Parametres;
   /** The statement with the rows it touched as JSON, with the context's parameters. */
   avecRetour: string;
+  /** An upsert that merges: both statements also give `neufs`, how many rows were inserted. */
+  fusion: boolean;
 }
 
 async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeud, prefs: Map<string, string>): Promise<Mutation | null> {
@@ -134,15 +145,26 @@ async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeu
     return sqlInsertion(p, rel, noeud.alias, lignesDuCorps(corpsLu), colonnesDemandees(d.url.searchParams), prefs, d.url.searchParams.get("on_conflict"));
   };
   if (d.methode !== "DELETE" && d.methode !== "PATCH" && d.methode !== "POST") {
-    throw erreurRest(405, "PGRST117", `Unsupported HTTP method: ${d.methode}`);
+    throw erreurRest("methode", `Unsupported HTTP method: ${d.methode}`);
   }
   const corpsLu = d.methode === "DELETE" ? null : await lireJson(d);
   const seul = new Parametres();
   const sql = instruction(seul);
   if (sql === null) return null;
   const principal = instruction(ctx.parametres)!;
-  const avecRetour = `with r as (${principal} returning ${noeud.alias}.*) ${sqlJson(`select ${sqlProjection(ctx, noeud)} from r as ${noeud.alias}`, null)}`;
-  return { sql, parametres: seul, avecRetour };
+  const a = noeud.alias;
+  const fusion = d.methode === "POST" && prefs.get("resolution") === "merge-duplicates";
+  const p = sqlProjection(ctx, noeud);
+  const lues = `select ${p.liste} from r as ${a}${p.groupes}`;
+  if (!fusion) return { sql, parametres: seul, avecRetour: `with r as (${principal} returning ${a}.*) ${sqlJson(lues, null)}`, fusion };
+  // A row the statement inserted has no deleting transaction yet: its xmax is 0.
+  const neufs = "(select count(*) filter (where neuf) from r0)::int as neufs";
+  return {
+    sql: `with r0 as (${sql} returning (${a}.xmax = 0) as neuf) select count(*)::int as n, ${neufs} from r0`,
+    parametres: seul,
+    avecRetour: `with r0 as (${principal} returning ${a} as ligne, (${a}.xmax = 0) as neuf), r as (select (r0.ligne).* from r0) select j.*, ${neufs} from (${sqlJson(lues, null)}) j`,
+    fusion,
+  };
 }
 
 function sqlInsertion(
@@ -152,13 +174,13 @@ function sqlInsertion(
   if (lignes.length === 0) return null;
   const colonnes = demandees ?? Object.keys(lignes[0]);
   if (!demandees && lignes.some((l) => Object.keys(l).length !== colonnes.length || colonnes.some((c) => !(c in l)))) {
-    throw erreurRest(400, "PGRST102", "All object keys must match");
+    throw erreurRest("jsonInvalide", "All object keys must match");
   }
   verifierColonnes(rel, colonnes);
   const table = `${nomComplet(rel)} as ${alias}`;
   let sql: string;
   if (colonnes.length === 0) {
-    if (lignes.length > 1) throw erreurRest(400, "PGRST102", "All object keys must match");
+    if (lignes.length > 1) throw erreurRest("jsonInvalide", "All object keys must match");
     sql = `insert into ${table} default values`;
   } else if (prefs.get("missing") === "default") {
     const valeurs = lignes.map((l) => {
@@ -173,7 +195,7 @@ function sqlInsertion(
   const resolution = prefs.get("resolution");
   if (resolution === "merge-duplicates" || resolution === "ignore-duplicates") {
     const conflit = surConflit ? surConflit.split(",").map((c) => c.trim()) : rel.clePrimaire;
-    if (conflit.length === 0) throw erreurRest(400, "PGRST103", "An upsert needs a primary key or on_conflict columns");
+    if (conflit.length === 0) throw erreurRest("sansCleConflit", "An upsert needs a primary key or on_conflict columns");
     verifierColonnes(rel, conflit);
     sql += ` on conflict (${conflit.map(ident).join(", ")}) `;
     sql += resolution === "ignore-duplicates" || colonnes.length === 0
@@ -188,10 +210,10 @@ async function essayer(s: Service, d: Demande, identite: Identite): Promise<Repo
   const morceaux = d.chemin.split("/").filter(Boolean).map(decodeURIComponent);
   if (morceaux.length === 0) return json(200, { swagger: "2.0", info: { title: "Vestrio" } });
   if (morceaux[0] === "rpc" && morceaux.length === 2) return appelerFonction(s, d, identite, morceaux[1], executer);
-  if (morceaux.length !== 1) return json(404, { code: "PGRST125", details: null, hint: null, message: `Invalid path specified in request URL` });
+  if (morceaux.length !== 1) throw erreurRest("chemin", "Invalid path specified in request URL");
   const rel = relation(s.cache, "public", morceaux[0]);
   if (!rel) {
-    throw erreurRest(404, "PGRST205", `Could not find the table 'public.${morceaux[0]}' in the schema cache`, null, null, true);
+    throw erreurRest("tableInconnue", `Could not find the table 'public.${morceaux[0]}' in the schema cache`);
   }
   return traiterTable(s, d, identite, rel);
 }
@@ -207,7 +229,7 @@ export async function traiterRest(s: Service, d: Demande, identite: Identite): P
       return await essayer(s, d, identite);
     }
   } catch (e) {
-    if (e instanceof SyntaxError) return json(400, { code: "PGRST102", details: null, hint: null, message: "Empty or invalid json" });
+    if (e instanceof SyntaxError) return reponseErreur(erreurRest("jsonInvalide", "Empty or invalid json"));
     return reponseErreur(depuisErreurBase(e, anonyme));
   }
 }

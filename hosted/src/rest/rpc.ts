@@ -7,7 +7,9 @@ import type { Identite } from "../http/identite.ts";
 import type { Service } from "../service.ts";
 import { erreurRest } from "./erreurs.ts";
 import { construireArbre, preferences } from "./requete.ts";
-import { exigerUnique, reponseLignes, type Lignes } from "./reponses.ts";
+import { exigerMaximum, exigerUnique, maximumDemande, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
+import { compteDemande, compteEstime } from "./comptes.ts";
+import type { Noeud } from "./plan.ts";
 import { ident, nomComplet, Parametres, sqlJson, sqlLecture, type Contexte } from "./sql.ts";
 import { texteSql } from "./valeurs.ts";
 
@@ -19,10 +21,9 @@ function introuvable(nom: string, cles: string[]): never {
   const liste = [...cles].sort();
   const signature = liste.length ? `public.${nom}(${liste.join(", ")})` : `public.${nom} without parameters`;
   throw erreurRest(
-    404, "PGRST202",
+    "fonctionInconnue",
     `Could not find the function ${signature} in the schema cache`,
     `Searched for the function public.${nom} with ${liste.length ? `parameters ${liste.join(", ")}` : "no parameters"} or with a single unnamed json/jsonb parameter, but no matches were found in the schema cache.`,
-    null, true,
   );
 }
 
@@ -42,20 +43,22 @@ function choisir(candidates: Fonction[], cles: string[], corpsEntier: boolean): 
 
 function relationDeRetour(s: Service, f: Fonction): Relation {
   const nom = f.typeRetour.replace(/^public\./, "").replace(/"/g, "");
-  return relation(s.cache, "public", nom) ?? { schema: "public", nom: f.nom, vue: false, colonnes: new Map(), ordre: [], clePrimaire: [] };
+  return relation(s.cache, "public", nom) ?? { schema: "public", nom: f.nom, vue: false, colonnes: new Map(), ordre: [], clePrimaire: [], uniques: [] };
 }
 
 export async function appelerFonction(s: Service, d: Demande, identite: Identite, nom: string, executer: Executer): Promise<Reponse> {
   const candidates = fonctions(s.cache, "public", nom);
   const params = d.url.searchParams;
   const prefs = preferences(entete(d, "prefer"));
-  const compter = ["exact", "planned", "estimated"].includes(prefs.get("count") ?? "");
+  const compte = compteDemande(prefs);
+  const compter = compte !== null;
+  const annuler = prefs.get("tx") === "rollback";
   let valeurs: Record<string, unknown>;
   let corpsEntier = false;
   const ignores = new Set<string>();
   if (d.methode === "POST") {
     const corps = await lireJson(d);
-    if (typeof corps !== "object" || corps === null || Array.isArray(corps)) throw erreurRest(400, "PGRST102", "Empty or invalid json");
+    if (typeof corps !== "object" || corps === null || Array.isArray(corps)) throw erreurRest("jsonInvalide", "Empty or invalid json");
     valeurs = corps as Record<string, unknown>;
     corpsEntier = true;
   } else if (d.methode === "GET" || d.methode === "HEAD") {
@@ -68,7 +71,7 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
       }
     }
   } else {
-    throw erreurRest(405, "PGRST101", "Only GET, HEAD and POST are allowed for calling functions");
+    throw erreurRest("methodeFonction", "Only GET, HEAD and POST are allowed for calling functions");
   }
   if (candidates.length === 0) introuvable(nom, Object.keys(valeurs));
   const choix = choisir(candidates, Object.keys(valeurs), corpsEntier || prefs.get("params") === "single-object");
@@ -85,27 +88,30 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
   const appel = `${nomComplet(f)}(${args.join(", ")})`;
 
   if (f.retour === "vide") {
-    await executer(s, identite, false, (q) => q.requete(`select ${appel}`, ctx.parametres.valeurs));
+    await executer(s, identite, annuler, (q) => q.requete(`select ${appel}`, ctx.parametres.valeurs));
     return { statut: 204, entetes: {} };
   }
   let sql: string;
   let decalage = 0;
+  let noeud: Noeud | null = null;
   if (f.retour === "lignes") {
-    const noeud = construireArbre(ctx, relationDeRetour(s, f), appel, params, { ignores });
+    noeud = construireArbre(ctx, relationDeRetour(s, f), appel, params, { ignores });
     decalage = noeud.decalage ?? 0;
-    sql = sqlLecture(ctx, noeud, compter);
+    sql = sqlLecture(ctx, noeud, compte === "exact");
   } else if (f.ensemble) {
     sql = sqlJson(`select v from ${appel} as v`, null, "x.v");
   } else {
     sql = `select to_json(${appel})::text as premier, 1 as n`;
   }
-  const lignes = await executer(s, identite, false, async (q) => {
+  const lignes = await executer(s, identite, annuler, async (q) => {
     const r = await q.requete<Lignes>(sql, ctx.parametres.valeurs);
     const l = r.rows[0];
     if (!f.ensemble && f.retour === "valeur") return { corps: l.premier ?? "null", premier: l.premier, n: 1 };
     if (!f.ensemble) return { ...l, corps: l.premier ?? "null" };
     exigerUnique(d, l);
+    exigerMaximum(maximumDemande(prefs), l);
+    if (noeud && compter && compte !== "exact") l.total = await compteEstime(q, ctx, noeud);
     return l;
   });
-  return reponseLignes(d, 200, lignes, decalage, compter);
+  return reponseLignes(d, statutLecture(lignes, compter), lignes, decalage, compter);
 }

@@ -1,11 +1,13 @@
-// Turns a read request (a tree of the relation and its embedded resources, each with its
-// conditions, order and limits) into one SQL statement whose JSON is produced by the database.
-import { relation, type CacheSchema, type Relation } from "../base/cache-schema.ts";
-import { analyserListe, nomSortie, type Champ, type Condition, type ElementSelect, type Filtre, type Ordre } from "./analyse.ts";
+// The SQL text of a plan: one statement whose JSON is produced by the database. Request text
+// reaches it only as quoted identifiers or as parameters.
+import { analyserListe, nomSortie, type Champ, type Condition, type Filtre } from "./analyse.ts";
 import { erreurRest, erreurSyntaxe } from "./erreurs.ts";
+import type { ContextePlan, Enfant, Noeud } from "./plan.ts";
 
 export const ident = (nom: string) => `"${nom.replace(/"/g, '""')}"`;
 export const litteral = (texte: string) => `'${texte.replace(/'/g, "''")}'`;
+/** A cast's type name (`int4`, `text[]`) as SQL: the name quoted, then its array mark. */
+export const sqlType = (type: string) => (type.endsWith("[]") ? `${ident(type.slice(0, -2))}[]` : ident(type));
 export const nomComplet = (r: { schema: string; nom: string }) => `${ident(r.schema)}.${ident(r.nom)}`;
 
 export class Parametres {
@@ -16,106 +18,8 @@ export class Parametres {
   }
 }
 
-export interface Noeud {
-  relation: Relation;
-  /** The SQL the relation is read from: a table name, or a function call. */
-  source: string;
-  alias: string;
-  elements: ElementSelect[];
-  enfants: Enfant[];
-  conditions: Condition[];
-  ordres: Ordre[];
-  limite: number | null;
-  decalage: number | null;
-}
-
-export interface Enfant {
-  cle: string;
-  noeud: Noeud;
-  /** true: the embedded row is the one this row points to (many-to-one). */
-  versParent: boolean;
-  colonnesIci: string[];
-  colonnesLa: string[];
-  interne: boolean;
-  /** `...rel(cols)`: the embedded row's columns become columns of this row. */
-  etale: boolean;
-}
-
-export interface Contexte {
-  cache: CacheSchema;
-  parametres: Parametres;
-  alias: number;
-}
-
-export function nouvelAlias(ctx: Contexte): string {
-  return `t${ctx.alias++}`;
-}
-
-interface Lien {
-  relation: Relation;
-  versParent: boolean;
-  colonnesIci: string[];
-  colonnesLa: string[];
-  contrainte: string;
-}
-
-function resoudreLien(cache: CacheSchema, source: Relation, cible: string, indice: string | null): Lien {
-  const candidats: Lien[] = [];
-  for (const k of cache.cles) {
-    const iciVersLa = k.schema === source.schema && k.table === source.nom;
-    const laVersIci = k.schemaCible === source.schema && k.tableCible === source.nom;
-    if (iciVersLa && (k.tableCible === cible || (k.colonnes.length === 1 && k.colonnes[0] === cible))) {
-      if (indice === null || indice === k.nom || k.colonnes.includes(indice)) {
-        const r = relation(cache, k.schemaCible, k.tableCible);
-        if (r) candidats.push({ relation: r, versParent: true, colonnesIci: k.colonnes, colonnesLa: k.colonnesCibles, contrainte: k.nom });
-      }
-    }
-    if (laVersIci && k.table === cible && k.schema === source.schema) {
-      if (indice === null || indice === k.nom || k.colonnes.includes(indice)) {
-        const r = relation(cache, k.schema, k.table);
-        if (r) candidats.push({ relation: r, versParent: false, colonnesIci: k.colonnesCibles, colonnesLa: k.colonnes, contrainte: k.nom });
-      }
-    }
-  }
-  const contraintes = new Set(candidats.map((c) => c.contrainte));
-  if (candidats.length === 0) {
-    throw erreurRest(
-      400, "PGRST200",
-      `Could not find a relationship between '${source.nom}' and '${cible}' in the schema cache`,
-      `Searched for a foreign key relationship between '${source.nom}' and '${cible}' in the schema '${source.schema}', but no matches were found.`,
-      null, true,
-    );
-  }
-  if (contraintes.size > 1) {
-    throw erreurRest(
-      300, "PGRST201",
-      `Could not embed because more than one relationship was found for '${source.nom}' and '${cible}'`,
-      candidats.map((c) => c.contrainte).join(", "),
-      `Try changing '${cible}' to one of the following: ${candidats.map((c) => `'${cible}!${c.contrainte}'`).join(", ")}. Find the desired relationship in the 'details' key.`,
-    );
-  }
-  return candidats[0];
-}
-
-/** Builds the tree of a select list over `rel`, resolving every embedded resource. */
-export function construireNoeud(ctx: Contexte, rel: Relation, source: string, elements: ElementSelect[]): Noeud {
-  const noeud: Noeud = { relation: rel, source, alias: nouvelAlias(ctx), elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null };
-  for (const e of elements) {
-    if (e.genre !== "plonge") {
-      noeud.elements.push(e);
-      continue;
-    }
-    const lien = resoudreLien(ctx.cache, rel, e.cible, e.indice);
-    const enfant = construireNoeud(ctx, lien.relation, nomComplet(lien.relation), e.enfants.length ? e.enfants : [{ genre: "etoile" }]);
-    const cle = e.alias ?? e.cible;
-    if (e.etale && (!lien.versParent || enfant.enfants.length > 0)) {
-      throw erreurRest(400, "PGRST119", `A spread operation on '${e.cible}' is only possible on a to-one relationship without nested embeds`);
-    }
-    noeud.enfants.push({ cle, noeud: enfant, versParent: lien.versParent, colonnesIci: lien.colonnesIci, colonnesLa: lien.colonnesLa, interne: e.interne, etale: e.etale });
-    noeud.elements.push({ ...e, alias: cle });
-  }
-  return noeud;
-}
+/** What writing SQL needs: the plan's context and the statement's parameters. */
+export type Contexte = ContextePlan & { parametres: Parametres };
 
 interface ExpressionChamp {
   sql: string;
@@ -123,15 +27,16 @@ interface ExpressionChamp {
   type: string | null;
 }
 
-function expressionChamp(noeud: Noeud, champ: Champ): ExpressionChamp {
+function expressionChamp(ctx: Contexte, noeud: Noeud, champ: Champ): ExpressionChamp {
   const rel = noeud.relation;
   const colonne = rel.colonnes.get(champ.colonne);
   if (!colonne && rel.colonnes.size > 0) {
-    throw erreurRest(400, "42703", `column ${rel.nom}.${champ.colonne} does not exist`, null, null, true);
+    throw erreurRest("colonneInconnue", `column ${noeud.nomErreur}.${champ.colonne} does not exist`);
   }
   let sql = `${noeud.alias}.${ident(champ.colonne)}`;
   for (const pas of champ.json) {
-    sql += `${pas.fleche}${/^-?\d+$/.test(pas.cle) ? pas.cle : litteral(pas.cle)}`;
+    const p = ctx.parametres.ajouter(pas.cle);
+    sql += `${pas.fleche}${/^-?\d+$/.test(pas.cle) ? `${p}::int` : `${p}::text`}`;
   }
   const type = champ.json.length ? (champ.json[champ.json.length - 1].fleche === "->>" ? "text" : "jsonb") : colonne?.type ?? null;
   return { sql, type };
@@ -147,7 +52,7 @@ function valeurTypee(ctx: Contexte, valeur: string, type: string | null): string
 }
 
 function sqlFiltre(ctx: Contexte, noeud: Noeud, f: Filtre): string {
-  const expr = expressionChamp(noeud, f.champ);
+  const expr = expressionChamp(ctx, noeud, f.champ);
   const gauche = expr.type ? expr.sql : `${expr.sql}::text`;
   let sql: string;
   const op = f.operateur;
@@ -188,6 +93,12 @@ export function sqlCondition(ctx: Contexte, noeud: Noeud, c: Condition): string 
 }
 
 function sqlLien(parent: Noeud, enfant: Enfant): string {
+  const j = enfant.jonction;
+  if (j) {
+    const egalites = (colonnesJ: string[], n: Noeud, colonnes: string[]) => colonnesJ.map((c, i) => `${j.alias}.${ident(c)} = ${n.alias}.${ident(colonnes[i])}`);
+    const dedans = [...egalites(j.versIci, parent, enfant.colonnesIci), ...egalites(j.versLa, enfant.noeud, enfant.colonnesLa)];
+    return `exists (select 1 from ${nomComplet(j.relation)} as ${j.alias} where ${dedans.join(" and ")})`;
+  }
   return enfant.colonnesLa.map((c, i) => `${enfant.noeud.alias}.${ident(c)} = ${parent.alias}.${ident(enfant.colonnesIci[i])}`).join(" and ");
 }
 
@@ -208,7 +119,7 @@ export function sqlOrdreLimite(ctx: Contexte, noeud: Noeud): string {
   let sql = "";
   if (noeud.ordres.length) {
     sql += " order by " + noeud.ordres.map((o) => {
-      const e = expressionChamp(noeud, o.champ);
+      const e = expressionChamp(ctx, noeud, o.champ);
       return `${e.sql} ${o.desc ? "desc" : "asc"}${o.nulls ? ` nulls ${o.nulls}` : ""}`;
     }).join(", ");
   }
@@ -217,40 +128,55 @@ export function sqlOrdreLimite(ctx: Contexte, noeud: Noeud): string {
   return sql;
 }
 
-/** The select list of a node, embedded resources as JSON sub-queries. */
-export function sqlProjection(ctx: Contexte, noeud: Noeud): string {
-  const colonnes: string[] = [];
-  for (const e of noeud.elements) {
-    if (e.genre === "etoile") colonnes.push(`${noeud.alias}.*`);
-    else if (e.genre === "colonne") {
-      const expr = expressionChamp(noeud, e.champ).sql;
-      colonnes.push(`${e.conversion ? `(${expr})::${e.conversion}` : expr} as ${ident(e.alias ?? nomSortie(e.champ))}`);
-    } else {
-      const enfant = noeud.enfants.find((x) => x.cle === e.alias)!;
-      if (enfant.etale) colonnes.push(...sqlEtale(ctx, noeud, enfant));
-      else colonnes.push(`(${sqlEnfant(ctx, noeud, enfant)}) as ${ident(enfant.cle)}`);
+/** One item of a select list: its SQL, the key it gets (none for `alias.*`), whether it aggregates rows. */
+type Sortie = [sql: string, nom: string | null, agrege?: true];
+
+const converti = (sql: string, conversion: string | null) => (conversion ? `(${sql})::${sqlType(conversion)}` : sql);
+
+const agrege = (noeud: Noeud) => noeud.elements.some((e) => e.genre === "agregat");
+
+/**
+ * The items of a node's select list, embedded resources as JSON sub-queries; `*` as each column
+ * when `enColonnes` or when the node aggregates (its groups are then every other item).
+ */
+function sorties(ctx: Contexte, noeud: Noeud, enColonnes: boolean): Sortie[] {
+  const colonnes = enColonnes || agrege(noeud);
+  return noeud.elements.flatMap((e): Sortie[] => {
+    if (e.genre === "etoile") return colonnes ? noeud.relation.ordre.map((c) => [`${noeud.alias}.${ident(c)}`, c]) : [[`${noeud.alias}.*`, null]];
+    if (e.genre === "colonne") return [[converti(expressionChamp(ctx, noeud, e.champ).sql, e.conversion), e.alias ?? nomSortie(e.champ)]];
+    if (e.genre === "agregat") {
+      const sql = e.champ ? `${e.fonction}(${expressionChamp(ctx, noeud, e.champ).sql})` : "count(*)";
+      return [[converti(sql, e.conversion), e.alias ?? e.fonction, true]];
     }
-  }
-  return colonnes.join(", ");
+    const enfant = noeud.enfants.find((x) => x.cle === e.alias)!;
+    if (enfant.sansChamps) return [];
+    if (enfant.etale) return sortiesEtalees(ctx, noeud, enfant);
+    return [[`(${sqlEnfant(ctx, noeud, enfant)})`, enfant.cle]];
+  });
 }
 
-/** One scalar sub-query per column of a spread to-one embed. */
-function sqlEtale(ctx: Contexte, parent: Noeud, enfant: Enfant): string[] {
+/** The select list of a node, and its `group by` (by position) when it aggregates. */
+export function sqlProjection(ctx: Contexte, noeud: Noeud): { liste: string; groupes: string } {
+  const s = sorties(ctx, noeud, false);
+  const positions = s.flatMap(([, , a], i) => (a ? [] : [String(i + 1)]));
+  return {
+    liste: s.map(([sql, nom]) => (nom === null ? sql : `${sql} as ${ident(nom)}`)).join(", "),
+    groupes: agrege(noeud) && positions.length ? ` group by ${positions.join(", ")}` : "",
+  };
+}
+
+/** A spread to-one embed: one scalar sub-query per item of its select list, its own embeds included. */
+function sortiesEtalees(ctx: Contexte, parent: Noeud, enfant: Enfant): Sortie[] {
   const n = enfant.noeud;
   const where = sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]));
-  const champs = n.elements.flatMap((e): [string, string][] => {
-    if (e.genre === "etoile") return n.relation.ordre.map((c) => [`${n.alias}.${ident(c)}`, c]);
-    if (e.genre !== "colonne") return [];
-    const expr = expressionChamp(n, e.champ).sql;
-    return [[e.conversion ? `(${expr})::${e.conversion}` : expr, e.alias ?? nomSortie(e.champ)]];
-  });
-  return champs.map(([expr, nom]) => `(select ${expr} from ${n.source} as ${n.alias}${where}) as ${ident(nom)}`);
+  return sorties(ctx, n, true).map(([sql, nom]) => [`(select ${sql} from ${n.source} as ${n.alias}${where})`, nom]);
 }
 
 function sqlEnfant(ctx: Contexte, parent: Noeud, enfant: Enfant): string {
   const n = enfant.noeud;
-  const interieur = `select ${sqlProjection(ctx, n)} from ${n.source} as ${n.alias}${sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]))}`;
-  if (enfant.versParent) return `select row_to_json(x) from (${interieur}) x`;
+  const p = sqlProjection(ctx, n);
+  const interieur = `select ${p.liste} from ${n.source} as ${n.alias}${sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]))}${p.groupes}`;
+  if (enfant.unique) return `select row_to_json(x) from (${interieur}) x`;
   return `select coalesce(json_agg(x), '[]'::json) from (${interieur}${sqlOrdreLimite(ctx, n)}) x`;
 }
 
@@ -260,7 +186,9 @@ export function sqlJson(selection: string, compte: string | null, element = "x")
 }
 
 export function sqlLecture(ctx: Contexte, noeud: Noeud, compter: boolean): string {
+  // The select list first: its unknown columns are the ones an error names.
+  const p = sqlProjection(ctx, noeud);
   const where = sqlWhere(sqlConditions(ctx, noeud));
-  const selection = `select ${sqlProjection(ctx, noeud)} from ${noeud.source} as ${noeud.alias}${where}${sqlOrdreLimite(ctx, noeud)}`;
+  const selection = `select ${p.liste} from ${noeud.source} as ${noeud.alias}${where}${p.groupes}${sqlOrdreLimite(ctx, noeud)}`;
   return sqlJson(selection, compter ? `select count(*)::int from ${noeud.source} as ${noeud.alias}${where}` : null);
 }
