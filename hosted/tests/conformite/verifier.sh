@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the public test suite of the JavaScript PostgREST client (kept outside the project, in
-# CONFORMITE_REST) against this checkout's service, on PGlite or, given a PostgreSQL admin URL, on a
+# CONFORMITE_REST, by default the shared/ folder beside the checkout) against this checkout's service, on PGlite or, given a PostgreSQL admin URL, on a
 # fresh database of that server. Prints the suite's figure, then every failure that is not in
 # echecs-attendus.txt (each line there: a test's full name, " | ", why the service is left that way).
 # Exit status 1 when a failure is not expected; a listed test that now passes is only reported.
@@ -8,12 +8,12 @@
 set -uo pipefail
 ici="$(cd "$(dirname "$0")" && pwd)"
 hosted="$(cd "$ici/../.." && pwd)"
-harnais="${CONFORMITE_REST:-/work/shared/conformite-rest}"
+harnais="${CONFORMITE_REST:-$(cd "$hosted/../.." && pwd)/shared/conformite-rest}"
 admin="${1:-}"
 
 if [ ! -f "$harnais/lancer" ]; then
-  echo "conformité : harnais absent ($harnais), non lancé"
-  exit 0
+  echo "conformité : harnais absent ($harnais)"
+  exit 1
 fi
 
 tmp="$(mktemp -d)"
