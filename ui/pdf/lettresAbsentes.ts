@@ -3,12 +3,12 @@
 // Invisible marks (zero-width spaces, joiners, variation selectors) that the fonts lack are left out.
 import type { jsPDF } from "jspdf";
 
-export const SUBSTITUT = "\u25a1";
+const SUBSTITUT = "\u25a1";
 
 const INVISIBLE = /^[\p{Cf}\uFE00-\uFE0F]$/u;
 
 /** The text as the font can draw it: composed (NFC), each letter it lacks as the white square. */
-export function texteDessinable(texte: string, dansLaPolice: (code: number) => boolean): string {
+function texteDessinable(texte: string, dansLaPolice: (code: number) => boolean): string {
   let sortie = "";
   for (const lettre of texte.normalize("NFC")) {
     const code = lettre.codePointAt(0) ?? 0;
