@@ -14,4 +14,5 @@ export const ECRITURES: { ecriture: string; texte: string; lu: string }[] = [
   { ecriture: "signes", texte: "Lyon → Nice ← • ™ ≤ 5 ≥ 2 ≠ ≈ ‰ № ₫", lu: "Lyon → Nice ← • ™ ≤ 5 ≥ 2 ≠ ≈ ‰ № ₫" },
   { ecriture: "hors des polices", texte: "Wang 王芳 ✓ 😀 ₽ fin", lu: "Wang □□ □ □ □ fin" },
   { ecriture: "marques invisibles", texte: "Zo\u2060é ❤\uFE0F", lu: "Zoé □" },
+  { ecriture: "tabulation", texte: "Rue\tHaute", lu: "Rue Haute" },
 ];

@@ -1,6 +1,7 @@
 // Text drawn with a letter the embedded fonts lack: the PDF library would stop the line at that
 // letter and lose the rest, so each such letter is drawn as a white square from the font instead.
-// Invisible marks (zero-width spaces, joiners, variation selectors) that the fonts lack are left out.
+// A space the fonts lack (a tab) is drawn as a plain space; invisible marks (zero-width spaces,
+// joiners, variation selectors) that they lack are left out.
 import type { jsPDF } from "jspdf";
 
 const SUBSTITUT = "\u25a1";
@@ -13,6 +14,7 @@ function texteDessinable(texte: string, dansLaPolice: (code: number) => boolean)
   for (const lettre of texte.normalize("NFC")) {
     const code = lettre.codePointAt(0) ?? 0;
     if (code <= 0xffff && dansLaPolice(code)) sortie += lettre;
+    else if (/^\s$/u.test(lettre)) sortie += " ";
     else if (!INVISIBLE.test(lettre)) sortie += SUBSTITUT;
   }
   return sortie;
