@@ -1,10 +1,11 @@
 // The PDF library and its table plug-in, loaded on demand (they are large) and once per window,
-// with the embedded fonts every document uses (Liberation Sans: Helvetica's metrics, with the euro
-// sign, accents and French spaces).
+// with the embedded fonts every document uses (Liberation Sans: Helvetica's metrics, with the Latin
+// alphabets of Europe and Vietnam, Greek, Cyrillic and the common signs).
 import type { jsPDF } from "jspdf";
 import type { UserOptions } from "jspdf-autotable";
 import regulier from "../assets/pdf/LiberationSans-Regular.ttf?inline";
 import gras from "../assets/pdf/LiberationSans-Bold.ttf?inline";
+import { remplacerLettresAbsentes } from "./lettresAbsentes";
 
 export interface BibliothequePdf {
   Document: typeof jsPDF;
@@ -43,12 +44,13 @@ const base64 = (adresse: string) => adresse.slice(adresse.indexOf(",") + 1);
 /** A new A4 portrait document in millimetres, with the embedded fonts. */
 export function nouveauPdf(): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
   const { Document, tableau } = bibliothequePdf();
-  const doc = new Document({ unit: "mm", format: "a4", orientation: "portrait", putOnlyUsedFonts: true });
+  const doc = new Document({ unit: "mm", format: "a4", orientation: "portrait", putOnlyUsedFonts: true, compress: true });
   doc.addFileToVFS("LiberationSans-Regular.ttf", base64(regulier));
   doc.addFileToVFS("LiberationSans-Bold.ttf", base64(gras));
   doc.addFont("LiberationSans-Regular.ttf", POLICE, "normal");
   doc.addFont("LiberationSans-Bold.ttf", POLICE, "bold");
   doc.setFont(POLICE, "normal");
+  remplacerLettresAbsentes(doc);
   return { doc, tableau };
 }
 

@@ -3,6 +3,7 @@ import "../tests/fuseauParis";
 import { beforeAll, describe, expect, test } from "vitest";
 import { chargerPdf } from "./bibliotheque";
 import { lignesTva, pdfFacture, MENTION_ACCORD, MENTION_FRANCHISE, type DocumentPdf, type EntreprisePdf } from "./facture";
+import { ECRITURES } from "./ecritures";
 import { relirePdf } from "./lecturePdf";
 import { totauxDoc } from "../ventes/documents";
 
@@ -99,6 +100,14 @@ describe("facture PDF", () => {
       [["TVA 20 %", "-18,00 €"], ["TVA 5,5 %", "-2,48 €"]]],
   ])("lignes de TVA : %s", (_cas, lignes, remise, champs, attendu) => {
     expect(lignesTva({ type: "facture", lignes, remise, ...champs })).toEqual(attendu);
+  });
+
+  test.each(ECRITURES)("lettres $ecriture : lues telles quelles en gras comme en normal", ({ texte, lu }) => {
+    const d = document({ client_nom: texte, lignes: [{ designation: `Coffret ${texte}`, quantite: 1, prix_ht: 10, tva: 20 }], note: `Note ${texte}` });
+    const t = plat(relirePdf(pdfFacture({ ...FIRME, raison_sociale: `Atelier ${texte}` }, d)).texte);
+    for (const attendu of [`Atelier ${lu}`, `FACTURÉ À ${lu}`, `Coffret ${lu}`, `Note ${lu}`, `Atelier ${lu} · SIRET`]) {
+      expect(t).toContain(attendu);
+    }
   });
 
   test("en franchise, la mention 293 B vient avant la note", () => {

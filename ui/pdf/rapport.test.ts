@@ -3,6 +3,7 @@ import "../tests/fuseauParis";
 import { beforeAll, describe, expect, test } from "vitest";
 import { chargerPdf } from "./bibliotheque";
 import { pdfRapport, pdfRapportPret, type DonneesRapport } from "./rapport";
+import { ECRITURES } from "./ecritures";
 import { relirePdf } from "./lecturePdf";
 
 beforeAll(async () => {
@@ -53,6 +54,19 @@ describe("rapport du mois", () => {
     expect(t).toContain("Abonnés Brenmoor+ (au jour du rapport)");
     expect(t).toContain("Abonnés payants 42");
     expect(t).toContain("Rapportent chaque mois (net) 310,50 €");
+  });
+
+  test.each(ECRITURES)("lettres $ecriture : lues telles quelles dans les tableaux, les points d'attention et le pied", ({ texte, lu }) => {
+    const donnees = {
+      ...MARS,
+      gagne: [{ source: `Boutique ${texte}`, nb: 1, brut: 10, frais: 0, net: 10 }],
+      encaissements: [{ date: "2026-03-02", libelle: `Virement ${texte}`, montant: 10 }],
+      attention: [`Relancer ${texte}.`],
+    };
+    const t = plat(relirePdf(pdfRapport({ ...FIRME, raison_sociale: `Atelier ${texte}` }, donnees)).texte);
+    for (const attendu of [`Boutique ${lu}`, `02/03/2026 Virement ${lu}`, `• Relancer ${lu}.`, `Atelier ${lu} · compta de mars 2026 · page 1/1`]) {
+      expect(t).toContain(attendu);
+    }
   });
 
   test("un long mois continue sur d'autres pages, chacune numérotée, et la section suivante commence en haut", async () => {

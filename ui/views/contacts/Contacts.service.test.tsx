@@ -1,6 +1,6 @@
 // The customers page against the local stand-in of the hosted service, in the firm of which Inès is
 // the admin (the data-layer tests use the other firm): the contact form, the sheet's timeline, notes
-// and tags, bulk tagging and the segment form.
+// and tags, bulk tagging, the segment form and the writes of a customers file import.
 import { configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, inject, test, vi } from "vitest";
 import { base } from "../../donnees/base";
@@ -9,6 +9,7 @@ import { ContexteApp, CONTEXTE_VIDE, type Contexte } from "../../kit/contexte";
 import { Toasts } from "../../kit/toast";
 import { installerPontFactice, retirerPont, type PontFactice } from "../../tests/pontFactice";
 import Contacts from "../Contacts";
+import { importerContacts } from "./importContacts";
 
 const { entreprise: AUTRE_FIRME, autreEntreprise: FIRME, etranger: ines, membre: lucas } = inject("service");
 
@@ -229,5 +230,26 @@ describe("étiquette groupée et segments", () => {
     expect((await base.from("segments").select("id").eq("entreprise_id", FIRME)).data).toEqual([]);
     expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message))
       .toEqual(["Supprimer le segment « VIP » ? (Les clients ne sont pas touchés.)"]);
+  });
+});
+
+describe("import d'un fichier de clients", () => {
+  test("un client supprimé entre-temps n'est pas compté comme mis à jour ni recréé", async () => {
+    const [lea, zoe] = await semer([
+      { nom: "Léa", email: "lea@ex.fr", etiquettes: ["vip"] },
+      { nom: "Zoé", email: "zoe@ex.fr", etiquettes: [] },
+    ]);
+    const connus = [{ id: lea.id, email: "lea@ex.fr", etiquettes: ["vip"] }, { id: zoe.id, email: "zoe@ex.fr", etiquettes: [] }];
+    await base.from("contacts").delete().eq("id", zoe.id);
+    const lignes = [
+      { nom: "Léa", email: "lea@ex.fr", etiquettes: "fidèle" },
+      { nom: "Zoé", email: "zoe@ex.fr", etiquettes: "fidèle" },
+      { nom: "Noé", email: "noe@ex.fr", etiquettes: "" },
+    ];
+    expect(await importerContacts(lignes, true, FIRME, connus)).toEqual({ ajoutes: 1, maj: 1, ignores: 1 });
+    expect(await lireContacts()).toEqual([
+      { nom: "Léa", type: "client", societe: null, email: "lea@ex.fr", etiquettes: ["vip", "fidèle"] },
+      { nom: "Noé", type: "client", societe: "", email: "noe@ex.fr", etiquettes: [] },
+    ]);
   });
 });

@@ -4,7 +4,10 @@ import { importerContacts, type ContactExistant, type EcrituresContacts } from "
 function ecrituresNotees(echecAuLot?: number) {
   const appels: { modifs: [string, Record<string, unknown>][]; lots: Record<string, unknown>[][] } = { modifs: [], lots: [] };
   const ecritures: EcrituresContacts = {
-    modifier: async (id, patch) => void appels.modifs.push([id, patch]),
+    modifier: async (id, patch) => {
+      appels.modifs.push([id, patch]);
+      return true;
+    },
     insererLot: async (lignes) => {
       if (appels.lots.length === echecAuLot) throw new Error("Le service a refusé le lot.");
       appels.lots.push(lignes);

@@ -31,16 +31,21 @@ export interface ContactExistant {
   note?: string | null;
 }
 
-/** The two writes of an import, one after the other; each throws with the service's message. */
+/**
+ * The two writes of an import, one after the other; each throws with the service's message.
+ * `modifier` tells whether the service changed the contact (false when it was deleted meanwhile,
+ * or is out of the user's reach).
+ */
 export interface EcrituresContacts {
-  modifier(id: string, patch: Record<string, unknown>): Promise<void>;
+  modifier(id: string, patch: Record<string, unknown>): Promise<boolean>;
   insererLot(lignes: Record<string, unknown>[]): Promise<void>;
 }
 
 export const ecrituresContacts: EcrituresContacts = {
   async modifier(id, patch) {
-    const { error } = await base.from("contacts").update(patch).eq("id", id);
+    const { data, error } = await base.from("contacts").update(patch).eq("id", id).select("id");
     if (error) throw new Error(error.message);
+    return (data?.length ?? 0) > 0;
   },
   async insererLot(lignes) {
     const { error } = await base.from("contacts").insert(lignes);
@@ -85,8 +90,8 @@ export async function importerContacts(
         if ((ligne.societe ?? "").trim()) patch.societe = ligne.societe.trim();
         if (adresse) patch.adresse = adresse;
         if ((ligne.note ?? "").trim()) patch.note = joindre([existant.note ?? "", ligne.note], "\n");
-        await ecritures.modifier(existant.id, patch);
-        maj++;
+        if (await ecritures.modifier(existant.id, patch)) maj++;
+        else ignores++;
         continue;
       }
       const societe = (ligne.societe ?? "").trim();

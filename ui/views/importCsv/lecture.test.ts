@@ -23,6 +23,22 @@ describe("lecture d'un fichier", () => {
     expect(await lire(nom)).toEqual(attendu);
   });
 
+  it.each([
+    ["80", "€"], ["81", "\u0081"], ["82", "‚"], ["83", "ƒ"], ["84", "„"], ["85", "…"], ["86", "†"], ["87", "‡"],
+    ["88", "ˆ"], ["89", "‰"], ["8A", "Š"], ["8B", "‹"], ["8C", "Œ"], ["8D", "\u008D"], ["8E", "Ž"], ["8F", "\u008F"],
+    ["90", "\u0090"], ["91", "‘"], ["92", "’"], ["93", "“"], ["94", "”"], ["95", "•"], ["96", "–"], ["97", "—"],
+    ["98", "˜"], ["99", "™"], ["9A", "š"], ["9B", "›"], ["9C", "œ"], ["9D", "\u009D"], ["9E", "ž"], ["9F", "Ÿ"],
+  ])("en Windows-1252, l'octet 0x%s se lit « %s »", async (octet, lettre) => {
+    const texte = await decoderFichier(new Blob([Uint8Array.of(0x42, parseInt(octet, 16), 0x75, 0x66)]));
+    expect(texte).toBe(`B${lettre}uf`);
+  });
+
+  it("en Windows-1252, l'ASCII et 0xA0–0xFF se lisent comme en Latin-1, sur un long fichier", async () => {
+    const octets = Uint8Array.from({ length: 20000 }, (_, i) => [0x41, 0x3b, 0x0a, 0xa0, 0xe9, 0xff, 0x9c][i % 7]);
+    const texte = await decoderFichier(new Blob([octets]));
+    expect(texte).toBe("A;\n\u00a0éÿœ".repeat(Math.ceil(20000 / 7)).slice(0, 20000));
+  });
+
   it("un fichier binaire est refusé avec un message clair", async () => {
     await expect(decoderFichier(fixture("image.csv"))).rejects.toThrow("Ce fichier n'est pas un texte CSV");
   });

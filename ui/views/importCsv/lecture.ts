@@ -1,5 +1,6 @@
 // Reading a spreadsheet export: its bytes to text, its text to rows of cells, its headers to a form
 // that compares across accents, case and punctuation.
+import { decoderWindows1252 } from "./windows1252";
 
 const REMPLACEMENT = "\uFFFD";
 
@@ -10,7 +11,7 @@ export async function decoderFichier(fichier: Blob): Promise<string> {
     throw new Error("Ce fichier n'est pas un texte CSV : enregistre-le au format CSV puis réessaie.");
   }
   const utf8 = new TextDecoder("utf-8").decode(octets);
-  return utf8.includes(REMPLACEMENT) ? new TextDecoder("windows-1252").decode(octets) : utf8;
+  return utf8.includes(REMPLACEMENT) ? decoderWindows1252(octets) : utf8;
 }
 
 const SEPARATEURS = [";", ",", "\t"] as const;
