@@ -206,4 +206,17 @@ describe("main screen", () => {
     await act(async () => {});
     expect(onglets()[0].textContent).toContain("Tâches");
   });
+
+  test.each([
+    ["caisse", "jour", "Aujourd'hui"],
+    ["temps", "conges", "Congés"],
+    ["signatures", "facture-electronique", "Facture électronique"],
+  ])("on %s %s only its own tab is highlighted, and the window tab and page title read %s", async (page, param, nom) => {
+    window.history.replaceState(null, "", `/?page=${page}&param=${param}`);
+    await monter();
+    const entete = screen.getByRole("navigation", { name: "Onglets de l'application" });
+    expect(within(entete).getAllByRole("button").filter((b) => b.getAttribute("aria-current") === "page").map((b) => b.textContent)).toEqual([nom]);
+    expect(onglets()[0].textContent).toContain(nom);
+    expect(screen.getByRole("main").textContent).toBe(nom);
+  });
 });
