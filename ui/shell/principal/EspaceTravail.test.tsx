@@ -179,10 +179,10 @@ describe("main screen", () => {
 
   test.each<[string, () => Promise<void>]>([
     ["the shortcut list", () => touche("?")],
-    ["the Créer menu", async () => fireEvent.click(screen.getByRole("button", { name: "Créer" }))],
-    ["the account menu", async () => fireEvent.click(screen.getByTitle("Atelier Lune · Inès Martin"))],
-    ["the bell's panel", async () => fireEvent.click(screen.getByRole("button", { name: "Notifications" }))],
-    ["the launcher", async () => fireEvent.click(screen.getByTitle("Toutes les applications"))],
+    ["the Créer menu", async () => void fireEvent.click(screen.getByRole("button", { name: "Créer" }))],
+    ["the account menu", async () => void fireEvent.click(screen.getByTitle("Atelier Lune · Inès Martin"))],
+    ["the bell's panel", async () => void fireEvent.click(screen.getByRole("button", { name: "Notifications" }))],
+    ["the launcher", async () => void fireEvent.click(screen.getByTitle("Toutes les applications"))],
   ])("while %s is open, N and G T do nothing", async (_cas, ouvrir) => {
     await monter();
     await act(ouvrir);
