@@ -73,7 +73,7 @@ export function ChoixPeriode({ valeur, onChange, options, compact }: Proprietes)
           ))}
         </div>
         {ouvert && (
-          <div className="choix-periode-panneau">
+          <div className="choix-periode-panneau" role="dialog" aria-label="Dates">
             <Dates valeur={valeur} onAppliquer={choisir} />
           </div>
         )}
