@@ -2,7 +2,7 @@
 // admin of Pelvarin): a customers file imported shows its rows; a product with a variant gets a stock
 // movement, and its stock and low-stock mark follow; a price typed in French reopens in French.
 import { describe, expect, it } from "vitest";
-import { By } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { allerA, attendre, champ, dansPelvarin, importerCsv } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
@@ -42,7 +42,9 @@ describe("clients et produits", () => {
 
   it("un prix tapé « 6,50 » se rouvre en « 6,50 »", async () => {
     const d = vestrio.driver;
-    await allerA(d, "Produits");
+    // the drawer of the article before is left open: Escape closes it
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la fiche d'avant ne se ferme pas");
     await (await attendre(d, "Ajouter")).click();
     await (await d.findElement(champ("Nom"))).sendKeys("Savon au miel");
     await (await d.findElement(champ("Prix de vente HT (€)"))).sendKeys("6,50");
