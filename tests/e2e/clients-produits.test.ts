@@ -1,8 +1,8 @@
 // Customers and products in the real program, against the local stand-in and its seed (Camille,
 // admin of Pelvarin): a customers file imported shows its rows; a product with a variant gets a stock
-// movement, and its stock and low-stock mark follow.
-import { describe, it } from "vitest";
-import { By } from "selenium-webdriver";
+// movement, and its stock and low-stock mark follow; a price typed in French reopens in French.
+import { describe, expect, it } from "vitest";
+import { By, Key } from "selenium-webdriver";
 import { allerA, attendre, champ, dansPelvarin, importerCsv } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
@@ -38,5 +38,20 @@ describe("clients et produits", () => {
     await (await attendre(d, "Valider")).click();
     await attendre(d, "2 pièces");
     await attendre(d, "Stock bas");
+  });
+
+  it("un prix tapé « 6,50 » se rouvre en « 6,50 »", async () => {
+    const d = vestrio.driver;
+    // the drawer of the article before is left open: Escape closes it
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la fiche d'avant ne se ferme pas");
+    await (await attendre(d, "Ajouter")).click();
+    await (await d.findElement(champ("Nom"))).sendKeys("Savon au miel");
+    await (await d.findElement(champ("Prix de vente HT (€)"))).sendKeys("6,50");
+    await (await attendre(d, "Enregistrer")).click();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la fiche ne se ferme pas");
+    await (await d.wait(async () => (await d.findElements(By.xpath('//td[normalize-space(.)="Savon au miel"]')))[0], 10_000)).click();
+    const prix = await d.wait(async () => (await d.findElements(champ("Prix de vente HT (€)")))[0], 10_000, "la fiche ne se rouvre pas");
+    expect(await prix.getAttribute("value")).toBe("6,50");
   });
 });

@@ -1,8 +1,9 @@
-// The main screen of an open firm in the real program: window tabs, global search and the bell,
-// against the local stand-in and its seed (Camille, admin of Pelvarin).
+// The main screen of an open firm in the real program: window tabs, global search, the bell, the
+// marked app tab and the shortcuts silenced by an overlay, against the local stand-in and its seed
+// (Camille, admin of Pelvarin).
 import { beforeAll, describe, expect, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { attendre, dansPelvarin } from "./outils/pelvarin";
+import { attendre, dansPelvarin, texte } from "./outils/pelvarin";
 import { ADRESSE, connecter, MOT_DE_PASSE_GRAINES, type Connecte } from "./outils/service";
 
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
@@ -15,6 +16,15 @@ async function raccourci(driver: WebDriver, touche: string) {
 
 const nombreOnglets = (d: WebDriver): Promise<number> =>
   d.executeScript("return document.querySelectorAll('[aria-label=\"Onglets ouverts\"] [role=tab]').length;");
+
+/** The names of the header's app tabs marked as the shown one. */
+const ongletsMarques = (d: WebDriver): Promise<string[]> =>
+  d.executeScript(
+    "return [...document.querySelectorAll('[aria-label=\"Onglets de l\\'application\"] button[aria-current=page]')].map((b) => b.textContent.trim());",
+  );
+
+const ongletFenetreActif = (d: WebDriver): Promise<string> =>
+  d.executeScript("return document.querySelector('[aria-label=\"Onglets ouverts\"] [role=tab][aria-selected=true]')?.textContent ?? '';");
 
 const etiquetteCloche = (d: WebDriver): Promise<string> =>
   d.executeScript("return document.querySelector('.cloche-bouton')?.getAttribute('aria-label') ?? '';");
@@ -69,5 +79,32 @@ describe("l'écran principal", () => {
       const [lue] = (await camille.rest(`/rest/v1/notifications?id=eq.${ligne.id}&select=lue`)) as { lue: boolean }[];
       return lue?.lue === true;
     }, 10_000, "la notification n'est pas marquée lue");
+  });
+
+  it("Caisse : seul l'onglet choisi est marqué, et l'onglet de la fenêtre porte son nom", async () => {
+    const d = vestrio.driver;
+    await (await d.findElement(By.css('[aria-label="Applications"] button[data-appli="caisse"]'))).click();
+    await d.wait(async () => (await ongletsMarques(d)).join("|") === "Encaisser", 5_000, "l'onglet Encaisser n'est pas le seul marqué");
+    await (await d.findElement(By.xpath('//nav[@aria-label="Onglets de l\'application"]//button[normalize-space(.)="Aujourd\'hui"]'))).click();
+    await d.wait(async () => (await ongletsMarques(d)).join("|") === "Aujourd'hui", 5_000, "Encaisser reste marqué à côté d'Aujourd'hui");
+    expect((await ongletFenetreActif(d)).trim()).toMatch(/^Aujourd'hui/);
+  });
+
+  it("la liste des raccourcis ouverte, N et G puis T ne font rien ; fermée, N ouvre « Créer »", async () => {
+    const d = vestrio.driver;
+    const avant = await ongletFenetreActif(d);
+    await d.actions().sendKeys("?").perform();
+    await attendre(d, "Raccourcis clavier");
+    await d.actions().sendKeys("n").perform();
+    await d.actions().sendKeys("g", "t").perform();
+    await d.sleep(300);
+    expect(await d.findElements(By.css('[role=menu][aria-label="Créer"]'))).toHaveLength(0);
+    expect(await ongletFenetreActif(d)).toBe(avant);
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await d.wait(async () => (await d.findElements(texte("Raccourcis clavier"))).length === 0, 5_000, "la liste ne se ferme pas");
+    await d.actions().sendKeys("n").perform();
+    await d.wait(async () => (await d.findElements(By.css('[role=menu][aria-label="Créer"]'))).length === 1, 5_000, "N n'ouvre pas le menu Créer");
+    await (await d.findElement(By.xpath('//header//button[normalize-space(.)="Créer"]'))).click();
+    await d.wait(async () => (await d.findElements(By.css('[role=menu][aria-label="Créer"]'))).length === 0, 5_000, "le menu Créer ne se ferme pas");
   });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, test, vi } from "vitest";
 import {
-  arrondiCents, avecPoint, dateCourte, dateLongue, formaterEuros, heureCourte, ilYa, jourIso, lireNombre,
+  arrondiCents, avecPoint, dateCourte, dateLongue, formaterEuros, heureCourte, ilYa, jourIso, lireNombre, saisieMontant, saisieNombre,
   nombreFr, texteCompte, totauxLignes,
 } from "./format";
 
@@ -54,6 +54,29 @@ describe("lireNombre", () => {
     ["-3,2", -3.2],
   ])("lireNombre(%j) = %s", (x, attendu) => {
     expect(lireNombre(x)).toBe(attendu);
+  });
+});
+
+describe("nombres rendus à leur champ", () => {
+  test.each<[unknown, string, string]>([
+    [6.5, "6,50", "6,5"],
+    ["6.5", "6,50", "6,5"],
+    [1234.5, "1234,50", "1234,5"],
+    [-3.2, "-3,20", "-3,2"],
+    [20, "20,00", "20"],
+    [0, "0,00", "0"],
+    [0.1 + 0.2, "0,30", "0,3"],
+    [null, "", ""],
+    [undefined, "", ""],
+    ["", "", ""],
+  ])("%j : montant « %s », nombre « %s »", (x, montant, nombre) => {
+    expect(saisieMontant(x)).toBe(montant);
+    expect(saisieNombre(x)).toBe(nombre);
+  });
+
+  test.each([6.5, 1234.56, -0.05, 5.5, 12])("%s relu depuis son champ redonne le même nombre", (x) => {
+    expect(lireNombre(saisieMontant(x))).toBe(arrondiCents(x));
+    expect(lireNombre(saisieNombre(x))).toBe(x);
   });
 });
 

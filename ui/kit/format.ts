@@ -72,7 +72,7 @@ export function ilYa(d: DateSaisie, maintenant: number = Date.now()): string {
 }
 
 /** Reads a number typed by a user ("1 234,5" gives 1234.5); 0 when unreadable. */
-export { lireNombre } from "./nombres";
+export { lireNombre, saisieMontant, saisieNombre } from "./nombres";
 
 export interface LigneMontant {
   quantite: unknown;

@@ -13,6 +13,8 @@ export interface Personne {
 export interface ServiceFourni {
   url: string;
   cle: string;
+  /** The stand-in's own service key, for the rows only the hosted service writes (online sales). */
+  cleService: string;
   entreprise: string;
   /** The firm of which `etranger` is the admin. */
   autreEntreprise: string;
@@ -52,7 +54,7 @@ export default async function demarrer(projet: TestProject): Promise<() => Promi
       [ENTREPRISE, AUTRE_ENTREPRISE, admin.id, membre.id, etranger.id],
     );
     projet.provide("service", {
-      url: service.url, cle: service.anonKey, entreprise: ENTREPRISE, autreEntreprise: AUTRE_ENTREPRISE, admin, membre, etranger,
+      url: service.url, cle: service.anonKey, cleService: service.serviceKey, entreprise: ENTREPRISE, autreEntreprise: AUTRE_ENTREPRISE, admin, membre, etranger,
     });
   } catch (e) {
     await service.stop();

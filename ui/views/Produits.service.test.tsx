@@ -122,6 +122,25 @@ describe("page Produits", () => {
     expect((await base.from("produit_variantes").select("id").eq("produit_id", id)).data).toEqual([]);
   });
 
+  test("les montants se rouvrent à la française : 6,50 € tapé reste 6,50, une TVA de 5,5 reste 5,5", async () => {
+    const id = await creerProduit({ nom: "Miel", prix_ht: 6.5, cout_ht: 4.2, tva: 5.5, seuil_alerte: 2.5 });
+    const achat = () => screen.getByLabelText(/^Prix d'achat HT/) as HTMLInputElement;
+    afficher();
+    await ouvrirFiche("Miel");
+    expect([champ("Prix de vente HT (€)").value, achat().value, champ("TVA (%)").value, (screen.getByLabelText(/^Alerte sous/) as HTMLInputElement).value])
+      .toEqual(["6,50", "4,20", "5,5", "2,5"]);
+    fireEvent.change(champ("Prix de vente HT (€)"), { target: { value: "7,25" } });
+    fireEvent.change(achat(), { target: { value: "3" } });
+    fireEvent.click(within(fiche()).getByRole("button", { name: "Enregistrer" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(await lire("produits", id, "prix_ht, cout_ht")).toEqual({ prix_ht: 7.25, cout_ht: 3 });
+    // the list shows the saved price (7,25 € HT at 5,5 %) before the form is opened again
+    const ligne = (await screen.findByText("Miel", { selector: ".tableau td strong" })).closest("tr")!;
+    await waitFor(() => expect(ligne.textContent).toContain("7,65"));
+    await ouvrirFiche("Miel");
+    expect([champ("Prix de vente HT (€)").value, achat().value]).toEqual(["7,25", "3,00"]);
+  });
+
   test("archiver ne change que la fiche tant qu'elle n'est pas enregistrée ; l'article reste listé, estompé", async () => {
     const id = await creerProduit({ nom: "Thé vert", prix_ht: 5, tva: 5.5 });
     afficher();

@@ -41,7 +41,7 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
   const onglets = appli?.onglets ?? [];
   const ordinaires = onglets.filter((t) => !t.plus);
   const enPlus = onglets.filter((t) => t.plus);
-  const plusActif = enPlus.find((t) => ongletActif(t, page, effectif));
+  const plusActif = enPlus.find((t) => ongletActif(t, onglets, page, effectif));
   const nomComplet = `${entreprise?.nom ?? ""} · ${profil?.nom ?? ""}`;
 
   return (
@@ -61,8 +61,8 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
             <button
               key={`${t.id}:${t.param ?? ""}`}
               type="button"
-              className={ongletActif(t, page, effectif) ? "entete-onglet actif" : "entete-onglet"}
-              aria-current={ongletActif(t, page, effectif) ? "page" : undefined}
+              className={ongletActif(t, onglets, page, effectif) ? "entete-onglet actif" : "entete-onglet"}
+              aria-current={ongletActif(t, onglets, page, effectif) ? "page" : undefined}
               onClick={() => aller(t.id, t.param ?? null)}
             >
               {t.nom}

@@ -46,8 +46,9 @@ function contexte(role: "admin" | "membre", droits: string[] | null = null): Con
 }
 
 async function monter(ctx: Contexte = contexte("admin")) {
-  render(<EspaceTravail ctx={ctx} onEntrepriseModifiee={() => {}} onProfilModifie={() => {}} />);
+  const vue = render(<EspaceTravail ctx={ctx} onEntrepriseModifiee={() => {}} onProfilModifie={() => {}} />);
   await act(async () => {});
+  return vue;
 }
 
 const onglets = () => within(screen.getByRole("tablist", { name: "Onglets ouverts" })).getAllByRole("tab");
@@ -66,6 +67,7 @@ beforeEach(() => {
 afterEach(() => {
   retirerPont();
   vi.useRealTimers();
+  window.history.replaceState(null, "", "/");
 });
 
 describe("main screen", () => {
@@ -173,5 +175,48 @@ describe("main screen", () => {
     });
     expect(screen.queryByRole("dialog", { name: "Notifications" })).toBeNull();
     expect(onglets()[0].textContent).toContain("Factures");
+  });
+
+  test.each<[string, () => Promise<void>]>([
+    ["the shortcut list", () => touche("?")],
+    ["the Créer menu", async () => void fireEvent.click(screen.getByRole("button", { name: "Créer" }))],
+    ["the account menu", async () => void fireEvent.click(screen.getByTitle("Atelier Lune · Inès Martin"))],
+    ["the bell's panel", async () => void fireEvent.click(screen.getByRole("button", { name: "Notifications" }))],
+    ["the launcher", async () => void fireEvent.click(screen.getByTitle("Toutes les applications"))],
+  ])("while %s is open, N and G T do nothing", async (_cas, ouvrir) => {
+    await monter();
+    await act(ouvrir);
+    const creerAvant = screen.queryAllByRole("menu", { name: "Créer" }).length;
+    await touche("n");
+    expect(screen.queryAllByRole("menu", { name: "Créer" })).toHaveLength(creerAvant);
+    await touche("g");
+    await touche("t");
+    expect(onglets()[0].textContent).toContain("Tableau de bord");
+  });
+
+  test("the address's page is shown once: a re-read of the firm's row leaves the user where he went", async () => {
+    window.history.replaceState(null, "", "/?page=compta&param=factures");
+    const ctx = contexte("admin");
+    const vue = await monter(ctx);
+    expect(onglets()[0].textContent).toContain("Factures");
+    await touche("g");
+    await touche("t");
+    expect(onglets()[0].textContent).toContain("Tâches");
+    vue.rerender(<EspaceTravail ctx={{ ...ctx, entreprise: { ...FIRME, modules: ["taches", "compta", "contacts"] } }} onEntrepriseModifiee={() => {}} onProfilModifie={() => {}} />);
+    await act(async () => {});
+    expect(onglets()[0].textContent).toContain("Tâches");
+  });
+
+  test.each([
+    ["caisse", "jour", "Aujourd'hui"],
+    ["temps", "conges", "Congés"],
+    ["signatures", "facture-electronique", "Facture électronique"],
+  ])("on %s %s only its own tab is highlighted, and the window tab and page title read %s", async (page, param, nom) => {
+    window.history.replaceState(null, "", `/?page=${page}&param=${param}`);
+    await monter();
+    const entete = screen.getByRole("navigation", { name: "Onglets de l'application" });
+    expect(within(entete).getAllByRole("button").filter((b) => b.getAttribute("aria-current") === "page").map((b) => b.textContent)).toEqual([nom]);
+    expect(onglets()[0].textContent).toContain(nom);
+    expect(screen.getByRole("main").textContent).toBe(nom);
   });
 });

@@ -14,7 +14,7 @@ import {
   appliCourante, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, type EtatNavigation,
 } from "./navigation";
 import { DEBUT_PRECHARGEMENT_MS, prechargerPages } from "./pagesDifferees";
-import { deciderTouche, estChampSaisie } from "./raccourcis";
+import { deciderTouche, estChampSaisie, voileAffiche } from "./raccourcis";
 import { RechercheGlobale } from "./RechercheGlobale";
 import "./principal.css";
 import { AffichagePage, Travailleurs } from "./registre";
@@ -76,14 +76,16 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
     badges,
   }), [ctx, aller, creer, intention, applis, ouvrir, badges]);
 
+  // once, when the screen first shows: a re-read of the firm's row must not send the user back to the address's page
+  const allerAuDebut = useRef(aller);
   useEffect(() => {
     commandesNatives.systeme.version().then((v) => setVersion(typeof v === "string" ? v : ""), () => {});
     const adresse = new URLSearchParams(window.location.search);
     const page = adresse.get("page");
-    if (page) aller(page, adresse.get("param"));
+    if (page) allerAuDebut.current(page, adresse.get("param"));
     const minuteur = setTimeout(prechargerPages, DEBUT_PRECHARGEMENT_MS);
     return () => clearTimeout(minuteur);
-  }, [aller]);
+  }, []);
 
   useEffect(() => {
     const maintenant = Date.now();
@@ -117,10 +119,9 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
         return;
       }
       if (e.key === "Escape") setLanceur(false);
-      const surVoile = voile || document.querySelector(".voile, .tiroir, .lanceur") !== null;
       const decision = deciderTouche(
         { key: e.key, metaKey: e.metaKey, ctrlKey: e.ctrlKey, altKey: e.altKey, repeat: e.repeat, defaultPrevented: e.defaultPrevented, dansChamp: estChampSaisie(e.target) },
-        { g: etatTouches.current.g, aideOuverte: aide, voileOuvert: surVoile && !aide },
+        { g: etatTouches.current.g, aideOuverte: aide, voileOuvert: voile || menuCreer || voileAffiche() },
         Date.now(),
         visible,
       );
@@ -133,7 +134,7 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
     };
     window.addEventListener("keydown", surTouche);
     return () => window.removeEventListener("keydown", surTouche);
-  }, [aller, visible, voile, aide]);
+  }, [aller, visible, voile, aide, menuCreer]);
 
   const actuelle = appliCourante(applis, nav.page, nav.param, entreprise?.slug);
   const pageCourante = (page: string) => (

@@ -74,18 +74,25 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
     }, ATTENTE_LECTURES_MS);
     let minuteurMails: ReturnType<typeof setTimeout> | undefined;
     if (voit("mails")) {
-      void boitesMail(entreprise.slug).then(async (boites) => {
+      const boitesLues = boitesMail(entreprise.slug);
+      // the servers' answer, once shown, is not replaced by a slower read of the merged inbox
+      let parServeurs = false;
+      boitesLues.then(async (boites) => {
         if (!actuelle || boites.length === 0) return;
         const { liste: recus } = await receptionCommune(boites);
-        if (actuelle) setMails(mailsCorrespondants(recus, q).map(resultatMail));
-        minuteurMails = setTimeout(() => {
-          chargerReception(boites, requete).then(
-            ({ liste: trouves }) => actuelle && trouves.length > 0 && setMails(trouves.slice(0, 5).map(resultatMail)),
-            () => {},
-          );
-        }, ATTENTE_MAILS_SERVEUR_MS);
-        if (!actuelle) clearTimeout(minuteurMails);
+        if (actuelle && !parServeurs) setMails(mailsCorrespondants(recus, q).map(resultatMail));
       }).catch(() => {});
+      // counted from the last keystroke, beside the table reads' timer, whatever the inbox read takes
+      minuteurMails = setTimeout(() => {
+        boitesLues.then((boites) => (boites.length > 0 ? chargerReception(boites, requete) : null)).then(
+          (trouves) => {
+            if (!actuelle || !trouves || trouves.liste.length === 0) return;
+            parServeurs = true;
+            setMails(trouves.liste.slice(0, 5).map(resultatMail));
+          },
+          () => {},
+        );
+      }, ATTENTE_MAILS_SERVEUR_MS);
     }
     return () => {
       actuelle = false;

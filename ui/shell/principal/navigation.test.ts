@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { applisVisibles } from "../catalogue";
 import {
-  appliCourante, aspectOnglet, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, type EtatNavigation,
+  appliCourante, aspectOnglet, ongletActif, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, type EtatNavigation,
 } from "./navigation";
 
 const tout = () => true;
@@ -86,9 +86,29 @@ describe("current app and tab labels", () => {
     ["contacts", null, "Clients", "clients"],
     ["planning", null, "Planning", "agenda"],
     ["inconnue", null, "Onglet", undefined],
+    ["caisse", null, "Encaisser", "caisse"],
+    ["caisse", "jour", "Aujourd'hui", "caisse"],
+    ["caisse", "clotures", "Clôtures", "caisse"],
+    ["temps", "conges", "Congés", "temps"],
+    ["signatures", "facture-electronique", "Facture électronique", "signatures"],
+    ["signatures", "une-demande", "Signatures", "signatures"],
   ])("a window tab on %s %s reads %s", (page, param, nom, appli) => {
     const aspect = aspectOnglet(page, param);
     expect(aspect.nom).toBe(nom);
     expect(aspect.appli?.id).toBe(appli);
+  });
+
+  test.each([
+    ["caisse", null, ["Encaisser"]],
+    ["caisse", "jour", ["Aujourd'hui"]],
+    ["temps", "paie", ["Paie"]],
+    ["temps", null, ["Aujourd'hui"]],
+    ["signatures", "facture-electronique", ["Facture électronique"]],
+    ["signatures", "d1", ["Signatures"]],
+    ["compta", null, ["Vue d'ensemble"]],
+  ])("on %s with %s the highlighted tabs are %j", (page, param, noms) => {
+    const appli = appliCourante(applisVisibles({ ...firme, modules: ["caisse", "temps", "signatures", "compta"] }), page, param, "atelier");
+    const onglets = appli?.onglets ?? [];
+    expect(onglets.filter((t) => ongletActif(t, onglets, page, param ?? (page === "compta" ? "synthese" : null))).map((t) => t.nom)).toEqual(noms);
   });
 });

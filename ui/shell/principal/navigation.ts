@@ -111,14 +111,27 @@ export function paramEffectif(page: string, param: string | null | undefined, sl
   return null;
 }
 
-export function ongletActif(onglet: { id: string; param?: string }, page: string, effectif: string | null): boolean {
-  return onglet.id === page && (!onglet.param || onglet.param === effectif);
+interface OngletCatalogue {
+  id: string;
+  param?: string;
+}
+
+/**
+ * The tab of an app that shows a page with a param: the tab with that very param, else the page's tab
+ * without param (which stands for every other param of its page, as the first tabs of Caisse or Temps do).
+ */
+export function ongletCourant<T extends OngletCatalogue>(onglets: T[], page: string, param: string | null | undefined): T | undefined {
+  return onglets.find((t) => t.id === page && !!param && t.param === param) ?? onglets.find((t) => t.id === page && !t.param);
+}
+
+export function ongletActif(onglet: OngletCatalogue, onglets: OngletCatalogue[], page: string, effectif: string | null): boolean {
+  return ongletCourant(onglets, page, effectif) === onglet;
 }
 
 export function appliCourante(visibles: Appli[], page: string, param: string | null | undefined, slug: string | null | undefined): Appli | undefined {
   const effectif = paramEffectif(page, param, slug);
   return (
-    visibles.find((a) => a.onglets.some((t) => ongletActif(t, page, effectif))) ??
+    visibles.find((a) => ongletCourant(a.onglets, page, effectif) !== undefined) ??
     visibles.find((a) => a.onglets.some((t) => t.id === page)) ??
     appliDeLaPage(page, param) ??
     visibles[0]
@@ -135,8 +148,7 @@ export function aspectOnglet(page: string, param: string | null | undefined): As
   const appli = appliDeLaPage(page, param);
   if (!appli) return { nom: "Onglet" };
   if (appli.onglets.length > 1) {
-    const onglet = appli.onglets.find((t) => t.id === page && (!t.param || t.param === param));
-    return { nom: onglet?.nom ?? appli.nom, appli };
+    return { nom: ongletCourant(appli.onglets, page, param)?.nom ?? appli.nom, appli };
   }
   return { nom: appli.nom, appli };
 }

@@ -51,11 +51,21 @@ function momentLibre(suite: () => void): void {
 }
 
 let prochain = 0;
+let enMarche = false;
 
-/** Walks the queue once: each module loads, then the next waits for an idle moment. */
-export function prechargerPages(): void {
+function chargerSuivante(): void {
   const charge = file[prochain];
-  if (!charge) return;
+  if (!charge) {
+    enMarche = false;
+    return;
+  }
   prochain += 1;
-  charge().catch(() => {}).finally(() => momentLibre(prechargerPages));
+  charge().catch(() => {}).finally(() => momentLibre(chargerSuivante));
+}
+
+/** Walks the queue once: each module loads, then the next waits for an idle moment. A second call while walking does nothing. */
+export function prechargerPages(): void {
+  if (enMarche) return;
+  enMarche = true;
+  chargerSuivante();
 }

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { deciderTouche, type EtatRaccourcis, type Touche } from "./raccourcis";
+import { deciderTouche, voileAffiche, type EtatRaccourcis, type Touche } from "./raccourcis";
 
 const touche = (key: string, suite: Partial<Touche> = {}): Touche => ({
   key, metaKey: false, ctrlKey: false, altKey: false, repeat: false, defaultPrevented: false, dansChamp: false, ...suite,
@@ -30,5 +30,18 @@ describe("single-key shortcuts", () => {
     ["N does nothing over a window", touche("n"), { ...libre, voileOuvert: true }, { effet: "rien" }],
   ])("%s", (_cas, t, etat, attendu) => {
     expect(deciderTouche(t, etat, 10_000, sansCompta)).toMatchObject(attendu);
+  });
+});
+
+describe("overlays", () => {
+  test.each([
+    ["a modal window or drawer", '<aside role="dialog" aria-modal="true"></aside>', true],
+    ["an open menu", '<div role="menu"><button role="menuitem">Facture</button></div>', true],
+    ["the range panel of a period picker", '<div role="dialog" aria-label="Dates"><input type="date"></div>', true],
+    ["a page with its tabs and lists only", '<nav aria-label="Onglets"><button role="tab">Liste</button></nav><ul role="list"></ul>', false],
+  ])("%s", (_cas, html, attendu) => {
+    const racine = document.createElement("div");
+    racine.innerHTML = html;
+    expect(voileAffiche(racine)).toBe(attendu);
   });
 });

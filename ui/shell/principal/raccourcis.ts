@@ -32,6 +32,7 @@ export interface EtatRaccourcis {
   /** When G was pressed, or null. */
   g: number | null;
   aideOuverte: boolean;
+  /** Any overlay on screen, the shortcut list included. */
   voileOuvert: boolean;
 }
 
@@ -60,6 +61,14 @@ export function deciderTouche(t: Touche, etat: EtatRaccourcis, maintenant: numbe
   if (touche === "g") return { effet: "g", quand: maintenant };
   if (touche === "n") return { effet: "creer", empecher: true };
   return { effet: "rien" };
+}
+
+/**
+ * Whether an overlay is on screen: a modal window, a drawer, the launcher, the search, the shortcut
+ * list or an open menu (each one carries the dialog or menu role).
+ */
+export function voileAffiche(racine: ParentNode = document): boolean {
+  return racine.querySelector('[role="dialog"], [role="menu"]') !== null;
 }
 
 /** True for a key typed into a field: an input, a text area, a selection list or an editable element. */

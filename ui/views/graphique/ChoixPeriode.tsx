@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { jourIso } from "../../kit/format";
 import { Icone } from "../../kit/Icone";
-import { construirePeriode, libellePeriode, plageDates, PERIODES, PERIODES_FINANCES, PERIODES_GRAPHIQUE, type IdPeriode, type Periode } from "./periodes";
+import { construirePeriode, erreurPlage, libellePeriode, plageDates, PERIODES, PERIODES_FINANCES, PERIODES_GRAPHIQUE, type IdPeriode, type Periode } from "./periodes";
 
 interface Proprietes {
   valeur: Periode;
@@ -36,14 +36,16 @@ function Dates({ valeur, onAppliquer }: { valeur: Periode; onAppliquer: (p: Peri
   const [du, setDu] = useState(valeur.debut);
   const [au, setAu] = useState(valeur.fin);
   const max = jourIso();
+  const erreur = du && au ? erreurPlage({ debut: du, fin: au }) : null;
   return (
     <div className="choix-periode-dates">
       <label>Du<input type="date" value={du} max={max} onChange={(e) => setDu(e.target.value)} /></label>
       <label>Au<input type="date" value={au} max={max} onChange={(e) => setAu(e.target.value)} /></label>
-      <button type="button" className="bouton principal petit" disabled={!du || !au}
+      <button type="button" className="bouton principal petit" disabled={!du || !au || erreur !== null}
         onClick={() => onAppliquer(construirePeriode("perso", { debut: du, fin: au }))}>
         Appliquer
       </button>
+      {erreur && <p className="petit ton-rouge" role="alert">{erreur}</p>}
     </div>
   );
 }
@@ -71,7 +73,7 @@ export function ChoixPeriode({ valeur, onChange, options, compact }: Proprietes)
           ))}
         </div>
         {ouvert && (
-          <div className="choix-periode-panneau">
+          <div className="choix-periode-panneau" role="dialog" aria-label="Dates">
             <Dates valeur={valeur} onAppliquer={choisir} />
           </div>
         )}

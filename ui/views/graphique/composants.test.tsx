@@ -70,6 +70,25 @@ describe("choix de la période", () => {
     expect(change).toHaveBeenLastCalledWith({ id: "perso", debut: "2026-01-05", fin: "2026-01-10" });
   });
 
+  test.each([true, false])("une plage qui finit après aujourd'hui est refusée avec un message (compact=%s)", (compact) => {
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(new Date(2026, 2, 14, 10));
+    const change = vi.fn();
+    render(<ChoixPeriode valeur={MARS} onChange={change} compact={compact} options={["mois", "perso"]} />);
+    fireEvent.click(compact ? screen.getByRole("button", { name: /Ce mois/ }) : screen.getByRole("tab", { name: /Dates/ }));
+    fireEvent.change(screen.getByLabelText("Du"), { target: { value: "2026-03-10" } });
+    fireEvent.change(screen.getByLabelText("Au"), { target: { value: "2026-03-20" } });
+    expect(screen.getByRole("alert").textContent).toBe("La période ne peut pas aller au-delà d'aujourd'hui.");
+    const appliquer = screen.getByRole("button", { name: "Appliquer" }) as HTMLButtonElement;
+    expect(appliquer.disabled).toBe(true);
+    fireEvent.click(appliquer);
+    expect(change).not.toHaveBeenCalled();
+    fireEvent.change(screen.getByLabelText("Au"), { target: { value: "2026-03-14" } });
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Appliquer" }));
+    expect(change).toHaveBeenLastCalledWith({ id: "perso", debut: "2026-03-10", fin: "2026-03-14" });
+  });
+
   test("le menu se ferme sur Échap et sur un clic dehors", () => {
     render(<ChoixPeriode valeur={MARS} onChange={() => {}} compact />);
     fireEvent.click(screen.getByRole("button", { name: /Ce mois/ }));

@@ -1,7 +1,7 @@
 import "../../tests/fuseauParis";
 import { afterEach, describe, expect, test } from "vitest";
 import {
-  construirePeriode, joursPeriode, libellePeriode, lirePeriodeStockee, periodeDepuis, periodeEnregistree,
+  construirePeriode, erreurPlage, ERREUR_DATE_PLAGE, ERREUR_PLAGE_FUTURE, joursPeriode, libellePeriode, lirePeriodeStockee, periodeDepuis, periodeEnregistree,
   periodePrecedente, plageDates, regroupementAuto, stockerPeriode, type Periode,
 } from "./periodes";
 
@@ -28,6 +28,20 @@ describe("préréglages", () => {
     ["perso", LE_14_MARS, "2026-02-13", "2026-03-14"],
   ])("%s le %s", (id, maintenant, debut, fin) => {
     expect(construirePeriode(id, undefined, maintenant)).toMatchObject({ debut, fin });
+  });
+
+  test.each([
+    ["finit aujourd'hui", "2026-03-01", "2026-03-14", null],
+    ["finit demain", "2026-03-01", "2026-03-15", ERREUR_PLAGE_FUTURE],
+    ["commence demain, donnée à l'envers", "2026-03-15", "2026-03-10", ERREUR_PLAGE_FUTURE],
+    ["l'an prochain", "2027-01-01", "2027-01-31", ERREUR_PLAGE_FUTURE],
+    ["un 30 février", "2026-02-30", "2026-03-01", ERREUR_DATE_PLAGE],
+    ["une date incomplète", "2026-3-1", "2026-03-10", ERREUR_DATE_PLAGE],
+  ])("plage choisie qui %s", (_cas, debut, fin, erreur) => {
+    expect(erreurPlage({ debut, fin }, LE_14_MARS)).toBe(erreur);
+    const p = construirePeriode("perso", { debut, fin }, LE_14_MARS);
+    expect(p.id).toBe(erreur ? "30j" : "perso");
+    expect(p.fin <= "2026-03-14").toBe(true);
   });
 
   test("une plage choisie se remet dans l'ordre", () => {
@@ -96,6 +110,7 @@ describe("période gardée", () => {
     ["stocké hors des permis", { id: "7j", debut: "2020-01-01", fin: "2020-01-07" }, ["mois", "annee"], "annee", "2026-01-01", "2026-03-14"],
     ["7 j recalculé pour aujourd'hui", { id: "7j", debut: "2020-01-01", fin: "2020-01-07" }, undefined, "annee", "2026-03-08", "2026-03-14"],
     ["plage gardée", { id: "perso", debut: "2025-05-01", fin: "2025-05-10" }, undefined, "annee", "2025-05-01", "2025-05-10"],
+    ["plage finissant après aujourd'hui", { id: "perso", debut: "2026-03-01", fin: "2026-03-15" }, undefined, "annee", "2026-01-01", "2026-03-14"],
     ["illisible", "{pas du json", undefined, "mois", "2026-03-01", "2026-03-14"],
     ["id inconnu", { id: "semaine" }, undefined, "mois", "2026-03-01", "2026-03-14"],
   ])("%s", (_cas, stocke, permis, defaut, debut, fin) => {

@@ -33,6 +33,22 @@ export function estIdPeriode(id: unknown): id is IdPeriode {
   return PERIODES.some((p) => p.id === id);
 }
 
+export const ERREUR_DATE_PLAGE = "Choisis deux dates valides.";
+export const ERREUR_PLAGE_FUTURE = "La période ne peut pas aller au-delà d'aujourd'hui.";
+
+function estJour(texte: string): boolean {
+  return /^\d{4}-\d{2}-\d{2}$/.test(texte) && jourIso(lireJour(texte)) === texte;
+}
+
+/** Why a custom range cannot be used, or null: two real days, neither after today. */
+export function erreurPlage(plage: { debut: string; fin: string }, maintenant = new Date()): string | null {
+  const debut = plage.debut.slice(0, 10);
+  const fin = plage.fin.slice(0, 10);
+  if (!estJour(debut) || !estJour(fin)) return ERREUR_DATE_PLAGE;
+  const aujourdhui = jourIso(maintenant);
+  return debut > aujourdhui || fin > aujourdhui ? ERREUR_PLAGE_FUTURE : null;
+}
+
 export function construirePeriode(id: string, plage?: { debut?: string | null; fin?: string | null }, maintenant = new Date()): Periode {
   const aujourdhui = jourIso(maintenant);
   const annee = maintenant.getFullYear();
@@ -58,7 +74,7 @@ export function construirePeriode(id: string, plage?: { debut?: string | null; f
     case "anneeDerniere":
       return { id, debut: jour(annee - 1, 0, 1), fin: jour(annee - 1, 11, 31) };
     case "perso":
-      if (plage?.debut && plage?.fin) {
+      if (plage?.debut && plage?.fin && !erreurPlage({ debut: plage.debut, fin: plage.fin }, maintenant)) {
         const [debut, fin] = [plage.debut.slice(0, 10), plage.fin.slice(0, 10)].sort();
         return { id, debut, fin };
       }

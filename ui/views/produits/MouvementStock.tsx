@@ -1,6 +1,6 @@
 // The dialog that records a stock entry, exit or inventory count for one product.
 import { useState } from "react";
-import { Bouton, Champ, Modale, lireNombre, toast } from "../../kit";
+import { Bouton, Champ, Modale, lireNombre, nombreFr, toast } from "../../kit";
 import { ajouterMouvement, type Article } from "./stock";
 
 export type ModeMouvement = "entree" | "sortie" | "inventaire";
@@ -51,11 +51,11 @@ export function MouvementStock({ article, mode, entrepriseId, onFermer }: {
         </>
       }
     >
-      <p>Stock actuel <strong>{`${actuel} ${unite}`.trim()}</strong></p>
+      <p>Stock actuel <strong>{`${nombreFr(actuel)} ${unite}`.trim()}</strong></p>
       <Champ label={mode === "inventaire" ? "Quantité comptée" : "Quantité"}>
         <input inputMode="decimal" value={quantite} onChange={(e) => setQuantite(e.target.value)} />
       </Champ>
-      {quantite.trim() !== "" && <p>Nouveau stock <strong>{`${actuel + ecart} ${unite}`.trim()}</strong></p>}
+      {quantite.trim() !== "" && <p>Nouveau stock <strong>{`${nombreFr(actuel + ecart)} ${unite}`.trim()}</strong></p>}
       <Champ label="Motif">
         <input value={motif} onChange={(e) => setMotif(e.target.value)} />
       </Champ>

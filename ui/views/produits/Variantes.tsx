@@ -1,17 +1,17 @@
 // The variants of a saved product, edited in place: each row is saved when one of its fields is left.
 import { useState, type KeyboardEvent } from "react";
 import { inserer, modifier, supprimer } from "../../donnees";
-import { Badge, Bouton, confirmer, formaterEuros, lireNombre, nombreFr, texteCompte, toast } from "../../kit";
+import { Badge, Bouton, confirmer, formaterEuros, lireNombre, nombreFr, saisieMontant, saisieNombre, texteCompte, toast } from "../../kit";
 import { estSuivi, prixTtc, type Produit, type Variante } from "./catalogue";
 import { nouvelleVariante, patchVariante, type ChampVariante, type EditionsVariante } from "./variantes";
 
-const DEUX_DECIMALES = new Intl.NumberFormat("fr-FR", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 function valeurAffichee(v: Variante, champ: ChampVariante): string {
   const x = v[champ];
   if (x === null || x === undefined) return "";
-  return champ === "prix" ? DEUX_DECIMALES.format(lireNombre(x)) : String(x);
+  if (champ === "prix") return saisieMontant(x);
+  return champ === "stock" ? saisieNombre(x) : String(x);
 }
 
 export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: string; produit: Produit; variantes: Variante[] }) {

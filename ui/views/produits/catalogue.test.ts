@@ -244,4 +244,11 @@ describe("import des produits : les deux prix", () => {
     await importerProduits([{ nom: "Savon", prix_ttc: "12,45", prix_ht: "99", tva: "20" }], true, "E", true, [], ecritures);
     expect(ajouts[0]).toMatchObject({ prix_ht: 10.38, tva: 20 });
   });
-});
+});  it("une fiche rouverte montre ses nombres à la française, et les relit tels quels", () => {
+    const p = article({ prix_ht: 6.5, cout_ht: 4.2, tva: 5.5, seuil_alerte: 2.5, type: "prestation", duree_min: 45 });
+    expect(saisieDepuis(p)).toMatchObject({ prix_ht: "6,50", cout_ht: "4,20", tva: "5,5", seuil_alerte: "2,5", duree_min: "45" });
+    expect(saisieDepuis(article({ cout_ht: null, seuil_alerte: null }))).toMatchObject({ cout_ht: undefined, seuil_alerte: undefined });
+    expect(ficheProduit(saisieDepuis(p), true)).toMatchObject({ prix_ht: 6.5, cout_ht: 4.2, tva: 5.5, seuil_alerte: 2.5, duree_min: 45 });
+  });
+
+

@@ -1,6 +1,6 @@
 // The article form as typed, the record it saves, and the save itself (with the starting stock).
 import { inserer, modifier } from "../../donnees";
-import { lireNombre } from "../../kit";
+import { lireNombre, saisieMontant, saisieNombre } from "../../kit";
 import type { Produit } from "./catalogue";
 import { ajouterMouvement } from "./stock";
 
@@ -22,12 +22,14 @@ export interface SaisieProduit {
 }
 
 const texte = (x: unknown) => (x === null || x === undefined ? undefined : String(x));
+/** A stored number in the French form its field takes (a comma, two decimals for money). */
+const chiffre = (x: unknown, forme: (x: unknown) => string) => (x === null || x === undefined ? undefined : forme(x));
 
 export function saisieDepuis(p: Partial<Produit>): SaisieProduit {
   return {
-    type: p.type, nom: p.nom ?? "", reference: texte(p.reference), categorie: texte(p.categorie), prix_ht: texte(p.prix_ht),
-    tva: texte(p.tva), cout_ht: texte(p.cout_ht), seuil_alerte: texte(p.seuil_alerte), unite: texte(p.unite),
-    duree_min: texte(p.duree_min), actif: p.actif, note: texte(p.note),
+    type: p.type, nom: p.nom ?? "", reference: texte(p.reference), categorie: texte(p.categorie), prix_ht: chiffre(p.prix_ht, saisieMontant),
+    tva: chiffre(p.tva, saisieNombre), cout_ht: chiffre(p.cout_ht, saisieMontant), seuil_alerte: chiffre(p.seuil_alerte, saisieNombre),
+    unite: texte(p.unite), duree_min: chiffre(p.duree_min, saisieNombre), actif: p.actif, note: texte(p.note),
   };
 }
 
