@@ -1,6 +1,7 @@
 // Members and join requests, through the hosted service's database functions.
 import { base } from "./base";
 import { invalider } from "./ecritures";
+import { valeurDe } from "./reponse";
 import { useLignes } from "./useLignes";
 
 export interface DemandeAdhesion {
@@ -15,9 +16,7 @@ export interface DemandeAdhesion {
 
 /** Calls a database function and returns its data; throws the service's message on failure. */
 export async function appelRpc<T = unknown>(fonction: string, args: Record<string, unknown> = {}): Promise<T> {
-  const { data, error } = await base.rpc(fonction, args);
-  if (error) throw new Error(error.message);
-  return data as T;
+  return valeurDe(await base.rpc(fonction, args)) as T;
 }
 
 export function useDemandesAdhesion(entrepriseId: string | null | undefined) {

@@ -1,7 +1,7 @@
 // One tag added to several chosen contacts at once, contact after contact.
 import { useState } from "react";
 import { Bouton, Champ, Modale, texteCompte, toast } from "../../kit";
-import { base, invalider, texteErreur } from "../../donnees";
+import { base, invalider, texteErreur, valeurDe } from "../../donnees";
 import { RIEN_MODIFIE } from "../../donnees/ecritures";
 import { etiquettesDe, type Contact } from "./modele";
 
@@ -11,8 +11,7 @@ export async function ajouterEtiquette(contacts: Contact[], etiquette: string): 
     for (const c of contacts) {
       const tags = etiquettesDe(c);
       if (tags.includes(etiquette)) continue;
-      const { data, error } = await base.from("contacts").update({ etiquettes: [...tags, etiquette] }).eq("id", c.id).select("id");
-      if (error) throw new Error(error.message);
+      const data = valeurDe(await base.from("contacts").update({ etiquettes: [...tags, etiquette] }).eq("id", c.id).select("id"));
       if (!data || data.length === 0) throw new Error(RIEN_MODIFIE);
     }
   } finally {

@@ -1,5 +1,5 @@
 // Customers from a spreadsheet: the fields the import dialog offers, its template, and the writes.
-import { base, invalider } from "../../donnees";
+import { base, invalider, valeurDe } from "../../donnees";
 import type { ChampImport, LigneImport, ResultatImport } from "../importCsv/correspondance";
 import { cleDoublon } from "../importCsv/correspondance";
 
@@ -39,12 +39,10 @@ export interface EcrituresContacts {
 
 export const ecrituresContacts: EcrituresContacts = {
   async modifier(id, patch) {
-    const { error } = await base.from("contacts").update(patch).eq("id", id);
-    if (error) throw new Error(error.message);
+    valeurDe(await base.from("contacts").update(patch).eq("id", id));
   },
   async insererLot(lignes) {
-    const { error } = await base.from("contacts").insert(lignes);
-    if (error) throw new Error(error.message);
+    valeurDe(await base.from("contacts").insert(lignes));
   },
 };
 

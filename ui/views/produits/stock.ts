@@ -1,5 +1,5 @@
 // The stock of an article: when it needs attention, and the one way to change it (a dated movement).
-import { base, invalider } from "../../donnees";
+import { base, invalider, valeurDe } from "../../donnees";
 
 export interface Article {
   id: string;
@@ -26,8 +26,7 @@ export function estEpuise(a: Article): boolean {
 
 /** Records a signed change of a product's stock; the service keeps the product's stock in step. */
 export async function ajouterMouvement(entrepriseId: string, produitId: string, quantite: number, motif: string): Promise<void> {
-  const { error } = await base.from("mouvements_stock").insert({ entreprise_id: entrepriseId, produit_id: produitId, quantite, motif });
-  if (error) throw new Error(error.message);
+  valeurDe(await base.from("mouvements_stock").insert({ entreprise_id: entrepriseId, produit_id: produitId, quantite, motif }));
   invalider("produits");
   invalider("mouvements_stock");
 }
