@@ -1,6 +1,6 @@
 // The hooks of the main screen's notices: the user's notifications, the badge counts, the reminders.
 import { useCallback, useEffect, useState } from "react";
-import { base, invalider, mailsNonLus, useDonnees, useLignes, useNombre } from "../../donnees";
+import { appelRpc, base, invalider, mailsNonLus, useDonnees, useLignes, useNombre } from "../../donnees";
 import { verifierRappels } from "./verifierRappels";
 
 export interface NotificationLigne {
@@ -65,8 +65,7 @@ export function useBadges(entrepriseId: string | null | undefined, slug: string 
   const miennes = useNombre("taches", entrepriseId, { filtre: (q) => q.neq("statut", "fait").eq("assigne", userId), cle: `a:${userId}` }).nombre;
   const libres = useNombre("taches", entrepriseId, { filtre: (q) => q.neq("statut", "fait").is("assigne", null), cle: "libres" }).nombre;
   const chat = useDonnees<number>(`chat_non_lus:${entrepriseId}`, TABLES_CHAT, entrepriseId, async () => {
-    const { data, error } = await base.rpc("chat_non_lus", { e: entrepriseId });
-    if (error) throw error;
+    const data = await appelRpc("chat_non_lus", { e: entrepriseId });
     return typeof data === "number" ? data : 0;
   }, 0).valeur;
   const mails = useMailsNonLus(slug);
