@@ -3,7 +3,7 @@
 import { useLignes } from "../../donnees";
 import { lireNombre, useContexte, type Ton } from "../../kit";
 import type { FiltreTableau } from "../../kit";
-import { normaliser } from "../../kit/tableau/logique";
+import { sansAccents } from "../../kit/texte";
 import { estEpuise, stockBas, type Article } from "./stock";
 import type { VentesArticle } from "./ventes30j";
 
@@ -128,4 +128,4 @@ export function ligneSurveillance(p: Produit): string {
 }
 
 /** A comparison key without accents nor case. */
-export const cleTexte = (texte: string | null | undefined) => normaliser(texte ?? "");
+export const cleTexte = (texte: string | null | undefined) => sansAccents(texte ?? "");
