@@ -93,5 +93,10 @@ export const commandesNatives = {
     ouvrirUrl: (url: string) => appel("plugin:opener|open_url", { url }),
     version: () => appel("plugin:app|version", rien),
     notifier: (options: OptionsNotification) => appel("plugin:notification|notify", { options }),
+    notificationsPermises: () => appel("plugin:notification|is_permission_granted", rien),
+    demanderNotifications: () => appel("plugin:notification|request_permission", rien),
+    chercherMiseAJour: () => appel("plugin:updater|check", rien),
+    installerMiseAJour: (rid: number) => appel("plugin:updater|download_and_install", { rid }),
+    redemarrer: () => appel("plugin:process|restart", rien),
   },
 };
