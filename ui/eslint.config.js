@@ -2,6 +2,14 @@ import globals from "globals";
 import reactHooks from "eslint-plugin-react-hooks";
 import tseslint from "typescript-eslint";
 
+// Layers point one way: the root screens (shell/) sit on top and nothing below imports them; the
+// platform folder (plateforme/) sits at the bottom and imports nothing of the interface.
+const versLeShell = { group: ["**/shell", "**/shell/**"], message: "Les écrans racine (shell/) sont au-dessus : rien ne les importe." };
+const auDessusDeLaPlateforme = {
+  group: ["**/shell", "**/shell/**", "**/donnees", "**/donnees/**", "**/kit", "**/kit/**", "**/views", "**/views/**", "**/ventes", "**/ventes/**", "**/pdf", "**/pdf/**"],
+  message: "plateforme/ est la couche du bas : elle n'importe rien de l'interface.",
+};
+
 const boitesDeLaFenetre = [
   { object: "window", property: "confirm", message: "Attends confirmer() du kit : la boîte native répond plus tard." },
   { object: "window", property: "alert", message: "Montre un toast ou une erreur en ligne." },
@@ -21,12 +29,20 @@ export default tseslint.config(
       "no-restricted-globals": ["error", "confirm", "alert"],
       "no-restricted-syntax": [
         "error",
-        { selector: "MemberExpression[property.name='__VESTRIO__']", message: "Seul shell/pont.ts parle au pont natif." },
+        { selector: "MemberExpression[property.name='__VESTRIO__']", message: "Seul plateforme/pont.ts parle au pont natif." },
       ],
     },
   },
   {
-    files: ["shell/pont.ts", "**/*.test.{ts,tsx}", "tests/**"],
+    files: ["views/**", "donnees/**", "kit/**", "ventes/**", "pdf/**"],
+    rules: { "no-restricted-imports": ["error", { patterns: [versLeShell] }] },
+  },
+  {
+    files: ["plateforme/**"],
+    rules: { "no-restricted-imports": ["error", { patterns: [auDessusDeLaPlateforme] }] },
+  },
+  {
+    files: ["plateforme/pont.ts", "**/*.test.{ts,tsx}", "tests/**"],
     rules: { "no-restricted-syntax": "off" },
   },
 );

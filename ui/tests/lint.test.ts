@@ -21,6 +21,25 @@ describe("règles du lint", () => {
     expect(await regles(code, "views/Exemple.ts")).toContain(regle);
   });
 
+  test.each([
+    ["une page importe un écran racine", "import Racine from '../shell/Racine';\nexport default Racine;\n", "views/Exemple.ts"],
+    ["une page importe l'écran principal", "import { EspaceTravail } from '../../shell/principal/EspaceTravail';\nexport default EspaceTravail;\n", "views/contacts/Exemple.tsx"],
+    ["la couche de données importe le shell", "import { journaliser } from '../shell/journal';\nexport default journaliser;\n", "donnees/Exemple.ts"],
+    ["le kit importe le shell", "import type { X } from '../shell/modules';\nexport type Y = X;\n", "kit/Exemple.ts"],
+    ["la plateforme importe la couche de données", "import { base } from '../donnees';\nexport default base;\n", "plateforme/Exemple.ts"],
+    ["la plateforme importe le kit", "import { toast } from '../kit/toast';\nexport default toast;\n", "plateforme/Exemple.ts"],
+  ])("%s : refusé", async (_nom, code, fichier) => {
+    expect(await regles(code, fichier)).toContain("no-restricted-imports");
+  });
+
+  test.each([
+    ["une page importe la plateforme", "import { ecouterGlisserDeposer } from '../plateforme/glisserDeposer';\nexport default ecouterGlisserDeposer;\n", "views/Exemple.ts"],
+    ["la couche de données importe le pont", "import { appeler } from '../plateforme/pont';\nexport default appeler;\n", "donnees/Exemple.ts"],
+    ["le shell importe une page", "import { PAGES } from '../views/pages';\nexport default PAGES;\n", "shell/Exemple.ts"],
+  ])("%s : permis", async (_nom, code, fichier) => {
+    expect(await regles(code, fichier)).toEqual([]);
+  });
+
   test("une page qui attend confirmer passe", async () => {
     const code = "import { confirmer } from '../kit';\nexport async function f() { return confirmer('Sûr ?'); }\n";
     expect(await regles(code, "views/Exemple.ts")).toEqual([]);

@@ -1,6 +1,6 @@
 // The shell's self-update and process modules, and the progress arithmetic of a download.
 import { commandesNatives, type MiseAJour } from "../../donnees";
-import { ecouter } from "../pont";
+import { ecouter } from "../../plateforme/pont";
 
 export type { MiseAJour };
 
