@@ -3,16 +3,7 @@ import { base } from "./base";
 import { invalider } from "./ecritures";
 import { valeurDe } from "./reponse";
 import { useLignes } from "./useLignes";
-
-export interface DemandeAdhesion {
-  id: string;
-  user_id: string;
-  entreprise_id: string;
-  statut: string;
-  created_at: string;
-  profils: { nom: string; email: string; couleur: string } | null;
-  [champ: string]: unknown;
-}
+import type { DemandeAdhesion } from "./lignes";
 
 /** Calls a database function and returns its data; throws the service's message on failure. */
 export async function appelRpc<T = unknown>(fonction: string, args: Record<string, unknown> = {}): Promise<T> {

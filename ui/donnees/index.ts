@@ -16,3 +16,4 @@ export {
   appelRpc, useDemandesAdhesion, accepterDemande, refuserDemande, retirerMembre, quitterEntreprise,
 } from "./adhesion";
 export type * from "./typesNatifs";
+export type * from "./lignes";

@@ -4,8 +4,9 @@ import { Icone, ilYa, useContexte, useFermeture } from "../../kit";
 import { appliParId } from "../catalogue";
 import { TuileAppli } from "../TuileAppli";
 import { notifierNotification } from "./bureau";
-import { useNotifications, type NotificationLigne } from "./crochets";
+import { useNotifications } from "./crochets";
 import { libelleJour, RECENT_MS } from "./rappels";
+import type { NotificationLigne } from "../../donnees/lignes";
 
 export const APPLI_DE_NOTIFICATION: Record<string, string> = {
   tache: "taches", mention: "chat", demande: "equipe", facture: "finances", evenement: "agenda", post: "reseaux",

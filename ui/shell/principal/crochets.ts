@@ -2,16 +2,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { appelRpc, base, invalider, mailsNonLus, useDonnees, useLignes, useNombre } from "../../donnees";
 import { verifierRappels } from "./verifierRappels";
-
-export interface NotificationLigne {
-  id: string;
-  type: string;
-  titre: string;
-  corps: string | null;
-  lien: { page?: string; param?: string | null; ouvrir?: { quoi: string; id: unknown } } | null;
-  lue: boolean;
-  created_at: string;
-}
+import type { NotificationLigne } from "../../donnees/lignes";
 
 export function useNotifications(entrepriseId: string | null | undefined, userId: string | null | undefined) {
   const { lignes, charge, setLignes } = useLignes<NotificationLigne>("notifications", userId ? entrepriseId : null, {

@@ -2,7 +2,8 @@
 import { useId, useState } from "react";
 import { Badge, Bouton, Carte, toast } from "../../kit";
 import { modifier, texteErreur } from "../../donnees";
-import { etiquettesDe, nettoyerEtiquettes, type Contact } from "./modele";
+import { etiquettesDe, nettoyerEtiquettes } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 const SUGGESTIONS_MAX = 6;
 

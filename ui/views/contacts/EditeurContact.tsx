@@ -3,7 +3,8 @@ import { useState } from "react";
 import { Bouton, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } from "../../kit";
 import { inserer, modifier, supprimer, texteErreur } from "../../donnees";
 import { GroupeChamps } from "./GroupeChamps";
-import { deLaBoutique, textesFiche, TYPES_CONTACT, type Contact } from "./modele";
+import { deLaBoutique, textesFiche, TYPES_CONTACT } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 export interface ProprietesEditeurContact {
   /** The contact being changed, or null for a new one. */

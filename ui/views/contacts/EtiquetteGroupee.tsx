@@ -3,7 +3,8 @@ import { useState } from "react";
 import { Bouton, Champ, Modale, texteCompte, toast } from "../../kit";
 import { base, invalider, texteErreur, valeurDe } from "../../donnees";
 import { RIEN_MODIFIE } from "../../donnees/ecritures";
-import { etiquettesDe, type Contact } from "./modele";
+import { etiquettesDe } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 /** Gives the tag to every contact that lacks it, in turn; the first failure stops and is thrown. */
 export async function ajouterEtiquette(contacts: Contact[], etiquette: string): Promise<void> {

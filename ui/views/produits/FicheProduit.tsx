@@ -4,7 +4,7 @@ import { commandesNatives, supprimer } from "../../donnees";
 import {
   Bouton, Champ, confirmer, lireNombre, MenuActions, Modale, nombreFr, SegmentPeriode, toast,
 } from "../../kit";
-import { estSuivi, type Produit, type Variante } from "./catalogue";
+import { estSuivi } from "./catalogue";
 import { enregistrerProduit, saisieDepuis, type SaisieProduit } from "./fiche";
 import { HistoriqueStock } from "./HistoriqueStock";
 import type { ModeMouvement } from "./MouvementStock";
@@ -13,6 +13,7 @@ import { PhotoProduit } from "./PhotoProduit";
 import { stockBas } from "./stock";
 import { Variantes } from "./Variantes";
 import { VignetteProduit } from "./VignetteProduit";
+import type { Produit, Variante } from "../../donnees/lignes";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 

@@ -2,9 +2,10 @@
 import { useMemo, useState } from "react";
 import { Bouton, formaterEuros, Icone, lireNombre, nombreFr, texteCompte, type FiltreTableau } from "../../kit";
 import { sansAccents } from "../../kit/texte";
-import { estSuivi, prixTtc, type Produit } from "./catalogue";
+import { estSuivi, prixTtc } from "./catalogue";
 import { stockBas } from "./stock";
 import { VignetteProduit } from "./VignetteProduit";
+import type { Produit } from "../../donnees/lignes";
 
 const PREMIERS = 120;
 const LOT = 240;

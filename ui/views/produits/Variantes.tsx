@@ -2,8 +2,9 @@
 import { useState, type KeyboardEvent } from "react";
 import { inserer, modifier, supprimer } from "../../donnees";
 import { Badge, Bouton, confirmer, formaterEuros, lireNombre, nombreFr, texteCompte, toast } from "../../kit";
-import { estSuivi, prixTtc, type Produit, type Variante } from "./catalogue";
+import { estSuivi, prixTtc } from "./catalogue";
 import { nouvelleVariante, patchVariante, type ChampVariante, type EditionsVariante } from "./variantes";
+import type { Produit, Variante } from "../../donnees/lignes";
 
 const DEUX_DECIMALES = new Intl.NumberFormat("fr-FR", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));

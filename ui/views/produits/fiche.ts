@@ -1,8 +1,8 @@
 // The article form as typed, the record it saves, and the save itself (with the starting stock).
 import { inserer, modifier } from "../../donnees";
 import { lireNombre } from "../../kit";
-import type { Produit } from "./catalogue";
 import { ajouterMouvement } from "./stock";
+import type { Produit } from "../../donnees/lignes";
 
 /** The drawer's form: texts as typed; undefined = a field never set. */
 export interface SaisieProduit {

@@ -3,7 +3,8 @@ import { base, invalider, valeurDe } from "../../donnees";
 import { arrondiCents, lireNombre } from "../../kit";
 import type { ChampImport, LigneImport, ResultatImport } from "../importCsv/correspondance";
 import { cleDoublon } from "../importCsv/correspondance";
-import { ajouterMouvement, type Article } from "./stock";
+import { ajouterMouvement } from "./stock";
+import type { Article } from "../../donnees/lignes";
 
 export const CHAMPS_PRODUITS: ChampImport[] = [
   { id: "nom", nom: "Nom", obligatoire: true, indices: ["nom", "title", "titre", "produit", "article", "désignation", "designation", "libellé"] },

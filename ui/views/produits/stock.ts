@@ -1,16 +1,6 @@
 // The stock of an article: when it needs attention, and the one way to change it (a dated movement).
 import { base, invalider, valeurDe } from "../../donnees";
-
-export interface Article {
-  id: string;
-  type: "produit" | "prestation";
-  nom: string;
-  reference?: string | null;
-  stock?: number | string | null;
-  seuil_alerte?: number | string | null;
-  disponible?: boolean | null;
-  actif?: boolean;
-}
+import type { Article } from "../../donnees/lignes";
 
 const present = (x: unknown) => x !== null && x !== undefined && x !== "";
 

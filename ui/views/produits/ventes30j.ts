@@ -3,7 +3,8 @@ import { useMemo, useState } from "react";
 import { useLignes } from "../../donnees";
 import { lireNombre } from "../../kit";
 import { sansAccents } from "../../kit/texte";
-import { produitsVente, type Vente } from "../commandes/ventes";
+import { produitsVente } from "../commandes/ventes";
+import type { Vente } from "../../donnees/lignes";
 
 export type VentesArticle = Map<string, { quantite: number; montant: number }>;
 

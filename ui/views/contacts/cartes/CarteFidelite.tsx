@@ -2,7 +2,7 @@
 // the loyalty page and the contact's consent to messages.
 import { Bouton, Carte, dateCourte, SegmentPeriode, toast, useContexte } from "../../../kit";
 import { modifier, texteErreur } from "../../../donnees";
-import type { Contact } from "../modele";
+import type { Contact } from "../../../donnees/lignes";
 
 type Accord = "oui" | "non" | "sans";
 
