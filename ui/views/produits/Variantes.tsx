@@ -1,9 +1,10 @@
 // The variants of a saved product, edited in place: each row is saved when one of its fields is left.
 import { useState, type KeyboardEvent } from "react";
-import { inserer, modifier, supprimer } from "../../donnees";
 import { Badge, Bouton, confirmer, formaterEuros, lireNombre, nombreFr, texteCompte, toast } from "../../kit";
 import { estSuivi, prixTtc } from "./catalogue";
-import { nouvelleVariante, patchVariante, type ChampVariante, type EditionsVariante } from "./variantes";
+import {
+  ajouterVariante, ecrireVariante, patchVariante, supprimerVariante, type ChampVariante, type EditionsVariante,
+} from "./variantes";
 import type { Produit, Variante } from "../../donnees/lignes";
 
 const DEUX_DECIMALES = new Intl.NumberFormat("fr-FR", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
@@ -34,7 +35,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
     const patch = patchVariante(enAttente);
     if (Object.keys(patch).length === 0) return oublier(v.id);
     try {
-      await modifier("produit_variantes", v.id, patch);
+      await ecrireVariante(v.id, patch);
       oublier(v.id);
     } catch (e) {
       toast(message(e));
@@ -43,7 +44,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
 
   async function ajouter() {
     try {
-      await inserer("produit_variantes", { entreprise_id: entrepriseId, produit_id: produit.id, ...nouvelleVariante(variantes.length, produit.reference) });
+      await ajouterVariante(entrepriseId, produit, variantes.length);
     } catch (e) {
       toast(message(e));
     }
@@ -52,7 +53,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
   async function retirer(v: Variante) {
     if (!(await confirmer(`Supprimer la variante « ${v.nom} » ?`))) return;
     try {
-      await supprimer("produit_variantes", v.id);
+      await supprimerVariante(v.id);
     } catch (e) {
       toast(message(e));
     }

@@ -1,6 +1,7 @@
 // The article form as typed, the record it saves, and the save itself (with the starting stock).
-import { inserer, modifier } from "../../donnees";
+import { inserer, modifier, supprimer } from "../../donnees";
 import { lireNombre } from "../../kit";
+import { effacerPhoto } from "./photos";
 import { ajouterMouvement } from "./stock";
 import type { Produit } from "../../donnees/lignes";
 
@@ -75,4 +76,10 @@ export async function enregistrerProduit(s: SaisieProduit, existant: { id: strin
   } catch (e) {
     return e instanceof Error ? e.message : String(e);
   }
+}
+
+/** Deletes the article, then its photo. */
+export async function supprimerProduit(p: Pick<Produit, "id" | "photo">): Promise<void> {
+  await supprimer("produits", p.id);
+  await effacerPhoto(p.photo);
 }
