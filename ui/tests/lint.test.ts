@@ -17,6 +17,9 @@ describe("règles du lint", () => {
     ["window.alert dans une page", "export function f() { window.alert('Fait'); }", "no-restricted-properties"],
     ["confirm tout court", "export function f() { return confirm('Sûr ?'); }", "no-restricted-globals"],
     ["le pont natif hors de son module", "export const p = window.__VESTRIO__;", "no-restricted-syntax"],
+    ["une fonction du service appelée hors d'appelRpc", "import { base } from '../donnees';\nexport const f = () => base.rpc('chat_non_lus', {});", "no-restricted-syntax"],
+    ["window.localStorage sans garde", "export const v = window.localStorage.getItem('x');", "no-restricted-properties"],
+    ["localStorage tout court", "export const v = localStorage.getItem('x');", "no-restricted-globals"],
   ])("%s est refusé", async (_nom, code, regle) => {
     expect(await regles(code, "views/Exemple.ts")).toContain(regle);
   });
