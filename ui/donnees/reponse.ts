@@ -4,6 +4,7 @@
 export interface ErreurService {
   message: string;
   details?: string | null;
+  code?: string | null;
 }
 
 export const REFUS_SANS_MESSAGE = "Le service a refusé la demande.";
