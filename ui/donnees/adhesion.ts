@@ -1,23 +1,13 @@
 // Members and join requests, through the hosted service's database functions.
 import { base } from "./base";
 import { invalider } from "./ecritures";
+import { valeurDe } from "./reponse";
 import { useLignes } from "./useLignes";
-
-export interface DemandeAdhesion {
-  id: string;
-  user_id: string;
-  entreprise_id: string;
-  statut: string;
-  created_at: string;
-  profils: { nom: string; email: string; couleur: string } | null;
-  [champ: string]: unknown;
-}
+import type { DemandeAdhesion } from "./lignes";
 
 /** Calls a database function and returns its data; throws the service's message on failure. */
 export async function appelRpc<T = unknown>(fonction: string, args: Record<string, unknown> = {}): Promise<T> {
-  const { data, error } = await base.rpc(fonction, args);
-  if (error) throw new Error(error.message);
-  return data as T;
+  return valeurDe(await base.rpc(fonction, args)) as T;
 }
 
 export function useDemandesAdhesion(entrepriseId: string | null | undefined) {

@@ -64,6 +64,11 @@ const cas: [string, () => Promise<unknown>, string, object][] = [
   ["systeme.ouvrirUrl", () => c.systeme.ouvrirUrl("https://a.fr"), "plugin:opener|open_url", { url: "https://a.fr" }],
   ["systeme.version", () => c.systeme.version(), "plugin:app|version", {}],
   ["systeme.notifier", () => c.systeme.notifier({ title: "T" }), "plugin:notification|notify", { options: { title: "T" } }],
+  ["systeme.notificationsPermises", () => c.systeme.notificationsPermises(), "plugin:notification|is_permission_granted", {}],
+  ["systeme.demanderNotifications", () => c.systeme.demanderNotifications(), "plugin:notification|request_permission", {}],
+  ["systeme.chercherMiseAJour", () => c.systeme.chercherMiseAJour(), "plugin:updater|check", {}],
+  ["systeme.installerMiseAJour", () => c.systeme.installerMiseAJour(4), "plugin:updater|download_and_install", { rid: 4 }],
+  ["systeme.redemarrer", () => c.systeme.redemarrer(), "plugin:process|restart", {}],
 ];
 
 describe("une méthode par commande", () => {

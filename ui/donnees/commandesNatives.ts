@@ -1,7 +1,7 @@
 // One method per native command: each builds the argument object with the keys the command reads and
 // hands it to the page bridge. Every method returns the bridge's promise unchanged (except
 // `lireFichier`), so a page sees the command's answer or its French error text.
-import { appeler, appelerOctets } from "../shell/pont";
+import { appeler, appelerOctets } from "../plateforme/pont";
 import type { CommandesJson, CommandesOctets, NomCommandeJson, NomCommandeOctets } from "./tableCommandes";
 import type { Envoi, OptionsEnregistrer, OptionsMessage, OptionsNotification, OptionsOuvrir, Reglage } from "./typesNatifs";
 import { blobDeBase64, typeParExtension } from "./fichiers";
@@ -93,5 +93,10 @@ export const commandesNatives = {
     ouvrirUrl: (url: string) => appel("plugin:opener|open_url", { url }),
     version: () => appel("plugin:app|version", rien),
     notifier: (options: OptionsNotification) => appel("plugin:notification|notify", { options }),
+    notificationsPermises: () => appel("plugin:notification|is_permission_granted", rien),
+    demanderNotifications: () => appel("plugin:notification|request_permission", rien),
+    chercherMiseAJour: () => appel("plugin:updater|check", rien),
+    installerMiseAJour: (rid: number) => appel("plugin:updater|download_and_install", { rid }),
+    redemarrer: () => appel("plugin:process|restart", rien),
   },
 };

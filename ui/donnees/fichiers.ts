@@ -1,5 +1,5 @@
 // Small shared functions for local paths, file bytes and error texts.
-import { urlFichier } from "../shell/pont";
+import { urlFichier } from "../plateforme/pont";
 
 const TYPES_PAR_EXTENSION: Record<string, string> = {
   png: "image/png",

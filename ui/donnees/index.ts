@@ -2,6 +2,7 @@
 export { base } from "./base";
 export { cacheRequetes } from "./cache";
 export { invalider, inserer, modifier, supprimer, noterJournal } from "./ecritures";
+export { valeurDe, type ErreurService } from "./reponse";
 export { deposerFichier, urlSignee, useUrlSignee } from "./stockage";
 export { useDonnees } from "./useDonnees";
 export { useLignes, useNombre, type OptionsLignes, type OptionsNombre } from "./useLignes";
@@ -15,3 +16,4 @@ export {
   appelRpc, useDemandesAdhesion, accepterDemande, refuserDemande, retirerMembre, quitterEntreprise,
 } from "./adhesion";
 export type * from "./typesNatifs";
+export type * from "./lignes";

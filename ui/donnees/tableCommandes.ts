@@ -1,7 +1,7 @@
 // The one table of the native side's commands: each name with the arguments it reads and the answer
 // it gives. `commandesNatives` is typed from it and nothing else uses it.
 import type {
-  CompteBranche, Compte, DossierMail, Envoi, Livraison, LotTri, MailComplet, MailResume, Marque,
+  CompteBranche, Compte, DossierMail, Envoi, Livraison, LotTri, MailComplet, MailResume, Marque, MiseAJour,
   OptionsEnregistrer, OptionsMessage, OptionsNotification, OptionsOuvrir, Reglage, SauvegardeLocale,
   SauvegardeTerminee, SkillResume, StatutMoteur, StatutOutils,
 } from "./typesNatifs";
@@ -66,6 +66,11 @@ export interface CommandesJson {
   "plugin:opener|open_url": { args: { url: string }; reponse: null };
   "plugin:app|version": { args: Rien; reponse: string };
   "plugin:notification|notify": { args: { options: OptionsNotification }; reponse: null };
+  "plugin:notification|is_permission_granted": { args: Rien; reponse: boolean | null };
+  "plugin:notification|request_permission": { args: Rien; reponse: string };
+  "plugin:updater|check": { args: Rien; reponse: MiseAJour | null };
+  "plugin:updater|download_and_install": { args: { rid: number }; reponse: null };
+  "plugin:process|restart": { args: Rien; reponse: null };
 }
 
 /** The two commands that take the file's bytes as the request body and their values as headers. */

@@ -95,3 +95,5 @@ export interface OptionsMessage {
 export interface OptionsEnregistrer { title?: string; defaultPath?: string; filters?: FiltreFichiers[] }
 export interface OptionsOuvrir { title?: string; multiple?: boolean; directory?: boolean; defaultPath?: string; filters?: FiltreFichiers[] }
 export interface OptionsNotification { title: string; body?: string }
+/** An update the shell's updater found: `rid` names it for the download. */
+export interface MiseAJour { rid: number; version: string; body?: string | null }

@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Icone } from "./Icone";
+import { useFermeture } from "./useFermeture";
 import { hauteurEstimee, nettoyerItems, positionMenu, type EntreeMenu, type Position } from "./positionMenu";
 
 export interface ProprietesMenuActions {
@@ -36,27 +37,12 @@ export function MenuActions({
     if (ouvert) placer();
   }, [ouvert, placer]);
 
+  useFermeture(ouvert, fermer, { zones: [menu, bouton], prioritaire: true, apresEchap: () => bouton.current?.focus() });
   useEffect(() => {
     if (!ouvert) return;
-    const surPression = (e: MouseEvent) => {
-      const cible = e.target as Node;
-      if (menu.current?.contains(cible) || bouton.current?.contains(cible)) return;
-      fermer();
-    };
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      e.stopImmediatePropagation();
-      e.stopPropagation();
-      fermer();
-      bouton.current?.focus();
-    };
-    document.addEventListener("mousedown", surPression, true);
-    window.addEventListener("keydown", surTouche, true);
     window.addEventListener("resize", fermer);
     window.addEventListener("scroll", fermer, true);
     return () => {
-      document.removeEventListener("mousedown", surPression, true);
-      window.removeEventListener("keydown", surTouche, true);
       window.removeEventListener("resize", fermer);
       window.removeEventListener("scroll", fermer, true);
     };

@@ -1,26 +1,15 @@
 // A view choice kept per computer in browser storage.
 import { useCallback, useState } from "react";
+import { ecrireStockage, lireStockage } from "../plateforme/stockageLocal";
 
 const PREFIXE = "brenmoor-vue-";
 
-function lire(nom: string, defaut: string): string {
-  try {
-    return localStorage.getItem(PREFIXE + nom) ?? defaut;
-  } catch {
-    return defaut;
-  }
-}
-
 export function useVue(nom: string, defaut: string): [string, (valeur: string) => void] {
-  const [valeur, setValeur] = useState(() => lire(nom, defaut));
+  const [valeur, setValeur] = useState(() => lireStockage(PREFIXE + nom) ?? defaut);
   const changer = useCallback(
     (v: string) => {
       setValeur(v);
-      try {
-        localStorage.setItem(PREFIXE + nom, v);
-      } catch {
-        // storage full or refused: the choice lasts for this view only
-      }
+      ecrireStockage(PREFIXE + nom, v);
     },
     [nom],
   );

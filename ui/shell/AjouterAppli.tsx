@@ -1,9 +1,9 @@
 // The window in which an admin switches the firm's modules on and off for the whole team.
 import { useState } from "react";
-import { modifier, texteErreur } from "../donnees";
+import { texteErreur } from "../donnees";
 import { Bouton, Modale, toast, useContexte } from "../kit";
 import { APPLI_DU_MODULE, appliParId, type Appli } from "./catalogue";
-import { MODULES, modulesEntreprise } from "./modules";
+import { ecrireModules, MODULES, modulesEntreprise } from "./modules";
 import { TuileAppli } from "./TuileAppli";
 
 export function basculerModule(liste: string[], module: string): string[] {
@@ -21,7 +21,7 @@ export function AjouterAppli({ onFermer }: { onFermer: () => void }) {
     const nouvelle = basculerModule(liste, module);
     setEnCours(module);
     try {
-      await modifier("entreprises", entreprise.id, { modules: nouvelle });
+      await ecrireModules(entreprise.id, nouvelle);
       setListe(nouvelle);
       await rechargerEntreprises();
       toast(retrait ? "Appli retirée du menu de l'équipe" : "Appli ajoutée pour toute l'équipe");

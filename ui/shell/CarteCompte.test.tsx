@@ -1,11 +1,11 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import * as moduleBase from "../donnees/base";
-import type { BaseFactice } from "./essai/baseFactice";
+import type { BaseFactice } from "../tests/baseFactice";
 import { CarteCompte } from "./CarteCompte";
 
 vi.mock("../donnees/base", async () => {
-  const { creerBaseFactice } = await import("./essai/baseFactice");
+  const { creerBaseFactice } = await import("../tests/baseFactice");
   return creerBaseFactice();
 });
 

@@ -4,10 +4,10 @@ import * as moduleBase from "../donnees/base";
 import { Toasts, type Entreprise } from "../kit";
 import { ChoixEntreprise } from "./ChoixEntreprise";
 import { chargeCreation } from "./creationEntreprise";
-import type { BaseFactice } from "./essai/baseFactice";
+import type { BaseFactice } from "../tests/baseFactice";
 
 vi.mock("../donnees/base", async () => {
-  const { creerBaseFactice } = await import("./essai/baseFactice");
+  const { creerBaseFactice } = await import("../tests/baseFactice");
   return creerBaseFactice();
 });
 

@@ -3,7 +3,8 @@ import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { Avatar, Bouton } from "../kit";
 import { appliParId, type Appli } from "./catalogue";
 import { LogoAppli } from "./identite";
-import { CLE_PRESENTATION_VUE, ecrireStockage } from "./stockageLocal";
+import { ecrireStockage } from "../plateforme/stockageLocal";
+import { CLE_PRESENTATION_VUE } from "./stockageLocal";
 import { TuileAppli } from "./TuileAppli";
 
 const APPLIS_DIAPO_1 = ["agenda", "taches", "ventes", "clients", "mails", "chat", "pages", "reseaux", "finances", "documents"];

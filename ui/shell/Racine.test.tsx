@@ -2,11 +2,11 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import * as moduleBase from "../donnees/base";
 import { installerPontFactice } from "../tests/pontFactice";
-import type { BaseFactice } from "./essai/baseFactice";
+import type { BaseFactice } from "../tests/baseFactice";
 import Racine from "./Racine";
 
 vi.mock("../donnees/base", async () => {
-  const { creerBaseFactice } = await import("./essai/baseFactice");
+  const { creerBaseFactice } = await import("../tests/baseFactice");
   return creerBaseFactice();
 });
 

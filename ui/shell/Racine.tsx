@@ -10,7 +10,8 @@ import { EcranOuverture } from "./EcranOuverture";
 import { BandeauMiseAJour } from "./principal/BandeauMiseAJour";
 import { EspaceTravail } from "./principal/EspaceTravail";
 import { Presentation } from "./Presentation";
-import { CLE_DERNIERE_ENTREPRISE, ecrireStockage, lireStockage, presentationVue } from "./stockageLocal";
+import { ecrireStockage, lireStockage } from "../plateforme/stockageLocal";
+import { CLE_DERNIERE_ENTREPRISE, presentationVue } from "./stockageLocal";
 import "./demarrage.css";
 
 export type EcranRacine = "ouverture" | "bienvenue" | "compte" | "profils" | "ostrel";

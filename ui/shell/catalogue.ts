@@ -1,4 +1,5 @@
 // The firm's pages presented as apps: the catalogue, its groups, and the lookup from a page to its app.
+import { sansAccents } from "../kit/texte";
 import { pageVisible } from "./modules";
 
 export interface Onglet {
@@ -119,12 +120,8 @@ export function applisVisibles(entreprise: { slug?: string | null; modules?: unk
     .filter((a) => a.onglets.length > 0);
 }
 
-function simplifier(texte: string): string {
-  return texte.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
-}
-
 /** The apps whose name and tab names hold the typed text, ignoring accents and case. */
 export function rechercherApplis(applis: Appli[], texte: string): Appli[] {
-  const cherche = simplifier(texte);
-  return applis.filter((a) => simplifier([a.nom, ...a.onglets.map((t) => t.nom)].join(" ")).includes(cherche));
+  const cherche = sansAccents(texte);
+  return applis.filter((a) => sansAccents([a.nom, ...a.onglets.map((t) => t.nom)].join(" ")).includes(cherche));
 }

@@ -1,5 +1,5 @@
 // What a new firm is made of, and its creation by the hosted service.
-import { base } from "../donnees";
+import { appelRpc, type ErreurService } from "../donnees";
 import type { Mode, Theme } from "../kit";
 
 export const COULEURS_MARQUE = ["#38B6FF", "#E2263B", "#22C55E", "#F59E0B", "#8B5CF6", "#EC4899", "#14B8A6", "#F97316"];
@@ -28,8 +28,12 @@ function erreurDe(valeur: unknown): string | null {
 
 /** Creates the firm; resolves to null on success or to the error text to show. */
 export async function creerEntreprise(charge: NouvelleEntreprise): Promise<string | null> {
-  const { data, error } = await base.rpc("creer_entreprise", { ...charge });
-  if (error) {
+  let data: unknown;
+  try {
+    data = await appelRpc("creer_entreprise", { ...charge });
+  } catch (e) {
+    const error = e instanceof Error ? (e.cause as ErreurService | undefined) : undefined;
+    if (!error) throw e;
     let corps: unknown = null;
     try {
       corps = JSON.parse(error.details ?? "null");

@@ -1,7 +1,7 @@
 // The user's join requests: reading them live, and what this computer remembers of them.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { base } from "../donnees";
-import { ecrireObjet, lireObjet } from "./stockageLocal";
+import { ecrireObjet, lireObjet } from "../plateforme/stockageLocal";
 
 export interface Demande {
   id: string;

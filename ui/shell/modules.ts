@@ -1,4 +1,5 @@
 // The firm's modules, the member's rights and the one rule that combines them for a page.
+import { modifier } from "../donnees";
 
 export interface Module {
   id: string;
@@ -88,3 +89,6 @@ export function pageVisible(entreprise: FirmeModules | null | undefined, page: s
   if (!aLeDroit(module.id)) return false;
   return modulesEntreprise(entreprise).includes(module.id);
 }
+
+/** Switches the firm's modules for the whole team (admins only, the service checks). */
+export const ecrireModules = (entrepriseId: string, modules: string[]) => modifier("entreprises", entrepriseId, { modules });

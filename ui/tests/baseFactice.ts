@@ -1,6 +1,14 @@
-// A stand-in for the hosted client in page tests: every read of a table answers its fixture rows
-// (or waits for a promise), database functions answer through a given function, and writes are
-// recorded.
+// A stand-in for the hosted client in component tests. Reads answer the fixture rows of their table
+// (equality and "in" conditions, order and limit applied; a condition on a column that a fixture row
+// lacks is ignored), or wait for the promise put under `enAttente`; database functions answer
+// through `repondre` and are recorded; writes are recorded, and an update also changes the matching
+// fixture rows; the authentication keeps its session in memory.
+import { vi, type Mock } from "vitest";
+
+type Ligne = Record<string, unknown>;
+type Rappel = (evenement: string, session: unknown) => void;
+type Appel = Mock<(...args: unknown[]) => Promise<unknown>>;
+
 export interface Ecriture {
   table: string;
   operation: "upsert" | "insert" | "update" | "delete";
@@ -10,46 +18,114 @@ export interface Ecriture {
 
 export type Reponse = { data: unknown; error: { message: string } | null };
 
-export function creerBaseFactice() {
-  const tables: Record<string, unknown[] | Promise<unknown[]>> = {};
-  const ecritures: Ecriture[] = [];
-  const appels: { fonction: string; args: unknown }[] = [];
-  let repondreRpc: (fonction: string, args: unknown) => Reponse = () => ({ data: null, error: { message: "fonction inconnue" } });
+export interface BaseFactice {
+  tables: Record<string, Ligne[]>;
+  /** Reads of these tables wait for their promise (which then gives the rows). */
+  enAttente: Record<string, Promise<unknown[]>>;
+  ecritures: Ecriture[];
+  appels: { fonction: string; args: unknown }[];
+  /** How database functions answer (by default: no data, no error). */
+  repondre: (f: (fonction: string, args: unknown) => Reponse) => void;
+  rpc: Appel;
+  session: { user: { id: string } } | null;
+  connexion: Appel;
+  inscription: Appel;
+  canaux: string[];
+  emettreAuth: (evenement: string, session: unknown) => void;
+}
 
-  function requete(table: string) {
-    let reponse: () => Promise<Reponse> = async () => ({ data: await (tables[table] ?? []), error: null });
-    const q: Record<string, unknown> = {};
-    for (const m of ["select", "eq", "neq", "gt", "gte", "lt", "lte", "order", "range", "limit", "in", "is", "not", "or"]) {
-      q[m] = () => q;
+const SANS_EFFET = ["neq", "gt", "gte", "lt", "lte", "is", "not", "or", "like", "ilike", "match", "filter", "contains", "range"];
+
+function requete(etat: BaseFactice, table: string) {
+  const conditions: ((l: Ligne) => boolean)[] = [];
+  let ordre: { colonne: string; croissant: boolean } | null = null;
+  let limite = Infinity;
+  let unique = false;
+  let ecriture: Ecriture | null = null;
+  const garde = (colonne: string, test: (v: unknown) => boolean) => (l: Ligne) => !(colonne in l) || test(l[colonne]);
+
+  async function repondre(): Promise<Reponse> {
+    const source = (await (etat.enAttente[table] ?? etat.tables[table] ?? [])) as Ligne[];
+    let lignes = source.filter((l) => conditions.every((c) => c(l)));
+    if (ecriture && ecriture.operation !== "update") return { data: null, error: null };
+    if (ecriture) lignes.forEach((l) => Object.assign(l, ecriture!.valeurs));
+    if (ordre) {
+      const { colonne, croissant } = ordre;
+      lignes = [...lignes].sort((a, b) => String(a[colonne]).localeCompare(String(b[colonne])) * (croissant ? 1 : -1));
     }
-    for (const operation of ["upsert", "insert", "update", "delete"] as const) {
-      q[operation] = (valeurs?: unknown, options?: unknown) => {
-        ecritures.push({ table, operation, valeurs, options });
-        reponse = async () => ({ data: null, error: null });
-        return q;
-      };
-    }
-    q.then = (ok: (r: Reponse) => unknown, ko: (e: unknown) => unknown) => reponse().then(ok, ko);
-    return q;
+    lignes = lignes.slice(0, limite);
+    if (!unique) return { data: lignes, error: null };
+    return lignes.length === 1 ? { data: lignes[0], error: null } : { data: null, error: { message: "not one row" } };
   }
 
-  const canal = { on: () => canal, subscribe: () => canal };
-  return {
-    tables,
-    ecritures,
-    appels,
-    repondre(f: (fonction: string, args: unknown) => Reponse) {
+  const q: Record<string, unknown> = {
+    select: () => q,
+    eq: (colonne: string, valeur: unknown) => (conditions.push(garde(colonne, (v) => v === valeur)), q),
+    in: (colonne: string, valeurs: unknown[]) => (conditions.push(garde(colonne, (v) => valeurs.includes(v))), q),
+    order: (colonne: string, o?: { ascending?: boolean }) => ((ordre = { colonne, croissant: o?.ascending !== false }), q),
+    limit: (n: number) => ((limite = n), q),
+    single: () => ((unique = true), q),
+    maybeSingle: () => ((unique = true), q),
+    then: (ok: (r: Reponse) => unknown, ko?: (e: unknown) => unknown) => repondre().then(ok, ko),
+  };
+  for (const m of SANS_EFFET) q[m] = () => q;
+  for (const operation of ["upsert", "insert", "update", "delete"] as const) {
+    q[operation] = (valeurs?: unknown, options?: unknown) => {
+      ecriture = { table, operation, valeurs, options };
+      etat.ecritures.push(ecriture);
+      return q;
+    };
+  }
+  return q;
+}
+
+export function creerBaseFactice(): { base: unknown; etat: BaseFactice } {
+  const ecouteurs = new Set<Rappel>();
+  let repondreRpc: (fonction: string, args: unknown) => Reponse = () => ({ data: null, error: null });
+  const etat: BaseFactice = {
+    tables: { profils: [], entreprises: [], membres: [], demandes_adhesion: [] },
+    enAttente: {},
+    ecritures: [],
+    appels: [],
+    repondre: (f) => {
       repondreRpc = f;
     },
-    base: {
-      from: requete,
-      rpc: async (fonction: string, args: unknown) => {
-        appels.push({ fonction, args });
-        return repondreRpc(fonction, args);
-      },
-      channel: () => canal,
-      removeChannel: async () => "ok",
-      auth: { onAuthStateChange: () => ({ data: { subscription: { unsubscribe() {} } } }) },
-    },
+    rpc: vi.fn<(...args: unknown[]) => Promise<unknown>>(async (fonction, args) => {
+      etat.appels.push({ fonction: fonction as string, args });
+      return repondreRpc(fonction as string, args);
+    }),
+    session: null,
+    connexion: vi.fn<(...args: unknown[]) => Promise<unknown>>(async () => ({ data: { session: null, user: null }, error: { message: "Invalid login credentials" } })),
+    inscription: vi.fn<(...args: unknown[]) => Promise<unknown>>(async () => ({ data: { session: null, user: null }, error: null })),
+    canaux: [],
+    emettreAuth: (evenement, session) => ecouteurs.forEach((f) => f(evenement, session)),
   };
+  const base = {
+    from: (table: string) => requete(etat, table),
+    rpc: (...args: unknown[]) => etat.rpc(...args),
+    channel: (nom: string) => {
+      const canal = { on: () => canal, subscribe: () => (etat.canaux.push(nom), canal), nom };
+      return canal;
+    },
+    removeChannel: async (canal: { nom: string }) => {
+      etat.canaux = etat.canaux.filter((n) => n !== canal.nom);
+      return "ok";
+    },
+    auth: {
+      getSession: async () => ({ data: { session: etat.session }, error: null }),
+      onAuthStateChange: (f: Rappel) => {
+        ecouteurs.add(f);
+        return { data: { subscription: { unsubscribe: () => ecouteurs.delete(f) } } };
+      },
+      signInWithPassword: (...args: unknown[]) => etat.connexion(...args),
+      signUp: (...args: unknown[]) => etat.inscription(...args),
+      signOut: async () => {
+        etat.session = null;
+        etat.emettreAuth("SIGNED_OUT", null);
+        return { error: null };
+      },
+    },
+    storage: { from: () => ({ createSignedUrl: async () => ({ data: null, error: { message: "absent" } }) }) },
+  };
+  return { base, etat };
 }

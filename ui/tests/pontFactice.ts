@@ -1,5 +1,5 @@
 // A stand-in for the shell's page bridge in the interface's unit tests.
-import type { PontVestrio } from "../shell/pont";
+import type { PontVestrio } from "../plateforme/pont";
 
 export interface Appel {
   nom: string;

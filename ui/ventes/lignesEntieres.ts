@@ -4,6 +4,7 @@
 import { useMemo } from "react";
 import { base } from "../donnees/base";
 import { useDonnees } from "../donnees/useDonnees";
+import { valeurDe } from "../donnees/reponse";
 
 export const TAILLE_PAGE = 1000;
 
@@ -20,8 +21,7 @@ type Page = (depuis: number, jusqua: number) => PromiseLike<{ data: unknown[] | 
 export async function lireToutes<T>(page: Page, taille = TAILLE_PAGE): Promise<T[]> {
   const lignes: T[] = [];
   for (let depuis = 0; ; depuis += taille) {
-    const { data, error } = await page(depuis, depuis + taille - 1);
-    if (error) throw new Error(error.message);
+    const data = valeurDe(await page(depuis, depuis + taille - 1));
     lignes.push(...((data ?? []) as T[]));
     if (!data || data.length < taille) return lignes;
   }

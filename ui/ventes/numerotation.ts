@@ -1,6 +1,6 @@
 // New documents get their number from the hosted service, which keeps numbers unique per firm and
 // kind; the interface never makes one up.
-import { base } from "../donnees/base";
+import { appelRpc } from "../donnees/adhesion";
 import { texteErreur } from "../donnees/fichiers";
 import { documentNeuf, type DocumentVente, type FirmeDocuments, type TypeDoc } from "./documents";
 
@@ -11,8 +11,7 @@ export interface DocumentPrepare {
 }
 
 export async function prochainNumero(entrepriseId: string, type: TypeDoc): Promise<string> {
-  const { data, error } = await base.rpc("prochain_numero", { e: entrepriseId, t: type });
-  if (error) throw new Error(error.message);
+  const data = await appelRpc("prochain_numero", { e: entrepriseId, t: type });
   if (typeof data !== "string" || data === "") throw new Error("Le serveur n'a pas donné de numéro.");
   return data;
 }

@@ -3,5 +3,5 @@ export { ResumeVentes } from "./commandes/ResumeVentes";
 export { DetailVente } from "./commandes/DetailVente";
 export {
   LIBELLES_SOURCES, libelleSource, titreVente, produitsVente, montantRembourse, nombreArticles, ventePayee, totauxVentes,
-  etatRemboursement, type Vente, type ProduitVente, type TotauxVentes,
+  etatRemboursement, type TotauxVentes,
 } from "./commandes/ventes";

@@ -14,9 +14,10 @@ import { EtiquetteGroupee } from "./contacts/EtiquetteGroupee";
 import { FicheContact } from "./contacts/FicheContact";
 import { CHAMPS_CLIENTS, MODELE_CLIENTS, importerContacts } from "./contacts/importContacts";
 import { ListeContacts, OngletsContacts } from "./contacts/ListeContacts";
-import { AUCUN_ACHAT, etiquettesConnues, type Contact, type FiltreSegment, type Segment } from "./contacts/modele";
+import { AUCUN_ACHAT, etiquettesConnues, type FiltreSegment, type Segment } from "./contacts/modele";
 import { SyntheseContacts } from "./contacts/SyntheseContacts";
 import { calculer, nomExportContacts, VUE_TOUS, vueCourante, vuesContacts } from "./contacts/synthese";
+import type { Contact } from "../donnees/lignes";
 
 const COLONNES_FACTURES = "id, type, statut, numero, objet, total_ttc, date_emission, payee_le, contact_id";
 

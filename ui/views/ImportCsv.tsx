@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } fro
 import { Badge, Bouton, Modale, texteCompte, toast } from "../kit";
 import { commandesNatives } from "../donnees/commandesNatives";
 import { exporterCsv } from "../pdf/csv";
-import { ecouterGlisserDeposer, nomDuChemin } from "../shell/glisserDeposer";
+import { ecouterGlisserDeposer, nomDuChemin } from "../plateforme/glisserDeposer";
 import {
   associerColonnes, decompter, type ChampImport, type Correspondance, type LigneImport, type RegleDoublon,
   type ResultatImport,

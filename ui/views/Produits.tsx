@@ -5,7 +5,7 @@ import { useLignes } from "../donnees";
 import { Bouton, MenuActions, Page, SegmentPeriode, Squelette, useContexte, useIntention, useVue } from "../kit";
 import { ImportCsv } from "./ImportCsv";
 import { cleDoublon } from "./importCsv/correspondance";
-import { aSurveiller, chiffresCatalogue, filtresCatalogue, texteRecherche, type Produit, type Variante } from "./produits/catalogue";
+import { aSurveiller, chiffresCatalogue, filtresCatalogue, texteRecherche } from "./produits/catalogue";
 import { ChiffresProduits } from "./produits/ChiffresProduits";
 import { DemarrageCatalogue } from "./produits/DemarrageCatalogue";
 import { nouvelArticle } from "./produits/fiche";
@@ -17,6 +17,7 @@ import { MouvementStock, type ModeMouvement } from "./produits/MouvementStock";
 import { StockASurveiller } from "./produits/StockASurveiller";
 import { useVentes30j } from "./produits/ventes30j";
 import "./produits/produits.css";
+import type { Produit, Variante } from "../donnees/lignes";
 
 const VUES = [
   { id: "liste", nom: "Liste" },

@@ -1,6 +1,7 @@
 // What a list shows: filtering, searching, sorting, paging, filter chips and exported cells.
 import type { ReactNode } from "react";
 import type { CelluleCsv } from "../../pdf/csv";
+import { sansAccents } from "../texte";
 
 export interface Colonne<L> {
   titre?: string;
@@ -26,11 +27,6 @@ export interface Tri {
 
 export const TOUT = "";
 
-/** Lower case without accents, for searching. */
-export function normaliser(texte: string): string {
-  return texte.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
-}
-
 function comparer(a: unknown, b: unknown): number {
   const x = a instanceof Date ? a.getTime() : a;
   const y = b instanceof Date ? b.getTime() : b;
@@ -50,8 +46,8 @@ export interface Choix<L> {
 /** The rows shown, in order: chosen filter, then search, then sort (stable). */
 export function lignesAffichees<L>(lignes: L[], { filtre, recherche, texte, tri, colonnes }: Choix<L>): L[] {
   let sortie = filtre ? lignes.filter(filtre.test) : lignes;
-  const cherche = normaliser(texte.trim());
-  if (cherche && recherche) sortie = sortie.filter((l) => normaliser(recherche(l) ?? "").includes(cherche));
+  const cherche = sansAccents(texte.trim());
+  if (cherche && recherche) sortie = sortie.filter((l) => sansAccents(recherche(l) ?? "").includes(cherche));
   const cle = tri ? colonnes[tri.col]?.tri : undefined;
   if (tri && cle) {
     const sens = tri.desc ? -1 : 1;

@@ -1,12 +1,12 @@
 // The header's bell: the user's notifications of the open firm, grouped by day, marked read on demand.
 import { useEffect, useRef, useState } from "react";
-import { Icone, ilYa, useContexte } from "../../kit";
+import { Icone, ilYa, useContexte, useFermeture } from "../../kit";
 import { appliParId } from "../catalogue";
 import { TuileAppli } from "../TuileAppli";
 import { notifierNotification } from "./bureau";
-import { useNotifications, type NotificationLigne } from "./crochets";
-import { useFermetureDehors } from "./dehors";
+import { useNotifications } from "./crochets";
 import { libelleJour, RECENT_MS } from "./rappels";
+import type { NotificationLigne } from "../../donnees/lignes";
 
 export const APPLI_DE_NOTIFICATION: Record<string, string> = {
   tache: "taches", mention: "chat", demande: "equipe", facture: "finances", evenement: "agenda", post: "reseaux",
@@ -34,7 +34,7 @@ export function Cloche() {
   const { lignes, charge, nonLues, marquer } = useNotifications(entreprise?.id, session?.user.id);
   const [ouvert, setOuvert] = useState(false);
   const zone = useRef<HTMLDivElement>(null);
-  useFermetureDehors(zone, () => setOuvert(false), ouvert, true);
+  useFermeture(ouvert, () => setOuvert(false), { zones: [zone] });
 
   useEffect(() => {
     const limite = Date.now() - RECENT_MS;

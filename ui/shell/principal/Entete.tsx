@@ -1,12 +1,11 @@
 // The main screen's header: launcher, current app and its tabs, search bar, bell, "Créer" and account menus.
 import { useRef, useState } from "react";
-import { Avatar, Bouton, Icone, useContexte } from "../../kit";
+import { Avatar, Bouton, Icone, useContexte, useFermeture } from "../../kit";
 import type { Appli } from "../catalogue";
 import { LogoAppli, LogoEntreprise, SymboleAppli } from "../identite";
 import { pageVisible } from "../modules";
 import { TuileAppli } from "../TuileAppli";
 import { Cloche } from "./Cloche";
-import { useFermetureDehors } from "./dehors";
 import { MENU_CREER, ongletActif, paramEffectif } from "./navigation";
 import { touchePrincipale } from "./raccourcis";
 
@@ -33,9 +32,9 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
   const zonePlus = useRef<HTMLDivElement>(null);
   const zoneCreer = useRef<HTMLDivElement>(null);
   const zoneCompte = useRef<HTMLDivElement>(null);
-  useFermetureDehors(zonePlus, () => setPlus(false), plus);
-  useFermetureDehors(zoneCreer, () => setMenuCreer(false), menuCreer);
-  useFermetureDehors(zoneCompte, () => setCompte(false), compte);
+  useFermeture(plus, () => setPlus(false), { zones: [zonePlus], echap: false });
+  useFermeture(menuCreer, () => setMenuCreer(false), { zones: [zoneCreer], echap: false });
+  useFermeture(compte, () => setCompte(false), { zones: [zoneCompte], echap: false });
 
   const effectif = paramEffectif(page, param, entreprise?.slug);
   const onglets = appli?.onglets ?? [];

@@ -4,30 +4,12 @@ import { cacheRequetes } from "../../donnees";
 import * as moduleBase from "../../donnees/base";
 import { CONTEXTE_VIDE, type Contexte } from "../../kit";
 import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
-import type { BaseFactice } from "../essai/baseFactice";
+import type { BaseFactice } from "../../tests/baseFactice";
 import { EspaceTravail } from "./EspaceTravail";
 
 vi.mock("../../donnees/base", async () => {
-  const { creerBaseFactice } = await import("../essai/baseFactice");
-  const factice = creerBaseFactice();
-  const base = factice.base as { from: (table: string) => Record<string, unknown> };
-  const lire = base.from;
-  base.from = (table: string) => {
-    const q = lire(table) as Record<string, (...a: unknown[]) => unknown>;
-    const meme = () => q;
-    const suite = {
-      neq: meme, is: meme, gte: meme, lte: meme, lt: meme, not: meme, or: meme,
-      update: (patch: Record<string, unknown>) => {
-        const repondre = q.then;
-        q.then = (ok: unknown, ko: unknown) =>
-          (repondre((r: { data: Record<string, unknown>[] }) => (r.data.forEach((l) => Object.assign(l, patch)), r)) as Promise<unknown>)
-            .then(ok as never, ko as never);
-        return q;
-      },
-    };
-    return Object.assign(q, suite);
-  };
-  return factice;
+  const { creerBaseFactice } = await import("../../tests/baseFactice");
+  return creerBaseFactice();
 });
 
 const etat = (moduleBase as unknown as { etat: BaseFactice }).etat;

@@ -9,7 +9,7 @@ import { fixerDroits } from "../modules";
 import { RechercheGlobale } from "./RechercheGlobale";
 import { ATTENTE_MAILS_SERVEUR_MS } from "./recherche";
 
-vi.mock("../../donnees/base", async () => (await import("../essai/baseFactice")).creerBaseFactice());
+vi.mock("../../donnees/base", async () => (await import("../../tests/baseFactice")).creerBaseFactice());
 
 const FIRME = { id: "f1", nom: "Atelier Lune", slug: "atelier-lune", modules: null };
 const COMPTE = { email: "contact@lune.test", nom: "Lune", utilisateur: "contact", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 };

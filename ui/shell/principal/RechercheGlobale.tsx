@@ -1,13 +1,13 @@
 // The search window over actions, pages, the firm's records and the inboxes.
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { base, boitesMail, chargerReception, receptionCommune, type MailRecu } from "../../donnees";
-import { dateCourte, Icone, useContexte } from "../../kit";
+import { dateCourte, Icone, sansAccents, useContexte } from "../../kit";
 import { appliDeLaPage, appliParId } from "../catalogue";
 import { pageVisible } from "../modules";
 import { TuileAppli } from "../TuileAppli";
 import {
   actionsProposees, ATTENTE_LECTURES_MS, ATTENTE_MAILS_SERVEUR_MS, correspond, filtreOu, LONGUEUR_MIN_LECTURE, motifRecherche,
-  pagesProposees, sansAccents, trierParGroupe,
+  pagesProposees, trierParGroupe,
 } from "./recherche";
 import { touchePrincipale } from "./raccourcis";
 import { LECTURES_RECHERCHE, resultatsEnregistrements, type Agir, type LignesLues, type Resultat } from "./sourcesRecherche";

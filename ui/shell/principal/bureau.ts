@@ -1,11 +1,10 @@
 // Desktop notifications through the shell's notification module; every failure is silent.
 import { commandesNatives } from "../../donnees";
-import { appeler } from "../pont";
 import { lireVus, noterVu } from "./rappels";
 
 async function permissionAccordee(): Promise<boolean> {
-  if ((await appeler("plugin:notification|is_permission_granted")) === true) return true;
-  return (await appeler("plugin:notification|request_permission")) === "granted";
+  if ((await commandesNatives.systeme.notificationsPermises()) === true) return true;
+  return (await commandesNatives.systeme.demanderNotifications()) === "granted";
 }
 
 export async function notifierBureau(titre: string, corps: string): Promise<void> {

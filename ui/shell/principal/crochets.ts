@@ -1,17 +1,8 @@
 // The hooks of the main screen's notices: the user's notifications, the badge counts, the reminders.
 import { useCallback, useEffect, useState } from "react";
-import { base, invalider, mailsNonLus, useDonnees, useLignes, useNombre } from "../../donnees";
+import { appelRpc, base, invalider, mailsNonLus, useDonnees, useLignes, useNombre } from "../../donnees";
 import { verifierRappels } from "./verifierRappels";
-
-export interface NotificationLigne {
-  id: string;
-  type: string;
-  titre: string;
-  corps: string | null;
-  lien: { page?: string; param?: string | null; ouvrir?: { quoi: string; id: unknown } } | null;
-  lue: boolean;
-  created_at: string;
-}
+import type { NotificationLigne } from "../../donnees/lignes";
 
 export function useNotifications(entrepriseId: string | null | undefined, userId: string | null | undefined) {
   const { lignes, charge, setLignes } = useLignes<NotificationLigne>("notifications", userId ? entrepriseId : null, {
@@ -65,8 +56,7 @@ export function useBadges(entrepriseId: string | null | undefined, slug: string 
   const miennes = useNombre("taches", entrepriseId, { filtre: (q) => q.neq("statut", "fait").eq("assigne", userId), cle: `a:${userId}` }).nombre;
   const libres = useNombre("taches", entrepriseId, { filtre: (q) => q.neq("statut", "fait").is("assigne", null), cle: "libres" }).nombre;
   const chat = useDonnees<number>(`chat_non_lus:${entrepriseId}`, TABLES_CHAT, entrepriseId, async () => {
-    const { data, error } = await base.rpc("chat_non_lus", { e: entrepriseId });
-    if (error) throw error;
+    const data = await appelRpc("chat_non_lus", { e: entrepriseId });
     return typeof data === "number" ? data : 0;
   }, 0).valeur;
   const mails = useMailsNonLus(slug);

@@ -1,11 +1,8 @@
 // The shell's self-update and process modules, and the progress arithmetic of a download.
-import { appeler, ecouter } from "../pont";
+import { commandesNatives, type MiseAJour } from "../../donnees";
+import { ecouter } from "../../plateforme/pont";
 
-export interface MiseAJour {
-  rid: number;
-  version: string;
-  body?: string | null;
-}
+export type { MiseAJour };
 
 export type EvenementProgression =
   | { event: "Started"; data?: { contentLength?: number | null } }
@@ -33,7 +30,7 @@ export function avancer(p: Progression, e: EvenementProgression): Progression {
 }
 
 export async function verifierMiseAJour(): Promise<MiseAJour | null> {
-  const reponse = (await appeler("plugin:updater|check")) as MiseAJour | null;
+  const reponse = await commandesNatives.systeme.chercherMiseAJour();
   return reponse && typeof reponse.version === "string" ? reponse : null;
 }
 
@@ -44,12 +41,12 @@ export async function installerMiseAJour(maj: MiseAJour, suivre: (e: EvenementPr
     if (e && (e.rid === undefined || e.rid === maj.rid)) suivre(e);
   });
   try {
-    await appeler("plugin:updater|download_and_install", { rid: maj.rid });
+    await commandesNatives.systeme.installerMiseAJour(maj.rid);
   } finally {
     arreter();
   }
 }
 
 export function redemarrer(): Promise<unknown> {
-  return appeler("plugin:process|restart");
+  return commandesNatives.systeme.redemarrer();
 }

@@ -1,5 +1,6 @@
 // Desktop reminders: the record of those already shown, and which events and summaries to show.
 import { dateCourte, heureCourte, jourIso, lireDate } from "../../kit";
+import { ecrireObjet, lireObjet } from "../../plateforme/stockageLocal";
 
 export const CLE_RAPPELS_VUS = "brenmoor-rappels-vus";
 export const GARDE_RAPPELS_MS = 259_200_000;
@@ -10,12 +11,7 @@ export const TRENTE_JOURS_MS = 2_592_000_000;
 export type RappelsVus = Record<string, number>;
 
 export function lireVus(): RappelsVus {
-  try {
-    const brut: unknown = JSON.parse(localStorage.getItem(CLE_RAPPELS_VUS) ?? "{}");
-    return brut && typeof brut === "object" && !Array.isArray(brut) ? (brut as RappelsVus) : {};
-  } catch {
-    return {};
-  }
+  return lireObjet<number>(CLE_RAPPELS_VUS);
 }
 
 /** Records a key as shown now, dropping the keys older than three days. */
@@ -23,11 +19,8 @@ export function noterVu(cle: string, maintenant: number = Date.now()): void {
   const vus = lireVus();
   vus[cle] = maintenant;
   const gardes = Object.fromEntries(Object.entries(vus).filter(([, t]) => typeof t === "number" && maintenant - t <= GARDE_RAPPELS_MS));
-  try {
-    localStorage.setItem(CLE_RAPPELS_VUS, JSON.stringify(gardes));
-  } catch {
-    // a full or refused storage only means the reminder may come again
-  }
+  // A full or refused storage only means the reminder may come again.
+  ecrireObjet(CLE_RAPPELS_VUS, gardes);
 }
 
 export interface EvenementProche {

@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
-import { actionsProposees, filtreOu, motifRecherche, pagesProposees, sansAccents, trierParGroupe } from "./recherche";
+import { sansAccents } from "../../kit/texte";
+import { actionsProposees, filtreOu, motifRecherche, pagesProposees, trierParGroupe } from "./recherche";
 import { resultatsEnregistrements } from "./sourcesRecherche";
 
 const tout = () => true;

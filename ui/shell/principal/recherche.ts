@@ -1,4 +1,5 @@
 // Global search rules: the actions and pages offered, the text comparison, and the safe filter pattern.
+import { sansAccents } from "../../kit/texte";
 
 export interface ActionRapide {
   quoi: string;
@@ -62,10 +63,6 @@ export const GROUPES_RECHERCHE = ["Actions", "clients", "ventes", "finances", "a
 export const ATTENTE_LECTURES_MS = 180;
 export const ATTENTE_MAILS_SERVEUR_MS = 450;
 export const LONGUEUR_MIN_LECTURE = 2;
-
-export function sansAccents(texte: string): string {
-  return texte.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
-}
 
 /**
  * The `ilike` pattern of a query, safe inside the service's `or=(…)` filter: every character that the

@@ -6,8 +6,9 @@ import { useContexte } from "../../kit/contexte";
 import { dateLongue, formaterEuros, heureCourte, lireNombre } from "../../kit/format";
 import { Tiroir } from "../../kit/Tiroir";
 import {
-  etatRemboursement, libelleSource, montantRembourse, nombreArticles, produitsVente, titreVente, type Vente,
+  etatRemboursement, libelleSource, montantRembourse, nombreArticles, produitsVente, titreVente,
 } from "./ventes";
+import type { Vente } from "../../donnees/lignes";
 
 function Ligne({ label, children, classe }: { label: ReactNode; children: ReactNode; classe?: string }) {
   return (

@@ -8,9 +8,9 @@ import { Vide } from "../../kit/Vide";
 import { Chiffre, Chiffres } from "../graphique/Chiffre";
 import { DetailVente } from "./DetailVente";
 import {
-  etatRemboursement, libelleSource, montantRembourse, nombreArticles, partCommissions, produitsVente, titreVente,
-  totauxVentes, ventePayee, type Vente,
+  etatRemboursement, libelleSource, montantRembourse, nombreArticles, partCommissions, produitsVente, titreVente, totauxVentes, ventePayee,
 } from "./ventes";
+import type { Vente } from "../../donnees/lignes";
 
 interface Proprietes {
   ventes: Vente[];

@@ -3,7 +3,8 @@ import { afterEach, describe, expect, test, vi } from "vitest";
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { ContexteApp, CONTEXTE_VIDE } from "../../kit/contexte";
 import { ResumeVentes } from "./ResumeVentes";
-import { etatRemboursement, libelleSource, nombreArticles, titreVente, totauxVentes, type Vente } from "./ventes";
+import { etatRemboursement, libelleSource, nombreArticles, titreVente, totauxVentes } from "./ventes";
+import type { Vente } from "../../donnees/lignes";
 
 afterEach(cleanup);
 

@@ -1,34 +1,7 @@
 // A sale of any channel as the views read it: its title, items, refund, payment and the totals of
 // a list of sales.
 import { lireNombre } from "../../kit/format";
-
-export interface ProduitVente {
-  titre?: string;
-  variante?: string | null;
-  qte?: unknown;
-  prix?: unknown;
-}
-
-export interface Vente {
-  id: string;
-  source: string;
-  date: string;
-  libelle?: string | null;
-  brut?: unknown;
-  tva?: unknown;
-  frais?: unknown;
-  net?: unknown;
-  devise?: string | null;
-  details?: {
-    commande?: string | null;
-    client?: string | null;
-    produits?: ProduitVente[] | null;
-    remise?: unknown;
-    rembourse?: unknown;
-    paye?: unknown;
-    [cle: string]: unknown;
-  } | null;
-}
+import type { ProduitVente, Vente } from "../../donnees/lignes";
 
 export const LIBELLES_SOURCES: Record<string, string> = {
   caisse: "Caisse",

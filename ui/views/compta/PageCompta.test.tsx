@@ -20,7 +20,7 @@ import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "./affichage";
 import { lireToutes } from "../../ventes/lignesEntieres";
 
 const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", delai_paiement: 30, tva_applicable: true };
-const f = () => faux.courant!;
+const f = () => faux.courant!.etat;
 
 function contexte(champs: Partial<Contexte> = {}): Contexte {
   return { ...CONTEXTE_VIDE, entreprise: FIRME, ...champs };
@@ -53,6 +53,7 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ["Date"] });
   vi.setSystemTime(new Date(2026, 2, 14, 10));
   for (const t of Object.keys(f().tables)) delete f().tables[t];
+  for (const t of Object.keys(f().enAttente)) delete f().enAttente[t];
   f().ecritures.length = 0;
   f().appels.length = 0;
   f().repondre((fonction, args) => fonction === "prochain_numero"
@@ -130,7 +131,7 @@ describe("documents ouverts par la page", () => {
 
   test("intention « devis » avec des données, puis « ouvrir-facture » avant que les documents soient là", async () => {
     let livrer: (l: unknown[]) => void = () => {};
-    f().tables.factures = new Promise((r) => { livrer = r; });
+    f().enAttente.factures = new Promise((r) => { livrer = r; });
     const { changer } = rendre("synthese", { intention: { quoi: "devis", donnees: { client_nom: "Atelier Lune" }, n: 101 } });
     expect(await screen.findByRole("heading", { name: "Devis D2026-003" })).toBeTruthy();
     expect(screen.getByText("Atelier Lune")).toBeTruthy();

@@ -14,7 +14,7 @@ import { TYPES_DOC, type DocumentVente, type TypeDoc } from "../../ventes/docume
 import { useLignesEntieres } from "../../ventes/lignesEntieres";
 import { preparerDocument } from "../../ventes/numerotation";
 import { ResumeVentes } from "../commandes/ResumeVentes";
-import { ventePayee, type Vente } from "../commandes/ventes";
+import { ventePayee } from "../commandes/ventes";
 import { Graphique } from "../graphique/Carte";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphique/periodes";
@@ -24,6 +24,7 @@ import { FormulaireAVenir } from "./AVenir";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
 import "./compta.css";
+import type { Vente } from "../../donnees/lignes";
 
 interface Edition {
   document: DocumentVente;

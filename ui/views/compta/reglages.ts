@@ -1,6 +1,7 @@
 // The finance settings of the open firm: one row per firm, with defaults for what is not stored.
 import { base } from "../../donnees/base";
 import { invalider } from "../../donnees/ecritures";
+import { valeurDe } from "../../donnees/reponse";
 import { useLignes } from "../../donnees/useLignes";
 import { useContexte } from "../../kit/contexte";
 import { RELANCES_DEFAUT, type EtapeRelance } from "../../ventes/relancesDefaut";
@@ -35,11 +36,10 @@ export function useReglages() {
     if (!entreprise) throw new Error("Aucune entreprise ouverte.");
     const courants: Partial<ReglagesFinances> = { ...reglages };
     delete courants.maj_le;
-    const { error } = await base.from("finances_reglages").upsert(
+    valeurDe(await base.from("finances_reglages").upsert(
       { ...courants, ...patch, entreprise_id: entreprise.id, maj_le: new Date().toISOString() },
       { onConflict: "entreprise_id" },
-    );
-    if (error) throw new Error(error.message);
+    ));
     invalider("finances_reglages");
   };
   return { reglages, charge, enregistrer, existe: Boolean(ligne) };

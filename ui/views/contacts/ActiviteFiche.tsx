@@ -1,12 +1,13 @@
 // The sheet's activity: the note composer, then the timeline grouped by month, 30 first, 50 more a time.
 import { useMemo, useState } from "react";
 import { Badge, Bouton, Carte, confirmer, formaterEuros, Icone, toast, useContexte, useNomMembre } from "../../kit";
-import { inserer, supprimer, texteErreur } from "../../donnees";
+import { texteErreur } from "../../donnees";
 import {
   activiteContact, dateElement, grouperParMois, ICONES_ACTIVITE, PAR_SUITE, PREMIERS_AFFICHES, suivants,
   type ElementActivite, type SourcesActivite,
 } from "./activite";
 import { textesFiche } from "./modele";
+import { ajouterNote, supprimerNote } from "./ecritures";
 
 function ComposeurNote({ contactId }: { contactId: string }) {
   const { entreprise, session } = useContexte();
@@ -16,7 +17,7 @@ function ComposeurNote({ contactId }: { contactId: string }) {
     if (!entreprise || texte.trim() === "" || enCours) return;
     setEnCours(true);
     try {
-      await inserer("contact_notes", { entreprise_id: entreprise.id, contact_id: contactId, auteur: session?.user.id ?? null, texte: texte.trim() });
+      await ajouterNote(entreprise.id, contactId, session?.user.id ?? null, texte);
       setTexte("");
     } catch (e) {
       toast(texteErreur(e));
@@ -52,7 +53,7 @@ function LigneActivite({ e, maintenant, moi }: { e: ElementActivite; maintenant:
   const effacer = async () => {
     if (!e.note || !(await confirmer("Supprimer cette note ?"))) return;
     try {
-      await supprimer("contact_notes", e.note.id);
+      await supprimerNote(e.note.id);
     } catch (err) {
       toast(texteErreur(err));
     }

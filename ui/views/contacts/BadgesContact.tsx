@@ -1,6 +1,7 @@
 // The badges of a contact in the list and on the sheet: origin or type, loyalty, then its tags.
 import { Badge } from "../../kit";
-import { deLaBoutique, estFidele, etiquettesDe, libelleType, type AchatsContact, type Contact } from "./modele";
+import { deLaBoutique, estFidele, etiquettesDe, libelleType, type AchatsContact } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 export function BadgesContact({ contact, achats, max }: { contact: Contact; achats: AchatsContact; max: number }) {
   const tags = etiquettesDe(contact);

@@ -3,7 +3,8 @@ import type { ReactNode } from "react";
 import { Badge, Carte, heureCourte } from "../../kit";
 import type { EvenementContact } from "./activite";
 import { ecrireA } from "./liens";
-import { aSociete, dateContact, deLaBoutique, instant, type Contact } from "./modele";
+import { aSociete, dateContact, deLaBoutique, instant } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 function Ligne({ label, children }: { label: string; children: ReactNode }) {
   return (

@@ -1,8 +1,10 @@
 // The sheet's tags: each removable, a field that adds one, and the most used tags the contact lacks.
 import { useId, useState } from "react";
 import { Badge, Bouton, Carte, toast } from "../../kit";
-import { modifier, texteErreur } from "../../donnees";
-import { etiquettesDe, nettoyerEtiquettes, type Contact } from "./modele";
+import { texteErreur } from "../../donnees";
+import { etiquettesDe } from "./modele";
+import { ecrireEtiquettes } from "./ecritures";
+import type { Contact } from "../../donnees/lignes";
 
 const SUGGESTIONS_MAX = 6;
 
@@ -14,7 +16,7 @@ export function CarteEtiquettes({ contact, connues }: { contact: Contact; connue
 
   const ecrire = async (nouvelles: string[]) => {
     try {
-      await modifier("contacts", contact.id, { etiquettes: nettoyerEtiquettes(nouvelles) });
+      await ecrireEtiquettes(contact.id, nouvelles);
       return true;
     } catch (e) {
       toast(texteErreur(e));

@@ -2,7 +2,7 @@ import { render, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { ContexteApp, CONTEXTE_VIDE } from "../../kit/contexte";
 import { EditeurContact } from "./EditeurContact";
-import type { Contact } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 const BOUTIQUE: Contact = { id: "c1", nom: "Léa Roux", societe: "", type: "client", source: "shopify", created_at: "2026-01-02T10:00:00Z" };
 const NOTICE = "Nom, e-mail, téléphone et adresse viennent de la boutique et se mettent à jour tout seuls. Les notes ne sont jamais touchées.";

@@ -1,9 +1,11 @@
 // The contact form: type, name, company, coordinates and the permanent note; saving, deleting.
 import { useState } from "react";
 import { Bouton, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } from "../../kit";
-import { inserer, modifier, supprimer, texteErreur } from "../../donnees";
+import { texteErreur } from "../../donnees";
+import { enregistrerContact, supprimerContact } from "./ecritures";
 import { GroupeChamps } from "./GroupeChamps";
-import { deLaBoutique, textesFiche, TYPES_CONTACT, type Contact } from "./modele";
+import { deLaBoutique, textesFiche, TYPES_CONTACT } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 export interface ProprietesEditeurContact {
   /** The contact being changed, or null for a new one. */
@@ -47,14 +49,9 @@ export function EditeurContact({ contact, typeInitial = "client", onFermer, onCr
     };
     setEnCours(true);
     try {
-      if (contact) {
-        await modifier("contacts", contact.id, ligne);
-        onFermer();
-      } else {
-        const cree = await inserer<Contact>("contacts", { ...ligne, entreprise_id: entreprise.id });
-        onFermer();
-        onCree?.(cree.id);
-      }
+      const cree = await enregistrerContact(contact, ligne, entreprise.id);
+      onFermer();
+      if (cree) onCree?.(cree.id);
     } catch (e) {
       toast(texteErreur(e));
       setEnCours(false);
@@ -65,7 +62,7 @@ export function EditeurContact({ contact, typeInitial = "client", onFermer, onCr
     if (!contact || !(await confirmer("Supprimer ce contact ?"))) return;
     setEnCours(true);
     try {
-      await supprimer("contacts", contact.id);
+      await supprimerContact(contact.id);
       onFermer();
       onSupprime?.();
     } catch (e) {

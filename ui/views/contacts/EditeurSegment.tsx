@@ -2,10 +2,11 @@
 // contacts the filter matches now.
 import { useState } from "react";
 import { Bouton, Champ, confirmer, Modale, SegmentPeriode, texteCompte, toast, useContexte } from "../../kit";
-import { inserer, modifier, supprimer, texteErreur } from "../../donnees";
+import { texteErreur } from "../../donnees";
 import {
-  FILTRES_ACHATS, ordreNouveauSegment, testSegment, TYPES_CONTACT, type FiltreSegment, type Segment,
+  FILTRES_ACHATS, testSegment, TYPES_CONTACT, type FiltreSegment, type Segment,
 } from "./modele";
+import { enregistrerSegment, supprimerSegment } from "./ecritures";
 import { GroupeChamps } from "./GroupeChamps";
 import type { ContactCalcule } from "./synthese";
 
@@ -52,13 +53,7 @@ export function EditeurSegment({
     if (!entreprise || nom.trim() === "") return;
     setEnCours(true);
     try {
-      if (segment) {
-        await modifier("segments", segment.id, { nom: nom.trim(), filtre });
-        onEnregistre(segment.id);
-      } else {
-        const cree = await inserer<Segment>("segments", { entreprise_id: entreprise.id, nom: nom.trim(), filtre, ordre: ordreNouveauSegment() });
-        onEnregistre(cree.id);
-      }
+      onEnregistre(await enregistrerSegment(segment, nom, filtre, entreprise.id));
       onFermer();
     } catch (e) {
       toast(texteErreur(e));
@@ -70,7 +65,7 @@ export function EditeurSegment({
     if (!segment || !(await confirmer(`Supprimer le segment « ${segment.nom} » ? (Les clients ne sont pas touchés.)`))) return;
     setEnCours(true);
     try {
-      await supprimer("segments", segment.id);
+      await supprimerSegment(segment.id);
       onSupprime();
       onFermer();
     } catch (e) {

@@ -1,24 +1,9 @@
 // One tag added to several chosen contacts at once, contact after contact.
 import { useState } from "react";
 import { Bouton, Champ, Modale, texteCompte, toast } from "../../kit";
-import { base, invalider, texteErreur } from "../../donnees";
-import { RIEN_MODIFIE } from "../../donnees/ecritures";
-import { etiquettesDe, type Contact } from "./modele";
-
-/** Gives the tag to every contact that lacks it, in turn; the first failure stops and is thrown. */
-export async function ajouterEtiquette(contacts: Contact[], etiquette: string): Promise<void> {
-  try {
-    for (const c of contacts) {
-      const tags = etiquettesDe(c);
-      if (tags.includes(etiquette)) continue;
-      const { data, error } = await base.from("contacts").update({ etiquettes: [...tags, etiquette] }).eq("id", c.id).select("id");
-      if (error) throw new Error(error.message);
-      if (!data || data.length === 0) throw new Error(RIEN_MODIFIE);
-    }
-  } finally {
-    invalider("contacts");
-  }
-}
+import { texteErreur } from "../../donnees";
+import type { Contact } from "../../donnees/lignes";
+import { ajouterEtiquette } from "./ecritures";
 
 export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts: Contact[]; etiquettes: string[]; onFermer: () => void }) {
   const [texte, setTexte] = useState("");

@@ -13,9 +13,9 @@ import { CarteFidelite } from "./cartes/CarteFidelite";
 import { ExporterClient } from "./cartes/ExporterClient";
 import { ouvrirMail } from "./liens";
 import {
-  aSociete, clientDepuis, dateContact, instant, JOUR_MS, libelleType, nomAffiche,
-  type AchatsContact, type Contact,
+  aSociete, clientDepuis, dateContact, instant, JOUR_MS, libelleType, nomAffiche, type AchatsContact,
 } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 export interface ProprietesFiche {
   contact: Contact;

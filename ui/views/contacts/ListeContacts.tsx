@@ -1,7 +1,7 @@
 // The views above the list (fixed ones, then the saved segments) and the list of the current view.
 import { useMemo } from "react";
 import { Avatar, Cellule, formaterEuros, Icone, nombreFr, Tableau, Vide, arrondiCents, type Colonne, type FiltreTableau } from "../../kit";
-import { normaliser } from "../../kit/tableau/logique";
+import { sansAccents } from "../../kit/texte";
 import { BadgesContact } from "./BadgesContact";
 import { aSociete, dateContact, deLaBoutique, estFidele, etiquettesDe, instant, nomAffiche } from "./modele";
 import type { ContactCalcule, Vue } from "./synthese";
@@ -15,7 +15,7 @@ function colonnes(maintenant: number): Colonne<ContactCalcule>[] {
       rendu: ({ contact }) => (
         <Cellule vignette={<Avatar nom={nomAffiche(contact)} />} titre={nomAffiche(contact)} sous={aSociete(contact) ? contact.nom : undefined} />
       ),
-      tri: ({ contact }) => normaliser(nomAffiche(contact)),
+      tri: ({ contact }) => sansAccents(nomAffiche(contact)),
       export: ({ contact }) => nomAffiche(contact),
     },
     {

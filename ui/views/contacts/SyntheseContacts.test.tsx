@@ -1,9 +1,10 @@
 import "../../tests/fuseauParis";
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import type { AchatsContact, Contact } from "./modele";
+import type { AchatsContact } from "./modele";
 import { SyntheseContacts } from "./SyntheseContacts";
 import type { ContactCalcule } from "./synthese";
+import type { Contact } from "../../donnees/lignes";
 
 const MAINTENANT = new Date(2026, 11, 15, 12, 0).getTime();
 const JOUR = 86_400_000;

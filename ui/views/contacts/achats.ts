@@ -2,7 +2,8 @@
 // and the paid invoices, raised to the shop's own counts when those are higher.
 import { arrondiCents, lireNombre } from "../../kit/format";
 import { libelleSource } from "../commandes/ventes";
-import { instant, type Achat, type AchatsContact, type Contact } from "./modele";
+import { instant, type Achat, type AchatsContact } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 export interface VenteClient {
   id: string;

@@ -3,9 +3,9 @@
 import { heureCourte, lireNombre } from "../../kit/format";
 import { SOURCE_FACTURE_PAYEE, type DocumentClient } from "./achats";
 import {
-  clientDepuis, dateContact, deLaBoutique, instant, statutDocument,
-  type AchatsContact, type Contact, type StatutDocument,
+  clientDepuis, dateContact, deLaBoutique, instant, statutDocument, type AchatsContact, type StatutDocument,
 } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 export interface EvenementContact {
   id: string;

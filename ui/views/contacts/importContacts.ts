@@ -1,5 +1,5 @@
 // Customers from a spreadsheet: the fields the import dialog offers, its template, and the writes.
-import { base, invalider } from "../../donnees";
+import { base, invalider, valeurDe } from "../../donnees";
 import type { ChampImport, LigneImport, ResultatImport } from "../importCsv/correspondance";
 import { cleDoublon } from "../importCsv/correspondance";
 
@@ -43,13 +43,11 @@ export interface EcrituresContacts {
 
 export const ecrituresContacts: EcrituresContacts = {
   async modifier(id, patch) {
-    const { data, error } = await base.from("contacts").update(patch).eq("id", id).select("id");
-    if (error) throw new Error(error.message);
-    return (data?.length ?? 0) > 0;
+    const modifies = valeurDe(await base.from("contacts").update(patch).eq("id", id).select("id"));
+    return (modifies?.length ?? 0) > 0;
   },
   async insererLot(lignes) {
-    const { error } = await base.from("contacts").insert(lignes);
-    if (error) throw new Error(error.message);
+    valeurDe(await base.from("contacts").insert(lignes));
   },
 };
 

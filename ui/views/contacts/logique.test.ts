@@ -3,12 +3,12 @@ import { describe, expect, it } from "vitest";
 import { achatsContact, type DocumentClient, type VenteClient } from "./achats";
 import { activiteContact, grouperParMois, PREMIERS_AFFICHES, suivants, type SourcesActivite } from "./activite";
 import {
-  AUCUN_ACHAT, dateContact, estARelancer, FILTRES_ACHATS, nettoyerEtiquettes, etiquettesConnues, statutDocument,
-  testSegment, textesFiche, type AchatsContact, type Contact,
+  AUCUN_ACHAT, dateContact, estARelancer, FILTRES_ACHATS, nettoyerEtiquettes, etiquettesConnues, statutDocument, testSegment, textesFiche, type AchatsContact,
 } from "./modele";
 import {
   calculer, clientsARelancer, figuresContacts, nomExportContacts, nouveauxParMois, vueCourante, vuesContacts,
 } from "./synthese";
+import type { Contact } from "../../donnees/lignes";
 
 const MAINTENANT = new Date(2026, 11, 15, 12, 0).getTime();
 const JOUR = 86_400_000;

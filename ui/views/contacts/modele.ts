@@ -2,33 +2,7 @@
 // since, new, to win back, loyal, tags, dates and the saved segments' test.
 import { dateCourte, lireDate, type DateSaisie } from "../../kit/format";
 import type { Ton } from "../../kit";
-
-export interface InfosBoutique {
-  client_depuis?: string | null;
-  commandes?: number | null;
-  depense?: number | null;
-  newsletter?: boolean | null;
-}
-
-export interface Contact {
-  id: string;
-  entreprise_id?: string;
-  type?: string | null;
-  nom: string;
-  societe?: string | null;
-  email?: string | null;
-  telephone?: string | null;
-  adresse?: string | null;
-  note?: string | null;
-  etiquettes?: string[] | null;
-  source?: string | null;
-  source_id?: string | null;
-  infos_boutique?: InfosBoutique | null;
-  accepte_messages?: boolean | null;
-  messages_maj_le?: string | null;
-  siren?: string | null;
-  created_at: string;
-}
+import type { Contact } from "../../donnees/lignes";
 
 export interface Achat {
   id: string;

@@ -2,9 +2,9 @@
 // their counts, the key figures, the new customers per month and the three cards.
 import { jourIso } from "../../kit/format";
 import {
-  AUCUN_ACHAT, clientDepuis, debutMois, estARelancer, estFidele, instant, nouveauCeMois, testSegment,
-  type AchatsContact, type Contact, type Segment,
+  AUCUN_ACHAT, clientDepuis, debutMois, estARelancer, estFidele, instant, nouveauCeMois, testSegment, type AchatsContact, type Segment,
 } from "./modele";
+import type { Contact } from "../../donnees/lignes";
 
 export interface ContactCalcule {
   contact: Contact;

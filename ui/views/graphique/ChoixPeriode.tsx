@@ -1,8 +1,9 @@
 // The period picker: segmented buttons, or one compact button opening a menu of the presets, both
 // with a custom range of two dates.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { jourIso } from "../../kit/format";
 import { Icone } from "../../kit/Icone";
+import { useFermeture } from "../../kit/useFermeture";
 import { construirePeriode, erreurPlage, libellePeriode, plageDates, PERIODES, PERIODES_FINANCES, PERIODES_GRAPHIQUE, type IdPeriode, type Periode } from "./periodes";
 
 interface Proprietes {
@@ -12,23 +13,9 @@ interface Proprietes {
   compact?: boolean | "petit";
 }
 
-function useFermeture(ouvert: boolean, fermer: () => void) {
+function useZoneFermee(ouvert: boolean, fermer: () => void) {
   const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!ouvert) return;
-    const dehors = (e: MouseEvent) => {
-      if (ref.current && !ref.current.contains(e.target as Node)) fermer();
-    };
-    const echap = (e: KeyboardEvent) => {
-      if (e.key === "Escape") fermer();
-    };
-    document.addEventListener("mousedown", dehors);
-    document.addEventListener("keydown", echap);
-    return () => {
-      document.removeEventListener("mousedown", dehors);
-      document.removeEventListener("keydown", echap);
-    };
-  }, [ouvert, fermer]);
+  useFermeture(ouvert, fermer, { zones: [ref] });
   return ref;
 }
 
@@ -52,7 +39,7 @@ function Dates({ valeur, onAppliquer }: { valeur: Periode; onAppliquer: (p: Peri
 
 export function ChoixPeriode({ valeur, onChange, options, compact }: Proprietes) {
   const [ouvert, setOuvert] = useState(false);
-  const ref = useFermeture(ouvert, () => setOuvert(false));
+  const ref = useZoneFermee(ouvert, () => setOuvert(false));
   const offerts = options ?? (compact ? PERIODES_FINANCES : PERIODES_GRAPHIQUE);
   const presets = PERIODES.filter((p) => offerts.includes(p.id));
   const choisir = (p: Periode) => {

@@ -1,5 +1,6 @@
 // Reporting periods: presets, custom ranges, the comparable previous period and their labels.
 import { jourIso } from "../../kit/format";
+import { ecrireStockage, lireStockage } from "../../plateforme/stockageLocal";
 import { ajouterJours, ajouterMois, dernierJourDuMois, ecartJours, estFinDeMois, lireJour } from "./jours";
 
 export type IdPeriode =
@@ -172,7 +173,7 @@ export function cleStockagePeriode(page?: string): string {
 /** The stored period of a page: a preset is rebuilt for today, a custom range keeps its dates. */
 export function lirePeriodeStockee(page: string | undefined, defaut: IdPeriode, permis?: IdPeriode[], maintenant = new Date()): Periode {
   try {
-    const texte = localStorage.getItem(cleStockagePeriode(page));
+    const texte = lireStockage(cleStockagePeriode(page));
     const stockee = texte ? (JSON.parse(texte) as Partial<Periode>) : null;
     if (stockee && estIdPeriode(stockee.id) && (!permis || permis.includes(stockee.id))) {
       const p = construirePeriode(stockee.id, stockee, maintenant);
@@ -185,9 +186,5 @@ export function lirePeriodeStockee(page: string | undefined, defaut: IdPeriode, 
 }
 
 export function stockerPeriode(page: string | undefined, p: Periode): void {
-  try {
-    localStorage.setItem(cleStockagePeriode(page), JSON.stringify(p));
-  } catch {
-    // storage refused: the period holds for this view only
-  }
+  ecrireStockage(cleStockagePeriode(page), JSON.stringify(p));
 }

@@ -1,18 +1,18 @@
 // The drawer of one article: its form, photo, variants, stock and history; archive and delete.
 import { useState } from "react";
-import { commandesNatives, supprimer } from "../../donnees";
+import { commandesNatives } from "../../donnees";
 import {
   Bouton, Champ, confirmer, lireNombre, MenuActions, Modale, nombreFr, SegmentPeriode, toast,
 } from "../../kit";
-import { estSuivi, type Produit, type Variante } from "./catalogue";
-import { enregistrerProduit, saisieDepuis, type SaisieProduit } from "./fiche";
+import { estSuivi } from "./catalogue";
+import { enregistrerProduit, saisieDepuis, supprimerProduit, type SaisieProduit } from "./fiche";
 import { HistoriqueStock } from "./HistoriqueStock";
 import type { ModeMouvement } from "./MouvementStock";
-import { effacerPhoto } from "./photos";
 import { PhotoProduit } from "./PhotoProduit";
 import { stockBas } from "./stock";
 import { Variantes } from "./Variantes";
 import { VignetteProduit } from "./VignetteProduit";
+import type { Produit, Variante } from "../../donnees/lignes";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
@@ -63,8 +63,7 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
   async function supprimerArticle(p: Produit) {
     if (!(await confirmer(`Supprimer « ${p.nom} » du catalogue ? (Les factures déjà faites ne bougent pas.)`))) return;
     try {
-      await supprimer("produits", p.id);
-      await effacerPhoto(p.photo);
+      await supprimerProduit(p);
       onFermer();
     } catch (e) {
       toast(message(e));

@@ -1,10 +1,11 @@
 // The catalogue as photo cards: its own search and filter chips, and cards shown by batches.
 import { useMemo, useState } from "react";
 import { Bouton, formaterEuros, Icone, lireNombre, nombreFr, texteCompte, type FiltreTableau } from "../../kit";
-import { normaliser } from "../../kit/tableau/logique";
-import { estSuivi, prixTtc, type Produit } from "./catalogue";
+import { sansAccents } from "../../kit/texte";
+import { estSuivi, prixTtc } from "./catalogue";
 import { stockBas } from "./stock";
 import { VignetteProduit } from "./VignetteProduit";
+import type { Produit } from "../../donnees/lignes";
 
 const PREMIERS = 120;
 const LOT = 240;
@@ -39,8 +40,8 @@ export function GrillePhotos({ produits, filtres, recherche, onCarte }: {
   const [montres, setMontres] = useState(PREMIERS);
   const filtre = filtres.find((f) => f.id === choisi);
   const affiches = useMemo(() => {
-    const cherche = normaliser(texte.trim());
-    return produits.filter((p) => (!filtre || filtre.test(p)) && (!cherche || normaliser(recherche(p)).includes(cherche)));
+    const cherche = sansAccents(texte.trim());
+    return produits.filter((p) => (!filtre || filtre.test(p)) && (!cherche || sansAccents(recherche(p)).includes(cherche)));
   }, [produits, filtre, texte, recherche]);
   const choisir = (id: string) => {
     setChoisi(id);

@@ -2,7 +2,8 @@
 import { useState } from "react";
 import { useLignes } from "../../donnees";
 import { Bouton, dateCourte, heureCourte, lireNombre, nombreFr, useNomMembre } from "../../kit";
-import { auteurMouvement, stocksApres, type Mouvement } from "./historique";
+import { auteurMouvement, stocksApres } from "./historique";
+import type { Mouvement } from "../../donnees/lignes";
 
 const RECENTS = 6;
 

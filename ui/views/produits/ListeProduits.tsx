@@ -1,10 +1,11 @@
 // The catalogue as a table: one row per article with its status, stock, price, margin and sales.
 import { arrondiCents, Badge, Cellule, formaterEuros, lireNombre, nombreFr, Tableau, texteCompte, type Colonne, type FiltreTableau } from "../../kit";
-import { cleTexte, estSuivi, prixTtc, statutArticle, type Produit } from "./catalogue";
+import { cleTexte, estSuivi, prixTtc, statutArticle } from "./catalogue";
 import { colonneMarge } from "./marge";
 import { stockBas } from "./stock";
 import { VignetteProduit } from "./VignetteProduit";
 import { cleVente, type VentesArticle } from "./ventes30j";
+import type { Produit } from "../../donnees/lignes";
 
 export function colonnesCatalogue(ventes: VentesArticle, nombreVariantes: (p: Produit) => number): Colonne<Produit>[] {
   const vendu = (p: Produit) => ventes.get(cleVente(p.nom));

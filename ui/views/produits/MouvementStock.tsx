@@ -1,7 +1,8 @@
 // The dialog that records a stock entry, exit or inventory count for one product.
 import { useState } from "react";
 import { Bouton, Champ, Modale, lireNombre, nombreFr, toast } from "../../kit";
-import { ajouterMouvement, type Article } from "./stock";
+import { ajouterMouvement } from "./stock";
+import type { Article } from "../../donnees/lignes";
 
 export type ModeMouvement = "entree" | "sortie" | "inventaire";
 

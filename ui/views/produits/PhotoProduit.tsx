@@ -1,9 +1,9 @@
 // The photo block of a saved article: add, change or remove the firm's own picture.
 import { useRef, useState } from "react";
 import { Bouton, confirmer, toast } from "../../kit";
-import type { Produit } from "./catalogue";
 import { changerPhoto, EXTENSIONS_PHOTO, retirerPhoto } from "./photos";
 import { VignetteProduit } from "./VignetteProduit";
+import type { Produit } from "../../donnees/lignes";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 

@@ -1,7 +1,8 @@
 // The card of the products whose stock needs attention, each with a way to restock it.
 import { Badge, Bouton, Carte, lireNombre, nombreFr } from "../../kit";
-import { ligneSurveillance, type Produit } from "./catalogue";
+import { ligneSurveillance } from "./catalogue";
 import { VignetteProduit } from "./VignetteProduit";
+import type { Produit } from "../../donnees/lignes";
 
 const MONTRES = 5;
 

@@ -1,9 +1,11 @@
 // The variants of a saved product, edited in place: each row is saved when one of its fields is left.
 import { useState, type KeyboardEvent } from "react";
-import { inserer, modifier, supprimer } from "../../donnees";
 import { Badge, Bouton, confirmer, formaterEuros, lireNombre, nombreFr, saisieMontant, saisieNombre, texteCompte, toast } from "../../kit";
-import { estSuivi, prixTtc, type Produit, type Variante } from "./catalogue";
-import { nouvelleVariante, patchVariante, type ChampVariante, type EditionsVariante } from "./variantes";
+import { estSuivi, prixTtc } from "./catalogue";
+import {
+  ajouterVariante, ecrireVariante, patchVariante, supprimerVariante, type ChampVariante, type EditionsVariante,
+} from "./variantes";
+import type { Produit, Variante } from "../../donnees/lignes";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
@@ -33,7 +35,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
     const patch = patchVariante(enAttente);
     if (Object.keys(patch).length === 0) return oublier(v.id);
     try {
-      await modifier("produit_variantes", v.id, patch);
+      await ecrireVariante(v.id, patch);
       oublier(v.id);
     } catch (e) {
       toast(message(e));
@@ -42,7 +44,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
 
   async function ajouter() {
     try {
-      await inserer("produit_variantes", { entreprise_id: entrepriseId, produit_id: produit.id, ...nouvelleVariante(variantes.length, produit.reference) });
+      await ajouterVariante(entrepriseId, produit, variantes.length);
     } catch (e) {
       toast(message(e));
     }
@@ -51,7 +53,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
   async function retirer(v: Variante) {
     if (!(await confirmer(`Supprimer la variante « ${v.nom} » ?`))) return;
     try {
-      await supprimer("produit_variantes", v.id);
+      await supprimerVariante(v.id);
     } catch (e) {
       toast(message(e));
     }

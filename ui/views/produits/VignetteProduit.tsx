@@ -1,8 +1,8 @@
 // An article's picture: its own stored photo, else the shop's, else an icon of its kind.
 import { useUrlSignee } from "../../donnees";
 import { Icone } from "../../kit";
-import type { Produit } from "./catalogue";
 import { adressePhoto } from "./photos";
+import type { Produit } from "../../donnees/lignes";
 
 const LARGEURS = { vignette: 96, carte: 400 } as const;
 

@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Vente } from "../commandes/ventes";
-import { aSurveiller, categoriesFrequentes, chiffresCatalogue, ligneSurveillance, statutArticle, texteRecherche, type Produit } from "./catalogue";
+import { aSurveiller, categoriesFrequentes, chiffresCatalogue, ligneSurveillance, statutArticle, texteRecherche } from "./catalogue";
 import { ficheProduit, saisieDepuis } from "./fiche";
 import { texteStock } from "./FicheProduit";
 import { etatStock } from "./GrillePhotos";
@@ -10,6 +9,7 @@ import { margeHT, margePourcent } from "./marge";
 import { adressePhoto, cheminPhoto } from "./photos";
 import { nouvelleVariante, patchVariante } from "./variantes";
 import { ventesParArticle } from "./ventes30j";
+import type { Produit, Vente } from "../../donnees/lignes";
 
 const article = (champs: Partial<Produit>): Produit => ({ id: champs.nom ?? "p", type: "produit", nom: "Bougie", prix_ht: 10, tva: 20, ...champs });
 const vente = (produits: unknown[]): Vente => ({ id: "v", source: "caisse", date: "2026-12-01T10:00:00Z", details: { produits: produits as never } });

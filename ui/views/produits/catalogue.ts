@@ -3,41 +3,10 @@
 import { useLignes } from "../../donnees";
 import { lireNombre, useContexte, type Ton } from "../../kit";
 import type { FiltreTableau } from "../../kit";
-import { normaliser } from "../../kit/tableau/logique";
-import { estEpuise, stockBas, type Article } from "./stock";
+import { sansAccents } from "../../kit/texte";
+import { estEpuise, stockBas } from "./stock";
 import type { VentesArticle } from "./ventes30j";
-
-export interface Produit extends Article {
-  entreprise_id?: string;
-  categorie?: string | null;
-  prix_ht?: number | string | null;
-  tva?: number | string | null;
-  cout_ht?: number | string | null;
-  unite?: string | null;
-  duree_min?: number | null;
-  note?: string | null;
-  fournisseur_id?: string | null;
-  ref_fournisseur?: string | null;
-  source_id?: string | null;
-  image_url?: string | null;
-  photo?: string | null;
-  lien?: string | null;
-  couleur?: string | null;
-  description?: string | null;
-  created_at?: string;
-}
-
-export interface Variante {
-  id: string;
-  entreprise_id?: string;
-  produit_id: string;
-  nom: string;
-  sku: string;
-  code_barres: string;
-  prix: number | string | null;
-  stock: number | string | null;
-  ordre: number;
-}
+import type { Produit, Variante } from "../../donnees/lignes";
 
 /** The open firm's articles, ordered by name. */
 export function useCatalogue() {
@@ -128,4 +97,4 @@ export function ligneSurveillance(p: Produit): string {
 }
 
 /** A comparison key without accents nor case. */
-export const cleTexte = (texte: string | null | undefined) => normaliser(texte ?? "");
+export const cleTexte = (texte: string | null | undefined) => sansAccents(texte ?? "");

@@ -1,7 +1,7 @@
 // Numbers of the product drawer as their fields and lines show them: the French form, never "2.5".
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, test } from "vitest";
-import type { Produit, Variante } from "./catalogue";
+import type { Produit, Variante } from "../../donnees/lignes";
 import { MouvementStock } from "./MouvementStock";
 import { Variantes } from "./Variantes";
 

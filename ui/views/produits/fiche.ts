@@ -1,8 +1,9 @@
 // The article form as typed, the record it saves, and the save itself (with the starting stock).
-import { inserer, modifier } from "../../donnees";
+import { inserer, modifier, supprimer } from "../../donnees";
 import { lireNombre, saisieMontant, saisieNombre } from "../../kit";
-import type { Produit } from "./catalogue";
+import { effacerPhoto } from "./photos";
 import { ajouterMouvement } from "./stock";
+import type { Produit } from "../../donnees/lignes";
 
 /** The drawer's form: texts as typed; undefined = a field never set. */
 export interface SaisieProduit {
@@ -77,4 +78,10 @@ export async function enregistrerProduit(s: SaisieProduit, existant: { id: strin
   } catch (e) {
     return e instanceof Error ? e.message : String(e);
   }
+}
+
+/** Deletes the article, then its photo. */
+export async function supprimerProduit(p: Pick<Produit, "id" | "photo">): Promise<void> {
+  await supprimer("produits", p.id);
+  await effacerPhoto(p.photo);
 }

@@ -1,13 +1,5 @@
 // A product's stock movements, newest first, each with the stock it left behind.
-export interface Mouvement {
-  id: string;
-  produit_id: string;
-  quantite: number | string;
-  motif: string | null;
-  date: string;
-  cree_par: string | null;
-  cle: string | null;
-}
+import type { Mouvement } from "../../donnees/lignes";
 
 /** The stock after each movement, computed back from the current stock (newest first). */
 export function stocksApres(actuel: number, mouvements: { quantite: number | string }[]): number[] {

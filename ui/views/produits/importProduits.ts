@@ -1,9 +1,10 @@
 // Articles from a spreadsheet: the fields the import dialog offers, its template, and the writes.
-import { base, invalider } from "../../donnees";
+import { base, invalider, valeurDe } from "../../donnees";
 import { arrondiCents, lireNombre } from "../../kit";
 import type { ChampImport, LigneImport, ResultatImport } from "../importCsv/correspondance";
 import { cleDoublon } from "../importCsv/correspondance";
-import { ajouterMouvement, type Article } from "./stock";
+import { ajouterMouvement } from "./stock";
+import type { Article } from "../../donnees/lignes";
 
 export const CHAMPS_PRODUITS: ChampImport[] = [
   { id: "nom", nom: "Nom", obligatoire: true, indices: ["nom", "title", "titre", "produit", "article", "désignation", "designation", "libellé"] },
@@ -35,12 +36,10 @@ export interface EcrituresProduits {
 export function ecrituresProduits(entrepriseId: string): EcrituresProduits {
   return {
     async modifier(id, patch) {
-      const { error } = await base.from("produits").update(patch).eq("id", id);
-      if (error) throw new Error(error.message);
+      valeurDe(await base.from("produits").update(patch).eq("id", id));
     },
     async inserer(ligne) {
-      const { data, error } = await base.from("produits").insert(ligne).select("id").single();
-      if (error) throw new Error(error.message);
+      const data = valeurDe(await base.from("produits").insert(ligne).select("id").single());
       return (data as { id: string }).id;
     },
     mouvement: (produitId, quantite, motif) => ajouterMouvement(entrepriseId, produitId, quantite, motif),

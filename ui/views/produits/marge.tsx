@@ -1,7 +1,7 @@
 // What an article earns on each sale: its unit margin, as an amount and as a share of its price, and
 // the list column that shows it.
 import { arrondiCents, formaterEuros, lireNombre, type Colonne } from "../../kit";
-import type { Produit } from "./catalogue";
+import type { Produit } from "../../donnees/lignes";
 
 const inconnu = (x: unknown) => x === null || x === undefined || x === "";
 

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import type { LigneImport } from "../importCsv/correspondance";
 import { importerProduits, type EcrituresProduits } from "./importProduits";
 import { ecartMouvement } from "./MouvementStock";
-import { estEpuise, stockBas, type Article } from "./stock";
+import { estEpuise, stockBas } from "./stock";
+import type { Article } from "../../donnees/lignes";
 
 const article = (champs: Partial<Article>): Article => ({ id: "p", type: "produit", nom: "Bougie", ...champs });
 

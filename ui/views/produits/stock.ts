@@ -1,16 +1,6 @@
 // The stock of an article: when it needs attention, and the one way to change it (a dated movement).
-import { base, invalider } from "../../donnees";
-
-export interface Article {
-  id: string;
-  type: "produit" | "prestation";
-  nom: string;
-  reference?: string | null;
-  stock?: number | string | null;
-  seuil_alerte?: number | string | null;
-  disponible?: boolean | null;
-  actif?: boolean;
-}
+import { base, invalider, valeurDe } from "../../donnees";
+import type { Article } from "../../donnees/lignes";
 
 const present = (x: unknown) => x !== null && x !== undefined && x !== "";
 
@@ -26,8 +16,7 @@ export function estEpuise(a: Article): boolean {
 
 /** Records a signed change of a product's stock; the service keeps the product's stock in step. */
 export async function ajouterMouvement(entrepriseId: string, produitId: string, quantite: number, motif: string): Promise<void> {
-  const { error } = await base.from("mouvements_stock").insert({ entreprise_id: entrepriseId, produit_id: produitId, quantite, motif });
-  if (error) throw new Error(error.message);
+  valeurDe(await base.from("mouvements_stock").insert({ entreprise_id: entrepriseId, produit_id: produitId, quantite, motif }));
   invalider("produits");
   invalider("mouvements_stock");
 }

@@ -1,4 +1,6 @@
-// The edits pending on a variant row, and the patch they make once a field is left.
+// The edits pending on a variant row, the patch they make once a field is left, and the variant writes.
+import { inserer, modifier, supprimer } from "../../donnees";
+import type { Produit } from "../../donnees/lignes";
 import { lireNombre } from "../../kit";
 
 export type ChampVariante = "nom" | "sku" | "code_barres" | "prix" | "stock";
@@ -23,3 +25,12 @@ export function nouvelleVariante(n: number, reference: string | null | undefined
     nom: `Variante ${n + 1}`, sku: reference ? `${reference}-${n + 1}` : "", code_barres: "", prix: null, stock: null, ordre: n + 1,
   };
 }
+
+export const ecrireVariante = (id: string, patch: Record<string, unknown>) => modifier("produit_variantes", id, patch);
+
+/** Adds a variant after the product's `rang` existing ones. */
+export function ajouterVariante(entrepriseId: string, produit: Pick<Produit, "id" | "reference">, rang: number): Promise<unknown> {
+  return inserer("produit_variantes", { entreprise_id: entrepriseId, produit_id: produit.id, ...nouvelleVariante(rang, produit.reference) });
+}
+
+export const supprimerVariante = (id: string) => supprimer("produit_variantes", id);

@@ -2,15 +2,16 @@
 import { useMemo, useState } from "react";
 import { useLignes } from "../../donnees";
 import { lireNombre } from "../../kit";
-import { normaliser } from "../../kit/tableau/logique";
-import { produitsVente, type Vente } from "../commandes/ventes";
+import { sansAccents } from "../../kit/texte";
+import { produitsVente } from "../commandes/ventes";
+import type { Vente } from "../../donnees/lignes";
 
 export type VentesArticle = Map<string, { quantite: number; montant: number }>;
 
 const TRENTE_JOURS_MS = 2_592_000_000;
 
 /** The key that joins a sale item's title to an article's name. */
-export const cleVente = (texte: string | null | undefined) => normaliser(texte ?? "");
+export const cleVente = (texte: string | null | undefined) => sansAccents(texte ?? "");
 
 export function ventesParArticle(ventes: Vente[]): VentesArticle {
   const parCle: VentesArticle = new Map();

@@ -1,6 +1,6 @@
 // The deals card of a customer's sheet, until the firm follows deals: a new deal for this customer.
 import { Bouton, Carte, useContexte } from "../../../kit";
-import type { Contact } from "../modele";
+import type { Contact } from "../../../donnees/lignes";
 
 export function CarteAffaires({ contact }: { contact: Contact }) {
   const { creer } = useContexte();

@@ -1,8 +1,9 @@
 // The loyalty card of a customer's sheet, as long as the loyalty card has no settings: a pointer to
 // the loyalty page and the contact's consent to messages.
 import { Bouton, Carte, dateCourte, SegmentPeriode, toast, useContexte } from "../../../kit";
-import { modifier, texteErreur } from "../../../donnees";
-import type { Contact } from "../modele";
+import { texteErreur } from "../../../donnees";
+import { ecrireAccord } from "../ecritures";
+import type { Contact } from "../../../donnees/lignes";
 
 type Accord = "oui" | "non" | "sans";
 
@@ -32,7 +33,7 @@ export function CarteFidelite({ contact }: { contact: Contact }) {
   const choix = contact.accepte_messages === true ? "oui" : contact.accepte_messages === false ? "non" : "rien";
   const changer = async (id: string) => {
     try {
-      await modifier("contacts", contact.id, { accepte_messages: VALEURS[id], messages_maj_le: new Date().toISOString() });
+      await ecrireAccord(contact.id, VALEURS[id]);
     } catch (e) {
       toast(texteErreur(e));
     }

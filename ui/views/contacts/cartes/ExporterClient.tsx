@@ -2,8 +2,8 @@
 import { useState } from "react";
 import { Bouton, Modale, toast, useContexte } from "../../../kit";
 import { commandesNatives, texteErreur } from "../../../donnees";
-import type { Contact } from "../modele";
 import { exporterClient, nomArchiveClient, nomPersonne } from "./exportClient";
+import type { Contact } from "../../../donnees/lignes";
 
 export function ExporterClient({ contact, taille }: { contact: Contact; taille?: "petit" | "grand" | "large" }) {
   const { admin, entreprise } = useContexte();

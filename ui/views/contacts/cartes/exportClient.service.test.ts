@@ -4,8 +4,8 @@ import { afterEach, beforeEach, describe, expect, inject, test } from "vitest";
 import { base } from "../../../donnees/base";
 import { SEAU } from "../../../donnees/constantes";
 import { installerPontFactice, retirerPont, type PontFactice } from "../../../tests/pontFactice";
-import type { Contact } from "../modele";
 import { exporterClient } from "./exportClient";
+import type { Contact } from "../../../donnees/lignes";
 
 const { entreprise: FIRME, admin: camille } = inject("service");
 const ENTREPRISE = { id: FIRME, slug: "essai" };

@@ -5,7 +5,7 @@ import { base, commandesNatives } from "../../../donnees";
 import { SEAU } from "../../../donnees/constantes";
 import { texteCsv } from "../../../pdf/csv";
 import { lireToutes } from "../../../ventes/lignesEntieres";
-import type { Contact } from "../modele";
+import type { Contact } from "../../../donnees/lignes";
 
 export function nomPersonne(c: Pick<Contact, "nom" | "societe" | "email">): string {
   return c.nom || c.societe || c.email || "ce client";

@@ -1,5 +1,5 @@
 // The one module that talks to the page bridge the desktop shell injects as `window.__VESTRIO__`.
-// Only the native command table (donnees/commandesNatives) and the shell's event listeners use it.
+// Only the native command table (donnees/commandesNatives) and the native event listeners use it.
 
 export interface PontVestrio {
   invoke(nom: string, args?: object): Promise<unknown>;

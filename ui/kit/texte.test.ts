@@ -1,0 +1,14 @@
+import { describe, expect, test } from "vitest";
+import { sansAccents } from "./texte";
+
+describe("sansAccents", () => {
+  test.each([
+    ["Événement À Côté", "evenement a cote"],
+    ["Noël, Maïa, garçon", "noel, maia, garcon"],
+    ["e\u0301te\u0301 déjà décomposé", "ete deja decompose"],
+    ["ŒUVRE Æ ß", "œuvre æ ß"],
+    ["", ""],
+  ])("%j → %j", (texte, attendu) => {
+    expect(sansAccents(texte)).toBe(attendu);
+  });
+});

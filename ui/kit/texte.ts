@@ -1,0 +1,6 @@
+// Text comparison that ignores accents and case, for every search and sort of the interface.
+
+/** Lower case without accents: decomposed, combining marks (U+0300 to U+036F) dropped. */
+export function sansAccents(texte: string): string {
+  return texte.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+}
