@@ -9,6 +9,7 @@ import { VueRejoindre } from "./ChoixEntrepriseRejoindre";
 import type { Vue } from "./ChoixEntrepriseRetour";
 import { demandesVues, marquerDemandeVue, retenirNomDemande, useMesDemandes, type Demande } from "./demandes";
 import { LogoAppli } from "./identite";
+import styles from "./ChoixEntreprise.module.css";
 
 export interface ProprietesChoix {
   profil: Profil | null;
@@ -66,16 +67,16 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
 
   const nomProfil = profil?.nom || profil?.email || "";
   return (
-    <div className="choix-entreprise">
-      <header className="choix-tete">
+    <div className={styles.choixEntreprise}>
+      <header className={styles.choixTete}>
         <LogoAppli hauteur={30} />
-        <span className="choix-moi">
+        <span className={styles.choixMoi}>
           <Avatar nom={nomProfil} couleur={profil?.couleur || "#E2263B"} taille={26} />
           <span>{nomProfil}</span>
           <Bouton variante="discret" onClick={onDeconnexion}>Se déconnecter</Bouton>
         </span>
       </header>
-      <main className="choix-centre">
+      <main className={styles.choixCentre}>
         {vue === "choix" && (
           <VueChoix
             profil={profil}
@@ -122,7 +123,7 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
           />
         )}
       </main>
-      <footer className="choix-pied">
+      <footer className={styles.choixPied}>
         <Bouton variante="discret" onClick={onRevoir}>Revoir la présentation</Bouton>
       </footer>
     </div>

@@ -4,6 +4,7 @@ import { Bouton, Champ, type Entreprise, type Mode } from "../kit";
 import { CarteEntreprise } from "./CarteEntreprise";
 import { Retour } from "./ChoixEntrepriseRetour";
 import { COULEURS_MARQUE, chargeCreation, creerEntreprise } from "./creationEntreprise";
+import styles from "./ChoixEntreprise.module.css";
 
 export function VueCreer({ entreprises, recharger, onChoisir, onRetour }: {
   entreprises: Entreprise[];
@@ -39,8 +40,8 @@ export function VueCreer({ entreprises, recharger, onChoisir, onRetour }: {
   };
 
   return (
-    <div className="vue-creer">
-      <form className="choix-formulaire" onSubmit={envoyer}>
+    <div className={styles.vueCreer}>
+      <form className={styles.choixFormulaire} onSubmit={envoyer}>
         <Retour onClick={onRetour} />
         <h1>Crée ton entreprise</h1>
         <p className="doux">Tu pourras tout changer plus tard dans Réglages.</p>
@@ -52,9 +53,9 @@ export function VueCreer({ entreprises, recharger, onChoisir, onRetour }: {
         </Champ>
         <div className="champ">
           <span className="champ-label">Couleur de la marque</span>
-          <div className="pastilles">
+          <div className={styles.pastilles}>
             {COULEURS_MARQUE.map((c) => (
-              <button key={c} type="button" className={c === accent ? "pastille active" : "pastille"} style={{ background: c }} aria-label={c} aria-pressed={c === accent} onClick={() => setAccent(c)} />
+              <button key={c} type="button" className={c === accent ? `${styles.pastille} ${styles.active}` : styles.pastille} style={{ background: c }} aria-label={c} aria-pressed={c === accent} onClick={() => setAccent(c)} />
             ))}
             <input type="color" title="Autre couleur" value={accent.toLowerCase()} onChange={(e) => setAccent(e.target.value.toUpperCase())} />
           </div>
@@ -67,10 +68,10 @@ export function VueCreer({ entreprises, recharger, onChoisir, onRetour }: {
             ))}
           </div>
         </div>
-        {erreur && <p className="erreur-compte" role="alert">{erreur}</p>}
+        {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
         <Bouton type="submit" variante="principal" disabled={!charge.nom || envoi}>Continuer</Bouton>
       </form>
-      <aside className="vue-creer-apercu">
+      <aside className={styles.vueCreerApercu}>
         <span className="champ-label">Aperçu</span>
         <CarteEntreprise e={apercu} apercu />
       </aside>

@@ -4,6 +4,7 @@ import { CarteDemande } from "./CarteDemande";
 import { CarteEntreprise } from "./CarteEntreprise";
 import type { Vue } from "./ChoixEntrepriseRetour";
 import type { Demande } from "./demandes";
+import styles from "./ChoixEntreprise.module.css";
 
 export function VueChoix(p: {
   profil: Profil | null;
@@ -24,28 +25,28 @@ export function VueChoix(p: {
       <h1>{prenom ? `Salut ${prenom}` : "Salut"}</h1>
       <p className="doux">{aDesFirmes ? "Choisis une entreprise, crée la tienne ou rejoins une équipe." : "Pour commencer, crée ton entreprise ou rejoins ton équipe."}</p>
       {(p.repondues.length > 0 || p.enAttente.length > 0) && (
-        <section className="choix-section">
+        <section className={styles.choixSection}>
           <h2>Mes demandes</h2>
           {p.repondues.map((d) => <CarteDemande key={d.id} d={d} onEntrer={() => p.onEntrer(d)} onOublier={() => p.onOublier(d)} />)}
           {p.enAttente.map((d) => <CarteDemande key={d.id} d={d} onAnnuler={() => p.onAnnuler(d)} />)}
         </section>
       )}
       {aDesFirmes && (
-        <section className="choix-section">
+        <section className={styles.choixSection}>
           <h2>Mes entreprises</h2>
-          <div className="grille-entreprises" data-colonnes={colonnes} style={{ gridTemplateColumns: `repeat(${colonnes}, minmax(0, 1fr))` }}>
+          <div className={styles.grilleEntreprises} data-colonnes={colonnes} style={{ gridTemplateColumns: `repeat(${colonnes}, minmax(0, 1fr))` }}>
             {p.entreprises.map((e) => <CarteEntreprise key={e.id} e={e} onClick={() => p.onChoisir(e)} />)}
           </div>
         </section>
       )}
-      <section className="choix-section">
+      <section className={styles.choixSection}>
         {aDesFirmes && <h2>Ajouter</h2>}
-        <div className="choix-options">
-          <button type="button" className="choix-option" onClick={() => p.onVue("creer")}>
+        <div className={styles.choixOptions}>
+          <button type="button" className={styles.choixOption} onClick={() => p.onVue("creer")}>
             <strong>Créer mon entreprise</strong>
             {!aDesFirmes && <span className="doux">Ton espace, aux couleurs de ta marque.</span>}
           </button>
-          <button type="button" className="choix-option" onClick={() => p.onVue("rejoindre")}>
+          <button type="button" className={styles.choixOption} onClick={() => p.onVue("rejoindre")}>
             <strong>Rejoindre une équipe</strong>
             <span className="doux">
               {aDesFirmes ? "Avec le code donné par l'admin" : "Ton équipe utilise déjà Vestrio ? Entre le code donné par l'admin, il accepte ta demande."}

@@ -4,6 +4,7 @@ import { base } from "../donnees";
 import { Bouton, Champ } from "../kit";
 import { Retour } from "./ChoixEntrepriseRetour";
 import { codeSaisi, codeValide, messageErreurAdhesion } from "./codeAcces";
+import styles from "./ChoixEntreprise.module.css";
 
 interface ReponseAdhesion {
   id: string | null;
@@ -43,14 +44,14 @@ export function VueRejoindre({ onRetour, onDejaMembre, onEnvoyee }: {
   };
 
   return (
-    <form className="choix-formulaire" onSubmit={envoyer}>
+    <form className={styles.choixFormulaire} onSubmit={envoyer}>
       <Retour onClick={onRetour} />
       <h1>Rejoins ton équipe</h1>
       <p className="doux">Entre le code que l'admin de l'entreprise t'a donné. Il reçoit ta demande et l'accepte.</p>
       <Champ label="Code d'accès" aide="L'admin le crée dans Équipe › Codes d'accès.">
         <input
           name="code"
-          className="code-acces"
+          className={styles.codeAcces}
           placeholder="XX-XXXX-XXXX"
           spellCheck={false}
           autoComplete="off"
@@ -58,7 +59,7 @@ export function VueRejoindre({ onRetour, onDejaMembre, onEnvoyee }: {
           onChange={(e) => setCode(codeSaisi(e.target.value))}
         />
       </Champ>
-      {erreur && <p className="erreur-compte" role="alert">{erreur}</p>}
+      {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
       <Bouton type="submit" variante="principal" disabled={!valide || envoi}>{envoi ? "Envoi…" : "Envoyer la demande"}</Bouton>
     </form>
   );

@@ -11,7 +11,6 @@ import { BandeauMiseAJour } from "./principal/BandeauMiseAJour";
 import { EspaceTravail } from "./principal/EspaceTravail";
 import { Presentation } from "./Presentation";
 import { CLE_DERNIERE_ENTREPRISE, ecrireStockage, lireStockage, presentationVue } from "./stockageLocal";
-import "./demarrage.css";
 
 export type EcranRacine = "ouverture" | "bienvenue" | "compte" | "profils" | "ostrel";
 
