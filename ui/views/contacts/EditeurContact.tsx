@@ -4,6 +4,7 @@ import { Bouton, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } 
 import { inserer, modifier, supprimer, texteErreur } from "../../donnees";
 import { GroupeChamps } from "./GroupeChamps";
 import { deLaBoutique, textesFiche, TYPES_CONTACT, type Contact } from "./modele";
+import styles from "./contacts.module.css";
 
 export interface ProprietesEditeurContact {
   /** The contact being changed, or null for a new one. */
@@ -93,14 +94,14 @@ export function EditeurContact({ contact, typeInitial = "client", onFermer, onCr
       }
     >
       <form
-        className="formulaire-contact"
+        className={styles.formulaireContact}
         onSubmit={(e) => {
           e.preventDefault();
           void enregistrer();
         }}
       >
         {contact && deLaBoutique(contact) && (
-          <p className="encart doux">
+          <p className={`${styles.encart} doux`}>
             Nom, e-mail, téléphone et adresse viennent de la boutique et se mettent à jour tout seuls. Les notes ne sont jamais touchées.
           </p>
         )}

@@ -4,6 +4,7 @@ import { Bouton, Champ, Modale, texteCompte, toast } from "../../kit";
 import { base, invalider, texteErreur } from "../../donnees";
 import { RIEN_MODIFIE } from "../../donnees/ecritures";
 import { etiquettesDe, type Contact } from "./modele";
+import styles from "./contacts.module.css";
 
 /** Gives the tag to every contact that lacks it, in turn; the first failure stops and is thrown. */
 export async function ajouterEtiquette(contacts: Contact[], etiquette: string): Promise<void> {
@@ -41,13 +42,13 @@ export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts:
   return (
     <Modale titre={`Étiquette pour ${texteCompte(contacts.length, "contact")}`} onFermer={onFermer}>
       <form
-        className="formulaire-contact"
+        className={styles.formulaireContact}
         onSubmit={(e) => {
           e.preventDefault();
           void appliquer(texte);
         }}
       >
-        <div className="ligne-saisie">
+        <div className={styles.ligneSaisie}>
           <Champ label="Étiquette">
             <input autoFocus placeholder="Ex. : VIP, Noël 2026…" value={texte} disabled={enCours} onChange={(e) => setTexte(e.target.value)} />
           </Champ>
@@ -56,7 +57,7 @@ export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts:
           </Bouton>
         </div>
         {etiquettes.length > 0 && (
-          <span className="puces-etiquettes">
+          <span className={styles.pucesEtiquettes}>
             {etiquettes.map((t) => (
               <button key={t} type="button" className="puce" disabled={enCours} onClick={() => void appliquer(t)}>
                 {t}

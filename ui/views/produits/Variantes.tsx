@@ -4,6 +4,7 @@ import { inserer, modifier, supprimer } from "../../donnees";
 import { Badge, Bouton, confirmer, formaterEuros, lireNombre, nombreFr, texteCompte, toast } from "../../kit";
 import { estSuivi, prixTtc, type Produit, type Variante } from "./catalogue";
 import { nouvelleVariante, patchVariante, type ChampVariante, type EditionsVariante } from "./variantes";
+import styles from "./produits.module.css";
 
 const DEUX_DECIMALES = new Intl.NumberFormat("fr-FR", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
@@ -74,7 +75,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
   );
 
   return (
-    <section className="variantes">
+    <section className={styles.variantes}>
       <h3>Variantes</h3>
       <p className="doux">
         {variantes.length > 0 ? `${texteCompte(variantes.length, "variante")} · stock des variantes : ${nombreFr(somme)}` : "Aucune variante"}
@@ -82,7 +83,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
       {variantes.length === 0 ? (
         <p className="doux">Tailles, couleurs, contenances… chaque variante a sa référence, son code-barres, son prix et son stock.</p>
       ) : (
-        <table className="table-variantes">
+        <table className={styles.tableVariantes}>
           <thead>
             <tr><th>Variante</th><th>Référence (SKU)</th><th>Code-barres</th><th>Prix TTC</th><th>Stock</th><th /></tr>
           </thead>
