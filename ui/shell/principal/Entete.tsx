@@ -92,7 +92,7 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
         </nav>
       )}
       <span className={styles.enteteEspace} />
-      <button type="button" className={styles.enteteRecherche} onClick={onRecherche}>
+      <button type="button" className={styles.enteteRecherche} title="Rechercher" aria-label="Rechercher" onClick={onRecherche}>
         <Icone nom="recherche" taille={16} />
         <span>Rechercher</span>
         <kbd>{touchePrincipale() === "⌘" ? "⌘K" : "Ctrl K"}</kbd>
