@@ -48,7 +48,7 @@ export default tseslint.config(
   },
   {
     // appelRpc itself, and the firm choice until its calls go through appelRpc.
-    files: ["donnees/adhesion.ts", "shell/ChoixEntreprise.tsx"],
+    files: ["donnees/adhesion.ts"],
     rules: { "no-restricted-syntax": ["error", seulLePont] },
   },
   {

@@ -7,10 +7,15 @@ export default defineConfig({
   plugins: [react()],
   base: "/",
   build: { outDir: "dist", emptyOutDir: true, assetsInlineLimit: 0 },
+  // Page styles are CSS Modules: each class is renamed after its own file, so no page changes
+  // another's look. The name keeps the class as written, for reading the page's tree.
+  css: { modules: { localsConvention: "camelCaseOnly", generateScopedName: "[local]_[hash:base64:6]" } },
   test: {
     environment: "jsdom",
     setupFiles: ["tests/installation.ts"],
     testTimeout: 30_000,
+    // Modules are compiled under their own class names, so tests find elements as they are written.
+    css: { include: [/\.module\.css$/], modules: { classNameStrategy: "non-scoped" } },
     projects: [
       {
         extends: true,

@@ -4,6 +4,7 @@
 // edited in place, the stock history, and an archived article.
 import { describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
+import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
 import { allerA, attendre, dansPelvarin, importerCsv } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
@@ -18,11 +19,12 @@ async function ouvrirArticle(d: WebDriver, nom: string) {
   const cellule = await d.wait(async () => (await d.findElements(By.xpath(`//td//strong[normalize-space(.)=${JSON.stringify(nom)}]`)))[0], 10_000, `${nom} n'est pas listé`);
   await cellule.click();
   await d.wait(async () => (await d.findElements(By.css("[role=dialog] h2"))).length > 0, 10_000);
+  await verifierMiseEnPage(d, `fiche ${nom}`);
 }
 
 /** The cells of the history table, row by row, from the motive on. */
 async function historique(d: WebDriver): Promise<string[][]> {
-  const lignes = await d.findElements(By.css(".historique-stock tbody tr"));
+  const lignes = await d.findElements(By.css(`${classe("historique-stock")} tbody tr`));
   return Promise.all(lignes.map(async (l) => Promise.all((await l.findElements(By.css("td"))).slice(1).map(async (c) => (await c.getText()).replace("\u2212", "-")))));
 }
 
@@ -41,6 +43,7 @@ describe("catalogue", () => {
       "\uFEFFNom;Référence;Prix TTC;TVA (%);Stock;Alerte sous\nBaume lavande 50 ml;bl-50;15,00;20;20;5\nSavon au miel;SM-1;6,00;20;8;2\n");
     await (await attendre(d, "Importer 1 produit · mettre à jour 1")).click();
     await attendre(d, "Import terminé");
+    await verifierMiseEnPage(d, "import de produits terminé");
     await (await boutonFenetre(d, "Terminé")).click();
     await fermee(d);
     await ouvrirArticle(d, "Savon au miel");

@@ -3,6 +3,7 @@
 // movement, and its stock and low-stock mark follow; a price typed in French reopens in French.
 import { describe, expect, it } from "vitest";
 import { By, Key } from "selenium-webdriver";
+import { verifierMiseEnPage } from "./outils/miseEnPage";
 import { allerA, attendre, champ, dansPelvarin, importerCsv } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
@@ -15,6 +16,7 @@ describe("clients et produits", () => {
       "\uFEFFPrénom;Nom;E-mail;Étiquettes\nIrène;Vasseur;irene@exemple.test;vip\nOdile;Garnier;odile@exemple.test;\n");
     await (await attendre(d, "Importer 2 clients")).click();
     await attendre(d, "Import terminé");
+    await verifierMiseEnPage(d, "import de clients terminé");
     await (await attendre(d, "Terminé")).click();
     await attendre(d, "Irène Vasseur");
     await attendre(d, "Odile Garnier");
@@ -24,6 +26,8 @@ describe("clients et produits", () => {
     const d = vestrio.driver;
     await allerA(d, "Produits");
     await (await attendre(d, "Ajouter")).click();
+    await attendre(d, "Enregistrer");
+    await verifierMiseEnPage(d, "nouvel article");
     await (await d.findElement(champ("Nom"))).sendKeys("Bougie de test");
     await (await d.findElement(champ("Stock de départ"))).sendKeys("5");
     await (await d.findElement(champ("Alerte sous"))).sendKeys("3");
@@ -33,6 +37,7 @@ describe("clients et produits", () => {
     await attendre(d, "5 pièces");
     await (await attendre(d, "Ajouter une variante")).click();
     await attendre(d, "1 variante · stock des variantes : 0");
+    await verifierMiseEnPage(d, "article avec une variante");
     await (await attendre(d, "− Sortie")).click();
     await (await d.findElement(champ("Quantité"))).sendKeys("3");
     await (await attendre(d, "Valider")).click();

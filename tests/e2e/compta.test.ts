@@ -2,15 +2,16 @@
 // app's tabs in the header, and each tab shows its own title and content.
 import { describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
+import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
 import { dansPelvarin } from "./outils/pelvarin";
 
 const A_VENIR = "Cet onglet arrive dans une prochaine version.";
 
 const ongletsEntete = (d: WebDriver): Promise<string[]> =>
-  d.executeScript("return [...document.querySelectorAll('.entete-onglets .entete-onglet')].map((b) => b.textContent.trim());");
+  d.executeScript(`return [...document.querySelectorAll('${classe("entete-onglets")} ${classe("entete-onglet")}')].map((b) => b.textContent.trim());`);
 
 const ongletCourant = (d: WebDriver): Promise<string> =>
-  d.executeScript("return document.querySelector('.entete-onglets .entete-onglet.actif')?.textContent.trim() ?? '';");
+  d.executeScript(`return document.querySelector('${classe("entete-onglets")} ${classe("entete-onglet")}${classe("actif")}')?.textContent.trim() ?? '';`);
 
 const titrePage = (d: WebDriver): Promise<string> =>
   d.executeScript("return document.querySelector('.page-compta h1')?.textContent.trim() ?? '';");
@@ -36,11 +37,12 @@ const vestrio = dansPelvarin();
 describe("la page finances", () => {
   it("s'ouvre depuis la barre latérale sur la vue d'ensemble, avec les onglets de l'application", async () => {
     const d = vestrio.driver;
-    await (await d.findElement(By.css(".barre-applis button[data-appli=finances]"))).click();
+    await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=finances]`))).click();
     await d.wait(async () => (await titrePage(d)) === "Vue d'ensemble", 10_000, "la page finances ne s'ouvre pas");
+    await verifierMiseEnPage(d, "finances");
     expect(await ongletsEntete(d)).toEqual(["Vue d'ensemble", "Banque", "À recevoir", "Dépenses", "Rapports", "Plus"]);
     expect(await ongletCourant(d)).toBe("Vue d'ensemble");
-    expect(await d.findElement(By.css(".barre-applis button[data-appli=finances]")).getAttribute("aria-current")).toBe("page");
+    expect(await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=finances]`)).getAttribute("aria-current")).toBe("page");
     expect(await videPage(d)).toBe(`Vue d'ensemble ${A_VENIR}`);
     expect(await ongletFenetre(d)).toBe("Vue d'ensemble");
     expect((await d.findElements(By.xpath("//main//*[contains(@class,'page-compta')]//button[normalize-space(.)='Nouvelle facture']"))).length).toBe(1);
@@ -55,6 +57,7 @@ describe("la page finances", () => {
     const d = vestrio.driver;
     await ouvrirOnglet(d, onglet);
     await d.wait(async () => (await titrePage(d)) === titre, 5_000, `le titre « ${titre} » ne vient pas`);
+    await verifierMiseEnPage(d, `finances ${onglet}`);
     expect(await videPage(d)).toBe(`${titre} ${A_VENIR}`);
     expect(await ongletFenetre(d)).toBe(onglet);
     const boutons: string[] = await d.executeScript(

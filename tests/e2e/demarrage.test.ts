@@ -1,6 +1,7 @@
 // The boot, sign-in and firm screens in the real program, against the local stand-in and its seed.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
+import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
 import { demarrerVestrio, vestrioPourLesTests, type SessionVestrio } from "./outils/vestrio";
 import { connecter, demarrerServiceLocal, inscrire, MOT_DE_PASSE_GRAINES, type Connecte, type ServiceLocal } from "./outils/service";
 
@@ -56,6 +57,7 @@ describe("premier lancement, connexion et création d'entreprise", () => {
     await d.wait(async () => (await d.findElements(By.css("[data-testid=presentation]"))).length > 0, 10_000);
     expect(await d.findElements(By.css("[data-testid=ecran-ouverture]"))).toHaveLength(0);
     await attendre(d, "Toutes les applis de ton entreprise, au même endroit");
+    await verifierMiseEnPage(d, "présentation");
   });
 
   it("dit « E-mail ou mot de passe incorrect. » pour un mauvais mot de passe", async () => {
@@ -65,6 +67,7 @@ describe("premier lancement, connexion et création d'entreprise", () => {
     await saisir(d, "mot-de-passe", "pas-le-bon");
     await envoyer(d);
     await attendre(d, "E-mail ou mot de passe incorrect.");
+    await verifierMiseEnPage(d, "connexion refusée");
   });
 
   it("n'envoie rien quand la case des conditions n'est pas cochée", async () => {
@@ -86,11 +89,14 @@ describe("premier lancement, connexion et création d'entreprise", () => {
     await (await d.findElement(By.css("input[name=cgu]"))).click();
     await cliquer(d, "Créer mon compte");
     await attendre(d, "Salut Sans");
+    await verifierMiseEnPage(d, "choix d'entreprise sans entreprise");
     await cliquer(d, "Créer mon entreprise");
     await saisir(d, "nom-entreprise", nom);
+    await verifierMiseEnPage(d, "création d'entreprise");
     await cliquer(d, "Continuer");
     await d.wait(async () => (await applisVisibles(d)).length > 0, 10_000, "l'écran de l'entreprise ne vient pas");
-    expect(await (await d.findElement(By.css(".espace-travail"))).getText()).toContain(nom);
+    expect(await (await d.findElement(By.css(classe("espace-travail")))).getText()).toContain(nom);
+    await verifierMiseEnPage(d, "écran de la nouvelle entreprise");
     expect(await applisVisibles(d)).toContain("finances");
   });
 });
@@ -120,14 +126,17 @@ describe("rejoindre une équipe avec un code", () => {
     await envoyer(d);
     await cliquer(d, "Rejoindre une équipe");
     await saisir(d, "code", "pv-equi-pe26");
+    await verifierMiseEnPage(d, "rejoindre une équipe");
     expect(await (await d.findElement(By.css("input[name=code]"))).getAttribute("value")).toBe("PV-EQUI-PE26");
     await cliquer(d, "Envoyer la demande");
     await attendre(d, "Demande envoyée à Pelvarin");
+    await verifierMiseEnPage(d, "demande envoyée");
 
     const [demande] = (await admin.rest(`/rest/v1/demandes_adhesion?user_id=eq.${membre.id}&statut=eq.en_attente&select=id`)) as { id: string }[];
     await admin.rest("/rest/v1/rpc/accepter_demande", "POST", { d: demande.id, r: "membre", droits: ["planning", "taches", "chat"] });
 
     await attendre(d, "Tu fais partie de Pelvarin", 10_000);
+    await verifierMiseEnPage(d, "demande acceptée");
     await cliquer(d, "Entrer dans Pelvarin");
     await d.wait(async () => (await applisVisibles(d)).includes("chat"), 10_000);
     expect(await applisVisibles(d)).toEqual(["accueil", "agenda", "taches", "chat", "equipe", "reglages"]);

@@ -2,6 +2,7 @@
 // Pelvarin): a note and a tag added on the sheet show on it, and the tag shows in the list.
 import { describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
+import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
@@ -13,15 +14,16 @@ describe("fiche d'un client", () => {
   it("une note et une étiquette ajoutées sur la fiche s'y affichent, et l'étiquette dans la liste", async () => {
     const d = vestrio.driver;
     await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-    await (await premier(d, By.css(".recherche-champ input"), "pas de recherche")).sendKeys("Clients");
+    await (await premier(d, By.css(`${classe("recherche-champ")} input`), "pas de recherche")).sendKeys("Clients");
     await (await attendre(d, "Aller à Clients")).click();
 
     const ligne = By.xpath('//table//td//strong[normalize-space(.)="Julie Bernard"]');
     // a click made while the freshly opened page is still settling can be lost: click until the sheet shows
     await d.wait(async () => {
       await (await premier(d, ligne, "Julie Bernard n'est pas dans la liste")).click();
-      return (await d.findElements(By.css(".tiroir .fiche-contact"))).length > 0;
+      return (await d.findElements(By.css(`.tiroir ${classe("fiche-contact")}`))).length > 0;
     }, 20_000, "la fiche ne s'ouvre pas");
+    await verifierMiseEnPage(d, "fiche client");
 
     const note = await premier(d, By.css(".tiroir textarea[placeholder=\"Ajouter une note (appel, préférence, nom de l'animal…)\"]"), "pas de champ de note");
     await note.sendKeys("Préfère les bougies au figuier");
@@ -31,6 +33,7 @@ describe("fiche d'un client", () => {
     const etiquette = await d.findElement(By.css('.tiroir input[placeholder="Ajouter une étiquette (ex. VIP)"]'));
     await etiquette.sendKeys("  Noël 2026 ", Key.ENTER);
     await premier(d, By.css('.tiroir button[aria-label="Retirer Noël 2026"]'), "l'étiquette n'apparaît pas sur la fiche");
+    await verifierMiseEnPage(d, "fiche client, note et étiquette ajoutées");
 
     await (await d.findElement(By.css(".tiroir-tete button[aria-label=Fermer]"))).click();
     await d.wait(async () => (await d.findElements(By.css(".tiroir"))).length === 0, 10_000, "la fiche ne se ferme pas");

@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { demarrerVestrio, type SessionVestrio } from "./outils/vestrio";
+import { classe } from "./outils/miseEnPage";
 
 const racine = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const essai = join(racine, "build-essai-maj/essai");
@@ -84,7 +85,7 @@ afterAll(async () => {
 describe("le bandeau de mise à jour", () => {
   it("annonce la version plus récente du manifeste servi en https", async () => {
     const d = vestrio.driver;
-    const bandeau = await d.wait(async () => (await d.findElements(By.css(".bandeau-maj")))[0], 20_000, "pas de bandeau");
+    const bandeau = await d.wait(async () => (await d.findElements(By.css(classe("bandeau-maj"))))[0], 20_000, "pas de bandeau");
     await attendre(d, "Nouvelle version 0.32.0");
     expect(await bandeau.getText()).toContain("Relances plus claires");
     expect(demandes).toContain(CHEMIN_MANIFESTE);

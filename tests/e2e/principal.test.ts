@@ -3,6 +3,7 @@
 // (Camille, admin of Pelvarin).
 import { beforeAll, describe, expect, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
+import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
 import { attendre, dansPelvarin, texte } from "./outils/pelvarin";
 import { ADRESSE, connecter, MOT_DE_PASSE_GRAINES, type Connecte } from "./outils/service";
 
@@ -27,7 +28,7 @@ const ongletFenetreActif = (d: WebDriver): Promise<string> =>
   d.executeScript("return document.querySelector('[aria-label=\"Onglets ouverts\"] [role=tab][aria-selected=true]')?.textContent ?? '';");
 
 const etiquetteCloche = (d: WebDriver): Promise<string> =>
-  d.executeScript("return document.querySelector('.cloche-bouton')?.getAttribute('aria-label') ?? '';");
+  d.executeScript(`return document.querySelector('${classe("cloche-bouton")}')?.getAttribute('aria-label') ?? '';`);
 
 const vestrio = dansPelvarin();
 let camille: Connecte;
@@ -51,15 +52,16 @@ describe("l'écran principal", () => {
   it("la recherche trouve l'action et la page pour « facture », et rien pour « zzzz »", async () => {
     const d = vestrio.driver;
     await raccourci(d, "k");
-    const champ = await d.wait(async () => (await d.findElements(By.css(".recherche-champ input")))[0], 5_000);
+    const champ = await d.wait(async () => (await d.findElements(By.css(`${classe("recherche-champ")} input`)))[0], 5_000);
     await champ.sendKeys("facture");
     await attendre(d, "Nouvelle facture");
     await attendre(d, "Aller à Factures");
+    await verifierMiseEnPage(d, "recherche");
     await champ.sendKeys(...Array.from("facture", () => Key.BACK_SPACE), "zzzz");
     expect(await champ.getAttribute("value")).toBe("zzzz");
     await attendre(d, "Rien trouvé pour « zzzz ».");
     await champ.sendKeys(Key.ESCAPE);
-    await d.wait(async () => (await d.findElements(By.css(".recherche-champ"))).length === 0, 5_000);
+    await d.wait(async () => (await d.findElements(By.css(classe("recherche-champ")))).length === 0, 5_000);
   });
 
   it("une notification écrite pour l'utilisatrice arrive dans la cloche, et la lire est gardé", async () => {
@@ -73,7 +75,9 @@ describe("l'écran principal", () => {
     expect(reponse.status).toBe(201);
     const [ligne] = (await reponse.json()) as { id: string }[];
     await d.wait(async () => (await etiquetteCloche(d)) !== avant, 10_000, "la cloche ne change pas");
-    await (await d.findElement(By.css(".cloche-bouton"))).click();
+    await (await d.findElement(By.css(classe("cloche-bouton")))).click();
+    await attendre(d, "Tâche confiée : inventaire");
+    await verifierMiseEnPage(d, "cloche");
     await (await attendre(d, "Tâche confiée : inventaire")).click();
     await d.wait(async () => {
       const [lue] = (await camille.rest(`/rest/v1/notifications?id=eq.${ligne.id}&select=lue`)) as { lue: boolean }[];

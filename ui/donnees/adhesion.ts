@@ -20,6 +20,22 @@ export function useDemandesAdhesion(entrepriseId: string | null | undefined) {
   return { nombre: lignes.length, demandes: lignes, recharger, charge };
 }
 
+/** What the service answers to an access code: the request made, or that the user is already a member. */
+export interface ReponseAdhesion {
+  id: string | null;
+  entreprise_nom: string | null;
+  statut: string;
+}
+
+/** Sends an access code; throws the service's message, its error as the cause. */
+export async function demanderAdhesion(code: string): Promise<ReponseAdhesion | null> {
+  return appelRpc<ReponseAdhesion | null>("demander_adhesion", { code_saisi: code });
+}
+
+export async function annulerDemande(demande: { id: string }): Promise<void> {
+  await appelRpc("annuler_demande", { d: demande.id });
+}
+
 export async function accepterDemande(demande: { id: string }, role: "admin" | "membre", droits: string[] | null): Promise<void> {
   await appelRpc("accepter_demande", { d: demande.id, r: role, droits: role === "admin" ? null : droits });
   invalider("demandes_adhesion");

@@ -13,7 +13,8 @@ export {
   type MailRecu, type Reception,
 } from "./boitesMail";
 export {
-  appelRpc, useDemandesAdhesion, accepterDemande, refuserDemande, retirerMembre, quitterEntreprise,
+  appelRpc, useDemandesAdhesion, demanderAdhesion, annulerDemande, accepterDemande, refuserDemande, retirerMembre,
+  quitterEntreprise, type ReponseAdhesion,
 } from "./adhesion";
 export type * from "./typesNatifs";
 export type * from "./lignes";

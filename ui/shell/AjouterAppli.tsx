@@ -5,6 +5,7 @@ import { Bouton, Modale, toast, useContexte } from "../kit";
 import { APPLI_DU_MODULE, appliParId, type Appli } from "./catalogue";
 import { ecrireModules, MODULES, modulesEntreprise } from "./modules";
 import { TuileAppli } from "./TuileAppli";
+import styles from "./Lanceur.module.css";
 
 export function basculerModule(liste: string[], module: string): string[] {
   return liste.includes(module) ? liste.filter((m) => m !== module) : [...liste, module];
@@ -35,22 +36,22 @@ export function AjouterAppli({ onFermer }: { onFermer: () => void }) {
   return (
     <Modale large titre="Ajouter une app" onFermer={onFermer}>
       <p className="doux">Allume ce dont ton entreprise a besoin. Retirer une appli la cache pour toute l'équipe, sans rien effacer.</p>
-      <div className="liste-modules">
+      <div className={styles.listeModules}>
         {MODULES.map((m) => {
           const installe = liste.includes(m.id);
           return (
-            <div key={m.id} className="ligne-module" data-module={m.id}>
+            <div key={m.id} className={styles.ligneModule} data-module={m.id}>
               <TuileAppli appli={appliParId(APPLI_DU_MODULE[m.id]) as Appli} taille={48} />
-              <div className="ligne-module-textes"><strong>{m.nom}</strong><span className="doux">{m.description}</span></div>
+              <div className={styles.ligneModuleTextes}><strong>{m.nom}</strong><span className="doux">{m.description}</span></div>
               {installe ? (
-                <span className="ligne-module-etat">
+                <span className={styles.ligneModuleEtat}>
                   {admin && <span aria-hidden="true">✓ </span>}Installée
                   {admin && <Bouton taille="petit" disabled={enCours === m.id} onClick={() => void basculer(m.id)}>Retirer</Bouton>}
                 </span>
               ) : admin ? (
                 <Bouton taille="petit" variante="principal" icone="plus" disabled={enCours === m.id} onClick={() => void basculer(m.id)}>Ajouter</Bouton>
               ) : (
-                <span className="ligne-module-etat">—</span>
+                <span className={styles.ligneModuleEtat}>—</span>
               )}
             </div>
           );

@@ -6,6 +6,7 @@ import { Bouton, Champ, Icone, Onglets } from "../kit";
 import { CadreCompte } from "./CadreCompte";
 import { messageErreurAuth } from "./erreursAuth";
 import { ouvrirPageLegale } from "./pageLegale";
+import styles from "./compte.module.css";
 
 export const VERSION_CGU = "2026-10-19";
 
@@ -74,7 +75,7 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
   if (confirmation !== null) {
     return (
       <CadreCompte onRevoir={onRevoir}>
-        <div className="carte-compte confirmation">
+        <div className={`${styles.carteCompte} ${styles.confirmation}`}>
           <Icone nom="mail" taille={28} />
           <h1>Vérifie ta boîte mail</h1>
           <p>On t'a envoyé un lien à <strong>{confirmation}</strong>. Clique dessus pour activer ton compte, puis reviens ici pour te connecter.</p>
@@ -89,7 +90,7 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
 
   return (
     <CadreCompte onRevoir={onRevoir}>
-      <form className="carte-compte" onSubmit={envoyer}>
+      <form className={styles.carteCompte} onSubmit={envoyer}>
         <h1>{creation ? "Crée ton compte" : "Content de te revoir"}</h1>
         <p className="doux">{creation ? "Ensuite, tu crées ton entreprise ou tu rejoins ton équipe." : "Connecte-toi pour retrouver ton équipe."}</p>
         <Onglets valeur={onglet} onChange={changerOnglet} options={[{ id: "connexion", nom: "Se connecter" }, { id: "creation", nom: "Créer un compte" }]} />
@@ -115,11 +116,11 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
         {!creation && (
           <>
             <Bouton variante="discret" onClick={() => setNote((v) => !v)}>Mot de passe oublié ?</Bouton>
-            {note && <p className="note-oubli doux">{NOTE_OUBLI}</p>}
+            {note && <p className={`${styles.noteOubli} doux`}>{NOTE_OUBLI}</p>}
           </>
         )}
         {creation && (
-          <label className="case-cgu">
+          <label className={styles.caseCgu}>
             <input type="checkbox" name="cgu" checked={accepte} onChange={(e) => setAccepte(e.target.checked)} />
             <span>
               J'accepte les{" "}
@@ -129,7 +130,7 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
             </span>
           </label>
         )}
-        {erreur && <p className="erreur-compte" role="alert">{erreur}</p>}
+        {erreur && <p className={styles.erreurCompte} role="alert">{erreur}</p>}
         <Bouton type="submit" variante="principal" taille="large" disabled={occupe}>
           {occupe ? "Un instant…" : creation ? "Créer mon compte" : "Se connecter"}
         </Bouton>

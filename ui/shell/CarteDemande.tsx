@@ -1,6 +1,7 @@
 // One join request of the user, with the one action its status allows.
 import { Badge, Bouton } from "../kit";
 import { nomDemande, type Demande } from "./demandes";
+import styles from "./ChoixEntreprise.module.css";
 
 const dateCourte = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long" });
 
@@ -10,8 +11,8 @@ export function CarteDemande({ d, onAnnuler, onEntrer, onOublier }: { d: Demande
       : d.statut === "refusee" ? "L'admin n'a pas accepté ta demande"
         : `Envoyée le ${dateCourte.format(new Date(d.created_at))} · l'admin doit l'accepter`;
   return (
-    <div className="carte-demande" data-statut={d.statut}>
-      <div className="carte-demande-textes">
+    <div className={styles.carteDemande} data-statut={d.statut}>
+      <div className={styles.carteDemandeTextes}>
         <strong>{nomDemande(d)}</strong>
         <span className="doux">{ligne}</span>
       </div>

@@ -1,18 +1,19 @@
 // The opening animation, shown while the root waits its first 2600 ms.
 import { SymboleAppli } from "./identite";
+import styles from "./EcranOuverture.module.css";
 
 export function EcranOuverture() {
   return (
-    <div className="ecran-ouverture" data-testid="ecran-ouverture">
-      <div className="ouverture-halo" />
-      <div className="ouverture-centre">
-        <SymboleAppli taille={96} classe="ouverture-symbole" />
-        <div className="ouverture-textes">
-          <span className="ouverture-nom">vestrio</span>
-          <span className="ouverture-by">by Brenmoor</span>
+    <div className={styles.ecranOuverture} data-testid="ecran-ouverture">
+      <div className={styles.ouvertureHalo} />
+      <div className={styles.ouvertureCentre}>
+        <SymboleAppli taille={96} classe={styles.ouvertureSymbole} />
+        <div className={styles.ouvertureTextes}>
+          <span className={styles.ouvertureNom}>vestrio</span>
+          <span className={styles.ouvertureBy}>by Brenmoor</span>
         </div>
       </div>
-      <div className="ouverture-ligne" />
+      <div className={styles.ouvertureLigne} />
     </div>
   );
 }

@@ -4,6 +4,7 @@ import { nombreFr } from "../kit";
 import { GROUPES_APPLIS, rechercherApplis, type Appli } from "./catalogue";
 import { LogoAppli } from "./identite";
 import { TuileAppli } from "./TuileAppli";
+import styles from "./Lanceur.module.css";
 
 export interface ProprietesLanceur {
   applis: Appli[];
@@ -33,26 +34,26 @@ export function Lanceur({ applis, badges, actuelle, admin, onOuvrir, onFermer, o
   })).filter((g) => g.applis.length > 0 || g.ajout);
 
   return (
-    <div className="lanceur" role="dialog" aria-label="Toutes les applications" onClick={(e) => e.target === e.currentTarget && onFermer()}>
-      <div className="lanceur-contenu">
-        <input className="lanceur-recherche" autoFocus placeholder="Rechercher une application" value={texte} onChange={(e) => setTexte(e.target.value)} onKeyDown={touche} />
+    <div className={styles.lanceur} role="dialog" aria-label="Toutes les applications" onClick={(e) => e.target === e.currentTarget && onFermer()}>
+      <div className={styles.lanceurContenu}>
+        <input className={styles.lanceurRecherche} autoFocus placeholder="Rechercher une application" value={texte} onChange={(e) => setTexte(e.target.value)} onKeyDown={touche} />
         {groupes.map((g) => (
-          <section key={g.nom} className="lanceur-groupe">
+          <section key={g.nom} className={styles.lanceurGroupe}>
             <h2>{g.nom}</h2>
-            <div className="lanceur-tuiles">
+            <div className={styles.lanceurTuiles}>
               {g.applis.map((a) => {
                 const n = a.badge ? badges[a.badge] ?? 0 : 0;
                 return (
-                  <button key={a.id} type="button" className={a.id === actuelle ? "lanceur-appli actuelle" : "lanceur-appli"} onClick={() => onOuvrir(a)}>
+                  <button key={a.id} type="button" className={a.id === actuelle ? `${styles.lanceurAppli} ${styles.actuelle}` : styles.lanceurAppli} onClick={() => onOuvrir(a)}>
                     <TuileAppli appli={a} taille={72} />
-                    {n > 0 && <span className="lanceur-badge">{nombreFr(n)}</span>}
+                    {n > 0 && <span className={styles.lanceurBadge}>{nombreFr(n)}</span>}
                     <span>{a.nom}</span>
                   </button>
                 );
               })}
               {g.ajout && (
-                <button type="button" className="lanceur-appli" onClick={onAjouter}>
-                  <span className="tuile-ajout" style={{ width: 72, height: 72, borderRadius: 17 }} aria-hidden="true">+</span>
+                <button type="button" className={styles.lanceurAppli} onClick={onAjouter}>
+                  <span className={styles.tuileAjout} style={{ width: 72, height: 72, borderRadius: 17 }} aria-hidden="true">+</span>
                   <span>Ajouter une app</span>
                 </button>
               )}
@@ -60,7 +61,7 @@ export function Lanceur({ applis, badges, actuelle, admin, onOuvrir, onFermer, o
           </section>
         ))}
         {groupes.length === 0 && <p className="doux">Aucune application ne s'appelle comme ça.</p>}
-        <footer className="lanceur-pied"><LogoAppli hauteur={16} by={false} /></footer>
+        <footer className={styles.lanceurPied}><LogoAppli hauteur={16} by={false} /></footer>
       </div>
     </div>
   );

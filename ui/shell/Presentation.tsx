@@ -6,15 +6,16 @@ import { LogoAppli } from "./identite";
 import { ecrireStockage } from "../plateforme/stockageLocal";
 import { CLE_PRESENTATION_VUE } from "./stockageLocal";
 import { TuileAppli } from "./TuileAppli";
+import styles from "./Presentation.module.css";
 
 const APPLIS_DIAPO_1 = ["agenda", "taches", "ventes", "clients", "mails", "chat", "pages", "reseaux", "finances", "documents"];
 const appli = (id: string) => appliParId(id) as Appli;
 
 function Tuiles() {
   return (
-    <div className="diapo-tuiles">
+    <div className={styles.diapoTuiles}>
       {APPLIS_DIAPO_1.map((id) => (
-        <div key={id} className="diapo-tuile">
+        <div key={id} className={styles.diapoTuile}>
           <TuileAppli appli={appli(id)} taille={58} />
           <span>{appli(id).nom}</span>
         </div>
@@ -25,8 +26,8 @@ function Tuiles() {
 
 function CarteCroquis({ id, titre, children }: { id: string; titre: string; children: ReactNode }) {
   return (
-    <div className="croquis-carte">
-      <div className="croquis-tete"><TuileAppli appli={appli(id)} taille={26} /> {titre}</div>
+    <div className={styles.croquisCarte}>
+      <div className={styles.croquisTete}><TuileAppli appli={appli(id)} taille={26} /> {titre}</div>
       {children}
     </div>
   );
@@ -34,17 +35,17 @@ function CarteCroquis({ id, titre, children }: { id: string; titre: string; chil
 
 function TableauCroquis() {
   return (
-    <div className="croquis-tableau">
+    <div className={styles.croquisTableau}>
       <CarteCroquis id="ventes" titre="Ventes du mois">
-        <div className="croquis-barres">{[38, 52, 44, 66, 58, 80, 72].map((h, i) => <span key={i} style={{ height: `${h}%` }} />)}</div>
+        <div className={styles.croquisBarres}>{[38, 52, 44, 66, 58, 80, 72].map((h, i) => <span key={i} style={{ height: `${h}%` }} />)}</div>
       </CarteCroquis>
       <CarteCroquis id="taches" titre="Mes tâches">
-        {[78, 60].map((l) => <div key={l} className="croquis-ligne coche" style={{ width: `${l}%` }} />)}
+        {[78, 60].map((l) => <div key={l} className={`${styles.croquisLigne} ${styles.coche}`} style={{ width: `${l}%` }} />)}
       </CarteCroquis>
       <CarteCroquis id="agenda" titre="Aujourd'hui">
-        {[70, 54].map((l) => <div key={l} className="croquis-ligne heure" style={{ width: `${l}%` }} />)}
+        {[70, 54].map((l) => <div key={l} className={`${styles.croquisLigne} ${styles.heure}`} style={{ width: `${l}%` }} />)}
       </CarteCroquis>
-      <div className="croquis-carte croquis-ajouter"><span aria-hidden="true">+</span> Ajouter un bloc</div>
+      <div className={`${styles.croquisCarte} ${styles.croquisAjouter}`}><span aria-hidden="true">+</span> Ajouter un bloc</div>
     </div>
   );
 }
@@ -57,19 +58,19 @@ const MEMBRES_EXEMPLE = [
 
 function EquipeCroquis() {
   return (
-    <div className="croquis-equipe">
+    <div className={styles.croquisEquipe}>
       {MEMBRES_EXEMPLE.map((m) => (
-        <div key={m.nom} className="croquis-membre">
+        <div key={m.nom} className={styles.croquisMembre}>
           <Avatar nom={m.nom} couleur={m.couleur} taille={30} />
-          <div className="croquis-membre-nom"><strong>{m.nom}</strong><span className="doux">{m.role}</span></div>
-          <div className="croquis-membre-applis">
+          <div className={styles.croquisMembreNom}><strong>{m.nom}</strong><span className="doux">{m.role}</span></div>
+          <div className={styles.croquisMembreApplis}>
             {APPLIS_DIAPO_1.slice(0, 6).map((id) => (
-              <span key={id} className={m.voit.includes(id) ? undefined : "eteinte"}><TuileAppli appli={appli(id)} taille={28} /></span>
+              <span key={id} className={m.voit.includes(id) ? undefined : styles.eteinte}><TuileAppli appli={appli(id)} taille={28} /></span>
             ))}
           </div>
         </div>
       ))}
-      <div className="croquis-code"><span className="doux">Code pour rejoindre</span><code>XX-XXXX-XXXX</code></div>
+      <div className={styles.croquisCode}><span className="doux">Code pour rejoindre</span><code>XX-XXXX-XXXX</code></div>
     </div>
   );
 }
@@ -117,21 +118,21 @@ export function Presentation({ onFini }: { onFini: () => void }) {
   const diapo = DIAPOS_PRESENTATION[n];
   const Dessin = diapo.dessin;
   return (
-    <div className="presentation" data-testid="presentation">
-      <header className="presentation-tete">
+    <div className={styles.presentation} data-testid="presentation">
+      <header className={styles.presentationTete}>
         <LogoAppli hauteur={30} />
         {!derniere && <Bouton variante="discret" onClick={finir}>Passer</Bouton>}
       </header>
-      <section className="presentation-diapo" key={n}>
-        <div className="presentation-dessin"><Dessin /></div>
+      <section className={styles.presentationDiapo} key={n}>
+        <div className={styles.presentationDessin}><Dessin /></div>
         <h1>{diapo.titre}</h1>
         <p className="doux">{diapo.texte}</p>
       </section>
-      <footer className="presentation-pied">
+      <footer className={styles.presentationPied}>
         <Bouton variante="discret" onClick={precedent} style={n === 0 ? { visibility: "hidden" } : undefined} tabIndex={n === 0 ? -1 : undefined} aria-hidden={n === 0 || undefined}>
           Retour
         </Bouton>
-        <div className="presentation-points" role="tablist">
+        <div className={styles.presentationPoints} role="tablist">
           {DIAPOS_PRESENTATION.map((d, i) => (
             <button
               key={d.titre}
@@ -139,7 +140,7 @@ export function Presentation({ onFini }: { onFini: () => void }) {
               role="tab"
               aria-label={`Page ${i + 1} : ${d.titre}`}
               aria-selected={i === n}
-              className={i === n ? "point actif" : "point"}
+              className={i === n ? `${styles.point} ${styles.actif}` : styles.point}
               onClick={() => setN(i)}
             />
           ))}

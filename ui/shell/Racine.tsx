@@ -12,7 +12,6 @@ import { EspaceTravail } from "./principal/EspaceTravail";
 import { Presentation } from "./Presentation";
 import { ecrireStockage, lireStockage } from "../plateforme/stockageLocal";
 import { CLE_DERNIERE_ENTREPRISE, presentationVue } from "./stockageLocal";
-import "./demarrage.css";
 
 export type EcranRacine = "ouverture" | "bienvenue" | "compte" | "profils" | "ostrel";
 

@@ -2,6 +2,7 @@
 import { Bouton, Modale } from "../kit";
 import { ouvrirPageLegale } from "./pageLegale";
 import { TEXTES_LEGAUX, type PageLegale } from "./textesLegaux";
+import styles from "./TexteLegal.module.css";
 
 export function TexteLegal({ page, onFermer }: { page: PageLegale; onFermer: () => void }) {
   const texte = TEXTES_LEGAUX[page];
@@ -17,7 +18,7 @@ export function TexteLegal({ page, onFermer }: { page: PageLegale; onFermer: () 
         </>
       }
     >
-      <div className="texte-legal">
+      <div className={styles.texteLegal}>
         <p className="doux">{texte.version}</p>
         <p>{texte.intro}</p>
         {texte.sections.map((s) => (

@@ -1,6 +1,7 @@
 // The flat drawing of each app, in the accent colour at three strengths, optionally on a tinted tile.
 import type { ReactElement } from "react";
 import type { Appli } from "./catalogue";
+import styles from "./TuileAppli.module.css";
 
 const F = 1;
 const M = 0.7;
@@ -46,7 +47,7 @@ export function TuileAppli({ appli, taille = 64, tuile = true }: { appli: Appli;
   if (!tuile) return dessin;
   return (
     <span
-      className="tuile-appli"
+      className={styles.tuileAppli}
       data-appli={appli.id}
       style={{ width: taille, height: taille, borderRadius: 0.24 * taille, background: "color-mix(in srgb, var(--accent) 9%, var(--surface))" }}
     >

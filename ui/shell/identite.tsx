@@ -1,6 +1,7 @@
 // The product's symbol and logo, and a firm's logo.
 import { LogoMaison, LOGO_CLIENT, themeEntreprise, type Entreprise } from "../kit";
 import { useUrlSignee } from "../donnees";
+import styles from "./identite.module.css";
 
 export const COULEUR_SYMBOLE = "#E2263B";
 
@@ -13,8 +14,8 @@ const BARRES = [
 export function SymboleAppli({ taille = 28, couleur = COULEUR_SYMBOLE, classe }: { taille?: number; couleur?: string; classe?: string }) {
   return (
     <svg viewBox="0 0 100 100" width={taille} height={taille} className={classe} aria-hidden="true">
-      {BARRES.map((b, i) => (
-        <rect key={b.y} className={`barre barre-${i + 1}`} x={16} y={b.y} width={b.largeur} height={14} rx={7} fill={couleur} opacity={b.opacite} />
+      {BARRES.map((b) => (
+        <rect key={b.y} x={16} y={b.y} width={b.largeur} height={14} rx={7} fill={couleur} opacity={b.opacite} />
       ))}
     </svg>
   );
@@ -22,11 +23,11 @@ export function SymboleAppli({ taille = 28, couleur = COULEUR_SYMBOLE, classe }:
 
 export function LogoAppli({ hauteur = 40, by = true }: { hauteur?: number; by?: boolean }) {
   return (
-    <span className="logo-appli" role="img" aria-label="Vestrio by Brenmoor" style={{ height: hauteur }}>
+    <span className={styles.logoAppli} role="img" aria-label="Vestrio by Brenmoor" style={{ height: hauteur }}>
       <SymboleAppli taille={1.05 * hauteur} />
-      <span className="logo-appli-textes" aria-hidden="true">
-        <span className="logo-appli-nom" style={{ fontSize: hauteur * (by ? 0.62 : 0.8) }}>vestrio</span>
-        {by && <span className="logo-appli-by" style={{ fontSize: hauteur * 0.26 }}>by Brenmoor</span>}
+      <span className={styles.logoAppliTextes} aria-hidden="true">
+        <span className={styles.logoAppliNom} style={{ fontSize: hauteur * (by ? 0.62 : 0.8) }}>vestrio</span>
+        {by && <span className={styles.logoAppliBy} style={{ fontSize: hauteur * 0.26 }}>by Brenmoor</span>}
       </span>
     </span>
   );
@@ -37,13 +38,13 @@ export function LogoEntreprise({ entreprise, hauteur = 26, sombre }: { entrepris
   const fonce = useUrlSignee(typeof entreprise?.logo_sombre_url === "string" ? entreprise.logo_sombre_url : null);
   const affichageSombre = sombre ?? themeEntreprise(entreprise).mode === "sombre";
   const nom = entreprise?.nom ?? "";
-  const image = (src: string, alt: string) => <img className="logo-entreprise" src={src} alt={alt} style={{ height: 1.25 * hauteur }} />;
+  const image = (src: string, alt: string) => <img className={styles.logoEntreprise} src={src} alt={alt} style={{ height: 1.25 * hauteur }} />;
   if (entreprise?.slug === "brenmoor") return <LogoMaison hauteur={hauteur} />;
   if (affichageSombre && fonce) return image(fonce, nom);
   if (entreprise?.slug === "pelvarin") return image(LOGO_CLIENT, "Pelvarin");
   if (clair) return image(clair, nom);
   return (
-    <span className="logo-entreprise-texte" style={{ fontSize: 0.8 * hauteur, fontWeight: 800, letterSpacing: "-0.03em", color: "var(--accent)" }}>
+    <span className={styles.logoEntrepriseTexte} style={{ fontSize: 0.8 * hauteur, fontWeight: 800, letterSpacing: "-0.03em", color: "var(--accent)" }}>
       {nom}
     </span>
   );

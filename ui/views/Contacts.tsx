@@ -1,6 +1,5 @@
 // The customers page: figures on the customers, the views and segments, the list of every contact,
 // a contact's sheet and form, bulk tagging and the import from a spreadsheet.
-import "./contacts/contacts.css";
 import { useMemo, useState } from "react";
 import { Bouton, MenuActions, Page, Squelette, useContexte, useIntention } from "../kit";
 import { useLignes } from "../donnees";
@@ -18,6 +17,7 @@ import { AUCUN_ACHAT, etiquettesConnues, type FiltreSegment, type Segment } from
 import { SyntheseContacts } from "./contacts/SyntheseContacts";
 import { calculer, nomExportContacts, VUE_TOUS, vueCourante, vuesContacts } from "./contacts/synthese";
 import type { Contact } from "../donnees/lignes";
+import styles from "./contacts/contacts.module.css";
 
 const COLONNES_FACTURES = "id, type, statut, numero, objet, total_ttc, date_emission, payee_le, contact_id";
 
@@ -84,7 +84,7 @@ export default function Contacts() {
         {contacts.some((c) => c.type === "client") && (
           <SyntheseContacts calcules={calcules} maintenant={maintenant} montrerVue={setVueId} ouvrirFiche={setFicheId} />
         )}
-        <div className="vues-contacts">
+        <div className={styles.vuesContacts}>
           <OngletsContacts
             vues={vues}
             courante={vue.id}

@@ -1,9 +1,8 @@
 // Charts and periods shared by every page that shows figures over time.
-import "./graphique/graphique.css";
 
 export { Graphique, type ProprietesGraphique, type TypeGraphique } from "./graphique/Carte";
 export { ChoixPeriode } from "./graphique/ChoixPeriode";
-export { Chiffre, Chiffres } from "./graphique/Chiffre";
+export { Chiffre, Chiffres, classeChiffre, classeVariation } from "./graphique/Chiffre";
 export { usePeriode } from "./graphique/usePeriode";
 export { formatChiffre, variation, etiquetteAxe, type FormatChiffre, type Variation } from "./graphique/chiffres";
 export { couleurSerie, ordrePalette, PALETTE_GRAPHIQUE } from "./graphique/couleurs";

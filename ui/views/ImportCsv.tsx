@@ -10,6 +10,7 @@ import {
   type ResultatImport,
 } from "./importCsv/correspondance";
 import { decoderFichier, lireCsv } from "./importCsv/lecture";
+import styles from "./importCsv/importCsv.module.css";
 
 export interface ProprietesImportCsv {
   titre: string;
@@ -96,7 +97,7 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
   if (resultat) {
     return (
       <Modale titre={titre} onFermer={onFermer} large pied={<Bouton variante="principal" onClick={onFermer}>Terminé</Bouton>}>
-        <div className="import-resultat">
+        <div className={styles.importResultat}>
           <span aria-hidden="true">✓</span>
           <h3>Import terminé</h3>
           <p>{texteCompte(resultat.ajoutes, "ajouté")}</p>
@@ -121,7 +122,7 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
         }
       >
         <div
-          className={survol ? "import-zone survol" : "import-zone"}
+          className={survol ? `${styles.importZone} ${styles.survol}` : styles.importZone}
           role="button"
           tabIndex={0}
           onClick={() => selecteur.current?.click()}
@@ -177,12 +178,12 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
         </>
       }
     >
-      <div className="import-fichier">
+      <div className={styles.importFichier}>
         <strong>{fichier.nom}</strong> <Badge>CSV</Badge>
         <span>{`${texteLignes(decompte.lignes.length)} · ${entetes.length} colonnes`}</span>
         {doublon && doublons > 0 && <Badge ton="orange">{`${texteCompte(doublons, "doublon")} (${doublon.nom})`}</Badge>}
       </div>
-      <div className="import-champs">
+      <div className={styles.importChamps}>
         {champs.map((champ) => {
           const colonne = correspondance[champ.id];
           return (
@@ -201,21 +202,23 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
         })}
       </div>
       {decompte.manquants.length > 0 && (
-        <p className="import-manquants">{`Choisis la colonne pour : ${decompte.manquants.map((c) => c.nom).join(", ")}.`}</p>
+        <p className={styles.importManquants}>{`Choisis la colonne pour : ${decompte.manquants.map((c) => c.nom).join(", ")}.`}</p>
       )}
-      <h4>Aperçu <small>les 5 premières lignes</small></h4>
-      <table className="import-apercu">
-        <thead>
-          <tr>{colonnesVues.map((c) => <th key={c.id}>{c.nom}</th>)}</tr>
-        </thead>
-        <tbody>
-          {decompte.lignes.slice(0, APERCU).map((ligne, i) => (
-            <tr key={i}>{colonnesVues.map((c) => <td key={c.id}>{ligne[c.id] || "—"}</td>)}</tr>
-          ))}
-        </tbody>
-      </table>
+      <h4 className={styles.importTitre}>Aperçu <small>les 5 premières lignes</small></h4>
+      <div className={styles.importDefilement}>
+        <table className={styles.importApercu}>
+          <thead>
+            <tr>{colonnesVues.map((c) => <th key={c.id}>{c.nom}</th>)}</tr>
+          </thead>
+          <tbody>
+            {decompte.lignes.slice(0, APERCU).map((ligne, i) => (
+              <tr key={i}>{colonnesVues.map((c) => <td key={c.id} title={ligne[c.id] || undefined}>{ligne[c.id] || "—"}</td>)}</tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
       {doublon && decompte.existants > 0 && (
-        <div className="import-choix" role="radiogroup">
+        <div className={styles.importChoix} role="radiogroup">
           <Bouton variante={majExistants ? "principal" : "normal"} aria-pressed={majExistants} onClick={() => setMajExistants(true)}>
             {decompte.existants === 1 ? "Mettre à jour celui déjà présent" : `Mettre à jour les ${decompte.existants} déjà présents`}
           </Bouton>
@@ -225,7 +228,7 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
         </div>
       )}
       {invalides > 0 && (
-        <p className="import-invalides">
+        <p className={styles.importInvalides}>
           {`${texteCompte(invalides, "ligne")} sans ${obligatoires.map((c) => c.nom.toLowerCase()).join(" ni ")} : ${invalides > 1 ? "ignorées" : "ignorée"}.`}
         </p>
       )}

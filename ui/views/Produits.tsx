@@ -16,7 +16,6 @@ import { colonnesCatalogue, ListeProduits } from "./produits/ListeProduits";
 import { MouvementStock, type ModeMouvement } from "./produits/MouvementStock";
 import { StockASurveiller } from "./produits/StockASurveiller";
 import { useVentes30j } from "./produits/ventes30j";
-import "./produits/produits.css";
 import type { Produit, Variante } from "../donnees/lignes";
 
 const VUES = [

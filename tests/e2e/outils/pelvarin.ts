@@ -2,6 +2,7 @@
 import { afterAll, beforeAll } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./service";
+import { classe, verifierMiseEnPage } from "./miseEnPage";
 import { demarrerVestrio, type SessionVestrio } from "./vestrio";
 
 export function texte(contenu: string) {
@@ -20,9 +21,11 @@ export async function ouvrirPelvarin(d: WebDriver): Promise<void> {
   await (await d.findElement(By.css('input[name="email"]'))).sendKeys("camille@pelvarin.test");
   await (await d.findElement(By.css('input[name="mot-de-passe"]'))).sendKeys(MOT_DE_PASSE_GRAINES);
   await (await d.findElement(By.css("button[type=submit]"))).click();
-  const carte = await d.wait(async () => (await d.findElements(By.css("button.carte-entreprise")))[0], 10_000, "pas de choix d'entreprise");
+  const carte = await d.wait(async () => (await d.findElements(By.css(`button${classe("carte-entreprise")}`)))[0], 10_000, "pas de choix d'entreprise");
+  await verifierMiseEnPage(d, "choix d'entreprise");
   await carte.click();
-  await d.wait(async () => (await d.findElements(By.css(".espace-travail .barre-applis"))).length > 0, 10_000, "l'écran principal ne vient pas");
+  await d.wait(async () => (await d.findElements(By.css(`${classe("espace-travail")} nav[aria-label="Applications"]`))).length > 0, 10_000, "l'écran principal ne vient pas");
+  await verifierMiseEnPage(d, "écran principal");
 }
 
 /** The input of the form field labelled `libelle`. */
@@ -31,7 +34,7 @@ export const champ = (libelle: string) => By.xpath(`//label[span[normalize-space
 /** Opens a page through the global search (Ctrl+K) and waits until it shows. */
 export async function allerA(d: WebDriver, page: string): Promise<void> {
   await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-  const recherche = await d.wait(async () => (await d.findElements(By.css(".recherche-champ input")))[0], 5_000);
+  const recherche = await d.wait(async () => (await d.findElements(By.css(`${classe("recherche-champ")} input`)))[0], 5_000);
   await recherche.sendKeys(page);
   await (await attendre(d, `Aller à ${page}`)).click();
   // The page before may stay on screen while the new one loads: wait for the new one's title, so that
@@ -41,6 +44,7 @@ export async function allerA(d: WebDriver, page: string): Promise<void> {
     for (const e of await d.findElements(titre)) if (await e.isDisplayed().catch(() => false)) return true;
     return false;
   }, 10_000, `la page « ${page} » ne s'ouvre pas`);
+  await verifierMiseEnPage(d, `page ${page}`);
 }
 
 /**
@@ -63,6 +67,7 @@ export async function importerCsv(d: WebDriver, entree: string, nom: string, con
     }
     return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
   }, 20_000, "la fenêtre d'import ne s'ouvre pas");
+  await verifierMiseEnPage(d, "import, dépôt du fichier");
   await d.executeScript(
     `const entree = document.querySelector('[data-testid="choix-fichier"]');
     const transfert = new DataTransfer();
@@ -72,6 +77,8 @@ export async function importerCsv(d: WebDriver, entree: string, nom: string, con
     nom,
     contenu,
   );
+  await d.wait(async () => (await d.findElements(By.css(classe("import-champs")))).length > 0, 10_000, "le fichier n'est pas lu");
+  await verifierMiseEnPage(d, "import, correspondance des colonnes");
 }
 
 /**

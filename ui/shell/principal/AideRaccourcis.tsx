@@ -1,10 +1,11 @@
 // The list of keyboard shortcuts, opened with "?".
 import { Modale } from "../../kit";
 import { RACCOURCIS, touchePrincipale } from "./raccourcis";
+import styles from "./principal.module.css";
 
 function Touches({ touches, lien }: { touches: string[]; lien: string }) {
   return (
-    <span className="touches">
+    <span className={styles.touches}>
       {touches.map((t, i) => (
         <span key={i}>
           {i > 0 && <span className="doux"> {lien} </span>}
@@ -26,7 +27,7 @@ export function AideRaccourcis({ visible, onFermer }: { visible: (page: string) 
   ];
   return (
     <Modale titre="Raccourcis clavier" onFermer={onFermer}>
-      <ul className="aide-raccourcis">
+      <ul className={styles.aideRaccourcis}>
         {lignes.map(([nom, touches, lien]) => (
           <li key={nom}>
             <span>{nom}</span>

@@ -5,7 +5,7 @@ import {
   avancer, installerMiseAJour, INTERVALLE_VERIFICATION_MS, PROGRESSION_INITIALE, redemarrer, verifierMiseAJour,
   type MiseAJour, type Progression,
 } from "./miseAJour";
-import "./principal.css";
+import styles from "./principal.module.css";
 
 type Phase = "" | "telechargement" | "erreur";
 
@@ -48,12 +48,12 @@ export function BandeauMiseAJour() {
 
   const notes = maj.body?.trim();
   return (
-    <div className="bandeau-maj" role="status">
+    <div className={styles.bandeauMaj} role="status">
       <span>
         <strong>Nouvelle version {maj.version}</strong>
         {notes && <span className="doux"> · {notes}</span>}
       </span>
-      {phase === "erreur" && <span className="bandeau-maj-erreur">Le téléchargement a échoué.</span>}
+      {phase === "erreur" && <span className={styles.bandeauMajErreur}>Le téléchargement a échoué.</span>}
       <Bouton variante="principal" taille="petit" disabled={phase === "telechargement"} onClick={() => void installer()}>
         {phase === "telechargement" ? `Téléchargement… ${pourcent > 0 ? `${pourcent} %` : ""}`.trimEnd() : phase === "erreur" ? "Réessayer" : "Installer et redémarrer"}
       </Bouton>

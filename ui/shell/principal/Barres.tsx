@@ -3,6 +3,7 @@ import type { MouseEvent } from "react";
 import { Icone } from "../../kit";
 import { GROUPES_APPLIS, iconeAppli, type Appli } from "../catalogue";
 import { aspectOnglet, type OngletFenetre } from "./navigation";
+import styles from "./principal.module.css";
 
 export function BarreApplis({ applis, actuelle, badges, onOuvrir }: {
   applis: Appli[];
@@ -17,7 +18,7 @@ export function BarreApplis({ applis, actuelle, badges, onOuvrir }: {
     } else if (e.button === 0) onOuvrir(a, false);
   };
   return (
-    <nav className="barre-applis" aria-label="Applications">
+    <nav className={styles.barreApplis} aria-label="Applications">
       {GROUPES_APPLIS.map((g) => {
         const liste = g.applis.map((id) => applis.find((a) => a.id === id)).filter((a): a is Appli => Boolean(a));
         if (liste.length === 0) return null;
@@ -31,7 +32,7 @@ export function BarreApplis({ applis, actuelle, badges, onOuvrir }: {
                   key={a.id}
                   type="button"
                   data-appli={a.id}
-                  className={a.id === actuelle ? "barre-appli actuelle" : "barre-appli"}
+                  className={a.id === actuelle ? `${styles.barreAppli} ${styles.actuelle}` : styles.barreAppli}
                   aria-current={a.id === actuelle ? "page" : undefined}
                   title="⌘-clic : ouvrir dans un nouvel onglet"
                   onClick={(e) => clic(e, a)}
@@ -39,7 +40,7 @@ export function BarreApplis({ applis, actuelle, badges, onOuvrir }: {
                 >
                   <Icone nom={iconeAppli(a.id)} taille={18} />
                   <span>{a.nom}</span>
-                  {n > 0 && <span className="pastille">{n}</span>}
+                  {n > 0 && <span className={styles.pastille}>{n}</span>}
                 </button>
               );
             })}
@@ -58,7 +59,7 @@ export function BarreOnglets({ onglets, actif, onChoisir, onFermer, onNouveau }:
   onNouveau: () => void;
 }) {
   return (
-    <div className="barre-onglets" role="tablist" aria-label="Onglets ouverts">
+    <div className={styles.barreOnglets} role="tablist" aria-label="Onglets ouverts">
       {onglets.map((o) => {
         const { nom, appli } = aspectOnglet(o.page, o.param);
         return (
@@ -67,7 +68,7 @@ export function BarreOnglets({ onglets, actif, onChoisir, onFermer, onNouveau }:
             role="tab"
             tabIndex={0}
             aria-selected={o.id === actif}
-            className={o.id === actif ? "onglet-fenetre actif" : "onglet-fenetre"}
+            className={o.id === actif ? `${styles.ongletFenetre} ${styles.actif}` : styles.ongletFenetre}
             onClick={() => onChoisir(o.id)}
             onAuxClick={(e) => e.button === 1 && onFermer(o.id)}
             onKeyDown={(e) => e.key === "Enter" && onChoisir(o.id)}
@@ -75,7 +76,7 @@ export function BarreOnglets({ onglets, actif, onChoisir, onFermer, onNouveau }:
             <Icone nom={appli ? iconeAppli(appli.id) : "appli"} taille={14} />
             <span>{nom}</span>
             {onglets.length > 1 && (
-              <button type="button" className="onglet-fermer" aria-label="Fermer l'onglet" title="Fermer l'onglet" onClick={(e) => {
+              <button type="button" className={styles.ongletFermer} aria-label="Fermer l'onglet" title="Fermer l'onglet" onClick={(e) => {
                 e.stopPropagation();
                 onFermer(o.id);
               }}>
@@ -85,7 +86,7 @@ export function BarreOnglets({ onglets, actif, onChoisir, onFermer, onNouveau }:
           </div>
         );
       })}
-      <button type="button" className="onglet-nouveau" aria-label="Nouvel onglet" title="Nouvel onglet (⌘T)" onClick={onNouveau}>+</button>
+      <button type="button" className={styles.ongletNouveau} aria-label="Nouvel onglet" title="Nouvel onglet (⌘T)" onClick={onNouveau}>+</button>
     </div>
   );
 }

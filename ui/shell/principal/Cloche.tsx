@@ -7,6 +7,7 @@ import { notifierNotification } from "./bureau";
 import { useNotifications } from "./crochets";
 import { libelleJour, RECENT_MS } from "./rappels";
 import type { NotificationLigne } from "../../donnees/lignes";
+import styles from "./principal.module.css";
 
 export const APPLI_DE_NOTIFICATION: Record<string, string> = {
   tache: "taches", mention: "chat", demande: "equipe", facture: "finances", evenement: "agenda", post: "reseaux",
@@ -55,19 +56,19 @@ export function Cloche() {
 
   const partie = (liste: NotificationLigne[]) =>
     sectionsParJour(liste).map((s) => (
-      <section key={s.jour} className="cloche-jour">
+      <section key={s.jour} className={styles.clocheJour}>
         <h3>{majuscule(s.jour)}</h3>
         {s.lignes.map((n) => {
           const appli = appliParId(APPLI_DE_NOTIFICATION[n.type] ?? "");
           return (
-            <button key={n.id} type="button" className={n.lue ? "cloche-ligne" : "cloche-ligne non-lue"} onClick={() => choisir(n)}>
-              {appli ? <TuileAppli appli={appli} taille={32} /> : <span className="cloche-sans-tuile" />}
-              <span className="cloche-texte">
+            <button key={n.id} type="button" className={n.lue ? styles.clocheLigne : `${styles.clocheLigne} ${styles.nonLue}`} onClick={() => choisir(n)}>
+              {appli ? <TuileAppli appli={appli} taille={32} /> : <span className={styles.clocheSansTuile} />}
+              <span className={styles.clocheTexte}>
                 <strong>{n.titre}</strong>
                 {n.corps && <span>{n.corps}</span>}
                 <span className="doux">{ilYa(n.created_at)}</span>
               </span>
-              {!n.lue && <span className="cloche-point" aria-label="Non lue" />}
+              {!n.lue && <span className={styles.clochePoint} aria-label="Non lue" />}
             </button>
           );
         })}
@@ -75,13 +76,13 @@ export function Cloche() {
     ));
 
   return (
-    <div className="cloche" ref={zone}>
-      <button type="button" className="bouton discret cloche-bouton" title="Notifications" aria-label={etiquetteCloche(nonLues)} onClick={() => setOuvert((o) => !o)}>
+    <div className={styles.cloche} ref={zone}>
+      <button type="button" className={`bouton discret ${styles.clocheBouton}`} title="Notifications" aria-label={etiquetteCloche(nonLues)} onClick={() => setOuvert((o) => !o)}>
         <Icone nom="cloche" />
-        {nonLues > 0 && <span className="cloche-nombre">{nonLues > 9 ? "9+" : nonLues}</span>}
+        {nonLues > 0 && <span className={styles.clocheNombre}>{nonLues > 9 ? "9+" : nonLues}</span>}
       </button>
       {ouvert && (
-        <div className="cloche-panneau" role="dialog" aria-label="Notifications">
+        <div className={styles.clochePanneau} role="dialog" aria-label="Notifications">
           <header>
             <strong>Notifications</strong>
             {nonLues > 0 && (
@@ -90,9 +91,9 @@ export function Cloche() {
               </button>
             )}
           </header>
-          <div className="cloche-corps">
+          <div className={styles.clocheCorps}>
             {!charge ? (
-              [0, 1, 2].map((i) => <span key={i} className="sq sq-texte" />)
+              [0, 1, 2].map((i) => <span key={i} className={`sq ${styles.sqTexte}`} />)
             ) : lignes.length === 0 ? (
               <div className="vide">
                 <strong>Rien de nouveau</strong>
@@ -101,7 +102,7 @@ export function Cloche() {
             ) : (
               <>
                 {partie(nonLuesListe)}
-                {nonLuesListe.length > 0 && lues.length > 0 && <p className="cloche-separateur">Déjà vues</p>}
+                {nonLuesListe.length > 0 && lues.length > 0 && <p className={styles.clocheSeparateur}>Déjà vues</p>}
                 {partie(lues)}
               </>
             )}

@@ -8,6 +8,7 @@ import { TuileAppli } from "../TuileAppli";
 import { Cloche } from "./Cloche";
 import { MENU_CREER, ongletActif, paramEffectif } from "./navigation";
 import { touchePrincipale } from "./raccourcis";
+import styles from "./principal.module.css";
 
 export interface ProprietesEntete {
   appli: Appli | undefined;
@@ -21,7 +22,7 @@ export interface ProprietesEntete {
 }
 
 function Nombre({ n }: { n: number }) {
-  return n > 0 ? <span className="pastille">{n}</span> : null;
+  return n > 0 ? <span className={styles.pastille}>{n}</span> : null;
 }
 
 export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, onLanceur, onRecherche }: ProprietesEntete) {
@@ -44,23 +45,23 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
   const nomComplet = `${entreprise?.nom ?? ""} · ${profil?.nom ?? ""}`;
 
   return (
-    <header className="entete">
-      <button type="button" className="bouton discret entete-lanceur" title="Toutes les applications" onClick={onLanceur}>
+    <header className={styles.entete}>
+      <button type="button" className={`bouton discret ${styles.enteteLanceur}`} title="Toutes les applications" onClick={onLanceur}>
         <SymboleAppli taille={26} />
       </button>
       {appli && (
-        <button type="button" className="bouton discret entete-appli" onClick={() => aller(appli.onglets[0].id, appli.onglets[0].param ?? null)}>
+        <button type="button" className={`bouton discret ${styles.enteteAppli}`} onClick={() => aller(appli.onglets[0].id, appli.onglets[0].param ?? null)}>
           <TuileAppli appli={appli} taille={22} tuile={false} />
           <span>{appli.nom}</span>
         </button>
       )}
       {onglets.length > 1 && (
-        <nav className="entete-onglets" aria-label="Onglets de l'application">
+        <nav className={styles.enteteOnglets} aria-label="Onglets de l'application">
           {ordinaires.map((t) => (
             <button
               key={`${t.id}:${t.param ?? ""}`}
               type="button"
-              className={ongletActif(t, onglets, page, effectif) ? "entete-onglet actif" : "entete-onglet"}
+              className={ongletActif(t, onglets, page, effectif) ? `${styles.enteteOnglet} ${styles.actif}` : styles.enteteOnglet}
               aria-current={ongletActif(t, onglets, page, effectif) ? "page" : undefined}
               onClick={() => aller(t.id, t.param ?? null)}
             >
@@ -69,12 +70,12 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
             </button>
           ))}
           {enPlus.length > 0 && (
-            <div className="entete-plus" ref={zonePlus}>
-              <button type="button" className={plusActif ? "entete-onglet actif" : "entete-onglet"} onClick={() => setPlus(!plus)}>
+            <div className={styles.entetePlus} ref={zonePlus}>
+              <button type="button" className={plusActif ? `${styles.enteteOnglet} ${styles.actif}` : styles.enteteOnglet} onClick={() => setPlus(!plus)}>
                 {plusActif?.nom ?? "Plus"} <Icone nom="bas" taille={14} />
               </button>
               {plus && (
-                <div className="menu" role="menu">
+                <div className={styles.menu} role="menu">
                   {enPlus.map((t) => (
                     <button key={`${t.id}:${t.param ?? ""}`} type="button" role="menuitem" onClick={() => {
                       setPlus(false);
@@ -89,17 +90,17 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
           )}
         </nav>
       )}
-      <span className="entete-espace" />
-      <button type="button" className="entete-recherche" onClick={onRecherche}>
+      <span className={styles.enteteEspace} />
+      <button type="button" className={styles.enteteRecherche} title="Rechercher" aria-label="Rechercher" onClick={onRecherche}>
         <Icone nom="recherche" taille={16} />
         <span>Rechercher</span>
         <kbd>{touchePrincipale() === "⌘" ? "⌘K" : "Ctrl K"}</kbd>
       </button>
       <Cloche />
-      <div className="entete-creer" ref={zoneCreer}>
+      <div className={styles.enteteCreer} ref={zoneCreer}>
         <Bouton variante="principal" icone="plus" onClick={() => setMenuCreer(!menuCreer)}>Créer</Bouton>
         {menuCreer && (
-          <div className="menu" role="menu" aria-label="Créer">
+          <div className={styles.menu} role="menu" aria-label="Créer">
             {MENU_CREER.filter((e) => pageVisible(entreprise, e.page)).map((e) => (
               <button key={e.quoi} type="button" role="menuitem" onClick={() => creer(e.quoi)}>
                 <Icone nom={e.icone} taille={16} />
@@ -109,14 +110,14 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
           </div>
         )}
       </div>
-      <div className="entete-compte" ref={zoneCompte}>
+      <div className={styles.enteteCompte} ref={zoneCompte}>
         <button type="button" className="bouton discret" title={nomComplet} onClick={() => setCompte(!compte)}>
           <LogoEntreprise entreprise={entreprise} hauteur={18} />
           <Avatar nom={profil?.nom} couleur={profil?.couleur} taille={28} />
         </button>
         {compte && (
-          <div className="menu menu-compte" role="menu">
-            <div className="menu-compte-tete">
+          <div className={`${styles.menu} ${styles.menuCompte}`} role="menu">
+            <div className={styles.menuCompteTete}>
               <Avatar nom={profil?.nom} couleur={profil?.couleur} taille={34} />
               <span>
                 <strong>{profil?.nom}</strong>
@@ -128,7 +129,7 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
               <button type="button" role="menuitem" onClick={() => { setCompte(false); aller("equipe"); }}>Équipe et accès</button>
             )}
             <button type="button" role="menuitem" onClick={() => { setCompte(false); ctx.changerEntreprise(); }}>Changer d'entreprise</button>
-            <footer className="menu-compte-pied">
+            <footer className={styles.menuComptePied}>
               <LogoAppli hauteur={13} by={false} />
               <span className="doux">{version}</span>
             </footer>

@@ -16,8 +16,8 @@ import {
 import { DEBUT_PRECHARGEMENT_MS, prechargerPages } from "./pagesDifferees";
 import { deciderTouche, estChampSaisie, voileAffiche } from "./raccourcis";
 import { RechercheGlobale } from "./RechercheGlobale";
-import "./principal.css";
 import { AffichagePage, Travailleurs } from "./registre";
+import styles from "./principal.module.css";
 
 export interface ProprietesEspace {
   ctx: Contexte;
@@ -143,7 +143,7 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
 
   return (
     <ContexteApp.Provider value={contexte}>
-      <div className="espace-travail">
+      <div className={styles.espaceTravail}>
         <Entete
           appli={actuelle}
           page={nav.page}
@@ -154,9 +154,9 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
           onLanceur={() => setLanceur((l) => !l)}
           onRecherche={() => setRecherche(true)}
         />
-        <div className="espace-corps">
+        <div className={styles.espaceCorps}>
           <BarreApplis applis={applis} actuelle={actuelle?.id} badges={badges} onOuvrir={ouvrir} />
-          <div className="espace-principal">
+          <div className={styles.espacePrincipal}>
             <BarreOnglets
               onglets={nav.onglets}
               actif={nav.actif}
@@ -164,9 +164,9 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
               onFermer={(id) => setNav((n) => fermerOnglet(n, id))}
               onNouveau={() => aller("accueil", null, true)}
             />
-            <main className="zone-page">
-              {nav.page !== "creer" && <div key={`${nav.actif}:${nav.page}`} className="page-courante">{pageCourante(nav.page)}</div>}
-              {nav.creationGardee && <div className="page-courante" hidden={nav.page !== "creer"}>{pageCourante("creer")}</div>}
+            <main className={styles.zonePage}>
+              {nav.page !== "creer" && <div key={`${nav.actif}:${nav.page}`} className={styles.pageCourante}>{pageCourante(nav.page)}</div>}
+              {nav.creationGardee && <div className={styles.pageCourante} hidden={nav.page !== "creer"}>{pageCourante("creer")}</div>}
             </main>
           </div>
         </div>

@@ -11,6 +11,7 @@ import {
 } from "./recherche";
 import { touchePrincipale } from "./raccourcis";
 import { LECTURES_RECHERCHE, resultatsEnregistrements, type Agir, type LignesLues, type Resultat } from "./sourcesRecherche";
+import styles from "./principal.module.css";
 
 type Ligne = Record<string, unknown>;
 
@@ -149,9 +150,9 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
   }, []);
 
   return (
-    <div className="voile recherche-voile" onMouseDown={(e) => e.target === e.currentTarget && onFermer()}>
-      <div className="recherche" role="dialog" aria-modal="true" aria-label="Recherche" onKeyDown={touche}>
-        <div className="recherche-champ">
+    <div className={`voile ${styles.rechercheVoile}`} onMouseDown={(e) => e.target === e.currentTarget && onFermer()}>
+      <div className={styles.recherche} role="dialog" aria-modal="true" aria-label="Recherche" onKeyDown={touche}>
+        <div className={styles.rechercheChamp}>
           <Icone nom="recherche" />
           <input
             autoFocus
@@ -159,14 +160,14 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
             onChange={(e) => setTexte(e.target.value)}
             placeholder="Chercher un client, une facture, un mail, un message… ou une action"
           />
-          {occupe && <span className="recherche-attente" role="status" aria-label="Recherche en cours" />}
+          {occupe && <span className={styles.rechercheAttente} role="status" aria-label="Recherche en cours" />}
         </div>
-        <div className="recherche-liste" ref={liste}>
+        <div className={styles.rechercheListe} ref={liste}>
           {groupes.map((g) => {
             const appli = g.groupe === "Actions" ? undefined : appliParId(g.groupe);
             return (
               <section key={g.groupe}>
-                <h3 className="recherche-groupe">
+                <h3 className={styles.rechercheGroupe}>
                   {g.groupe === "Actions" ? (requete ? "Actions et pages" : "Actions rapides") : (
                     <>
                       {appli && <TuileAppli appli={appli} taille={20} />}
@@ -180,16 +181,16 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
                     <button
                       key={r.cle}
                       type="button"
-                      className={i === choisi ? "recherche-ligne choisie" : "recherche-ligne"}
+                      className={i === choisi ? `${styles.rechercheLigne} ${styles.choisie}` : styles.rechercheLigne}
                       onMouseMove={() => setChoisi(i)}
                       onClick={() => agir(r.agir)}
                     >
                       <Icone nom={r.icone} taille={16} />
-                      <span className="recherche-texte">
+                      <span className={styles.rechercheTexte}>
                         <span>{r.titre}</span>
                         {r.detail && <span className="doux">{r.detail}</span>}
                       </span>
-                      {r.fin && <span className="recherche-fin">{r.fin}</span>}
+                      {r.fin && <span className={styles.rechercheFin}>{r.fin}</span>}
                       {i === choisi && <Icone nom="droite" taille={14} />}
                     </button>
                   );
@@ -198,10 +199,10 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
             );
           })}
           {requete.length >= LONGUEUR_MIN_LECTURE && resultats.length === 0 && !occupe && (
-            <p className="recherche-rien">Rien trouvé pour « {requete} ».</p>
+            <p className={styles.rechercheRien}>Rien trouvé pour « {requete} ».</p>
           )}
         </div>
-        <footer className="recherche-pied doux">
+        <footer className={`${styles.recherchePied} doux`}>
           <span><kbd>↑</kbd><kbd>↓</kbd> pour choisir</span>
           <span><kbd>Entrée</kbd> pour ouvrir</span>
           <span><kbd>?</kbd> tous les raccourcis</span>

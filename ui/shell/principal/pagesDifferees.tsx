@@ -1,5 +1,6 @@
 // Page modules loaded on first display, and their preloading one by one in idle time.
 import { useEffect, useState, type ComponentType } from "react";
+import styles from "./principal.module.css";
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type Composant = ComponentType<any>;
@@ -8,7 +9,7 @@ export type ChargeurPage = () => Promise<{ default: Composant }>;
 const file: (() => Promise<unknown>)[] = [];
 
 /** A page component that loads its module on first display; a failed load is tried again next time. */
-export function pageDifferee(charger: ChargeurPage, attente: () => React.ReactNode = () => <div className="page-attente" />): Composant {
+export function pageDifferee(charger: ChargeurPage, attente: () => React.ReactNode = () => <div className={styles.pageAttente} />): Composant {
   let module: Composant | undefined;
   let promesse: Promise<unknown> | undefined;
   const charge = () =>

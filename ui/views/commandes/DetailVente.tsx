@@ -9,10 +9,11 @@ import {
   etatRemboursement, libelleSource, montantRembourse, nombreArticles, produitsVente, titreVente,
 } from "./ventes";
 import type { Vente } from "../../donnees/lignes";
+import styles from "./commandes.module.css";
 
 function Ligne({ label, children, classe }: { label: ReactNode; children: ReactNode; classe?: string }) {
   return (
-    <div className={["ligne-detail", classe].filter(Boolean).join(" ")}>
+    <div className={[styles.ligneDetail, classe].filter(Boolean).join(" ")}>
       <span>{label}</span>
       <span>{children}</span>
     </div>
@@ -32,7 +33,7 @@ export function DetailVente({ v, onFermer }: { v: Vente; onFermer: () => void })
   const client = v.details?.client;
   return (
     <Tiroir titre={titreVente(v)} onFermer={onFermer}>
-      <p className="detail-vente-tete">
+      <p className={styles.detailVenteTete}>
         {jour.charAt(0).toUpperCase() + jour.slice(1)} à {heureCourte(v.date)}
         {etat && <> <Badge ton="rouge">{etat}</Badge></>} <Badge>{libelleSource(v.source)}</Badge>
       </p>
@@ -62,7 +63,7 @@ export function DetailVente({ v, onFermer }: { v: Vente; onFermer: () => void })
           <div className="cellule">
             <Avatar nom={client} taille={30} />
             <strong>{client}</strong>
-            <button type="button" className="lien" onClick={() => { onFermer(); aller("contacts"); }}>Fiche client</button>
+            <button type="button" className={styles.lien} onClick={() => { onFermer(); aller("contacts"); }}>Fiche client</button>
           </div>
         </Carte>
       )}

@@ -11,6 +11,7 @@ import {
   etatRemboursement, libelleSource, montantRembourse, nombreArticles, partCommissions, produitsVente, titreVente, totauxVentes, ventePayee,
 } from "./ventes";
 import type { Vente } from "../../donnees/lignes";
+import styles from "./commandes.module.css";
 
 interface Proprietes {
   ventes: Vente[];
@@ -107,7 +108,7 @@ export function ResumeVentes({ ventes, avant, graphique, vs }: Proprietes) {
   );
 
   return (
-    <div className="resume-ventes">
+    <div className={styles.resumeVentes}>
       {chiffres}
       {graphique}
       <Tableau<Vente>

@@ -23,7 +23,6 @@ import { vsPeriode } from "./affichage";
 import { FormulaireAVenir } from "./AVenir";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
-import "./compta.css";
 import type { Vente } from "../../donnees/lignes";
 
 interface Edition {

@@ -8,6 +8,7 @@ import {
 } from "./activite";
 import { textesFiche } from "./modele";
 import { ajouterNote, supprimerNote } from "./ecritures";
+import styles from "./contacts.module.css";
 
 function ComposeurNote({ contactId }: { contactId: string }) {
   const { entreprise, session } = useContexte();
@@ -26,7 +27,7 @@ function ComposeurNote({ contactId }: { contactId: string }) {
     }
   };
   return (
-    <div className="composeur-note">
+    <div className={styles.composeurNote}>
       <textarea
         rows={2}
         placeholder={textesFiche(entreprise?.slug).placeholderNote}
@@ -39,7 +40,7 @@ function ComposeurNote({ contactId }: { contactId: string }) {
           }
         }}
       />
-      <div className="composeur-pied">
+      <div className={styles.composeurPied}>
         <span className="doux">Visible par toute l'équipe · datée et signée</span>
         <Bouton variante="principal" taille="petit" disabled={enCours || texte.trim() === ""} onClick={() => void ajouter()}>
           Ajouter la note
@@ -59,19 +60,19 @@ function LigneActivite({ e, maintenant, moi }: { e: ElementActivite; maintenant:
     }
   };
   return (
-    <li className={`activite-ligne genre-${e.genre}`}>
-      <span className="activite-icone"><Icone nom={ICONES_ACTIVITE[e.genre]} taille={16} /></span>
-      <div className="activite-texte">
-        <div className="activite-tete">
+    <li className={`${styles.activiteLigne} genre-${e.genre}`}>
+      <span className={styles.activiteIcone}><Icone nom={ICONES_ACTIVITE[e.genre]} taille={16} /></span>
+      <div className={styles.activiteTexte}>
+        <div className={styles.activiteTete}>
           <strong>{e.titre}</strong>
           {e.badge && <Badge ton={e.badge.ton}>{e.badge.texte}</Badge>}
-          {e.montant !== undefined && <span className="activite-montant">{formaterEuros(e.montant)}</span>}
+          {e.montant !== undefined && <span className={styles.activiteMontant}>{formaterEuros(e.montant)}</span>}
           {e.note && moi && e.note.auteur === moi && (
             <Bouton variante="discret" taille="petit" icone="poubelle" aria-label="Supprimer la note" title="Supprimer la note" onClick={() => void effacer()} />
           )}
         </div>
-        <span className="doux activite-date">{dateElement(e, maintenant)}</span>
-        {e.detail && <p className="activite-detail">{e.detail}</p>}
+        <span className={`doux ${styles.activiteDate}`}>{dateElement(e, maintenant)}</span>
+        {e.detail && <p className={styles.activiteDetail}>{e.detail}</p>}
       </div>
     </li>
   );
@@ -87,7 +88,7 @@ export function ActiviteFiche({ sources }: { sources: Omit<SourcesActivite, "nom
     <Carte titre="Activité" classe="carte-activite">
       <ComposeurNote contactId={sources.contact.id} />
       {grouperParMois(elements.slice(0, affiches)).map((g) => (
-        <section key={g.mois} className="activite-mois">
+        <section key={g.mois} className={styles.activiteMois}>
           <h4 className="doux">{g.mois}</h4>
           <ul>
             {g.elements.map((e) => <LigneActivite key={e.cle} e={e} maintenant={sources.maintenant} moi={session?.user.id} />)}

@@ -2,12 +2,13 @@
 import { Badge } from "../../kit";
 import { deLaBoutique, estFidele, etiquettesDe, libelleType, type AchatsContact } from "./modele";
 import type { Contact } from "../../donnees/lignes";
+import styles from "./contacts.module.css";
 
 export function BadgesContact({ contact, achats, max }: { contact: Contact; achats: AchatsContact; max: number }) {
   const tags = etiquettesDe(contact);
   const reste = tags.length - max;
   return (
-    <span className="badges-contact">
+    <span className={styles.badgesContact}>
       {contact.type === "client" ? deLaBoutique(contact) && <Badge ton="vert">Boutique</Badge> : <Badge>{libelleType(contact.type)}</Badge>}
       {estFidele(achats) && <Badge ton="orange">Fidèle</Badge>}
       {tags.slice(0, max).map((t) => <Badge key={t}>{t}</Badge>)}

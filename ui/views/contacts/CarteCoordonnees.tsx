@@ -5,10 +5,11 @@ import type { EvenementContact } from "./activite";
 import { ecrireA } from "./liens";
 import { aSociete, dateContact, deLaBoutique, instant } from "./modele";
 import type { Contact } from "../../donnees/lignes";
+import styles from "./contacts.module.css";
 
 function Ligne({ label, children }: { label: string; children: ReactNode }) {
   return (
-    <div className="coordonnee">
+    <div className={styles.coordonnee}>
       <dt className="doux">{label}</dt>
       <dd>{children}</dd>
     </div>
@@ -26,17 +27,17 @@ export function CarteCoordonnees({ contact, evenements, maintenant }: { contact:
   const prochain = prochainRendezVous(evenements, maintenant);
   return (
     <Carte titre="Coordonnées">
-      <dl className="coordonnees">
+      <dl className={styles.coordonnees}>
         {aSociete(contact) && <Ligne label="Nom">{contact.nom}</Ligne>}
         <Ligne label="E-mail">
           {contact.email ? (
-            <a href={`mailto:${contact.email}`} onClick={(e) => { e.preventDefault(); ecrireA(contact.email as string); }}>
+            <a href={`mailto:${contact.email}`} title={contact.email} onClick={(e) => { e.preventDefault(); ecrireA(contact.email as string); }}>
               {contact.email}
             </a>
           ) : "—"}
         </Ligne>
         <Ligne label="Téléphone">{contact.telephone || "—"}</Ligne>
-        <Ligne label="Adresse"><span className="adresse">{contact.adresse || "—"}</span></Ligne>
+        <Ligne label="Adresse"><span className={styles.adresse} title={contact.adresse || undefined}>{contact.adresse || "—"}</span></Ligne>
         {deLaBoutique(contact) && (
           <Ligne label="Newsletter">
             {contact.infos_boutique?.newsletter ? <Badge ton="vert">Inscrit</Badge> : <span className="doux">Non inscrit</span>}

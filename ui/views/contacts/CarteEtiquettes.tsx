@@ -5,6 +5,7 @@ import { texteErreur } from "../../donnees";
 import { etiquettesDe } from "./modele";
 import { ecrireEtiquettes } from "./ecritures";
 import type { Contact } from "../../donnees/lignes";
+import styles from "./contacts.module.css";
 
 const SUGGESTIONS_MAX = 6;
 
@@ -26,14 +27,14 @@ export function CarteEtiquettes({ contact, connues }: { contact: Contact; connue
 
   return (
     <Carte titre="Étiquettes">
-      <div className="etiquettes-fiche">
+      <div className={styles.etiquettesFiche}>
         {tags.length === 0 ? (
           <span className="doux">Aucune étiquette</span>
         ) : (
           tags.map((t) => (
             <Badge key={t}>
               {t}
-              <button type="button" className="retirer-etiquette" aria-label={`Retirer ${t}`} title={`Retirer ${t}`} onClick={() => void ecrire(tags.filter((x) => x !== t))}>
+              <button type="button" className={styles.retirerEtiquette} aria-label={`Retirer ${t}`} title={`Retirer ${t}`} onClick={() => void ecrire(tags.filter((x) => x !== t))}>
                 ×
               </button>
             </Badge>
@@ -53,7 +54,7 @@ export function CarteEtiquettes({ contact, connues }: { contact: Contact; connue
         </datalist>
       </form>
       {manquantes.length > 0 && (
-        <div className="puces-etiquettes">
+        <div className={styles.pucesEtiquettes}>
           {manquantes.slice(0, SUGGESTIONS_MAX).map((t) => (
             <Bouton key={t} variante="discret" taille="petit" onClick={() => void ecrire([...tags, t])}>
               {`+ ${t}`}

@@ -6,6 +6,7 @@ import { enregistrerContact, supprimerContact } from "./ecritures";
 import { GroupeChamps } from "./GroupeChamps";
 import { deLaBoutique, textesFiche, TYPES_CONTACT } from "./modele";
 import type { Contact } from "../../donnees/lignes";
+import styles from "./contacts.module.css";
 
 export interface ProprietesEditeurContact {
   /** The contact being changed, or null for a new one. */
@@ -90,14 +91,14 @@ export function EditeurContact({ contact, typeInitial = "client", onFermer, onCr
       }
     >
       <form
-        className="formulaire-contact"
+        className={styles.formulaireContact}
         onSubmit={(e) => {
           e.preventDefault();
           void enregistrer();
         }}
       >
         {contact && deLaBoutique(contact) && (
-          <p className="encart doux">
+          <p className={`${styles.encart} doux`}>
             Nom, e-mail, téléphone et adresse viennent de la boutique et se mettent à jour tout seuls. Les notes ne sont jamais touchées.
           </p>
         )}

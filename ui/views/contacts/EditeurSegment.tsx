@@ -9,6 +9,7 @@ import {
 import { enregistrerSegment, supprimerSegment } from "./ecritures";
 import { GroupeChamps } from "./GroupeChamps";
 import type { ContactCalcule } from "./synthese";
+import styles from "./contacts.module.css";
 
 export interface ProprietesEditeurSegment {
   /** The segment being changed, or null for a new one. */
@@ -92,7 +93,7 @@ export function EditeurSegment({
         </>
       }
     >
-      <div className="formulaire-contact">
+      <div className={styles.formulaireContact}>
         <Champ label="Nom du segment">
           <input autoFocus placeholder="Ex. : Clients VIP à relancer" value={nom} onChange={(e) => setNom(e.target.value)} />
         </Champ>
@@ -113,7 +114,7 @@ export function EditeurSegment({
             : "Ajoute des étiquettes depuis la fiche d'un client pour pouvoir filtrer dessus."}
         >
           {etiquettes.length > 0 && (
-            <span className="puces-etiquettes">
+            <span className={styles.pucesEtiquettes}>
               {etiquettes.map((t) => (
                 <button key={t} type="button" className={choisies.includes(t) ? "puce actif" : "puce"} aria-pressed={choisies.includes(t)} onClick={() => basculer(t)}>
                   {t}

@@ -4,6 +4,7 @@ import { Bouton, Champ, Modale, texteCompte, toast } from "../../kit";
 import { texteErreur } from "../../donnees";
 import type { Contact } from "../../donnees/lignes";
 import { ajouterEtiquette } from "./ecritures";
+import styles from "./contacts.module.css";
 
 export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts: Contact[]; etiquettes: string[]; onFermer: () => void }) {
   const [texte, setTexte] = useState("");
@@ -26,13 +27,13 @@ export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts:
   return (
     <Modale titre={`Étiquette pour ${texteCompte(contacts.length, "contact")}`} onFermer={onFermer}>
       <form
-        className="formulaire-contact"
+        className={styles.formulaireContact}
         onSubmit={(e) => {
           e.preventDefault();
           void appliquer(texte);
         }}
       >
-        <div className="ligne-saisie">
+        <div className={styles.ligneSaisie}>
           <Champ label="Étiquette">
             <input autoFocus placeholder="Ex. : VIP, Noël 2026…" value={texte} disabled={enCours} onChange={(e) => setTexte(e.target.value)} />
           </Champ>
@@ -41,7 +42,7 @@ export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts:
           </Bouton>
         </div>
         {etiquettes.length > 0 && (
-          <span className="puces-etiquettes">
+          <span className={styles.pucesEtiquettes}>
             {etiquettes.map((t) => (
               <button key={t} type="button" className="puce" disabled={enCours} onClick={() => void appliquer(t)}>
                 {t}

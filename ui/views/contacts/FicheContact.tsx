@@ -16,6 +16,7 @@ import {
   aSociete, clientDepuis, dateContact, instant, JOUR_MS, libelleType, nomAffiche, type AchatsContact,
 } from "./modele";
 import type { Contact } from "../../donnees/lignes";
+import styles from "./contacts.module.css";
 
 export interface ProprietesFiche {
   contact: Contact;
@@ -59,14 +60,14 @@ export function FicheContact({ contact, achats, documents, etiquettes, onFermer,
 
   return (
     <Tiroir titre={nomAffiche(contact)} onFermer={onFermer} actions={<Bouton icone="crayon" onClick={onModifier}>Modifier</Bouton>}>
-      <div className="fiche-contact">
-        <header className="fiche-tete">
+      <div className={styles.ficheContact}>
+        <header className={styles.ficheTete}>
           <Avatar nom={nomAffiche(contact)} taille={44} />
-          <div className="fiche-nom">
+          <div className={styles.ficheNom}>
             <strong>{nomAffiche(contact)}</strong>
             <span className="doux">{sous}</span>
           </div>
-          <div className="fiche-actions">
+          <div className={styles.ficheActions}>
             {contact.email && (
               <Bouton icone="mail" onClick={() => void ouvrirMail(contact.email as string).catch(() => aller("mails"))}>
                 Écrire
@@ -92,9 +93,9 @@ export function FicheContact({ contact, achats, documents, etiquettes, onFermer,
           ]}
         />
 
-        <div className="fiche-colonnes">
+        <div className={styles.ficheColonnes}>
           <ActiviteFiche key={contact.id} sources={sources} />
-          <aside className="fiche-cote">
+          <aside className={styles.ficheCote}>
             <CarteCoordonnees contact={contact} evenements={evenements} maintenant={maintenant} />
             <CarteFidelite contact={contact} />
             <CarteAffaires contact={contact} />
@@ -102,7 +103,7 @@ export function FicheContact({ contact, achats, documents, etiquettes, onFermer,
             <CarteEtiquettes contact={contact} connues={etiquettes} />
             {contact.note && (
               <Carte titre="À savoir">
-                <p className="a-savoir">{contact.note}</p>
+                <p className={styles.aSavoir}>{contact.note}</p>
               </Carte>
             )}
           </aside>

@@ -5,6 +5,7 @@ import { sansAccents } from "../../kit/texte";
 import { BadgesContact } from "./BadgesContact";
 import { aSociete, dateContact, deLaBoutique, estFidele, etiquettesDe, instant, nomAffiche } from "./modele";
 import type { ContactCalcule, Vue } from "./synthese";
+import styles from "./contacts.module.css";
 
 const ETIQUETTES_EN_PUCES = 6;
 
@@ -120,7 +121,7 @@ export interface ProprietesOnglets {
 
 export function OngletsContacts({ vues, courante, compter, choisir, modifierSegment, nouveauSegment }: ProprietesOnglets) {
   return (
-    <div className="onglets onglets-contacts" role="tablist">
+    <div className={`onglets ${styles.ongletsContacts}`} role="tablist">
       {vues.map((v) => (
         <button
           key={v.id}

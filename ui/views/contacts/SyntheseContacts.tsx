@@ -2,13 +2,14 @@
 // (best customers, customers to win back, this month's new ones).
 import type { ReactNode } from "react";
 import { Badge, Bouton, Carte, formaterEuros, jourIso, texteCompte } from "../../kit";
-import { Chiffre, Chiffres, Graphique } from "../Graphique";
+import { Chiffre, Chiffres, Graphique, classeChiffre, classeVariation } from "../Graphique";
 import { ecrireA } from "./liens";
 import { clientDepuis, dateContact, debutMois, deLaBoutique, instant, JOUR_MS, JOURS_RELANCE, nomAffiche, pluriel } from "./modele";
 import {
   clientsARelancer, figuresContacts, meilleursClients, NOM_MOIS, nouveauxClients, nouveauxParMois,
   VUE_CLIENTS, VUE_NOUVEAUX, VUE_RELANCER, type ContactCalcule,
 } from "./synthese";
+import styles from "./contacts.module.css";
 
 export interface ProprietesSynthese {
   calcules: ContactCalcule[];
@@ -22,10 +23,10 @@ function ChiffreEcart({ label, valeur, ecart, mois, aide }: { label: string; val
   const classe = ecart > 0 ? "bon" : ecart < 0 ? "mauvais" : "neutre";
   const texte = ecart === 0 ? `autant qu'en ${mois}` : `${ecart > 0 ? "+" : "−"}${Math.abs(ecart)} vs ${mois}`;
   return (
-    <div className="stat chiffre" title={aide}>
+    <div className={classeChiffre} title={aide}>
       <span className="stat-label">{label}</span>
       <strong className="stat-valeur">{valeur}</strong>
-      <span className={`stat-detail variation ${classe}`}>{texte}</span>
+      <span className={classeVariation(classe)}>{texte}</span>
     </div>
   );
 }
@@ -65,8 +66,8 @@ function FiguresContacts({ calcules, maintenant }: Pick<ProprietesSynthese, "cal
 
 function LigneCarte({ onClick, children, fin }: { onClick: () => void; children: ReactNode; fin?: ReactNode }) {
   return (
-    <li className="ligne-carte">
-      <button type="button" className="ligne-carte-corps" onClick={onClick}>{children}</button>
+    <li className={styles.ligneCarte}>
+      <button type="button" className={styles.ligneCarteCorps} onClick={onClick}>{children}</button>
       {fin}
     </li>
   );
@@ -83,7 +84,7 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
   const nouveaux = nouveauxClients(calcules, maintenant);
   const periode = { id: "12m" as const, debut: `${points[0].x}-01`, fin: jourIso(new Date(maintenant)) };
   return (
-    <div className="synthese-contacts">
+    <div className={styles.syntheseContacts}>
       <FiguresContacts calcules={calcules} maintenant={maintenant} />
       <Carte titre="Nouveaux clients par mois" actions={<span className="doux">12 derniers mois</span>}>
         {points.some((p) => p.y > 0) ? (
@@ -99,20 +100,20 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
           <p className="doux">Les nouveaux clients de chaque mois s'afficheront ici.</p>
         )}
       </Carte>
-      <div className="cartes-contacts">
+      <div className={styles.cartesContacts}>
         <Carte titre="Meilleurs clients" actions={<ToutVoir onClick={() => montrerVue(VUE_CLIENTS)} />}>
           {meilleurs.length === 0 ? (
             <p className="doux">Les clients qui achètent le plus apparaîtront ici.</p>
           ) : (
-            <ol className="liste-carte">
+            <ol className={styles.listeCarte}>
               {meilleurs.map(({ contact, achats }, i) => (
                 <LigneCarte key={contact.id} onClick={() => ouvrirFiche(contact.id)}>
-                  <span className="rang">{i + 1}</span>
-                  <span className="ligne-carte-textes">
+                  <span className={styles.rang}>{i + 1}</span>
+                  <span className={styles.ligneCarteTextes}>
                     <strong>{nomAffiche(contact)}</strong>
                     <span className="doux">{`${texteCompte(achats.n, "achat")} · dernier le ${dateContact(achats.dernier, maintenant)}`}</span>
                   </span>
-                  <span className="montant">{formaterEuros(achats.total)}</span>
+                  <span className={styles.montant}>{formaterEuros(achats.total)}</span>
                 </LigneCarte>
               ))}
             </ol>
@@ -125,7 +126,7 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
           {relancer.length === 0 ? (
             <p className="doux">{`Personne à relancer : tous tes acheteurs sont revenus dans les ${JOURS_RELANCE} derniers jours.`}</p>
           ) : (
-            <ul className="liste-carte">
+            <ul className={styles.listeCarte}>
               {relancer.slice(0, 4).map(({ contact, achats }) => (
                 <LigneCarte
                   key={contact.id}
@@ -134,7 +135,7 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
                     <Bouton variante="discret" taille="petit" icone="mail" onClick={() => ecrireA(contact.email as string)}>Écrire</Bouton>
                   )}
                 >
-                  <span className="ligne-carte-textes">
+                  <span className={styles.ligneCarteTextes}>
                     <strong>{nomAffiche(contact)}</strong>
                     <span className="doux">
                       {`Dernier achat il y a ${Math.floor((maintenant - instant(achats.dernier as string)) / JOUR_MS)} jours · ${formaterEuros(achats.total)} en tout`}
@@ -149,16 +150,16 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
           {nouveaux.length === 0 ? (
             <p className="doux">Pas encore de nouveau client ce mois-ci.</p>
           ) : (
-            <ul className="liste-carte">
+            <ul className={styles.listeCarte}>
               {nouveaux.slice(0, 4).map(({ contact, achats }) => (
                 <LigneCarte key={contact.id} onClick={() => ouvrirFiche(contact.id)}>
-                  <span className="ligne-carte-textes">
+                  <span className={styles.ligneCarteTextes}>
                     <strong>{nomAffiche(contact)}</strong>
                     <span className="doux">
                       {`depuis le ${dateContact(clientDepuis(contact), maintenant)}${deLaBoutique(contact) ? " · boutique en ligne" : ""}`}
                     </span>
                   </span>
-                  <span className="montant">{achats.n > 0 ? formaterEuros(achats.total) : <span className="doux">pas encore d'achat</span>}</span>
+                  <span className={styles.montant}>{achats.n > 0 ? formaterEuros(achats.total) : <span className="doux">pas encore d'achat</span>}</span>
                 </LigneCarte>
               ))}
             </ul>

@@ -10,6 +10,7 @@ import {
   axeValeurs, etiquetteInfobulle, etiquetteTemps, preparerGraphique, type Preparation, type Serie,
 } from "./seaux";
 import type { Periode, Regroupement } from "./periodes";
+import styles from "./graphique.module.css";
 
 export type TypeGraphique = "barres" | "barres-empilees" | "aire" | "courbe";
 
@@ -86,7 +87,7 @@ export function Graphique({
 
   if (!montre) {
     return (
-      <div className={charge ? "graphique-vide" : "graphique-vide scintille"} style={{ height: hauteur }} aria-busy={!charge}>
+      <div className={charge ? styles.graphiqueVide : `${styles.graphiqueVide} ${styles.scintille}`} style={{ height: hauteur }} aria-busy={!charge}>
         {charge ? vide : null}
       </div>
     );
@@ -147,7 +148,7 @@ export function Graphique({
     const valeursAvant = series.map((s, i) => (visibles[i] && typeof ligne[clePrecedente(i)] === "number"
       ? `${plusieurs ? `${s.nom} ` : ""}${formatChiffre(ligne[clePrecedente(i)] as number, format)}` : null)).filter(Boolean);
     return (
-      <div className="graphique-infobulle">
+      <div className={styles.graphiqueInfobulle}>
         <strong>{etiquetteInfobulle(label, montre.pas, montre.plage)}</strong>
         {series.map((s, i) => {
           if (!visibles[i]) return null;
@@ -155,8 +156,8 @@ export function Graphique({
           const avant = empile ? undefined : (ligne[clePrecedente(i)] as number | undefined);
           const change = avant === undefined ? null : variation(v, avant, format);
           return (
-            <span className="ligne" key={s.id}>
-              <span className="point" style={{ background: couleurs[i] }} />
+            <span className={styles.ligne} key={s.id}>
+              <span className={styles.point} style={{ background: couleurs[i] }} />
               {plusieurs && <span>{s.nom}</span>}
               <b>{formatChiffre(v, format)}</b>
               {change && <span className={change.signe > 0 ? "ton-vert" : change.signe < 0 ? "ton-rouge" : "doux"}>{change.texte}</span>}
@@ -164,7 +165,7 @@ export function Graphique({
           );
         })}
         {empile && plusieurs && (
-          <span className="ligne">Total <b>{formatChiffre(total, format)}</b>
+          <span className={styles.ligne}>Total <b>{formatChiffre(total, format)}</b>
             {typeof ligne.precedent === "number" && (() => {
               const change = variation(total, ligne.precedent as number, format);
               return change && <span className={change.signe > 0 ? "ton-vert" : change.signe < 0 ? "ton-rouge" : "doux"}>{change.texte}</span>;
@@ -172,7 +173,7 @@ export function Graphique({
           </span>
         )}
         {seauAvant && plageAvant && (
-          <span className="avant">
+          <span className={styles.avant}>
             {etiquetteInfobulle(seauAvant, montre.pas, plageAvant)} :{" "}
             {empile ? formatChiffre(ligne.precedent as number, format) : valeursAvant.join(" · ")}
           </span>
@@ -183,7 +184,7 @@ export function Graphique({
 
   const legende = plusieurs || avecAvant;
   return (
-    <div className={charge ? "graphique" : "graphique estompe"}>
+    <div className={charge ? styles.graphique : `${styles.graphique} ${styles.estompe}`}>
       <div style={{ height: hauteur, cursor: onPoint ? "pointer" : undefined }}>
         <ResponsiveContainer width="100%" height="100%">
           <ComposedChart data={lignes} barCategoryGap="26%"
@@ -203,16 +204,16 @@ export function Graphique({
         </ResponsiveContainer>
       </div>
       {legende && (
-        <div className="graphique-legende">
+        <div className={styles.graphiqueLegende}>
           {series.map((s, i) => (
-            <button key={s.id} type="button" className={visibles[i] ? undefined : "cache"} aria-pressed={visibles[i]}
+            <button key={s.id} type="button" className={visibles[i] ? undefined : styles.cache} aria-pressed={visibles[i]}
               onClick={() => basculer(i)}>
-              <span className={type === "barres" || empile ? "cle" : "cle trait"} style={{ background: couleurs[i] }} />
+              <span className={type === "barres" || empile ? styles.cle : `${styles.cle} ${styles.trait}`} style={{ background: couleurs[i] }} />
               {s.nom}
             </button>
           ))}
           {avecAvant && (
-            <span className="legende-avant"><span className="cle tirets" /> Période précédente</span>
+            <span className={styles.legendeAvant}><span className={`${styles.cle} ${styles.tirets}`} /> Période précédente</span>
           )}
         </div>
       )}

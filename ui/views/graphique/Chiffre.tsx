@@ -1,6 +1,11 @@
 // A key figure with its change against the previous period, and the row that holds several.
 import { Children, type ReactNode } from "react";
 import { formatChiffre, variation, type FormatChiffre } from "./chiffres";
+import styles from "./graphique.module.css";
+
+/** A figure's frame and its change's colour ("bon", "mauvais", "neutre"), for figures a page builds itself. */
+export const classeChiffre = `stat ${styles.chiffre}`;
+export const classeVariation = (sens: string) => `stat-detail ${styles.variation} ${styles[sens]}`;
 
 interface ProprietesChiffre {
   label: ReactNode;
@@ -43,7 +48,7 @@ export function Chiffre(p: ProprietesChiffre) {
       <span className="stat-label">{p.label}</span>
       <strong className="stat-valeur">{formatChiffre(p.valeur, p.format ?? "nombre")}</strong>
       {(c.texte || c.suite) && (
-        <span className={`stat-detail variation ${c.classe}`}>
+        <span className={classeVariation(c.classe)}>
           {c.fleche && `${c.fleche} `}
           {c.texte && <b>{c.texte}</b>}
           {c.texte && c.suite ? " " : ""}
@@ -53,16 +58,16 @@ export function Chiffre(p: ProprietesChiffre) {
     </>
   );
   return p.onClick ? (
-    <button type="button" className="stat chiffre" title={infobulle} onClick={p.onClick}>{contenu}</button>
+    <button type="button" className={classeChiffre} title={infobulle} onClick={p.onClick}>{contenu}</button>
   ) : (
-    <div className="stat chiffre" title={infobulle}>{contenu}</div>
+    <div className={classeChiffre} title={infobulle}>{contenu}</div>
   );
 }
 
 export function Chiffres({ children }: { children?: ReactNode }) {
   const presents = Children.toArray(children).filter(Boolean);
   return (
-    <div className="chiffres" style={{ gridTemplateColumns: `repeat(${Math.max(presents.length, 1)}, minmax(0, 1fr))` }}>
+    <div className={styles.chiffres} style={{ gridTemplateColumns: `repeat(${Math.max(presents.length, 1)}, minmax(0, 1fr))` }}>
       {presents}
     </div>
   );

@@ -5,6 +5,7 @@ import { jourIso } from "../../kit/format";
 import { Icone } from "../../kit/Icone";
 import { useFermeture } from "../../kit/useFermeture";
 import { construirePeriode, erreurPlage, libellePeriode, plageDates, PERIODES, PERIODES_FINANCES, PERIODES_GRAPHIQUE, type IdPeriode, type Periode } from "./periodes";
+import styles from "./graphique.module.css";
 
 interface Proprietes {
   valeur: Periode;
@@ -25,7 +26,7 @@ function Dates({ valeur, onAppliquer }: { valeur: Periode; onAppliquer: (p: Peri
   const max = jourIso();
   const erreur = du && au ? erreurPlage({ debut: du, fin: au }) : null;
   return (
-    <div className="choix-periode-dates">
+    <div className={styles.choixPeriodeDates}>
       <label>Du<input type="date" value={du} max={max} onChange={(e) => setDu(e.target.value)} /></label>
       <label>Au<input type="date" value={au} max={max} onChange={(e) => setAu(e.target.value)} /></label>
       <button type="button" className="bouton principal petit" disabled={!du || !au || erreur !== null}
@@ -49,7 +50,7 @@ export function ChoixPeriode({ valeur, onChange, options, compact }: Proprietes)
 
   if (!compact) {
     return (
-      <div className="choix-periode" ref={ref}>
+      <div className={styles.choixPeriode} ref={ref}>
         <div className="segment" role="tablist">
           {presets.map((p) => (
             <button key={p.id} type="button" role="tab" aria-selected={valeur.id === p.id} className={valeur.id === p.id ? "actif" : undefined}
@@ -60,7 +61,7 @@ export function ChoixPeriode({ valeur, onChange, options, compact }: Proprietes)
           ))}
         </div>
         {ouvert && (
-          <div className="choix-periode-panneau" role="dialog" aria-label="Dates">
+          <div className={styles.choixPeriodePanneau} role="dialog" aria-label="Dates">
             <Dates valeur={valeur} onAppliquer={choisir} />
           </div>
         )}
@@ -71,16 +72,16 @@ export function ChoixPeriode({ valeur, onChange, options, compact }: Proprietes)
   const plage = plageDates(valeur);
   const libelle = valeur.id === "perso" ? plage : PERIODES.find((p) => p.id === valeur.id)?.nom ?? libellePeriode(valeur);
   return (
-    <div className="choix-periode" ref={ref}>
+    <div className={styles.choixPeriode} ref={ref}>
       <button type="button" className="bouton petit" title={plage} aria-expanded={ouvert} onClick={() => setOuvert(!ouvert)}>
         <Icone nom="planning" taille={16} />
         {libelle}
         {compact !== "petit" && valeur.id !== "perso" && <span className="doux"> · {plage}</span>}
       </button>
       {ouvert && (
-        <div className="choix-periode-panneau" role="menu">
+        <div className={styles.choixPeriodePanneau} role="menu">
           {presets.filter((p) => p.id !== "perso").map((p) => (
-            <button key={p.id} type="button" role="menuitem" className={valeur.id === p.id ? "entree actif" : "entree"}
+            <button key={p.id} type="button" role="menuitem" className={valeur.id === p.id ? `${styles.entree} actif` : styles.entree}
               onClick={() => choisir(construirePeriode(p.id))}>
               <span>{p.nom}</span>
               <span className="doux">{plageDates(construirePeriode(p.id))}</span>

@@ -1,5 +1,6 @@
 // What an empty catalogue offers: import a file, add a first article, or connect the online shop.
 import { Icone } from "../../kit";
+import styles from "./produits.module.css";
 
 export function DemarrageCatalogue({ onImporter, onAjouter, onBoutique }: {
   onImporter: () => void;
@@ -12,12 +13,12 @@ export function DemarrageCatalogue({ onImporter, onAjouter, onBoutique }: {
     { titre: "Brancher la boutique en ligne", texte: "Les articles de Shopify arrivent tout seuls, avec photos et prix.", icone: "sac", action: onBoutique },
   ];
   return (
-    <section className="demarrage-catalogue">
+    <section className={styles.demarrageCatalogue}>
       <h2>Ton catalogue : produits et prestations</h2>
       <p className="doux">Prix, stock, variantes et ventes de chaque article, au même endroit.</p>
-      <div className="demarrage-choix">
+      <div className={styles.demarrageChoix}>
         {choix.map((c) => (
-          <button key={c.titre} type="button" className="carte demarrage-option" onClick={c.action}>
+          <button key={c.titre} type="button" className={`carte ${styles.demarrageOption}`} onClick={c.action}>
             <Icone nom={c.icone} taille={22} />
             <strong>{c.titre}</strong>
             <span className="doux">{c.texte}</span>

@@ -13,6 +13,7 @@ import { stockBas } from "./stock";
 import { Variantes } from "./Variantes";
 import { VignetteProduit } from "./VignetteProduit";
 import type { Produit, Variante } from "../../donnees/lignes";
+import styles from "./produits.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
@@ -97,14 +98,14 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
         </>
       }
     >
-      <div className="fiche-produit">
+      <div className={styles.ficheProduit}>
         <SegmentPeriode
           valeur={saisie.type ?? "produit"}
           options={GENRES}
           onChange={(id) => changer(id === "prestation" ? { type: "prestation", unite: "prestation" } : { type: "produit", unite: "pièce" })}
         />
         {archive && <p className="doux">Archivé : gardé au catalogue, retiré de la vente.</p>}
-        <div className="grille-champs">
+        <div className={styles.grilleChamps}>
           <Champ label="Nom">
             <input autoFocus placeholder={prestation ? "Ex. : Toilettage complet" : "Ex. : Shampoing doux 250 ml"} {...texte("nom")} />
           </Champ>
@@ -125,7 +126,7 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
           )}
         </div>
         {boutique && (
-          <section className="fiche-boutique">
+          <section className={styles.ficheBoutique}>
             <VignetteProduit article={boutique} format="carte" />
             <div>
               <strong>Article de la boutique en ligne</strong>
@@ -144,12 +145,12 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
         {enregistre && !prestation && enregistre.type === "produit" && (
           <>
             <Variantes entrepriseId={entrepriseId} produit={enregistre} variantes={variantes} />
-            <section className="bloc-stock">
+            <section className={styles.blocStock}>
               <h3>Stock</h3>
               <p data-testid="stock-produit" className={stock !== null && (stockBas(enregistre) || stock <= 0) ? "ton-rouge" : undefined}>
                 <strong>{stock === null ? "Pas suivi" : texteStock(stock, enregistre.unite ?? "pièce")}</strong>
               </p>
-              <div className="boutons-stock">
+              <div className={styles.boutonsStock}>
                 <Bouton onClick={() => onMouvement(enregistre, "entree")}>Entrée</Bouton>
                 <Bouton onClick={() => onMouvement(enregistre, "sortie")}>− Sortie</Bouton>
                 <MenuActions titre="Autres mouvements" items={[{ nom: "Faire l'inventaire", action: () => onMouvement(enregistre, "inventaire") }]} />

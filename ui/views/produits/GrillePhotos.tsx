@@ -6,6 +6,7 @@ import { estSuivi, prixTtc } from "./catalogue";
 import { stockBas } from "./stock";
 import { VignetteProduit } from "./VignetteProduit";
 import type { Produit } from "../../donnees/lignes";
+import styles from "./produits.module.css";
 
 const PREMIERS = 120;
 const LOT = 240;
@@ -49,7 +50,7 @@ export function GrillePhotos({ produits, filtres, recherche, onCarte }: {
   };
 
   return (
-    <div className="grille-photos">
+    <div className={styles.grillePhotos}>
       <div className="tableau-outils">
         <label className="tableau-recherche">
           <Icone nom="recherche" taille={16} />
@@ -74,9 +75,9 @@ export function GrillePhotos({ produits, filtres, recherche, onCarte }: {
       {affiches.length === 0 ? (
         <p className="tableau-vide"><strong>Aucun article ici</strong></p>
       ) : (
-        <div className="cartes-produits">
+        <div className={styles.cartesProduits}>
           {affiches.slice(0, montres).map((p) => (
-            <button key={p.id} type="button" className={p.actif === false ? "carte-produit archive" : "carte-produit"} onClick={() => onCarte(p)}>
+            <button key={p.id} type="button" className={p.actif === false ? `${styles.carteProduit} ${styles.archive}` : styles.carteProduit} onClick={() => onCarte(p)}>
               <VignetteProduit article={p} format="carte" />
               <strong>{p.nom}</strong>
               <span>{formaterEuros(prixTtc(p))}</span>

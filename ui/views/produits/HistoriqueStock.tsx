@@ -4,6 +4,7 @@ import { useLignes } from "../../donnees";
 import { Bouton, dateCourte, heureCourte, lireNombre, nombreFr, useNomMembre } from "../../kit";
 import { auteurMouvement, stocksApres } from "./historique";
 import type { Mouvement } from "../../donnees/lignes";
+import styles from "./produits.module.css";
 
 const RECENTS = 6;
 
@@ -19,10 +20,10 @@ export function HistoriqueStock({ entrepriseId, produitId, stockActuel }: { entr
   const apres = stocksApres(stockActuel, lignes);
   const montres = tout ? lignes : lignes.slice(0, RECENTS);
   return (
-    <div className="historique-stock">
+    <div className={styles.historiqueStock}>
       <table>
         <thead>
-          <tr><th>Date</th><th>Motif</th><th>Par</th><th className="nombre">Mouvement</th><th className="nombre">Stock après</th></tr>
+          <tr><th>Date</th><th>Motif</th><th>Par</th><th className={styles.nombre}>Mouvement</th><th className={styles.nombre}>Stock après</th></tr>
         </thead>
         <tbody>
           {montres.map((m, i) => {
@@ -32,8 +33,8 @@ export function HistoriqueStock({ entrepriseId, produitId, stockActuel }: { entr
                 <td>{`${dateCourte(m.date)} · ${heureCourte(m.date)}`}</td>
                 <td>{m.motif || "—"}</td>
                 <td>{auteurMouvement(m, nomMembre)}</td>
-                <td className={q < 0 ? "nombre ton-rouge" : "nombre ton-vert"}>{`${q > 0 ? "+" : ""}${nombreFr(q)}`}</td>
-                <td className="nombre">{nombreFr(apres[i])}</td>
+                <td className={q < 0 ? `${styles.nombre} ton-rouge` : `${styles.nombre} ton-vert`}>{`${q > 0 ? "+" : ""}${nombreFr(q)}`}</td>
+                <td className={styles.nombre}>{nombreFr(apres[i])}</td>
               </tr>
             );
           })}

@@ -4,6 +4,7 @@ import { cleTexte, estSuivi, prixTtc, statutArticle } from "./catalogue";
 import { colonneMarge } from "./marge";
 import { stockBas } from "./stock";
 import { VignetteProduit } from "./VignetteProduit";
+import styles from "./produits.module.css";
 import { cleVente, type VentesArticle } from "./ventes30j";
 import type { Produit } from "../../donnees/lignes";
 
@@ -86,7 +87,7 @@ export function ListeProduits({ produits, colonnes, filtres, recherche, onLigne,
       unite={["article", "articles"]}
       parPage={100}
       triInitial={{ col: 0, desc: false }}
-      classeLigne={(p) => (p.actif === false ? "archive" : undefined)}
+      classeLigne={(p) => (p.actif === false ? styles.archive : undefined)}
       exporter={`Produits ${nomEntreprise}`}
     />
   );

@@ -4,6 +4,7 @@ import { Bouton, confirmer, toast } from "../../kit";
 import { changerPhoto, EXTENSIONS_PHOTO, retirerPhoto } from "./photos";
 import { VignetteProduit } from "./VignetteProduit";
 import type { Produit } from "../../donnees/lignes";
+import styles from "./produits.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
@@ -23,9 +24,9 @@ export function PhotoProduit({ entrepriseId, produit }: { entrepriseId: string; 
   }
 
   return (
-    <section className="photo-fiche">
+    <section className={styles.photoFiche}>
       <VignetteProduit article={produit} format="carte" />
-      <div className="photo-actions">
+      <div className={styles.photoActions}>
         <Bouton icone="image" disabled={enCours} onClick={() => selecteur.current?.click()}>
           {produit.photo ? "Changer la photo" : "Ajouter une photo"}
         </Bouton>

@@ -3,6 +3,7 @@ import { Badge, Bouton, Carte, lireNombre, nombreFr } from "../../kit";
 import { ligneSurveillance } from "./catalogue";
 import { VignetteProduit } from "./VignetteProduit";
 import type { Produit } from "../../donnees/lignes";
+import styles from "./produits.module.css";
 
 const MONTRES = 5;
 
@@ -14,14 +15,14 @@ export function StockASurveiller({ articles, onArticle, onReapprovisionner }: {
   if (articles.length === 0) return null;
   const reste = articles.length - MONTRES;
   return (
-    <Carte titre={<><span>Stock à surveiller</span> <Badge ton="rouge">{nombreFr(articles.length)}</Badge></>} serre classe="stock-surveiller">
-      <ul className="liste-surveillance">
+    <Carte titre={<><span>Stock à surveiller</span> <Badge ton="rouge">{nombreFr(articles.length)}</Badge></>} serre classe={styles.stockSurveiller}>
+      <ul className={styles.listeSurveillance}>
         {articles.slice(0, MONTRES).map((p) => {
           const epuise = lireNombre(p.stock) <= 0;
           return (
             <li key={p.id} className="cliquable" onClick={() => onArticle(p)}>
               <VignetteProduit article={p} />
-              <span className="surveillance-textes">
+              <span className={styles.surveillanceTextes}>
                 <strong>{p.nom}</strong>
                 <span className="doux">{ligneSurveillance(p)}</span>
               </span>

@@ -6,6 +6,7 @@ import {
   ajouterVariante, ecrireVariante, patchVariante, supprimerVariante, type ChampVariante, type EditionsVariante,
 } from "./variantes";
 import type { Produit, Variante } from "../../donnees/lignes";
+import styles from "./produits.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
@@ -76,7 +77,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
   );
 
   return (
-    <section className="variantes">
+    <section className={styles.variantes}>
       <h3>Variantes</h3>
       <p className="doux">
         {variantes.length > 0 ? `${texteCompte(variantes.length, "variante")} · stock des variantes : ${nombreFr(somme)}` : "Aucune variante"}
@@ -84,7 +85,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
       {variantes.length === 0 ? (
         <p className="doux">Tailles, couleurs, contenances… chaque variante a sa référence, son code-barres, son prix et son stock.</p>
       ) : (
-        <table className="table-variantes">
+        <table className={styles.tableVariantes}>
           <thead>
             <tr><th>Variante</th><th>Référence (SKU)</th><th>Code-barres</th><th>Prix TTC</th><th>Stock</th><th /></tr>
           </thead>

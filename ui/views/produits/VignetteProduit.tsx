@@ -3,6 +3,7 @@ import { useUrlSignee } from "../../donnees";
 import { Icone } from "../../kit";
 import { adressePhoto } from "./photos";
 import type { Produit } from "../../donnees/lignes";
+import styles from "./produits.module.css";
 
 const LARGEURS = { vignette: 96, carte: 400 } as const;
 
@@ -13,10 +14,10 @@ export function VignetteProduit({ article, format = "vignette" }: {
   const propre = useUrlSignee(article.photo);
   const largeur = LARGEURS[format] * (typeof window !== "undefined" && window.devicePixelRatio >= 2 ? 2 : 1);
   const src = article.photo ? propre : article.image_url ? adressePhoto(article.image_url, largeur) : "";
-  const classe = `photo-produit ${format}`;
+  const classe = `${styles.photoProduit} ${format === "carte" ? styles.formatCarte : styles.formatVignette}`;
   if (!src) {
     return (
-      <span className={`${classe} sans-photo`}>
+      <span className={`${classe} ${styles.sansPhoto}`}>
         <Icone nom={article.type === "prestation" ? "horloge" : "image"} taille={format === "carte" ? 36 : 18} />
       </span>
     );

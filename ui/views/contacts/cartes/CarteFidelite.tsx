@@ -4,6 +4,7 @@ import { Bouton, Carte, dateCourte, SegmentPeriode, toast, useContexte } from ".
 import { texteErreur } from "../../../donnees";
 import { ecrireAccord } from "../ecritures";
 import type { Contact } from "../../../donnees/lignes";
+import styles from "../contacts.module.css";
 
 type Accord = "oui" | "non" | "sans";
 
@@ -44,11 +45,11 @@ export function CarteFidelite({ contact }: { contact: Contact }) {
       titre="Fidélité"
       actions={<Bouton variante="discret" taille="petit" onClick={() => aller("fidelite", "carte")}>Tout voir</Bouton>}
     >
-      <p className="doux petit">La carte de fidélité n'est pas encore réglée.</p>
-      <div className="bloc-accord">
+      <p className={`doux ${styles.petit}`}>La carte de fidélité n'est pas encore réglée.</p>
+      <div className={styles.blocAccord}>
         <span>Accepte les messages</span>
         <SegmentPeriode valeur={choix} options={CHOIX} onChange={(id) => void changer(id)} />
-        <p className={accord === "non" ? "petit ton-rouge" : "petit doux"}>
+        <p className={accord === "non" ? `${styles.petit} ton-rouge` : `${styles.petit} doux`}>
           {ACCORDS[accord]}
           {newsletter && " (inscrit à la newsletter de la boutique)"}
           {contact.messages_maj_le && ` · depuis le ${dateCourte(contact.messages_maj_le)}`}
