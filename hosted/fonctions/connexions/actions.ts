@@ -21,6 +21,8 @@ export interface Connexion {
 /** What the actions read and write, whatever carries it (the service client in production). */
 export interface Donnees {
   membre(entreprise: string, utilisateur: string): Promise<{ role: string; droits: string[] | null } | null>;
+  /** Whether the person also belongs to a firm other than `entreprise`. */
+  membreAilleurs(entreprise: string, utilisateur: string): Promise<boolean>;
   slug(entreprise: string): Promise<string | null>;
   facture(entreprise: string, id: string): Promise<Facture | null>;
   enregistrerLien(entreprise: string, facture: string, url: string, lienId: string): Promise<void>;
@@ -96,7 +98,8 @@ async function brenmoorLive(d: Donnees, entreprise: string): Promise<Reponse> {
   });
 }
 
-// A temporary password of 12 characters without look-alikes, set by an admin for another member.
+// A temporary password of 12 characters without look-alikes, set by an admin for another member who
+// belongs to no other firm.
 const ALPHABET_MDP = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKMNPQRSTUVWXYZ23456789";
 
 function motDePasseProvisoire(): string {
@@ -112,6 +115,10 @@ async function reinitialiserMdp(
   if (!cible) return erreur(400, "Personne manquante.");
   if (cible === moi) return erreur(400, "Change ton propre mot de passe dans Réglages › Mon compte.");
   if (!(await d.membre(entreprise, cible))) return erreur(404, "Cette personne ne fait pas partie de l'équipe.");
+  // Its password opens the other firms too, whose admins did not ask for it.
+  if (await d.membreAilleurs(entreprise, cible)) {
+    return erreur(403, "Ce membre fait partie d'une autre entreprise : lui seul peut changer son mot de passe.");
+  }
   const mdp = motDePasseProvisoire();
   await d.changerMotDePasse(cible, mdp);
   return ok({ mdp });

@@ -24,6 +24,12 @@ export function donneesDuService(ctx: Contexte): Donnees {
         "select role, droits from public.membres where entreprise_id::text = $1 and user_id::text = $2", [entreprise, utilisateur]);
       return m ?? null;
     },
+    async membreAilleurs(entreprise, utilisateur) {
+      const [r] = await requete<{ ailleurs: boolean }>(
+        "select exists (select 1 from public.membres where user_id::text = $2 and entreprise_id::text <> $1) as ailleurs",
+        [entreprise, utilisateur]);
+      return r.ailleurs;
+    },
     async slug(entreprise) {
       const [e] = await requete<{ slug: string }>("select slug from public.entreprises where id::text = $1", [entreprise]);
       return e?.slug ?? null;

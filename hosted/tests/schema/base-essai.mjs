@@ -1,6 +1,8 @@
-// Runs scenarios against the test database through one psql session per test file: each scenario
-// is one transaction, rolled back at the end, made of steps run as a given caller (or as the
-// database owner for the setup). Every step gives {lignes} or {erreur, code}.
+// Runs scenarios against the test database: each scenario is one transaction, rolled back at the
+// end, made of steps run as a given caller (or as the database owner for the setup). Every step
+// gives {lignes} or {erreur, code}. The database is the PostgreSQL cluster of the environment,
+// reached through one psql session per test file, or, when VESTRIO_ESSAI_PGLITE names an archive
+// made by base-pglite.mjs, an embedded PGlite database started from it for the test file.
 import { spawn } from 'node:child_process';
 import { after } from 'node:test';
 
@@ -29,10 +31,11 @@ function etapeSql({ qui, sql }) {
 }
 
 let session = null;
-after(() => session?.psql.stdin.end());
-function ouvrirSession() {
+after(async () => (await session)?.fermer());
+
+function ouvrirPsql() {
   const psql = spawn('psql', ['-X', '-q', '-A', '-t', '-f', '-'], { stdio: ['pipe', 'pipe', 'pipe'] });
-  const etat = { psql, tampon: '', erreurs: '', attente: [] };
+  const etat = { tampon: '', erreurs: '', attente: [] };
   psql.stdout.setEncoding('utf8');
   psql.stderr.setEncoding('utf8');
   psql.stdout.on('data', (morceau) => {
@@ -47,17 +50,50 @@ function ouvrirSession() {
     }
   });
   psql.stderr.on('data', (morceau) => { etat.erreurs += morceau; });
-  return etat;
+  return {
+    async executer(etapes) {
+      const script = ['begin;', ...etapes.map(etapeSql), 'rollback;', `\\echo ${FIN}`, ''].join('\n');
+      const { sortie, erreurs } = await new Promise((resoudre) => {
+        etat.attente.push(resoudre);
+        psql.stdin.write(script);
+      });
+      const resultats = sortie.split('\n').filter(Boolean).map((l) => JSON.parse(l));
+      if (resultats.length !== etapes.length) throw new Error(`psql : ${erreurs}`);
+      return resultats;
+    },
+    fermer: () => psql.stdin.end(),
+  };
+}
+
+async function ouvrirPgliteEssai(archive) {
+  const { ouvrirPglite } = await import('./base-pglite.mjs');
+  const db = await ouvrirPglite(archive);
+  let file = Promise.resolve();
+  return {
+    executer(etapes) {
+      const tour = file.then(async () => {
+        await db.exec('begin');
+        try {
+          const resultats = [];
+          for (const etape of etapes) {
+            const { rows } = await db.query(etapeSql(etape), [], { rowMode: 'array' });
+            resultats.push(rows[0][0]);
+          }
+          return resultats;
+        } finally {
+          await db.exec('rollback');
+        }
+      });
+      file = tour.catch(() => {});
+      return tour;
+    },
+    fermer: () => db.close(),
+  };
 }
 
 export async function scenario(etapes) {
-  session ??= ouvrirSession();
-  const script = ['begin;', ...etapes.map(etapeSql), 'rollback;', `\\echo ${FIN}`, ''].join('\n');
-  const { sortie, erreurs } = await new Promise((resoudre) => {
-    session.attente.push(resoudre);
-    session.psql.stdin.write(script);
-  });
-  const resultats = sortie.split('\n').filter(Boolean).map((l) => JSON.parse(l));
-  if (resultats.length !== etapes.length) throw new Error(`psql : ${erreurs}`);
-  return resultats;
+  session ??= process.env.VESTRIO_ESSAI_PGLITE
+    ? ouvrirPgliteEssai(process.env.VESTRIO_ESSAI_PGLITE)
+    : Promise.resolve(ouvrirPsql());
+  return (await session).executer(etapes);
 }

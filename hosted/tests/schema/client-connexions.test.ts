@@ -43,4 +43,21 @@ describe("connexions", () => {
     const autreFirme = await corps(await a.ines.functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise: ATELIER, user_id: a.ids.lucas } }));
     expect(autreFirme).toEqual({ erreur: "Cette personne ne fait pas partie de l'équipe." });
   });
+
+  it("never resets the password of a member who also belongs to another firm, whose admins did not ask", async () => {
+    const zoe = await a.service.creerUtilisateur({ email: "zoe@deux-firmes.test", meta: { nom: "Zoé" } });
+    await a.service.sql("insert into public.membres (entreprise_id, user_id, role) values ($1, $3, 'membre'), ($2, $3, 'membre')",
+      [PELVARIN, ATELIER, zoe.id]);
+    const refus = "Ce membre fait partie d'une autre entreprise : lui seul peut changer son mot de passe.";
+    for (const [admin, entreprise] of [["camille", PELVARIN], ["ines", ATELIER]] as const) {
+      const r = await a[admin].functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise, user_id: zoe.id } });
+      expect(r.error, admin).not.toBeNull();
+      expect(await corps(r), admin).toEqual({ erreur: refus });
+    }
+    expect((await a.service.client().auth.signInWithPassword({ email: zoe.email, password: zoe.motDePasse })).error).toBeNull();
+
+    await a.service.sql("delete from public.membres where entreprise_id = $1 and user_id = $2", [ATELIER, zoe.id]);
+    const { mdp } = await corps(await a.camille.functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise: PELVARIN, user_id: zoe.id } })) as { mdp: string };
+    expect((await a.service.client().auth.signInWithPassword({ email: zoe.email, password: mdp })).error).toBeNull();
+  });
 });

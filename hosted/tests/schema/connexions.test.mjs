@@ -19,7 +19,8 @@ const { traiter } = await chargerTs('hosted/fonctions/connexions/actions.ts');
 
 function firmes() {
   const etat = {
-    membres: { 'f1:admin': { role: 'admin', droits: null }, 'f1:vendeur': { role: 'membre', droits: ['caisse'] }, 'f2:maker': { role: 'membre', droits: [] } },
+    membres: { 'f1:admin': { role: 'admin', droits: null }, 'f1:vendeur': { role: 'membre', droits: ['caisse'] }, 'f2:maker': { role: 'membre', droits: [] },
+      'f1:double': { role: 'membre', droits: null }, 'f2:double': { role: 'membre', droits: null } },
     slugs: { f1: 'pelvarin', f2: 'brenmoor' },
     factures: { 'f1:fa1': { id: 'fa1', numero: 'F-2026-001', total_ttc: 120, lien_paiement: null, lien_paiement_id: null } },
     connexions: { f1: [{ type: 'qonto', etat: 'connecte' }, { type: 'stripe', etat: 'deconnecte' }], f2: [] },
@@ -29,6 +30,7 @@ function firmes() {
   };
   const donnees = {
     membre: async (e, u) => etat.membres[`${e}:${u}`] ?? null,
+    membreAilleurs: async (e, u) => Object.keys(etat.membres).some((cle) => cle.endsWith(`:${u}`) && !cle.startsWith(`${e}:`)),
     slug: async (e) => etat.slugs[e] ?? null,
     facture: async (e, id) => etat.factures[`${e}:${id}`] ?? null,
     enregistrerLien: async (e, f, url, lienId) => {
@@ -113,6 +115,7 @@ test('reinitialiser_mdp gives another member of the firm a temporary password, f
     ['a member who is not admin', 'vendeur', 'admin', 403, "Seul un admin de l'entreprise peut donner un mot de passe provisoire."],
     ['the admin for themselves', 'admin', 'admin', 400, 'Change ton propre mot de passe dans Réglages › Mon compte.'],
     ['someone outside the team', 'admin', 'maker', 404, "Cette personne ne fait pas partie de l'équipe."],
+    ['a member who also belongs to another firm', 'admin', 'double', 403, "Ce membre fait partie d'une autre entreprise : lui seul peut changer son mot de passe."],
   ];
   for (const [description, qui, cible, statut, erreur] of cas) {
     const f = firmes();

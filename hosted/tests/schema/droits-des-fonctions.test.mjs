@@ -1,0 +1,73 @@
+// Who may call each function of the public schema, under the hosted default privileges that grant
+// every new function to the client roles: only the functions the pages call and the helpers of the
+// row rules are open, each to its own callers; everything else is closed to every outside role.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { scenario, PELVARIN } from './base-essai.mjs';
+
+const SIGNE = ['authenticated', 'service_role'];
+const PERIODE = 'uuid,timestamp with time zone,timestamp with time zone';
+
+// Function → the roles that may call it. Any other function of the schema is callable by none.
+const APPELABLES = {
+  'creer_entreprise(text,text,jsonb)': SIGNE,
+  'demander_adhesion(text)': SIGNE,
+  'annuler_demande(uuid)': SIGNE,
+  'creer_code(uuid,text,integer,integer)': SIGNE,
+  'accepter_demande(uuid,text,jsonb)': SIGNE,
+  'refuser_demande(uuid)': SIGNE,
+  'retirer_membre(uuid,uuid)': SIGNE,
+  'quitter_entreprise(uuid)': SIGNE,
+  'chat_non_lus(uuid)': SIGNE,
+  [`accueil_ca(${PERIODE})`]: SIGNE,
+  [`accueil_ca_par_jour(${PERIODE})`]: SIGNE,
+  [`argent_tableau(${PERIODE})`]: SIGNE,
+  'argent_regler(uuid,jsonb)': SIGNE,
+  'prochain_numero(uuid,text)': SIGNE,
+  // Row rules of the tables and of the file storage.
+  'est_membre(uuid)': SIGNE,
+  'est_admin(uuid)': SIGNE,
+  'a_un_droit(uuid,text[])': SIGNE,
+  'voit_profil(uuid)': SIGNE,
+  'membre_du_dossier(text)': SIGNE,
+  'droit_sur_dossier(text,text[])': SIGNE,
+  'est_photo_produit(text)': SIGNE,
+  'extension_image(text)': SIGNE,
+};
+
+test('every function of the public schema is callable by exactly the roles listed for it', async () => {
+  const [r] = await scenario([{ qui: 'proprietaire', sql: `
+    select regexp_replace(p.oid::regprocedure::text, '^public\\.', '') as fonction,
+           array_remove(array[
+             case when has_function_privilege('anon', p.oid, 'execute') then 'anon' end,
+             case when has_function_privilege('authenticated', p.oid, 'execute') then 'authenticated' end,
+             case when has_function_privilege('service_role', p.oid, 'execute') then 'service_role' end
+           ], null) as roles
+    from pg_proc p
+    where p.pronamespace = 'public'::regnamespace
+      and not exists (
+        select 1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e')
+    order by 1` }]);
+  assert.ok(!r.erreur, r.erreur);
+  const trouvees = Object.fromEntries(r.lignes.map(({ fonction, roles }) => [fonction, roles]));
+  for (const fonction of Object.keys(APPELABLES)) assert.ok(fonction in trouvees, `${fonction} is missing`);
+  for (const [fonction, roles] of Object.entries(trouvees)) {
+    assert.deepEqual(roles, APPELABLES[fonction] ?? [], `${fonction} : callable by ${roles.join(', ') || 'nobody'}`);
+  }
+});
+
+test('the document numbering helpers answer neither the publishable key nor another firm', async () => {
+  const appels = [
+    `public.numero_libre('${PELVARIN}', 'facture', 2026)`,
+    `public.prefixe_document('${PELVARIN}', 'devis', 2026)`,
+    `public.prochain_numero('${PELVARIN}', 'facture')`,
+  ];
+  for (const qui of ['anon', 'ines']) {
+    for (const appel of appels) {
+      const [r] = await scenario([{ qui, sql: `select ${appel} as n` }]);
+      assert.equal(r.code, '42501', `${qui}, ${appel} : ${JSON.stringify(r)}`);
+    }
+  }
+  const [r] = await scenario([{ qui: 'camille', sql: `select public.prochain_numero('${PELVARIN}', 'facture') as n` }]);
+  assert.match(r.lignes?.[0]?.n ?? '', /^F\d{4}-\d{3,}$/, JSON.stringify(r));
+});
