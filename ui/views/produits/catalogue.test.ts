@@ -234,7 +234,7 @@ describe("import des produits : les deux prix", () => {
   it("une ligne avec un prix TTC et un prix HT prend le TTC", async () => {
     const ajouts: Record<string, unknown>[] = [];
     const ecritures: EcrituresProduits = {
-      modifier: async () => {},
+      modifier: async () => true,
       inserer: async (ligne) => {
         ajouts.push(ligne);
         return "n";
@@ -244,11 +244,36 @@ describe("import des produits : les deux prix", () => {
     await importerProduits([{ nom: "Savon", prix_ttc: "12,45", prix_ht: "99", tva: "20" }], true, "E", true, [], ecritures);
     expect(ajouts[0]).toMatchObject({ prix_ht: 10.38, tva: 20 });
   });
-});  it("une fiche rouverte montre ses nombres à la française, et les relit tels quels", () => {
+
+  it("un article supprimé entre-temps n'est compté ni mis à jour ni recréé, et son stock ne bouge pas", async () => {
+    const ajouts: Record<string, unknown>[] = [];
+    const mouvements: string[] = [];
+    const ecritures: EcrituresProduits = {
+      modifier: async (id) => id === "gardé",
+      inserer: async (ligne) => {
+        ajouts.push(ligne);
+        return "n";
+      },
+      mouvement: async (id) => {
+        mouvements.push(id);
+      },
+    };
+    const connus = [article({ id: "gardé", reference: "A-1", stock: 1 }), article({ id: "parti", reference: "B-2", stock: 1 })];
+    const lignes = [
+      { nom: "Bougie", reference: "A-1", prix_ht: "10", stock: "5" },
+      { nom: "Savon", reference: "B-2", prix_ht: "4", stock: "5" },
+    ];
+    expect(await importerProduits(lignes, true, "E", true, connus, ecritures)).toEqual({ ajoutes: 0, maj: 1, ignores: 1 });
+    expect(ajouts).toEqual([]);
+    expect(mouvements).toEqual(["gardé"]);
+  });
+});
+
+describe("saisie d'un article", () => {
+  it("une fiche rouverte montre ses nombres à la française, et les relit tels quels", () => {
     const p = article({ prix_ht: 6.5, cout_ht: 4.2, tva: 5.5, seuil_alerte: 2.5, type: "prestation", duree_min: 45 });
     expect(saisieDepuis(p)).toMatchObject({ prix_ht: "6,50", cout_ht: "4,20", tva: "5,5", seuil_alerte: "2,5", duree_min: "45" });
     expect(saisieDepuis(article({ cout_ht: null, seuil_alerte: null }))).toMatchObject({ cout_ht: undefined, seuil_alerte: undefined });
     expect(ficheProduit(saisieDepuis(p), true)).toMatchObject({ prix_ht: 6.5, cout_ht: 4.2, tva: 5.5, seuil_alerte: 2.5, duree_min: 45 });
   });
-
-
+});

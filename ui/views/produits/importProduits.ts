@@ -26,9 +26,13 @@ export const MODELE_PRODUITS = {
   ],
 };
 
-/** The writes of an import, one after the other; each throws with the service's message. */
+/**
+ * The writes of an import, one after the other; each throws with the service's message.
+ * `modifier` tells whether the service changed the article (false when it was deleted meanwhile,
+ * or is out of the user's reach).
+ */
 export interface EcrituresProduits {
-  modifier(id: string, patch: Record<string, unknown>): Promise<void>;
+  modifier(id: string, patch: Record<string, unknown>): Promise<boolean>;
   inserer(ligne: Record<string, unknown>): Promise<string>;
   mouvement(produitId: string, quantite: number, motif: string): Promise<void>;
 }
@@ -36,7 +40,8 @@ export interface EcrituresProduits {
 export function ecrituresProduits(entrepriseId: string): EcrituresProduits {
   return {
     async modifier(id, patch) {
-      valeurDe(await base.from("produits").update(patch).eq("id", id));
+      const modifies = valeurDe(await base.from("produits").update(patch).eq("id", id).select("id"));
+      return (modifies?.length ?? 0) > 0;
     },
     async inserer(ligne) {
       const data = valeurDe(await base.from("produits").insert(ligne).select("id").single());
@@ -79,7 +84,10 @@ export async function importerProduits(
           resultat.ignores++;
           continue;
         }
-        await ecritures.modifier(existant.id, fiche);
+        if (!(await ecritures.modifier(existant.id, fiche))) {
+          resultat.ignores++;
+          continue;
+        }
         const actuel = lireNombre(existant.stock);
         if (stock !== null && stock !== actuel) await ecritures.mouvement(existant.id, stock - actuel, "Inventaire (import CSV)");
         resultat.maj++;

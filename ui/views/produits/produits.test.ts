@@ -26,7 +26,10 @@ describe("état du stock", () => {
 function ecrituresNotees() {
   const appels: string[] = [];
   const ecritures: EcrituresProduits = {
-    modifier: async (id, patch) => void appels.push(`maj ${id} ${JSON.stringify(patch)}`),
+    modifier: async (id, patch) => {
+      appels.push(`maj ${id} ${JSON.stringify(patch)}`);
+      return true;
+    },
     inserer: async (ligne) => {
       appels.push(`ajout ${JSON.stringify(ligne)}`);
       return "nouveau";
