@@ -1,7 +1,7 @@
 #include "lib/commande_dossier.hpp"
 
+#include "lib/creer_dossiers.hpp"
 #include "lib/dossiers.hpp"
-#include "lib/erreur_systeme.hpp"
 
 namespace vestrio {
 
@@ -19,9 +19,7 @@ ReponseCommande dossier(const std::optional<std::string>& marque) {
     if (auto* refus = std::get_if<std::string>(&trouve)) return ReponseCommande::echec(*refus);
     cible = std::get<std::filesystem::path>(trouve);
   }
-  std::error_code erreur;
-  std::filesystem::create_directories(cible, erreur);
-  if (erreur) return ReponseCommande::echec(texte_erreur_systeme(erreur));
+  if (auto creation = creer_dossiers(cible); !creation) return ReponseCommande::echec(creation.erreur);
   return ReponseCommande::succes(chemin_texte(cible));
 }
 

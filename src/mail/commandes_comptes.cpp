@@ -1,3 +1,4 @@
+#include "lib/blancs.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "mail/boite_ouverte.hpp"
 #include "mail/client_smtp.hpp"
