@@ -3,7 +3,7 @@
 // command emits come first, one line each: "evenement " + name + " " + compact JSON.
 //
 //   vestrio-commande [--corps FICHIER] [--entete nom=valeur]... [--accorder CHEMIN]... NOM [JSON]
-#include "lib/aiguiller_commande.hpp"
+#include "app/table_commandes.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "lib/corps_json.hpp"
 #include "lib/etat.hpp"

@@ -1,7 +1,7 @@
 #include "lib/aiguiller_commande.hpp"
 
+#include "lib/commande.hpp"
 #include "lib/runtime.hpp"
-#include "lib/table_commandes.hpp"
 
 #include <exception>
 #include <new>
@@ -51,13 +51,6 @@ void executer_commande(const Commande& commande, RequeteCommande requete, Etat& 
   } else {
     lancer_tache([&commande, requete = std::move(requete), &etat]() mutable { executer(commande, requete, etat); });
   }
-}
-
-bool aiguiller_commande(RequeteCommande requete, Etat& etat) {
-  const Commande* commande = trouver_commande(requete.nom);
-  if (!commande) return false;
-  executer_commande(*commande, std::move(requete), etat);
-  return true;
 }
 
 }  // namespace vestrio

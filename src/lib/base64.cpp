@@ -47,21 +47,22 @@ std::string encoder_base64(std::string_view octets) { return encoder(octets.data
 
 std::string encoder_base64(const Octets& octets) { return encoder(octets.data(), octets.size()); }
 
-std::optional<std::string> decoder_base64(std::string_view texte, Octets& sortie) {
+Resultat<Octets> decoder_base64(std::string_view texte) {
+  using R = Resultat<Octets>;
   std::size_t donnees = texte.size();
   while (donnees > 0 && texte[donnees - 1] == '=') --donnees;
   for (std::size_t i = 0; i < texte.size(); ++i) {
     const auto octet = static_cast<unsigned char>(texte[i]);
-    if (i < donnees && VALEURS[octet] < 0) return symbole_invalide("Invalid symbol", octet, i);
+    if (i < donnees && VALEURS[octet] < 0) return R::echec(symbole_invalide("Invalid symbol", octet, i));
   }
   const std::size_t reste = donnees % 4;
-  if (reste == 1) return "Invalid input length: " + std::to_string(texte.size());
+  if (reste == 1) return R::echec("Invalid input length: " + std::to_string(texte.size()));
   const std::size_t remplissage_attendu = reste == 0 ? 0 : 4 - reste;
-  if (texte.size() - donnees != remplissage_attendu) return std::string("Invalid padding");
+  if (texte.size() - donnees != remplissage_attendu) return R::echec("Invalid padding");
   if (reste != 0) {
     const auto dernier = static_cast<unsigned char>(texte[donnees - 1]);
     const int bits_perdus = reste == 2 ? 0x0F : 0x03;
-    if (VALEURS[dernier] & bits_perdus) return symbole_invalide("Invalid last symbol", dernier, donnees - 1);
+    if (VALEURS[dernier] & bits_perdus) return R::echec(symbole_invalide("Invalid last symbol", dernier, donnees - 1));
   }
   Octets octets;
   octets.reserve(donnees * 3 / 4);
@@ -75,8 +76,7 @@ std::optional<std::string> decoder_base64(std::string_view texte, Octets& sortie
       octets.push_back(static_cast<std::uint8_t>(tampon >> bits & 0xFF));
     }
   }
-  sortie = std::move(octets);
-  return std::nullopt;
+  return R::ok(std::move(octets));
 }
 
 }  // namespace vestrio

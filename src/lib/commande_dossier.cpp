@@ -1,27 +1,26 @@
 #include "lib/commande_dossier.hpp"
 
+#include "lib/creer_dossiers.hpp"
 #include "lib/dossiers.hpp"
-#include "lib/erreur_systeme.hpp"
 
 namespace vestrio {
 
-std::variant<std::filesystem::path, std::string> dossier_marque(std::string_view marque) {
+Resultat<std::filesystem::path> dossier_marque(std::string_view marque) {
+  using R = Resultat<std::filesystem::path>;
   if (marque.empty() || marque.find_first_of(std::string_view("\\/.\0", 4)) != std::string_view::npos) {
-    return std::string("Marque invalide");
+    return R::echec("Marque invalide");
   }
-  return dossier_propre() / "marques" / std::string(marque);
+  return R::ok(dossier_propre() / "marques" / std::string(marque));
 }
 
 ReponseCommande dossier(const std::optional<std::string>& marque) {
   std::filesystem::path cible = dossier_propre();
   if (marque) {
     auto trouve = dossier_marque(*marque);
-    if (auto* refus = std::get_if<std::string>(&trouve)) return ReponseCommande::echec(*refus);
-    cible = std::get<std::filesystem::path>(trouve);
+    if (!trouve) return ReponseCommande::echec(trouve.erreur);
+    cible = *trouve;
   }
-  std::error_code erreur;
-  std::filesystem::create_directories(cible, erreur);
-  if (erreur) return ReponseCommande::echec(texte_erreur_systeme(erreur));
+  if (auto creation = creer_dossiers(cible); !creation) return ReponseCommande::echec(creation.erreur);
   return ReponseCommande::succes(chemin_texte(cible));
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "lib/reponse_commande.hpp"
+#include "lib/resultat.hpp"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace vestrio {
 
 // A brand's folder: the own folder, then `marques`, then the name. A name that is empty or holds
 // a backslash, a slash, a full stop or a NUL is refused with "Marque invalide". Creates nothing.
-std::variant<std::filesystem::path, std::string> dossier_marque(std::string_view marque);
+Resultat<std::filesystem::path> dossier_marque(std::string_view marque);
 
 // Command `dossier`: creates the own folder (no brand, or null) or the brand's folder with every
 // missing parent and answers its path; "Marque invalide", or the system error text when the

@@ -2,6 +2,7 @@
 
 #include "lib/base64.hpp"
 #include "lib/chemins_accordes.hpp"
+#include "lib/ecrire_atomiquement.hpp"
 #include "lib/erreur_systeme.hpp"
 
 #include <fcntl.h>
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 namespace vestrio {
 namespace {
@@ -30,63 +29,17 @@ struct Descripteur {
   }
 };
 
-std::string nom_temporaire() {
-  static constexpr char HEX[] = "0123456789abcdef";
-  std::random_device aleatoire;
-  std::string nom = ".vestrio-";
-  for (int i = 0; i < 16; ++i) nom += HEX[aleatoire() & 15];
-  return nom + ".tmp";
-}
-
-bool tout_ecrire(int fd, const Octets& octets) {
-  std::size_t ecrit = 0;
-  while (ecrit < octets.size()) {
-    const auto n = ::write(fd, octets.data() + ecrit, octets.size() - ecrit);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    ecrit += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
-
-std::optional<std::string> remplacer_fichier(const std::filesystem::path& chemin, const Octets& octets) {
-  std::error_code ignore;
-  // A link is followed: its target is what gets replaced.
-  const auto cible = std::filesystem::weakly_canonical(std::filesystem::absolute(chemin, ignore), ignore);
-  const auto& destination = cible.empty() ? chemin : cible;
-  const auto dossier = destination.parent_path();
-
-  std::filesystem::path temporaire;
-  int fd = -1;
-  for (int essai = 0; essai < 8 && fd < 0; ++essai) {
-    temporaire = dossier / nom_temporaire();
-    fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return texte_erreur_systeme(errno);
-  Descripteur fichier(fd);
-
-  int erreur = 0;
-  struct stat ancien {};
-  if (::stat(destination.c_str(), &ancien) == 0 && S_ISREG(ancien.st_mode)) {
-    ::fchmod(fd, ancien.st_mode & 07777);
-  }
-  if (!tout_ecrire(fd, octets) || ::fsync(fd) != 0) erreur = errno;
-  if (erreur == 0 && ::rename(temporaire.c_str(), destination.c_str()) != 0) erreur = errno;
-  if (erreur != 0) {
-    ::unlink(temporaire.c_str());
-    return texte_erreur_systeme(erreur);
-  }
-  return std::nullopt;
-}
 
 ReponseCommande ecrire_fichier(const std::string& chemin, const std::string& base64) {
   if (!chemin_accepte(chemin)) return ReponseCommande::echec(CHEMIN_REFUSE);
-  Octets octets;
-  if (auto erreur = decoder_base64(base64, octets)) return ReponseCommande::echec(*erreur);
-  if (auto erreur = remplacer_fichier(chemin, octets)) return ReponseCommande::echec(*erreur);
+  const auto octets = decoder_base64(base64);
+  if (!octets) return ReponseCommande::echec(octets.erreur);
+  // A new file gets 0666 less the umask; missing folders are not created.
+  const std::string_view contenu(reinterpret_cast<const char*>(octets->data()), octets->size());
+  if (auto ecriture = ecrire_atomiquement(chemin, contenu, 0666); !ecriture) {
+    return ReponseCommande::echec(ecriture.erreur);
+  }
   return ReponseCommande::succes();
 }
 

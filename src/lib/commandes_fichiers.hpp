@@ -13,11 +13,6 @@ namespace vestrio {
 // The largest file `lire_fichier` hands to the page: 15 MiB.
 inline constexpr std::size_t TAILLE_MAXIMALE_LECTURE = 15 * 1024 * 1024;
 
-// Writes the bytes in place of the file through a temporary file of the same folder, renamed over
-// it once complete: a failure never leaves a half-written file where the old one was. Missing
-// folders are not created. Gives the system error text of a failure.
-std::optional<std::string> remplacer_fichier(const std::filesystem::path& chemin, const Octets& octets);
-
 // Command `ecrire_fichier`: decodes strict standard base64 and writes the bytes to `chemin`, which
 // must be inside the own folder or granted this run ("Chemin non autorisé." otherwise). Answers null.
 ReponseCommande ecrire_fichier(const std::string& chemin, const std::string& base64);

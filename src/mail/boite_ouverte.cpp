@@ -1,7 +1,5 @@
 #include "mail/boite_ouverte.hpp"
 
-#include <glib.h>
-
 namespace vestrio {
 
 Resultat<BoiteOuverte> ouvrir_boite(std::string_view cle, const std::string* dossier) {
@@ -17,20 +15,6 @@ Resultat<BoiteOuverte> ouvrir_boite(std::string_view cle, const std::string* dos
     boite.compteurs = *compteurs;
   }
   return R::ok(std::move(boite));
-}
-
-std::string rogner_blancs(std::string_view texte) {
-  std::string copie(texte);
-  if (!g_utf8_validate(copie.data(), static_cast<gssize>(copie.size()), nullptr)) return copie;
-  const char* debut = copie.data();
-  const char* fin = copie.data() + copie.size();
-  while (debut < fin && g_unichar_isspace(g_utf8_get_char(debut))) debut = g_utf8_next_char(debut);
-  while (fin > debut) {
-    const char* precedent = g_utf8_find_prev_char(debut, fin);
-    if (!precedent || !g_unichar_isspace(g_utf8_get_char(precedent))) break;
-    fin = precedent;
-  }
-  return std::string(debut, fin);
 }
 
 }  // namespace vestrio

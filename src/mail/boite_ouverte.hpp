@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/blancs.hpp"
 #include "mail/compte_mail.hpp"
 #include "mail/session_imap.hpp"
 
@@ -18,8 +19,5 @@ struct BoiteOuverte {
 // Loads the account, connects and selects `dossier` (none when null); failures carry the
 // account's, the opening's or the client's text unchanged.
 Resultat<BoiteOuverte> ouvrir_boite(std::string_view cle, const std::string* dossier);
-
-// Leading and trailing white space (Unicode) removed.
-std::string rogner_blancs(std::string_view texte);
 
 }  // namespace vestrio

@@ -1,5 +1,6 @@
 #include "mail/client_imap.hpp"
 
+#include "lib/possede.hpp"
 #include "lib/utf8.hpp"
 #include "mail/flux_tls.hpp"
 
@@ -61,16 +62,6 @@ Echec resultat(const SessionImap& session, int code) {
   return faute_imap(session, code);
 }
 
-template <typename T, void (*Liberer)(T*)>
-struct Possede {
-  T* valeur;
-  explicit Possede(T* v) : valeur(v) {}
-  Possede(const Possede&) = delete;
-  Possede& operator=(const Possede&) = delete;
-  ~Possede() {
-    if (valeur) Liberer(valeur);
-  }
-};
 using Ensemble = Possede<mailimap_set, mailimap_set_free>;
 using TypeFetch = Possede<mailimap_fetch_type, mailimap_fetch_type_free>;
 using CleRecherche = Possede<mailimap_search_key, mailimap_search_key_free>;
@@ -113,8 +104,8 @@ Resultat<ReponseFetch> fetch(SessionImap& session, mailimap_set* ensemble_brut, 
   TypeFetch type(type_brut);
   clist* reponse = nullptr;
   mailimap* imap = imap_pour_commande(session);
-  int code = par_uid ? mailimap_uid_fetch(imap, ensemble.valeur, type.valeur, &reponse)
-                     : mailimap_fetch(imap, ensemble.valeur, type.valeur, &reponse);
+  int code = par_uid ? mailimap_uid_fetch(imap, ensemble.get(), type.get(), &reponse)
+                     : mailimap_fetch(imap, ensemble.get(), type.get(), &reponse);
   ReponseFetch liste(reponse);
   if (code != MAILIMAP_NO_ERROR) return Resultat<ReponseFetch>::echec(faute_imap(session, code));
   return Resultat<ReponseFetch>::ok(std::move(liste));
@@ -212,7 +203,7 @@ Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const s
       mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()), mailimap_search_key_new_from(copie())),
       mailimap_search_key_new_to(copie())));
   clist* trouves = nullptr;
-  int code = mailimap_uid_search(imap_pour_commande(session), nullptr, cle.valeur, &trouves);
+  int code = mailimap_uid_search(imap_pour_commande(session), nullptr, cle.get(), &trouves);
   if (code != MAILIMAP_NO_ERROR) {
     if (trouves) mailimap_search_result_free(trouves);
     return R::echec(faute_imap(session, code));
@@ -266,25 +257,25 @@ Echec imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, boo
   mailimap_flag_list_add(drapeaux, drapeau == Drapeau::Lu ? mailimap_flag_new_seen() : mailimap_flag_new_deleted());
   AttributsStore attributs(ajouter ? mailimap_store_att_flags_new_add_flags(drapeaux) : mailimap_store_att_flags_new_remove_flags(drapeaux));
   Ensemble ensemble(mailimap_set_new_single(uid));
-  return resultat(session, mailimap_uid_store(imap_pour_commande(session), ensemble.valeur, attributs.valeur));
+  return resultat(session, mailimap_uid_store(imap_pour_commande(session), ensemble.get(), attributs.get()));
 }
 
 Echec imap_copier(SessionImap& session, std::uint32_t uid, const std::string& dossier) {
   if (auto faute = verifier_chaine_imap(dossier)) return faute;
   Ensemble ensemble(mailimap_set_new_single(uid));
-  return resultat(session, mailimap_uid_copy(imap_pour_commande(session), ensemble.valeur, dossier.c_str()));
+  return resultat(session, mailimap_uid_copy(imap_pour_commande(session), ensemble.get(), dossier.c_str()));
 }
 
 Echec imap_effacer(SessionImap& session, std::uint32_t uid) {
   Ensemble ensemble(mailimap_set_new_single(uid));
-  return resultat(session, mailimap_uid_expunge(imap_pour_commande(session), ensemble.valeur));
+  return resultat(session, mailimap_uid_expunge(imap_pour_commande(session), ensemble.get()));
 }
 
 Echec imap_deposer_lu(SessionImap& session, const std::string& dossier, const std::string& octets) {
   if (auto faute = verifier_chaine_imap(dossier)) return faute;
   ListeDrapeaux drapeaux(mailimap_flag_list_new_empty());
-  mailimap_flag_list_add(drapeaux.valeur, mailimap_flag_new_seen());
-  return resultat(session, mailimap_append(imap_pour_commande(session), dossier.c_str(), drapeaux.valeur, nullptr, octets.data(), octets.size()));
+  mailimap_flag_list_add(drapeaux.get(), mailimap_flag_new_seen());
+  return resultat(session, mailimap_append(imap_pour_commande(session), dossier.c_str(), drapeaux.get(), nullptr, octets.data(), octets.size()));
 }
 
 void imap_logout(SessionImap& session) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mail/enregistrements_mail.hpp"
-#include "mail/resultat.hpp"
+#include "lib/resultat.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,45 +1,17 @@
-#include "lib/erreur_systeme.hpp"
+#include "lib/blancs.hpp"
+#include "lib/ecrire_atomiquement.hpp"
 #include "mail/boite_ouverte.hpp"
 #include "mail/client_smtp.hpp"
 #include "mail/commandes_mail.hpp"
 #include "mail/trousseau_mail.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
 namespace vestrio {
 
 namespace {
-
-// The whole file or nothing: written beside it, then renamed over it.
-Echec ecrire_fichier_entier(const std::filesystem::path& chemin, const std::string& contenu) {
-  auto provisoire = chemin;
-  provisoire += ".tmp";
-  int fd = ::open(provisoire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return texte_erreur_systeme(errno);
-  std::size_t ecrit = 0;
-  while (ecrit < contenu.size()) {
-    ssize_t n = ::write(fd, contenu.data() + ecrit, contenu.size() - ecrit);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int numero = errno;
-      ::close(fd);
-      ::unlink(provisoire.c_str());
-      return texte_erreur_systeme(numero);
-    }
-    ecrit += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 || ::rename(provisoire.c_str(), chemin.c_str()) != 0) {
-    int numero = errno;
-    ::unlink(provisoire.c_str());
-    return texte_erreur_systeme(numero);
-  }
-  return std::nullopt;
-}
 
 std::string sans_espaces(std::string texte) {
   std::erase(texte, ' ');
@@ -100,7 +72,9 @@ ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& regl
   }
   auto chemin = chemin_compte_mail(entreprise);
   if (!chemin) return ReponseCommande::echec(chemin.erreur);
-  if (auto faute = ecrire_fichier_entier(*chemin, compte_en_fichier(compte))) return ReponseCommande::echec(*faute);
+  if (auto ecriture = ecrire_atomiquement(*chemin, compte_en_fichier(compte), 0644); !ecriture) {
+    return ReponseCommande::echec(ecriture.erreur);
+  }
   return ReponseCommande::succes(nullptr);
 }
 

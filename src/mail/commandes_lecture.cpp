@@ -1,4 +1,5 @@
 #include "lib/base64.hpp"
+#include "lib/blancs.hpp"
 #include "mail/boite_ouverte.hpp"
 #include "mail/commandes_mail.hpp"
 #include "mail/lecture_mime.hpp"

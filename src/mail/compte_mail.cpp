@@ -1,7 +1,7 @@
 #include "mail/compte_mail.hpp"
 
+#include "lib/creer_dossiers.hpp"
 #include "lib/dossiers.hpp"
-#include "lib/erreur_systeme.hpp"
 #include "lib/utf8.hpp"
 #include "mail/trousseau_mail.hpp"
 
@@ -114,9 +114,7 @@ Resultat<std::filesystem::path> chemin_compte_mail(std::string_view cle) {
   if (auto faute = verifier_cle_mail(cle)) return Resultat<std::filesystem::path>::echec(*faute);
   auto dossier = dossier_donnees_application();
   if (!dossier) return Resultat<std::filesystem::path>::echec("Dossier de données de l'application introuvable");
-  std::error_code erreur;
-  std::filesystem::create_directories(*dossier, erreur);
-  if (erreur) return Resultat<std::filesystem::path>::echec(texte_erreur_systeme(erreur));
+  if (auto creation = creer_dossiers(*dossier); !creation) return Resultat<std::filesystem::path>::echec(creation.erreur);
   return Resultat<std::filesystem::path>::ok(*dossier / ("mail-" + std::string(cle) + ".json"));
 }
 

@@ -304,9 +304,9 @@ Resultat<MessageConstruit> construire_message(const Compte& compte, const Envoi&
 
   std::vector<std::string> textes_pieces;
   for (const PieceJointe& piece : envoi.pieces) {
-    Octets octets;
-    if (auto faute = decoder_base64(piece.base64, octets)) return R::echec(*faute);
-    textes_pieces.emplace_back(octets.begin(), octets.end());
+    const auto octets = decoder_base64(piece.base64);
+    if (!octets) return R::echec(octets.erreur);
+    textes_pieces.emplace_back(octets->begin(), octets->end());
   }
 
   MessageConstruit message;

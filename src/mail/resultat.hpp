@@ -1,25 +1,4 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <utility>
-
-namespace vestrio {
-
-// A value or the one text that says why there is none.
-template <typename T>
-struct Resultat {
-  std::optional<T> valeur;
-  std::string erreur;
-
-  static Resultat ok(T v) { return {std::optional<T>(std::move(v)), {}}; }
-  static Resultat echec(std::string texte) { return {std::nullopt, std::move(texte)}; }
-  explicit operator bool() const { return valeur.has_value(); }
-  T& operator*() { return *valeur; }
-  T* operator->() { return &*valeur; }
-};
-
-// An operation that gives nothing back: nothing on success, the failure's text otherwise.
-using Echec = std::optional<std::string>;
-
-}  // namespace vestrio
+// Mail files written before the result type moved to the shared library still include it here.
+#include "lib/resultat.hpp"

@@ -2,7 +2,7 @@
 
 #include "mail/client_imap.hpp"
 #include "mail/enregistrements_mail.hpp"
-#include "mail/resultat.hpp"
+#include "lib/resultat.hpp"
 
 #include <chrono>
 #include <cstdint>

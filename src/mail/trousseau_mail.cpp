@@ -1,14 +1,11 @@
 #include "mail/trousseau_mail.hpp"
 
-#include "lib/erreur_systeme.hpp"
+#include "lib/ecrire_atomiquement.hpp"
 #include "lib/reponse_commande.hpp"
 
 #include <libsecret/secret.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -47,16 +44,7 @@ Json lire_fichier_test() {
 }
 
 Echec ecrire_fichier_test(const Json& json) {
-  std::string texte = json.dump();
-  auto provisoire = fichier_test;
-  provisoire += ".tmp";
-  int fd = ::open(provisoire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return texte_erreur_systeme(errno);
-  bool complet = ::write(fd, texte.data(), texte.size()) == static_cast<ssize_t>(texte.size());
-  int numero = errno;
-  ::close(fd);
-  if (!complet) return texte_erreur_systeme(numero);
-  if (::rename(provisoire.c_str(), fichier_test.c_str()) != 0) return texte_erreur_systeme(errno);
+  if (auto ecriture = ecrire_atomiquement(fichier_test, json.dump(), 0600); !ecriture) return ecriture.erreur;
   return std::nullopt;
 }
 

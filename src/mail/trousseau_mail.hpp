@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/resultat.hpp"
+#include "lib/resultat.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -127,6 +127,7 @@ ResultatConstruction construire_application(Constructeur constructeur, const Con
   application->vue = creer_vue(*application);
   gtk_container_add(GTK_CONTAINER(application->fenetre), GTK_WIDGET(application->vue));
   appliquer_reglages_fenetre(*application, reglages);
+  installer_titre_suivi(*application);
   installer_navigation(*application);
   if (reglages.depot_fichiers) installer_glisser_deposer(*application);
 

@@ -51,5 +51,6 @@ std::string texte_reponse(const ReponseCommande& reponse);
 void installer_schemas(Application& application);
 void installer_pont(Application& application, WebKitUserContentManager* contenu);
 void installer_automatisation(Application& application);
+void installer_titre_suivi(Application& application);
 
 }  // namespace vestrio

@@ -6,17 +6,16 @@ std::string erreur_argument(const AppelModule& appel, const char* cle, const std
   return std::string("invalid args `") + cle + "` for command `" + appel.commande + "`: " + raison;
 }
 
-std::optional<std::string> texte_argument(const AppelModule& appel, const char* cle, std::string& erreur) {
+Resultat<std::string> texte_argument(const AppelModule& appel, const char* cle) {
+  using R = Resultat<std::string>;
   if (!appel.arguments.is_object() || !appel.arguments.contains(cle)) {
-    erreur = erreur_argument(appel, cle, "command " + appel.commande + " missing required key " + cle);
-    return std::nullopt;
+    return R::echec(erreur_argument(appel, cle, "command " + appel.commande + " missing required key " + cle));
   }
   const Json& valeur = appel.arguments[cle];
   if (!valeur.is_string()) {
-    erreur = erreur_argument(appel, cle, std::string("invalid type: ") + valeur.type_name() + ", expected a string");
-    return std::nullopt;
+    return R::echec(erreur_argument(appel, cle, std::string("invalid type: ") + valeur.type_name() + ", expected a string"));
   }
-  return valeur.get<std::string>();
+  return R::ok(valeur.get<std::string>());
 }
 
 std::optional<std::string> texte_optionnel(const AppelModule& appel, const char* cle) {

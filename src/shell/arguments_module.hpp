@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/resultat.hpp"
 #include "shell/module.hpp"
 
 #include <optional>
@@ -8,7 +9,8 @@
 namespace vestrio {
 
 // Reads the built-in calls' arguments; a missing or mistyped value gives the shell's argument text.
-std::optional<std::string> texte_argument(const AppelModule& appel, const char* cle, std::string& erreur);
+Resultat<std::string> texte_argument(const AppelModule& appel, const char* cle);
+// The text when it is given as one, nothing otherwise.
 std::optional<std::string> texte_optionnel(const AppelModule& appel, const char* cle);
 bool booleen_optionnel(const AppelModule& appel, const char* cle);
 std::string erreur_argument(const AppelModule& appel, const char* cle, const std::string& raison);

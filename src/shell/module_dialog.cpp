@@ -43,10 +43,9 @@ GtkMessageType type_message(const std::optional<std::string>& genre) {
 }
 
 void message(AppelModule appel, GtkWindow* fenetre) {
-  std::string erreur;
-  auto texte = texte_argument(appel, "message", erreur);
+  auto texte = texte_argument(appel, "message");
   if (!texte) {
-    appel.repondeur.repondre(ReponseCommande::echec(erreur));
+    appel.repondeur.repondre(ReponseCommande::echec(texte.erreur));
     return;
   }
   GtkWidget* dialogue = gtk_message_dialog_new(fenetre, GTK_DIALOG_DESTROY_WITH_PARENT, type_message(texte_optionnel(appel, "kind")),

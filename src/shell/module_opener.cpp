@@ -1,5 +1,6 @@
 // `opener`: addresses and files go to the desktop's default handlers. Its page script sends the
 // link clicks the page leaves alone (a new-window target, or Ctrl/Shift held) to `open_url`.
+#include "lib/possede_glib.hpp"
 #include "shell/arguments_module.hpp"
 #include "shell/modules.hpp"
 
@@ -28,23 +29,18 @@ void lancer_adresse(const std::string& adresse, Repondeur repondeur) {
       adresse.c_str(), nullptr, nullptr,
       +[](GObject*, GAsyncResult* resultat, gpointer donnees) {
         std::unique_ptr<Repondeur> r(static_cast<Repondeur*>(donnees));
-        GError* erreur = nullptr;
-        if (g_app_info_launch_default_for_uri_finish(resultat, &erreur)) {
-          r->repondre(ReponseCommande::succes());
-        } else {
-          r->repondre(ReponseCommande::echec(erreur->message));
-          g_error_free(erreur);
-        }
+        GError* brute = nullptr;
+        const bool lancee = g_app_info_launch_default_for_uri_finish(resultat, &brute);
+        const ErreurG erreur(brute);
+        r->repondre(lancee ? ReponseCommande::succes() : ReponseCommande::echec(erreur->message));
       },
       attente);
 }
 
 void ouvrir_chemin(const std::string& chemin, Repondeur repondeur) {
-  GFile* fichier = g_file_new_for_path(chemin.c_str());
-  char* adresse = g_file_get_uri(fichier);
-  lancer_adresse(adresse, std::move(repondeur));
-  g_free(adresse);
-  g_object_unref(fichier);
+  const ObjetG<GFile> fichier(g_file_new_for_path(chemin.c_str()));
+  const TexteG adresse(g_file_get_uri(fichier.get()));
+  lancer_adresse(adresse.get(), std::move(repondeur));
 }
 
 // Shows the items in the file manager; without one on the bus, opens the folder holding the first.
@@ -52,27 +48,24 @@ void montrer_elements(const std::vector<std::string>& chemins, Repondeur reponde
   GVariantBuilder adresses;
   g_variant_builder_init(&adresses, G_VARIANT_TYPE("as"));
   for (const auto& chemin : chemins) {
-    GFile* fichier = g_file_new_for_path(chemin.c_str());
-    char* adresse = g_file_get_uri(fichier);
-    g_variant_builder_add(&adresses, "s", adresse);
-    g_free(adresse);
-    g_object_unref(fichier);
+    const ObjetG<GFile> fichier(g_file_new_for_path(chemin.c_str()));
+    const TexteG adresse(g_file_get_uri(fichier.get()));
+    g_variant_builder_add(&adresses, "s", adresse.get());
   }
   struct Attente {
     Repondeur repondeur;
     std::string dossier;
   };
-  char* dossier = g_path_get_dirname(chemins.front().c_str());
-  auto* attente = new Attente{std::move(repondeur), dossier};
-  g_free(dossier);
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  const TexteG dossier(g_path_get_dirname(chemins.front().c_str()));
+  auto* attente = new Attente{std::move(repondeur), dossier.get()};
+  const ObjetG<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) {
     std::unique_ptr<Attente> a(attente);
     ouvrir_chemin(a->dossier, std::move(a->repondeur));
     g_variant_builder_clear(&adresses);
     return;
   }
-  g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+  g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                          "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &adresses, ""), nullptr,
                          G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
                          +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
@@ -86,18 +79,16 @@ void montrer_elements(const std::vector<std::string>& chemins, Repondeur reponde
                            }
                          },
                          attente);
-  g_object_unref(bus);
 }
 
 void appeler_opener(AppelModule appel, GtkWindow*) {
-  std::string erreur;
   if (appel.commande == "open_url") {
-    auto adresse = texte_argument(appel, "url", erreur);
-    if (!adresse) return (void)appel.repondeur.repondre(ReponseCommande::echec(erreur));
+    auto adresse = texte_argument(appel, "url");
+    if (!adresse) return (void)appel.repondeur.repondre(ReponseCommande::echec(adresse.erreur));
     lancer_adresse(*adresse, std::move(appel.repondeur));
   } else if (appel.commande == "open_path") {
-    auto chemin = texte_argument(appel, "path", erreur);
-    if (!chemin) return (void)appel.repondeur.repondre(ReponseCommande::echec(erreur));
+    auto chemin = texte_argument(appel, "path");
+    if (!chemin) return (void)appel.repondeur.repondre(ReponseCommande::echec(chemin.erreur));
     ouvrir_chemin(*chemin, std::move(appel.repondeur));
   } else if (appel.commande == "reveal_item_in_dir") {
     std::vector<std::string> chemins;

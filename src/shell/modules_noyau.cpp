@@ -187,9 +187,8 @@ ModuleShell module_event() {
                      [compteur = std::make_shared<long>(0)](AppelModule appel, GtkWindow*) {
                        const Json& a = appel.arguments;
                        if (appel.commande == "emit" || appel.commande == "emit_to") {
-                         std::string erreur;
-                         auto evenement = texte_argument(appel, "event", erreur);
-                         if (!evenement) return (void)appel.repondeur.repondre(ReponseCommande::echec(erreur));
+                         auto evenement = texte_argument(appel, "event");
+                         if (!evenement) return (void)appel.repondeur.repondre(ReponseCommande::echec(evenement.erreur));
                          appel.application.emettre(*evenement, a.is_object() && a.contains("payload") ? a["payload"] : Json(nullptr));
                          appel.repondeur.repondre(ReponseCommande::succes());
                        } else if (appel.commande == "listen") {

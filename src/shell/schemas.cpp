@@ -1,6 +1,7 @@
 // Our two schemes: "vestrio://app/…" serves the interface's files and takes the raw-body uploads;
 // "vestrio-fichier://local/<chemin>" serves local files inside the file scope.
 #include "appconfig/permissions.hpp"
+#include "lib/possede_glib.hpp"
 #include "shell/application_interne.hpp"
 #include "shell/cle_invocation.hpp"
 #include "shell/fil_principal.hpp"
@@ -13,22 +14,24 @@
 namespace vestrio {
 namespace {
 
+using OctetsG = Possede<GBytes, g_bytes_unref>;
+using UriG = Possede<GUri, g_uri_unref>;
+
+
 void repondre_octets(WebKitURISchemeRequest* requete, int statut, Octets contenu, const std::string& type,
                      const std::vector<std::pair<std::string, std::string>>& entetes = {}) {
   auto* copie = new Octets(std::move(contenu));
-  GBytes* octets = g_bytes_new_with_free_func(copie->data(), copie->size(),
-                                              +[](gpointer donnees) { delete static_cast<Octets*>(donnees); }, copie);
-  GInputStream* flux = g_memory_input_stream_new_from_bytes(octets);
-  WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(flux, static_cast<gint64>(g_bytes_get_size(octets)));
-  webkit_uri_scheme_response_set_status(reponse, statut, nullptr);
-  webkit_uri_scheme_response_set_content_type(reponse, type.c_str());
+  OctetsG octets(g_bytes_new_with_free_func(copie->data(), copie->size(),
+                                            +[](gpointer donnees) { delete static_cast<Octets*>(donnees); }, copie));
+  ObjetG<GInputStream> flux(g_memory_input_stream_new_from_bytes(octets.get()));
+  ObjetG<WebKitURISchemeResponse> reponse(
+      webkit_uri_scheme_response_new(flux.get(), static_cast<gint64>(g_bytes_get_size(octets.get()))));
+  webkit_uri_scheme_response_set_status(reponse.get(), statut, nullptr);
+  webkit_uri_scheme_response_set_content_type(reponse.get(), type.c_str());
   SoupMessageHeaders* enTetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [nom, valeur] : entetes) soup_message_headers_append(enTetes, nom.c_str(), valeur.c_str());
-  webkit_uri_scheme_response_set_http_headers(reponse, enTetes);
-  webkit_uri_scheme_request_finish_with_response(requete, reponse);
-  g_object_unref(reponse);
-  g_object_unref(flux);
-  g_bytes_unref(octets);
+  webkit_uri_scheme_response_set_http_headers(reponse.get(), enTetes);
+  webkit_uri_scheme_request_finish_with_response(requete, reponse.get());
 }
 
 void repondre_json(WebKitURISchemeRequest* requete, int statut, const ReponseCommande& resultat) {
@@ -37,11 +40,9 @@ void repondre_json(WebKitURISchemeRequest* requete, int statut, const ReponseCom
 }
 
 std::string hote_de(WebKitURISchemeRequest* requete) {
-  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(requete), G_URI_FLAGS_ENCODED, nullptr);
+  UriG uri(g_uri_parse(webkit_uri_scheme_request_get_uri(requete), G_URI_FLAGS_ENCODED, nullptr));
   if (!uri) return {};
-  std::string hote = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-  g_uri_unref(uri);
-  return hote;
+  return g_uri_get_host(uri.get()) ? g_uri_get_host(uri.get()) : "";
 }
 
 std::map<std::string, std::string> entetes_minuscules(WebKitURISchemeRequest* requete) {
@@ -62,15 +63,14 @@ std::map<std::string, std::string> entetes_minuscules(WebKitURISchemeRequest* re
 
 Octets lire_corps(WebKitURISchemeRequest* requete) {
   Octets corps;
-  GInputStream* flux = webkit_uri_scheme_request_get_http_body(requete);
+  ObjetG<GInputStream> flux(webkit_uri_scheme_request_get_http_body(requete));
   if (!flux) return corps;
   std::uint8_t tampon[65536];
   for (;;) {
-    gssize lus = g_input_stream_read(flux, tampon, sizeof tampon, nullptr, nullptr);
+    gssize lus = g_input_stream_read(flux.get(), tampon, sizeof tampon, nullptr, nullptr);
     if (lus <= 0) break;
     corps.insert(corps.end(), tampon, tampon + lus);
   }
-  g_object_unref(flux);
   return corps;
 }
 
@@ -87,13 +87,12 @@ void televerser(Application& application, WebKitURISchemeRequest* requete, std::
     return;
   }
   entetes.erase(cle);
-  char* nom = g_uri_unescape_string(std::string(chemin.substr(prefixe_televersement.size())).c_str(), nullptr);
+  TexteG nom(g_uri_unescape_string(std::string(chemin.substr(prefixe_televersement.size())).c_str(), nullptr));
   if (!nom) {
     repondre_json(requete, 400, ReponseCommande::echec("Nom de commande illisible."));
     return;
   }
-  std::string nom_commande = nom;
-  g_free(nom);
+  std::string nom_commande = nom.get();
   auto* requete_gardee = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(requete));
   auto attente = std::shared_ptr<WebKitURISchemeRequest>(requete_gardee, [](WebKitURISchemeRequest* r) {
     sur_fil_principal([r] { g_object_unref(r); });
@@ -130,40 +129,31 @@ void requete_interface(WebKitURISchemeRequest* requete, gpointer donnees) {
 void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
   auto& application = *static_cast<Application*>(donnees);
   const std::string chemin_code = webkit_uri_scheme_request_get_path(requete);
-  char* decode = g_uri_unescape_string(chemin_code.c_str(), nullptr);
-  const std::string chemin = decode ? decode : "";
-  g_free(decode);
+  const TexteG decode(g_uri_unescape_string(chemin_code.c_str(), nullptr));
+  const std::string chemin = decode ? decode.get() : "";
   if (hote_de(requete) != hote_fichiers || chemin.empty() ||
       !chemin_couvert(chemin, std::span<const std::string>(application.configuration.securite.portee_fichiers))) {
     repondre_octets(requete, 403, {}, "text/plain");
     return;
   }
-  GFile* fichier = g_file_new_for_path(chemin.c_str());
-  GError* erreur = nullptr;
-  GFileInputStream* flux = g_file_read(fichier, nullptr, &erreur);
-  GFileInfo* infos = flux ? g_file_input_stream_query_info(flux, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr) : nullptr;
+  const ObjetG<GFile> fichier(g_file_new_for_path(chemin.c_str()));
+  const ObjetG<GFileInputStream> flux(g_file_read(fichier.get(), nullptr, nullptr));
+  const ObjetG<GFileInfo> infos(
+      flux ? g_file_input_stream_query_info(flux.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr) : nullptr);
   if (!flux || !infos) {
-    if (erreur) g_error_free(erreur);
-    if (flux) g_object_unref(flux);
-    g_object_unref(fichier);
     repondre_octets(requete, 404, {}, "text/plain");
     return;
   }
-  char* type = g_content_type_guess(chemin.c_str(), nullptr, 0, nullptr);
-  char* mime = type ? g_content_type_get_mime_type(type) : nullptr;
-  WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(G_INPUT_STREAM(flux), g_file_info_get_size(infos));
-  webkit_uri_scheme_response_set_content_type(reponse, mime ? mime : "application/octet-stream");
+  const TexteG type(g_content_type_guess(chemin.c_str(), nullptr, 0, nullptr));
+  const TexteG mime(type ? g_content_type_get_mime_type(type.get()) : nullptr);
+  const ObjetG<WebKitURISchemeResponse> reponse(
+      webkit_uri_scheme_response_new(G_INPUT_STREAM(flux.get()), g_file_info_get_size(infos.get())));
+  webkit_uri_scheme_response_set_content_type(reponse.get(), mime ? mime.get() : "application/octet-stream");
   // The interface's pages may also fetch these files, from their own origin only.
   SoupMessageHeaders* enTetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(enTetes, "Access-Control-Allow-Origin", "vestrio://app");
-  webkit_uri_scheme_response_set_http_headers(reponse, enTetes);
-  webkit_uri_scheme_request_finish_with_response(requete, reponse);
-  g_object_unref(reponse);
-  g_free(mime);
-  g_free(type);
-  g_object_unref(infos);
-  g_object_unref(flux);
-  g_object_unref(fichier);
+  webkit_uri_scheme_response_set_http_headers(reponse.get(), enTetes);
+  webkit_uri_scheme_request_finish_with_response(requete, reponse.get());
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Figures of the dispatcher: the cost of one synchronous call, of reading four arguments, and of
 // reading a 15 MiB file through `lire_fichier`. Prints figures; checks nothing.
-#include "lib/aiguiller_commande.hpp"
+#include "app/table_commandes.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "lib/commandes_fichiers.hpp"
-#include "lib/table_commandes.hpp"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "appel.hpp"
 #include "lib/commande.hpp"
-#include "lib/table_commandes.hpp"
+#include "app/table_commandes.hpp"
 #include "outils/environnement.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/aiguiller_commande.hpp"
+#include "app/table_commandes.hpp"
 #include "lib/corps_json.hpp"
 #include "lib/etat.hpp"
 

@@ -1,5 +1,4 @@
 #include "appel.hpp"
-#include "lib/erreur_systeme.hpp"
 #include "outils/environnement.hpp"
 
 #include <gtest/gtest.h>
@@ -42,11 +41,24 @@ TEST_F(CommandeDossier, MarqueRefuseeNeCreeRien) {
 }
 
 TEST_F(CommandeDossier, UnFichierEnTraversDonneLErreurSysteme) {
-  fs::create_directories(propre().parent_path());
-  std::ofstream(propre()) << "x";
-  const auto attendu = "erreur " + texte_erreur_systeme(ENOTDIR);
-  EXPECT_EQ(appeler_json("dossier", "{}").texte(), attendu);
-  EXPECT_EQ(appeler_json("dossier", R"({"marque":"acme"})").texte(), attendu);
+  // Wherever the file stands on the way, creating the folder at its name is what fails.
+  struct Cas {
+    fs::path fichier;
+    const char* corps;
+  };
+  const Cas cas[] = {
+      {propre(), "{}"},
+      {propre(), R"({"marque":"acme"})"},
+      {propre() / "marques", R"({"marque":"acme"})"},
+      {propre() / "marques" / "acme", R"({"marque":"acme"})"},
+  };
+  for (const Cas& c : cas) {
+    fs::remove_all(profil.home() / "Documents");
+    fs::create_directories(c.fichier.parent_path());
+    std::ofstream(c.fichier) << "x";
+    EXPECT_EQ(appeler_json("dossier", c.corps).texte(), "erreur File exists (os error 17)") << c.fichier << " " << c.corps;
+    EXPECT_TRUE(fs::is_regular_file(c.fichier)) << c.fichier;
+  }
 }
 
 TEST_F(CommandeDossier, DocumentsDeclaresPuisProfilPuisCheminRelatif) {

@@ -14,9 +14,9 @@ TEST(Base64, AllerRetourSurToutesLesLongueursCourtes) {
     for (auto& octet : octets) octet = static_cast<std::uint8_t>(hasard());
     const auto texte = encoder_base64(octets);
     EXPECT_EQ(texte.size(), (taille + 2) / 3 * 4);
-    Octets relu;
-    EXPECT_FALSE(decoder_base64(texte, relu)) << taille;
-    EXPECT_EQ(relu, octets) << taille;
+    const auto relu = decoder_base64(texte);
+    ASSERT_TRUE(relu) << taille << " : " << relu.erreur;
+    EXPECT_EQ(*relu, octets) << taille;
   }
   EXPECT_EQ(encoder_base64(std::string_view("\xFB\xFF", 2)), "+/8=");
 }

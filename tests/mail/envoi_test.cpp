@@ -12,9 +12,9 @@ namespace {
 using namespace test;
 
 std::string decode(const std::string& texte) {
-  Octets octets;
-  EXPECT_FALSE(decoder_base64(texte, octets));
-  return std::string(octets.begin(), octets.end());
+  const auto octets = decoder_base64(texte);
+  EXPECT_TRUE(octets) << octets.erreur;
+  return octets ? std::string(octets->begin(), octets->end()) : std::string();
 }
 
 // What Python's email package reads in a message file.

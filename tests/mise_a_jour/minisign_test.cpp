@@ -48,7 +48,8 @@ TEST(Minisign, SignaturesAccepteesEtRefusees) {
        "Le paquet est signé avec une autre clé."},
   };
   for (const auto& [nom, contenu, signature_cas, cle_cas, refus] : cas) {
-    EXPECT_EQ(refus_signature(contenu, signature_cas, cle_cas), refus) << nom;
+    const auto verification = verifier_signature(contenu, signature_cas, cle_cas);
+    EXPECT_EQ(verification ? std::optional<std::string>() : std::optional<std::string>(verification.erreur), refus) << nom;
   }
 }
 

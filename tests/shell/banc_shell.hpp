@@ -64,7 +64,7 @@ inline ResultatScript executer_script(WebKitWebView* vue, const std::string& cor
 }
 
 inline const char* page_test =
-    "<!doctype html><html lang=\"fr\"><head><meta charset=\"UTF-8\"><title>Banc</title></head>"
+    "<!doctype html><html lang=\"fr\"><head><meta charset=\"UTF-8\"></head>"
     "<body><div id=\"root\"></div></body></html>";
 
 // Everything a test may replace; the defaults allow every built-in call and serve one page.

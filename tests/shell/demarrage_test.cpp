@@ -1,5 +1,5 @@
 // Start-up: the configuration thread and the fatal paths with their status 101.
-#include "lib/demarrage.hpp"
+#include "app/demarrage.hpp"
 
 #include <gtest/gtest.h>
 

@@ -45,6 +45,18 @@ TEST(Fenetre, TailleMinimumTitreEtFond) {
   EXPECT_EQ(hauteur, 1000);
 }
 
+TEST(Fenetre, LeTitreSuitCeluiDeLaPage) {
+  BancShell banc;
+  ASSERT_TRUE(banc.pret()) << banc.erreur();
+  // The page's title, then none: the configured title again.
+  for (const char* titre : {"Atelier Lune — Vestrio", "Autre — Vestrio", ""}) {
+    banc.script(std::string("document.title = ") + Json(titre).dump() + "; return true;");
+    const std::string attendu = *titre ? titre : "Vestrio";
+    attendre([&] { return gtk_window_get_title(banc.fenetre()) == attendu; }, std::chrono::seconds(5));
+    EXPECT_EQ(std::string(gtk_window_get_title(banc.fenetre())), attendu) << titre;
+  }
+}
+
 TEST(Fenetre, FichiersLocauxSeulementDansLeDossierPropre) {
   BancShell banc;
   ASSERT_TRUE(banc.pret()) << banc.erreur();

@@ -1,31 +1,8 @@
 #include "shell/mise_a_jour/installer_executable.hpp"
 
-#include "lib/erreur_systeme.hpp"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "lib/ecrire_atomiquement.hpp"
 
 namespace vestrio {
-namespace {
-
-std::string echec(const std::string& action) {
-  return "L'installation de la mise à jour a échoué (" + action + ") : " + texte_erreur_systeme(errno);
-}
-
-bool tout_ecrire(int descripteur, const Octets& contenu) {
-  std::size_t ecrit = 0;
-  while (ecrit < contenu.size()) {
-    const auto n = ::write(descripteur, contenu.data() + ecrit, contenu.size() - ecrit);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    ecrit += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 std::filesystem::path executable_courant() {
   std::error_code erreur;
@@ -36,39 +13,16 @@ std::filesystem::path executable_courant() {
   return chemin;
 }
 
-std::optional<std::string> remplacer_executable(const Octets& contenu, const std::filesystem::path& cible) {
-  if (contenu.empty()) return "Le paquet de mise à jour est vide.";
-  if (cible.empty() || !cible.has_parent_path()) return "L'emplacement du programme est introuvable.";
-  struct stat ancien {};
-  const mode_t mode = ::stat(cible.c_str(), &ancien) == 0 ? (ancien.st_mode & 07777) : 0755;
-
-  std::string modele = (cible.parent_path() / ("." + cible.filename().string() + ".mise-a-jour-XXXXXX")).string();
-  const int descripteur = ::mkostemp(modele.data(), O_CLOEXEC);
-  if (descripteur < 0) return echec("fichier temporaire");
-  const auto abandonner = [&](const std::string& action) {
-    auto texte = echec(action);
-    ::close(descripteur);
-    ::unlink(modele.c_str());
-    return texte;
-  };
-  if (!tout_ecrire(descripteur, contenu)) return abandonner("écriture");
-  if (::fchmod(descripteur, mode) != 0) return abandonner("droits");
-  if (::fsync(descripteur) != 0) return abandonner("synchronisation");
-  if (::close(descripteur) != 0) {
-    auto texte = echec("fermeture");
-    ::unlink(modele.c_str());
-    return texte;
+Resultat<void> remplacer_executable(const Octets& contenu, const std::filesystem::path& cible) {
+  using R = Resultat<void>;
+  if (contenu.empty()) return R::echec("Le paquet de mise à jour est vide.");
+  if (cible.empty() || !cible.has_parent_path()) return R::echec("L'emplacement du programme est introuvable.");
+  // The running program keeps its own permission bits; a missing one gets 0755 less the umask.
+  const std::string_view octets(reinterpret_cast<const char*>(contenu.data()), contenu.size());
+  if (auto ecriture = ecrire_atomiquement(cible, octets, 0755); !ecriture) {
+    return R::echec("L'installation de la mise à jour a échoué : " + ecriture.erreur);
   }
-  if (::rename(modele.c_str(), cible.c_str()) != 0) {
-    auto texte = echec("remplacement");
-    ::unlink(modele.c_str());
-    return texte;
-  }
-  if (const int dossier = ::open(cible.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dossier >= 0) {
-    ::fsync(dossier);
-    ::close(dossier);
-  }
-  return std::nullopt;
+  return R::ok();
 }
 
 }  // namespace vestrio

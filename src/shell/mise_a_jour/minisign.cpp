@@ -105,14 +105,15 @@ std::optional<Signature> lire_signature(std::string_view donnee) {
 
 }  // namespace
 
-std::optional<std::string> refus_signature(const Octets& contenu, std::string_view signature_texte,
-                                           std::string_view cle_texte) {
-  if (!sodium_pret()) return "La vérification des signatures est indisponible.";
+Resultat<void> verifier_signature(const Octets& contenu, std::string_view signature_texte,
+                                  std::string_view cle_texte) {
+  using R = Resultat<void>;
+  if (!sodium_pret()) return R::echec("La vérification des signatures est indisponible.");
   const auto cle = lire_cle(cle_texte);
-  if (!cle) return "La clé publique de mise à jour est illisible.";
+  if (!cle) return R::echec("La clé publique de mise à jour est illisible.");
   const auto signature = lire_signature(signature_texte);
-  if (!signature) return "La signature du paquet est illisible.";
-  if (signature->identifiant != cle->identifiant) return "Le paquet est signé avec une autre clé.";
+  if (!signature) return R::echec("La signature du paquet est illisible.");
+  if (signature->identifiant != cle->identifiant) return R::echec("Le paquet est signé avec une autre clé.");
 
   std::array<unsigned char, crypto_generichash_BYTES_MAX> empreinte{};
   const unsigned char* message = contenu.data();
@@ -123,15 +124,15 @@ std::optional<std::string> refus_signature(const Octets& contenu, std::string_vi
     taille = empreinte.size();
   }
   if (crypto_sign_verify_detached(signature->signature.data(), message, taille, cle->cle.data()) != 0) {
-    return "La signature ne correspond pas au contenu du paquet.";
+    return R::echec("La signature ne correspond pas au contenu du paquet.");
   }
   std::vector<unsigned char> global(signature->signature.begin(), signature->signature.end());
   global.insert(global.end(), signature->commentaire_fiable.begin(), signature->commentaire_fiable.end());
   if (crypto_sign_verify_detached(signature->signature_globale.data(), global.data(), global.size(),
                                   cle->cle.data()) != 0) {
-    return "Le commentaire de confiance de la signature a été modifié.";
+    return R::echec("Le commentaire de confiance de la signature a été modifié.");
   }
-  return std::nullopt;
+  return R::ok();
 }
 
 }  // namespace vestrio

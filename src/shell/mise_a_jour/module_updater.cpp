@@ -127,8 +127,9 @@ Resultat telecharger(const ReglagesUpdater& reglages, std::uint64_t rid, const P
   if (reponse.statut < 200 || reponse.statut >= 300) {
     return {"Le serveur de mise à jour a répondu " + std::to_string(reponse.statut) + ".", nullptr};
   }
-  if (auto refus = refus_signature(reponse.corps, mise_a_jour->offre.signature, reglages.cle_publique)) {
-    return {*refus, nullptr};
+  if (auto verification = verifier_signature(reponse.corps, mise_a_jour->offre.signature, reglages.cle_publique);
+      !verification) {
+    return {verification.erreur, nullptr};
   }
   emettre({{"rid", rid}, {"event", "Finished"}});
   auto paquet = std::make_shared<const Octets>(std::move(reponse.corps));
@@ -138,7 +139,9 @@ Resultat telecharger(const ReglagesUpdater& reglages, std::uint64_t rid, const P
 
 ReponseCommande installer(const ReglagesUpdater& reglages, const std::shared_ptr<const Octets>& paquet) {
   if (!paquet) return ReponseCommande::echec("La mise à jour n'a pas encore été téléchargée.");
-  if (auto refus = remplacer_executable(*paquet, reglages.executable)) return ReponseCommande::echec(*refus);
+  if (auto installation = remplacer_executable(*paquet, reglages.executable); !installation) {
+    return ReponseCommande::echec(installation.erreur);
+  }
   return ReponseCommande::succes(nullptr);
 }
 

@@ -95,6 +95,9 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
   const nom = entreprise?.nom;
   useEffect(() => {
     document.title = `${nom ?? ""}${TITRE_FENETRE}`;
+    return () => {
+      document.title = "Vestrio";
+    };
   }, [nom]);
 
   const etatTouches = useRef({ g: null as number | null });

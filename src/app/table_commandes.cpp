@@ -1,5 +1,6 @@
-#include "lib/table_commandes.hpp"
+#include "app/table_commandes.hpp"
 
+#include "lib/aiguiller_commande.hpp"
 #include "lib/arguments.hpp"
 #include "lib/commande_dossier.hpp"
 #include "lib/commandes_fichiers.hpp"
@@ -111,6 +112,13 @@ const Commande* trouver_commande(std::string_view nom) {
     if (commande->nom == nom) return commande;
   }
   return nullptr;
+}
+
+bool aiguiller_commande(RequeteCommande requete, Etat& etat) {
+  const Commande* commande = trouver_commande(requete.nom);
+  if (!commande) return false;
+  executer_commande(*commande, std::move(requete), etat);
+  return true;
 }
 
 }  // namespace vestrio

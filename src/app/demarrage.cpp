@@ -1,8 +1,8 @@
-#include "lib/demarrage.hpp"
+#include "app/demarrage.hpp"
 
+#include "app/table_commandes.hpp"
 #include "appconfig/fichiers_embarques.hpp"
 #include "appconfig/permissions.hpp"
-#include "lib/aiguiller_commande.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "shell/application.hpp"
 #include "shell/arguments_processus.hpp"
