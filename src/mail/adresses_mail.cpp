@@ -56,24 +56,24 @@ void ajouter_adresses(InternetAddressList* liste, Json& sortie) {
 
 AdresseMail premiere_adresse(const std::string& valeur) {
   initialiser_gmime();
-  Gobjet<InternetAddressList> liste{internet_address_list_parse(nullptr, valeur.c_str())};
-  InternetAddress* premiere = premiere_de_liste(liste.objet);
+  ObjetG<InternetAddressList> liste{internet_address_list_parse(nullptr, valeur.c_str())};
+  InternetAddress* premiere = premiere_de_liste(liste.get());
   return {nom_de(premiere), adresse_de(premiere)};
 }
 
 Json adresses_mail(const std::string& valeur) {
   initialiser_gmime();
   Json liste = Json::array();
-  Gobjet<InternetAddressList> adresses{internet_address_list_parse(nullptr, valeur.c_str())};
-  ajouter_adresses(adresses.objet, liste);
+  ObjetG<InternetAddressList> adresses{internet_address_list_parse(nullptr, valeur.c_str())};
+  ajouter_adresses(adresses.get(), liste);
   return liste;
 }
 
 std::string decoder_nom_adresse(std::string_view brut) {
   initialiser_gmime();
   std::string texte = std::string(brut) + " <adresse@exemple.invalid>";
-  Gobjet<InternetAddressList> liste{internet_address_list_parse(nullptr, texte.c_str())};
-  std::string nom = nom_de(premiere_de_liste(liste.objet));
+  ObjetG<InternetAddressList> liste{internet_address_list_parse(nullptr, texte.c_str())};
+  std::string nom = nom_de(premiere_de_liste(liste.get()));
   return nom.empty() ? utf8_avec_remplacement(brut) : nom;
 }
 

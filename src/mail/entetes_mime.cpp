@@ -96,12 +96,12 @@ std::optional<std::string> parametre_entete(const std::optional<std::string>& va
   const char* trouve = nullptr;
   std::optional<std::string> texte;
   if (disposition) {
-    Gobjet<GMimeContentDisposition> objet{g_mime_content_disposition_parse(nullptr, propre.c_str())};
-    if (objet.objet) trouve = g_mime_content_disposition_get_parameter(objet.objet, nom);
+    ObjetG<GMimeContentDisposition> objet{g_mime_content_disposition_parse(nullptr, propre.c_str())};
+    if (objet.get()) trouve = g_mime_content_disposition_get_parameter(objet.get(), nom);
     if (trouve) texte = utf8_avec_remplacement(trouve);
   } else {
-    Gobjet<GMimeContentType> objet{g_mime_content_type_parse(nullptr, propre.c_str())};
-    if (objet.objet) trouve = g_mime_content_type_get_parameter(objet.objet, nom);
+    ObjetG<GMimeContentType> objet{g_mime_content_type_parse(nullptr, propre.c_str())};
+    if (objet.get()) trouve = g_mime_content_type_get_parameter(objet.get(), nom);
     if (trouve) texte = utf8_avec_remplacement(trouve);
   }
   return texte;
@@ -110,8 +110,8 @@ std::optional<std::string> parametre_entete(const std::optional<std::string>& va
 std::string decoder_texte_entete(std::string_view brut) {
   initialiser_gmime();
   std::string texte(brut);
-  Gchaine decode{g_mime_utils_header_decode_text(nullptr, texte.c_str())};
-  return decode.texte ? decode.valeur() : utf8_avec_remplacement(texte);
+  TexteG decode{g_mime_utils_header_decode_text(nullptr, texte.c_str())};
+  return decode ? utf8_avec_remplacement(decode.get()) : utf8_avec_remplacement(texte);
 }
 
 }  // namespace vestrio

@@ -26,8 +26,8 @@ Json adresses_de(std::string_view bloc, std::string_view nom) {
 std::string identifiant_message(std::string_view bloc) {
   auto id = chercher_entete(bloc, "Message-ID");
   if (!id) return {};
-  Gchaine decode{g_mime_utils_decode_message_id(id->c_str())};
-  return decode.valeur();
+  TexteG decode{g_mime_utils_decode_message_id(id->c_str())};
+  return decode ? utf8_avec_remplacement(decode.get()) : std::string();
 }
 
 // The last identifier of the References header.

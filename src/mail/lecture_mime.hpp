@@ -7,7 +7,7 @@
 
 #include "lib/reponse_commande.hpp"
 #include "mail/message_mime.hpp"
-#include "mail/resultat.hpp"
+#include "lib/resultat.hpp"
 
 #include <cstdint>
 #include <string>

@@ -41,9 +41,9 @@ void verifier_lecture(const BoiteTest& boite, std::uint32_t uid, const nlohmann:
     auto telecharge = mail_piece(boite.cle, "INBOX", uid, index);
     ASSERT_TRUE(telecharge.ok) << nom << " " << index << " : " << telecharge.erreur;
     EXPECT_EQ(telecharge.valeur.get<std::string>(), contenu) << nom << " " << index;
-    Octets octets;
-    ASSERT_FALSE(decoder_base64(contenu, octets)) << nom << " " << index;
-    EXPECT_EQ(piece["taille"].get<std::uint64_t>(), octets.size()) << nom << " " << index;
+    auto octets = decoder_base64(contenu);
+    ASSERT_TRUE(octets) << nom << " " << index << " : " << octets.erreur;
+    EXPECT_EQ(piece["taille"].get<std::uint64_t>(), octets->size()) << nom << " " << index;
   }
   EXPECT_EQ(mail_piece(boite.cle, "INBOX", uid, pieces.size()).erreur, "Pièce jointe introuvable.") << nom;
 }
