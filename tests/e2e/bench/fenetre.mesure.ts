@@ -58,8 +58,13 @@ async function ouvrirRecherche(d: WebDriver, page: string): Promise<string> {
   return xpath(texte(`Aller à ${page}`));
 }
 
+// VESTRIO_CACHE_SHADERS=DIR keeps Mesa's shader cache in DIR across runs (the test harness turns it
+// off), as on a user's machine after the first start.
+const cacheShaders = process.env.VESTRIO_CACHE_SHADERS;
+const environnement: Record<string, string> = cacheShaders ? { MESA_SHADER_CACHE_DISABLE: "false", MESA_SHADER_CACHE_DIR: cacheShaders } : {};
+
 async function unTour(): Promise<Map<Etape, Chiffres>> {
-  const vestrio = await demarrerVestrio();
+  const vestrio = await demarrerVestrio({ environnement });
   const d = vestrio.driver;
   const chiffres = new Map<Etape, Chiffres>();
   try {
