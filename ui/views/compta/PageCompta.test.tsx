@@ -106,6 +106,22 @@ describe("onglets de la page finances", () => {
     expect(autre.container.querySelector(".page-corps")?.textContent).toBe("");
   });
 
+  // tab, tables read when it opens: a tab not built yet reads none
+  test.each([
+    ["synthese", []],
+    ["depenses", []],
+    ["banque", []],
+    ["ventes", ["ventes"]],
+    ["factures", ["finances_reglages"]],
+  ])("l'onglet %s lit %j en s'ouvrant", async (ouvrir, attendues) => {
+    const client = faux.courant!.base as { from(table: string): unknown };
+    const lues = vi.spyOn(client, "from");
+    rendre(ouvrir);
+    await act(async () => {});
+    expect([...new Set(lues.mock.calls.map(([table]) => table))].sort()).toEqual(attendues);
+    lues.mockRestore();
+  });
+
   test("relances actives : l'entrée du menu le dit", async () => {
     f().tables.finances_reglages = [{ entreprise_id: "e1", relances_actif: true, relances_etapes: [] }];
     rendre("factures");

@@ -8,7 +8,6 @@ import { useContexte, useIntention } from "../../kit/contexte";
 import { MenuActions } from "../../kit/MenuActions";
 import { toast } from "../../kit/toast";
 import { Vide } from "../../kit/Vide";
-import { useLignes } from "../../donnees/useLignes";
 import { dansPeriode, jourDe } from "../../ventes/finances";
 import { TYPES_DOC, type DocumentVente, type TypeDoc } from "../../ventes/documents";
 import { useLignesEntieres } from "../../ventes/lignesEntieres";
@@ -54,20 +53,15 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const [periode, setPeriode] = usePeriode("annee", "finances", PERIODES_FINANCES);
   const precedente = useMemo(() => periodePrecedente(periode), [periode]);
 
-  const ventes = useLignesEntieres<Vente>("ventes", id, { ordre: "date", desc: true });
-  const factures = useLignesEntieres<DocumentVente>("factures", id, { ordre: "date_emission", desc: true });
-  useLignesEntieres("depenses", id, { ordre: "date", desc: true });
-  useLignesEntieres("versements_recus", id, { ordre: "recu_le", unique: "cle" });
-  useLignesEntieres("versements_prevus", id, { ordre: "date", unique: null });
-  useLignesEntieres("charges_fixes", id);
-  useLignesEntieres("factures_modeles", id, { ordre: "nom" });
-  useLignesEntieres("relances", id, { ordre: "created_at", desc: true });
-  useLignes("connexions", id);
-  const { reglages } = useReglages();
-
   const [edition, setEdition] = useState<Edition | null>(null);
   const [formulaire, setFormulaire] = useState<Formulaire | null>(null);
   const [aOuvrir, setAOuvrir] = useState<{ id: string; relancer: boolean } | null>(null);
+
+  // Each table is read only once something on screen needs it: the sales for the online sales tab,
+  // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
+  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" ? id : null, { ordre: "date", desc: true });
+  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir ? id : null, { ordre: "date_emission", desc: true });
+  const { reglages } = useReglages(onglet === "factures");
 
   const nouveauDocument = async (type: TypeDoc, valeurs: Record<string, unknown> = {}, recurrente = false) => {
     const { document, erreur } = await preparerDocument(entreprise, type, valeurs);

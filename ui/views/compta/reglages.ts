@@ -27,9 +27,10 @@ export function reglagesAvecDefauts(ligne: Partial<Record<keyof ReglagesFinances
   };
 }
 
-export function useReglages() {
+/** The settings, read only while `lire` holds (a view that shows none of them passes false). */
+export function useReglages(lire = true) {
   const { entreprise } = useContexte();
-  const { lignes, charge } = useLignes<Record<string, unknown>>("finances_reglages", entreprise?.id);
+  const { lignes, charge } = useLignes<Record<string, unknown>>("finances_reglages", lire ? entreprise?.id : null);
   const ligne = lignes[0];
   const reglages = reglagesAvecDefauts(ligne);
   const enregistrer = async (patch: Partial<ReglagesFinances>) => {

@@ -1,0 +1,119 @@
+// What runs inside the program's page during a measure: a click, the wait for the screen it brings,
+// a heartbeat that sees how long the main thread stays busy, the requests the step made, and the same
+// requests sent again alone with fetch.
+import type { WebDriver } from "selenium-webdriver";
+
+export interface Requete {
+  url: string;
+  debut: number;
+  fin: number;
+}
+
+export interface MesurePage {
+  /** From the click to the first frame that shows the awaited element, in ms. */
+  ecran: number;
+  /** The longest main-thread stall seen from the click to the end of the settling time, in ms. */
+  plusLongueTache: number;
+  /** Long tasks the browser itself reported (empty where it does not report them). */
+  tachesLongues: number[];
+  requetes: Requete[];
+  /** The stalls over 50 ms, [start, end] from the click. */
+  arrets: [number, number][];
+  /** Everything the page fetched meanwhile (its own modules too), from the click. */
+  ressources: Requete[];
+}
+
+// Arguments: the XPath of what to click, the XPath of what shows the screen is there, the settling
+// time after it shows. The heartbeat is a chain of 4 ms timers: the largest gap between two beats,
+// less the beat itself, is the longest time the page could not run anything.
+const SCRIPT_MESURE = `
+const [cible, attendu, apres, fini] = arguments;
+const trouver = (x) => document.evaluate(x, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
+const montre = (e) => !!e && e.getClientRects().length > 0;
+let dernier = performance.now(), pire = 0, actif = true;
+const arrets = [];
+const battre = () => {
+  const t = performance.now();
+  pire = Math.max(pire, t - dernier - 4);
+  if (t - dernier > 54) arrets.push([dernier - debut, t - debut]);
+  dernier = t;
+  if (actif) setTimeout(battre, 4);
+};
+const longues = [];
+let observateur = null;
+if ((PerformanceObserver.supportedEntryTypes || []).includes("longtask")) {
+  observateur = new PerformanceObserver((l) => longues.push(...l.getEntries().map((e) => e.duration)));
+  observateur.observe({ type: "longtask" });
+}
+const element = trouver(cible);
+if (!element) { fini({ erreur: "rien à cliquer : " + cible }); return; }
+const debut = performance.now();
+setTimeout(battre, 4);
+element.click();
+const limite = debut + 30000;
+const guetter = () => {
+  const t = performance.now();
+  if (montre(trouver(attendu))) {
+    setTimeout(() => {
+      actif = false;
+      if (observateur) observateur.disconnect();
+      const ressources = performance.getEntriesByType("resource")
+        .filter((r) => r.startTime >= debut)
+        .map((r) => ({ url: r.name, debut: r.startTime - debut, fin: r.responseEnd - debut }));
+      const requetes = ressources.filter((r) => r.url.includes(":54321/"));
+      fini({ ecran: t - debut, plusLongueTache: pire, tachesLongues: longues, requetes, arrets, ressources });
+    }, apres);
+  } else if (t > limite) {
+    fini({ erreur: "l'écran attendu ne vient pas : " + attendu });
+  } else requestAnimationFrame(guetter);
+};
+requestAnimationFrame(guetter);
+`;
+
+export async function preparerPage(d: WebDriver): Promise<void> {
+  await d.manage().setTimeouts({ script: 60_000 });
+  await d.executeScript("performance.setResourceTimingBufferSize(100000);");
+}
+
+export async function mesurerClic(d: WebDriver, cible: string, attendu: string, apresMs: number): Promise<MesurePage> {
+  const r = (await d.executeAsyncScript(SCRIPT_MESURE, cible, attendu, apresMs)) as MesurePage & { erreur?: string };
+  if (r.erreur) throw new Error(r.erreur);
+  return r;
+}
+
+// Sends the given requests again, all at once as the page does, with the signed-in session's token;
+// the sign-in request is sent again with the same credentials. Resource timing gives no method nor
+// body: the other POST requests (remote procedures) are left out and counted.
+const SCRIPT_REJOUER = `
+const [urls, cle, identifiants, fini] = arguments;
+const session = JSON.parse(localStorage.getItem("brenmoor-session") || "null");
+const entetes = { apikey: cle, authorization: "Bearer " + (session ? session.access_token : cle) };
+let laissees = 0;
+const envois = [];
+for (const url of urls) {
+  if (url.includes("/auth/v1/token")) {
+    envois.push(fetch(url, { method: "POST", headers: { apikey: cle, "content-type": "application/json" }, body: JSON.stringify(identifiants) }));
+  } else if (url.includes("/rest/v1/rpc/") || url.includes("/auth/v1/logout")) {
+    laissees++;
+  } else {
+    envois.push(fetch(url, { headers: entetes, cache: "no-store" }));
+  }
+}
+const debut = performance.now();
+Promise.all(envois.map((p) => p.then((r) => r.arrayBuffer())))
+  .then(() => fini({ duree: performance.now() - debut, envoyees: envois.length, laissees }),
+        (e) => fini({ erreur: String(e) }));
+`;
+
+export async function rejouer(
+  d: WebDriver,
+  requetes: Requete[],
+  cle: string,
+  identifiants: { email: string; password: string },
+): Promise<{ duree: number; envoyees: number; laissees: number }> {
+  const r = (await d.executeAsyncScript(SCRIPT_REJOUER, requetes.map((q) => q.url), cle, identifiants)) as {
+    duree: number; envoyees: number; laissees: number; erreur?: string;
+  };
+  if (r.erreur) throw new Error(r.erreur);
+  return r;
+}
