@@ -3,6 +3,7 @@
 import { describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
 import { By, type WebDriver } from "selenium-webdriver";
+import { classe } from "./outils/miseEnPage";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 
 // The titles of the program's visible top-level windows, read from the X server.
@@ -40,13 +41,13 @@ describe("le titre de la fenêtre", () => {
        window.__VESTRIO__.invoke("plugin:window|title", {}).then(fini, (ko) => fini(String(ko)));`,
     )).toBe("Pelvarin — Vestrio");
 
-    await (await d.findElement(By.css(".entete-compte > button"))).click();
+    await (await d.findElement(By.css(`${classe("entete-compte")} > button`))).click();
     await (await attendre(d, "Changer d'entreprise")).click();
-    await d.wait(async () => (await d.findElements(By.css("button.carte-entreprise"))).length > 0, 10_000, "pas de choix d'entreprise");
+    await d.wait(async () => (await d.findElements(By.css(`button${classe("carte-entreprise")}`))).length > 0, 10_000, "pas de choix d'entreprise");
     await attendreTitre(d, "Vestrio");
     expect(titresFenetres()).not.toContain("Pelvarin — Vestrio");
 
-    await (await d.findElement(By.css("button.carte-entreprise"))).click();
+    await (await d.findElement(By.css(`button${classe("carte-entreprise")}`))).click();
     await attendreTitre(d, "Pelvarin — Vestrio");
   });
 });
