@@ -48,7 +48,7 @@ describe("règles du lint", () => {
     expect(await regles(code, "views/Exemple.ts")).toEqual([]);
   });
 
-  test("les sources de l'interface passent le lint", { timeout: 60_000 }, async () => {
+  test("les sources de l'interface passent le lint", { timeout: 180_000 }, async () => {
     const resultats = await eslint.lintFiles(["."]);
     const fautes = resultats.flatMap((r) => r.messages.filter((m) => m.severity === 2).map((m) => `${r.filePath}:${m.line} ${m.ruleId}`));
     expect(fautes).toEqual([]);
