@@ -43,9 +43,8 @@ Json lire_fichier_test() {
   return json.is_object() ? json : Json::object();
 }
 
-Echec ecrire_fichier_test(const Json& json) {
-  if (auto ecriture = ecrire_atomiquement(fichier_test, json.dump(), 0600); !ecriture) return ecriture.erreur;
-  return std::nullopt;
+Resultat<void> ecrire_fichier_test(const Json& json) {
+  return ecrire_atomiquement(fichier_test, json.dump(), 0600);
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ std::optional<std::string> lire_mot_de_passe(const std::string& utilisateur) {
   return mot_de_passe;
 }
 
-Echec ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe) {
+Resultat<void> ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe) {
   {
     std::lock_guard garde(verrou_fichier);
     if (!fichier_test.empty()) {
@@ -89,25 +88,25 @@ Echec ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot
   gboolean ok = secret_password_store_sync(schema_trousseau(), SECRET_COLLECTION_DEFAULT, libelle.c_str(),
                                            mot_de_passe.c_str(), nullptr, &erreur, "service", kService, "user",
                                            utilisateur.c_str(), nullptr);
-  if (!ok || erreur) return message_erreur(erreur);
-  return std::nullopt;
+  if (!ok || erreur) return Resultat<void>::echec(message_erreur(erreur));
+  return Resultat<void>::ok();
 }
 
-Echec effacer_mot_de_passe(const std::string& utilisateur) {
+Resultat<void> effacer_mot_de_passe(const std::string& utilisateur) {
   {
     std::lock_guard garde(verrou_fichier);
     if (!fichier_test.empty()) {
       Json json = lire_fichier_test();
-      if (json.erase(utilisateur) == 0) return std::string("Aucune entrée");
+      if (json.erase(utilisateur) == 0) return Resultat<void>::echec("Aucune entrée");
       return ecrire_fichier_test(json);
     }
   }
   GError* erreur = nullptr;
   gboolean efface = secret_password_clear_sync(schema_trousseau(), nullptr, &erreur, "service", kService, "user",
                                                utilisateur.c_str(), nullptr);
-  if (erreur) return message_erreur(erreur);
-  if (!efface) return std::string("Aucune entrée");
-  return std::nullopt;
+  if (erreur) return Resultat<void>::echec(message_erreur(erreur));
+  if (!efface) return Resultat<void>::echec("Aucune entrée");
+  return Resultat<void>::ok();
 }
 
 }  // namespace vestrio
