@@ -61,34 +61,34 @@ ReponseCommande verifier(const ReglagesUpdater& reglages) {
   std::string derniere_erreur;
   for (const auto& endpoint : reglages.endpoints) {
     const auto reponse = obtenir_https(endpoint, {reglages.fichier_ac, kTailleMaxManifeste, {}, {}});
-    if (!reponse.erreur.empty()) {
+    if (!reponse) {
       derniere_erreur = reponse.erreur;
       continue;
     }
-    if (reponse.statut == 204) return ReponseCommande::succes(nullptr);
-    if (reponse.statut < 200 || reponse.statut >= 300) {
-      derniere_erreur = "Le serveur de mise à jour a répondu " + std::to_string(reponse.statut) + ".";
+    if (reponse->statut == 204) return ReponseCommande::succes(nullptr);
+    if (reponse->statut < 200 || reponse->statut >= 300) {
+      derniere_erreur = "Le serveur de mise à jour a répondu " + std::to_string(reponse->statut) + ".";
       continue;
     }
-    const auto manifeste = Json::parse(reponse.corps.begin(), reponse.corps.end(), nullptr, false);
+    const auto manifeste = Json::parse(reponse->corps.begin(), reponse->corps.end(), nullptr, false);
     if (manifeste.is_discarded()) {
       derniere_erreur = "Le manifeste de mise à jour n'est pas du JSON valide.";
       continue;
     }
     auto lecture = lire_manifeste(manifeste, reglages.version_courante, reglages.plateforme);
-    if (!lecture.erreur.empty()) {
+    if (!lecture) {
       derniere_erreur = lecture.erreur;
       continue;
     }
-    if (!lecture.mise_a_jour) return ReponseCommande::succes(nullptr);
-    const auto& offre = *lecture.mise_a_jour;
+    if (!*lecture) return ReponseCommande::succes(nullptr);
+    const auto& offre = **lecture;
     Json reponse_check = {{"rid", 0},
                           {"currentVersion", reglages.version_courante},
                           {"version", offre.version},
                           {"date", optionnel(offre.date)},
                           {"body", optionnel(offre.notes)},
                           {"rawJson", offre.brut}};
-    reponse_check["rid"] = retenir(std::move(*lecture.mise_a_jour));
+    reponse_check["rid"] = retenir(std::move(**lecture));
     return ReponseCommande::succes(std::move(reponse_check));
   }
   return ReponseCommande::echec(derniere_erreur);
@@ -123,16 +123,16 @@ Resultat telecharger(const ReglagesUpdater& reglages, std::uint64_t rid, const P
     emettre({{"rid", rid}, {"event", "Progress"}, {"data", {{"chunkLength", taille}}}});
   };
   auto reponse = obtenir_https(mise_a_jour->offre.url, options);
-  if (!reponse.erreur.empty()) return {reponse.erreur, nullptr};
-  if (reponse.statut < 200 || reponse.statut >= 300) {
-    return {"Le serveur de mise à jour a répondu " + std::to_string(reponse.statut) + ".", nullptr};
+  if (!reponse) return {reponse.erreur, nullptr};
+  if (reponse->statut < 200 || reponse->statut >= 300) {
+    return {"Le serveur de mise à jour a répondu " + std::to_string(reponse->statut) + ".", nullptr};
   }
-  if (auto verification = verifier_signature(reponse.corps, mise_a_jour->offre.signature, reglages.cle_publique);
+  if (auto verification = verifier_signature(reponse->corps, mise_a_jour->offre.signature, reglages.cle_publique);
       !verification) {
     return {verification.erreur, nullptr};
   }
   emettre({{"rid", rid}, {"event", "Finished"}});
-  auto paquet = std::make_shared<const Octets>(std::move(reponse.corps));
+  auto paquet = std::make_shared<const Octets>(std::move(reponse->corps));
   garder_paquet(rid, paquet);
   return {{}, paquet};
 }
