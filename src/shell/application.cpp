@@ -40,22 +40,16 @@ struct DossiersVue {
 };
 
 // The web view keeps its storage under the application data folder, the same for every version.
-std::optional<DossiersVue> dossiers_vue(std::string& erreur) {
+Resultat<DossiersVue> dossiers_vue() {
   auto base = dossier_donnees_application();
-  if (!base) {
-    erreur = "le dossier de données de l'application est introuvable";
-    return std::nullopt;
-  }
+  if (!base) return Resultat<DossiersVue>::echec("le dossier de données de l'application est introuvable");
   DossiersVue dossiers{(*base / "webview" / "donnees").string(), (*base / "webview" / "cache").string()};
   for (const auto& dossier : {dossiers.donnees, dossiers.cache}) {
     std::error_code code;
     std::filesystem::create_directories(dossier, code);
-    if (code) {
-      erreur = "le dossier " + dossier + " ne peut pas être créé : " + code.message();
-      return std::nullopt;
-    }
+    if (code) return Resultat<DossiersVue>::echec("le dossier " + dossier + " ne peut pas être créé : " + code.message());
   }
-  return dossiers;
+  return Resultat<DossiersVue>::ok(std::move(dossiers));
 }
 
 void appliquer_reglages_fenetre(Application& application, const ReglagesFenetre& reglages) {
@@ -95,13 +89,13 @@ WebKitWebView* creer_vue(Application& application) {
 
 }  // namespace
 
-ResultatConstruction construire_application(Constructeur constructeur, const Configuration& configuration,
-                                            ServicesShell services, OptionsApplication options) {
-  if (!gtk_init_check(nullptr, nullptr)) return {nullptr, "l'affichage ne peut pas être ouvert"};
-  if (configuration.fenetres.empty()) return {nullptr, "la configuration ne déclare aucune fenêtre"};
-  std::string erreur;
-  auto dossiers = dossiers_vue(erreur);
-  if (!dossiers) return {nullptr, erreur};
+Resultat<std::shared_ptr<Application>> construire_application(Constructeur constructeur, const Configuration& configuration,
+                                                              ServicesShell services, OptionsApplication options) {
+  using R = Resultat<std::shared_ptr<Application>>;
+  if (!gtk_init_check(nullptr, nullptr)) return R::echec("l'affichage ne peut pas être ouvert");
+  if (configuration.fenetres.empty()) return R::echec("la configuration ne déclare aucune fenêtre");
+  auto dossiers = dossiers_vue();
+  if (!dossiers) return R::echec(dossiers.erreur);
 
   auto application = std::make_shared<Application>();
   application->cle = std::move(constructeur.cle);
@@ -148,7 +142,7 @@ ResultatConstruction construire_application(Constructeur constructeur, const Con
   webkit_web_view_load_uri(application->vue, (std::string(racine_interface) + reglages.page).c_str());
   gtk_widget_show_all(GTK_WIDGET(application->fenetre));
   gtk_window_present(application->fenetre);
-  return {std::move(application), {}};
+  return R::ok(std::move(application));
 }
 
 void executer_boucle(Application& application) {
