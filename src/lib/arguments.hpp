@@ -36,9 +36,9 @@ struct Argument {
   Resultat<T> lire(RequeteCommande& requete, Etat&) const {
     auto valeur = valeur_argument(requete, cle, true);
     if (!valeur) return Resultat<T>::echec(std::move(valeur.erreur));
-    T lu{};
-    if (auto raison = lire_json(**valeur, lu)) return Resultat<T>::echec(erreur_argument(cle, requete.nom, *raison));
-    return Resultat<T>::ok(std::move(lu));
+    auto lu = lire_json<T>(**valeur);
+    if (!lu) return Resultat<T>::echec(erreur_argument(cle, requete.nom, lu.erreur));
+    return lu;
   }
 };
 
@@ -50,11 +50,10 @@ struct Argument<std::optional<T>> {
   Resultat<Type> lire(RequeteCommande& requete, Etat&) const {
     auto valeur = valeur_argument(requete, cle, false);
     if (!valeur) return Resultat<Type>::echec(std::move(valeur.erreur));
-    Type lu;
-    if (*valeur) {
-      if (auto raison = lire_json(**valeur, lu)) return Resultat<Type>::echec(erreur_argument(cle, requete.nom, *raison));
-    }
-    return Resultat<Type>::ok(std::move(lu));
+    if (!*valeur) return Resultat<Type>::ok(std::nullopt);
+    auto lu = lire_json<Type>(**valeur);
+    if (!lu) return Resultat<Type>::echec(erreur_argument(cle, requete.nom, lu.erreur));
+    return lu;
   }
 };
 
