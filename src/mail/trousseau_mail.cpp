@@ -1,6 +1,7 @@
 #include "mail/trousseau_mail.hpp"
 
 #include "lib/ecrire_atomiquement.hpp"
+#include "lib/possede_glib.hpp"
 #include "lib/reponse_commande.hpp"
 
 #include <libsecret/secret.h>
@@ -28,10 +29,10 @@ const SecretSchema* schema_trousseau() {
 std::mutex verrou_fichier;
 std::filesystem::path fichier_test;
 
-std::string message_erreur(GError* erreur) {
-  std::string texte = erreur && erreur->message ? erreur->message : "erreur inconnue";
-  if (erreur) g_error_free(erreur);
-  return texte;
+using SecretG = Possede<gchar, secret_password_free>;
+
+std::string message_erreur(const ErreurG& erreur) {
+  return erreur && erreur->message ? erreur->message : "erreur inconnue";
 }
 
 Json lire_fichier_test() {
@@ -64,14 +65,12 @@ std::optional<std::string> lire_mot_de_passe(const std::string& utilisateur) {
       return trouve->get<std::string>();
     }
   }
-  GError* erreur = nullptr;
-  gchar* secret = secret_password_lookup_sync(schema_trousseau(), nullptr, &erreur, "service", kService, "user",
-                                              utilisateur.c_str(), nullptr);
-  if (erreur) g_error_free(erreur);
+  GError* brute = nullptr;
+  const SecretG secret(secret_password_lookup_sync(schema_trousseau(), nullptr, &brute, "service", kService, "user",
+                                                   utilisateur.c_str(), nullptr));
+  const ErreurG erreur(brute);
   if (!secret) return std::nullopt;
-  std::string mot_de_passe = secret;
-  secret_password_free(secret);
-  return mot_de_passe;
+  return std::string(secret.get());
 }
 
 Resultat<void> ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe) {
@@ -83,11 +82,12 @@ Resultat<void> ecrire_mot_de_passe(const std::string& utilisateur, const std::st
       return ecrire_fichier_test(json);
     }
   }
-  GError* erreur = nullptr;
+  GError* brute = nullptr;
   std::string libelle = utilisateur + "." + kService;
   gboolean ok = secret_password_store_sync(schema_trousseau(), SECRET_COLLECTION_DEFAULT, libelle.c_str(),
-                                           mot_de_passe.c_str(), nullptr, &erreur, "service", kService, "user",
+                                           mot_de_passe.c_str(), nullptr, &brute, "service", kService, "user",
                                            utilisateur.c_str(), nullptr);
+  const ErreurG erreur(brute);
   if (!ok || erreur) return Resultat<void>::echec(message_erreur(erreur));
   return Resultat<void>::ok();
 }
@@ -101,9 +101,10 @@ Resultat<void> effacer_mot_de_passe(const std::string& utilisateur) {
       return ecrire_fichier_test(json);
     }
   }
-  GError* erreur = nullptr;
-  gboolean efface = secret_password_clear_sync(schema_trousseau(), nullptr, &erreur, "service", kService, "user",
+  GError* brute = nullptr;
+  gboolean efface = secret_password_clear_sync(schema_trousseau(), nullptr, &brute, "service", kService, "user",
                                                utilisateur.c_str(), nullptr);
+  const ErreurG erreur(brute);
   if (erreur) return Resultat<void>::echec(message_erreur(erreur));
   if (!efface) return Resultat<void>::echec("Aucune entrée");
   return Resultat<void>::ok();
