@@ -94,9 +94,9 @@ void run() {
   };
   services.servir = servir_fichier_interface;
   auto construction = construire_application(std::move(constructeur), *configuration, std::move(services), options);
-  if (!construction.application) arret_fatal("Vestrio n'a pas pu démarrer", construction.erreur);
+  if (!construction) arret_fatal("Vestrio n'a pas pu démarrer", construction.erreur);
   // 7. The event loop, until the window closes.
-  executer_boucle(*construction.application);
+  executer_boucle(**construction);
 }
 
 }  // namespace vestrio

@@ -29,45 +29,37 @@ std::string erreur_argument(std::string_view cle, std::string_view commande, std
   return texte;
 }
 
-std::optional<std::string> valeur_argument(const RequeteCommande& requete, std::string_view cle, bool requis,
-                                           const Json*& valeur) {
-  valeur = nullptr;
+Resultat<const Json*> valeur_argument(const RequeteCommande& requete, std::string_view cle, bool requis) {
+  using R = Resultat<const Json*>;
   const Json* corps = std::get_if<Json>(&requete.corps);
   if (!corps) {
-    return erreur_argument(cle, requete.nom,
-                           "command " + requete.nom + " expected a value for key " + std::string(cle) +
-                               " but the IPC call used a bytes payload");
+    return R::echec(erreur_argument(cle, requete.nom,
+                                    "command " + requete.nom + " expected a value for key " + std::string(cle) +
+                                        " but the IPC call used a bytes payload"));
   }
   if (corps->is_object()) {
-    if (const auto trouve = corps->find(std::string(cle)); trouve != corps->end()) {
-      valeur = &*trouve;
-      return std::nullopt;
-    }
+    if (const auto trouve = corps->find(std::string(cle)); trouve != corps->end()) return R::ok(&*trouve);
   }
-  if (!requis) return std::nullopt;
-  return erreur_argument(cle, requete.nom, "command " + requete.nom + " missing required key " + std::string(cle));
+  if (!requis) return R::ok(nullptr);
+  return R::echec(erreur_argument(cle, requete.nom, "command " + requete.nom + " missing required key " + std::string(cle)));
 }
 
 namespace lecteurs {
 
-std::optional<std::string> CorpsOctets::lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const {
+Resultat<Octets> CorpsOctets::lire(RequeteCommande& requete, Etat&) const {
   auto* octets = std::get_if<Octets>(&requete.corps);
-  if (!octets) return "Fichier vide";
-  sortie = std::move(*octets);
-  return std::nullopt;
+  if (!octets) return Resultat<Octets>::echec("Fichier vide");
+  return Resultat<Octets>::ok(std::move(*octets));
 }
 
-std::optional<std::string> Entete::lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const {
+Resultat<std::string> Entete::lire(RequeteCommande& requete, Etat&) const {
   auto valeur = entete_visible(requete, nom);
-  if (!valeur) return std::string(nom) + " manquant";
-  sortie = std::move(valeur);
-  return std::nullopt;
+  if (!valeur) return Resultat<std::string>::echec(std::string(nom) + " manquant");
+  return Resultat<std::string>::ok(std::move(*valeur));
 }
 
-std::optional<std::string> EnteteOptionnel::lire(RequeteCommande& requete, Etat&,
-                                                 std::optional<Type>& sortie) const {
-  sortie = entete_visible(requete, nom);
-  return std::nullopt;
+Resultat<std::optional<std::string>> EnteteOptionnel::lire(RequeteCommande& requete, Etat&) const {
+  return Resultat<std::optional<std::string>>::ok(entete_visible(requete, nom));
 }
 
 }  // namespace lecteurs

@@ -4,6 +4,7 @@
 #include "lib/etat.hpp"
 #include "lib/lecture_json.hpp"
 #include "lib/requete_commande.hpp"
+#include "lib/resultat.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -18,13 +19,12 @@ namespace vestrio {
 std::string erreur_argument(std::string_view cle, std::string_view commande, std::string_view raison);
 
 // The JSON value under `cle` in the request's body, or the refusal: a raw body refuses every
-// JSON argument; a body without the key refuses a required argument and gives nothing for an
-// optional one.
-std::optional<std::string> valeur_argument(const RequeteCommande& requete, std::string_view cle, bool requis,
-                                           const Json*& valeur);
+// JSON argument; a body without the key refuses a required argument and gives a null pointer for
+// an optional one.
+Resultat<const Json*> valeur_argument(const RequeteCommande& requete, std::string_view cle, bool requis);
 
-// One reader per argument kind, as the rows of the command table name them. A reader fills its
-// value from the request, or gives the whole text of the refusal that the call is then answered with.
+// One reader per argument kind, as the rows of the command table name them. A reader gives its
+// value from the request, or the whole text of the refusal that the call is then answered with.
 namespace lecteurs {
 
 // A JSON argument of kind T: text, u32, u64, boolean, list of texts, a record, or their optional forms.
@@ -33,13 +33,12 @@ struct Argument {
   using Type = T;
   std::string_view cle;
 
-  std::optional<std::string> lire(RequeteCommande& requete, Etat&, std::optional<T>& sortie) const {
-    const Json* valeur = nullptr;
-    if (auto refus = valeur_argument(requete, cle, true, valeur)) return refus;
-    T lu{};
-    if (auto raison = lire_json(*valeur, lu)) return erreur_argument(cle, requete.nom, *raison);
-    sortie = std::move(lu);
-    return std::nullopt;
+  Resultat<T> lire(RequeteCommande& requete, Etat&) const {
+    auto valeur = valeur_argument(requete, cle, true);
+    if (!valeur) return Resultat<T>::echec(std::move(valeur.erreur));
+    auto lu = lire_json<T>(**valeur);
+    if (!lu) return Resultat<T>::echec(erreur_argument(cle, requete.nom, lu.erreur));
+    return lu;
   }
 };
 
@@ -48,15 +47,13 @@ struct Argument<std::optional<T>> {
   using Type = std::optional<T>;
   std::string_view cle;
 
-  std::optional<std::string> lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const {
-    const Json* valeur = nullptr;
-    if (auto refus = valeur_argument(requete, cle, false, valeur)) return refus;
-    Type lu;
-    if (valeur) {
-      if (auto raison = lire_json(*valeur, lu)) return erreur_argument(cle, requete.nom, *raison);
-    }
-    sortie = std::move(lu);
-    return std::nullopt;
+  Resultat<Type> lire(RequeteCommande& requete, Etat&) const {
+    auto valeur = valeur_argument(requete, cle, false);
+    if (!valeur) return Resultat<Type>::echec(std::move(valeur.erreur));
+    if (!*valeur) return Resultat<Type>::ok(std::nullopt);
+    auto lu = lire_json<Type>(**valeur);
+    if (!lu) return Resultat<Type>::echec(erreur_argument(cle, requete.nom, lu.erreur));
+    return lu;
   }
 };
 
@@ -73,25 +70,19 @@ using ArgumentEnregistrement = Argument<Enregistrement>;
 // The shared state, taken by type, never from the body.
 struct EtatPartage {
   using Type = std::reference_wrapper<Etat>;
-  std::optional<std::string> lire(RequeteCommande&, Etat& etat, std::optional<Type>& sortie) const {
-    sortie = std::ref(etat);
-    return std::nullopt;
-  }
+  Resultat<Type> lire(RequeteCommande&, Etat& etat) const { return Resultat<Type>::ok(std::ref(etat)); }
 };
 
 // The application handle of the request (to emit events).
 struct Application {
   using Type = PoigneeApplication;
-  std::optional<std::string> lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const {
-    sortie = requete.application;
-    return std::nullopt;
-  }
+  Resultat<Type> lire(RequeteCommande& requete, Etat&) const { return Resultat<Type>::ok(requete.application); }
 };
 
 // The raw body of an upload command; a JSON body is refused with "Fichier vide".
 struct CorpsOctets {
   using Type = Octets;
-  std::optional<std::string> lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const;
+  Resultat<Type> lire(RequeteCommande& requete, Etat&) const;
 };
 
 // A request header, read only when made of visible ASCII characters and tabs; otherwise it counts
@@ -99,13 +90,13 @@ struct CorpsOctets {
 struct Entete {
   using Type = std::string;
   std::string_view nom;
-  std::optional<std::string> lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const;
+  Resultat<Type> lire(RequeteCommande& requete, Etat&) const;
 };
 
 struct EnteteOptionnel {
   using Type = std::optional<std::string>;
   std::string_view nom;
-  std::optional<std::string> lire(RequeteCommande& requete, Etat&, std::optional<Type>& sortie) const;
+  Resultat<Type> lire(RequeteCommande& requete, Etat&) const;
 };
 
 }  // namespace lecteurs

@@ -43,8 +43,14 @@ std::function<Preparation(RequeteCommande&, Etat&)> lier(Corps corps, Lecteurs..
   return [corps, lecteurs = std::make_tuple(lecteurs...)](RequeteCommande& requete, Etat& etat) -> Preparation {
     std::tuple<std::optional<typename Lecteurs::Type>...> valeurs;
     std::optional<std::string> refus;
+    const auto lire_un = [&](const auto& lecteur, auto& valeur) {
+      auto lu = lecteur.lire(requete, etat);
+      if (!lu) refus = std::move(lu.erreur);
+      valeur = std::move(lu.valeur);
+      return !refus;
+    };
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      static_cast<void>(((refus = std::get<I>(lecteurs).lire(requete, etat, std::get<I>(valeurs)), !refus) && ...));
+      static_cast<void>((lire_un(std::get<I>(lecteurs), std::get<I>(valeurs)) && ...));
     }(std::index_sequence_for<Lecteurs...>{});
     if (refus) return {std::move(refus), {}};
     return {std::nullopt, [corps, valeurs = std::move(valeurs)]() mutable {

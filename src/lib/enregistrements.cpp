@@ -15,20 +15,29 @@ struct Champ {
   std::function<std::optional<std::string>(const Json&)> lire;
 };
 
+// Reads the member into `sortie`, or gives the reason it does not fit.
+template <typename T>
+std::optional<std::string> remplir(const Json& valeur, T& sortie) {
+  auto lu = lire_json<T>(valeur);
+  if (!lu) return std::move(lu.erreur);
+  sortie = std::move(*lu);
+  return std::nullopt;
+}
+
 template <typename T>
 Champ champ(std::string_view nom, T& sortie) {
-  return {nom, true, [&sortie](const Json& valeur) { return lire_json(valeur, sortie); }};
+  return {nom, true, [&sortie](const Json& valeur) { return remplir(valeur, sortie); }};
 }
 
 template <typename T>
 Champ champ(std::string_view nom, std::optional<T>& sortie) {
-  return {nom, false, [&sortie](const Json& valeur) { return lire_json(valeur, sortie); }};
+  return {nom, false, [&sortie](const Json& valeur) { return remplir(valeur, sortie); }};
 }
 
 // A password: a mistyped value is named by its type only, so that it never reaches an error text.
 Champ champ_secret(std::string_view nom, std::string& sortie) {
   return {nom, true, [&sortie](const Json& valeur) -> std::optional<std::string> {
-            if (!lire_json(valeur, sortie)) return std::nullopt;
+            if (!remplir(valeur, sortie)) return std::nullopt;
             return "invalid type: " + decrire_type_json(valeur) + ", expected a string";
           }};
 }
@@ -61,46 +70,52 @@ std::optional<std::string> lire_champs(const Json& objet, std::string_view type,
   return std::nullopt;
 }
 
+// The record read, or the reason why not.
+template <typename T>
+Resultat<T> enregistrement(T lu, std::optional<std::string> raison) {
+  if (raison) return Resultat<T>::echec(std::move(*raison));
+  return Resultat<T>::ok(std::move(lu));
+}
+
 }  // namespace
 
-std::optional<std::string> lire_json(const Json& valeur, Reglage& sortie) {
+Resultat<Reglage> lire_json(const Json& valeur, std::type_identity<Reglage>) {
   Reglage lu;
   auto raison = lire_champs(valeur, "Reglage",
                             {champ("email", lu.email), champ("nom", lu.nom), champ("utilisateur", lu.utilisateur),
                              champ("imap_hote", lu.imap_hote), champ("imap_port", lu.imap_port),
                              champ("smtp_hote", lu.smtp_hote), champ("smtp_port", lu.smtp_port),
                              champ_secret("mot_de_passe", lu.mot_de_passe)});
-  if (!raison) sortie = std::move(lu);
-  return raison;
+  return enregistrement(std::move(lu), std::move(raison));
 }
 
-std::optional<std::string> lire_json(const Json& valeur, PieceJointe& sortie) {
+Resultat<PieceJointe> lire_json(const Json& valeur, std::type_identity<PieceJointe>) {
   PieceJointe lu;
   auto raison = lire_champs(valeur, "PieceJointe",
                             {champ("nom", lu.nom), champ("type_mime", lu.type_mime), champ("base64", lu.base64)});
-  if (!raison) sortie = std::move(lu);
-  return raison;
+  return enregistrement(std::move(lu), std::move(raison));
 }
 
-std::optional<std::string> lire_json(const Json& valeur, std::vector<PieceJointe>& sortie) {
-  if (!valeur.is_array()) return type_invalide(valeur, "a sequence");
+Resultat<std::vector<PieceJointe>> lire_json(const Json& valeur, std::type_identity<std::vector<PieceJointe>>) {
+  using R = Resultat<std::vector<PieceJointe>>;
+  if (!valeur.is_array()) return R::echec(type_invalide(valeur, "a sequence"));
   std::vector<PieceJointe> lues;
   lues.reserve(valeur.size());
   for (const auto& element : valeur) {
-    if (auto raison = lire_json(element, lues.emplace_back())) return raison;
+    auto lue = lire_json<PieceJointe>(element);
+    if (!lue) return R::echec(std::move(lue.erreur));
+    lues.push_back(std::move(*lue));
   }
-  sortie = std::move(lues);
-  return std::nullopt;
+  return R::ok(std::move(lues));
 }
 
-std::optional<std::string> lire_json(const Json& valeur, Envoi& sortie) {
+Resultat<Envoi> lire_json(const Json& valeur, std::type_identity<Envoi>) {
   Envoi lu;
   auto raison = lire_champs(valeur, "Envoi",
                             {champ("a", lu.a), champ("cc", lu.cc), champ("objet", lu.objet), champ("texte", lu.texte),
                              champ("pieces", lu.pieces), champ("repond_a", lu.repond_a),
                              champ("references", lu.references), champ("dossier_envoyes", lu.dossier_envoyes)});
-  if (!raison) sortie = std::move(lu);
-  return raison;
+  return enregistrement(std::move(lu), std::move(raison));
 }
 
 }  // namespace vestrio

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "lib/lecture_json.hpp"
 #include "lib/reponse_commande.hpp"
+#include "lib/resultat.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vestrio {
@@ -44,10 +47,10 @@ struct Envoi {
 
 // Decode one record from its JSON object, member by member in the object's order: unknown members
 // are ignored, a repeated one gives "duplicate field `x`", a missing required one "missing field `x`",
-// a mistyped one the JSON reader's reason. Nothing when `sortie` was filled.
-std::optional<std::string> lire_json(const Json& valeur, Reglage& sortie);
-std::optional<std::string> lire_json(const Json& valeur, PieceJointe& sortie);
-std::optional<std::string> lire_json(const Json& valeur, Envoi& sortie);
-std::optional<std::string> lire_json(const Json& valeur, std::vector<PieceJointe>& sortie);
+// a mistyped one the JSON reader's reason.
+Resultat<Reglage> lire_json(const Json& valeur, std::type_identity<Reglage>);
+Resultat<PieceJointe> lire_json(const Json& valeur, std::type_identity<PieceJointe>);
+Resultat<Envoi> lire_json(const Json& valeur, std::type_identity<Envoi>);
+Resultat<std::vector<PieceJointe>> lire_json(const Json& valeur, std::type_identity<std::vector<PieceJointe>>);
 
 }  // namespace vestrio

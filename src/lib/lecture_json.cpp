@@ -43,21 +43,20 @@ std::string ecrire_flottant(double nombre) {
 }
 
 template <typename Entier>
-std::optional<std::string> lire_entier(const Json& valeur, Entier& sortie, std::string_view attendu) {
+Resultat<Entier> lire_entier(const Json& valeur, std::string_view attendu) {
+  using R = Resultat<Entier>;
   constexpr auto maximum = std::numeric_limits<Entier>::max();
   if (valeur.is_number_unsigned()) {
     const auto nombre = valeur.get<std::uint64_t>();
-    if (nombre > maximum) return valeur_invalide(valeur, attendu);
-    sortie = static_cast<Entier>(nombre);
-    return std::nullopt;
+    if (nombre > maximum) return R::echec(valeur_invalide(valeur, attendu));
+    return R::ok(static_cast<Entier>(nombre));
   }
   if (valeur.is_number_integer()) {
     const auto nombre = valeur.get<std::int64_t>();
-    if (nombre < 0 || static_cast<std::uint64_t>(nombre) > maximum) return valeur_invalide(valeur, attendu);
-    sortie = static_cast<Entier>(nombre);
-    return std::nullopt;
+    if (nombre < 0 || static_cast<std::uint64_t>(nombre) > maximum) return R::echec(valeur_invalide(valeur, attendu));
+    return R::ok(static_cast<Entier>(nombre));
   }
-  return type_invalide(valeur, attendu);
+  return R::echec(type_invalide(valeur, attendu));
 }
 
 }  // namespace
@@ -110,39 +109,39 @@ std::string valeur_invalide(const Json& trouve, std::string_view attendu) {
   return "invalid value: " + decrire_valeur_json(trouve) + ", expected " + std::string(attendu);
 }
 
-std::optional<std::string> lire_json(const Json& valeur, std::string& sortie) {
-  if (!valeur.is_string()) return type_invalide(valeur, "a string");
-  sortie = valeur.get<std::string>();
-  return std::nullopt;
+Resultat<std::string> lire_json(const Json& valeur, std::type_identity<std::string>) {
+  if (!valeur.is_string()) return Resultat<std::string>::echec(type_invalide(valeur, "a string"));
+  return Resultat<std::string>::ok(valeur.get<std::string>());
 }
 
-std::optional<std::string> lire_json(const Json& valeur, bool& sortie) {
-  if (!valeur.is_boolean()) return type_invalide(valeur, "a boolean");
-  sortie = valeur.get<bool>();
-  return std::nullopt;
+Resultat<bool> lire_json(const Json& valeur, std::type_identity<bool>) {
+  if (!valeur.is_boolean()) return Resultat<bool>::echec(type_invalide(valeur, "a boolean"));
+  return Resultat<bool>::ok(valeur.get<bool>());
 }
 
-std::optional<std::string> lire_json(const Json& valeur, std::uint16_t& sortie) {
-  return lire_entier(valeur, sortie, "u16");
+Resultat<std::uint16_t> lire_json(const Json& valeur, std::type_identity<std::uint16_t>) {
+  return lire_entier<std::uint16_t>(valeur, "u16");
 }
 
-std::optional<std::string> lire_json(const Json& valeur, std::uint32_t& sortie) {
-  return lire_entier(valeur, sortie, "u32");
+Resultat<std::uint32_t> lire_json(const Json& valeur, std::type_identity<std::uint32_t>) {
+  return lire_entier<std::uint32_t>(valeur, "u32");
 }
 
-std::optional<std::string> lire_json(const Json& valeur, std::uint64_t& sortie) {
-  return lire_entier(valeur, sortie, "u64");
+Resultat<std::uint64_t> lire_json(const Json& valeur, std::type_identity<std::uint64_t>) {
+  return lire_entier<std::uint64_t>(valeur, "u64");
 }
 
-std::optional<std::string> lire_json(const Json& valeur, std::vector<std::string>& sortie) {
-  if (!valeur.is_array()) return type_invalide(valeur, "a sequence");
+Resultat<std::vector<std::string>> lire_json(const Json& valeur, std::type_identity<std::vector<std::string>>) {
+  using R = Resultat<std::vector<std::string>>;
+  if (!valeur.is_array()) return R::echec(type_invalide(valeur, "a sequence"));
   std::vector<std::string> lus;
   lus.reserve(valeur.size());
   for (const auto& element : valeur) {
-    if (auto raison = lire_json(element, lus.emplace_back())) return raison;
+    auto lu = lire_json<std::string>(element);
+    if (!lu) return R::echec(std::move(lu.erreur));
+    lus.push_back(std::move(*lu));
   }
-  sortie = std::move(lus);
-  return std::nullopt;
+  return R::ok(std::move(lus));
 }
 
 }  // namespace vestrio

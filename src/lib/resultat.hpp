@@ -32,8 +32,4 @@ struct Resultat<void> {
   explicit operator bool() const { return reussi; }
 };
 
-// The older form of an operation that gives nothing back, still used by the mail clients: nothing on
-// success, the failure's text otherwise.
-using Echec = std::optional<std::string>;
-
 }  // namespace vestrio

@@ -57,9 +57,9 @@ std::string faute_de_connexion(mailimap* imap) {
   return flux_ferme_par_le_pair(imap ? imap->imap_stream : nullptr) ? "Connection Lost" : texte_delai_depasse();
 }
 
-Echec resultat(const SessionImap& session, int code) {
-  if (code == MAILIMAP_NO_ERROR) return std::nullopt;
-  return faute_imap(session, code);
+Resultat<void> resultat(const SessionImap& session, int code) {
+  if (code == MAILIMAP_NO_ERROR) return Resultat<void>::ok();
+  return Resultat<void>::echec(faute_imap(session, code));
 }
 
 using Ensemble = Possede<mailimap_set, mailimap_set_free>;
@@ -162,18 +162,18 @@ std::string faute_imap(const SessionImap& session, int code) {
   return "Unable to parse status response";
 }
 
-Echec verifier_chaine_imap(std::string_view texte) {
+Resultat<void> verifier_chaine_imap(std::string_view texte) {
   if (texte.find_first_of("\r\n") != std::string_view::npos) {
-    return std::string("Validate Error: a line break cannot be sent in a quoted string");
+    return Resultat<void>::echec("Validate Error: a line break cannot be sent in a quoted string");
   }
   // The library takes C strings: a NUL byte would silently cut the text short.
-  if (texte.find('\0') != std::string_view::npos) return std::string("Validate Error: a NUL byte cannot be sent in a quoted string");
-  return std::nullopt;
+  if (texte.find('\0') != std::string_view::npos) return Resultat<void>::echec("Validate Error: a NUL byte cannot be sent in a quoted string");
+  return Resultat<void>::ok();
 }
 
-Echec imap_login(SessionImap& session, const std::string& utilisateur, const std::string& mot_de_passe) {
-  if (auto faute = verifier_chaine_imap(utilisateur)) return faute;
-  if (auto faute = verifier_chaine_imap(mot_de_passe)) return faute;
+Resultat<void> imap_login(SessionImap& session, const std::string& utilisateur, const std::string& mot_de_passe) {
+  if (auto faute = verifier_chaine_imap(utilisateur); !faute) return faute;
+  if (auto faute = verifier_chaine_imap(mot_de_passe); !faute) return faute;
   return resultat(session, mailimap_login(imap_pour_commande(session), utilisateur.c_str(), mot_de_passe.c_str()));
 }
 
@@ -197,7 +197,7 @@ Resultat<std::vector<DossierListe>> imap_lister(SessionImap& session) {
 
 Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const std::string& texte) {
   using R = Resultat<std::vector<std::uint32_t>>;
-  if (auto faute = verifier_chaine_imap(texte)) return R::echec(*faute);
+  if (auto faute = verifier_chaine_imap(texte); !faute) return R::echec(faute.erreur);
   const auto copie = [&] { return ::strdup(texte.c_str()); };
   CleRecherche cle(mailimap_search_key_new_or(
       mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()), mailimap_search_key_new_from(copie())),
@@ -252,7 +252,7 @@ Resultat<std::optional<std::string>> imap_corps(SessionImap& session, std::uint3
   return R::ok(std::nullopt);
 }
 
-Echec imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, bool ajouter) {
+Resultat<void> imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, bool ajouter) {
   mailimap_flag_list* drapeaux = mailimap_flag_list_new_empty();
   mailimap_flag_list_add(drapeaux, drapeau == Drapeau::Lu ? mailimap_flag_new_seen() : mailimap_flag_new_deleted());
   AttributsStore attributs(ajouter ? mailimap_store_att_flags_new_add_flags(drapeaux) : mailimap_store_att_flags_new_remove_flags(drapeaux));
@@ -260,19 +260,19 @@ Echec imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, boo
   return resultat(session, mailimap_uid_store(imap_pour_commande(session), ensemble.get(), attributs.get()));
 }
 
-Echec imap_copier(SessionImap& session, std::uint32_t uid, const std::string& dossier) {
-  if (auto faute = verifier_chaine_imap(dossier)) return faute;
+Resultat<void> imap_copier(SessionImap& session, std::uint32_t uid, const std::string& dossier) {
+  if (auto faute = verifier_chaine_imap(dossier); !faute) return faute;
   Ensemble ensemble(mailimap_set_new_single(uid));
   return resultat(session, mailimap_uid_copy(imap_pour_commande(session), ensemble.get(), dossier.c_str()));
 }
 
-Echec imap_effacer(SessionImap& session, std::uint32_t uid) {
+Resultat<void> imap_effacer(SessionImap& session, std::uint32_t uid) {
   Ensemble ensemble(mailimap_set_new_single(uid));
   return resultat(session, mailimap_uid_expunge(imap_pour_commande(session), ensemble.get()));
 }
 
-Echec imap_deposer_lu(SessionImap& session, const std::string& dossier, const std::string& octets) {
-  if (auto faute = verifier_chaine_imap(dossier)) return faute;
+Resultat<void> imap_deposer_lu(SessionImap& session, const std::string& dossier, const std::string& octets) {
+  if (auto faute = verifier_chaine_imap(dossier); !faute) return faute;
   ListeDrapeaux drapeaux(mailimap_flag_list_new_empty());
   mailimap_flag_list_add(drapeaux.get(), mailimap_flag_new_seen());
   return resultat(session, mailimap_append(imap_pour_commande(session), dossier.c_str(), drapeaux.get(), nullptr, octets.data(), octets.size()));

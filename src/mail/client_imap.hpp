@@ -51,11 +51,11 @@ mailimap* imap_pour_commande(SessionImap& session);
 
 // Texts go to the server as quoted strings (or atoms): one holding a carriage return, a line
 // feed or a NUL byte is refused before anything is sent.
-Echec verifier_chaine_imap(std::string_view texte);
+Resultat<void> verifier_chaine_imap(std::string_view texte);
 
 // Each command below fails with faute_imap's text, or verifier_chaine_imap's for a text that
 // cannot be sent.
-Echec imap_login(SessionImap& session, const std::string& utilisateur, const std::string& mot_de_passe);
+Resultat<void> imap_login(SessionImap& session, const std::string& utilisateur, const std::string& mot_de_passe);
 
 // LIST "" * : the folders with their attribute flags as the server wrote them (\Noselect, \Sent…).
 Resultat<std::vector<DossierListe>> imap_lister(SessionImap& session);
@@ -73,12 +73,12 @@ Resultat<std::optional<std::string>> imap_corps(SessionImap& session, std::uint3
 
 enum class Drapeau { Lu, Supprime };
 // UID STORE <uid> +FLAGS (<drapeau>) or -FLAGS.
-Echec imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, bool ajouter);
-Echec imap_copier(SessionImap& session, std::uint32_t uid, const std::string& dossier);
+Resultat<void> imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, bool ajouter);
+Resultat<void> imap_copier(SessionImap& session, std::uint32_t uid, const std::string& dossier);
 // UID EXPUNGE <uid>.
-Echec imap_effacer(SessionImap& session, std::uint32_t uid);
+Resultat<void> imap_effacer(SessionImap& session, std::uint32_t uid);
 // APPEND with the flag list (\Seen) and no internal date.
-Echec imap_deposer_lu(SessionImap& session, const std::string& dossier, const std::string& octets);
+Resultat<void> imap_deposer_lu(SessionImap& session, const std::string& dossier, const std::string& octets);
 
 void imap_logout(SessionImap& session);
 

@@ -87,14 +87,14 @@ std::string faute_smtp(const EtatSmtp& etat, int code) {
   return std::string("internal client error: ") + mailsmtp_strerror(code);
 }
 
-Echec etape(const EtatSmtp& etat, int code) {
-  if (code == MAILSMTP_NO_ERROR) return std::nullopt;
-  return faute_smtp(etat, code);
+Resultat<void> etape(const EtatSmtp& etat, int code) {
+  if (code == MAILSMTP_NO_ERROR) return Resultat<void>::ok();
+  return Resultat<void>::echec(faute_smtp(etat, code));
 }
 
 // EHLO with the computer's name, or with the connection's address literal when the name is
 // not one a server would take.
-Echec ehlo(EtatSmtp& etat, const std::string& nom) {
+Resultat<void> ehlo(EtatSmtp& etat, const std::string& nom) {
   return etape(etat, nom.starts_with("[") ? mailesmtp_ehlo_with_ip(etat.smtp, 1) : mailesmtp_ehlo(etat.smtp));
 }
 
@@ -124,21 +124,21 @@ Resultat<SessionSmtp> ouvrir(const TransportSmtp& transport) {
     }
     return R::echec(faute_smtp(*etat, code));
   }
-  if (auto faute = ehlo(*etat, transport.nom_ehlo)) return R::echec(*faute);
+  if (auto faute = ehlo(*etat, transport.nom_ehlo); !faute) return R::echec(faute.erreur);
   mailsmtp* session = etat->smtp;
   if (!implicite) {
     if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS)) return R::echec("internal client error: STARTTLS is not supported by this server");
     std::string hote = compte.smtp_hote;
-    if (auto faute = etape(*etat, mailsmtp_socket_starttls_with_callback(session, nommer_serveur_tls, &hote))) return R::echec(*faute);
-    if (auto faute = verifier_certificats(session->stream, compte.smtp_hote)) return R::echec("tls error: " + *faute);
-    if (auto faute = ehlo(*etat, transport.nom_ehlo)) return R::echec(*faute);
+    if (auto faute = etape(*etat, mailsmtp_socket_starttls_with_callback(session, nommer_serveur_tls, &hote)); !faute) return R::echec(faute.erreur);
+    if (auto faute = verifier_certificats(session->stream, compte.smtp_hote); !faute) return R::echec("tls error: " + faute.erreur);
+    if (auto faute = ehlo(*etat, transport.nom_ehlo); !faute) return R::echec(faute.erreur);
   }
   const char* mecanisme = session->auth & MAILSMTP_AUTH_PLAIN ? "PLAIN" : session->auth & MAILSMTP_AUTH_LOGIN ? "LOGIN" : nullptr;
   if (!mecanisme) return R::echec("internal client error: No compatible authentication mechanism was found");
   const char* utilisateur = compte.utilisateur.c_str();
   int code = mailesmtp_auth_sasl(session, mecanisme, compte.smtp_hote.c_str(), nullptr, nullptr, utilisateur, utilisateur,
                                  transport.mot_de_passe.c_str(), nullptr);
-  if (auto faute = etape(*etat, code)) return R::echec(*faute);
+  if (auto faute = etape(*etat, code); !faute) return R::echec(faute.erreur);
   return R::ok(std::move(etat));
 }
 
@@ -160,31 +160,31 @@ Resultat<TransportSmtp> transport_smtp(const Compte& compte, const std::string& 
   return Resultat<TransportSmtp>::ok({compte, mot_de_passe, nom_ehlo_local()});
 }
 
-Echec tester_smtp(const TransportSmtp& transport) {
+Resultat<void> tester_smtp(const TransportSmtp& transport) {
   auto session = ouvrir(transport);
-  if (!session) return session.erreur;
+  if (!session) return Resultat<void>::echec(session.erreur);
   EtatSmtp& etat = **session;
   mailsmtp_noop(etat.smtp);
   return etape(etat, mailsmtp_quit(etat.smtp));
 }
 
-Echec envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
+Resultat<void> envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
                    const std::vector<std::string>& destinataires, const std::string& octets) {
   auto session = ouvrir(transport);
-  if (!session) return session.erreur;
+  if (!session) return Resultat<void>::echec(session.erreur);
   EtatSmtp& etat = **session;
-  if (auto faute = etape(etat, mailsmtp_mail(etat.smtp, expediteur.c_str()))) return faute;
+  if (auto faute = etape(etat, mailsmtp_mail(etat.smtp, expediteur.c_str())); !faute) return faute;
   for (const std::string& destinataire : destinataires) {
-    if (auto faute = etape(etat, mailsmtp_rcpt(etat.smtp, destinataire.c_str()))) return faute;
+    if (auto faute = etape(etat, mailsmtp_rcpt(etat.smtp, destinataire.c_str())); !faute) return faute;
   }
-  if (auto faute = etape(etat, mailsmtp_data(etat.smtp))) return faute;
+  if (auto faute = etape(etat, mailsmtp_data(etat.smtp)); !faute) return faute;
   // The library ends the data with CR LF "." CR LF: a message's own final line break is not
   // sent twice.
   std::string_view corps = octets;
   if (corps.ends_with("\r\n")) corps.remove_suffix(2);
-  if (auto faute = etape(etat, mailsmtp_data_message(etat.smtp, corps.data(), corps.size()))) return faute;
+  if (auto faute = etape(etat, mailsmtp_data_message(etat.smtp, corps.data(), corps.size())); !faute) return faute;
   mailsmtp_quit(etat.smtp);
-  return std::nullopt;
+  return Resultat<void>::ok();
 }
 
 }  // namespace vestrio

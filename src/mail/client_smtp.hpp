@@ -23,10 +23,10 @@ Resultat<TransportSmtp> transport_smtp(const Compte& compte, const std::string& 
 // description: its kind ("transient error (<code>)", "permanent error (<code>)", "response
 // error", "internal client error", "Connection error", "network error", "tls error"), then ": "
 // and the cause.
-Echec tester_smtp(const TransportSmtp& transport);
+Resultat<void> tester_smtp(const TransportSmtp& transport);
 
 // Sends one message to its envelope.
-Echec envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
+Resultat<void> envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
                    const std::vector<std::string>& destinataires, const std::string& octets);
 
 // The port that speaks TLS from its first byte: 465. Test setting only: another port, since

@@ -14,7 +14,7 @@ namespace {
 void deposer_copie(const CompteCharge& compte, const std::string& dossier, const std::string& octets) {
   auto session = connecter_imap(compte.compte, compte.mot_de_passe);
   if (!session) return;
-  if (imap_deposer_lu(*session, dossier, octets)) return;
+  if (!imap_deposer_lu(*session, dossier, octets)) return;
   terminer_session(*session);
 }
 
@@ -27,8 +27,8 @@ ReponseCommande mail_envoyer(const std::string& entreprise, const Envoi& envoi) 
   if (!message) return ReponseCommande::echec(message.erreur);
   auto transport = transport_smtp(compte->compte, compte->mot_de_passe);
   if (!transport) return ReponseCommande::echec(transport.erreur);
-  if (auto faute = envoyer_smtp(*transport, message->expediteur, message->destinataires, message->octets)) {
-    return ReponseCommande::echec("Envoi refusé par le serveur : " + *faute);
+  if (auto faute = envoyer_smtp(*transport, message->expediteur, message->destinataires, message->octets); !faute) {
+    return ReponseCommande::echec("Envoi refusé par le serveur : " + faute.erreur);
   }
   if (envoi.dossier_envoyes && !envoi.dossier_envoyes->empty() && garde_copie_envoyee(compte->compte)) {
     deposer_copie(*compte, *envoi.dossier_envoyes, message->octets);

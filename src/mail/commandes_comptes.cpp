@@ -45,7 +45,7 @@ ReponseCommande mail_comptes(const std::string& entreprise) {
 
 ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& reglage) {
   // A key that cannot name the account file stores nothing, not even the password.
-  if (auto faute = verifier_cle_mail(entreprise)) return ReponseCommande::echec(*faute);
+  if (auto faute = verifier_cle_mail(entreprise); !faute) return ReponseCommande::echec(faute.erreur);
   Compte compte;
   compte.email = rogner_blancs(reglage.email);
   compte.nom = rogner_blancs(reglage.nom);
@@ -64,11 +64,11 @@ ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& regl
 
   auto transport = transport_smtp(compte, mot_de_passe);
   if (!transport) return ReponseCommande::echec(transport.erreur);
-  if (auto faute = tester_smtp(*transport)) {
-    return ReponseCommande::echec("La réception marche, mais l'envoi est refusé (" + compte.smtp_hote + ") : " + *faute);
+  if (auto faute = tester_smtp(*transport); !faute) {
+    return ReponseCommande::echec("La réception marche, mais l'envoi est refusé (" + compte.smtp_hote + ") : " + faute.erreur);
   }
-  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(entreprise, compte.email), mot_de_passe)) {
-    return ReponseCommande::echec("Trousseau : " + *faute);
+  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(entreprise, compte.email), mot_de_passe); !faute) {
+    return ReponseCommande::echec("Trousseau : " + faute.erreur);
   }
   auto chemin = chemin_compte_mail(entreprise);
   if (!chemin) return ReponseCommande::echec(chemin.erreur);

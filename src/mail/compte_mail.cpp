@@ -42,39 +42,39 @@ std::string decrire(const Json& valeur) {
   return "map";
 }
 
-Echec lire_champ(const Json& valeur, std::string& sortie) {
-  if (!valeur.is_string()) return "invalid type: " + decrire(valeur) + ", expected a string";
+Resultat<void> lire_champ(const Json& valeur, std::string& sortie) {
+  if (!valeur.is_string()) return Resultat<void>::echec("invalid type: " + decrire(valeur) + ", expected a string");
   sortie = valeur.get<std::string>();
-  return std::nullopt;
+  return Resultat<void>::ok();
 }
 
-Echec lire_champ(const Json& valeur, std::uint16_t& sortie) {
+Resultat<void> lire_champ(const Json& valeur, std::uint16_t& sortie) {
   if (valeur.is_number_unsigned() && valeur.get<std::uint64_t>() <= 65535) {
     sortie = static_cast<std::uint16_t>(valeur.get<std::uint64_t>());
-    return std::nullopt;
+    return Resultat<void>::ok();
   }
-  if (valeur.is_number_integer()) return "invalid value: " + decrire(valeur) + ", expected u16";
-  return "invalid type: " + decrire(valeur) + ", expected u16";
+  if (valeur.is_number_integer()) return Resultat<void>::echec("invalid value: " + decrire(valeur) + ", expected u16");
+  return Resultat<void>::echec("invalid type: " + decrire(valeur) + ", expected u16");
 }
 
-Echec lire_compte(const Json& json, Compte& compte) {
+Resultat<void> lire_compte(const Json& json, Compte& compte) {
   std::string* textes[] = {&compte.email, &compte.nom, &compte.utilisateur, &compte.imap_hote, nullptr, &compte.smtp_hote, nullptr};
   std::uint16_t* ports[] = {nullptr, nullptr, nullptr, nullptr, &compte.imap_port, nullptr, &compte.smtp_port};
   for (std::size_t i = 0; i < 7; ++i) {
     const Json* valeur = nullptr;
     if (json.is_array()) {
-      if (i >= json.size()) return "invalid length " + std::to_string(json.size()) + ", expected struct Compte with 7 elements";
+      if (i >= json.size()) return Resultat<void>::echec("invalid length " + std::to_string(json.size()) + ", expected struct Compte with 7 elements");
       valeur = &json[i];
     } else {
       auto trouve = json.find(kChamps[i]);
-      if (trouve == json.end()) return std::string("missing field `") + kChamps[i] + "`";
+      if (trouve == json.end()) return Resultat<void>::echec(std::string("missing field `") + kChamps[i] + "`");
       valeur = &*trouve;
     }
-    Echec faute = textes[i] ? lire_champ(*valeur, *textes[i]) : lire_champ(*valeur, *ports[i]);
-    if (faute) return faute;
+    auto faute = textes[i] ? lire_champ(*valeur, *textes[i]) : lire_champ(*valeur, *ports[i]);
+    if (!faute) return faute;
   }
-  if (json.is_array() && json.size() > 7) return "trailing characters";
-  return std::nullopt;
+  if (json.is_array() && json.size() > 7) return Resultat<void>::echec("trailing characters");
+  return Resultat<void>::ok();
 }
 
 bool lire_fichier(const std::filesystem::path& chemin, std::string& texte) {
@@ -89,9 +89,9 @@ bool lire_fichier(const std::filesystem::path& chemin, std::string& texte) {
 
 }  // namespace
 
-Echec verifier_cle_mail(std::string_view cle) {
-  if (cle.empty() || cle.find_first_of(std::string_view("\\/.\0", 4)) != std::string_view::npos) return "Entreprise invalide";
-  return std::nullopt;
+Resultat<void> verifier_cle_mail(std::string_view cle) {
+  if (cle.empty() || cle.find_first_of(std::string_view("\\/.\0", 4)) != std::string_view::npos) return Resultat<void>::echec("Entreprise invalide");
+  return Resultat<void>::ok();
 }
 
 std::uint32_t numero_compte(std::string_view cle) {
@@ -111,7 +111,7 @@ std::uint32_t numero_compte(std::string_view cle) {
 }
 
 Resultat<std::filesystem::path> chemin_compte_mail(std::string_view cle) {
-  if (auto faute = verifier_cle_mail(cle)) return Resultat<std::filesystem::path>::echec(*faute);
+  if (auto faute = verifier_cle_mail(cle); !faute) return Resultat<std::filesystem::path>::echec(faute.erreur);
   auto dossier = dossier_donnees_application();
   if (!dossier) return Resultat<std::filesystem::path>::echec("Dossier de données de l'application introuvable");
   if (auto creation = creer_dossiers(*dossier); !creation) return Resultat<std::filesystem::path>::echec(creation.erreur);
@@ -142,7 +142,7 @@ Resultat<Compte> compte_depuis_texte(const std::string& texte) {
     return Resultat<Compte>::echec("invalid type: " + decrire(json) + ", expected struct Compte" + position_fin(texte));
   }
   Compte compte;
-  if (auto faute = lire_compte(json, compte)) return Resultat<Compte>::echec(*faute + position_fin(texte));
+  if (auto faute = lire_compte(json, compte); !faute) return Resultat<Compte>::echec(faute.erreur + position_fin(texte));
   return Resultat<Compte>::ok(std::move(compte));
 }
 

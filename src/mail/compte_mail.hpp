@@ -12,7 +12,7 @@
 namespace vestrio {
 
 // "Entreprise invalide" when a mailbox key cannot name a file (empty, or holding \, /, . or NUL).
-Echec verifier_cle_mail(std::string_view cle);
+Resultat<void> verifier_cle_mail(std::string_view cle);
 
 // The order number of a mailbox key: the number between the first "~" and the next one, else 1.
 std::uint32_t numero_compte(std::string_view cle);

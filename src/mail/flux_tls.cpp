@@ -147,9 +147,9 @@ Resultat<mailstream*> ouvrir_flux_tls(int fd, const std::string& hote, std::chro
     if (std::chrono::steady_clock::now() - debut >= delai) return R::echec(texte_delai_depasse());
     return R::echec("The TLS handshake failed.");
   }
-  if (auto faute = verifier_certificats(flux, hote)) {
+  if (auto faute = verifier_certificats(flux, hote); !faute) {
     mailstream_close(flux);
-    return R::echec(*faute);
+    return R::echec(faute.erreur);
   }
   return R::ok(flux);
 }
@@ -163,19 +163,19 @@ Resultat<mailstream*> ouvrir_flux_clair(int fd, std::chrono::seconds delai) {
   return Resultat<mailstream*>::ok(flux);
 }
 
-Echec verifier_certificats(mailstream* flux, const std::string& hote) {
+Resultat<void> verifier_certificats(mailstream* flux, const std::string& hote) {
   ChaineFlux presentee{mailstream_get_certificate_chain(flux)};
-  if (!presentee.chaine || carray_count(presentee.chaine) == 0) return std::string("No certificate was found.");
+  if (!presentee.chaine || carray_count(presentee.chaine) == 0) return Resultat<void>::echec("No certificate was found.");
   Certificats certificats;
   for (unsigned i = 0; i < carray_count(presentee.chaine); ++i) {
     auto* der = static_cast<MMAPString*>(carray_get(presentee.chaine, i));
     gnutls_datum_t donnees{reinterpret_cast<unsigned char*>(der->str), static_cast<unsigned>(der->len)};
     gnutls_x509_crt_t certificat = nullptr;
     int code = gnutls_x509_crt_init(&certificat);
-    if (code < 0) return std::string(gnutls_strerror(code));
+    if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
     certificats.chaine.push_back(certificat);
     code = gnutls_x509_crt_import(certificat, &donnees, GNUTLS_X509_FMT_DER);
-    if (code < 0) return std::string(gnutls_strerror(code));
+    if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
   }
   ListeConfiance confiance;
   int code = gnutls_x509_trust_list_init(&confiance.liste, 0);
@@ -184,7 +184,7 @@ Echec verifier_certificats(mailstream* flux, const std::string& hote) {
   if (code >= 0 && !autorite.empty()) {
     code = gnutls_x509_trust_list_add_trust_file(confiance.liste, autorite.c_str(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0);
   }
-  if (code < 0) return std::string(gnutls_strerror(code));
+  if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
   gnutls_typed_vdata_st attendus[] = {
       {GNUTLS_DT_DNS_HOSTNAME, reinterpret_cast<unsigned char*>(const_cast<char*>(hote.c_str())), 0},
       {GNUTLS_DT_KEY_PURPOSE_OID, reinterpret_cast<unsigned char*>(const_cast<char*>(GNUTLS_KP_TLS_WWW_SERVER)), 0},
@@ -192,13 +192,13 @@ Echec verifier_certificats(mailstream* flux, const std::string& hote) {
   unsigned statut = 0;
   code = gnutls_x509_trust_list_verify_crt2(confiance.liste, certificats.chaine.data(),
                                             static_cast<unsigned>(certificats.chaine.size()), attendus, 2, 0, &statut, nullptr);
-  if (code < 0) return std::string(gnutls_strerror(code));
-  if (statut == 0) return std::nullopt;
+  if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
+  if (statut == 0) return Resultat<void>::ok();
   gnutls_datum_t texte{};
   gnutls_certificate_verification_status_print(statut, GNUTLS_CRT_X509, &texte, 0);
   std::string message(reinterpret_cast<const char*>(texte.data), texte.size);
   gnutls_free(texte.data);
-  return message;
+  return Resultat<void>::echec(message);
 }
 
 bool flux_ferme_par_le_pair(mailstream* flux) {

@@ -27,7 +27,7 @@ Resultat<mailstream*> ouvrir_flux_clair(int fd, std::chrono::seconds delai);
 void nommer_serveur_tls(mailstream_ssl_context* contexte, void* hote);
 
 // The chain the peer presented on a TLS stream, checked against the trusted roots and `hote`.
-Echec verifier_certificats(mailstream* flux, const std::string& hote);
+Resultat<void> verifier_certificats(mailstream* flux, const std::string& hote);
 
 // After a failed read or write: true when the peer closed the connection, false when nothing
 // came within the limit.

@@ -1,5 +1,6 @@
 #include "mail/jeux_caracteres.hpp"
 
+#include "lib/possede_glib.hpp"
 #include "mail/decodage_transfert.hpp"
 #include "mail/entetes_mime.hpp"
 #include "mail/gmime_partage.hpp"
@@ -14,15 +15,13 @@ std::string en_utf8(const std::string& octets, const std::string& jeu) {
   initialiser_gmime();
   gsize lus = 0;
   gsize ecrits = 0;
-  GError* erreur = nullptr;
+  GError* brute = nullptr;
   const char* iconv_nom = g_mime_charset_iconv_name(jeu.c_str());
-  gchar* converti = g_convert_with_fallback(octets.data(), static_cast<gssize>(octets.size()), "UTF-8",
-                                            iconv_nom ? iconv_nom : jeu.c_str(), "\xEF\xBF\xBD", &lus, &ecrits, &erreur);
-  if (erreur) g_error_free(erreur);
+  const TexteG converti(g_convert_with_fallback(octets.data(), static_cast<gssize>(octets.size()), "UTF-8",
+                                                iconv_nom ? iconv_nom : jeu.c_str(), "\xEF\xBF\xBD", &lus, &ecrits, &brute));
+  const ErreurG erreur(brute);
   if (!converti) return utf8_avec_remplacement(octets);
-  std::string texte(converti, ecrits);
-  g_free(converti);
-  return utf8_avec_remplacement(texte);
+  return utf8_avec_remplacement(std::string(converti.get(), ecrits));
 }
 
 std::string texte_decode(const MessageMime& message, std::size_t numero) {

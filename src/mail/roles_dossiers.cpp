@@ -1,6 +1,6 @@
 #include "mail/roles_dossiers.hpp"
 
-#include <glib.h>
+#include "lib/possede_glib.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -10,10 +10,8 @@ namespace vestrio {
 namespace {
 
 std::string minuscules_unicode(const std::string& texte) {
-  gchar* bas = g_utf8_strdown(texte.c_str(), static_cast<gssize>(texte.size()));
-  std::string sortie = bas ? bas : texte;
-  g_free(bas);
-  return sortie;
+  const TexteG bas(g_utf8_strdown(texte.c_str(), static_cast<gssize>(texte.size())));
+  return bas ? std::string(bas.get()) : texte;
 }
 
 bool contient(const std::string& texte, std::initializer_list<std::string_view> mots) {

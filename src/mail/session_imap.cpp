@@ -25,15 +25,15 @@ Resultat<SessionImap> connecter_imap(const Compte& compte, const std::string& mo
   using R = Resultat<SessionImap>;
   auto session = ouvrir_session_imap(compte.imap_hote, compte.imap_port, delai_mail());
   if (!session) return R::echec("Impossible de joindre le serveur de réception (" + compte.imap_hote + ") : " + session.erreur);
-  if (auto faute = imap_login(*session, compte.utilisateur, mot_de_passe)) {
-    return R::echec("La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (" + *faute + ").");
+  if (auto faute = imap_login(*session, compte.utilisateur, mot_de_passe); !faute) {
+    return R::echec("La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (" + faute.erreur + ").");
   }
   return session;
 }
 
 Resultat<CompteursDossier> imap_select(SessionImap& session, const std::string& dossier) {
   using R = Resultat<CompteursDossier>;
-  if (auto faute = verifier_chaine_imap(dossier)) return R::echec(*faute);
+  if (auto faute = verifier_chaine_imap(dossier); !faute) return R::echec(faute.erreur);
   int code = mailimap_select(imap_pour_commande(session), dossier.c_str());
   if (code != MAILIMAP_NO_ERROR) return R::echec(faute_imap(session, code));
   const mailimap_selection_info* selection = session.imap()->imap_selection_info;

@@ -1,6 +1,7 @@
 #include "mail/trousseau_mail.hpp"
 
 #include "lib/ecrire_atomiquement.hpp"
+#include "lib/possede_glib.hpp"
 #include "lib/reponse_commande.hpp"
 
 #include <libsecret/secret.h>
@@ -28,10 +29,10 @@ const SecretSchema* schema_trousseau() {
 std::mutex verrou_fichier;
 std::filesystem::path fichier_test;
 
-std::string message_erreur(GError* erreur) {
-  std::string texte = erreur && erreur->message ? erreur->message : "erreur inconnue";
-  if (erreur) g_error_free(erreur);
-  return texte;
+using SecretG = Possede<gchar, secret_password_free>;
+
+std::string message_erreur(const ErreurG& erreur) {
+  return erreur && erreur->message ? erreur->message : "erreur inconnue";
 }
 
 Json lire_fichier_test() {
@@ -43,9 +44,8 @@ Json lire_fichier_test() {
   return json.is_object() ? json : Json::object();
 }
 
-Echec ecrire_fichier_test(const Json& json) {
-  if (auto ecriture = ecrire_atomiquement(fichier_test, json.dump(), 0600); !ecriture) return ecriture.erreur;
-  return std::nullopt;
+Resultat<void> ecrire_fichier_test(const Json& json) {
+  return ecrire_atomiquement(fichier_test, json.dump(), 0600);
 }
 
 }  // namespace
@@ -65,17 +65,15 @@ std::optional<std::string> lire_mot_de_passe(const std::string& utilisateur) {
       return trouve->get<std::string>();
     }
   }
-  GError* erreur = nullptr;
-  gchar* secret = secret_password_lookup_sync(schema_trousseau(), nullptr, &erreur, "service", kService, "user",
-                                              utilisateur.c_str(), nullptr);
-  if (erreur) g_error_free(erreur);
+  GError* brute = nullptr;
+  const SecretG secret(secret_password_lookup_sync(schema_trousseau(), nullptr, &brute, "service", kService, "user",
+                                                   utilisateur.c_str(), nullptr));
+  const ErreurG erreur(brute);
   if (!secret) return std::nullopt;
-  std::string mot_de_passe = secret;
-  secret_password_free(secret);
-  return mot_de_passe;
+  return std::string(secret.get());
 }
 
-Echec ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe) {
+Resultat<void> ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe) {
   {
     std::lock_guard garde(verrou_fichier);
     if (!fichier_test.empty()) {
@@ -84,30 +82,32 @@ Echec ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot
       return ecrire_fichier_test(json);
     }
   }
-  GError* erreur = nullptr;
+  GError* brute = nullptr;
   std::string libelle = utilisateur + "." + kService;
   gboolean ok = secret_password_store_sync(schema_trousseau(), SECRET_COLLECTION_DEFAULT, libelle.c_str(),
-                                           mot_de_passe.c_str(), nullptr, &erreur, "service", kService, "user",
+                                           mot_de_passe.c_str(), nullptr, &brute, "service", kService, "user",
                                            utilisateur.c_str(), nullptr);
-  if (!ok || erreur) return message_erreur(erreur);
-  return std::nullopt;
+  const ErreurG erreur(brute);
+  if (!ok || erreur) return Resultat<void>::echec(message_erreur(erreur));
+  return Resultat<void>::ok();
 }
 
-Echec effacer_mot_de_passe(const std::string& utilisateur) {
+Resultat<void> effacer_mot_de_passe(const std::string& utilisateur) {
   {
     std::lock_guard garde(verrou_fichier);
     if (!fichier_test.empty()) {
       Json json = lire_fichier_test();
-      if (json.erase(utilisateur) == 0) return std::string("Aucune entrée");
+      if (json.erase(utilisateur) == 0) return Resultat<void>::echec("Aucune entrée");
       return ecrire_fichier_test(json);
     }
   }
-  GError* erreur = nullptr;
-  gboolean efface = secret_password_clear_sync(schema_trousseau(), nullptr, &erreur, "service", kService, "user",
+  GError* brute = nullptr;
+  gboolean efface = secret_password_clear_sync(schema_trousseau(), nullptr, &brute, "service", kService, "user",
                                                utilisateur.c_str(), nullptr);
-  if (erreur) return message_erreur(erreur);
-  if (!efface) return std::string("Aucune entrée");
-  return std::nullopt;
+  const ErreurG erreur(brute);
+  if (erreur) return Resultat<void>::echec(message_erreur(erreur));
+  if (!efface) return Resultat<void>::echec("Aucune entrée");
+  return Resultat<void>::ok();
 }
 
 }  // namespace vestrio

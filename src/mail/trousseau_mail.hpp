@@ -12,8 +12,8 @@ namespace vestrio {
 // The Secret Service (libsecret) holds them; tests may switch to a 0600 file store instead.
 std::optional<std::string> lire_mot_de_passe(const std::string& utilisateur);
 // The store's text of the failure when it refuses the password.
-Echec ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe);
-Echec effacer_mot_de_passe(const std::string& utilisateur);
+Resultat<void> ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe);
+Resultat<void> effacer_mot_de_passe(const std::string& utilisateur);
 
 // Test setting only: keep the passwords in this file (mode 0600) instead of the Secret Service.
 // An empty path goes back to the Secret Service.

@@ -1,6 +1,7 @@
 #include "shell/application_interne.hpp"
 
 #include "lib/dossiers.hpp"
+#include "lib/possede_glib.hpp"
 #include "shell/cle_invocation.hpp"
 #include "shell/fil_principal.hpp"
 #include "shell/glisser_deposer.hpp"
@@ -40,22 +41,16 @@ struct DossiersVue {
 };
 
 // The web view keeps its storage under the application data folder, the same for every version.
-std::optional<DossiersVue> dossiers_vue(std::string& erreur) {
+Resultat<DossiersVue> dossiers_vue() {
   auto base = dossier_donnees_application();
-  if (!base) {
-    erreur = "le dossier de données de l'application est introuvable";
-    return std::nullopt;
-  }
+  if (!base) return Resultat<DossiersVue>::echec("le dossier de données de l'application est introuvable");
   DossiersVue dossiers{(*base / "webview" / "donnees").string(), (*base / "webview" / "cache").string()};
   for (const auto& dossier : {dossiers.donnees, dossiers.cache}) {
     std::error_code code;
     std::filesystem::create_directories(dossier, code);
-    if (code) {
-      erreur = "le dossier " + dossier + " ne peut pas être créé : " + code.message();
-      return std::nullopt;
-    }
+    if (code) return Resultat<DossiersVue>::echec("le dossier " + dossier + " ne peut pas être créé : " + code.message());
   }
-  return dossiers;
+  return Resultat<DossiersVue>::ok(std::move(dossiers));
 }
 
 void appliquer_reglages_fenetre(Application& application, const ReglagesFenetre& reglages) {
@@ -70,23 +65,21 @@ void appliquer_reglages_fenetre(Application& application, const ReglagesFenetre&
                      reglages.fond.a / 255.0};
   webkit_web_view_set_background_color(application.vue, &fond);
   // The window itself is painted the same colour, so nothing light shows before the page draws.
-  GtkCssProvider* style = gtk_css_provider_new();
+  const ObjetG<GtkCssProvider> style(gtk_css_provider_new());
   char css[64];
   std::snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", reglages.fond.r, reglages.fond.g,
                 reglages.fond.b);
-  gtk_css_provider_load_from_data(style, css, -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(fenetre)), GTK_STYLE_PROVIDER(style),
+  gtk_css_provider_load_from_data(style.get(), css, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(fenetre)), GTK_STYLE_PROVIDER(style.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(style);
 }
 
 WebKitWebView* creer_vue(Application& application) {
-  WebKitUserContentManager* contenu = webkit_user_content_manager_new();
-  installer_pont(application, contenu);
+  const ObjetG<WebKitUserContentManager> contenu(webkit_user_content_manager_new());
+  installer_pont(application, contenu.get());
   auto* vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", application.contexte,
-                                           "user-content-manager", contenu, "is-controlled-by-automation",
+                                           "user-content-manager", contenu.get(), "is-controlled-by-automation",
                                            application.options.automatisation ? TRUE : FALSE, nullptr));
-  g_object_unref(contenu);
   WebKitSettings* reglages = webkit_web_view_get_settings(vue);
   webkit_settings_set_javascript_can_open_windows_automatically(reglages, FALSE);
   webkit_settings_set_enable_developer_extras(reglages, FALSE);
@@ -95,13 +88,13 @@ WebKitWebView* creer_vue(Application& application) {
 
 }  // namespace
 
-ResultatConstruction construire_application(Constructeur constructeur, const Configuration& configuration,
-                                            ServicesShell services, OptionsApplication options) {
-  if (!gtk_init_check(nullptr, nullptr)) return {nullptr, "l'affichage ne peut pas être ouvert"};
-  if (configuration.fenetres.empty()) return {nullptr, "la configuration ne déclare aucune fenêtre"};
-  std::string erreur;
-  auto dossiers = dossiers_vue(erreur);
-  if (!dossiers) return {nullptr, erreur};
+Resultat<std::shared_ptr<Application>> construire_application(Constructeur constructeur, const Configuration& configuration,
+                                                              ServicesShell services, OptionsApplication options) {
+  using R = Resultat<std::shared_ptr<Application>>;
+  if (!gtk_init_check(nullptr, nullptr)) return R::echec("l'affichage ne peut pas être ouvert");
+  if (configuration.fenetres.empty()) return R::echec("la configuration ne déclare aucune fenêtre");
+  auto dossiers = dossiers_vue();
+  if (!dossiers) return R::echec(dossiers.erreur);
 
   auto application = std::make_shared<Application>();
   application->cle = std::move(constructeur.cle);
@@ -114,11 +107,10 @@ ResultatConstruction construire_application(Constructeur constructeur, const Con
   application->options = options;
   application->soi = application;
 
-  WebKitWebsiteDataManager* donnees =
+  const ObjetG<WebKitWebsiteDataManager> donnees(
       webkit_website_data_manager_new("base-data-directory", dossiers->donnees.c_str(), "base-cache-directory",
-                                      dossiers->cache.c_str(), nullptr);
-  application->contexte = webkit_web_context_new_with_website_data_manager(donnees);
-  g_object_unref(donnees);
+                                      dossiers->cache.c_str(), nullptr));
+  application->contexte = webkit_web_context_new_with_website_data_manager(donnees.get());
   installer_schemas(*application);
   if (options.automatisation) installer_automatisation(*application);
 
@@ -148,7 +140,7 @@ ResultatConstruction construire_application(Constructeur constructeur, const Con
   webkit_web_view_load_uri(application->vue, (std::string(racine_interface) + reglages.page).c_str());
   gtk_widget_show_all(GTK_WIDGET(application->fenetre));
   gtk_window_present(application->fenetre);
-  return {std::move(application), {}};
+  return R::ok(std::move(application));
 }
 
 void executer_boucle(Application& application) {

@@ -4,6 +4,7 @@
 #include "appconfig/fichiers_embarques.hpp"
 #include "lib/etat.hpp"
 #include "lib/requete_commande.hpp"
+#include "lib/resultat.hpp"
 #include "shell/module_shell.hpp"
 
 #include <functional>
@@ -51,15 +52,10 @@ struct OptionsApplication {
 
 struct Application;
 
-struct ResultatConstruction {
-  std::shared_ptr<Application> application;
-  std::string erreur;
-};
-
 // Opens the display, the web-view runtime with its persistent data folder and our schemes, and
 // creates the window of the configuration, which starts loading its page.
-ResultatConstruction construire_application(Constructeur constructeur, const Configuration& configuration,
-                                            ServicesShell services, OptionsApplication options);
+Resultat<std::shared_ptr<Application>> construire_application(Constructeur constructeur, const Configuration& configuration,
+                                                              ServicesShell services, OptionsApplication options);
 
 // Runs the event loop on the calling thread until the main window closes.
 void executer_boucle(Application& application);

@@ -1,6 +1,7 @@
 #include "shell/glisser_deposer.hpp"
 
 #include "lib/chemins_accordes.hpp"
+#include "lib/possede_glib.hpp"
 #include "shell/application_interne.hpp"
 
 namespace vestrio {
@@ -125,13 +126,13 @@ Json charge_glisser_deposer(std::string_view type, const std::vector<std::string
 std::vector<std::string> chemins_des_adresses(const std::vector<std::string>& adresses) {
   std::vector<std::string> chemins;
   for (const auto& adresse : adresses) {
-    char* hote = nullptr;
-    char* chemin = g_filename_from_uri(adresse.c_str(), &hote, nullptr);
+    char* hote_brut = nullptr;
+    const TexteG chemin(g_filename_from_uri(adresse.c_str(), &hote_brut, nullptr));
+    const TexteG hote(hote_brut);
     // A file of another machine is not a local path.
-    const bool local = !hote || !*hote || std::string_view(hote) == "localhost" || std::string_view(hote) == g_get_host_name();
-    if (chemin && local) chemins.emplace_back(chemin);
-    g_free(chemin);
-    g_free(hote);
+    const bool local = !hote || !*hote || std::string_view(hote.get()) == "localhost" ||
+                       std::string_view(hote.get()) == g_get_host_name();
+    if (chemin && local) chemins.emplace_back(chemin.get());
   }
   return chemins;
 }

@@ -1,6 +1,7 @@
 // `dialog`: native message boxes and open/save choosers. Every path a chooser returns is granted
 // for this run, so the page may then hand it to the file commands.
 #include "lib/chemins_accordes.hpp"
+#include "lib/possede_glib.hpp"
 #include "shell/arguments_module.hpp"
 #include "shell/modules.hpp"
 
@@ -96,9 +97,8 @@ void ajouter_filtres(GtkFileChooser* selecteur, const Json& filtres) {
   }
 }
 
-std::string accorder(char* chemin) {
-  std::string texte = chemin ? chemin : "";
-  g_free(chemin);
+std::string accorder(TexteG chemin) {
+  std::string texte = chemin ? chemin.get() : "";
   if (!texte.empty()) accorder_chemin(texte);
   return texte;
 }
@@ -131,12 +131,12 @@ void ouvrir(AppelModule appel, GtkWindow* fenetre) {
       [selecteur, plusieurs](gint reponse) {
         if (reponse != GTK_RESPONSE_ACCEPT) return ReponseCommande::succes(nullptr);
         if (!plusieurs) {
-          std::string chemin = accorder(gtk_file_chooser_get_filename(selecteur));
+          std::string chemin = accorder(TexteG(gtk_file_chooser_get_filename(selecteur)));
           return ReponseCommande::succes(chemin.empty() ? Json(nullptr) : Json(chemin));
         }
         Json chemins = Json::array();
         GSList* liste = gtk_file_chooser_get_filenames(selecteur);
-        for (GSList* e = liste; e; e = e->next) chemins.push_back(accorder(static_cast<char*>(e->data)));
+        for (GSList* e = liste; e; e = e->next) chemins.push_back(accorder(TexteG(static_cast<char*>(e->data))));
         g_slist_free(liste);
         return ReponseCommande::succes(std::move(chemins));
       },
@@ -151,19 +151,17 @@ void enregistrer(AppelModule appel, GtkWindow* fenetre) {
     if (g_file_test(defaut->c_str(), G_FILE_TEST_IS_DIR)) {
       gtk_file_chooser_set_current_folder(selecteur, defaut->c_str());
     } else {
-      char* dossier = g_path_get_dirname(defaut->c_str());
-      char* nom = g_path_get_basename(defaut->c_str());
-      if (g_path_is_absolute(defaut->c_str())) gtk_file_chooser_set_current_folder(selecteur, dossier);
-      gtk_file_chooser_set_current_name(selecteur, nom);
-      g_free(nom);
-      g_free(dossier);
+      const TexteG dossier(g_path_get_dirname(defaut->c_str()));
+      const TexteG nom(g_path_get_basename(defaut->c_str()));
+      if (g_path_is_absolute(defaut->c_str())) gtk_file_chooser_set_current_folder(selecteur, dossier.get());
+      gtk_file_chooser_set_current_name(selecteur, nom.get());
     }
   }
   sur_reponse(
       dialogue,
       [selecteur](gint reponse) {
         if (reponse != GTK_RESPONSE_ACCEPT) return ReponseCommande::succes(nullptr);
-        std::string chemin = accorder(gtk_file_chooser_get_filename(selecteur));
+        std::string chemin = accorder(TexteG(gtk_file_chooser_get_filename(selecteur)));
         return ReponseCommande::succes(chemin.empty() ? Json(nullptr) : Json(chemin));
       },
       std::move(appel.repondeur));

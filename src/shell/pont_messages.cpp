@@ -1,4 +1,5 @@
 // The page's command calls: posted by the bridge script with the key, checked, then routed.
+#include "lib/possede_glib.hpp"
 #include "shell/application_interne.hpp"
 #include "shell/cle_invocation.hpp"
 #include "shell/fil_principal.hpp"
@@ -24,9 +25,8 @@ Repondeur repondeur_message(WebKitScriptMessageReply* reponse, JSCContext* conte
       });
   return Repondeur([attente](ReponseCommande resultat) {
     sur_fil_principal([attente, texte = texte_reponse(resultat)] {
-      JSCValue* valeur = jsc_value_new_string(attente->contexte, texte.c_str());
-      webkit_script_message_reply_return_value(attente->reponse, valeur);
-      g_object_unref(valeur);
+      const ObjetG<JSCValue> valeur(jsc_value_new_string(attente->contexte, texte.c_str()));
+      webkit_script_message_reply_return_value(attente->reponse, valeur.get());
     });
   });
 }
@@ -37,9 +37,8 @@ gboolean message_recu(WebKitUserContentManager*, JSCValue* valeur, WebKitScriptM
   Repondeur repondeur = repondeur_message(reponse, jsc_value_get_context(valeur));
   Json message;
   if (jsc_value_is_string(valeur)) {
-    char* texte = jsc_value_to_string(valeur);
-    message = Json::parse(texte, nullptr, false);
-    g_free(texte);
+    const TexteG texte(jsc_value_to_string(valeur));
+    message = Json::parse(texte.get(), nullptr, false);
   }
   const char* adresse = application.vue ? webkit_web_view_get_uri(application.vue) : nullptr;
   const bool origine_interface = adresse && adresse_interface(adresse);

@@ -9,12 +9,11 @@ namespace {
 Json analyser(const std::string& texte) { return analyser_corps_json(texte).value(); }
 
 TEST(Enregistrements, EnvoiLuChampParChamp) {
-  Envoi envoi;
-  const auto raison = lire_json(analyser(R"({"texte":"Bonjour","objet":"Devis n° 12","a":["x@y.fr","z@y.fr"],
+  const auto lu = lire_json<Envoi>(analyser(R"({"texte":"Bonjour","objet":"Devis n° 12","a":["x@y.fr","z@y.fr"],
       "cc":[],"pieces":[{"nom":"devis.pdf","type_mime":"application/pdf","base64":"QUJD","taille":3}],
-      "repond_a":"<1@y.fr>","references":null,"inconnu":{"a":1}})"),
-                                envoi);
-  ASSERT_FALSE(raison) << *raison;
+      "repond_a":"<1@y.fr>","references":null,"inconnu":{"a":1}})"));
+  ASSERT_TRUE(lu) << lu.erreur;
+  const Envoi& envoi = *lu;
   EXPECT_EQ(envoi.a, (std::vector<std::string>{"x@y.fr", "z@y.fr"}));
   EXPECT_TRUE(envoi.cc.empty());
   EXPECT_EQ(envoi.objet, "Devis n° 12");
@@ -29,11 +28,10 @@ TEST(Enregistrements, EnvoiLuChampParChamp) {
 }
 
 TEST(Enregistrements, ReglageLuChampParChamp) {
-  Reglage reglage;
-  const auto raison = lire_json(analyser(R"({"email":"a@b.fr","nom":"Atelier","utilisateur":"a","imap_hote":"imap.b.fr",
-      "imap_port":993,"smtp_hote":"smtp.b.fr","smtp_port":65535,"mot_de_passe":"s3cret"})"),
-                                reglage);
-  ASSERT_FALSE(raison) << *raison;
+  const auto lu = lire_json<Reglage>(analyser(R"({"email":"a@b.fr","nom":"Atelier","utilisateur":"a","imap_hote":"imap.b.fr",
+      "imap_port":993,"smtp_hote":"smtp.b.fr","smtp_port":65535,"mot_de_passe":"s3cret"})"));
+  ASSERT_TRUE(lu) << lu.erreur;
+  const Reglage& reglage = *lu;
   EXPECT_EQ(reglage.email, "a@b.fr");
   EXPECT_EQ(reglage.nom, "Atelier");
   EXPECT_EQ(reglage.utilisateur, "a");
@@ -46,20 +44,17 @@ TEST(Enregistrements, ReglageLuChampParChamp) {
 
 TEST(Enregistrements, ReglageSansUtilisateur) {
   for (const char* utilisateur : {"", R"("utilisateur":null,)"}) {
-    Reglage reglage;
-    const auto raison = lire_json(analyser(std::string(R"({"email":"a@b.fr","nom":"A",)") + utilisateur +
-                                           R"("imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465,"mot_de_passe":"p"})"),
-                                  reglage);
-    ASSERT_FALSE(raison) << *raison;
-    EXPECT_EQ(reglage.utilisateur, std::nullopt);
+    const auto lu = lire_json<Reglage>(analyser(std::string(R"({"email":"a@b.fr","nom":"A",)") + utilisateur +
+                                                R"("imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465,"mot_de_passe":"p"})"));
+    ASSERT_TRUE(lu) << lu.erreur;
+    EXPECT_EQ(lu->utilisateur, std::nullopt);
   }
 }
 
 TEST(Enregistrements, UnRefusLaisseLEnregistrementIntact) {
-  Reglage reglage;
-  reglage.nom = "avant";
-  EXPECT_EQ(lire_json(analyser(R"({"nom":"après"})"), reglage), "missing field `email`");
-  EXPECT_EQ(reglage.nom, "avant");
+  const auto lu = lire_json<Reglage>(analyser(R"({"nom":"après"})"));
+  EXPECT_EQ(lu.erreur, "missing field `email`");
+  EXPECT_FALSE(lu.valeur);
 }
 
 TEST(Enregistrements, LesDoublonsNeSontSignalesQuePourLesChamps) {

@@ -104,7 +104,7 @@ TEST(MailComptes, ChargementEtSesFautes) {
   EXPECT_EQ(mail_compte("boutique").valeur, compte_json(compte));
   EXPECT_EQ(charger_compte("boutique").erreur, "Mot de passe introuvable dans le trousseau : rebranche la boîte mail.");
 
-  ASSERT_FALSE(ecrire_mot_de_passe("boutique:charge@exemple.fr", "s3cret \"é\""));
+  ASSERT_TRUE(ecrire_mot_de_passe("boutique:charge@exemple.fr", "s3cret \"é\""));
   auto charge = charger_compte("boutique");
   ASSERT_TRUE(charge) << charge.erreur;
   EXPECT_EQ(charge->mot_de_passe, "s3cret \"é\"");
@@ -125,12 +125,12 @@ TEST(MailComptes, MagasinFichierDeTest) {
   ProfilTemporaire profil;
   auto fichier = profil.home() / "trousseau.json";
   utiliser_trousseau_fichier_pour_tests(fichier);
-  EXPECT_FALSE(ecrire_mot_de_passe("k:a@b.fr", "secret"));
+  EXPECT_TRUE(ecrire_mot_de_passe("k:a@b.fr", "secret"));
   EXPECT_EQ(lire_mot_de_passe("k:a@b.fr"), "secret");
   struct stat etat {};
   ASSERT_EQ(::stat(fichier.c_str(), &etat), 0);
   EXPECT_EQ(etat.st_mode & 0777, 0600u);
-  EXPECT_FALSE(effacer_mot_de_passe("k:a@b.fr"));
+  EXPECT_TRUE(effacer_mot_de_passe("k:a@b.fr"));
   EXPECT_FALSE(lire_mot_de_passe("k:a@b.fr"));
   utiliser_trousseau_fichier_pour_tests({});
 }

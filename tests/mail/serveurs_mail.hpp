@@ -219,7 +219,7 @@ inline void brancher_directement(const std::string& cle, const Compte& compte, c
   auto chemin = chemin_compte_mail(cle);
   if (!chemin) throw std::runtime_error(chemin.erreur);
   ecrire_tout(*chemin, compte_en_fichier(compte));
-  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(cle, compte.email), mot_de_passe)) throw std::runtime_error(*faute);
+  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(cle, compte.email), mot_de_passe); !faute) throw std::runtime_error(faute.erreur);
 }
 
 // An IMAP session of the test itself, for fixtures and checks.

@@ -156,7 +156,7 @@ TEST(MailSession, TextesInterditsJamaisEnvoyes) {
       {mail_corbeille("scripte", "INBOX", 7, piege).erreur, "Déplacement impossible : " + refus},
       {mail_liste("scripte", piege, 0, std::nullopt).erreur, refus},
       {mail_marquer("scripte", piege, 1, true).erreur, refus},
-      {imap_deposer_lu(*session, piege, "Subject: x\r\n\r\nx\r\n").value_or(""), refus},
+      {imap_deposer_lu(*session, piege, "Subject: x\r\n\r\nx\r\n").erreur, refus},
       {mail_corbeille("scripte", "INBOX", 7, std::string("Trash\0DELETE", 12)).erreur,
        "Déplacement impossible : Validate Error: a NUL byte cannot be sent in a quoted string"},
   };

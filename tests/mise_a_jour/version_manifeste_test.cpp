@@ -57,9 +57,11 @@ TEST(Manifeste, LectureEtRefus) {
     SCOPED_TRACE(nom);
     const auto lecture = lire_manifeste(manifeste, "0.31.0", "linux-x86_64");
     EXPECT_EQ(lecture.erreur, erreur);
-    EXPECT_EQ(lecture.mise_a_jour ? std::optional(lecture.mise_a_jour->version) : std::nullopt, version);
+    EXPECT_EQ(lecture && *lecture ? std::optional((*lecture)->version) : std::nullopt, version);
   }
-  const auto offre = lire_manifeste(cas.front().manifeste, "0.31.0", "linux-x86_64").mise_a_jour;
+  const auto lecture = lire_manifeste(cas.front().manifeste, "0.31.0", "linux-x86_64");
+  ASSERT_TRUE(lecture) << lecture.erreur;
+  const auto& offre = *lecture;
   ASSERT_TRUE(offre);
   EXPECT_EQ(offre->notes, "Corrections");
   EXPECT_EQ(offre->date, "2026-12-15T10:00:00Z");

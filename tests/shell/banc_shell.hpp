@@ -96,7 +96,7 @@ class BancShell {
     gerer_commandes(constructeur, options.commandes);
     ServicesShell services{options.refus_appel, options.servir};
     auto construction = construire_application(std::move(constructeur), configuration_test(), services, {});
-    application_ = construction.application;
+    if (construction) application_ = *construction;
     erreur_ = construction.erreur;
     if (application_) {
       // Ready once the page has loaded and the bridge is in it (the web process may be slow to start).

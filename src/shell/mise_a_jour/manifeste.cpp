@@ -38,33 +38,34 @@ std::string_view plateforme_courante() {
 #endif
 }
 
-LectureManifeste lire_manifeste(const Json& manifeste, std::string_view version_courante,
-                                std::string_view plateforme) {
-  if (!manifeste.is_object()) return {"Le manifeste de mise à jour n'est pas un objet JSON.", std::nullopt};
+Resultat<std::optional<MiseAJourDisponible>> lire_manifeste(const Json& manifeste, std::string_view version_courante,
+                                                            std::string_view plateforme) {
+  using R = Resultat<std::optional<MiseAJourDisponible>>;
+  if (!manifeste.is_object()) return R::echec("Le manifeste de mise à jour n'est pas un objet JSON.");
   const auto version_texte = texte_optionnel(manifeste, "version");
   const auto version = version_texte ? lire_version(*version_texte) : std::nullopt;
-  if (!version) return {"Le manifeste de mise à jour n'a pas de version lisible.", std::nullopt};
+  if (!version) return R::echec("Le manifeste de mise à jour n'a pas de version lisible.");
   const auto courante = lire_version(version_courante);
-  if (!courante) return {"La version en cours est illisible.", std::nullopt};
+  if (!courante) return R::echec("La version en cours est illisible.");
 
   const auto date = texte_optionnel(manifeste, "pub_date");
   if (manifeste.contains("pub_date") && !manifeste["pub_date"].is_null() && (!date || !date_rfc3339(*date))) {
-    return {"La date du manifeste de mise à jour est invalide.", std::nullopt};
+    return R::echec("La date du manifeste de mise à jour est invalide.");
   }
-  if (comparer_versions(*version, *courante) <= 0) return {};
+  if (comparer_versions(*version, *courante) <= 0) return R::ok(std::nullopt);
 
   const auto plateformes = manifeste.find("platforms");
   if (plateformes == manifeste.end() || !plateformes->is_object() || !plateformes->contains(plateforme)) {
-    return {"Le manifeste de mise à jour ne propose rien pour " + std::string(plateforme) + ".", std::nullopt};
+    return R::echec("Le manifeste de mise à jour ne propose rien pour " + std::string(plateforme) + ".");
   }
   const auto& entree = (*plateformes)[std::string(plateforme)];
   const auto url = entree.is_object() ? texte_optionnel(entree, "url") : std::nullopt;
   const auto signature = entree.is_object() ? texte_optionnel(entree, "signature") : std::nullopt;
-  if (!url || url->empty()) return {"Le manifeste de mise à jour n'indique pas l'adresse du paquet.", std::nullopt};
+  if (!url || url->empty()) return R::echec("Le manifeste de mise à jour n'indique pas l'adresse du paquet.");
   if (!signature || signature->empty()) {
-    return {"Le manifeste de mise à jour n'indique pas la signature du paquet.", std::nullopt};
+    return R::echec("Le manifeste de mise à jour n'indique pas la signature du paquet.");
   }
-  return {{}, MiseAJourDisponible{*version_texte, texte_optionnel(manifeste, "notes"), date, *url, *signature, manifeste}};
+  return R::ok(MiseAJourDisponible{*version_texte, texte_optionnel(manifeste, "notes"), date, *url, *signature, manifeste});
 }
 
 }  // namespace vestrio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/reponse_commande.hpp"
+#include "lib/resultat.hpp"
 
 #include <optional>
 #include <string>
@@ -19,15 +20,9 @@ struct MiseAJourDisponible {
 };
 
 // The update manifest: {version, notes?, pub_date?, platforms: {"<os>-<arch>": {url, signature}}}.
-// `erreur` is empty when the manifest reads; `mise_a_jour` is then nothing when its version equals
-// or precedes `version_courante`.
-struct LectureManifeste {
-  std::string erreur;
-  std::optional<MiseAJourDisponible> mise_a_jour;
-};
-
-LectureManifeste lire_manifeste(const Json& manifeste, std::string_view version_courante,
-                                std::string_view plateforme);
+// A manifest that reads gives nothing when its version equals or precedes `version_courante`.
+Resultat<std::optional<MiseAJourDisponible>> lire_manifeste(const Json& manifeste, std::string_view version_courante,
+                                                            std::string_view plateforme);
 
 // The manifest key of the running program's platform, e.g. "linux-x86_64".
 std::string_view plateforme_courante();

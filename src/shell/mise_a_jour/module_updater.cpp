@@ -61,34 +61,34 @@ ReponseCommande verifier(const ReglagesUpdater& reglages) {
   std::string derniere_erreur;
   for (const auto& endpoint : reglages.endpoints) {
     const auto reponse = obtenir_https(endpoint, {reglages.fichier_ac, kTailleMaxManifeste, {}, {}});
-    if (!reponse.erreur.empty()) {
+    if (!reponse) {
       derniere_erreur = reponse.erreur;
       continue;
     }
-    if (reponse.statut == 204) return ReponseCommande::succes(nullptr);
-    if (reponse.statut < 200 || reponse.statut >= 300) {
-      derniere_erreur = "Le serveur de mise à jour a répondu " + std::to_string(reponse.statut) + ".";
+    if (reponse->statut == 204) return ReponseCommande::succes(nullptr);
+    if (reponse->statut < 200 || reponse->statut >= 300) {
+      derniere_erreur = "Le serveur de mise à jour a répondu " + std::to_string(reponse->statut) + ".";
       continue;
     }
-    const auto manifeste = Json::parse(reponse.corps.begin(), reponse.corps.end(), nullptr, false);
+    const auto manifeste = Json::parse(reponse->corps.begin(), reponse->corps.end(), nullptr, false);
     if (manifeste.is_discarded()) {
       derniere_erreur = "Le manifeste de mise à jour n'est pas du JSON valide.";
       continue;
     }
     auto lecture = lire_manifeste(manifeste, reglages.version_courante, reglages.plateforme);
-    if (!lecture.erreur.empty()) {
+    if (!lecture) {
       derniere_erreur = lecture.erreur;
       continue;
     }
-    if (!lecture.mise_a_jour) return ReponseCommande::succes(nullptr);
-    const auto& offre = *lecture.mise_a_jour;
+    if (!*lecture) return ReponseCommande::succes(nullptr);
+    const auto& offre = **lecture;
     Json reponse_check = {{"rid", 0},
                           {"currentVersion", reglages.version_courante},
                           {"version", offre.version},
                           {"date", optionnel(offre.date)},
                           {"body", optionnel(offre.notes)},
                           {"rawJson", offre.brut}};
-    reponse_check["rid"] = retenir(std::move(*lecture.mise_a_jour));
+    reponse_check["rid"] = retenir(std::move(**lecture));
     return ReponseCommande::succes(std::move(reponse_check));
   }
   return ReponseCommande::echec(derniere_erreur);
@@ -104,14 +104,12 @@ std::optional<std::uint64_t> numero(const Json& arguments) {
   return valeur >= 0 ? std::optional<std::uint64_t>(valeur) : std::nullopt;
 }
 
-struct Resultat {
-  std::string erreur;
-  std::shared_ptr<const Octets> paquet;
-};
-
-Resultat telecharger(const ReglagesUpdater& reglages, std::uint64_t rid, const PoigneeApplication& application) {
+// The package downloaded and checked against its signature.
+Resultat<std::shared_ptr<const Octets>> telecharger(const ReglagesUpdater& reglages, std::uint64_t rid,
+                                                   const PoigneeApplication& application) {
+  using R = Resultat<std::shared_ptr<const Octets>>;
   const auto mise_a_jour = retenue(rid);
-  if (!mise_a_jour) return {"Aucune mise à jour n'a été trouvée sous ce numéro.", nullptr};
+  if (!mise_a_jour) return R::echec("Aucune mise à jour n'a été trouvée sous ce numéro.");
   const auto emettre = [&](Json charge) {
     if (application.emettre) application.emettre(kEvenementProgressionMiseAJour, charge);
   };
@@ -123,18 +121,18 @@ Resultat telecharger(const ReglagesUpdater& reglages, std::uint64_t rid, const P
     emettre({{"rid", rid}, {"event", "Progress"}, {"data", {{"chunkLength", taille}}}});
   };
   auto reponse = obtenir_https(mise_a_jour->offre.url, options);
-  if (!reponse.erreur.empty()) return {reponse.erreur, nullptr};
-  if (reponse.statut < 200 || reponse.statut >= 300) {
-    return {"Le serveur de mise à jour a répondu " + std::to_string(reponse.statut) + ".", nullptr};
+  if (!reponse) return R::echec(reponse.erreur);
+  if (reponse->statut < 200 || reponse->statut >= 300) {
+    return R::echec("Le serveur de mise à jour a répondu " + std::to_string(reponse->statut) + ".");
   }
-  if (auto verification = verifier_signature(reponse.corps, mise_a_jour->offre.signature, reglages.cle_publique);
+  if (auto verification = verifier_signature(reponse->corps, mise_a_jour->offre.signature, reglages.cle_publique);
       !verification) {
-    return {verification.erreur, nullptr};
+    return R::echec(verification.erreur);
   }
   emettre({{"rid", rid}, {"event", "Finished"}});
-  auto paquet = std::make_shared<const Octets>(std::move(reponse.corps));
+  auto paquet = std::make_shared<const Octets>(std::move(reponse->corps));
   garder_paquet(rid, paquet);
-  return {{}, paquet};
+  return R::ok(std::move(paquet));
 }
 
 ReponseCommande installer(const ReglagesUpdater& reglages, const std::shared_ptr<const Octets>& paquet) {
@@ -159,9 +157,9 @@ ReponseCommande executer(const std::string& commande, const Json& arguments, con
     return installer(reglages, mise_a_jour->paquet);
   }
   auto telechargement = telecharger(reglages, *rid, application);
-  if (!telechargement.erreur.empty()) return ReponseCommande::echec(telechargement.erreur);
+  if (!telechargement) return ReponseCommande::echec(telechargement.erreur);
   if (commande == "download") return ReponseCommande::succes(nullptr);
-  return installer(reglages, telechargement.paquet);
+  return installer(reglages, *telechargement);
 }
 
 }  // namespace

@@ -46,13 +46,14 @@ std::size_t recevoir(char* donnees, std::size_t taille, std::size_t nombre, void
 
 }  // namespace
 
-ReponseHttps obtenir_https(const std::string& url, const OptionsHttps& options) {
+Resultat<ReponseHttps> obtenir_https(const std::string& url, const OptionsHttps& options) {
+  using R = Resultat<ReponseHttps>;
   static std::once_flag initialisation;
   std::call_once(initialisation, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (!url.starts_with("https://")) return {"L'adresse de mise à jour doit être en https : " + url, 0, {}};
+  if (!url.starts_with("https://")) return R::echec("L'adresse de mise à jour doit être en https : " + url);
 
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) return {"Le téléchargement n'a pas pu commencer.", 0, {}};
+  if (!curl) return R::echec("Le téléchargement n'a pas pu commencer.");
   Transfert transfert{curl.get(), options, {}};
   char erreur[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
@@ -75,17 +76,16 @@ ReponseHttps obtenir_https(const std::string& url, const OptionsHttps& options) 
 
   const auto resultat = curl_easy_perform(curl.get());
   if (transfert.trop_grand || resultat == CURLE_FILESIZE_EXCEEDED) {
-    return {"Le fichier de mise à jour dépasse la taille permise.", 0, {}};
+    return R::echec("Le fichier de mise à jour dépasse la taille permise.");
   }
   if (resultat != CURLE_OK) {
-    return {"Le serveur de mise à jour est injoignable : " + std::string(*erreur ? erreur : curl_easy_strerror(resultat)),
-            0, {}};
+    return R::echec("Le serveur de mise à jour est injoignable : " + std::string(*erreur ? erreur : curl_easy_strerror(resultat)));
   }
   commencer(transfert);
   ReponseHttps reponse;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &reponse.statut);
   reponse.corps = std::move(transfert.corps);
-  return reponse;
+  return R::ok(std::move(reponse));
 }
 
 }  // namespace vestrio

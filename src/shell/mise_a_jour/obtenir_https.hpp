@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/requete_commande.hpp"
+#include "lib/resultat.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -18,14 +19,13 @@ struct OptionsHttps {
   std::function<void(std::size_t taille)> a_chaque_morceau;
 };
 
-// `erreur` is empty when the exchange went through (whatever the status).
+// An exchange that went through, whatever its status.
 struct ReponseHttps {
-  std::string erreur;
   long statut = 0;
   Octets corps;
 };
 
 // A GET over https only (redirections too), with the certificate chain and the host name checked.
-ReponseHttps obtenir_https(const std::string& url, const OptionsHttps& options);
+Resultat<ReponseHttps> obtenir_https(const std::string& url, const OptionsHttps& options);
 
 }  // namespace vestrio
