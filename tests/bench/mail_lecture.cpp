@@ -6,6 +6,7 @@
 #include "mail/lecture_mime.hpp"
 #include "mail/trousseau_mail.hpp"
 #include "tests/mail/messages_hostiles.hpp"
+#include "tests/bench/mediane.hpp"
 #include "tests/mail/serveurs_mail.hpp"
 
 #include <algorithm>
@@ -20,16 +21,6 @@ namespace {
 
 constexpr int kTours = 5;
 
-double mediane_ms(const std::function<void()>& travail) {
-  std::vector<double> durees;
-  for (int i = 0; i < kTours; ++i) {
-    auto debut = std::chrono::steady_clock::now();
-    travail();
-    durees.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
-  }
-  std::sort(durees.begin(), durees.end());
-  return durees[durees.size() / 2];
-}
 
 const std::string kEntetes = "From: a@exemple.fr\r\nTo: banc@exemple.fr\r\nSubject: Banc\r\nMIME-Version: 1.0\r\n";
 
@@ -61,8 +52,8 @@ int main() {
       const std::string octets = fabriquer(facteur);
       SessionTest(compte).deposer("INBOX", octets);
       ++uid;
-      double lire = mediane_ms([&] { mail_lire("banc", "INBOX", uid); });
-      double analyse = mediane_ms([&] { mail_complet(*analyser_message(octets), uid); });
+      double lire = mediane_ms(kTours, [&] { mail_lire("banc", "INBOX", uid); });
+      double analyse = mediane_ms(kTours, [&] { mail_complet(*analyser_message(octets), uid); });
       std::printf("%-26s %d×  %9zu octets   mail_lire : %8.2f ms   analyse seule : %8.2f ms\n", nom, facteur, octets.size(), lire,
                   analyse);
     }

@@ -4,6 +4,7 @@
 
 #include "mail/commandes_mail.hpp"
 #include "mail/trousseau_mail.hpp"
+#include "tests/bench/mediane.hpp"
 #include "tests/mail/serveurs_mail.hpp"
 
 #include <algorithm>
@@ -19,16 +20,6 @@ namespace {
 constexpr int kMessages = 10000;
 constexpr int kTours = 15;
 
-double mediane_ms(const std::function<void()>& travail) {
-  std::vector<double> durees;
-  for (int i = 0; i < kTours; ++i) {
-    auto debut = std::chrono::steady_clock::now();
-    travail();
-    durees.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
-  }
-  std::sort(durees.begin(), durees.end());
-  return durees[durees.size() / 2];
-}
 
 void echange_brut(const Compte& compte, const std::function<void(SessionImap&)>& commandes) {
   auto session = connecter_imap(compte, kMotDePasseTest);
@@ -61,12 +52,12 @@ int main() {
   std::vector<std::uint32_t> uids_recherche;
   for (int i = kMessages; i > kMessages - 400; i -= 10) uids_recherche.push_back(static_cast<std::uint32_t>(i));
 
-  double liste = mediane_ms([] { mail_liste("banc", "INBOX", 0, std::nullopt); });
-  double liste_brut = mediane_ms([&] {
+  double liste = mediane_ms(kTours, [] { mail_liste("banc", "INBOX", 0, std::nullopt); });
+  double liste_brut = mediane_ms(kTours, [&] {
     echange_brut(compte, [](SessionImap& session) { imap_resumes_sequence(session, kMessages - 39, kMessages); });
   });
-  double recherche = mediane_ms([] { mail_liste("banc", "INBOX", 0, std::string("Facture")); });
-  double recherche_brut = mediane_ms([&] {
+  double recherche = mediane_ms(kTours, [] { mail_liste("banc", "INBOX", 0, std::string("Facture")); });
+  double recherche_brut = mediane_ms(kTours, [&] {
     echange_brut(compte, [&](SessionImap& session) {
       imap_chercher(session, "Facture");
       imap_resumes_uids(session, uids_recherche);
