@@ -40,13 +40,13 @@ describe("le titre de la fenêtre", () => {
        window.__VESTRIO__.invoke("plugin:window|title", {}).then(fini, (ko) => fini(String(ko)));`,
     )).toBe("Pelvarin — Vestrio");
 
-    await (await d.findElement(By.css(".entete-compte > button"))).click();
+    await (await d.findElement(By.css("[class*=\"entete-compte_\"] > button"))).click();
     await (await attendre(d, "Changer d'entreprise")).click();
-    await d.wait(async () => (await d.findElements(By.css("button.carte-entreprise"))).length > 0, 10_000, "pas de choix d'entreprise");
+    await d.wait(async () => (await d.findElements(By.css("button[class*=\"carte-entreprise_\"]"))).length > 0, 10_000, "pas de choix d'entreprise");
     await attendreTitre(d, "Vestrio");
     expect(titresFenetres()).not.toContain("Pelvarin — Vestrio");
 
-    await (await d.findElement(By.css("button.carte-entreprise"))).click();
+    await (await d.findElement(By.css("button[class*=\"carte-entreprise_\"]"))).click();
     await attendreTitre(d, "Pelvarin — Vestrio");
   });
 });

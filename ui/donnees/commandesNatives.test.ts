@@ -128,7 +128,7 @@ describe("accord avec la table du côté natif", () => {
   // Each row of the native table: its name and the keys it reads, in order (shared state and the
   // application handle are not sent by the page).
   function tableNative(): Map<string, string[]> {
-    const source = readFileSync(resolve(process.cwd(), "../src/lib/table_commandes.cpp"), "utf8");
+    const source = readFileSync(resolve(process.cwd(), "../src/app/table_commandes.cpp"), "utf8");
     const lignes = new Map<string, string[]>();
     for (const [, nom, corps] of source.matchAll(/\{"([a-z_]+)",\s*[SA],[\s\S]*?lier\(([\s\S]*?)\)\},?\n/g)) {
       lignes.set(nom, [...corps.matchAll(/\{"([A-Za-z0-9_]+)"\}/g)].map((m) => m[1]));
