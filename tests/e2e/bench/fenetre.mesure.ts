@@ -52,7 +52,7 @@ async function etape(d: WebDriver, cible: string, attendu: string, apresMs: numb
 
 async function ouvrirRecherche(d: WebDriver, page: string): Promise<string> {
   await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-  const champ = await d.wait(async () => (await d.findElements({ css: ".recherche-champ input" }))[0], 5_000);
+  const champ = await d.wait(async () => (await d.findElements({ css: "[class*=recherche-champ] input" }))[0], 5_000);
   await champ.sendKeys(page);
   await attendre(d, `Aller à ${page}`);
   return xpath(texte(`Aller à ${page}`));
