@@ -5,7 +5,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/../../tests/e2e"
 
-export VESTRIO_PORT_ESSAI_MAJ=54398
+# Below the kernel's ephemeral range (32768–60999), so no client connection of the earlier tests can
+# hold it when the update tests start their manifest server.
+export VESTRIO_PORT_ESSAI_MAJ=24398
 bash outils/construire-essai-maj.sh "$VESTRIO_PORT_ESSAI_MAJ" ||
   echo "La copie d'essai des mises à jour n'a pas pu être construite (build-essai-maj/essai)." >&2
 
