@@ -7,7 +7,6 @@
 #include "shell/glisser_deposer.hpp"
 #include "shell/modules.hpp"
 #include "shell/navigation.hpp"
-#include "shell/rendu_logiciel.hpp"
 #include "shell/script_pont.hpp"
 
 #include <filesystem>
@@ -84,9 +83,6 @@ WebKitWebView* creer_vue(Application& application) {
   WebKitSettings* reglages = webkit_web_view_get_settings(vue);
   webkit_settings_set_javascript_can_open_windows_automatically(reglages, FALSE);
   webkit_settings_set_enable_developer_extras(reglages, FALSE);
-  // With software GL the page is painted on the processor: the same pixels, without compiling
-  // shaders for each new shape the page draws (the customers page stalled on them for seconds).
-  if (gl_logiciel()) webkit_settings_set_hardware_acceleration_policy(reglages, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return vue;
 }
 
