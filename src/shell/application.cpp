@@ -26,10 +26,10 @@ void gerer_commandes(Constructeur& constructeur, GestionnaireCommandes commandes
   constructeur.commandes = std::move(commandes);
 }
 
-Application::~Application() {
-  if (fenetre) gtk_widget_destroy(GTK_WIDGET(fenetre));
-  if (contexte) g_object_unref(contexte);
-}
+void detruire_fenetre(GtkWindow* fenetre) { gtk_widget_destroy(GTK_WIDGET(fenetre)); }
+
+// The window goes first, while the record its signal handlers reach is still whole.
+Application::~Application() { fenetre.reset(); }
 
 bool adresse_interface(std::string_view adresse) { return adresse.starts_with(racine_interface); }
 
@@ -54,7 +54,7 @@ Resultat<DossiersVue> dossiers_vue() {
 }
 
 void appliquer_reglages_fenetre(Application& application, const ReglagesFenetre& reglages) {
-  GtkWindow* fenetre = application.fenetre;
+  GtkWindow* fenetre = application.fenetre.get();
   gtk_window_set_title(fenetre, reglages.titre.c_str());
   gtk_window_set_default_size(fenetre, reglages.largeur, reglages.hauteur);
   GdkGeometry geometrie{};
@@ -77,7 +77,7 @@ void appliquer_reglages_fenetre(Application& application, const ReglagesFenetre&
 WebKitWebView* creer_vue(Application& application) {
   const ObjetG<WebKitUserContentManager> contenu(webkit_user_content_manager_new());
   installer_pont(application, contenu.get());
-  auto* vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", application.contexte,
+  auto* vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", application.contexte.get(),
                                            "user-content-manager", contenu.get(), "is-controlled-by-automation",
                                            application.options.automatisation ? TRUE : FALSE, nullptr));
   WebKitSettings* reglages = webkit_web_view_get_settings(vue);
@@ -110,23 +110,24 @@ Resultat<std::shared_ptr<Application>> construire_application(Constructeur const
   const ObjetG<WebKitWebsiteDataManager> donnees(
       webkit_website_data_manager_new("base-data-directory", dossiers->donnees.c_str(), "base-cache-directory",
                                       dossiers->cache.c_str(), nullptr));
-  application->contexte = webkit_web_context_new_with_website_data_manager(donnees.get());
+  application->contexte.reset(webkit_web_context_new_with_website_data_manager(donnees.get()));
   installer_schemas(*application);
   if (options.automatisation) installer_automatisation(*application);
 
   const ReglagesFenetre& reglages = configuration.fenetres.front();
-  application->fenetre = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  application->fenetre.reset(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   application->vue = creer_vue(*application);
-  gtk_container_add(GTK_CONTAINER(application->fenetre), GTK_WIDGET(application->vue));
+  gtk_container_add(GTK_CONTAINER(application->fenetre.get()), GTK_WIDGET(application->vue));
   appliquer_reglages_fenetre(*application, reglages);
   installer_titre_suivi(*application);
   installer_navigation(*application);
   if (reglages.depot_fichiers) installer_glisser_deposer(*application);
 
   Application* brut = application.get();
-  g_signal_connect(application->fenetre, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer donnees) {
+  g_signal_connect(application->fenetre.get(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer donnees) {
                      auto* app = static_cast<Application*>(donnees);
-                     app->fenetre = nullptr;
+                     // Closed by the user or destroyed by its owner: the toolkit is done with it.
+                     (void)app->fenetre.release();
                      app->vue = nullptr;
                      if (app->boucle) g_main_loop_quit(app->boucle);
                    }),
@@ -138,22 +139,20 @@ Resultat<std::shared_ptr<Application>> construire_application(Constructeur const
                    brut);
 
   webkit_web_view_load_uri(application->vue, (std::string(racine_interface) + reglages.page).c_str());
-  gtk_widget_show_all(GTK_WIDGET(application->fenetre));
-  gtk_window_present(application->fenetre);
+  gtk_widget_show_all(GTK_WIDGET(application->fenetre.get()));
+  gtk_window_present(application->fenetre.get());
   return R::ok(std::move(application));
 }
 
 void executer_boucle(Application& application) {
   if (!application.fenetre) return;
-  application.boucle = g_main_loop_new(nullptr, FALSE);
-  g_main_loop_run(application.boucle);
-  g_main_loop_unref(application.boucle);
+  const Possede<GMainLoop, g_main_loop_unref> boucle(g_main_loop_new(nullptr, FALSE));
+  application.boucle = boucle.get();
+  g_main_loop_run(boucle.get());
   application.boucle = nullptr;
 }
 
-void fermer_application(Application& application) {
-  if (application.fenetre) gtk_widget_destroy(GTK_WIDGET(application.fenetre));
-}
+void fermer_application(Application& application) { application.fenetre.reset(); }
 
 PoigneeApplication poignee_application(const std::shared_ptr<Application>& application) {
   std::weak_ptr<Application> faible = application;
@@ -168,7 +167,7 @@ PoigneeApplication poignee_application(const std::shared_ptr<Application>& appli
   }};
 }
 
-GtkWindow* fenetre_principale(Application& application) { return application.fenetre; }
+GtkWindow* fenetre_principale(Application& application) { return application.fenetre.get(); }
 WebKitWebView* vue_principale(Application& application) { return application.vue; }
 
 }  // namespace vestrio

@@ -2,11 +2,16 @@
 
 // The application record shared by the shell's own files; nothing outside src/shell includes it.
 
+#include "lib/possede_glib.hpp"
 #include "shell/application.hpp"
 
 #include <webkit2/webkit2.h>
 
 namespace vestrio {
+
+// Destroys a top-level window; the toolkit destroys one itself when it is closed, and the
+// window's "destroy" handler then lets go of it.
+void detruire_fenetre(GtkWindow* fenetre);
 
 struct Application {
   Application() = default;
@@ -23,8 +28,8 @@ struct Application {
   OptionsApplication options;
   std::weak_ptr<Application> soi;
 
-  WebKitWebContext* contexte = nullptr;
-  GtkWindow* fenetre = nullptr;
+  ObjetFilPrincipal<WebKitWebContext> contexte;
+  PossedeFilPrincipal<GtkWindow, detruire_fenetre> fenetre;
   WebKitWebView* vue = nullptr;
   GMainLoop* boucle = nullptr;
 };

@@ -135,9 +135,9 @@ void ouvrir(AppelModule appel, GtkWindow* fenetre) {
           return ReponseCommande::succes(chemin.empty() ? Json(nullptr) : Json(chemin));
         }
         Json chemins = Json::array();
-        GSList* liste = gtk_file_chooser_get_filenames(selecteur);
-        for (GSList* e = liste; e; e = e->next) chemins.push_back(accorder(TexteG(static_cast<char*>(e->data))));
-        g_slist_free(liste);
+        // Each name is taken by its own owner; the list's cells go with the list.
+        const Possede<GSList, g_slist_free> liste(gtk_file_chooser_get_filenames(selecteur));
+        for (GSList* e = liste.get(); e; e = e->next) chemins.push_back(accorder(TexteG(static_cast<char*>(e->data))));
         return ReponseCommande::succes(std::move(chemins));
       },
       std::move(appel.repondeur));

@@ -1,5 +1,6 @@
 // `notification`: desktop notifications through the freedesktop notification service. Permission
 // reads as granted without asking; the page's Notification interface is replaced to come here.
+#include "lib/possede_glib.hpp"
 #include "shell/arguments_module.hpp"
 #include "shell/modules.hpp"
 
@@ -36,10 +37,10 @@ constexpr const char* script_notification = R"JS(
 void notifier(const std::string& titre, const std::string& corps, const std::string& icone, const std::string& application,
               Repondeur repondeur) {
   GError* erreur = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &erreur);
+  const ObjetG<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &erreur));
+  const ErreurG faute(erreur);
   if (!bus) {
-    repondeur.repondre(ReponseCommande::echec(erreur->message));
-    g_error_free(erreur);
+    repondeur.repondre(ReponseCommande::echec(faute->message));
     return;
   }
   GVariantBuilder actions;
@@ -48,23 +49,18 @@ void notifier(const std::string& titre, const std::string& corps, const std::str
   g_variant_builder_init(&indices, G_VARIANT_TYPE("a{sv}"));
   GVariant* parametres = g_variant_new("(susssasa{sv}i)", application.c_str(), 0u, icone.c_str(), titre.c_str(),
                                        corps.c_str(), &actions, &indices, -1);
-  g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+  // The answer's owner travels in the call's user data and is taken back when the call ends.
+  g_dbus_connection_call(bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                          "org.freedesktop.Notifications", "Notify", parametres, G_VARIANT_TYPE("(u)"),
                          G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
                          +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
-                           std::unique_ptr<Repondeur> r(static_cast<Repondeur*>(donnees));
+                           const std::unique_ptr<Repondeur> r(static_cast<Repondeur*>(donnees));
                            GError* e = nullptr;
-                           GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &e);
-                           if (reponse) {
-                             g_variant_unref(reponse);
-                             r->repondre(ReponseCommande::succes());
-                           } else {
-                             r->repondre(ReponseCommande::echec(e->message));
-                             g_error_free(e);
-                           }
+                           const VariantG reponse(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &e));
+                           const ErreurG echec(e);
+                           r->repondre(reponse ? ReponseCommande::succes() : ReponseCommande::echec(echec->message));
                          },
                          new Repondeur(std::move(repondeur)));
-  g_object_unref(bus);
 }
 
 void appeler_notification(AppelModule appel, GtkWindow*, const std::string& application) {

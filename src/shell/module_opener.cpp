@@ -70,9 +70,8 @@ void montrer_elements(const std::vector<std::string>& chemins, Repondeur reponde
                          G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
                          +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
                            std::unique_ptr<Attente> a(static_cast<Attente*>(donnees));
-                           GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, nullptr);
+                           const VariantG reponse(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, nullptr));
                            if (reponse) {
-                             g_variant_unref(reponse);
                              a->repondeur.repondre(ReponseCommande::succes());
                            } else {
                              ouvrir_chemin(a->dossier, std::move(a->repondeur));

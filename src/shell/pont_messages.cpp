@@ -10,23 +10,18 @@ namespace {
 
 // The reply of one posted message, finished on the main thread whatever thread answers.
 Repondeur repondeur_message(WebKitScriptMessageReply* reponse, JSCContext* contexte) {
+  // The last holder may be a worker: the references go back on the main thread, the reply first.
+  using ReponseG = PossedeFilPrincipal<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
   struct Attente {
-    WebKitScriptMessageReply* reponse;
-    JSCContext* contexte;
+    ObjetFilPrincipal<JSCContext> contexte;
+    ReponseG reponse;
   };
-  auto attente = std::shared_ptr<Attente>(
-      new Attente{webkit_script_message_reply_ref(reponse), JSC_CONTEXT(g_object_ref(contexte))}, [](Attente* a) {
-        // The last holder may be a worker: the references go back on the main thread.
-        sur_fil_principal([a] {
-          webkit_script_message_reply_unref(a->reponse);
-          g_object_unref(a->contexte);
-          delete a;
-        });
-      });
+  auto attente = std::make_shared<Attente>(Attente{ObjetFilPrincipal<JSCContext>(JSC_CONTEXT(g_object_ref(contexte))),
+                                                   ReponseG(webkit_script_message_reply_ref(reponse))});
   return Repondeur([attente](ReponseCommande resultat) {
     sur_fil_principal([attente, texte = texte_reponse(resultat)] {
-      const ObjetG<JSCValue> valeur(jsc_value_new_string(attente->contexte, texte.c_str()));
-      webkit_script_message_reply_return_value(attente->reponse, valeur.get());
+      const ObjetG<JSCValue> valeur(jsc_value_new_string(attente->contexte.get(), texte.c_str()));
+      webkit_script_message_reply_return_value(attente->reponse.get(), valeur.get());
     });
   });
 }
@@ -88,7 +83,7 @@ void router_appel(Application& application, const std::string& nom, Json argumen
   for (auto& candidat : application.modules) {
     if (candidat.identifiant != module) continue;
     candidat.appeler(AppelModule{module, commande, std::move(arguments), std::move(repondeur), std::move(poignee)},
-                     application.fenetre);
+                     application.fenetre.get());
     return;
   }
   repondeur.repondre(ReponseCommande::echec("plugin " + module + " not found"));
@@ -104,10 +99,9 @@ void installer_pont(Application& application, WebKitUserContentManager* contenu)
   const std::string source = script_pont(application.cle, scripts);
   const std::string motif = std::string(racine_interface) + "*";
   const char* const autorises[] = {motif.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, autorises, nullptr);
-  webkit_user_content_manager_add_script(contenu, script);
-  webkit_user_script_unref(script);
+  const Possede<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, autorises, nullptr));
+  webkit_user_content_manager_add_script(contenu, script.get());
 }
 
 }  // namespace vestrio

@@ -93,10 +93,9 @@ void televerser(Application& application, WebKitURISchemeRequest* requete, std::
     return;
   }
   std::string nom_commande = nom.get();
-  auto* requete_gardee = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(requete));
-  auto attente = std::shared_ptr<WebKitURISchemeRequest>(requete_gardee, [](WebKitURISchemeRequest* r) {
-    sur_fil_principal([r] { g_object_unref(r); });
-  });
+  // The last holder may be a worker: the request goes back on the main thread.
+  std::shared_ptr<WebKitURISchemeRequest> attente =
+      ObjetFilPrincipal<WebKitURISchemeRequest>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(requete)));
   Repondeur repondeur([attente](ReponseCommande resultat) {
     sur_fil_principal([attente, resultat = std::move(resultat)] { repondre_json(attente.get(), 200, resultat); });
   });
@@ -159,10 +158,10 @@ void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
 }  // namespace
 
 void installer_schemas(Application& application) {
-  webkit_web_context_register_uri_scheme(application.contexte, schema_interface, requete_interface, &application,
+  webkit_web_context_register_uri_scheme(application.contexte.get(), schema_interface, requete_interface, &application,
                                          nullptr);
-  webkit_web_context_register_uri_scheme(application.contexte, schema_fichiers, requete_fichier, &application, nullptr);
-  WebKitSecurityManager* securite = webkit_web_context_get_security_manager(application.contexte);
+  webkit_web_context_register_uri_scheme(application.contexte.get(), schema_fichiers, requete_fichier, &application, nullptr);
+  WebKitSecurityManager* securite = webkit_web_context_get_security_manager(application.contexte.get());
   for (const char* schema : {schema_interface, schema_fichiers}) {
     webkit_security_manager_register_uri_scheme_as_secure(securite, schema);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, schema);

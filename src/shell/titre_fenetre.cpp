@@ -10,7 +10,7 @@ void installer_titre_suivi(Application& application) {
                      if (!app->fenetre) return;
                      const char* titre = webkit_web_view_get_title(vue);
                      const std::string& configure = app->configuration.fenetres.front().titre;
-                     gtk_window_set_title(app->fenetre, titre && *titre ? titre : configure.c_str());
+                     gtk_window_set_title(app->fenetre.get(), titre && *titre ? titre : configure.c_str());
                    }),
                    &application);
 }
