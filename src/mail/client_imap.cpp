@@ -67,6 +67,8 @@ using TypeFetch = Possede<mailimap_fetch_type, mailimap_fetch_type_free>;
 using CleRecherche = Possede<mailimap_search_key, mailimap_search_key_free>;
 using AttributsStore = Possede<mailimap_store_att_flags, mailimap_store_att_flags_free>;
 using ListeDrapeaux = Possede<mailimap_flag_list, mailimap_flag_list_free>;
+using ReponseListe = Possede<clist, mailimap_list_result_free>;
+using ReponseRecherche = Possede<clist, mailimap_search_result_free>;
 
 std::string nom_drapeau_dossier(const mailimap_mbx_list_oflag& drapeau) {
   if (drapeau.of_type == MAILIMAP_MBX_LIST_OFLAG_NOINFERIORS) return "\\Noinferiors";
@@ -113,9 +115,7 @@ Resultat<ReponseFetch> fetch(SessionImap& session, mailimap_set* ensemble_brut, 
 
 }  // namespace
 
-EtatImap::~EtatImap() {
-  if (!imap) return;
-  // The library would say LOGOUT on the way out: a session is closed without it unless asked.
+void fermer_imap_sans_logout(mailimap* imap) {
   if (imap->imap_stream) {
     mailstream_close(imap->imap_stream);
     imap->imap_stream = nullptr;
@@ -125,7 +125,7 @@ EtatImap::~EtatImap() {
 
 mailimap* imap_pour_commande(SessionImap& session) {
   session.etat->recu.clear();
-  return session.etat->imap;
+  return session.etat->imap.get();
 }
 
 Resultat<SessionImap> ouvrir_session_imap(const std::string& hote, std::uint16_t port, std::chrono::seconds delai) {
@@ -135,19 +135,20 @@ Resultat<SessionImap> ouvrir_session_imap(const std::string& hote, std::uint16_t
   auto flux = ouvrir_flux_tls(*fd, hote, delai);
   if (!flux) return R::echec(flux.erreur);
   SessionImap session{std::make_unique<EtatImap>()};
-  session.etat->imap = mailimap_new(0, nullptr);
-  if (!session.etat->imap) {
+  session.etat->imap.reset(mailimap_new(0, nullptr));
+  mailimap* imap = session.imap();
+  if (!imap) {
     mailstream_close(*flux);
     return R::echec("Unable to allocate a session");
   }
-  mailimap_set_timeout(session.etat->imap, delai.count());
-  mailimap_set_logger(session.etat->imap, noter_recu, session.etat.get());
-  int code = mailimap_connect(session.etat->imap, *flux);
+  mailimap_set_timeout(imap, delai.count());
+  mailimap_set_logger(imap, noter_recu, session.etat.get());
+  int code = mailimap_connect(imap, *flux);
   if (code == MAILIMAP_NO_ERROR_AUTHENTICATED || code == MAILIMAP_NO_ERROR_NON_AUTHENTICATED) return R::ok(std::move(session));
   // A failed greeting leaves the stream with the library's session, which closes it.
   if (code == MAILIMAP_ERROR_DONT_ACCEPT_CONNECTION) return R::echec("Connection Lost");
   if (code == MAILIMAP_ERROR_PARSE) return R::echec("Unable to parse greeting");
-  return R::echec(faute_de_connexion(session.etat->imap));
+  return R::echec(faute_de_connexion(imap));
 }
 
 std::string faute_imap(const SessionImap& session, int code) {
@@ -179,19 +180,16 @@ Resultat<void> imap_login(SessionImap& session, const std::string& utilisateur, 
 
 Resultat<std::vector<DossierListe>> imap_lister(SessionImap& session) {
   using R = Resultat<std::vector<DossierListe>>;
-  clist* liste = nullptr;
-  int code = mailimap_list(imap_pour_commande(session), "", "*", &liste);
-  if (code != MAILIMAP_NO_ERROR) {
-    if (liste) mailimap_list_result_free(liste);
-    return R::echec(faute_imap(session, code));
-  }
+  clist* brute = nullptr;
+  int code = mailimap_list(imap_pour_commande(session), "", "*", &brute);
+  const ReponseListe liste(brute);
+  if (code != MAILIMAP_NO_ERROR) return R::echec(faute_imap(session, code));
   std::vector<DossierListe> dossiers;
-  for (clistiter* i = clist_begin(liste); i; i = clist_next(i)) {
+  for (clistiter* i = clist_begin(liste.get()); i; i = clist_next(i)) {
     const auto* dossier = static_cast<mailimap_mailbox_list*>(clist_content(i));
     if (!dossier->mb_name) continue;
     dossiers.push_back({utf8_avec_remplacement(dossier->mb_name), attributs_dossier(dossier->mb_flag)});
   }
-  mailimap_list_result_free(liste);
   return R::ok(std::move(dossiers));
 }
 
@@ -202,15 +200,12 @@ Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const s
   CleRecherche cle(mailimap_search_key_new_or(
       mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()), mailimap_search_key_new_from(copie())),
       mailimap_search_key_new_to(copie())));
-  clist* trouves = nullptr;
-  int code = mailimap_uid_search(imap_pour_commande(session), nullptr, cle.get(), &trouves);
-  if (code != MAILIMAP_NO_ERROR) {
-    if (trouves) mailimap_search_result_free(trouves);
-    return R::echec(faute_imap(session, code));
-  }
+  clist* brute = nullptr;
+  int code = mailimap_uid_search(imap_pour_commande(session), nullptr, cle.get(), &brute);
+  const ReponseRecherche trouves(brute);
+  if (code != MAILIMAP_NO_ERROR) return R::echec(faute_imap(session, code));
   std::vector<std::uint32_t> uids;
-  for (clistiter* i = clist_begin(trouves); i; i = clist_next(i)) uids.push_back(*static_cast<std::uint32_t*>(clist_content(i)));
-  mailimap_search_result_free(trouves);
+  for (clistiter* i = clist_begin(trouves.get()); i; i = clist_next(i)) uids.push_back(*static_cast<std::uint32_t*>(clist_content(i)));
   return R::ok(std::move(uids));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/possede.hpp"
 #include "lib/resultat.hpp"
 #include "mail/roles_dossiers.hpp"
 
@@ -17,25 +18,21 @@ namespace vestrio {
 // One IMAP connection: the mail library's session, and the tail of the bytes received, from
 // which the status word of a refused command is read (the library gives the same result for
 // a tagged NO and a tagged BAD).
+// The library would say LOGOUT on the way out: a session is closed without it unless asked.
+void fermer_imap_sans_logout(mailimap* imap);
+
 struct EtatImap {
-  mailimap* imap = nullptr;
+  Possede<mailimap, fermer_imap_sans_logout> imap;
   std::string recu;
-  EtatImap() = default;
-  EtatImap(const EtatImap&) = delete;
-  EtatImap& operator=(const EtatImap&) = delete;
-  ~EtatImap();
 };
 
 struct SessionImap {
   std::unique_ptr<EtatImap> etat;
-  mailimap* imap() const { return etat ? etat->imap : nullptr; }
+  mailimap* imap() const { return etat ? etat->imap.get() : nullptr; }
 };
 
 // FETCH results of the library (lists of struct mailimap_msg_att), freed with the value.
-struct LibererFetch {
-  void operator()(clist* liste) const { mailimap_fetch_list_free(liste); }
-};
-using ReponseFetch = std::unique_ptr<clist, LibererFetch>;
+using ReponseFetch = Possede<clist, mailimap_fetch_list_free>;
 
 // TLS connection with the certificate checks, then the greeting. The failure is the client's
 // text alone: the system's, the TLS layer's, "Connection Lost" for a greeting that says BYE.

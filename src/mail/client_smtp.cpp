@@ -1,5 +1,6 @@
 #include "mail/client_smtp.hpp"
 
+#include "lib/possede.hpp"
 #include "lib/utf8.hpp"
 #include "mail/flux_tls.hpp"
 #include "mail/session_imap.hpp"
@@ -18,24 +19,21 @@ namespace {
 
 std::atomic<std::uint16_t> port_implicite{465};
 
+// The library would say QUIT on the way out and wait for its reply, a second time limit after
+// a server that fell silent: QUIT is sent only after steps that went through.
+void fermer_smtp_sans_quit(mailsmtp* smtp) {
+  if (smtp->stream) {
+    mailstream_close(smtp->stream);
+    smtp->stream = nullptr;
+  }
+  mailsmtp_free(smtp);
+}
+
 // One SMTP connection: the library's session and the tail of the bytes received, from which a
 // reply the library could not read is told apart from a connection that ended.
 struct EtatSmtp {
-  mailsmtp* smtp = nullptr;
+  Possede<mailsmtp, fermer_smtp_sans_quit> smtp;
   std::string recu;
-  EtatSmtp() = default;
-  EtatSmtp(const EtatSmtp&) = delete;
-  EtatSmtp& operator=(const EtatSmtp&) = delete;
-  // The library would say QUIT on the way out and wait for its reply, a second time limit after
-  // a server that fell silent: QUIT is sent only after steps that went through.
-  ~EtatSmtp() {
-    if (!smtp) return;
-    if (smtp->stream) {
-      mailstream_close(smtp->stream);
-      smtp->stream = nullptr;
-    }
-    mailsmtp_free(smtp);
-  }
 };
 using SessionSmtp = std::unique_ptr<EtatSmtp>;
 
@@ -95,7 +93,7 @@ Resultat<void> etape(const EtatSmtp& etat, int code) {
 // EHLO with the computer's name, or with the connection's address literal when the name is
 // not one a server would take.
 Resultat<void> ehlo(EtatSmtp& etat, const std::string& nom) {
-  return etape(etat, nom.starts_with("[") ? mailesmtp_ehlo_with_ip(etat.smtp, 1) : mailesmtp_ehlo(etat.smtp));
+  return etape(etat, nom.starts_with("[") ? mailesmtp_ehlo_with_ip(etat.smtp.get(), 1) : mailesmtp_ehlo(etat.smtp.get()));
 }
 
 // Opens, secures, greets and authenticates.
@@ -109,15 +107,15 @@ Resultat<SessionSmtp> ouvrir(const TransportSmtp& transport) {
   auto flux = implicite ? ouvrir_flux_tls(*fd, compte.smtp_hote, delai) : ouvrir_flux_clair(*fd, delai);
   if (!flux) return R::echec(faute_tls(flux.erreur));
   auto etat = std::make_unique<EtatSmtp>();
-  etat->smtp = mailsmtp_new(0, nullptr);
+  etat->smtp.reset(mailsmtp_new(0, nullptr));
   if (!etat->smtp) {
     mailstream_close(*flux);
     return R::echec(std::string("internal client error: ") + mailsmtp_strerror(MAILSMTP_ERROR_MEMORY));
   }
-  mailsmtp_set_timeout(etat->smtp, delai.count());
-  mailsmtp_set_logger(etat->smtp, noter_recu, etat.get());
+  mailsmtp_set_timeout(etat->smtp.get(), delai.count());
+  mailsmtp_set_logger(etat->smtp.get(), noter_recu, etat.get());
   auto debut = std::chrono::steady_clock::now();
-  if (int code = mailsmtp_connect(etat->smtp, *flux); code != MAILSMTP_NO_ERROR) {
+  if (int code = mailsmtp_connect(etat->smtp.get(), *flux); code != MAILSMTP_NO_ERROR) {
     // A greeting that never came leaves no stream behind to look at: the time spent tells.
     if (code == MAILSMTP_ERROR_STREAM && etat->recu.empty() && std::chrono::steady_clock::now() - debut >= delai) {
       return R::echec("network error: " + texte_delai_depasse());
@@ -125,7 +123,7 @@ Resultat<SessionSmtp> ouvrir(const TransportSmtp& transport) {
     return R::echec(faute_smtp(*etat, code));
   }
   if (auto faute = ehlo(*etat, transport.nom_ehlo); !faute) return R::echec(faute.erreur);
-  mailsmtp* session = etat->smtp;
+  mailsmtp* session = etat->smtp.get();
   if (!implicite) {
     if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS)) return R::echec("internal client error: STARTTLS is not supported by this server");
     std::string hote = compte.smtp_hote;
@@ -164,8 +162,8 @@ Resultat<void> tester_smtp(const TransportSmtp& transport) {
   auto session = ouvrir(transport);
   if (!session) return Resultat<void>::echec(session.erreur);
   EtatSmtp& etat = **session;
-  mailsmtp_noop(etat.smtp);
-  return etape(etat, mailsmtp_quit(etat.smtp));
+  mailsmtp_noop(etat.smtp.get());
+  return etape(etat, mailsmtp_quit(etat.smtp.get()));
 }
 
 Resultat<void> envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
@@ -173,17 +171,17 @@ Resultat<void> envoyer_smtp(const TransportSmtp& transport, const std::string& e
   auto session = ouvrir(transport);
   if (!session) return Resultat<void>::echec(session.erreur);
   EtatSmtp& etat = **session;
-  if (auto faute = etape(etat, mailsmtp_mail(etat.smtp, expediteur.c_str())); !faute) return faute;
+  if (auto faute = etape(etat, mailsmtp_mail(etat.smtp.get(), expediteur.c_str())); !faute) return faute;
   for (const std::string& destinataire : destinataires) {
-    if (auto faute = etape(etat, mailsmtp_rcpt(etat.smtp, destinataire.c_str())); !faute) return faute;
+    if (auto faute = etape(etat, mailsmtp_rcpt(etat.smtp.get(), destinataire.c_str())); !faute) return faute;
   }
-  if (auto faute = etape(etat, mailsmtp_data(etat.smtp)); !faute) return faute;
+  if (auto faute = etape(etat, mailsmtp_data(etat.smtp.get())); !faute) return faute;
   // The library ends the data with CR LF "." CR LF: a message's own final line break is not
   // sent twice.
   std::string_view corps = octets;
   if (corps.ends_with("\r\n")) corps.remove_suffix(2);
-  if (auto faute = etape(etat, mailsmtp_data_message(etat.smtp, corps.data(), corps.size())); !faute) return faute;
-  mailsmtp_quit(etat.smtp);
+  if (auto faute = etape(etat, mailsmtp_data_message(etat.smtp.get(), corps.data(), corps.size())); !faute) return faute;
+  mailsmtp_quit(etat.smtp.get());
   return Resultat<void>::ok();
 }
 

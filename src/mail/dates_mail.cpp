@@ -1,5 +1,6 @@
 #include "mail/dates_mail.hpp"
 
+#include "lib/possede.hpp"
 #include "mail/entetes_mime.hpp"
 #include "mail/gmime_partage.hpp"
 
@@ -150,12 +151,12 @@ std::optional<std::string> date_du_format(std::string_view texte) {
 // The looser forms some mailers write (the C library's order, ISO), as GMime reads them.
 std::string date_souple(const std::string& brut) {
   initialiser_gmime();
-  GDateTime* date = g_mime_utils_header_decode_date(brut.c_str());
-  if (!date) return {};
+  const Possede<GDateTime, g_date_time_unref> possedee(g_mime_utils_header_decode_date(brut.c_str()));
+  if (!possedee) return {};
+  GDateTime* date = possedee.get();
   DateLue d{g_date_time_get_year(date), g_date_time_get_month(date), g_date_time_get_day_of_month(date), g_date_time_get_hour(date),
             g_date_time_get_minute(date), g_date_time_get_second(date),
             static_cast<int>(g_date_time_get_utc_offset(date) / G_TIME_SPAN_MINUTE)};
-  g_date_time_unref(date);
   return en_rfc3339(d);
 }
 

@@ -1,6 +1,7 @@
 #include "mail/flux_tls.hpp"
 
 #include "lib/erreur_systeme.hpp"
+#include "lib/possede.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -82,26 +83,13 @@ bool est_adresse_ip(const std::string& hote) {
   return ::inet_pton(AF_INET, hote.c_str(), tampon) == 1 || ::inet_pton(AF_INET6, hote.c_str(), tampon) == 1;
 }
 
-struct ListeConfiance {
-  gnutls_x509_trust_list_t liste = nullptr;
-  ~ListeConfiance() {
-    if (liste) gnutls_x509_trust_list_deinit(liste, 1);
-  }
-};
+void liberer_confiance(gnutls_x509_trust_list_st* liste) { gnutls_x509_trust_list_deinit(liste, 1); }
+void liberer_texte_gnutls(unsigned char* texte) { gnutls_free(texte); }
 
-struct Certificats {
-  std::vector<gnutls_x509_crt_t> chaine;
-  ~Certificats() {
-    for (gnutls_x509_crt_t certificat : chaine) gnutls_x509_crt_deinit(certificat);
-  }
-};
-
-struct ChaineFlux {
-  carray* chaine;
-  ~ChaineFlux() {
-    if (chaine) mailstream_certificate_chain_free(chaine);
-  }
-};
+using ListeConfiance = Possede<gnutls_x509_trust_list_st, liberer_confiance>;
+using Certificat = Possede<gnutls_x509_crt_int, gnutls_x509_crt_deinit>;
+using ChaineFlux = Possede<carray, mailstream_certificate_chain_free>;
+using TexteGnutls = Possede<unsigned char, liberer_texte_gnutls>;
 
 }  // namespace
 
@@ -115,17 +103,17 @@ Resultat<int> ouvrir_socket(const std::string& hote, std::uint16_t port, std::ch
   addrinfo indices{};
   indices.ai_family = AF_UNSPEC;
   indices.ai_socktype = SOCK_STREAM;
-  addrinfo* adresses = nullptr;
+  addrinfo* brutes = nullptr;
   std::string service = std::to_string(port);
-  int code = ::getaddrinfo(hote.c_str(), service.c_str(), &indices, &adresses);
+  int code = ::getaddrinfo(hote.c_str(), service.c_str(), &indices, &brutes);
   if (code != 0) return Resultat<int>::echec(code == EAI_SYSTEM ? texte_erreur_systeme(errno) : gai_strerror(code));
+  const Possede<addrinfo, ::freeaddrinfo> adresses(brutes);
   if (!adresses) return Resultat<int>::echec("could not resolve to any addresses");
   int numero = 0;
   int fd = -1;
-  for (addrinfo* adresse = adresses; adresse && fd < 0; adresse = adresse->ai_next) {
+  for (addrinfo* adresse = adresses.get(); adresse && fd < 0; adresse = adresse->ai_next) {
     fd = connecter_avec_delai(*adresse, delai, numero);
   }
-  ::freeaddrinfo(adresses);
   if (fd < 0) return Resultat<int>::echec(texte_erreur_systeme(numero));
   return Resultat<int>::ok(fd);
 }
@@ -164,25 +152,28 @@ Resultat<mailstream*> ouvrir_flux_clair(int fd, std::chrono::seconds delai) {
 }
 
 Resultat<void> verifier_certificats(mailstream* flux, const std::string& hote) {
-  ChaineFlux presentee{mailstream_get_certificate_chain(flux)};
-  if (!presentee.chaine || carray_count(presentee.chaine) == 0) return Resultat<void>::echec("No certificate was found.");
-  Certificats certificats;
-  for (unsigned i = 0; i < carray_count(presentee.chaine); ++i) {
-    auto* der = static_cast<MMAPString*>(carray_get(presentee.chaine, i));
+  const ChaineFlux presentee(mailstream_get_certificate_chain(flux));
+  if (!presentee || carray_count(presentee.get()) == 0) return Resultat<void>::echec("No certificate was found.");
+  std::vector<Certificat> certificats;
+  std::vector<gnutls_x509_crt_t> chaine;
+  for (unsigned i = 0; i < carray_count(presentee.get()); ++i) {
+    auto* der = static_cast<MMAPString*>(carray_get(presentee.get(), i));
     gnutls_datum_t donnees{reinterpret_cast<unsigned char*>(der->str), static_cast<unsigned>(der->len)};
     gnutls_x509_crt_t certificat = nullptr;
     int code = gnutls_x509_crt_init(&certificat);
     if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
-    certificats.chaine.push_back(certificat);
+    certificats.emplace_back(certificat);
+    chaine.push_back(certificat);
     code = gnutls_x509_crt_import(certificat, &donnees, GNUTLS_X509_FMT_DER);
     if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
   }
-  ListeConfiance confiance;
-  int code = gnutls_x509_trust_list_init(&confiance.liste, 0);
-  if (code >= 0) code = gnutls_x509_trust_list_add_system_trust(confiance.liste, 0, 0);
+  gnutls_x509_trust_list_t brute = nullptr;
+  int code = gnutls_x509_trust_list_init(&brute, 0);
+  const ListeConfiance confiance(brute);
+  if (code >= 0) code = gnutls_x509_trust_list_add_system_trust(confiance.get(), 0, 0);
   auto autorite = autorite_de_test();
   if (code >= 0 && !autorite.empty()) {
-    code = gnutls_x509_trust_list_add_trust_file(confiance.liste, autorite.c_str(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0);
+    code = gnutls_x509_trust_list_add_trust_file(confiance.get(), autorite.c_str(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0);
   }
   if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
   gnutls_typed_vdata_st attendus[] = {
@@ -190,15 +181,14 @@ Resultat<void> verifier_certificats(mailstream* flux, const std::string& hote) {
       {GNUTLS_DT_KEY_PURPOSE_OID, reinterpret_cast<unsigned char*>(const_cast<char*>(GNUTLS_KP_TLS_WWW_SERVER)), 0},
   };
   unsigned statut = 0;
-  code = gnutls_x509_trust_list_verify_crt2(confiance.liste, certificats.chaine.data(),
-                                            static_cast<unsigned>(certificats.chaine.size()), attendus, 2, 0, &statut, nullptr);
+  code = gnutls_x509_trust_list_verify_crt2(confiance.get(), chaine.data(), static_cast<unsigned>(chaine.size()), attendus,
+                                            2, 0, &statut, nullptr);
   if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
   if (statut == 0) return Resultat<void>::ok();
-  gnutls_datum_t texte{};
-  gnutls_certificate_verification_status_print(statut, GNUTLS_CRT_X509, &texte, 0);
-  std::string message(reinterpret_cast<const char*>(texte.data), texte.size);
-  gnutls_free(texte.data);
-  return Resultat<void>::echec(message);
+  gnutls_datum_t brut{};
+  gnutls_certificate_verification_status_print(statut, GNUTLS_CRT_X509, &brut, 0);
+  const TexteGnutls texte(brut.data);
+  return Resultat<void>::echec(std::string(reinterpret_cast<const char*>(texte.get()), brut.size));
 }
 
 bool flux_ferme_par_le_pair(mailstream* flux) {

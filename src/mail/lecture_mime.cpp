@@ -1,5 +1,6 @@
 #include "mail/lecture_mime.hpp"
 
+#include "lib/possede.hpp"
 #include "mail/adresses_mail.hpp"
 #include "mail/dates_mail.hpp"
 #include "mail/decodage_transfert.hpp"
@@ -34,13 +35,11 @@ std::string identifiant_message(std::string_view bloc) {
 std::string derniere_reference(std::string_view bloc) {
   auto references = chercher_entete(bloc, "References");
   if (!references) return {};
-  GMimeReferences* liste = g_mime_references_parse(nullptr, references->c_str());
+  const Possede<GMimeReferences, g_mime_references_free> liste(g_mime_references_parse(nullptr, references->c_str()));
   if (!liste) return {};
-  std::string reference;
-  int nombre = g_mime_references_length(liste);
-  if (nombre > 0) reference = utf8_avec_remplacement(g_mime_references_get_message_id(liste, nombre - 1));
-  g_mime_references_free(liste);
-  return reference;
+  int nombre = g_mime_references_length(liste.get());
+  if (nombre <= 0) return {};
+  return utf8_avec_remplacement(g_mime_references_get_message_id(liste.get(), nombre - 1));
 }
 
 }  // namespace

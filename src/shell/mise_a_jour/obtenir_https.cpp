@@ -1,8 +1,9 @@
 #include "shell/mise_a_jour/obtenir_https.hpp"
 
+#include "lib/possede.hpp"
+
 #include <curl/curl.h>
 
-#include <memory>
 #include <mutex>
 
 namespace vestrio {
@@ -52,7 +53,7 @@ Resultat<ReponseHttps> obtenir_https(const std::string& url, const OptionsHttps&
   std::call_once(initialisation, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   if (!url.starts_with("https://")) return R::echec("L'adresse de mise à jour doit être en https : " + url);
 
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  const Possede<CURL, curl_easy_cleanup> curl(curl_easy_init());
   if (!curl) return R::echec("Le téléchargement n'a pas pu commencer.");
   Transfert transfert{curl.get(), options, {}};
   char erreur[CURL_ERROR_SIZE] = {};
