@@ -238,10 +238,10 @@ struct SessionTest {
   // ("01-Jan-2001 00:00:00 +0000").
   void deposer(const std::string& dossier, const std::string& octets, const std::string& drapeaux = "",
                const std::string& date = "") {
-    mailimap_flag_list* liste = mailimap_flag_list_new_empty();
-    if (drapeaux == "\\Seen") mailimap_flag_list_add(liste, mailimap_flag_new_seen());
+    const Possede<mailimap_flag_list, mailimap_flag_list_free> liste(mailimap_flag_list_new_empty());
+    if (drapeaux == "\\Seen") mailimap_flag_list_add(liste.get(), mailimap_flag_new_seen());
     else if (!drapeaux.empty()) throw std::invalid_argument(drapeaux);
-    mailimap_date_time* interne = nullptr;
+    Possede<mailimap_date_time, mailimap_date_time_free> interne;
     if (!date.empty()) {
       static const std::string mois = "JanFebMarAprMayJunJulAugSepOctNovDec";
       int jour = 0, annee = 0, heure = 0, minute = 0, seconde = 0, zone = 0;
@@ -250,11 +250,10 @@ struct SessionTest {
         throw std::invalid_argument(date);
       }
       int numero = static_cast<int>(mois.find(nom_mois)) / 3 + 1;
-      interne = mailimap_date_time_new(jour, numero, annee, heure, minute, seconde, zone);
+      interne.reset(mailimap_date_time_new(jour, numero, annee, heure, minute, seconde, zone));
     }
-    int code = mailimap_append(imap_pour_commande(session), dossier.c_str(), liste, interne, octets.data(), octets.size());
-    mailimap_flag_list_free(liste);
-    if (interne) mailimap_date_time_free(interne);
+    int code = mailimap_append(imap_pour_commande(session), dossier.c_str(), liste.get(), interne.get(), octets.data(),
+                               octets.size());
     verifier(code);
   }
   void deposer_lot(const std::string& dossier, const std::vector<std::string>& messages) {

@@ -4,6 +4,7 @@
 // way to run page scripts (awaiting their promises) and to wait on the GTK main loop.
 
 #include "appconfig/configuration.hpp"
+#include "lib/possede_glib.hpp"
 #include "outils/environnement.hpp"
 #include "shell/application.hpp"
 #include "shell/modules.hpp"
@@ -44,17 +45,16 @@ inline ResultatScript executer_script(WebKitWebView* vue, const std::string& cor
       vue, corps.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
       +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
         auto* a = static_cast<Attente*>(donnees);
-        GError* erreur = nullptr;
-        JSCValue* valeur = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), resultat, &erreur);
+        GError* brute = nullptr;
+        const ObjetG<JSCValue> valeur(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), resultat, &brute));
+        const ErreurG erreur(brute);
         if (valeur) {
           a->resultat.ok = true;
-          char* json = jsc_value_is_undefined(valeur) ? nullptr : jsc_value_to_json(valeur, 0);
-          a->resultat.json = json ? json : "undefined";
-          g_free(json);
-          g_object_unref(valeur);
+          const TexteG json(jsc_value_is_undefined(valeur.get()) ? nullptr : jsc_value_to_json(valeur.get(), 0));
+          a->resultat.json = json ? json.get() : "undefined";
         } else {
           a->resultat.erreur = erreur ? erreur->message : "?";
-          if (erreur) g_error_free(erreur);
         }
         a->fini = true;
       },

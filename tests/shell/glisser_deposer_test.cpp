@@ -58,12 +58,7 @@ TEST(GlisserDeposer, FichierDeposeDepuisUneAutreFenetre) {
   gtk_window_set_default_size(GTK_WINDOW(source), 120, 120);
   GtkTargetEntry cible{const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_source_set(zone, GDK_BUTTON1_MASK, &cible, 1, GDK_ACTION_COPY);
-  std::string adresse;
-  {
-    gchar* uri = g_filename_to_uri(fichier.c_str(), nullptr, nullptr);
-    adresse = uri;
-    g_free(uri);
-  }
+  std::string adresse = TexteG(g_filename_to_uri(fichier.c_str(), nullptr, nullptr)).get();
   g_signal_connect(zone, "drag-data-get", G_CALLBACK(donner_adresse), &adresse);
   gtk_widget_show_all(source);
   gtk_window_move(GTK_WINDOW(source), 1400, 1060);

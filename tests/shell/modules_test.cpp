@@ -20,14 +20,13 @@ std::string appel(const std::string& nom, const std::string& arguments) {
 
 // The first dialog other than the main window that is on screen.
 GtkDialog* dialogue_ouvert(GtkWindow* principale) {
-  GList* fenetres = gtk_window_list_toplevels();
+  const Possede<GList, g_list_free> fenetres(gtk_window_list_toplevels());
   GtkDialog* trouve = nullptr;
-  for (GList* e = fenetres; e; e = e->next) {
+  for (GList* e = fenetres.get(); e; e = e->next) {
     auto* fenetre = GTK_WINDOW(e->data);
     if (fenetre != principale && GTK_IS_DIALOG(fenetre) && gtk_widget_get_visible(GTK_WIDGET(fenetre)))
       trouve = GTK_DIALOG(fenetre);
   }
-  g_list_free(fenetres);
   return trouve;
 }
 
@@ -140,10 +139,10 @@ TEST(Modules, BoitesDeMessageEtConfirmation) {
   GtkDialog* boite = nullptr;
   ASSERT_TRUE(attendre([&] { return (boite = dialogue_ouvert(banc.fenetre())) != nullptr; }));
   auto* message = GTK_MESSAGE_DIALOG(boite);
-  gchar* texte = nullptr;
-  g_object_get(message, "text", &texte, nullptr);
-  EXPECT_STREQ(texte, "Enregistré.");
-  g_free(texte);
+  gchar* brut = nullptr;
+  g_object_get(message, "text", &brut, nullptr);
+  const TexteG texte(brut);
+  EXPECT_STREQ(texte.get(), "Enregistré.");
   gtk_dialog_response(boite, GTK_RESPONSE_OK);
 }
 
@@ -188,10 +187,8 @@ TEST(Modules, CheminsDesSelecteursAccordes) {
     if (c.reponse == GTK_RESPONSE_ACCEPT) {
       const std::string voulu = c.attendu["ok"].is_array() ? c.attendu["ok"][0] : c.attendu["ok"];
       ASSERT_TRUE(attendre([&] {
-        gchar* choisi = gtk_file_chooser_get_filename(selecteur);
-        const bool pret = choisi && voulu == choisi;
-        g_free(choisi);
-        return pret;
+        const TexteG choisi(gtk_file_chooser_get_filename(selecteur));
+        return choisi && voulu == choisi.get();
       }, std::chrono::seconds(60))) << c.expression;
     }
     gtk_dialog_response(dialogue, c.reponse);

@@ -1,6 +1,7 @@
 // Desktop notifications reach the freedesktop notification service on the session bus; here a
 // small service of the test takes that name and writes down what it is sent.
 #include "banc_shell.hpp"
+#include "lib/possede_glib.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,10 @@ struct Recue {
 class ServiceNotifications {
  public:
   ServiceNotifications() {
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!bus_) return;
-    GDBusNodeInfo* noeud = g_dbus_node_info_new_for_xml(interface_notifications, nullptr);
+    const Possede<GDBusNodeInfo, g_dbus_node_info_unref> noeud(
+        g_dbus_node_info_new_for_xml(interface_notifications, nullptr));
     static const GDBusInterfaceVTable table{
         +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parametres,
             GDBusMethodInvocation* invocation, gpointer donnees) {
@@ -42,24 +44,22 @@ class ServiceNotifications {
           g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
         },
         nullptr, nullptr, {}};
-    objet_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/Notifications", noeud->interfaces[0], &table,
+    objet_ = g_dbus_connection_register_object(bus_.get(), "/org/freedesktop/Notifications", noeud->interfaces[0], &table,
                                                &recues_, nullptr, nullptr);
-    g_dbus_node_info_unref(noeud);
     nom_ = g_bus_own_name_on_connection(
-        bus_, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
+        bus_.get(), "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, gpointer d) { *static_cast<bool*>(d) = true; }, nullptr, &possede_, nullptr);
     attendre([this] { return possede_; }, std::chrono::seconds(5));
   }
   ~ServiceNotifications() {
     if (nom_) g_bus_unown_name(nom_);
-    if (objet_) g_dbus_connection_unregister_object(bus_, objet_);
-    if (bus_) g_object_unref(bus_);
+    if (objet_) g_dbus_connection_unregister_object(bus_.get(), objet_);
   }
   bool pret() const { return possede_; }
   const std::vector<Recue>& recues() const { return recues_; }
 
  private:
-  GDBusConnection* bus_ = nullptr;
+  ObjetG<GDBusConnection> bus_;
   guint objet_ = 0;
   guint nom_ = 0;
   bool possede_ = false;
