@@ -5,15 +5,15 @@
 namespace vestrio {
 namespace {
 
-constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<int, 256> construire_valeurs() {
   std::array<int, 256> valeurs{};
   for (auto& v : valeurs) v = -1;
-  for (std::size_t i = 0; i < ALPHABET.size(); ++i) valeurs[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int>(i);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i) valeurs[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
   return valeurs;
 }
-constexpr auto VALEURS = construire_valeurs();
+constexpr auto kValeurs = construire_valeurs();
 
 template <typename Octet>
 std::string encoder(const Octet* octets, std::size_t taille) {
@@ -22,17 +22,17 @@ std::string encoder(const Octet* octets, std::size_t taille) {
   std::size_t i = 0, o = 0;
   for (; i + 3 <= taille; i += 3, o += 4) {
     const unsigned bloc = octet(i) << 16 | octet(i + 1) << 8 | octet(i + 2);
-    texte[o] = ALPHABET[bloc >> 18 & 63];
-    texte[o + 1] = ALPHABET[bloc >> 12 & 63];
-    texte[o + 2] = ALPHABET[bloc >> 6 & 63];
-    texte[o + 3] = ALPHABET[bloc & 63];
+    texte[o] = kAlphabet[bloc >> 18 & 63];
+    texte[o + 1] = kAlphabet[bloc >> 12 & 63];
+    texte[o + 2] = kAlphabet[bloc >> 6 & 63];
+    texte[o + 3] = kAlphabet[bloc & 63];
   }
   if (i < taille) {
     const bool deux = taille - i == 2;
     const unsigned bloc = octet(i) << 16 | (deux ? octet(i + 1) << 8 : 0u);
-    texte[o] = ALPHABET[bloc >> 18 & 63];
-    texte[o + 1] = ALPHABET[bloc >> 12 & 63];
-    if (deux) texte[o + 2] = ALPHABET[bloc >> 6 & 63];
+    texte[o] = kAlphabet[bloc >> 18 & 63];
+    texte[o + 1] = kAlphabet[bloc >> 12 & 63];
+    if (deux) texte[o + 2] = kAlphabet[bloc >> 6 & 63];
   }
   return texte;
 }
@@ -53,7 +53,7 @@ Resultat<Octets> decoder_base64(std::string_view texte) {
   while (donnees > 0 && texte[donnees - 1] == '=') --donnees;
   for (std::size_t i = 0; i < texte.size(); ++i) {
     const auto octet = static_cast<unsigned char>(texte[i]);
-    if (i < donnees && VALEURS[octet] < 0) return R::echec(symbole_invalide("Invalid symbol", octet, i));
+    if (i < donnees && kValeurs[octet] < 0) return R::echec(symbole_invalide("Invalid symbol", octet, i));
   }
   const std::size_t reste = donnees % 4;
   if (reste == 1) return R::echec("Invalid input length: " + std::to_string(texte.size()));
@@ -62,14 +62,14 @@ Resultat<Octets> decoder_base64(std::string_view texte) {
   if (reste != 0) {
     const auto dernier = static_cast<unsigned char>(texte[donnees - 1]);
     const int bits_perdus = reste == 2 ? 0x0F : 0x03;
-    if (VALEURS[dernier] & bits_perdus) return R::echec(symbole_invalide("Invalid last symbol", dernier, donnees - 1));
+    if (kValeurs[dernier] & bits_perdus) return R::echec(symbole_invalide("Invalid last symbol", dernier, donnees - 1));
   }
   Octets octets;
   octets.reserve(donnees * 3 / 4);
   unsigned tampon = 0;
   int bits = 0;
   for (std::size_t i = 0; i < donnees; ++i) {
-    tampon = tampon << 6 | static_cast<unsigned>(VALEURS[static_cast<unsigned char>(texte[i])]);
+    tampon = tampon << 6 | static_cast<unsigned>(kValeurs[static_cast<unsigned char>(texte[i])]);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;

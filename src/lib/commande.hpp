@@ -60,12 +60,12 @@ std::function<Preparation(RequeteCommande&, Etat&)> lier(Corps corps, Lecteurs..
 }
 
 // The body of a command whose work is not in this version yet; its arguments are still read.
-inline constexpr std::string_view TEXTE_INDISPONIBLE = "Cette fonction n'est pas encore disponible dans cette version.";
+inline constexpr std::string_view kTexteIndisponible = "Cette fonction n'est pas encore disponible dans cette version.";
 
 struct Indisponible {
   template <typename... Valeurs>
   ReponseCommande operator()(const Valeurs&...) const {
-    return ReponseCommande::echec(std::string(TEXTE_INDISPONIBLE));
+    return ReponseCommande::echec(std::string(kTexteIndisponible));
   }
 };
 inline constexpr Indisponible indisponible{};

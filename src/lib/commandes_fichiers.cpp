@@ -15,8 +15,8 @@
 namespace vestrio {
 namespace {
 
-constexpr const char* CHEMIN_REFUSE = "Chemin non autorisé.";
-constexpr const char* FICHIER_TROP_LOURD = "Fichier trop lourd (15 Mo maximum).";
+constexpr const char* kCheminRefuse = "Chemin non autorisé.";
+constexpr const char* kFichierTropLourd = "Fichier trop lourd (15 Mo maximum).";
 
 // Closes a file descriptor when it goes out of scope.
 struct Descripteur {
@@ -32,7 +32,7 @@ struct Descripteur {
 }  // namespace
 
 ReponseCommande ecrire_fichier(const std::string& chemin, const std::string& base64) {
-  if (!chemin_accepte(chemin)) return ReponseCommande::echec(CHEMIN_REFUSE);
+  if (!chemin_accepte(chemin)) return ReponseCommande::echec(kCheminRefuse);
   const auto octets = decoder_base64(base64);
   if (!octets) return ReponseCommande::echec(octets.erreur);
   // A new file gets 0666 less the umask; missing folders are not created.
@@ -44,14 +44,14 @@ ReponseCommande ecrire_fichier(const std::string& chemin, const std::string& bas
 }
 
 ReponseCommande lire_fichier(const std::string& chemin) {
-  if (!chemin_accepte(chemin)) return ReponseCommande::echec(CHEMIN_REFUSE);
+  if (!chemin_accepte(chemin)) return ReponseCommande::echec(kCheminRefuse);
   Descripteur fichier(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fichier.fd < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
   struct stat etat {};
   std::size_t taille_annoncee = 0;
   if (::fstat(fichier.fd, &etat) == 0 && S_ISREG(etat.st_mode)) {
-    if (static_cast<std::uintmax_t>(etat.st_size) > TAILLE_MAXIMALE_LECTURE) {
-      return ReponseCommande::echec(FICHIER_TROP_LOURD);
+    if (static_cast<std::uintmax_t>(etat.st_size) > kTailleMaximaleLecture) {
+      return ReponseCommande::echec(kFichierTropLourd);
     }
     taille_annoncee = static_cast<std::size_t>(etat.st_size);
   }
@@ -61,8 +61,8 @@ ReponseCommande lire_fichier(const std::string& chemin) {
   std::size_t lu = 0;
   while (true) {
     if (lu == contenu.size()) {
-      if (contenu.size() > TAILLE_MAXIMALE_LECTURE) break;
-      contenu.resize(std::min(contenu.size() * 2, TAILLE_MAXIMALE_LECTURE + 1));
+      if (contenu.size() > kTailleMaximaleLecture) break;
+      contenu.resize(std::min(contenu.size() * 2, kTailleMaximaleLecture + 1));
     }
     const auto n = ::read(fichier.fd, contenu.data() + lu, contenu.size() - lu);
     if (n < 0 && errno == EINTR) continue;
@@ -70,7 +70,7 @@ ReponseCommande lire_fichier(const std::string& chemin) {
     if (n == 0) break;
     lu += static_cast<std::size_t>(n);
   }
-  if (lu > TAILLE_MAXIMALE_LECTURE) return ReponseCommande::echec(FICHIER_TROP_LOURD);
+  if (lu > kTailleMaximaleLecture) return ReponseCommande::echec(kFichierTropLourd);
   contenu.resize(lu);
   return ReponseCommande::succes(encoder_base64(contenu));
 }

@@ -11,7 +11,7 @@
 namespace vestrio {
 
 // The largest file `lire_fichier` hands to the page: 15 MiB.
-inline constexpr std::size_t TAILLE_MAXIMALE_LECTURE = 15 * 1024 * 1024;
+inline constexpr std::size_t kTailleMaximaleLecture = 15 * 1024 * 1024;
 
 // Command `ecrire_fichier`: decodes strict standard base64 and writes the bytes to `chemin`, which
 // must be inside the own folder or granted this run ("Chemin non autorisé." otherwise). Answers null.

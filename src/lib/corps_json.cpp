@@ -23,7 +23,7 @@ std::optional<Json> analyser_corps_json(std::string_view texte) {
         }
         break;
       case Json::parse_event_t::object_end:
-        if (!ouverts.back().doublons.empty()) valeur[std::string(CLE_DOUBLONS)] = ouverts.back().doublons;
+        if (!ouverts.back().doublons.empty()) valeur[std::string(kCleDoublons)] = ouverts.back().doublons;
         ouverts.pop_back();
         break;
       default:

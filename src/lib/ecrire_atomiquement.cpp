@@ -14,10 +14,10 @@ namespace vestrio {
 namespace {
 
 std::string nom_temporaire(const std::filesystem::path& destination) {
-  static constexpr char HEX[] = "0123456789abcdef";
+  static constexpr char kHex[] = "0123456789abcdef";
   std::random_device aleatoire;
   std::string nom = "." + destination.filename().string() + ".";
-  for (int i = 0; i < 12; ++i) nom += HEX[aleatoire() & 15];
+  for (int i = 0; i < 12; ++i) nom += kHex[aleatoire() & 15];
   return nom + ".tmp";
 }
 

@@ -50,7 +50,7 @@ std::optional<std::string> lire_champs(const Json& objet, std::string_view type,
     }
     return static_cast<const Champ*>(nullptr);
   };
-  if (const auto doublons = objet.find(std::string(CLE_DOUBLONS)); doublons != objet.end()) {
+  if (const auto doublons = objet.find(std::string(kCleDoublons)); doublons != objet.end()) {
     for (const auto& nom : *doublons) {
       if (nom.is_string() && connu(nom.get_ref<const std::string&>())) {
         return "duplicate field `" + nom.get<std::string>() + "`";

@@ -20,7 +20,7 @@ ReponseCommande journal_erreur(const std::string& texte) {
   if (fichier < 0) return ReponseCommande::succes();
   // The text comes from the page as valid UTF-8; anything else is cut as if each stray byte were one character.
   std::string enregistrement = "[" + std::to_string(secondes_unix()) + "] ";
-  enregistrement.append(premiers_caracteres(texte, CARACTERES_JOURNAL));
+  enregistrement.append(premiers_caracteres(texte, kCaracteresJournal));
   enregistrement += '\n';
   // Appended at the end of the file; an interrupted write is resumed, a failed one is dropped.
   std::size_t ecrit = 0;

@@ -8,7 +8,7 @@
 namespace vestrio {
 
 // Texts longer than this many characters (code points, not bytes) are cut in the journal.
-inline constexpr std::size_t CARACTERES_JOURNAL = 8000;
+inline constexpr std::size_t kCaracteresJournal = 8000;
 
 // Command `journal_erreur`: appends "[<Unix seconds>] <text cut to 8000 characters>\n" to
 // `erreurs.log` in the own folder, creating the folder and the file when missing. Every failure

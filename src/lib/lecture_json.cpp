@@ -45,15 +45,15 @@ std::string ecrire_flottant(double nombre) {
 template <typename Entier>
 Resultat<Entier> lire_entier(const Json& valeur, std::string_view attendu) {
   using R = Resultat<Entier>;
-  constexpr auto maximum = std::numeric_limits<Entier>::max();
+  constexpr auto kMaximum = std::numeric_limits<Entier>::max();
   if (valeur.is_number_unsigned()) {
     const auto nombre = valeur.get<std::uint64_t>();
-    if (nombre > maximum) return R::echec(valeur_invalide(valeur, attendu));
+    if (nombre > kMaximum) return R::echec(valeur_invalide(valeur, attendu));
     return R::ok(static_cast<Entier>(nombre));
   }
   if (valeur.is_number_integer()) {
     const auto nombre = valeur.get<std::int64_t>();
-    if (nombre < 0 || static_cast<std::uint64_t>(nombre) > maximum) return R::echec(valeur_invalide(valeur, attendu));
+    if (nombre < 0 || static_cast<std::uint64_t>(nombre) > kMaximum) return R::echec(valeur_invalide(valeur, attendu));
     return R::ok(static_cast<Entier>(nombre));
   }
   return R::echec(type_invalide(valeur, attendu));

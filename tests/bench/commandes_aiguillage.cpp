@@ -48,7 +48,7 @@ int main() {
   std::printf("mail_liste, lecture des 4 arguments : %.0f ns\n", nanosecondes_par_appel(debut, NOMBRE));
 
   const auto chemin = std::filesystem::temp_directory_path() / ("vestrio-bench-" + std::to_string(getpid()) + ".bin");
-  std::ofstream(chemin, std::ios::binary) << std::string(TAILLE_MAXIMALE_LECTURE, 'x');
+  std::ofstream(chemin, std::ios::binary) << std::string(kTailleMaximaleLecture, 'x');
   accorder_chemin(chemin);
   constexpr int LECTURES = 10;
   debut = Horloge::now();

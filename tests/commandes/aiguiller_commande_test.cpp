@@ -14,7 +14,7 @@ namespace {
 using test::appeler;
 using test::appeler_json;
 
-const std::string INDISPONIBLE = "erreur " + std::string(TEXTE_INDISPONIBLE);
+const std::string INDISPONIBLE = "erreur " + std::string(kTexteIndisponible);
 // What the mail commands answer for a key that has no connected mailbox.
 const std::string SANS_BOITE = "erreur Aucune boîte mail branchée.";
 

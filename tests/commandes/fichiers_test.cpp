@@ -167,10 +167,10 @@ TEST_F(Fichiers, QuinzeMioAcceptesUnOctetDePlusRefuse) {
     return appeler("lire_fichier", Json{{"chemin", cible.string()}});
   };
   std::ofstream(cible).close();
-  const auto juste = taille(TAILLE_MAXIMALE_LECTURE);
+  const auto juste = taille(kTailleMaximaleLecture);
   ASSERT_TRUE(juste.reponse && juste.reponse->ok) << juste.texte();
   EXPECT_EQ(juste.reponse->valeur.get_ref<const std::string&>().size(), 20971520u);
-  EXPECT_EQ(taille(TAILLE_MAXIMALE_LECTURE + 1).texte(), "erreur Fichier trop lourd (15 Mo maximum).");
+  EXPECT_EQ(taille(kTailleMaximaleLecture + 1).texte(), "erreur Fichier trop lourd (15 Mo maximum).");
   EXPECT_EQ(taille(std::uintmax_t{1} << 34).texte(), "erreur Fichier trop lourd (15 Mo maximum).");
 }
 

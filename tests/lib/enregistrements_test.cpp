@@ -61,9 +61,9 @@ TEST(Enregistrements, LesDoublonsNeSontSignalesQuePourLesChamps) {
   const auto doublons = analyser(R"({"x":1,"x":2,"y":{"z":1,"z":3}})");
   EXPECT_EQ(doublons["x"], 2);
   EXPECT_EQ(doublons["y"]["z"], 3);
-  EXPECT_EQ(doublons[std::string(CLE_DOUBLONS)], Json::array({"x"}));
-  EXPECT_EQ(doublons["y"][std::string(CLE_DOUBLONS)], Json::array({"z"}));
-  EXPECT_FALSE(analyser(R"({"x":1})").contains(std::string(CLE_DOUBLONS)));
+  EXPECT_EQ(doublons[std::string(kCleDoublons)], Json::array({"x"}));
+  EXPECT_EQ(doublons["y"][std::string(kCleDoublons)], Json::array({"z"}));
+  EXPECT_FALSE(analyser(R"({"x":1})").contains(std::string(kCleDoublons)));
   EXPECT_FALSE(analyser_corps_json("{\"x\":").has_value());
   EXPECT_FALSE(analyser_corps_json("").has_value());
 }
