@@ -98,13 +98,13 @@ FichierServi servir_fichier(const TableFichiers& table, std::string_view chemin_
 }
 
 std::optional<Octets> lire_fichier_embarque(std::string_view chemin) {
-  return lire_fichier(table_fichiers_interface, chemin);
+  return lire_fichier(kTableFichiersInterface, chemin);
 }
 
 FichierServi servir_fichier_interface(std::string_view chemin_requete) {
-  return servir_fichier(table_fichiers_interface, chemin_requete);
+  return servir_fichier(kTableFichiersInterface, chemin_requete);
 }
 
-std::string_view politique_contenu_interface() { return table_fichiers_interface.politique_contenu; }
+std::string_view politique_contenu_interface() { return kTableFichiersInterface.politique_contenu; }
 
 }  // namespace vestrio

@@ -12,7 +12,7 @@
 namespace vestrio {
 
 // The built interface files, compiled into the program.
-extern const TableFichiers table_fichiers_interface;
+extern const TableFichiers kTableFichiersInterface;
 
 struct FichierServi {
   Octets contenu;            // decompressed bytes
@@ -29,7 +29,7 @@ std::optional<Octets> lire_fichier_embarque(std::string_view chemin);
 // ".html", then with "/index.html", and when all fail the entry page itself is served.
 FichierServi servir_fichier_interface(std::string_view chemin_requete);
 
-// The same two on any table (the program's own is `table_fichiers_interface`).
+// The same two on any table (the program's own is `kTableFichiersInterface`).
 std::optional<Octets> lire_fichier(const TableFichiers& table, std::string_view chemin);
 FichierServi servir_fichier(const TableFichiers& table, std::string_view chemin_requete);
 

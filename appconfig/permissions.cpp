@@ -145,9 +145,9 @@ std::filesystem::path canonique(const std::filesystem::path& chemin) {
 // The folder that a pattern "<variable>/<relative>/**" covers, itself included; nothing when its
 // known folder is unresolved or the pattern has another form.
 std::optional<std::filesystem::path> base_du_motif(std::string_view motif) {
-  constexpr std::string_view fin = "/**";
-  if (!motif.ends_with(fin)) return std::nullopt;
-  motif.remove_suffix(fin.size());
+  constexpr std::string_view kFin = "/**";
+  if (!motif.ends_with(kFin)) return std::nullopt;
+  motif.remove_suffix(kFin.size());
   const auto barre = motif.find('/');
   auto dossier = dossier_connu(motif.substr(0, barre));
   if (!dossier) return std::nullopt;
@@ -250,13 +250,13 @@ bool chemin_couvert(const std::filesystem::path& chemin, std::span<const std::st
 
 std::optional<std::string> refus_appel_integre(std::string_view nom, const Json& arguments,
                                                const ContexteAppel& contexte) {
-  constexpr std::string_view prefixe = "plugin:";
-  if (!nom.starts_with(prefixe)) return std::nullopt;
+  constexpr std::string_view kPrefixe = "plugin:";
+  if (!nom.starts_with(kPrefixe)) return std::nullopt;
   const auto* commande = commande_autorisee(nom);
   if (commande == nullptr || !contexte.origine_interface || !motif_correspond(commande->fenetre, contexte.fenetre)) {
     return "Command " + std::string(nom) + " not allowed by ACL";
   }
-  const auto module = nom.substr(prefixe.size(), nom.find('|') - prefixe.size());
+  const auto module = nom.substr(kPrefixe.size(), nom.find('|') - kPrefixe.size());
   if (std::find(kModulesAbsents.begin(), kModulesAbsents.end(), module) != kModulesAbsents.end()) {
     return "plugin " + std::string(module) + " not found";
   }

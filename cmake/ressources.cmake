@@ -18,7 +18,7 @@ function(vestrio_table_fichiers dossier symbole sortie)
 endfunction()
 
 set(VESTRIO_TABLE_INTERFACE "${CMAKE_BINARY_DIR}/generes/table_fichiers_interface.cpp")
-vestrio_table_fichiers("${VESTRIO_UI_DIST}" table_fichiers_interface "${VESTRIO_TABLE_INTERFACE}")
+vestrio_table_fichiers("${VESTRIO_UI_DIST}" kTableFichiersInterface "${VESTRIO_TABLE_INTERFACE}")
 set(VESTRIO_RESSOURCES_SOURCES "${VESTRIO_TABLE_INTERFACE}")
 
 # The tests read two small tables of their own (one from a folder that does not exist, as when the

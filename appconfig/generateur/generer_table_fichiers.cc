@@ -158,12 +158,12 @@ Hachage construire_hachage(const std::vector<Fichier>& fichiers) {
 }
 
 void ecrire_octets(std::ostream& sortie, const std::string& octets) {
-  static const char chiffres[] = "0123456789abcdef";
+  static const char kChiffres[] = "0123456789abcdef";
   sortie << "\"";
   for (std::size_t i = 0; i < octets.size(); ++i) {
     if (i > 0 && i % 64 == 0) sortie << "\"\n    \"";
     const auto octet = static_cast<unsigned char>(octets[i]);
-    sortie << "\\x" << chiffres[octet >> 4] << chiffres[octet & 15];
+    sortie << "\\x" << kChiffres[octet >> 4] << kChiffres[octet & 15];
   }
   sortie << "\"";
 }

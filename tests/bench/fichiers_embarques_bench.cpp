@@ -11,7 +11,7 @@ using namespace vestrio;
 using Horloge = std::chrono::steady_clock;
 
 int main() {
-  const auto& table = table_fichiers_interface;
+  const auto& table = kTableFichiersInterface;
   std::vector<std::string> absents;
   for (int i = 0; i < 1000; ++i) absents.push_back("assets/absent-" + std::to_string(i) + ".js");
 
