@@ -31,8 +31,8 @@ std::string en_rfc3339(const DateLue& d) {
 bool bissextile(int annee) { return (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0; }
 
 bool valide(const DateLue& d) {
-  static constexpr std::array<int, 12> jours{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (d.mois < 1 || d.mois > 12 || d.jour < 1 || d.jour > jours[static_cast<std::size_t>(d.mois - 1)]) return false;
+  static constexpr std::array<int, 12> kJours{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.mois < 1 || d.mois > 12 || d.jour < 1 || d.jour > kJours[static_cast<std::size_t>(d.mois - 1)]) return false;
   if (d.mois == 2 && d.jour == 29 && !bissextile(d.annee)) return false;
   return d.heure <= 23 && d.minute <= 59 && d.seconde <= 60;
 }
@@ -76,21 +76,21 @@ struct Lecteur {
 };
 
 std::optional<int> mois_nomme(std::string_view nom) {
-  static constexpr std::array<std::string_view, 12> noms{"jan", "feb", "mar", "apr", "may", "jun",
+  static constexpr std::array<std::string_view, 12> kNoms{"jan", "feb", "mar", "apr", "may", "jun",
                                                          "jul", "aug", "sep", "oct", "nov", "dec"};
   std::string cle = minuscules(nom);
-  for (std::size_t m = 0; m < noms.size(); ++m) {
-    if (cle == noms[m]) return static_cast<int>(m + 1);
+  for (std::size_t m = 0; m < kNoms.size(); ++m) {
+    if (cle == kNoms[m]) return static_cast<int>(m + 1);
   }
   return std::nullopt;
 }
 
 // The offset of a named zone; a letter or a name not listed means an unknown offset, read as 0.
 int zone_nommee(std::string_view nom) {
-  static constexpr std::array<std::pair<std::string_view, int>, 8> zones{{{"est", -5}, {"edt", -4}, {"cst", -6}, {"cdt", -5},
+  static constexpr std::array<std::pair<std::string_view, int>, 8> kZones{{{"est", -5}, {"edt", -4}, {"cst", -6}, {"cdt", -5},
                                                                            {"mst", -7}, {"mdt", -6}, {"pst", -8}, {"pdt", -7}}};
   std::string cle = minuscules(nom);
-  for (const auto& [zone, heures] : zones) {
+  for (const auto& [zone, heures] : kZones) {
     if (cle == zone) return heures * 60;
   }
   return 0;

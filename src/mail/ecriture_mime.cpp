@@ -114,13 +114,13 @@ std::string liste_entete(const std::vector<BoiteMail>& boites) {
 }
 
 std::string date_rfc5322(std::time_t instant) {
-  static const char* jours[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* mois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static constexpr const char* kJours[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::tm utc{};
   gmtime_r(&instant, &utc);
   char tampon[96];
-  std::snprintf(tampon, sizeof(tampon), "%s, %02d %s %04d %02d:%02d:%02d +0000", jours[utc.tm_wday], utc.tm_mday,
-                mois[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  std::snprintf(tampon, sizeof(tampon), "%s, %02d %s %04d %02d:%02d:%02d +0000", kJours[utc.tm_wday], utc.tm_mday,
+                kMois[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
   return tampon;
 }
 

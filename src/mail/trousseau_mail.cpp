@@ -18,12 +18,12 @@ namespace {
 constexpr const char* kService = "Brenmoor mail";
 
 const SecretSchema* schema_trousseau() {
-  static const SecretSchema schema = {
+  static const SecretSchema kSchema = {
       "fr.brenmoor.app.Mail",
       SECRET_SCHEMA_DONT_MATCH_NAME,
       {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"user", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
       0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-  return &schema;
+  return &kSchema;
 }
 
 std::mutex verrou_fichier;
