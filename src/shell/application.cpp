@@ -31,7 +31,7 @@ void detruire_fenetre(GtkWindow* fenetre) { gtk_widget_destroy(GTK_WIDGET(fenetr
 // The window goes first, while the record its signal handlers reach is still whole.
 Application::~Application() { fenetre.reset(); }
 
-bool adresse_interface(std::string_view adresse) { return adresse.starts_with(racine_interface); }
+bool adresse_interface(std::string_view adresse) { return adresse.starts_with(kRacineInterface); }
 
 namespace {
 
@@ -138,7 +138,7 @@ Resultat<std::shared_ptr<Application>> construire_application(Constructeur const
                    }),
                    brut);
 
-  webkit_web_view_load_uri(application->vue, (std::string(racine_interface) + reglages.page).c_str());
+  webkit_web_view_load_uri(application->vue, (std::string(kRacineInterface) + reglages.page).c_str());
   gtk_widget_show_all(GTK_WIDGET(application->fenetre.get()));
   gtk_window_present(application->fenetre.get());
   return R::ok(std::move(application));

@@ -35,15 +35,15 @@ struct Application {
 };
 
 // Our schemes: the interface's files on a fixed host, and local files inside the file scope.
-inline constexpr const char* schema_interface = "vestrio";
-inline constexpr const char* hote_interface = "app";
-inline constexpr const char* schema_fichiers = "vestrio-fichier";
-inline constexpr const char* hote_fichiers = "local";
+inline constexpr const char* kSchemaInterface = "vestrio";
+inline constexpr const char* kHoteInterface = "app";
+inline constexpr const char* kSchemaFichiers = "vestrio-fichier";
+inline constexpr const char* kHoteFichiers = "local";
 // Every page of the main window lives under this address.
-inline constexpr std::string_view racine_interface = "vestrio://app/";
+inline constexpr std::string_view kRacineInterface = "vestrio://app/";
 
 // The text every request refused for its key or its origin gets.
-inline constexpr const char* texte_requete_refusee = "Requête refusée : elle ne vient pas de la fenêtre de Vestrio.";
+inline constexpr const char* kTexteRequeteRefusee = "Requête refusée : elle ne vient pas de la fenêtre de Vestrio.";
 
 // Routes one page call, checked already for its key and origin: "plugin:" names to the modules
 // after the permission check, every other name to the own-command handler.

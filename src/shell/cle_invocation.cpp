@@ -23,11 +23,11 @@ std::string nouvelle_cle_invocation() {
     }
     lus += static_cast<std::size_t>(n);
   }
-  static constexpr char chiffres[] = "0123456789abcdef";
+  static constexpr char kChiffres[] = "0123456789abcdef";
   std::string texte;
   for (std::uint8_t octet : octets) {
-    texte += chiffres[octet >> 4];
-    texte += chiffres[octet & 0x0f];
+    texte += kChiffres[octet >> 4];
+    texte += kChiffres[octet & 0x0f];
   }
   return texte;
 }

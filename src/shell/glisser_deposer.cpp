@@ -20,7 +20,7 @@ struct EtatGlisser {
 
 void emettre(EtatGlisser& etat, std::string_view type) {
   poignee_application(etat.application->soi.lock())
-      .emettre(evenement_glisser_deposer, charge_glisser_deposer(type, etat.chemins, etat.x, etat.y));
+      .emettre(kEvenementGlisserDeposer, charge_glisser_deposer(type, etat.chemins, etat.x, etat.y));
 }
 
 void remettre_a_zero(EtatGlisser& etat) {

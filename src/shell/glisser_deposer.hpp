@@ -15,7 +15,7 @@ struct Application;
 // Dropped paths are granted for this run. Drags inside the page itself stay the page's own.
 void installer_glisser_deposer(Application& application);
 
-inline constexpr const char* evenement_glisser_deposer = "glisser-deposer";
+inline constexpr const char* kEvenementGlisserDeposer = "glisser-deposer";
 
 // The event's payload.
 Json charge_glisser_deposer(std::string_view type, const std::vector<std::string>& chemins, int x, int y);

@@ -10,7 +10,7 @@
 namespace vestrio {
 namespace {
 
-constexpr const char* script_dialog = R"JS(
+constexpr const char* kScriptDialog = R"JS(
     window.alert = (message) => {
       invoke("plugin:dialog|message", { message: String(message === undefined ? "" : message), kind: "info" }).catch(() => {});
     };
@@ -177,7 +177,7 @@ ModuleShell module_dialog() {
                        else if (appel.commande == "save") enregistrer(std::move(appel), fenetre);
                        else appel.repondeur.repondre(commande_inconnue(appel));
                      },
-                     script_dialog};
+                     kScriptDialog};
 }
 
 }  // namespace vestrio

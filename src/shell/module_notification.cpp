@@ -9,7 +9,7 @@
 namespace vestrio {
 namespace {
 
-constexpr const char* script_notification = R"JS(
+constexpr const char* kScriptNotification = R"JS(
     class Notification {
       static get permission() { return "granted"; }
       static requestPermission(rappel) {
@@ -97,7 +97,7 @@ ModuleShell module_notification() {
                        const char* titre = fenetre ? gtk_window_get_title(fenetre) : nullptr;
                        appeler_notification(std::move(appel), fenetre, titre ? titre : "Vestrio");
                      },
-                     script_notification};
+                     kScriptNotification};
 }
 
 }  // namespace vestrio

@@ -9,7 +9,7 @@
 namespace vestrio {
 namespace {
 
-constexpr const char* script_opener = R"JS(
+constexpr const char* kScriptOpener = R"JS(
     window.addEventListener("click", (evenement) => {
       if (evenement.defaultPrevented || evenement.button !== 0 || evenement.metaKey || evenement.altKey) return;
       const cible = evenement.target instanceof Element ? evenement.target.closest("a") : null;
@@ -110,6 +110,6 @@ void appeler_opener(AppelModule appel, GtkWindow*) {
 
 }  // namespace
 
-ModuleShell module_opener() { return ModuleShell{"opener", appeler_opener, script_opener}; }
+ModuleShell module_opener() { return ModuleShell{"opener", appeler_opener, kScriptOpener}; }
 
 }  // namespace vestrio

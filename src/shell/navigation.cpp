@@ -9,9 +9,9 @@ namespace {
 
 // Addresses a page may load inside its own frames (sandboxed mail frames, generated files).
 bool adresse_interne(std::string_view adresse) {
-  constexpr std::array<std::string_view, 6> prefixes{"vestrio://", "vestrio-fichier://", "about:", "data:", "blob:",
+  constexpr std::array<std::string_view, 6> kPrefixes{"vestrio://", "vestrio-fichier://", "about:", "data:", "blob:",
                                                      "javascript:"};
-  for (auto prefixe : prefixes)
+  for (auto prefixe : kPrefixes)
     if (adresse.starts_with(prefixe)) return true;
   return false;
 }

@@ -40,7 +40,7 @@ gboolean message_recu(WebKitUserContentManager*, JSCValue* valeur, WebKitScriptM
   const bool cle_presente = message.is_object() && message.contains("cle") && message["cle"].is_string() &&
                             cle_valide(message["cle"].get<std::string>(), application.cle);
   if (!cle_presente || !origine_interface || !message.contains("nom") || !message["nom"].is_string()) {
-    repondeur.repondre(ReponseCommande::echec(texte_requete_refusee));
+    repondeur.repondre(ReponseCommande::echec(kTexteRequeteRefusee));
     return TRUE;
   }
   Json arguments = message.contains("args") ? std::move(message["args"]) : Json::object();
@@ -60,8 +60,8 @@ void router_appel(Application& application, const std::string& nom, Json argumen
                   bool origine_interface) {
   auto app = application.soi.lock();
   PoigneeApplication poignee = poignee_application(app);
-  constexpr std::string_view prefixe = "plugin:";
-  if (!nom.starts_with(prefixe)) {
+  constexpr std::string_view kPrefixe = "plugin:";
+  if (!nom.starts_with(kPrefixe)) {
     RequeteCommande requete{nom, std::move(arguments), {}, repondeur, std::move(poignee)};
     if (!application.commandes || !application.commandes(std::move(requete), *application.etat))
       repondeur.repondre(ReponseCommande::echec("Command " + nom + " not found"));
@@ -78,7 +78,7 @@ void router_appel(Application& application, const std::string& nom, Json argumen
     return;
   }
   const std::size_t barre = nom.find('|');
-  const std::string module = nom.substr(prefixe.size(), barre == std::string::npos ? std::string::npos : barre - prefixe.size());
+  const std::string module = nom.substr(kPrefixe.size(), barre == std::string::npos ? std::string::npos : barre - kPrefixe.size());
   const std::string commande = barre == std::string::npos ? std::string() : nom.substr(barre + 1);
   for (auto& candidat : application.modules) {
     if (candidat.identifiant != module) continue;
@@ -90,14 +90,14 @@ void router_appel(Application& application, const std::string& nom, Json argumen
 }
 
 void installer_pont(Application& application, WebKitUserContentManager* contenu) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(contenu, gestionnaire_messages, nullptr);
-  g_signal_connect(contenu, (std::string("script-message-with-reply-received::") + gestionnaire_messages).c_str(),
+  webkit_user_content_manager_register_script_message_handler_with_reply(contenu, kGestionnaireMessages, nullptr);
+  g_signal_connect(contenu, (std::string("script-message-with-reply-received::") + kGestionnaireMessages).c_str(),
                    G_CALLBACK(message_recu), &application);
   std::vector<std::string> scripts;
   for (const auto& module : application.modules)
     if (!module.script_page.empty()) scripts.push_back(module.script_page);
   const std::string source = script_pont(application.cle, scripts);
-  const std::string motif = std::string(racine_interface) + "*";
+  const std::string motif = std::string(kRacineInterface) + "*";
   const char* const autorises[] = {motif.c_str(), nullptr};
   const Possede<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
       source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, autorises, nullptr));

@@ -78,16 +78,16 @@ Octets lire_corps(WebKitURISchemeRequest* requete) {
 // when the key is wrong or the request does not come from the main view's page.
 void televerser(Application& application, WebKitURISchemeRequest* requete, std::string_view chemin) {
   auto entetes = entetes_minuscules(requete);
-  auto cle = entetes.find(entete_cle);
+  auto cle = entetes.find(kEnteteCle);
   const char* adresse = application.vue ? webkit_web_view_get_uri(application.vue) : nullptr;
   const bool de_la_vue = webkit_uri_scheme_request_get_web_view(requete) == application.vue && adresse &&
                          adresse_interface(adresse);
   if (cle == entetes.end() || !cle_valide(cle->second, application.cle) || !de_la_vue) {
-    repondre_json(requete, 403, ReponseCommande::echec(texte_requete_refusee));
+    repondre_json(requete, 403, ReponseCommande::echec(kTexteRequeteRefusee));
     return;
   }
   entetes.erase(cle);
-  TexteG nom(g_uri_unescape_string(std::string(chemin.substr(prefixe_televersement.size())).c_str(), nullptr));
+  TexteG nom(g_uri_unescape_string(std::string(chemin.substr(kPrefixeTeleversement.size())).c_str(), nullptr));
   if (!nom) {
     repondre_json(requete, 400, ReponseCommande::echec("Nom de commande illisible."));
     return;
@@ -107,13 +107,13 @@ void televerser(Application& application, WebKitURISchemeRequest* requete, std::
 
 void requete_interface(WebKitURISchemeRequest* requete, gpointer donnees) {
   auto& application = *static_cast<Application*>(donnees);
-  if (hote_de(requete) != hote_interface) {
+  if (hote_de(requete) != kHoteInterface) {
     repondre_octets(requete, 404, {}, "text/plain");
     return;
   }
   const std::string chemin = webkit_uri_scheme_request_get_path(requete);
   const char* methode = webkit_uri_scheme_request_get_http_method(requete);
-  if (methode && std::string_view(methode) == "POST" && chemin.starts_with(prefixe_televersement)) {
+  if (methode && std::string_view(methode) == "POST" && chemin.starts_with(kPrefixeTeleversement)) {
     televerser(application, requete, chemin);
     return;
   }
@@ -130,7 +130,7 @@ void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
   const std::string chemin_code = webkit_uri_scheme_request_get_path(requete);
   const TexteG decode(g_uri_unescape_string(chemin_code.c_str(), nullptr));
   const std::string chemin = decode ? decode.get() : "";
-  if (hote_de(requete) != hote_fichiers || chemin.empty() ||
+  if (hote_de(requete) != kHoteFichiers || chemin.empty() ||
       !chemin_couvert(chemin, std::span<const std::string>(application.configuration.securite.portee_fichiers))) {
     repondre_octets(requete, 403, {}, "text/plain");
     return;
@@ -158,11 +158,11 @@ void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
 }  // namespace
 
 void installer_schemas(Application& application) {
-  webkit_web_context_register_uri_scheme(application.contexte.get(), schema_interface, requete_interface, &application,
+  webkit_web_context_register_uri_scheme(application.contexte.get(), kSchemaInterface, requete_interface, &application,
                                          nullptr);
-  webkit_web_context_register_uri_scheme(application.contexte.get(), schema_fichiers, requete_fichier, &application, nullptr);
+  webkit_web_context_register_uri_scheme(application.contexte.get(), kSchemaFichiers, requete_fichier, &application, nullptr);
   WebKitSecurityManager* securite = webkit_web_context_get_security_manager(application.contexte.get());
-  for (const char* schema : {schema_interface, schema_fichiers}) {
+  for (const char* schema : {kSchemaInterface, kSchemaFichiers}) {
     webkit_security_manager_register_uri_scheme_as_secure(securite, schema);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, schema);
   }

@@ -5,7 +5,7 @@
 namespace vestrio {
 namespace {
 
-constexpr std::string_view debut = R"JS((() => {
+constexpr std::string_view kDebut = R"JS((() => {
   "use strict";
   if (window.__VESTRIO__ || !window.webkit || !window.webkit.messageHandlers) return;
   // Taken now, before any page script runs, so that replacing them later cannot reach the key.
@@ -59,19 +59,19 @@ constexpr std::string_view debut = R"JS((() => {
   });
 )JS";
 
-constexpr std::string_view fin = "\n})();\n";
+constexpr std::string_view kFin = "\n})();\n";
 
 }  // namespace
 
 std::string script_pont(std::string_view cle, const std::vector<std::string>& scripts_modules) {
   // The key goes right after the strict-mode directive, inside the closure and nowhere else.
-  constexpr std::string_view directive = "\"use strict\";\n";
-  const std::size_t apres_directive = debut.find(directive) + directive.size();
-  std::string script(debut.substr(0, apres_directive));
+  constexpr std::string_view kDirective = "\"use strict\";\n";
+  const std::size_t apres_directive = kDebut.find(kDirective) + kDirective.size();
+  std::string script(kDebut.substr(0, apres_directive));
   script += "  const cle = " + Json(std::string(cle)).dump() + ";\n";
-  script += debut.substr(apres_directive);
+  script += kDebut.substr(apres_directive);
   for (const auto& module : scripts_modules) script += "  {\n" + module + "\n  }\n";
-  script += fin;
+  script += kFin;
   return script;
 }
 

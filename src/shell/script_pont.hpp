@@ -8,10 +8,10 @@ namespace vestrio {
 
 // Name of the script message handler the bridge posts to, and the header carrying the invoke key
 // on raw-body uploads.
-inline constexpr const char* gestionnaire_messages = "vestrio";
-inline constexpr const char* entete_cle = "x-vestrio-cle";
+inline constexpr const char* kGestionnaireMessages = "vestrio";
+inline constexpr const char* kEnteteCle = "x-vestrio-cle";
 // Path prefix of raw-body uploads on our scheme: "/__commande/<nom>".
-inline constexpr std::string_view prefixe_televersement = "/__commande/";
+inline constexpr std::string_view kPrefixeTeleversement = "/__commande/";
 
 // The script injected at document start into the main frame: it defines window.__VESTRIO__
 // (invoke, invokeOctets, ecouter, urlFichier) with the key kept in its closure, then runs the

@@ -8,8 +8,8 @@ std::filesystem::path executable_courant() {
   std::error_code erreur;
   auto chemin = std::filesystem::read_symlink("/proc/self/exe", erreur).string();
   // Once replaced, the running file reads as "<path> (deleted)"; the path is still the one to replace.
-  constexpr std::string_view supprime = " (deleted)";
-  if (chemin.ends_with(supprime)) chemin.resize(chemin.size() - supprime.size());
+  constexpr std::string_view kSupprime = " (deleted)";
+  if (chemin.ends_with(kSupprime)) chemin.resize(chemin.size() - kSupprime.size());
   return chemin;
 }
 

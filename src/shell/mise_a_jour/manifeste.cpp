@@ -8,10 +8,10 @@ namespace vestrio {
 namespace {
 
 bool date_rfc3339(const std::string& texte) {
-  static const std::regex forme(
+  static const std::regex kForme(
       R"(^(\d{4})-(\d{2})-(\d{2})[Tt ](\d{2}):(\d{2}):(\d{2})(\.\d+)?([Zz]|[+-](\d{2}):(\d{2}))$)");
   std::smatch parties;
-  if (!std::regex_match(texte, parties, forme)) return false;
+  if (!std::regex_match(texte, parties, kForme)) return false;
   const auto nombre = [&](int i) { return std::stoi(parties[i].str()); };
   const bool decalage_valide = !parties[9].matched || (nombre(9) < 24 && nombre(10) < 60);
   return nombre(2) >= 1 && nombre(2) <= 12 && nombre(3) >= 1 && nombre(3) <= 31 && nombre(4) < 24 &&

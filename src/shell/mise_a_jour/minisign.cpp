@@ -13,8 +13,8 @@ constexpr std::string_view kCommentaireNonFiable = "untrusted comment:";
 constexpr std::string_view kCommentaireFiable = "trusted comment: ";
 
 bool sodium_pret() {
-  static const bool pret = sodium_init() >= 0;
-  return pret;
+  static const bool kPret = sodium_init() >= 0;
+  return kPret;
 }
 
 std::optional<std::vector<unsigned char>> base64(std::string_view texte) {
