@@ -19,7 +19,7 @@
 namespace vestrio {
 namespace {
 
-constexpr std::size_t pile_configuration = 8 * 1024 * 1024;
+constexpr std::size_t kPileConfiguration = 8 * 1024 * 1024;
 
 struct TravailConfiguration {
   const std::function<Configuration()>* fabrique;
@@ -50,7 +50,7 @@ Configuration configuration_sur_fil_dedie(const std::function<Configuration()>& 
   TravailConfiguration travail{&fabrique, std::nullopt};
   pthread_attr_t attributs;
   pthread_attr_init(&attributs);
-  int code = pthread_attr_setstacksize(&attributs, pile_configuration);
+  int code = pthread_attr_setstacksize(&attributs, kPileConfiguration);
   pthread_t fil{};
   if (code == 0) code = pthread_create(&fil, &attributs, construire_configuration_sur_fil, &travail);
   pthread_attr_destroy(&attributs);

@@ -16,81 +16,81 @@ namespace {
 
 using namespace lecteurs;
 
-constexpr Voie S = Voie::synchrone;
-constexpr Voie A = Voie::asynchrone;
-constexpr Lieu ICI = Lieu::sur_place;
-constexpr Lieu BLOQUANT = Lieu::bloquant;
+constexpr Voie kS = Voie::synchrone;
+constexpr Voie kA = Voie::asynchrone;
+constexpr Lieu kIci = Lieu::sur_place;
+constexpr Lieu kBloquant = Lieu::bloquant;
 
 // One row per command. A body not in this version yet is `indisponible`; plugging in the real one
 // means putting its function in place of `indisponible` in its row (same arguments, same order).
 std::vector<Commande> construire_table() {
   return {
-      {"skills", S, ICI, lier(indisponible, Texte{"marque"})},
-      {"lancer", S, ICI,
+      {"skills", kS, kIci, lier(indisponible, Texte{"marque"})},
+      {"lancer", kS, kIci,
        lier(indisponible, EtatPartage{}, Application{}, Texte{"marque"}, Texte{"message"}, TexteOptionnel{"session"})},
-      {"marques", S, ICI, lier(indisponible)},
-      {"dossier", S, ICI, lier(dossier, TexteOptionnel{"marque"})},
-      {"arreter", S, ICI, lier(indisponible, EtatPartage{}, Texte{"run"})},
-      {"mail_lire", A, BLOQUANT, lier(mail_lire, Texte{"entreprise"}, Texte{"dossier"}, U32{"uid"})},
-      {"skill_lire", S, ICI, lier(indisponible, Texte{"marque"}, Texte{"nom"})},
-      {"livraisons", S, ICI, lier(indisponible, Texte{"marque"})},
-      {"mail_liste", A, BLOQUANT,
+      {"marques", kS, kIci, lier(indisponible)},
+      {"dossier", kS, kIci, lier(dossier, TexteOptionnel{"marque"})},
+      {"arreter", kS, kIci, lier(indisponible, EtatPartage{}, Texte{"run"})},
+      {"mail_lire", kA, kBloquant, lier(mail_lire, Texte{"entreprise"}, Texte{"dossier"}, U32{"uid"})},
+      {"skill_lire", kS, kIci, lier(indisponible, Texte{"marque"}, Texte{"nom"})},
+      {"livraisons", kS, kIci, lier(indisponible, Texte{"marque"})},
+      {"mail_liste", kA, kBloquant,
        lier(mail_liste, Texte{"entreprise"}, Texte{"dossier"}, U32{"page"}, TexteOptionnel{"recherche"})},
-      {"mail_piece", A, BLOQUANT,
+      {"mail_piece", kA, kBloquant,
        lier(mail_piece, Texte{"entreprise"}, Texte{"dossier"}, U32{"uid"}, U64{"index"})},
-      {"maintenant", S, ICI, lier(maintenant)},
-      {"claude_code", S, ICI, lier(indisponible, EtatPartage{}, Texte{"code"})},
-      {"mail_compte", S, ICI, lier(mail_compte, Texte{"entreprise"})},
-      {"skill_ecrire", S, ICI, lier(indisponible, Texte{"marque"}, Texte{"nom"}, Texte{"contenu"})},
-      {"lire_fichier", S, BLOQUANT, lier(lire_fichier, Texte{"chemin"})},
-      {"mail_comptes", S, ICI, lier(mail_comptes, Texte{"entreprise"})},
-      {"mail_marquer", A, BLOQUANT,
+      {"maintenant", kS, kIci, lier(maintenant)},
+      {"claude_code", kS, kIci, lier(indisponible, EtatPartage{}, Texte{"code"})},
+      {"mail_compte", kS, kIci, lier(mail_compte, Texte{"entreprise"})},
+      {"skill_ecrire", kS, kIci, lier(indisponible, Texte{"marque"}, Texte{"nom"}, Texte{"contenu"})},
+      {"lire_fichier", kS, kBloquant, lier(lire_fichier, Texte{"chemin"})},
+      {"mail_comptes", kS, kIci, lier(mail_comptes, Texte{"entreprise"})},
+      {"mail_marquer", kA, kBloquant,
        lier(mail_marquer, Texte{"entreprise"}, Texte{"dossier"}, U32{"uid"}, Booleen{"lu"})},
-      {"mail_envoyer", A, BLOQUANT, lier(mail_envoyer, Texte{"entreprise"}, ArgumentEnregistrement<Envoi>{"envoi"})},
-      {"mail_tri_lot", A, BLOQUANT,
+      {"mail_envoyer", kA, kBloquant, lier(mail_envoyer, Texte{"entreprise"}, ArgumentEnregistrement<Envoi>{"envoi"})},
+      {"mail_tri_lot", kA, kBloquant,
        lier(indisponible, Texte{"entreprise"}, Texte{"dossier"}, U32Optionnel{"depuisUid"},
             TexteOptionnel{"depuisDate"}, U32{"max"})},
-      {"claude_statut", A, ICI, lier(indisponible)},
-      {"ecrire_upload", S, ICI, lier(indisponible, CorpsOctets{}, Entete{"marque"}, Entete{"nom"})},
-      {"mail_brancher", A, BLOQUANT,
+      {"claude_statut", kA, kIci, lier(indisponible)},
+      {"ecrire_upload", kS, kIci, lier(indisponible, CorpsOctets{}, Entete{"marque"}, Entete{"nom"})},
+      {"mail_brancher", kA, kBloquant,
        lier(mail_brancher, Texte{"entreprise"}, ArgumentEnregistrement<Reglage>{"reglage"})},
-      {"mail_dossiers", A, BLOQUANT, lier(mail_dossiers, Texte{"entreprise"})},
-      {"skill_importer", S, ICI, lier(indisponible, Texte{"marque"}, Texte{"chemin"})},
-      {"ajouter_images", S, ICI, lier(indisponible, Texte{"marque"}, ListeTextes{"chemins"})},
-      {"ecrire_fichier", S, ICI, lier(ecrire_fichier, Texte{"chemin"}, Texte{"base64"})},
-      {"mail_corbeille", A, BLOQUANT,
+      {"mail_dossiers", kA, kBloquant, lier(mail_dossiers, Texte{"entreprise"})},
+      {"skill_importer", kS, kIci, lier(indisponible, Texte{"marque"}, Texte{"chemin"})},
+      {"ajouter_images", kS, kIci, lier(indisponible, Texte{"marque"}, ListeTextes{"chemins"})},
+      {"ecrire_fichier", kS, kIci, lier(ecrire_fichier, Texte{"chemin"}, Texte{"base64"})},
+      {"mail_corbeille", kA, kBloquant,
        lier(mail_corbeille, Texte{"entreprise"}, Texte{"dossier"}, U32{"uid"}, Texte{"corbeille"})},
-      {"journal_erreur", S, ICI, lier(journal_erreur, Texte{"texte"})},
-      {"preparer_marque", S, ICI, lier(indisponible, Texte{"marque"}, Texte{"nom"}, Texte{"description"})},
-      {"images_recentes", S, ICI, lier(indisponible, Texte{"marque"}, U64{"depuis"})},
-      {"verifier_outils", A, ICI, lier(indisponible)},
-      {"mail_debrancher", S, ICI, lier(mail_debrancher, Texte{"entreprise"})},
-      {"claude_connexion", S, ICI, lier(indisponible, EtatPartage{}, Application{})},
-      {"claude_installer", A, ICI, lier(indisponible)},
-      {"installer_outils", A, ICI, lier(indisponible)},
-      {"sauvegarde_texte", A, ICI, lier(indisponible, Texte{"id"}, Texte{"nom"}, Texte{"contenu"})},
-      {"sauvegarde_ouvrir", A, ICI, lier(indisponible, Texte{"slug"}, Texte{"nom"}, TexteOptionnel{"chemin"})},
-      {"sauvegarde_fermer", A, ICI, lier(indisponible, Texte{"id"})},
-      {"sauvegarde_ranger", S, ICI, lier(indisponible, Texte{"slug"}, Texte{"prefixe"}, U64{"garder"})},
-      {"claude_deconnexion", A, ICI, lier(indisponible)},
-      {"sauvegarde_dossier", S, ICI, lier(indisponible, Texte{"slug"})},
-      {"sauvegarde_ajouter", A, ICI,
+      {"journal_erreur", kS, kIci, lier(journal_erreur, Texte{"texte"})},
+      {"preparer_marque", kS, kIci, lier(indisponible, Texte{"marque"}, Texte{"nom"}, Texte{"description"})},
+      {"images_recentes", kS, kIci, lier(indisponible, Texte{"marque"}, U64{"depuis"})},
+      {"verifier_outils", kA, kIci, lier(indisponible)},
+      {"mail_debrancher", kS, kIci, lier(mail_debrancher, Texte{"entreprise"})},
+      {"claude_connexion", kS, kIci, lier(indisponible, EtatPartage{}, Application{})},
+      {"claude_installer", kA, kIci, lier(indisponible)},
+      {"installer_outils", kA, kIci, lier(indisponible)},
+      {"sauvegarde_texte", kA, kIci, lier(indisponible, Texte{"id"}, Texte{"nom"}, Texte{"contenu"})},
+      {"sauvegarde_ouvrir", kA, kIci, lier(indisponible, Texte{"slug"}, Texte{"nom"}, TexteOptionnel{"chemin"})},
+      {"sauvegarde_fermer", kA, kIci, lier(indisponible, Texte{"id"})},
+      {"sauvegarde_ranger", kS, kIci, lier(indisponible, Texte{"slug"}, Texte{"prefixe"}, U64{"garder"})},
+      {"claude_deconnexion", kA, kIci, lier(indisponible)},
+      {"sauvegarde_dossier", kS, kIci, lier(indisponible, Texte{"slug"})},
+      {"sauvegarde_ajouter", kA, kIci,
        lier(indisponible, CorpsOctets{}, Entete{"id"}, Entete{"nom"}, EnteteOptionnel{"compresser"})},
-      {"sauvegarde_annuler", A, ICI, lier(indisponible, Texte{"id"})},
-      {"sauvegardes_locales", S, ICI, lier(indisponible, Texte{"slug"})},
+      {"sauvegarde_annuler", kA, kIci, lier(indisponible, Texte{"id"})},
+      {"sauvegardes_locales", kS, kIci, lier(indisponible, Texte{"slug"})},
   };
 }
 
 // Names of lengths 6, 7 and 9 to 19 are handled; every other length is unknown at once.
-constexpr std::size_t LONGUEUR_MAXIMALE = 19;
+constexpr std::size_t kLongueurMaximale = 19;
 
 bool longueur_traitee(std::size_t longueur) {
-  return longueur == 6 || longueur == 7 || (longueur >= 9 && longueur <= LONGUEUR_MAXIMALE);
+  return longueur == 6 || longueur == 7 || (longueur >= 9 && longueur <= kLongueurMaximale);
 }
 
 struct Index {
   std::vector<Commande> commandes = construire_table();
-  std::array<std::vector<const Commande*>, LONGUEUR_MAXIMALE + 1> par_longueur;
+  std::array<std::vector<const Commande*>, kLongueurMaximale + 1> par_longueur;
 
   Index() {
     for (const auto& commande : commandes) par_longueur[commande.nom.size()].push_back(&commande);
@@ -98,8 +98,8 @@ struct Index {
 };
 
 const Index& index() {
-  static const Index instance;
-  return instance;
+  static const Index kInstance;
+  return kInstance;
 }
 
 }  // namespace
