@@ -24,9 +24,9 @@ set(VESTRIO_RESSOURCES_SOURCES "${VESTRIO_TABLE_INTERFACE}")
 # The tests read two small tables of their own (one from a folder that does not exist, as when the
 # interface is not built), and compare the program's table with the built files.
 set(VESTRIO_TABLE_ESSAI "${CMAKE_BINARY_DIR}/generes/table_fichiers_essai.cpp")
-vestrio_table_fichiers("${CMAKE_SOURCE_DIR}/tests/appconfig/interface_essai" table_fichiers_essai "${VESTRIO_TABLE_ESSAI}")
+vestrio_table_fichiers("${CMAKE_SOURCE_DIR}/tests/appconfig/interface_essai" kTableFichiersEssai "${VESTRIO_TABLE_ESSAI}")
 set(VESTRIO_TABLE_VIDE "${CMAKE_BINARY_DIR}/generes/table_fichiers_vide.cpp")
-vestrio_table_fichiers("${CMAKE_BINARY_DIR}/generes/dossier-absent" table_fichiers_vide "${VESTRIO_TABLE_VIDE}")
+vestrio_table_fichiers("${CMAKE_BINARY_DIR}/generes/dossier-absent" kTableFichiersVide "${VESTRIO_TABLE_VIDE}")
 cmake_language(DEFER CALL target_sources vestrio_tests PRIVATE "${VESTRIO_TABLE_ESSAI}" "${VESTRIO_TABLE_VIDE}")
 set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/appconfig/fichiers_embarques_test.cpp" APPEND PROPERTY
   COMPILE_DEFINITIONS "VESTRIO_UI_DIST=\"${VESTRIO_UI_DIST}\"")

@@ -9,8 +9,8 @@
 
 namespace vestrio {
 
-extern const TableFichiers table_fichiers_essai;
-extern const TableFichiers table_fichiers_vide;
+extern const TableFichiers kTableFichiersEssai;
+extern const TableFichiers kTableFichiersVide;
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(FichiersEmbarques, ChaqueAdresseServieSonFichierOuLaPageDEntree) {
   };
   for (const auto& [requete, fichier, type] : cas) {
     SCOPED_TRACE(requete);
-    const auto servi = servir_fichier(table_fichiers_essai, requete);
+    const auto servi = servir_fichier(kTableFichiersEssai, requete);
     EXPECT_EQ(servi.type_contenu, type);
     const auto attendu = lire(kDossierEssai / fichier);
     if (fichier == "index.html") {
@@ -82,12 +82,12 @@ TEST(FichiersEmbarques, LaRechercheExacteNeTrouveQueLesCheminsStockes) {
   };
   for (const auto& [chemin, present] : cas) {
     SCOPED_TRACE(chemin);
-    EXPECT_EQ(lire_fichier(table_fichiers_essai, chemin).has_value(), present);
+    EXPECT_EQ(lire_fichier(kTableFichiersEssai, chemin).has_value(), present);
   }
 }
 
 TEST(FichiersEmbarques, LaPageDEntreePorteLaPolitiqueSansScriptEnLigne) {
-  const auto politique = std::string(table_fichiers_essai.politique_contenu);
+  const auto politique = std::string(kTableFichiersEssai.politique_contenu);
   for (const auto* morceau : {"script-src vestrio:;", "object-src 'none'", "base-uri 'none'", "font-src vestrio: data:;",
                               "style-src vestrio: 'unsafe-inline';", "vestrio-fichier:", "https: wss:", "connect-src vestrio: data: blob: "}) {
     EXPECT_NE(politique.find(morceau), std::string::npos) << morceau;
@@ -126,9 +126,9 @@ TEST(FichiersEmbarques, LesFichiersConstruitsSortentOctetPourOctet) {
 }
 
 TEST(FichiersEmbarques, UneTableVideNeTrouveRienEtRepondQuandMeme) {
-  EXPECT_EQ(table_fichiers_vide.nombre, 0u);
-  EXPECT_FALSE(lire_fichier(table_fichiers_vide, "index.html").has_value());
-  const auto servi = servir_fichier(table_fichiers_vide, "/");
+  EXPECT_EQ(kTableFichiersVide.nombre, 0u);
+  EXPECT_FALSE(lire_fichier(kTableFichiersVide, "index.html").has_value());
+  const auto servi = servir_fichier(kTableFichiersVide, "/");
   EXPECT_TRUE(servi.contenu.empty());
   EXPECT_EQ(servi.type_contenu, "text/html; charset=utf-8");
   EXPECT_FALSE(entete(servi, "Content-Security-Policy").empty());

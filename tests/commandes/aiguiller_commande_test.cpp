@@ -14,9 +14,9 @@ namespace {
 using test::appeler;
 using test::appeler_json;
 
-const std::string INDISPONIBLE = "erreur " + std::string(kTexteIndisponible);
+const std::string kIndisponible = "erreur " + std::string(kTexteIndisponible);
 // What the mail commands answer for a key that has no connected mailbox.
-const std::string SANS_BOITE = "erreur Aucune boîte mail branchée.";
+const std::string kSansBoite = "erreur Aucune boîte mail branchée.";
 
 std::string refus(const std::string& cle, const std::string& commande, const std::string& raison) {
   return "erreur invalid args `" + cle + "` for command `" + commande + "`: " + raison;
@@ -33,7 +33,7 @@ struct Rangee {
 };
 
 // The 44 commands in the dispatcher's order, with their way.
-constexpr Rangee TABLE[] = {
+constexpr Rangee kTable[] = {
     {"skills", 'S'},           {"lancer", 'S'},           {"marques", 'S'},           {"dossier", 'S'},
     {"arreter", 'S'},          {"mail_lire", 'A'},        {"skill_lire", 'S'},        {"livraisons", 'S'},
     {"mail_liste", 'A'},       {"mail_piece", 'A'},       {"maintenant", 'S'},        {"claude_code", 'S'},
@@ -50,18 +50,18 @@ constexpr Rangee TABLE[] = {
 
 TEST_F(Aiguillage, LaTableSuitLOrdreDesLongueursEtDesVoies) {
   const auto table = table_commandes();
-  ASSERT_EQ(table.size(), std::size(TABLE));
+  ASSERT_EQ(table.size(), std::size(kTable));
   for (std::size_t i = 0; i < table.size(); ++i) {
-    EXPECT_EQ(table[i].nom, TABLE[i].nom) << i;
-    EXPECT_EQ(table[i].voie == Voie::synchrone ? 'S' : 'A', TABLE[i].voie) << TABLE[i].nom;
+    EXPECT_EQ(table[i].nom, kTable[i].nom) << i;
+    EXPECT_EQ(table[i].voie == Voie::synchrone ? 'S' : 'A', kTable[i].voie) << kTable[i].nom;
     if (i > 0) {
-      EXPECT_LE(table[i - 1].nom.size(), table[i].nom.size()) << TABLE[i].nom;
+      EXPECT_LE(table[i - 1].nom.size(), table[i].nom.size()) << kTable[i].nom;
     }
   }
 }
 
 TEST_F(Aiguillage, ChaqueCommandeRepondUneFoisParSaVoie) {
-  for (const auto& [nom, voie] : TABLE) {
+  for (const auto& [nom, voie] : kTable) {
     const auto appel = appeler(nom, Json::object());
     EXPECT_TRUE(appel.traitee) << nom;
     EXPECT_EQ(appel.reponses, 1) << nom;
@@ -84,7 +84,7 @@ TEST_F(Aiguillage, LireFichierNeTientPasLeFilPrincipal) {
 
 std::set<std::string> noms_connus() {
   std::set<std::string> noms;
-  for (const auto& rangee : TABLE) noms.insert(rangee.nom);
+  for (const auto& rangee : kTable) noms.insert(rangee.nom);
   return noms;
 }
 
@@ -130,8 +130,8 @@ TEST_F(Aiguillage, ArgumentTexte) {
     return refus("marque", "skills", "invalid type: " + trouve + ", expected a string");
   };
   verifier({
-      {"skills", R"({"marque":"acme"})", INDISPONIBLE},
-      {"skills", R"({"marque":""})", INDISPONIBLE},
+      {"skills", R"({"marque":"acme"})", kIndisponible},
+      {"skills", R"({"marque":""})", kIndisponible},
       {"skills", R"({"marque":1})", raison("integer `1`")},
       {"skills", R"({"marque":-3})", raison("integer `-3`")},
       {"skills", R"({"marque":1.5})", raison("floating point `1.5`")},
@@ -152,9 +152,9 @@ TEST_F(Aiguillage, ArgumentTexteOptionnel) {
     return refus("recherche", "mail_liste", "invalid type: " + trouve + ", expected a string");
   };
   verifier({
-      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0})", SANS_BOITE},
-      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":null})", SANS_BOITE},
-      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":"été"})", SANS_BOITE},
+      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0})", kSansBoite},
+      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":null})", kSansBoite},
+      {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":"été"})", kSansBoite},
       {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":5})", raison("integer `5`")},
       {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":false})", raison("boolean `false`")},
       {"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":0,"recherche":[]})", raison("sequence")},
@@ -170,8 +170,8 @@ TEST_F(Aiguillage, ArgumentU32) {
     return refus("uid", "mail_lire", "invalid value: " + trouve + ", expected u32");
   };
   verifier({
-      {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":0})", SANS_BOITE},
-      {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":4294967295})", SANS_BOITE},
+      {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":0})", kSansBoite},
+      {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":4294967295})", kSansBoite},
       {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":4294967296})", valeur("integer `4294967296`")},
       {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":-1})", valeur("integer `-1`")},
       {"mail_lire", R"({"entreprise":"a","dossier":"b","uid":1.5})", type("floating point `1.5`")},
@@ -198,8 +198,8 @@ TEST_F(Aiguillage, ArgumentU64) {
     return refus("depuis", "images_recentes", "invalid value: " + trouve + ", expected u64");
   };
   verifier({
-      {"images_recentes", R"({"marque":"m","depuis":0})", INDISPONIBLE},
-      {"images_recentes", R"({"marque":"m","depuis":18446744073709551615})", INDISPONIBLE},
+      {"images_recentes", R"({"marque":"m","depuis":0})", kIndisponible},
+      {"images_recentes", R"({"marque":"m","depuis":18446744073709551615})", kIndisponible},
       {"images_recentes", R"({"marque":"m","depuis":18446744073709551616})",
        type("floating point `18446744073709552000.0`")},
       {"images_recentes", R"({"marque":"m","depuis":-1})", valeur("integer `-1`")},
@@ -222,9 +222,9 @@ TEST_F(Aiguillage, ArgumentU32Optionnel) {
     return R"({"entreprise":"a","dossier":"b","depuisDate":null,"max":10)" + depuis + "}";
   };
   const std::vector<std::pair<std::string, std::string>> cas = {
-      {"", INDISPONIBLE},
-      {R"(,"depuisUid":null)", INDISPONIBLE},
-      {R"(,"depuisUid":4294967295)", INDISPONIBLE},
+      {"", kIndisponible},
+      {R"(,"depuisUid":null)", kIndisponible},
+      {R"(,"depuisUid":4294967295)", kIndisponible},
       {R"(,"depuisUid":4294967296)",
        refus("depuisUid", "mail_tri_lot", "invalid value: integer `4294967296`, expected u32")},
       {R"(,"depuisUid":-1)", refus("depuisUid", "mail_tri_lot", "invalid value: integer `-1`, expected u32")},
@@ -239,8 +239,8 @@ TEST_F(Aiguillage, ArgumentBooleen) {
     return refus("lu", "mail_marquer", "invalid type: " + trouve + ", expected a boolean");
   };
   verifier({
-      {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":true})", SANS_BOITE},
-      {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":false})", SANS_BOITE},
+      {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":true})", kSansBoite},
+      {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":false})", kSansBoite},
       {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":0})", type("integer `0`")},
       {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":"true"})", type("string `true`")},
       {"mail_marquer", R"({"entreprise":"a","dossier":"b","uid":1,"lu":null})", type("null")},
@@ -253,8 +253,8 @@ TEST_F(Aiguillage, ArgumentBooleen) {
 TEST_F(Aiguillage, ArgumentListeDeTextes) {
   const auto raison = [](const std::string& texte) { return refus("chemins", "ajouter_images", texte); };
   verifier({
-      {"ajouter_images", R"({"marque":"m","chemins":[]})", INDISPONIBLE},
-      {"ajouter_images", R"({"marque":"m","chemins":["a","b"]})", INDISPONIBLE},
+      {"ajouter_images", R"({"marque":"m","chemins":[]})", kIndisponible},
+      {"ajouter_images", R"({"marque":"m","chemins":["a","b"]})", kIndisponible},
       {"ajouter_images", R"({"marque":"m","chemins":"a"})", raison("invalid type: string `a`, expected a sequence")},
       {"ajouter_images", R"({"marque":"m","chemins":{}})", raison("invalid type: map, expected a sequence")},
       {"ajouter_images", R"({"marque":"m","chemins":null})", raison("invalid type: null, expected a sequence")},
@@ -298,9 +298,9 @@ TEST_F(Aiguillage, ArgumentEnvoi) {
     return appeler_json("mail_envoyer", R"({"entreprise":"acme","envoi":)" + envoi + "}").texte();
   };
   const std::string base = R"("a":["x@y.fr"],"cc":[],"objet":"o","texte":"t")";
-  EXPECT_EQ(appel("{" + base + R"(,"pieces":[]})"), SANS_BOITE);
+  EXPECT_EQ(appel("{" + base + R"(,"pieces":[]})"), kSansBoite);
   EXPECT_EQ(appel("{" + base + R"(,"pieces":[],"repond_a":null,"references":null,"dossier_envoyes":"Sent"})"),
-            SANS_BOITE);
+            kSansBoite);
   EXPECT_EQ(appel("{" + base + "}"), raison("missing field `pieces`"));
   EXPECT_EQ(appel("{" + base + R"(,"pieces":[{"nom":"a","type_mime":"text/plain"}]})"),
             raison("missing field `base64`"));
@@ -362,12 +362,12 @@ TEST_F(Aiguillage, EntetesDesCommandesAOctets) {
       {"ecrire_upload", {{"nom", "n"}}, "erreur marque manquant"},
       {"ecrire_upload", {{"marque", "m\n"}, {"nom", "n"}}, "erreur marque manquant"},
       {"ecrire_upload", {{"marque", "m"}, {"nom", "%C3%A9t\xC3\xA9"}}, "erreur nom manquant"},
-      {"ecrire_upload", {{"marque", "m\tn ~"}, {"nom", "n"}}, INDISPONIBLE},
-      {"ecrire_upload", {{"Marque", "m"}, {"NOM", "n"}}, INDISPONIBLE},
+      {"ecrire_upload", {{"marque", "m\tn ~"}, {"nom", "n"}}, kIndisponible},
+      {"ecrire_upload", {{"Marque", "m"}, {"NOM", "n"}}, kIndisponible},
       {"sauvegarde_ajouter", {}, "erreur id manquant"},
       {"sauvegarde_ajouter", {{"id", "i"}}, "erreur nom manquant"},
-      {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}}, INDISPONIBLE},
-      {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}, {"compresser", "\x01"}}, INDISPONIBLE},
+      {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}}, kIndisponible},
+      {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}, {"compresser", "\x01"}}, kIndisponible},
   };
   for (const auto& [commande, entetes, attendu] : cas) {
     EXPECT_EQ(appeler(commande, octets, entetes).texte(), attendu) << commande << " " << entetes.size();
@@ -379,7 +379,7 @@ TEST_F(Aiguillage, LesCommandesSansArgumentAcceptentToutCorps) {
                                                          Octets{1, 2}};
   for (const char* nom : {"marques", "claude_statut", "verifier_outils", "claude_connexion", "claude_installer",
                           "installer_outils", "claude_deconnexion"}) {
-    for (const auto& un_corps : corps) EXPECT_EQ(appeler(nom, un_corps).texte(), INDISPONIBLE) << nom;
+    for (const auto& un_corps : corps) EXPECT_EQ(appeler(nom, un_corps).texte(), kIndisponible) << nom;
   }
   for (const auto& un_corps : corps) EXPECT_TRUE(appeler("maintenant", un_corps).reponse->valeur.is_number_unsigned());
 }

@@ -243,13 +243,13 @@ struct SessionTest {
     else if (!drapeaux.empty()) throw std::invalid_argument(drapeaux);
     Possede<mailimap_date_time, mailimap_date_time_free> interne;
     if (!date.empty()) {
-      static const std::string mois = "JanFebMarAprMayJunJulAugSepOctNovDec";
+      static const std::string kMois = "JanFebMarAprMayJunJulAugSepOctNovDec";
       int jour = 0, annee = 0, heure = 0, minute = 0, seconde = 0, zone = 0;
       char nom_mois[4] = {};
       if (std::sscanf(date.c_str(), "%d-%3c-%d %d:%d:%d %d", &jour, nom_mois, &annee, &heure, &minute, &seconde, &zone) != 7) {
         throw std::invalid_argument(date);
       }
-      int numero = static_cast<int>(mois.find(nom_mois)) / 3 + 1;
+      int numero = static_cast<int>(kMois.find(nom_mois)) / 3 + 1;
       interne.reset(mailimap_date_time_new(jour, numero, annee, heure, minute, seconde, zone));
     }
     int code = mailimap_append(imap_pour_commande(session), dossier.c_str(), liste.get(), interne.get(), octets.data(),

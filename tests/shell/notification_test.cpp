@@ -8,7 +8,7 @@
 namespace vestrio::test {
 namespace {
 
-constexpr const char* interface_notifications = R"XML(
+constexpr const char* kInterfaceNotifications = R"XML(
 <node>
   <interface name="org.freedesktop.Notifications">
     <method name="Notify">
@@ -29,8 +29,8 @@ class ServiceNotifications {
     bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!bus_) return;
     const Possede<GDBusNodeInfo, g_dbus_node_info_unref> noeud(
-        g_dbus_node_info_new_for_xml(interface_notifications, nullptr));
-    static const GDBusInterfaceVTable table{
+        g_dbus_node_info_new_for_xml(kInterfaceNotifications, nullptr));
+    static const GDBusInterfaceVTable kTable{
         +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parametres,
             GDBusMethodInvocation* invocation, gpointer donnees) {
           const gchar *application, *icone, *titre, *corps;
@@ -44,7 +44,7 @@ class ServiceNotifications {
           g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
         },
         nullptr, nullptr, {}};
-    objet_ = g_dbus_connection_register_object(bus_.get(), "/org/freedesktop/Notifications", noeud->interfaces[0], &table,
+    objet_ = g_dbus_connection_register_object(bus_.get(), "/org/freedesktop/Notifications", noeud->interfaces[0], &kTable,
                                                &recues_, nullptr, nullptr);
     nom_ = g_bus_own_name_on_connection(
         bus_.get(), "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
