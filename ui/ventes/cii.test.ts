@@ -255,6 +255,8 @@ describe("vérification avant l'export", () => {
     ["un avoir se compare à son total négatif", FIRME, facture({ type: "avoir", total_ttc: -172.75, echeance: null }), [],
       ["Un avoir doit citer la facture qu'il corrige : elle est reprise automatiquement quand l'avoir est lié à une facture."]],
     ["une remise plus grande que les lignes", FIRME, facture({ remise: 200, total_ttc: -50 }), ["un total positif (un montant à rendre se fait par un avoir)"], []],
+    ["des lignes qui s'annulent à deux taux", FIRME, facture({ lignes: [ligne("Reprise", 1, 100, 20), ligne("Avoir", 1, -100, 5.5)], total_ttc: 0 }),
+      ["un total positif (un montant à rendre se fait par un avoir)"], []],
     ["une ligne à 0 %", FIRME, facture({ lignes: [ligne("Formation", 1, 800, 0)] }), [],
       ["Une ligne est à 0 % de TVA : précise le motif d'exonération dans la note de la facture."]],
     ["la franchise ne demande pas de numéro de TVA", FRANCHISE, facture({}, FRANCHISE), [], []],

@@ -128,7 +128,9 @@ export function verifierFactureElectronique(entreprise: EntrepriseFacturX, docum
   if (!(document.lignes ?? []).some((l) => rempli(l.designation))) bloquant.push("au moins une ligne");
   if (bloquant.length === 0) {
     const totaux = totauxFacturX(entreprise, document);
-    if (totaux.ht < 0) bloquant.push("un total positif (un montant à rendre se fait par un avoir)");
+    // The stored rule puts no VAT on a document whose total is not positive: such a document is a credit note's job.
+    const sansTvaPossible = totaux.ht === 0 && totaux.liste.some((g) => g.base !== 0 && g.taux !== 0);
+    if (totaux.ht < 0 || sansTvaPossible) bloquant.push("un total positif (un montant à rendre se fait par un avoir)");
     const signe = estAvoir(document) ? -1 : 1;
     if (Math.abs(enCentimes(totaux.ttc) - signe * enCentimes(lireNombre(document.total_ttc))) > 1) {
       bloquant.push("des totaux à jour (enregistre la facture à nouveau)");
