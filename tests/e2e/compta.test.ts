@@ -123,6 +123,8 @@ describe("facture électronique depuis la page finances", () => {
     const xml = join(dossier, "facture.xml");
     await telecharger(d, "Télécharger en Factur-X", pdf, "Factur-X enregistrée (PDF + données)");
     await telecharger(d, "Télécharger le XML seul (CII)", xml, "XML de la facture enregistré");
+    await (await d.findElement(By.xpath('//*[@role="dialog"]//footer//button[normalize-space(.)="Fermer"]'))).click();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la facture ne se ferme pas");
 
     const octets = readFileSync(pdf);
     const relu = relireFacturX(octets);
@@ -141,5 +143,27 @@ describe("facture électronique depuis la page finances", () => {
     const verdict = validerCii({ facture: readFileSync(xml, "utf8") }).facture;
     expect(verdict).toEqual({ schema: [], regles: [], avertissements: [] });
     expect(readFileSync(xml, "utf8")).toContain("<ram:GrandTotalAmount>135.83</ram:GrandTotalAmount>");
+  });
+});
+
+describe("la page Facture électronique", () => {
+  it("note la plateforme agréée et l'option TVA sur les débits dans la fiche de l'entreprise", async () => {
+    const d = vestrio.driver;
+    await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=signatures]`))).click();
+    const onglet = By.xpath("//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)='Facture électronique']");
+    await (await d.wait(async () => (await d.findElements(onglet))[0], 10_000, "pas d'onglet Facture électronique")).click();
+    await attendre(d, "Ce qu'il te reste à faire");
+    await verifierMiseEnPage(d, "facture électronique");
+
+    const champ = await d.findElement(By.css('input[placeholder="Pas encore choisie"]'));
+    await champ.sendKeys("  Plateforme du Rhône  ", Key.ENTER);
+    await attendre(d, "Plateforme notée");
+    await attendre(d, "Ta plateforme agréée");
+    await (await d.findElement(By.xpath("//label[.//strong[normalize-space(.)='Option pour la TVA sur les débits']]/input"))).click();
+    await attendre(d, "Option TVA sur les débits notée : elle figurera sur tes factures");
+
+    const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
+    const [firme] = await camille!.rest("/rest/v1/entreprises?slug=eq.pelvarin&select=plateforme_agreee,tva_debits") as { plateforme_agreee: string; tva_debits: boolean }[];
+    expect(firme).toEqual({ plateforme_agreee: "Plateforme du Rhône", tva_debits: true });
   });
 });
