@@ -30,13 +30,18 @@ export function blobDeBase64(base64: string, type: string): Blob {
 
 const TRANCHE = 32768;
 
-/** Standard padded base64 of bytes, converted in slices so no call gets too many arguments. */
-export function base64DOctets(octets: Uint8Array): string {
+/** Bytes as a text of one character per byte (Latin-1), converted in slices so no call gets too many arguments. */
+export function texteBinaire(octets: Uint8Array): string {
   let binaire = "";
   for (let i = 0; i < octets.length; i += TRANCHE) {
     binaire += String.fromCharCode(...octets.subarray(i, i + TRANCHE));
   }
-  return btoa(binaire);
+  return binaire;
+}
+
+/** Standard padded base64 of bytes. */
+export function base64DOctets(octets: Uint8Array): string {
+  return btoa(texteBinaire(octets));
 }
 
 export function base64DeTexte(texte: string): string {

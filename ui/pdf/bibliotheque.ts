@@ -41,14 +41,41 @@ export function bibliothequePdf(): BibliothequePdf {
 
 const base64 = (adresse: string) => adresse.slice(adresse.indexOf(",") + 1);
 
+/** The packaged font files (name → base64) that every document embeds. */
+export const POLICES_EMBARQUEES: Record<string, string> = {
+  "LiberationSans-Regular.ttf": base64(regulier),
+  "LiberationSans-Bold.ttf": base64(gras),
+};
+
+export interface FichierPolice {
+  nom: string;
+  base64: string;
+}
+
+/** The regular face (a name holding "regular", else neither "bold" nor "gras") and the bold one of a font list. */
+export function choisirPolices(liste: Record<string, string>): { normal: FichierPolice; gras: FichierPolice } | null {
+  const noms = Object.keys(liste);
+  const a = (nom: string, mot: RegExp) => mot.test(nom.toLowerCase());
+  const normal = noms.find((n) => a(n, /regular/)) ?? noms.find((n) => !a(n, /bold|gras/));
+  const grasse = noms.find((n) => a(n, /bold|gras/));
+  return normal && grasse ? { normal: { nom: normal, base64: liste[normal] }, gras: { nom: grasse, base64: liste[grasse] } } : null;
+}
+
+function policesDocument(): { normal: FichierPolice; gras: FichierPolice } {
+  const polices = choisirPolices(POLICES_EMBARQUEES);
+  if (!polices) throw new Error("Polices des documents introuvables.");
+  return polices;
+}
+
 /** A new A4 portrait document in millimetres, with the embedded fonts. */
 export function nouveauPdf(): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
   const { Document, tableau } = bibliothequePdf();
   const doc = new Document({ unit: "mm", format: "a4", orientation: "portrait", putOnlyUsedFonts: true, compress: true });
-  doc.addFileToVFS("LiberationSans-Regular.ttf", base64(regulier));
-  doc.addFileToVFS("LiberationSans-Bold.ttf", base64(gras));
-  doc.addFont("LiberationSans-Regular.ttf", POLICE, "normal");
-  doc.addFont("LiberationSans-Bold.ttf", POLICE, "bold");
+  const { normal, gras: grasse } = policesDocument();
+  doc.addFileToVFS(normal.nom, normal.base64);
+  doc.addFileToVFS(grasse.nom, grasse.base64);
+  doc.addFont(normal.nom, POLICE, "normal");
+  doc.addFont(grasse.nom, POLICE, "bold");
   doc.setFont(POLICE, "normal");
   remplacerLettresAbsentes(doc);
   return { doc, tableau };

@@ -18,6 +18,9 @@ import { PageCompta } from "./PageCompta";
 import { useReglages } from "./reglages";
 import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "./affichage";
 import { lireToutes } from "../../ventes/lignesEntieres";
+import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
+import { xmlCii } from "../../ventes/cii";
+import { FACTURX_ENREGISTREE } from "./ExportFacture";
 
 const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", delai_paiement: 30, tva_applicable: true };
 const f = () => faux.courant!.etat;
@@ -157,6 +160,62 @@ describe("documents ouverts par la page", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     await act(async () => livrer([{ id: "f9", type: "facture", numero: "F2026-002", client_nom: "Lune", statut: "envoyee" }]));
     expect(await screen.findByRole("heading", { name: "Facture F2026-002" })).toBeTruthy();
+  });
+});
+
+describe("facture électronique d'un document enregistré", () => {
+  const FIRME_COMPLETE: Entreprise = {
+    ...FIRME, raison_sociale: "Pelvarin SAS", siret: "12345678900011", adresse: "12 rue des Lilas, 69001 Lyon", tva_numero: "FR12123456789",
+  };
+  const FACTURE = {
+    id: "f1", type: "facture", numero: "F2026-001", statut: "envoyee", date_emission: "2026-03-01", echeance: "2026-03-31",
+    client_nom: "Atelier Lune", client_adresse: "3 place Bellecour, 69002 Lyon", client_siren: "987654321", categorie_operation: "services",
+    lignes: [{ designation: "Coffret", quantite: 2, prix_ht: 50, tva: 20 }], remise: 0, total_ttc: 120, objet: "", note: "", nature: "", liee_a: null,
+  };
+  const AVOIR = { ...FACTURE, id: "a1", type: "avoir", numero: "A2026-001", echeance: null, total_ttc: -120, liee_a: "f1", date_emission: "2026-03-10" };
+
+  afterEach(retirerPont);
+  let n = 200;
+
+  async function ouvrir(id: string, entreprise: Entreprise) {
+    f().tables.factures = [FACTURE, AVOIR];
+    const { changer } = rendre("factures", { entreprise });
+    changer({ intention: { quoi: "ouvrir-facture", donnees: { id }, n: ++n }, entreprise });
+    return within(await screen.findByRole("dialog"));
+  }
+
+  test("un avoir enregistré se télécharge en XML seul, avec la facture qu'il corrige", async () => {
+    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/home/c/avoir.xml" : null));
+    const dialogue = await ouvrir("a1", FIRME_COMPLETE);
+    expect(dialogue.queryByRole("button", { name: "Télécharger en Factur-X" })).toBeNull();
+    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger le XML seul (CII)" }));
+    await waitFor(() => expect(pont.appelsDe("ecrire_fichier")).toHaveLength(1));
+    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    const xml = new TextDecoder().decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+    expect(xml).toBe(xmlCii(FIRME_COMPLETE, AVOIR, { numero: "F2026-001", date_emission: "2026-03-01" }));
+    expect(xml).toContain("<ram:IssuerAssignedID>F2026-001</ram:IssuerAssignedID>");
+  });
+
+  test("une facture enregistrée se télécharge en Factur-X ; le succès est annoncé", async () => {
+    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/home/c/f.pdf" : null));
+    const dialogue = await ouvrir("f1", FIRME_COMPLETE);
+    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger en Factur-X" }));
+    expect(await screen.findByText(FACTURX_ENREGISTREE, {}, { timeout: 10_000 })).toBeTruthy();
+    expect(pont.appels.map((a) => a.nom)).toEqual(["plugin:dialog|save", "ecrire_fichier", "plugin:opener|open_path"]);
+    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    expect(atob(base64).startsWith("%PDF-")).toBe(true);
+    expect(atob(base64)).toContain("/AFRelationship /Data");
+  });
+
+  test("une entreprise incomplète : le manque est dit, aucun dialogue ne s'ouvre", async () => {
+    const pont = installerPontFactice(() => null);
+    const dialogue = await ouvrir("f1", FIRME);
+    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger en Factur-X" }));
+    expect(await screen.findByText(
+      "Pour la facture électronique, il manque ton SIRET (Réglages › Entreprise), ton numéro de TVA intracommunautaire (Réglages › Entreprise).",
+    )).toBeTruthy();
+    expect(pont.appels).toEqual([]);
+    expect((dialogue.getByRole("button", { name: "Télécharger en Factur-X" }) as HTMLButtonElement).disabled).toBe(false);
   });
 });
 

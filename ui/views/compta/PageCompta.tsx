@@ -20,12 +20,16 @@ import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphiq
 import { usePeriode } from "../graphique/usePeriode";
 import { vsPeriode } from "./affichage";
 import { FormulaireAVenir } from "./AVenir";
+import { ExportFacture } from "./ExportFacture";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
 import type { Vente } from "../../donnees/lignes";
+import type { DocumentPrecedent } from "../../ventes/factureElectronique";
 
 interface Edition {
   document: DocumentVente;
+  /** The invoice a credit note corrects, among the firm's documents. */
+  precedent: DocumentPrecedent | null;
   relancer: boolean;
   recurrente: boolean;
   cle: number;
@@ -66,7 +70,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const nouveauDocument = async (type: TypeDoc, valeurs: Record<string, unknown> = {}, recurrente = false) => {
     const { document, erreur } = await preparerDocument(entreprise, type, valeurs);
     if (erreur) toast(erreur);
-    setEdition({ document, relancer: false, recurrente, cle: ++prochaineCle });
+    setEdition({ document, precedent: null, relancer: false, recurrente, cle: ++prochaineCle });
   };
 
   const donnees = (d: unknown) => (d && typeof d === "object" ? (d as Record<string, unknown>) : {});
@@ -84,7 +88,9 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     if (!aOuvrir) return;
     const trouve = factures.lignes.find((f) => f.id === aOuvrir.id);
     if (!trouve) return;
-    setEdition({ document: trouve, relancer: aOuvrir.relancer, recurrente: false, cle: ++prochaineCle });
+    const lie = trouve.liee_a ? factures.lignes.find((f) => f.id === trouve.liee_a) : undefined;
+    const precedent = lie ? { numero: lie.numero, date_emission: lie.date_emission } : null;
+    setEdition({ document: trouve, precedent, relancer: aOuvrir.relancer, recurrente: false, cle: ++prochaineCle });
     setAOuvrir(null);
   }, [aOuvrir, factures.lignes]);
 
@@ -138,6 +144,9 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
       {edition && (
         <FormulaireAVenir key={edition.cle} titre={`${nomDocument(edition.document)} ${edition.document.numero || "sans numéro"}`} onFermer={() => setEdition(null)}>
           <p className="doux">{edition.document.client_nom || "Nouveau document"}</p>
+          {entreprise && edition.document.id && (edition.document.type === "facture" || edition.document.type === "avoir") && (
+            <ExportFacture entreprise={entreprise} document={edition.document} precedent={edition.precedent} />
+          )}
         </FormulaireAVenir>
       )}
       {formulaire && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
