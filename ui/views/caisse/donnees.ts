@@ -1,6 +1,6 @@
 // The register's reads shared by its views, its writes through the service's register functions, and
 // the ticket kept in browser storage per firm.
-import { appelRpc, invalider, useLignes } from "../../donnees";
+import { appelRpc, base, invalider, useLignes } from "../../donnees";
 import { lireStockage, ecrireStockage } from "../../plateforme/stockageLocal";
 import { lireNombre } from "../../kit";
 import { REMISE_VIDE, type ClientTicket, type LignePanier, type ModePaiement, type Remise, type VenteCaisse } from "./calculs";
@@ -101,4 +101,45 @@ export function lirePanier(e: string): Panier {
 
 export function ecrirePanier(e: string, panier: Panier): void {
   ecrireStockage(clePanier(e), JSON.stringify(panier));
+}
+
+export async function annulerTicket(e: string, v: VenteCaisse, motif: string): Promise<void> {
+  await appelRpc("caisse_annuler", { e, v: v.id, motif: motif.trim() });
+  invaliderCaisse();
+}
+
+export interface SaisieCloture {
+  fond: number | null;
+  compte: number | null;
+  fond_suivant: number | null;
+  note: string;
+}
+
+export async function cloturerCaisse(e: string, saisie: SaisieCloture): Promise<Cloture> {
+  const cloture = await appelRpc<Cloture>("caisse_cloturer", { e, ...saisie });
+  invaliderCaisse();
+  return cloture;
+}
+
+export interface Verification {
+  ok: boolean;
+  tickets: number;
+  clotures: number;
+  probleme: string;
+}
+
+export const verifierCaisse = (e: string) => appelRpc<Verification>("caisse_verifier", { e });
+
+const kPageArchive = 1000;
+
+/** Every ticket of the register, oldest first, read page by page to the end, for the archive. */
+export async function ticketsArchive(e: string): Promise<VenteCaisse[]> {
+  const tickets: VenteCaisse[] = [];
+  for (;;) {
+    const { data, error } = await base.from("ventes").select("id, date, brut, tva, details").eq("entreprise_id", e).eq("source", "caisse")
+      .order("date").order("id").range(tickets.length, tickets.length + kPageArchive - 1);
+    if (error) throw new Error(error.message);
+    tickets.push(...(data as VenteCaisse[]));
+    if (data.length < kPageArchive) return tickets;
+  }
 }
