@@ -117,14 +117,12 @@ export function texteVerification(v: Verification): string {
   return `Tout est intact. ${texteCompte(v.tickets, "ticket")} et ${texteCompte(v.clotures, "clôture")} vérifiés : rien n'a été modifié ni supprimé.`;
 }
 
-export function Clotures({ e, caisse, onOuvrir }: { e: string; caisse: Caisse; onOuvrir: (c: Cloture) => void }) {
+/** The closures' menu: the integrity check (its answer goes to `onVerifie`) and the archive. */
+export function MenuClotures({ e, onVerifie }: { e: string; onVerifie: (v: Verification) => void }) {
   const { entreprise } = useContexte();
-  const [verification, setVerification] = useState<Verification | null>(null);
-  const { clotures, derniereZ, depuisZ, chargeZ, chargeT, compteur } = caisse;
-
   async function verifier() {
     try {
-      setVerification(await verifierCaisse(e));
+      onVerifie(await verifierCaisse(e));
     } catch (err) {
       toast(message(err));
     }
@@ -138,6 +136,19 @@ export function Clotures({ e, caisse, onOuvrir }: { e: string; caisse: Caisse; o
       toast(message(err));
     }
   }
+  return (
+    <MenuActions items={[
+      { nom: "Vérifier les tickets", aide: "Recalcule les empreintes : prouve que rien n'a été modifié", icone: "check", action: () => void verifier() },
+      { nom: "Exporter l'archive (CSV)", aide: "Tous les tickets ligne par ligne, à garder 6 ans", icone: "telecharger", action: () => void archiver() },
+    ]} />
+  );
+}
+
+export function Clotures({ caisse, onOuvrir, verification, onFermerVerification }: {
+  caisse: Caisse; onOuvrir: (c: Cloture) => void; verification: Verification | null; onFermerVerification: () => void;
+}) {
+  const { entreprise } = useContexte();
+  const { clotures, derniereZ, depuisZ, chargeZ, chargeT, compteur } = caisse;
   const colonnes: Colonne<Cloture>[] = [
     { titre: "N°", rendu: (c) => numeroZ(c.numero), tri: (c) => c.numero, export: (c) => numeroZ(c.numero), largeur: 90 },
     { titre: "Type", rendu: (c) => <Badge ton={c.type === "jour" ? undefined : "accent"}>{LIBELLES[c.type]}</Badge>, export: (c) => LIBELLES[c.type], largeur: 90 },
@@ -153,13 +164,6 @@ export function Clotures({ e, caisse, onOuvrir }: { e: string; caisse: Caisse; o
   const n = ventes(depuisZ);
   return (
     <div className={styles.vue}>
-      <div className={styles.ticketTete}>
-        <span />
-        <MenuActions items={[
-          { nom: "Vérifier les tickets", aide: "Recalcule les empreintes : prouve que rien n'a été modifié", icone: "check", action: () => void verifier() },
-          { nom: "Exporter l'archive (CSV)", aide: "Tous les tickets ligne par ligne, à garder 6 ans", icone: "telecharger", action: () => void archiver() },
-        ]} />
-      </div>
       {!(chargeZ && chargeT) ? <Squelette type="chiffres" lignes={4} /> : (clotures.length > 0 || depuisZ.length > 0) && (
         <LigneStats items={[
           { label: "Depuis la dernière clôture", valeur: formaterEuros(somme(depuisZ)), detail: `${n} ${n > 1 ? "tickets" : "ticket"}` },
@@ -173,7 +177,7 @@ export function Clotures({ e, caisse, onOuvrir }: { e: string; caisse: Caisse; o
       {verification && (
         <div className={`${styles.bande} ${verification.ok ? styles.bandeOk : styles.bandeKo}`} role="status">
           <p>{texteVerification(verification)}</p>
-          <Bouton variante="discret" taille="petit" onClick={() => setVerification(null)}>Fermer</Bouton>
+          <Bouton variante="discret" taille="petit" onClick={onFermerVerification}>Fermer</Bouton>
         </div>
       )}
       <Tableau

@@ -47,9 +47,18 @@ export function chiffresJour(lignes: VenteCaisse[]) {
   };
 }
 
-export function Journee({ e, avecTva, fond }: { e: string; avecTva: boolean; fond: number | null }) {
+/** The day view's title: "Aujourd'hui", else the day in full. */
+export function titreJour(jour: string): string {
+  return jour === jourIso() ? "Aujourd'hui"
+    : new Date(`${jour}T12:00:00`).toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long" });
+}
+
+export function ChoixJour({ jour, onJour }: { jour: string; onJour: (j: string) => void }) {
+  return <input className={styles.choixJour} type="date" aria-label="Jour" value={jour} max={jourIso()} onChange={(ev) => ev.target.value && onJour(ev.target.value)} />;
+}
+
+export function Journee({ e, avecTva, fond, jour }: { e: string; avecTva: boolean; fond: number | null; jour: string }) {
   const aujourdhui = jourIso();
-  const [jour, setJour] = useState(aujourdhui);
   const [ouvert, setOuvert] = useState<VenteCaisse | null>(null);
   const [de, a] = bornesJour(jour);
   const { lignes, charge } = useLignes<VenteCaisse>("ventes", e, {
@@ -58,8 +67,6 @@ export function Journee({ e, avecTva, fond }: { e: string; avecTva: boolean; fon
     ordre: "date", desc: true, limite: 5000, cle: jour,
   });
   const c = useMemo(() => chiffresJour(lignes), [lignes]);
-  const titre = jour === aujourdhui ? "Aujourd'hui"
-    : new Date(`${jour}T12:00:00`).toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long" });
   const colonnes: Colonne<VenteCaisse>[] = [
     { titre: "N°", rendu: (v) => numeroTicket(v.details.numero), tri: (v) => v.details.numero ?? 0, export: (v) => numeroTicket(v.details.numero), largeur: 90 },
     { titre: "Heure", rendu: (v) => heureCourte(v.date), tri: (v) => v.date, export: (v) => heureCourte(v.date), largeur: 80 },
@@ -79,10 +86,6 @@ export function Journee({ e, avecTva, fond }: { e: string; avecTva: boolean; fon
   ];
   return (
     <div className={styles.vue}>
-      <div className={styles.ticketTete}>
-        <h2>{titre}</h2>
-        <input type="date" aria-label="Jour" value={jour} max={aujourdhui} onChange={(ev) => ev.target.value && setJour(ev.target.value)} />
-      </div>
       {!charge ? <Squelette type="chiffres" lignes={4} /> : lignes.length > 0 && (
         <LigneStats items={[
           { label: "Encaissé TTC", valeur: formaterEuros(c.encaisse), detail: c.nbAnnules ? "annulations déduites" : undefined },
