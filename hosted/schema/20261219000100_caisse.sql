@@ -526,13 +526,17 @@ declare
   precedente text := '';
   numero integer;
   total numeric := 0;
-  empreintes text[] := '{}';
+  voulus jsonb;
+  empreintes jsonb := '{}'::jsonb;
   nb_clotures integer := 0;
   precedente_z text := '';
   probleme text := null;
 begin
   perform public.exiger_droit(e, '{caisse}');
   select * into compteur from public.caisse_compteurs where entreprise_id = e;
+  -- Only the fingerprints of the tickets that a closure chains over are kept for the closures' pass.
+  select coalesce(jsonb_object_agg(ticket_chaine::text, true), '{}'::jsonb) into voulus
+    from public.clotures_caisse where entreprise_id = e;
 
   for v in
     select * from public.ventes where entreprise_id = e and source = 'caisse'
@@ -552,7 +556,9 @@ begin
     end if;
     exit when probleme is not null;
     precedente := v.details ->> 'empreinte';
-    empreintes := empreintes || precedente;
+    if voulus ? numero::text then
+      empreintes := empreintes || jsonb_build_object(numero::text, precedente);
+    end if;
     total := total + v.brut;
   end loop;
 
@@ -576,7 +582,7 @@ begin
       elsif c.ticket_chaine < 0 or c.ticket_chaine > attendu then
         probleme := format('La clôture Z%s a été modifiée : son empreinte ne correspond plus.', lpad(c.numero::text, 4, '0'));
       elsif c.empreinte is distinct from public.caisse_empreinte_cloture(c,
-              coalesce(empreintes[c.ticket_chaine], ''), precedente_z) then
+              coalesce(empreintes ->> c.ticket_chaine::text, ''), precedente_z) then
         probleme := format('La clôture Z%s a été modifiée : son empreinte ne correspond plus.', lpad(c.numero::text, 4, '0'));
       end if;
       exit when probleme is not null;

@@ -2,23 +2,37 @@
 // admin: a cash sale recorded once with its change, a failed recording that keeps the cart, and
 // the ticket being composed kept across a restart of the page.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeEach, describe, expect, inject, test } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
+import { appelRpc } from "../donnees";
 import { base } from "../donnees/base";
 import { viderCache } from "../donnees/cache";
 import { CONTEXTE_VIDE, ContexteApp, Toasts, formaterEuros as eur, type Contexte } from "../kit";
 import PageCaisse from "./Caisse";
 
-const { entreprise: ENTREPRISE, admin } = inject("service");
+const { admin } = inject("service");
 
-const contexte: Contexte = {
-  ...CONTEXTE_VIDE,
-  entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true },
-  membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }],
-};
+// A firm of this file's own, so that the tickets it records (never removed) and its catalogue meet
+// no other test file sharing the service.
+let ENTREPRISE = "";
+let contexte: Contexte = CONTEXTE_VIDE;
 
-beforeEach(async () => {
+const connecter = async () => {
   const { error } = await base.auth.signInWithPassword({ email: admin.email, password: admin.motDePasse });
   if (error) throw error;
+};
+
+beforeAll(async () => {
+  await connecter();
+  ENTREPRISE = (await appelRpc<{ id: string }>("creer_entreprise", { nom: "Caisse d'essai" })).id;
+  contexte = {
+    ...CONTEXTE_VIDE,
+    entreprise: { id: ENTREPRISE, nom: "Caisse d'essai", slug: "caisse-essai", tva_applicable: true },
+    membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }],
+  };
+});
+
+beforeEach(async () => {
+  await connecter();
   const { data, error: e2 } = await base.from("produits").insert([
     { entreprise_id: ENTREPRISE, type: "produit", nom: "Savon", prix_ht: 5, tva: 20, categorie: "Soins" },
     { entreprise_id: ENTREPRISE, type: "produit", nom: "Bougie", prix_ht: 10, tva: 20, categorie: "Maison" },

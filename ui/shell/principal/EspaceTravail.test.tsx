@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { cacheRequetes } from "../../donnees";
 import * as moduleBase from "../../donnees/base";
@@ -199,6 +199,7 @@ describe("main screen", () => {
     const entete = screen.getByRole("navigation", { name: "Onglets de l'application" });
     expect(within(entete).getAllByRole("button").filter((b) => b.getAttribute("aria-current") === "page").map((b) => b.textContent)).toEqual([nom]);
     expect(onglets()[0].textContent).toContain(nom);
-    expect(screen.getByRole("main").textContent).toBe(nom);
+    // the page's title: a built page's heading, or the name a page still to come shows alone
+    await waitFor(() => expect(screen.getByRole("main").querySelector("h1, .vide > strong")?.textContent).toBe(nom));
   });
 });
