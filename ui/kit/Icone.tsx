@@ -2,7 +2,7 @@
 import {
   ArrowLeftRight, Bell, CalendarDays, ChartColumn, Check, ChevronDown, ChevronLeft, ChevronRight, Clock, Copy,
   Download, Euro, Eye, FileText, Folder, Gift, Grid2x2, Handshake, Heart, House, Image, Images, Inbox, Landmark,
-  LayoutGrid, Link, LogOut, Mail, MapPin, MessageCircle, Pencil, Plus, Receipt, Search, Send, Settings, ShoppingBag,
+  LayoutGrid, Link, LogOut, Mail, MapPin, MessageCircle, Minus, Package, Pencil, Plus, Printer, Scissors, Receipt, Search, Send, Settings, ShoppingBag,
   ShoppingCart, Signature, Sparkles, SquareCheckBig, Store, Tag, Timer, Trash2, User, Users, Wallet, X,
   type LucideIcon,
 } from "lucide-react";
@@ -58,6 +58,10 @@ export const ICONES = {
   chariot: ShoppingCart,
   minuteur: Timer,
   signature: Signature,
+  ciseaux: Scissors,
+  paquet: Package,
+  moins: Minus,
+  imprimer: Printer,
 } satisfies Record<string, LucideIcon>;
 
 export type NomIcone = keyof typeof ICONES;

@@ -24,6 +24,10 @@ const APPELABLES = {
   [`argent_tableau(${PERIODE})`]: SIGNE,
   'argent_regler(uuid,jsonb)': SIGNE,
   'prochain_numero(uuid,text)': SIGNE,
+  'caisse_encaisser(uuid,jsonb,jsonb,text,jsonb,numeric,text,text,text)': SIGNE,
+  'caisse_annuler(uuid,text,text)': SIGNE,
+  'caisse_cloturer(uuid,numeric,numeric,numeric,text)': SIGNE,
+  'caisse_verifier(uuid)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,

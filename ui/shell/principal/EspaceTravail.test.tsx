@@ -199,8 +199,8 @@ describe("main screen", () => {
     const entete = screen.getByRole("navigation", { name: "Onglets de l'application" });
     expect(within(entete).getAllByRole("button").filter((b) => b.getAttribute("aria-current") === "page").map((b) => b.textContent)).toEqual([nom]);
     expect(onglets()[0].textContent).toContain(nom);
-    // a page still to come shows its name alone; a page that exists shows it as its title once loaded
+    // a built page shows its name as its heading (or its empty state's title); a page still to come shows its name alone
     const principal = screen.getByRole("main");
-    await waitFor(() => expect(principal.querySelector("h1")?.textContent ?? principal.textContent).toBe(nom), { timeout: 10_000 });
+    await waitFor(() => expect(principal.querySelector("h1, .vide > strong")?.textContent ?? principal.textContent).toBe(nom), { timeout: 10_000 });
   });
 });

@@ -1,0 +1,131 @@
+// The register in the real program, against the local stand-in and its seed (Camille, admin of
+// Pelvarin, whose catalogue holds "Baume lavande 50 ml" at 15,00 € and "Coffret de Noël" at
+// 35,00 €, and whose register holds one seeded ticket of 15,00 € without a payment mode): two
+// articles sold in cash with the change shown, a card sale cancelled from the day view, the day
+// closed with a counted cash, the integrity check, and the archive saved through the save dialog.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { describe, expect, it } from "vitest";
+import { By, type WebDriver } from "selenium-webdriver";
+import { verifierMiseEnPage } from "./outils/miseEnPage";
+import { attendre, dansPelvarin } from "./outils/pelvarin";
+
+const vestrio = dansPelvarin();
+const euros = (n: number) => new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR" }).format(n).replace(/\s/g, " ");
+
+/** The first displayed element among those the locator finds, asked for until one shows. */
+async function visible(d: WebDriver, par: By, quoi: string) {
+  return d.wait(async () => {
+    for (const e of await d.findElements(par)) if (await e.isDisplayed().catch(() => false)) return e;
+    return undefined;
+  }, 10_000, `${quoi} n'apparaît pas`);
+}
+const bouton = (d: WebDriver, nom: string, dans = "") =>
+  visible(d, By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)}]`), `le bouton « ${nom} »`);
+const dansFenetre = '//*[@role="dialog"]';
+const champ = (d: WebDriver, libelle: string) =>
+  visible(d, By.xpath(`//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`), `le champ « ${libelle} »`);
+const fermees = (d: WebDriver) =>
+  d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "une fenêtre reste ouverte");
+async function onglet(d: WebDriver, nom: string, titre: string) {
+  await (await visible(d, By.xpath(`//header//nav//*[normalize-space(.)=${JSON.stringify(nom)}]`), `l'onglet « ${nom} »`)).click();
+  await visible(d, By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titre)}]`), `la page « ${titre} »`);
+}
+async function tuile(d: WebDriver, nom: string) {
+  await (await visible(d, By.xpath(`//button[span[normalize-space(.)=${JSON.stringify(nom)}]]`), `la tuile « ${nom} »`)).click();
+}
+const texteNormal = async (d: WebDriver, contenu: string) =>
+  visible(d, By.xpath(`//*[not(self::script)][translate(normalize-space(.), "\u00a0\u202f", "  ")=${JSON.stringify(contenu)}]`), `« ${contenu} »`);
+
+describe("caisse", () => {
+  it("deux articles payés en espèces : le rendu s'affiche et le ticket est enregistré", async () => {
+    const d = vestrio.driver;
+    await (await visible(d, By.css('nav[aria-label="Applications"] button[data-appli="caisse"]'), "l'appli Caisse")).click();
+    await visible(d, By.xpath('//header[contains(@class,"page-tete")]//h1[normalize-space(.)="Caisse"]'), "la page Caisse");
+    await verifierMiseEnPage(d, "page Caisse");
+    await tuile(d, "Baume lavande 50 ml");
+    await tuile(d, "Coffret de Noël");
+    await texteNormal(d, euros(50));
+    await verifierMiseEnPage(d, "caisse, ticket de deux articles");
+    await (await bouton(d, "Espèces", '//aside[@aria-label="Ticket"]')).click();
+    await (await champ(d, "Le client donne")).sendKeys("60");
+    await texteNormal(d, `À rendre${euros(10)}`);
+    await verifierMiseEnPage(d, "caisse, paiement en espèces");
+    await (await bouton(d, "Encaisser", dansFenetre)).click();
+    await texteNormal(d, `${euros(50)} encaissés`);
+    await texteNormal(d, `À rendre sur ${euros(60)}${euros(10)}`);
+    await (await bouton(d, "Nouvelle vente", dansFenetre)).click();
+    await fermees(d);
+    await attendre(d, "Ticket vide");
+  });
+
+  it("une vente par carte annulée depuis la journée laisse un ticket d'annulation", async () => {
+    const d = vestrio.driver;
+    await tuile(d, "Baume lavande 50 ml");
+    await (await bouton(d, "Carte", '//aside[@aria-label="Ticket"]')).click();
+    await (await bouton(d, "Paiement accepté", dansFenetre)).click();
+    await texteNormal(d, `${euros(15)} encaissés`);
+    await (await bouton(d, "Nouvelle vente", dansFenetre)).click();
+    await fermees(d);
+    await onglet(d, "Aujourd'hui", "Aujourd'hui");
+    await (await visible(d, By.xpath('//tr[.//*[normalize-space(.)="Carte"]]/td[1]'), "la vente par carte")).click();
+    await verifierMiseEnPage(d, "caisse, tiroir du ticket");
+    await (await visible(d, By.css('[role=dialog] button[aria-haspopup=menu]'), "le menu du ticket")).click();
+    await (await visible(d, By.xpath('//*[normalize-space(.)="Annuler ce ticket"]'), "« Annuler ce ticket »")).click();
+    await (await champ(d, "Pourquoi ?")).sendKeys("erreur de saisie");
+    await (await visible(d, By.xpath(`${dansFenetre}//button[starts-with(normalize-space(.), "Annuler ") and contains(., "15,00")]`), "le bouton d'annulation")).click();
+    await attendre(d, "Annulation");
+    await fermees(d);
+    await visible(d, By.xpath('//tr[.//*[normalize-space(.)="Annulé"]]'), "la vente annulée");
+  });
+
+  it("la journée close avec les espèces comptées, vérifiée, puis archivée en CSV", async () => {
+    const d = vestrio.driver;
+    await onglet(d, "Clôtures", "Clôtures");
+    await (await bouton(d, "Clôturer la caisse")).click();
+    await (await champ(d, "Espèces comptées")).sendKeys("55");
+    await texteNormal(d, `Il y a en trop${euros(5)}`);
+    await verifierMiseEnPage(d, "caisse, clôture");
+    await (await bouton(d, "Clôturer", dansFenetre)).click();
+    await attendre(d, "Clôture Z0001");
+    await texteNormal(d, `Écart +${euros(5)}`);
+    await verifierMiseEnPage(d, "caisse, tiroir de la clôture");
+    await (await visible(d, By.css('[role=dialog] button[aria-label="Fermer"]'), "la fermeture du tiroir")).click();
+    await fermees(d);
+
+    const menu = () => visible(d, By.css(".page-actions button[aria-haspopup=menu]"), "le menu des clôtures");
+    await (await menu()).click();
+    await (await visible(d, By.xpath('//*[normalize-space(.)="Vérifier les tickets"]'), "« Vérifier les tickets »")).click();
+    await attendre(d, "Tout est intact. 4 tickets et 1 clôture vérifiés : rien n'a été modifié ni supprimé.");
+
+    const dossier = mkdtempSync(join(tmpdir(), "archive-caisse-"));
+    const fichier = join(dossier, "archive.csv");
+    await (await menu()).click();
+    await (await visible(d, By.xpath('//*[normalize-space(.)="Exporter l\'archive (CSV)"]'), "« Exporter l'archive (CSV) »")).click();
+    const fenetre = await d.wait(async () => {
+      try {
+        return execFileSync("xdotool", ["search", "--name", "^Enregistrer$"], { encoding: "utf8" }).trim().split("\n")[0];
+      } catch {
+        return undefined;
+      }
+    }, 10_000, "le dialogue d'enregistrement ne s'ouvre pas");
+    execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
+    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
+    execFileSync("xdotool", ["type", "--delay", "5", fichier]);
+    execFileSync("xdotool", ["key", "Return"]);
+    await attendre(d, "4 tickets archivés");
+    expect(existsSync(fichier)).toBe(true);
+    const rangs = readFileSync(fichier, "utf8").replace(/^\uFEFF/, "").split("\r\n").map((r) => r.split(";").map((c) => c.replace(/^"|"$/g, "")));
+    expect(rangs).toHaveLength(5);
+    expect(rangs[0]).toHaveLength(17);
+    expect(rangs.slice(1).map((r) => [r[5], r[6], r[13], r[14]])).toEqual([
+      ["Baume lavande 50 ml", "1", "Espèces", ""],
+      ["Coffret de Noël", "1", "Espèces", ""],
+      ["Baume lavande 50 ml", "1", "Carte", ""],
+      ["Baume lavande 50 ml", "-1", "Carte", "000003"],
+    ]);
+    rmSync(dossier, { recursive: true, force: true });
+  });
+});

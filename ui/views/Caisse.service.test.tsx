@@ -1,0 +1,134 @@
+// The register screen against the local stand-in of the hosted service, signed in as the firm's
+// admin: a cash sale recorded once with its change, a failed recording that keeps the cart, and
+// the ticket being composed kept across a restart of the page.
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
+import { appelRpc } from "../donnees";
+import { base } from "../donnees/base";
+import { viderCache } from "../donnees/cache";
+import { CONTEXTE_VIDE, ContexteApp, Toasts, formaterEuros as eur, type Contexte } from "../kit";
+import PageCaisse from "./Caisse";
+
+const { admin } = inject("service");
+
+// A firm of this file's own, so that the tickets it records (never removed) and its catalogue meet
+// no other test file sharing the service.
+let ENTREPRISE = "";
+let contexte: Contexte = CONTEXTE_VIDE;
+
+const connecter = async () => {
+  const { error } = await base.auth.signInWithPassword({ email: admin.email, password: admin.motDePasse });
+  if (error) throw error;
+};
+
+beforeAll(async () => {
+  await connecter();
+  ENTREPRISE = (await appelRpc<{ id: string }>("creer_entreprise", { nom: "Caisse d'essai" })).id;
+  contexte = {
+    ...CONTEXTE_VIDE,
+    entreprise: { id: ENTREPRISE, nom: "Caisse d'essai", slug: "caisse-essai", tva_applicable: true },
+    membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }],
+  };
+});
+
+beforeEach(async () => {
+  await connecter();
+  const { data, error: e2 } = await base.from("produits").insert([
+    { entreprise_id: ENTREPRISE, type: "produit", nom: "Savon", prix_ht: 5, tva: 20, categorie: "Soins" },
+    { entreprise_id: ENTREPRISE, type: "produit", nom: "Bougie", prix_ht: 10, tva: 20, categorie: "Maison" },
+  ]).select("id, nom");
+  if (e2) throw e2;
+  const savon = data.find((p) => p.nom === "Savon")!.id as string;
+  const { error: e3 } = await base.from("mouvements_stock").insert({ entreprise_id: ENTREPRISE, produit_id: savon, quantite: 10, motif: "Départ" });
+  if (e3) throw e3;
+});
+
+afterEach(async () => {
+  await base.from("produits").delete().eq("entreprise_id", ENTREPRISE);
+  viderCache();
+});
+
+afterAll(async () => {
+  await base.removeAllChannels();
+  await base.auth.signOut();
+});
+
+function afficher() {
+  return render(
+    <ContexteApp.Provider value={contexte}>
+      <PageCaisse />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
+}
+
+const tuile = async (nom: string) => (await screen.findByText(nom, { selector: "button span" })).closest("button")!;
+// the texts as Testing Library reads them, every run of spaces made one plain space
+const plat = (t: string) => t.replace(/\s+/g, " ");
+const ticket = () => screen.getByRole("complementary", { name: "Ticket" });
+
+async function ventesCaisse() {
+  const { data, error } = await base.from("ventes").select("id, brut, details").eq("entreprise_id", ENTREPRISE).eq("source", "caisse").order("date");
+  if (error) throw error;
+  return data as { id: string; brut: number; details: Record<string, unknown> }[];
+}
+
+describe("page Caisse", () => {
+  test("two articles paid in cash are recorded once, with the change given, and the cart empties", async () => {
+    const avant = (await ventesCaisse()).length;
+    afficher();
+    fireEvent.click(await tuile("Savon"));
+    fireEvent.click(await tuile("Savon"));
+    fireEvent.click(await tuile("Bougie"));
+    expect(within(ticket()).getByText("Total · 3 articles")).toBeTruthy();
+    expect(within(ticket()).getByText("TVA 20 % incluse")).toBeTruthy();
+    fireEvent.click(within(ticket()).getByRole("button", { name: "Espèces" }));
+    const dialogue = screen.getByRole("dialog");
+    expect(within(dialogue).getAllByRole("button").map((b) => b.textContent)).toEqual(
+      expect.arrayContaining(["Le compte juste", eur(25), eur(30), eur(40), eur(50)]),
+    );
+    fireEvent.change(within(dialogue).getByLabelText("Le client donne"), { target: { value: "30" } });
+    expect(within(dialogue).getByText("À rendre").nextSibling?.textContent).toBe(eur(6));
+    const valider = within(dialogue).getByRole("button", { name: "Encaisser" });
+    fireEvent.click(valider);
+    fireEvent.click(valider);
+    const fini = (await screen.findByText(plat(`${eur(24)} encaissés`))).closest<HTMLElement>("[role=dialog]")!;
+    expect(within(fini).getByText(plat(`À rendre sur ${eur(30)}`)).nextSibling?.textContent).toBe(eur(6));
+    expect(within(fini).getByRole("heading").textContent).toMatch(/^Ticket n° \d{6}$/);
+    const ventes = await ventesCaisse();
+    expect(ventes).toHaveLength(avant + 1);
+    expect(ventes.at(-1)).toMatchObject({ brut: 24, details: { mode: "especes", donne: 30, rendu: 6, sous_total: 24 } });
+    const { data: savon } = await base.from("produits").select("stock").eq("entreprise_id", ENTREPRISE).eq("nom", "Savon").single();
+    expect(savon?.stock).toBe(8);
+    fireEvent.click(within(fini).getByRole("button", { name: "Nouvelle vente" }));
+    expect(within(ticket()).getByText("Ticket vide")).toBeTruthy();
+  });
+
+  test("a recording the service refuses is shown, and the cart and the dialog stay", async () => {
+    afficher();
+    fireEvent.click(await tuile("Savon"));
+    await base.from("produits").delete().eq("entreprise_id", ENTREPRISE).eq("nom", "Savon");
+    fireEvent.click(within(ticket()).getByRole("button", { name: "Autre" }));
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Encaisser" }));
+    await screen.findByText("Article inconnu dans cette entreprise.");
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    expect(within(ticket()).getByText("Savon")).toBeTruthy();
+  });
+
+  test("the ticket being composed, its discount and its customer come back after a restart", async () => {
+    const premier = afficher();
+    fireEvent.click(await tuile("Bougie"));
+    fireEvent.change(within(ticket()).getByLabelText("Remise"), { target: { value: "10" } });
+    fireEvent.click(within(ticket()).getByText("Ajouter un client"));
+    fireEvent.change(screen.getByLabelText("Nom, e-mail, téléphone"), { target: { value: " marie@exemple.fr " } });
+    fireEvent.click(screen.getByText("« marie@exemple.fr »"));
+    premier.unmount();
+    viderCache();
+    afficher();
+    await tuile("Bougie");
+    expect(within(ticket()).getByText("Bougie")).toBeTruthy();
+    expect(within(ticket()).getByText("Remise 10 %").nextSibling?.textContent).toBe(`− ${eur(1.2)}`);
+    expect(within(ticket()).getAllByText("marie@exemple.fr")).toHaveLength(2);
+    await waitFor(() => expect(within(ticket()).getByText(plat(eur(10.8)))).toBeTruthy());
+  });
+});
