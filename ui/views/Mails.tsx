@@ -12,7 +12,7 @@ import { contactDe, contactsParAdresse } from "./mails/contacts";
 import { LectureMail } from "./mails/LectureMail";
 import { ListeMails } from "./mails/ListeMails";
 import {
-  brouillonReponse, brouillonTransfert, cleNouvelleBoite, libelleDossier, mailDepuisResume, RAFRAICHISSEMENT_MS, type Brouillon, type Filtre,
+  brouillonReponse, brouillonTransfert, cleNouvelleBoite, libelleDossier, mailDepuisResume, RAFRAICHISSEMENT_MS, texteErreurListe, type Brouillon, type Filtre,
   type MailListe,
 } from "./mails/logique";
 import { Redaction } from "./mails/Redaction";
@@ -122,7 +122,7 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
           }
         }
       } catch (e) {
-        if (numero === demande.current) setErreur(texteErreur(e));
+        if (numero === demande.current) setErreur(texteErreurListe(texteErreur(e)));
       } finally {
         if (numero === demande.current) {
           setOccupe(false);

@@ -5,7 +5,7 @@ import type { MailComplet } from "../../donnees/typesNatifs";
 import { fournisseurDe, portSaisi } from "./fournisseurs";
 import {
   adresses, brouillonReponse, brouillonTransfert, cleNouvelleBoite, dateLigne, documentLecture, imagesDistantes, libelleDossier,
-  nomFichierPiece, piedListe, reponseATousPossible, taillePiece, titrePieces,
+  nettoyerHtml, nomFichierPiece, piedListe, reponseATousPossible, taillePiece, texteErreurListe, titrePieces,
 } from "./logique";
 
 const MAIL: MailComplet = {
@@ -155,6 +155,17 @@ describe("the list", () => {
   });
 });
 
+describe("listing failures", () => {
+  test.each([
+    ["Connection Lost", "La connexion au serveur mail a été coupée. Réessaie avec « Actualiser ». (Connection Lost)"],
+    ["Unable to parse answer", "Le serveur mail a répondu de façon inattendue. Réessaie avec « Actualiser ». (Unable to parse answer)"],
+    ["No Response: Mailbox doesn't exist", "Le serveur mail a refusé la demande. Réessaie avec « Actualiser ». (No Response: Mailbox doesn't exist)"],
+    ["Aucune boîte mail branchée.", "Aucune boîte mail branchée."],
+  ])("« %s » shows as « %s »", (texte, attendu) => {
+    expect(texteErreurListe(texte)).toBe(attendu);
+  });
+});
+
 describe("the reading frame's document", () => {
   const couleurs = { fond: "#111317", texte: "#F2F3F5" };
   const politique = (doc: string) => new DOMParser().parseFromString(doc, "text/html").querySelector("meta[http-equiv]")?.getAttribute("content");
@@ -176,6 +187,29 @@ describe("the reading frame's document", () => {
     expect(corps.querySelector("b")).toBeNull();
     expect(corps.querySelector("pre")?.textContent).toBe("a <b>gras</b> & c");
     expect(doc).toContain("background:#111317");
+  });
+
+  test("hostile HTML loses what could run, load or leave, and keeps its text", () => {
+    const hostile = [
+      "<style>p{color:red}</style><p>Texte visible</p>",
+      '<script>parent.postMessage("x","*")</script>',
+      '<img src="x" onerror="fetch(\'https://suivi.test/onerror\')">',
+      '<meta http-equiv="refresh" content="0;url=https://suivi.test/refresh">',
+      '<form action="https://suivi.test/form" method="post"><input name="q"><button>Envoyer</button></form>',
+      '<a href="javascript:fetch(\'https://suivi.test/js\')">piège</a>',
+      '<a href="https://exemple.test/page">lien</a>',
+      '<iframe src="https://suivi.test/cadre"></iframe><object data="https://suivi.test/objet"></object>',
+      '<div onclick="alert(1)" style="color:blue">bloc</div>',
+    ].join("");
+    const propre = nettoyerHtml(hostile);
+    for (const interdit of ["<script", "onerror", "onclick", "javascript:", "<meta", "<form", "<input", "<button", "<iframe", "<object", "/form", "refresh"]) {
+      expect(propre).not.toContain(interdit);
+    }
+    const corps = new DOMParser().parseFromString(documentLecture({ html: hostile, texte: "" }, false, couleurs), "text/html").body;
+    expect(corps.textContent).toContain("Texte visible");
+    expect(corps.textContent).toContain("piège");
+    expect(corps.querySelector("style")?.textContent).toBe("p{color:red}");
+    expect(corps.querySelector('a[href="https://exemple.test/page"]')).not.toBeNull();
   });
 
   test.each([

@@ -1,5 +1,6 @@
 // The mail page's rules that need no screen: folder labels, new mailbox keys, reply and forward
 // drafts, the reading frame's document, sizes, dates and the list footer.
+import DOMPurify from "dompurify";
 import type { DossierMail, InfoPiece, MailComplet, MailResume, PieceJointe } from "../../donnees/typesNatifs";
 
 export const TAILLE_PAGE = 40;
@@ -138,6 +139,15 @@ export function imagesDistantes(html: string | null): boolean {
   return html !== null && IMAGE_DISTANTE.test(html);
 }
 
+// What a message may not carry even into a frame without scripts: forms that post away, refreshes
+// and frames that navigate, and the elements that load or run outside content.
+const BALISES_INTERDITES = ["form", "input", "button", "select", "textarea", "meta", "link", "base", "iframe", "frame", "frameset", "object", "embed", "applet", "portal"];
+
+/** A message's HTML without scripts, event handlers, script addresses, forms, refreshes or frames. */
+export function nettoyerHtml(html: string): string {
+  return DOMPurify.sanitize(html, { FORBID_TAGS: BALISES_INTERDITES, FORBID_ATTR: ["action", "formaction", "ping"], FORCE_BODY: true });
+}
+
 function echapper(texte: string): string {
   return texte.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 }
@@ -151,7 +161,7 @@ export function documentLecture(m: Pick<MailComplet, "html" | "texte">, images: 
   const html = m.html !== null && m.html !== "";
   const fond = html ? "#fff" : couleurs.fond;
   const encre = html ? "#1b1a19" : couleurs.texte;
-  const corps = html ? (m.html as string) : `<pre style="white-space:pre-wrap;margin:0;font:inherit">${echapper(m.texte)}</pre>`;
+  const corps = html ? nettoyerHtml(m.html as string) : `<pre style="white-space:pre-wrap;margin:0;font:inherit">${echapper(m.texte)}</pre>`;
   return (
     `<!doctype html><html><head><meta charset="utf-8">` +
     `<meta http-equiv="Content-Security-Policy" content="${images ? POLITIQUE_IMAGES : POLITIQUE_BLOQUEE}">` +
@@ -208,4 +218,19 @@ export function piedListe(o: { pagine: boolean; total: number; page: number; aff
   }
   const compte = `${o.affiches} ${o.affiches > 1 ? "mails" : "mail"}`;
   return { texte: o.filtre === "tous" ? compte : `${compte} sur ${o.charges}` };
+}
+
+const FAUTES_SERVEUR: [RegExp, string][] = [
+  [/^Connection Lost$|^Connection closed|connection was reset|Broken pipe|EOF/i, "La connexion au serveur mail a été coupée."],
+  [/^Unable to parse|^Bad Response/i, "Le serveur mail a répondu de façon inattendue."],
+  [/^No Response: /i, "Le serveur mail a refusé la demande."],
+];
+
+/**
+ * A failed listing as the page shows it: the client library's English words get a French sentence
+ * in front, with « Actualiser » as the way out; a French text is shown as it came.
+ */
+export function texteErreurListe(texte: string): string {
+  const trouve = FAUTES_SERVEUR.find(([motif]) => motif.test(texte));
+  return trouve ? `${trouve[1]} Réessaie avec « Actualiser ». (${texte})` : texte;
 }
