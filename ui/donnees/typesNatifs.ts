@@ -42,8 +42,8 @@ export interface MailComplet {
   uid: number;
   de_nom: string;
   de: string;
-  a: string;
-  cc: string;
+  a: string[];
+  cc: string[];
   objet: string;
   date: string;
   texte: string;

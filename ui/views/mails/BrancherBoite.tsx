@@ -76,6 +76,7 @@ export function BrancherBoite({ cle, premiere, type, onFermer }: ProprietesBranc
         <p className="doux">{premiere ? "Tes mails arrivent ici, et tu écris depuis Vestrio." : "Tu verras ses mails dans « Toutes les boîtes »."}</p>
       </div>
       <Carte titre="Ta boîte mail">
+        <div className={styles.formulaire}>
         <div className={styles.fournisseurs} role="group" aria-label="Fournisseur">
           {FOURNISSEURS.map((f) => (
             <button key={f.id} type="button" className={styles.fournisseur} aria-pressed={choisi.id === f.id} onClick={() => choisir(f)}>
@@ -84,10 +85,10 @@ export function BrancherBoite({ cle, premiere, type, onFermer }: ProprietesBranc
           ))}
         </div>
         <Champ label="Adresse e-mail">
-          <input type="email" value={email} onChange={(e) => setEmail(e.target.value)} placeholder="contact@ton-entreprise.fr" />
+          <input type="email" aria-label="Adresse e-mail" value={email} onChange={(e) => setEmail(e.target.value)} placeholder="contact@ton-entreprise.fr" />
         </Champ>
         <Champ label="Nom affiché">
-          <input value={nom} onChange={(e) => setNom(e.target.value)} />
+          <input aria-label="Nom affiché" value={nom} onChange={(e) => setNom(e.target.value)} />
         </Champ>
         <Champ label="Mot de passe d'application" aide={choisi.aide}>
           <input type="password" aria-label="Mot de passe d'application" value={motDePasse} onChange={(e) => setMotDePasse(e.target.value)} placeholder="xxxx-xxxx-xxxx-xxxx" autoComplete="off" />
@@ -120,6 +121,7 @@ export function BrancherBoite({ cle, premiere, type, onFermer }: ProprietesBranc
           <Bouton variante="principal" disabled={!pret || attente} onClick={() => void brancher()}>
             {attente ? "Vérification…" : "Brancher la boîte"}
           </Bouton>
+        </div>
         </div>
       </Carte>
       <p className={`doux ${styles.note}`}>Le mot de passe reste dans le trousseau de cet ordinateur. Les mails ne sont copiés nulle part.</p>

@@ -30,7 +30,7 @@ export function ColonneBoites(p: ProprietesColonne) {
   const entree = (actif: boolean) => (actif && !p.tri ? `${styles.entree} ${styles.actif}` : styles.entree);
   return (
     <nav className={styles.gauche} aria-label="Boîtes mail">
-      <Bouton variante="principal" icone="crayon" onClick={p.ecrire} disabled={p.vue === "toutes"}>
+      <Bouton variante="principal" icone="crayon" onClick={p.ecrire}>
         Écrire
       </Bouton>
       {plusieurs && (

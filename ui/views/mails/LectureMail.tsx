@@ -92,8 +92,8 @@ export function LectureMail(p: ProprietesLecture) {
               {m.de_nom && <span className="doux"> {m.de}</span>}
             </div>
             <div className="doux">
-              {m.a && `à ${adresseListe(m.a)}`}
-              {m.cc && ` · cc ${adresseListe(m.cc)}`}
+              {m.a.length > 0 && `à ${m.a.join(", ")}`}
+              {m.cc.length > 0 && ` · cc ${m.cc.join(", ")}`}
             </div>
           </div>
           <div className={styles.expediteurFin}>
@@ -155,10 +155,3 @@ export function LectureMail(p: ProprietesLecture) {
   );
 }
 
-function adresseListe(texte: string): string {
-  return texte
-    .split(",")
-    .map((a) => a.trim())
-    .filter(Boolean)
-    .join(", ");
-}

@@ -39,7 +39,7 @@ function resume(uid: number, champs: Partial<MailResume> = {}): MailResume {
 }
 
 function complet(r: MailResume, champs: Partial<MailComplet> = {}): MailComplet {
-  return { ...r, cc: "", texte: "Bonjour", html: null, pieces: [], message_id: `m${r.uid}@client.test`, references: "", ...champs };
+  return { ...r, a: [r.a], cc: [], texte: "Bonjour", html: null, pieces: [], message_id: `m${r.uid}@client.test`, references: "", ...champs };
 }
 
 interface Boite {
@@ -153,7 +153,9 @@ describe("the columns", () => {
     expect(lignes()[0]).toContain("bonjour");
     expect(screen.getByText("4 mails")).toBeTruthy();
     expect(screen.getByPlaceholderText("Rechercher dans toutes les boîtes")).toBeTruthy();
-    expect(screen.getByRole("button", { name: "Écrire" }).hasAttribute("disabled")).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Écrire" }));
+    const dialogue = await screen.findByRole("dialog");
+    expect((await within(dialogue).findByLabelText("De") as HTMLSelectElement).value).toBe("lune");
   });
 
   test("a failed folder listing leaves the mailbox with its inbox only", async () => {
@@ -374,6 +376,19 @@ describe("writing", () => {
     });
   });
 
+  test("a message with several recipients shows them, and « Répondre à tous » copies its Cc list", async () => {
+    boites.lune.lus = { 3: { a: ["contact@lune.test", "autre@lune.test"], cc: ["chef@client.test", "compta@client.test"] } };
+    rendre();
+    await enListe("Objet 3");
+    const article = await ouvrirLigne("Objet 3");
+    expect(within(article).getByText("à contact@lune.test, autre@lune.test · cc chef@client.test, compta@client.test")).toBeTruthy();
+    fireEvent.click(within(article).getByRole("button", { name: "Plus d'actions sur ce mail" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Répondre à tous" }));
+    const dialogue = await screen.findByRole("dialog");
+    expect((within(dialogue).getByLabelText("À") as HTMLInputElement).value).toBe("e3@client.test");
+    expect((within(dialogue).getByLabelText("Cc") as HTMLInputElement).value).toBe("chef@client.test, compta@client.test");
+  });
+
   test("« À » holding two addresses split by « ; » with a trailing « , » sends two recipients; attachments come from the open dialog", async () => {
     pont.repondre((a) => {
       if (a.nom === "plugin:dialog|open") return ["/home/u/devis.pdf", "/home/u/illisible.bin", "/home/u/photo.png"];
@@ -432,7 +447,7 @@ describe("writing", () => {
     fireEvent.click(colonne().getByText("contact@lune.test"));
     fireEvent.click(colonne().getByRole("button", { name: "Écrire" }));
     const dialogue = await screen.findByRole("dialog");
-    const de = within(dialogue).getByLabelText("De") as HTMLSelectElement;
+    const de = (await within(dialogue).findByLabelText("De")) as HTMLSelectElement;
     expect([...de.options].map((o) => o.textContent)).toEqual(["Lune <contact@lune.test>", "bonjour@atelier.test"]);
     expect(de.value).toBe("lune");
     fireEvent.change(de, { target: { value: "atelier" } });

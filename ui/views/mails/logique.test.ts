@@ -9,7 +9,7 @@ import {
 } from "./logique";
 
 const MAIL: MailComplet = {
-  uid: 7, de_nom: "Paul Dupont", de: "paul@dupont.test", a: "contact@lune.test", cc: "", objet: "Devis",
+  uid: 7, de_nom: "Paul Dupont", de: "paul@dupont.test", a: ["contact@lune.test"], cc: [], objet: "Devis",
   date: "2026-12-14T09:05:00+01:00", texte: "Bonjour,\nvoici le devis.", html: null, pieces: [{ index: 0, nom: "devis.pdf", type_mime: "application/pdf", taille: 2048 }],
   message_id: "abc@dupont.test", references: "premier@dupont.test",
 };
@@ -34,15 +34,16 @@ describe("reply and forward drafts", () => {
   });
 
   test("a sender without a name is quoted by address; reply to all copies the Cc", () => {
-    const m = { ...MAIL, de_nom: "", cc: "a@x.test, b@x.test" };
+    const m = { ...MAIL, de_nom: "", cc: ["a@x.test", "b@x.test"] };
     expect(brouillonReponse(m, "lune", false).texte).toContain(", paul@dupont.test a écrit :\n");
     expect(brouillonReponse(m, "lune", true).cc).toEqual(["a@x.test", "b@x.test"]);
   });
 
   test.each([
-    [{ a: "x@a.test", cc: "" }, false],
-    [{ a: "x@a.test, y@a.test", cc: "" }, true],
-    [{ a: "x@a.test", cc: "z@a.test" }, true],
+    [{ a: ["x@a.test"], cc: [] }, false],
+    [{ a: ["x@a.test", "y@a.test"], cc: [] }, true],
+    [{ a: ["x@a.test"], cc: ["z@a.test"] }, true],
+    [{ a: [], cc: [] }, false],
   ])("reply to all is offered for %o: %s", (champs, attendu) => {
     expect(reponseATousPossible({ ...MAIL, ...champs })).toBe(attendu);
   });

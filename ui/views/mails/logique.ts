@@ -62,7 +62,7 @@ export function adresses(texte: string): string[] {
 }
 
 export function reponseATousPossible(m: MailComplet): boolean {
-  return adresses(m.cc).length > 0 || adresses(m.a).length > 1;
+  return m.cc.length > 0 || m.a.length > 1;
 }
 
 export function objetReponse(objet: string): string {
@@ -83,7 +83,7 @@ export function brouillonReponse(m: MailComplet, cle: string, tous: boolean): Br
     titre: "Répondre",
     de: cle,
     a: [m.de],
-    cc: tous ? adresses(m.cc) : [],
+    cc: tous ? m.cc : [],
     objet: objetReponse(m.objet),
     texte: `\n\n\nLe ${dateEtHeure(m.date)}, ${m.de_nom || m.de} a écrit :\n${citation}`,
     pieces: [],
@@ -107,7 +107,7 @@ export function brouillonTransfert(m: MailComplet, cle: string): Brouillon {
 /** A summary turned into a message, when the server gives nothing to read. */
 export function mailDepuisResume(r: MailResume): MailComplet {
   return {
-    uid: r.uid, de_nom: r.de_nom, de: r.de, a: r.a, cc: "", objet: r.objet, date: r.date,
+    uid: r.uid, de_nom: r.de_nom, de: r.de, a: r.a ? [r.a] : [], cc: [], objet: r.objet, date: r.date,
     texte: "", html: null, pieces: [], message_id: "", references: "",
   };
 }
