@@ -65,7 +65,6 @@ export function LectureMail(p: ProprietesLecture) {
   return (
     <article className={styles.lecture} aria-label="Mail ouvert">
       <header className={styles.lectureTete}>
-        <h2 className={styles.lectureObjet}>{m.objet || "(sans objet)"}</h2>
         <div className={styles.lectureActions}>
           <Bouton taille="petit" icone="echange" onClick={() => p.onRepondre(false)}>
             Répondre
@@ -84,6 +83,7 @@ export function LectureMail(p: ProprietesLecture) {
             <Icone nom="fermer" taille={16} />
           </button>
         </div>
+        <h2 className={styles.lectureObjet}>{m.objet || "(sans objet)"}</h2>
         <div className={styles.expediteur}>
           <Avatar nom={nom} />
           <div className={styles.expediteurTextes}>
