@@ -298,55 +298,55 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
   return (
     <Page titre="Mails" classe={styles.pageMails}>
       <div className={styles.colonnes}>
-      <ColonneBoites
-        boites={boites}
-        vue={vue}
-        dossier={dossier}
-        dossiers={dossiersVue}
-        nonLus={nonLus}
-        tri={tri}
-        ecrire={() => setBrouillon({ titre: "Nouveau mail", de: vue && vue !== TOUTES ? vue : null })}
-        choisir={choisir}
-        ouvrirTri={() => {
-          setTri(true);
-          setOuvert(null);
-        }}
-        ajouter={() => setConnexion({ type: null })}
-        debrancher={(cle, adresse) => void debrancher(cle, adresse)}
-      />
-      <ListeMails
-        toutes={vue === TOUTES}
-        messages={messages}
-        total={total}
-        page={page}
-        saisie={saisie}
-        recherche={recherche}
-        filtre={filtre}
-        erreur={erreur}
-        charge={charge}
-        occupe={occupe}
-        envoyes={dossiersVue.find((d) => d.role === "sent")?.nom === dossier}
-        parAdresse={parAdresse}
-        maintenant={maintenant}
-        adresseDe={(cle) => compteDe(cle)?.email ?? ""}
-        ouvert={ouvert ? { cle: ouvert.cle, dossier: ouvert.dossier, uid: ouvert.message.uid } : null}
-        setSaisie={setSaisie}
-        chercher={() => {
-          setPage(0);
-          if (saisie === recherche && page === 0 && vue) void charger({ vue, dossier, page: 0, recherche });
-          setRecherche(saisie);
-        }}
-        effacer={() => {
-          setSaisie("");
-          setRecherche("");
-          setPage(0);
-        }}
-        actualiser={() => void charger(courantRef.current)}
-        setFiltre={setFiltre}
-        setPage={setPage}
-        ouvrir={(m) => void ouvrirMessage(m)}
-      />
-      <section className={styles.droite}>{droite}</section>
+        <ColonneBoites
+          boites={boites}
+          vue={vue}
+          dossier={dossier}
+          dossiers={dossiersVue}
+          nonLus={nonLus}
+          tri={tri}
+          ecrire={() => setBrouillon({ titre: "Nouveau mail", de: vue && vue !== TOUTES ? vue : null })}
+          choisir={choisir}
+          ouvrirTri={() => {
+            setTri(true);
+            setOuvert(null);
+          }}
+          ajouter={() => setConnexion({ type: null })}
+          debrancher={(cle, adresse) => void debrancher(cle, adresse)}
+        />
+        <ListeMails
+          toutes={vue === TOUTES}
+          messages={messages}
+          total={total}
+          page={page}
+          saisie={saisie}
+          recherche={recherche}
+          filtre={filtre}
+          erreur={erreur}
+          charge={charge}
+          occupe={occupe}
+          envoyes={dossiersVue.find((d) => d.role === "sent")?.nom === dossier}
+          parAdresse={parAdresse}
+          maintenant={maintenant}
+          adresseDe={(cle) => compteDe(cle)?.email ?? ""}
+          ouvert={ouvert ? { cle: ouvert.cle, dossier: ouvert.dossier, uid: ouvert.message.uid } : null}
+          setSaisie={setSaisie}
+          chercher={() => {
+            setPage(0);
+            if (saisie === recherche && page === 0 && vue) void charger({ vue, dossier, page: 0, recherche });
+            setRecherche(saisie);
+          }}
+          effacer={() => {
+            setSaisie("");
+            setRecherche("");
+            setPage(0);
+          }}
+          actualiser={() => void charger(courantRef.current)}
+          setFiltre={setFiltre}
+          setPage={setPage}
+          ouvrir={(m) => void ouvrirMessage(m)}
+        />
+        <section className={styles.droite}>{droite}</section>
       </div>
       {brouillon && <Redaction brouillon={brouillon} onFermer={() => setBrouillon(null)} onEnvoye={apresEnvoi} />}
     </Page>

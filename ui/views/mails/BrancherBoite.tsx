@@ -77,51 +77,51 @@ export function BrancherBoite({ cle, premiere, type, onFermer }: ProprietesBranc
       </div>
       <Carte titre="Ta boîte mail">
         <div className={styles.formulaire}>
-        <div className={styles.fournisseurs} role="group" aria-label="Fournisseur">
-          {FOURNISSEURS.map((f) => (
-            <button key={f.id} type="button" className={styles.fournisseur} aria-pressed={choisi.id === f.id} onClick={() => choisir(f)}>
-              {f.nom}
-            </button>
-          ))}
-        </div>
-        <Champ label="Adresse e-mail">
-          <input type="email" aria-label="Adresse e-mail" value={email} onChange={(e) => setEmail(e.target.value)} placeholder="contact@ton-entreprise.fr" />
-        </Champ>
-        <Champ label="Nom affiché">
-          <input aria-label="Nom affiché" value={nom} onChange={(e) => setNom(e.target.value)} />
-        </Champ>
-        <Champ label="Mot de passe d'application" aide={choisi.aide}>
-          <input type="password" aria-label="Mot de passe d'application" value={motDePasse} onChange={(e) => setMotDePasse(e.target.value)} placeholder="xxxx-xxxx-xxxx-xxxx" autoComplete="off" />
-        </Champ>
-        {choisi.lien && (
-          <Bouton taille="petit" variante="discret" icone="lien" onClick={() => void commandesNatives.systeme.ouvrirUrl(choisi.lien as string).catch(() => {})}>
-            Créer un mot de passe d'application
-          </Bouton>
-        )}
-        <details className={styles.serveurs} open={deplie} onToggle={(e) => setDeplie((e.target as HTMLDetailsElement).open)}>
-          <summary>Serveurs (remplis tout seuls)</summary>
-          <fieldset className={styles.groupeServeur}>
-            <legend>Réception (IMAP)</legend>
-            {serveur("imap_hote", "Serveur IMAP")}
-            {serveur("imap_port", "Port IMAP")}
-          </fieldset>
-          <fieldset className={styles.groupeServeur}>
-            <legend>Envoi (SMTP)</legend>
-            {serveur("smtp_hote", "Serveur SMTP")}
-            {serveur("smtp_port", "Port SMTP")}
-          </fieldset>
-        </details>
-        {erreur && (
-          <p className={styles.erreur} role="alert">
-            {erreur}
-          </p>
-        )}
-        <div className={styles.brancherActions}>
-          {!premiere && <Bouton onClick={onFermer}>Annuler</Bouton>}
-          <Bouton variante="principal" disabled={!pret || attente} onClick={() => void brancher()}>
-            {attente ? "Vérification…" : "Brancher la boîte"}
-          </Bouton>
-        </div>
+          <div className={styles.fournisseurs} role="group" aria-label="Fournisseur">
+            {FOURNISSEURS.map((f) => (
+              <button key={f.id} type="button" className={styles.fournisseur} aria-pressed={choisi.id === f.id} onClick={() => choisir(f)}>
+                {f.nom}
+              </button>
+            ))}
+          </div>
+          <Champ label="Adresse e-mail">
+            <input type="email" aria-label="Adresse e-mail" value={email} onChange={(e) => setEmail(e.target.value)} placeholder="contact@ton-entreprise.fr" />
+          </Champ>
+          <Champ label="Nom affiché">
+            <input aria-label="Nom affiché" value={nom} onChange={(e) => setNom(e.target.value)} />
+          </Champ>
+          <Champ label="Mot de passe d'application" aide={choisi.aide}>
+            <input type="password" aria-label="Mot de passe d'application" value={motDePasse} onChange={(e) => setMotDePasse(e.target.value)} placeholder="xxxx-xxxx-xxxx-xxxx" autoComplete="off" />
+          </Champ>
+          {choisi.lien && (
+            <Bouton taille="petit" variante="discret" icone="lien" onClick={() => void commandesNatives.systeme.ouvrirUrl(choisi.lien as string).catch(() => {})}>
+              Créer un mot de passe d'application
+            </Bouton>
+          )}
+          <details className={styles.serveurs} open={deplie} onToggle={(e) => setDeplie((e.target as HTMLDetailsElement).open)}>
+            <summary>Serveurs (remplis tout seuls)</summary>
+            <fieldset className={styles.groupeServeur}>
+              <legend>Réception (IMAP)</legend>
+              {serveur("imap_hote", "Serveur IMAP")}
+              {serveur("imap_port", "Port IMAP")}
+            </fieldset>
+            <fieldset className={styles.groupeServeur}>
+              <legend>Envoi (SMTP)</legend>
+              {serveur("smtp_hote", "Serveur SMTP")}
+              {serveur("smtp_port", "Port SMTP")}
+            </fieldset>
+          </details>
+          {erreur && (
+            <p className={styles.erreur} role="alert">
+              {erreur}
+            </p>
+          )}
+          <div className={styles.brancherActions}>
+            {!premiere && <Bouton onClick={onFermer}>Annuler</Bouton>}
+            <Bouton variante="principal" disabled={!pret || attente} onClick={() => void brancher()}>
+              {attente ? "Vérification…" : "Brancher la boîte"}
+            </Bouton>
+          </div>
         </div>
       </Carte>
       <p className={`doux ${styles.note}`}>Le mot de passe reste dans le trousseau de cet ordinateur. Les mails ne sont copiés nulle part.</p>
