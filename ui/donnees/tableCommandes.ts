@@ -15,7 +15,7 @@ export interface CommandesJson {
   marques: { args: Rien; reponse: Marque[] };
   dossier: { args: { marque: string | null }; reponse: string };
   arreter: { args: { run: string }; reponse: null };
-  mail_lire: { args: { entreprise: string; dossier: string; uid: number }; reponse: MailComplet };
+  mail_lire: { args: { entreprise: string; dossier: string; uid: number }; reponse: MailComplet | null };
   skill_lire: { args: { marque: string; nom: string }; reponse: string };
   livraisons: { args: { marque: string }; reponse: Livraison[] };
   mail_liste: {

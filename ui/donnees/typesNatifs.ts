@@ -22,7 +22,8 @@ export interface Compte {
   smtp_hote: string;
   smtp_port: number;
 }
-export interface Reglage extends Compte { mot_de_passe: string }
+/** A mailbox to connect: without `utilisateur`, the login name is the address. */
+export interface Reglage extends Omit<Compte, "utilisateur"> { utilisateur?: string | null; mot_de_passe: string }
 export interface CompteBranche { cle: string; compte: Compte }
 export type RoleDossier = "inbox" | "sent" | "drafts" | "trash" | "junk" | "archive" | "autre";
 export interface DossierMail { nom: string; role: RoleDossier }
@@ -41,8 +42,8 @@ export interface MailComplet {
   uid: number;
   de_nom: string;
   de: string;
-  a: string;
-  cc: string;
+  a: string[];
+  cc: string[];
   objet: string;
   date: string;
   texte: string;

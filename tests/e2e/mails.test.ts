@@ -1,0 +1,261 @@
+// The mails page in the real program against the native suite's mail servers (Dovecot over TLS and
+// the SMTP sink): a mailbox connected with its password kept in the Secret Service only, the inbox
+// listed, a hostile HTML message opened without any script running or remote request leaving, a
+// link sent to the desktop's opener, a reply with an attachment found in the sink and in « Envoyés »,
+// and a message moved to the trash.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By, type WebDriver } from "selenium-webdriver";
+import { verifierMiseEnPage } from "./outils/miseEnPage";
+import { allerA, attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
+import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
+import { demarrerServeursMail, demarrerTemoin, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
+import { demarrerVestrio, nouveauHome, type SessionVestrio } from "./outils/vestrio";
+
+const BOITE = "boutique@pelvarin.test";
+const CLIENTE = "ines@client.test";
+
+let serveurs: ServeursMail;
+let temoin: Awaited<ReturnType<typeof demarrerTemoin>>;
+let service: ServiceLocal;
+let vestrio: SessionVestrio;
+let home: string;
+let d: WebDriver;
+
+function message(entetes: Record<string, string>, corps: string, type = "text/plain; charset=utf-8"): string {
+  const lignes = Object.entries({ From: `Inès Martin <${CLIENTE}>`, To: BOITE, "MIME-Version": "1.0", "Content-Type": type, ...entetes });
+  return lignes.map(([k, v]) => `${k}: ${v}`).join("\r\n") + "\r\n\r\n" + corps.replace(/\n/g, "\r\n") + "\r\n";
+}
+
+function messageHostile(port: number): string {
+  const t = `https://127.0.0.1:${port}`;
+  return message(
+    { Subject: "Offre hostile", Date: "Mon, 14 Dec 2026 10:00:00 +0100", "Message-ID": "<hostile@client.test>" },
+    [
+      "<html><head>",
+      `<meta http-equiv="refresh" content="0;url=${t}/refresh">`,
+      `<link rel="stylesheet" href="${t}/style.css">`,
+      `<script>document.title = "script"; fetch("${t}/script"); top.postMessage("script", "*");</script>`,
+      "</head><body onload=\"fetch('" + t + "/onload')\">",
+      "<p id=\"visible\">Texte visible de l'offre</p>",
+      `<img src="${t}/pixel.gif" alt="pixel">`,
+      `<img src="x" onerror="fetch('${t}/onerror')">`,
+      `<form action="${t}/form" method="post"><input name="q" value="1"><button id="envoyer">Valider</button></form>`,
+      `<a id="piege" href="javascript:fetch('${t}/javascript')">Lien piégé</a>`,
+      `<a id="dehors" href="https://exemple.test/catalogue">Voir le catalogue</a>`,
+      `<iframe src="${t}/cadre"></iframe>`,
+      `<div style="background:url(${t}/fond.png)">fond</div>`,
+      "</body></html>",
+    ].join("\n"),
+    "text/html; charset=utf-8",
+  );
+}
+
+/** A desktop handler for https addresses that writes each address it is given into a file. */
+function installerOuvreur(dossierHome: string): string {
+  const journal = join(dossierHome, "ouvertures.txt");
+  mkdirSync(join(dossierHome, ".local/share/applications"), { recursive: true });
+  const script = join(dossierHome, "ouvreur.sh");
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${journal}'\n`, { mode: 0o755 });
+  writeFileSync(
+    join(dossierHome, ".local/share/applications/ouvreur-essai.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Ouvreur d'essai\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
+  );
+  writeFileSync(
+    join(dossierHome, ".config/mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/http=ouvreur-essai.desktop\nx-scheme-handler/https=ouvreur-essai.desktop\n",
+  );
+  return journal;
+}
+
+/** Checks the layout at the window's default and smallest sizes (each saved with VESTRIO_CAPTURES). */
+async function verifierAuxDeuxTailles(nom: string): Promise<void> {
+  for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
+    await d.manage().window().setRect({ width: largeur, height: hauteur });
+    await verifierMiseEnPage(d, nom);
+  }
+}
+
+const champ = (libelle: string) => By.css(`input[aria-label="${libelle}"]`);
+
+async function remplir(libelle: string, valeur: string) {
+  const e = await d.findElement(champ(libelle));
+  await e.clear();
+  await e.sendKeys(valeur);
+}
+
+/** An entry of the mailbox column (its name, with or without a count beside it). */
+const entree = (nom: string) => By.xpath(`//nav[@aria-label="Boîtes mail"]//button[span[normalize-space(.)=${JSON.stringify(nom)}]]`);
+
+const ligne = (objet: string) => By.xpath(`//ul[@aria-label="Mails"]//button[.//*[normalize-space(.)=${JSON.stringify(objet)}]]`);
+
+async function ouvrir(objet: string) {
+  await (await d.wait(async () => (await d.findElements(ligne(objet)))[0], 15_000, `pas de ligne « ${objet} »`)).click();
+  await d.wait(async () => (await d.findElements(By.css('article[aria-label="Mail ouvert"] iframe'))).length > 0, 15_000, "le mail ne s'ouvre pas");
+}
+
+/** Runs `faire` inside the reading frame, then comes back to the page. */
+async function dansLeCadre<T>(faire: () => Promise<T>): Promise<T> {
+  await d.switchTo().frame(await d.findElement(By.css('article[aria-label="Mail ouvert"] iframe')));
+  try {
+    return await faire();
+  } finally {
+    await d.switchTo().defaultContent();
+  }
+}
+
+/** The X window of the shell's open dialog (GTK, titled « Ouvrir »), or "" while none shows. */
+function fenetreOuvrir(): string {
+  try {
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Ouvrir$"], { encoding: "utf8" }).trim().split("\n")[0];
+  } catch {
+    return "";
+  }
+}
+
+function fichiersDe(dossier: string): string[] {
+  return readdirSync(dossier, { withFileTypes: true }).flatMap((e) => {
+    const chemin = join(dossier, e.name);
+    if (e.isDirectory()) return fichiersDe(chemin);
+    return e.isFile() ? [chemin] : [];
+  });
+}
+
+beforeAll(async () => {
+  serveurs = await demarrerServeursMail([BOITE]);
+  temoin = await demarrerTemoin(serveurs);
+  serveurs.deposer(BOITE, "INBOX", message({ Subject: "Devis cuisine", Date: "Tue, 15 Dec 2026 09:00:00 +0100", "Message-ID": "<devis@client.test>", References: "<premier@client.test>" }, "Bonjour,\npouvez-vous m'envoyer le devis ?"));
+  serveurs.deposer(BOITE, "INBOX", messageHostile(temoin.port));
+  serveurs.deposer(BOITE, "INBOX", message({ Subject: "Ancienne commande", Date: "Tue, 01 Dec 2026 08:00:00 +0100", "Message-ID": "<ancienne@client.test>" }, "Merci !"));
+  service = await demarrerServiceLocal();
+  home = nouveauHome();
+  installerOuvreur(home);
+  writeFileSync(join(home, "Documents/devis-signe.pdf"), "%PDF-1.4\n% devis signé\n");
+  vestrio = await demarrerVestrio({ home, binaire: serveurs.binaire });
+  d = vestrio.driver;
+  await ouvrirPelvarin(d);
+});
+
+afterAll(async () => {
+  try {
+    await vestrio?.arreter();
+  } finally {
+    await Promise.all([service?.arreter(), serveurs?.arreter(), temoin?.arreter()]);
+  }
+});
+
+describe("la page Mails", () => {
+  it("branche la boîte : le mot de passe va au trousseau et dans aucun fichier, puis la réception se liste", async () => {
+    await allerA(d, "Mails");
+    await attendre(d, "Brancher la boîte mail");
+    await verifierAuxDeuxTailles("mails-brancher");
+    await (await d.findElement(By.xpath('//button[normalize-space(.)="Autre"]'))).click();
+    await remplir("Adresse e-mail", BOITE);
+    await remplir("Mot de passe d'application", MOT_DE_PASSE_MAIL);
+    await remplir("Serveur IMAP", "localhost");
+    await remplir("Port IMAP", String(serveurs.portImap));
+    await remplir("Serveur SMTP", "localhost");
+    await remplir("Port SMTP", String(serveurs.portSmtp));
+    await (await d.findElement(By.xpath('//button[normalize-space(.)="Brancher la boîte"]'))).click();
+    await d.wait(async () => (await d.findElements(ligne("Devis cuisine"))).length > 0, 30_000, "la réception ne se liste pas");
+    const objets = await d.executeScript<string[]>(
+      `return [...document.querySelectorAll('ul[aria-label="Mails"] button')].map((b) => b.textContent);`,
+    );
+    // Newest arrival first.
+    expect(objets.map((o) => ["Offre hostile", "Devis cuisine", "Ancienne commande"].find((x) => o.includes(x)))).toEqual([
+      "Ancienne commande", "Offre hostile", "Devis cuisine",
+    ]);
+    await attendre(d, "3 mails");
+
+    expect(serveurs.motDePasseTrousseau("pelvarin", BOITE)).toBe(MOT_DE_PASSE_MAIL);
+    const secret = Buffer.from(MOT_DE_PASSE_MAIL, "utf8");
+    const avecSecret = fichiersDe(home).filter((f) => statSync(f).size < 50_000_000 && readFileSync(f).includes(secret));
+    expect(avecSecret).toEqual([]);
+    const compte = fichiersDe(home).find((f) => f.endsWith("mail-pelvarin.json"));
+    expect(compte && JSON.parse(readFileSync(compte, "utf8"))).toMatchObject({ email: BOITE, imap_port: serveurs.portImap });
+    await verifierAuxDeuxTailles("mails-liste");
+  });
+
+  it("un mail HTML hostile s'affiche sans qu'aucun script ne tourne ni qu'aucune requête ne parte, jusqu'à « Afficher les images »", async () => {
+    await ouvrir("Offre hostile");
+    await dansLeCadre(async () => {
+      await d.wait(async () => (await d.findElements(texte("Texte visible de l'offre"))).length > 0, 10_000, "le texte du mail n'est pas là");
+      expect(await d.findElements(By.css("script, form, meta[http-equiv=refresh], iframe"))).toEqual([]);
+      await (await d.findElement(By.id("piege"))).click();
+    });
+    await attendre(d, "Images bloquées pour protéger ta vie privée.");
+    await verifierAuxDeuxTailles("mails-lecture");
+    expect(await d.getTitle()).toBe("Pelvarin — Vestrio");
+    expect(await d.executeScript("return location.protocol")).toBe("vestrio:");
+    expect(temoin.requetes).toEqual([]);
+
+    // The same server does see what the frame loads once images are allowed: the silence above
+    // is the frame's doing, not a server that nobody could reach.
+    await (await d.findElement(By.xpath('//button[normalize-space(.)="Afficher les images"]'))).click();
+    await d.wait(async () => temoin.requetes.includes("/pixel.gif"), 10_000, "l'image autorisée n'est pas demandée");
+    for (const interdit of ["/script", "/onload", "/onerror", "/refresh", "/form", "/javascript", "/cadre", "/style.css"]) {
+      expect(temoin.requetes).not.toContain(interdit);
+    }
+  });
+
+  it("un lien du mail part vers l'ouvreur du bureau, jamais dans la fenêtre", async () => {
+    const journal = join(home, "ouvertures.txt");
+    await dansLeCadre(async () => (await d.findElement(By.id("dehors"))).click());
+    await d.wait(async () => existsSync(journal) && readFileSync(journal, "utf8").includes("https://exemple.test/catalogue"), 10_000, "l'ouvreur n'a rien reçu");
+    expect(readFileSync(journal, "utf8").trim().split("\n")).toEqual(["https://exemple.test/catalogue"]);
+    expect(await d.executeScript("return location.protocol")).toBe("vestrio:");
+    expect((await d.getAllWindowHandles()).length).toBe(1);
+  });
+
+  it("répond avec une pièce jointe : le puits reçoit la réponse, « Envoyés » en garde la copie", async () => {
+    await ouvrir("Devis cuisine");
+    await (await d.findElement(By.xpath('//article//button[normalize-space(.)="Répondre"]'))).click();
+    const dialogue = await d.wait(async () => (await d.findElements(By.css("[role=dialog]")))[0], 10_000);
+    await (await dialogue.findElement(By.xpath('.//button[normalize-space(.)="Joindre un fichier"]'))).click();
+    // The shell's own open dialog (GTK): the path is typed into its location field.
+    const chemin = join(home, "Documents/devis-signe.pdf");
+    const fenetre = await d.wait(async () => fenetreOuvrir(), 15_000, "le dialogue d'ouverture ne vient pas");
+    execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
+    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
+    execFileSync("xdotool", ["type", "--delay", "15", chemin]);
+    // The first Return may only accept the location's completion: pressed until the dialog goes.
+    for (let essai = 0; fenetreOuvrir(); essai += 1) {
+      if (essai === 5) throw new Error("le dialogue d'ouverture ne se ferme pas");
+      execFileSync("xdotool", ["key", "Return"]);
+      await d.wait(async () => !fenetreOuvrir(), 2_000).catch(() => {});
+    }
+    await d.wait(async () => (await d.findElements(By.xpath('//*[@aria-label="Pièces jointes"]//li[contains(., "devis-signe.pdf")]'))).length > 0, 15_000, "la pièce ne se joint pas");
+    await verifierAuxDeuxTailles("mails-redaction");
+    await (await d.findElement(By.css("[role=dialog] textarea"))).sendKeys("Voici le devis signé.");
+    await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Envoyer"]'))).click();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 30_000, "l'envoi ne finit pas");
+
+    const [recu] = serveurs.recus();
+    expect(recu.enveloppe.rcpt_tos).toEqual([CLIENTE]);
+    expect(recu.eml).toMatch(/^Subject: Re : Devis cuisine\r?$/m);
+    expect(recu.eml).toMatch(/^In-Reply-To: <devis@client\.test>\r?$/m);
+    expect(recu.eml).toMatch(/^References: <?premier@client\.test>? <devis@client\.test>\r?$/m);
+    expect(recu.eml).toMatch(/filename="?devis-signe\.pdf"?/);
+    // The copy kept in « Sent » is the message that went out, byte for byte (line ends aside).
+    await d.wait(async () => serveurs.messages(BOITE, "Sent").length === 1, 10_000, "pas de copie dans Sent");
+    const lignes = (t: string) => t.replace(/\r\n/g, "\n").trim();
+    expect(lignes(serveurs.messages(BOITE, "Sent")[0])).toBe(lignes(recu.eml));
+
+    await (await d.findElement(entree("Envoyés"))).click();
+    await d.wait(async () => (await d.findElements(ligne("Re : Devis cuisine"))).length > 0, 15_000, "la réponse n'est pas dans « Envoyés »");
+    expect(await (await d.findElement(ligne("Re : Devis cuisine"))).getAttribute("textContent")).toContain(CLIENTE);
+  });
+
+  it("met un mail à la corbeille : il quitte la réception et arrive dans « Corbeille »", async () => {
+    await (await d.findElement(entree("Réception"))).click();
+    await ouvrir("Ancienne commande");
+    await (await d.findElement(By.css('article button[aria-label="Mettre à la corbeille"]'))).click();
+    await d.wait(async () => (await d.findElements(ligne("Ancienne commande"))).length === 0, 15_000, "la ligne reste");
+    expect(serveurs.messages(BOITE, "INBOX").some((m) => m.includes("Ancienne commande"))).toBe(false);
+    expect(serveurs.messages(BOITE, "Trash").some((m) => m.includes("Ancienne commande"))).toBe(true);
+    await (await d.findElement(entree("Corbeille"))).click();
+    await d.wait(async () => (await d.findElements(ligne("Ancienne commande"))).length > 0, 15_000, "rien dans « Corbeille »");
+  });
+});
