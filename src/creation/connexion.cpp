@@ -51,27 +51,6 @@ bool blanc_unicode(std::string_view texte, std::size_t position, std::size_t& lo
   return false;
 }
 
-// The first piece between white space longer than 30 bytes that begins with "https://". A piece
-// still running at the end of the text may be an address cut between two reads: it counts only
-// once the output has ended.
-std::optional<std::string> adresse_connexion(std::string_view texte, bool termine) {
-  std::size_t debut = 0;
-  const auto examiner = [&](std::size_t fin) -> std::optional<std::string> {
-    const std::string_view morceau = texte.substr(debut, fin - debut);
-    if (morceau.size() >= kLongueurAdresseMinimale && morceau.starts_with("https://")) return std::string(morceau);
-    return std::nullopt;
-  };
-  for (std::size_t i = 0; i < texte.size();) {
-    std::size_t longueur = 1;
-    if (blanc_unicode(texte, i, longueur)) {
-      if (auto trouve = examiner(i)) return trouve;
-      debut = i + longueur;
-    }
-    i += longueur;
-  }
-  return termine ? examiner(texte.size()) : std::nullopt;
-}
-
 bool contient_code(std::string texte) {
   std::transform(texte.begin(), texte.end(), texte.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
@@ -130,6 +109,24 @@ void lecture_connexion(pid_t pid, Descripteur terminal, std::shared_ptr<Ecrivain
 }
 
 }  // namespace
+
+std::optional<std::string> adresse_connexion(std::string_view texte, bool termine) {
+  std::size_t debut = 0;
+  const auto examiner = [&](std::size_t fin) -> std::optional<std::string> {
+    const std::string_view morceau = texte.substr(debut, fin - debut);
+    if (morceau.size() >= kLongueurAdresseMinimale && morceau.starts_with("https://")) return std::string(morceau);
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < texte.size();) {
+    std::size_t longueur = 1;
+    if (blanc_unicode(texte, i, longueur)) {
+      if (auto trouve = examiner(i)) return trouve;
+      debut = i + longueur;
+    }
+    i += longueur;
+  }
+  return termine ? examiner(texte.size()) : std::nullopt;
+}
 
 std::string nettoyer_terminal(std::string_view texte) {
   std::string propre;

@@ -6,6 +6,7 @@
 #include "lib/requete_commande.hpp"
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace vestrio {
@@ -20,6 +21,11 @@ struct EcrivainTerminal {
 // The terminal's text with CR and escape sequences removed (CSI up to its final byte, OSC up to BEL
 // or ESC and one character, any other ESC with the character after it).
 std::string nettoyer_terminal(std::string_view texte);
+
+// The sign-in address in the cleaned text: the first piece between Unicode white space longer than
+// 30 bytes that begins with "https://". A piece still running at the end of the text may be an
+// address cut between two reads: it counts only once the output has ended (`termine`).
+std::optional<std::string> adresse_connexion(std::string_view texte, bool termine);
 
 // Pause between the code and the Enter key.
 inline constexpr int kPauseCodeMs = 150;

@@ -3,6 +3,7 @@
 #include "app/table_commandes.hpp"
 #include "lib/etat.hpp"
 #include "outils/environnement.hpp"
+#include "outils/fichiers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +57,6 @@ struct Evenements {
     });
   }
 };
-
-inline std::string lire_fichier_texte(const fs::path& chemin) {
-  std::ifstream fichier(chemin, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
-}
 
 inline void ecrire_fichier_texte(const fs::path& chemin, std::string_view texte) {
   fs::create_directories(chemin.parent_path());
