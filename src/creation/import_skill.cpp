@@ -136,13 +136,18 @@ bool sous(const fs::path& chemin, const fs::path& racine) {
   return fin_base == base.end();
 }
 
-Resultat<void> ecrire_entree(archive* lecteur, const fs::path& cible, const fs::path& destination,
-                             std::uint64_t& total) {
+Resultat<void> ecrire_entree(archive* lecteur, archive_entry* entree, const fs::path& cible,
+                             const fs::path& destination, std::uint64_t& total) {
   using R = Resultat<void>;
   if (auto creation = creer_dossiers(cible.parent_path()); !creation) return creation;
   if (!sous(cible.parent_path(), destination)) return R::echec(texte_erreur_systeme(ELOOP));
   Descripteur fichier(::open(cible.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fichier) return R::echec(texte_erreur_systeme(errno));
+  // A header that announced less than the data holds is a damaged archive (or a bomb): stop there.
+  const std::uint64_t annonce = archive_entry_size_is_set(entree) && archive_entry_size(entree) >= 0
+                                    ? static_cast<std::uint64_t>(archive_entry_size(entree))
+                                    : kTailleDecompresseeMaximum;
+  std::uint64_t ecrit_ici = 0;
   char bloc[kTailleBloc];
   for (;;) {
     const la_ssize_t lu = archive_read_data(lecteur, bloc, sizeof bloc);
@@ -150,6 +155,8 @@ Resultat<void> ecrire_entree(archive* lecteur, const fs::path& cible, const fs::
     if (lu < 0) return R::echec(texte_archive(lecteur));
     if (lu == 0) break;
     total += static_cast<std::uint64_t>(lu);
+    ecrit_ici += static_cast<std::uint64_t>(lu);
+    if (ecrit_ici > annonce) return R::echec(kPasUnZip);
     if (total > kTailleDecompresseeMaximum) return R::echec(kTropVolumineuse);
     std::string_view reste(bloc, static_cast<std::size_t>(lu));
     while (!reste.empty()) {
@@ -185,7 +192,7 @@ Resultat<void> deballer(archive* lecteur, const Skill& skill, const fs::path& de
       continue;
     }
     if (cible == destination) continue;
-    if (auto ecrit = ecrire_entree(lecteur, cible, destination, total); !ecrit) return ecrit;
+    if (auto ecrit = ecrire_entree(lecteur, entree, cible, destination, total); !ecrit) return ecrit;
   }
   return R::ok();
 }
