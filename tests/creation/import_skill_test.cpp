@@ -124,6 +124,16 @@ TEST_F(ImportSkill, LesBombesEtLesArchivesSansFinSontArreteesAvantDeRemplirLeDis
   EXPECT_FALSE(fs::exists(skills() / "n"));
 }
 
+TEST_F(ImportSkill, UnNomSansMarqueUtf8EstLuEnPageDeCode437) {
+  EntreeZip ancien("vieux/caf\x82 d\x82j\x85.txt", "ancien");
+  ancien.nom_utf8 = false;
+  EntreeZip deja_utf8("vieux/d\xC3\xA9j\xC3\xA0.txt", "utf8");
+  deja_utf8.nom_utf8 = false;
+  EXPECT_EQ(importer("vieux.zip", {{"vieux/SKILL.md", "x"}, ancien, deja_utf8}), "ok \"vieux\"");
+  EXPECT_EQ(arbre(skills() / "vieux"),
+            (std::map<std::string, std::string>{{"SKILL.md", "x"}, {"café déjà.txt", "ancien"}, {"déjà.txt", "utf8"}}));
+}
+
 TEST_F(ImportSkill, UnLienDejaLaNeFaitPasSortirDuSkill) {
   fs::create_directories(skills() / "lien");
   test::DossierTemporaire dehors;

@@ -33,6 +33,8 @@ struct EntreeZip {
   std::optional<std::uint64_t> taille_annoncee;
   // Content made of this many zero bytes instead of `contenu` (compressed as it is produced).
   std::uint64_t zeros = 0;
+  // Whether the name is flagged as UTF-8; without the flag it is read as code page 437.
+  bool nom_utf8 = true;
 };
 
 namespace zip_detail {
@@ -111,7 +113,7 @@ inline void ecrire_zip(const std::filesystem::path& chemin, const std::vector<En
     std::string tete;
     u32(tete, 0x04034b50);
     u16(tete, version);
-    u16(tete, 0x0800);
+    u16(tete, entree.nom_utf8 ? 0x0800 : 0);
     u16(tete, static_cast<std::uint16_t>(entree.methode));
     u16(tete, 0);
     u16(tete, 0x21);
@@ -126,7 +128,7 @@ inline void ecrire_zip(const std::filesystem::path& chemin, const std::vector<En
     u32(central, 0x02014b50);
     u16(central, 0x0300 | version);
     u16(central, version);
-    u16(central, 0x0800);
+    u16(central, entree.nom_utf8 ? 0x0800 : 0);
     u16(central, static_cast<std::uint16_t>(entree.methode));
     u16(central, 0);
     u16(central, 0x21);
