@@ -1,8 +1,10 @@
 // Runs one of the program's own commands without a window, through the same dispatcher, and prints
 // its answer on one line: "ok " + the compact JSON value, or "erreur " + the error text. Events the
-// command emits come first, one line each: "evenement " + name + " " + compact JSON.
+// command emits come first, one line each: "evenement " + name + " " + compact JSON. With
+// --attendre, a successful call then waits for that event (the end of a run or of a sign-in) and
+// prints the events until it came.
 //
-//   vestrio-commande [--corps FICHIER] [--entete nom=valeur]... [--accorder CHEMIN]... NOM [JSON]
+//   vestrio-commande [--corps FICHIER] [--entete nom=valeur]... [--accorder CHEMIN]... [--attendre EVENEMENT] NOM [JSON]
 #include "app/table_commandes.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "lib/corps_json.hpp"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -23,7 +26,8 @@ namespace {
 
 int usage(const std::string& message) {
   std::cerr << "vestrio-commande: " << message << "\n"
-            << "usage: vestrio-commande [--corps FICHIER] [--entete nom=valeur]... [--accorder CHEMIN]... NOM [JSON]\n";
+            << "usage: vestrio-commande [--corps FICHIER] [--entete nom=valeur]... [--accorder CHEMIN]... "
+               "[--attendre EVENEMENT] NOM [JSON]\n";
   return 2;
 }
 
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> fichier_corps;
   std::map<std::string, std::string> entetes;
   std::vector<std::string> accordes;
+  std::optional<std::string> attendu;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool a_valeur = i + 1 < argc;
@@ -49,6 +54,8 @@ int main(int argc, char** argv) {
       entetes[nom] = entete.substr(egal + 1);
     } else if (argument == "--accorder" && a_valeur) {
       accordes.push_back(argv[++i]);
+    } else if (argument == "--attendre" && a_valeur) {
+      attendu = argv[++i];
     } else if (argument.rfind("--", 0) == 0) {
       return usage("option inconnue ou incomplète : " + argument);
     } else {
@@ -75,9 +82,15 @@ int main(int argc, char** argv) {
   std::mutex verrou;
   std::condition_variable fin;
   std::optional<ReponseCommande> reponse;
-  requete.application.emettre = [&verrou](std::string_view evenement, const Json& charge) {
+  bool arrive = false;
+  requete.application.emettre = [&](std::string_view evenement, const Json& charge) {
     std::lock_guard garde(verrou);
+    if (arrive) return;
     std::cout << "evenement " << evenement << " " << json_compact(charge) << std::endl;
+    if (attendu && evenement == *attendu) {
+      arrive = true;
+      fin.notify_all();
+    }
   };
   requete.repondeur = Repondeur([&](ReponseCommande recue) {
     std::lock_guard garde(verrou);
@@ -95,5 +108,8 @@ int main(int argc, char** argv) {
   fin.wait(attente, [&] { return reponse.has_value(); });
   if (reponse->ok) std::cout << "ok " << json_compact(reponse->valeur) << std::endl;
   else std::cout << "erreur " << reponse->erreur << std::endl;
-  return 0;
+  if (attendu && reponse->ok) fin.wait(attente, [&] { return arrive; });
+  // Reader threads of a run may still be going: leave without running destructors under them.
+  std::cout.flush();
+  std::_Exit(0);
 }

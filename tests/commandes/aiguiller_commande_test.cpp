@@ -25,6 +25,9 @@ std::string refus(const std::string& cle, const std::string& commande, const std
 // Every call here runs in a home of its own, since some bodies create the own folder.
 struct Aiguillage : ::testing::Test {
   test::ProfilTemporaire profil;
+  // Commands reach outside programs (the engine tool, Python) through PATH: here nothing is found.
+  test::EnvironnementTemporaire environnement;
+  Aiguillage() { environnement.definir("PATH", (profil.home() / "vide").string()); }
 };
 
 struct Rangee {
@@ -130,8 +133,8 @@ TEST_F(Aiguillage, ArgumentTexte) {
     return refus("marque", "skills", "invalid type: " + trouve + ", expected a string");
   };
   verifier({
-      {"skills", R"({"marque":"acme"})", kIndisponible},
-      {"skills", R"({"marque":""})", kIndisponible},
+      {"skills", R"({"marque":"acme"})", "ok []"},
+      {"skills", R"({"marque":""})", "erreur Marque invalide"},
       {"skills", R"({"marque":1})", raison("integer `1`")},
       {"skills", R"({"marque":-3})", raison("integer `-3`")},
       {"skills", R"({"marque":1.5})", raison("floating point `1.5`")},
@@ -198,8 +201,8 @@ TEST_F(Aiguillage, ArgumentU64) {
     return refus("depuis", "images_recentes", "invalid value: " + trouve + ", expected u64");
   };
   verifier({
-      {"images_recentes", R"({"marque":"m","depuis":0})", kIndisponible},
-      {"images_recentes", R"({"marque":"m","depuis":18446744073709551615})", kIndisponible},
+      {"images_recentes", R"({"marque":"m","depuis":0})", "ok []"},
+      {"images_recentes", R"({"marque":"m","depuis":18446744073709551615})", "ok []"},
       {"images_recentes", R"({"marque":"m","depuis":18446744073709551616})",
        type("floating point `18446744073709552000.0`")},
       {"images_recentes", R"({"marque":"m","depuis":-1})", valeur("integer `-1`")},
@@ -253,8 +256,8 @@ TEST_F(Aiguillage, ArgumentBooleen) {
 TEST_F(Aiguillage, ArgumentListeDeTextes) {
   const auto raison = [](const std::string& texte) { return refus("chemins", "ajouter_images", texte); };
   verifier({
-      {"ajouter_images", R"({"marque":"m","chemins":[]})", kIndisponible},
-      {"ajouter_images", R"({"marque":"m","chemins":["a","b"]})", kIndisponible},
+      {"ajouter_images", R"({"marque":"m","chemins":[]})", "ok []"},
+      {"ajouter_images", R"({"marque":"m","chemins":["a","b"]})", "erreur Chemin non autorisé."},
       {"ajouter_images", R"({"marque":"m","chemins":"a"})", raison("invalid type: string `a`, expected a sequence")},
       {"ajouter_images", R"({"marque":"m","chemins":{}})", raison("invalid type: map, expected a sequence")},
       {"ajouter_images", R"({"marque":"m","chemins":null})", raison("invalid type: null, expected a sequence")},
@@ -362,8 +365,8 @@ TEST_F(Aiguillage, EntetesDesCommandesAOctets) {
       {"ecrire_upload", {{"nom", "n"}}, "erreur marque manquant"},
       {"ecrire_upload", {{"marque", "m\n"}, {"nom", "n"}}, "erreur marque manquant"},
       {"ecrire_upload", {{"marque", "m"}, {"nom", "%C3%A9t\xC3\xA9"}}, "erreur nom manquant"},
-      {"ecrire_upload", {{"marque", "m\tn ~"}, {"nom", "n"}}, kIndisponible},
-      {"ecrire_upload", {{"Marque", "m"}, {"NOM", "n"}}, kIndisponible},
+      {"ecrire_upload", {{"marque", "m\tn ~"}, {"nom", "."}}, "erreur Nom de fichier invalide"},
+      {"ecrire_upload", {{"Marque", "m"}, {"NOM", "."}}, "erreur Nom de fichier invalide"},
       {"sauvegarde_ajouter", {}, "erreur id manquant"},
       {"sauvegarde_ajouter", {{"id", "i"}}, "erreur nom manquant"},
       {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}}, kIndisponible},
@@ -377,9 +380,18 @@ TEST_F(Aiguillage, EntetesDesCommandesAOctets) {
 TEST_F(Aiguillage, LesCommandesSansArgumentAcceptentToutCorps) {
   const std::vector<std::variant<Json, Octets>> corps = {Json::object(), Json("x"), Json::array({1}), Json(nullptr),
                                                          Octets{1, 2}};
-  for (const char* nom : {"marques", "claude_statut", "verifier_outils", "claude_connexion", "claude_installer",
-                          "installer_outils", "claude_deconnexion"}) {
-    for (const auto& un_corps : corps) EXPECT_EQ(appeler(nom, un_corps).texte(), kIndisponible) << nom;
+  // No engine tool and no Python on this PATH: each body answers that, whatever the body sent.
+  const std::vector<std::pair<const char*, std::string>> reponses = {
+      {"marques", "ok []"},
+      {"claude_statut", R"(ok {"installe":false,"connecte":false,"compte":null,"methode":null})"},
+      {"verifier_outils", R"(ok {"python":null,"images":false})"},
+      {"claude_connexion", "erreur Claude n'est pas installé sur cet ordinateur."},
+      {"claude_installer", "erreur L'installation n'a pas abouti."},
+      {"installer_outils", "erreur Python n'est pas installé : installe-le d'abord depuis le site officiel de Python."},
+      {"claude_deconnexion", "erreur Claude n'est pas installé."},
+  };
+  for (const auto& [nom, attendu] : reponses) {
+    for (const auto& un_corps : corps) EXPECT_EQ(appeler(nom, un_corps).texte(), attendu) << nom;
   }
   for (const auto& un_corps : corps) EXPECT_TRUE(appeler("maintenant", un_corps).reponse->valeur.is_number_unsigned());
 }

@@ -1,5 +1,6 @@
 #include "lib/reponse_commande.hpp"
 #include "outils/environnement.hpp"
+#include "outils/vestrio_commande.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +18,7 @@ namespace vestrio {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Sortie {
-  int statut = -1;
-  std::string texte;
-};
-
-// Runs build/vestrio-commande with these arguments and the test's environment, and collects its
-// standard output.
-Sortie executer(const std::vector<std::string>& arguments) {
-  std::vector<std::string> tout = {std::string(VESTRIO_BINARY_DIR) + "/vestrio-commande"};
-  tout.insert(tout.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& argument : tout) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  int tube[2];
-  if (pipe(tube) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, tube[0]);
-  pid_t pid = 0;
-  const int lance = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(tube[1]);
-  Sortie sortie;
-  if (lance != 0) {
-    close(tube[0]);
-    return sortie;
-  }
-  char tampon[4096];
-  for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) > 0;) sortie.texte.append(tampon, static_cast<std::size_t>(n));
-  close(tube[0]);
-  int statut = 0;
-  waitpid(pid, &statut, 0);
-  sortie.statut = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
-  return sortie;
-}
+using test::executer;
 
 struct Executeur : ::testing::Test {
   test::ProfilTemporaire profil;
@@ -89,13 +54,14 @@ TEST_F(Executeur, UneLigneParReponseStatutZero) {
 TEST_F(Executeur, CorpsBrutEtEntetes) {
   const auto fichier = profil.home() / "photo.jpg";
   std::ofstream(fichier) << "octets";
-  const std::string indisponible = "erreur Cette fonction n'est pas encore disponible dans cette version.\n";
   EXPECT_EQ(executer({"--corps", fichier.string(), "ecrire_upload"}).texte, "erreur marque manquant\n");
   EXPECT_EQ(executer({"--corps", fichier.string(), "--entete", "marque=acme", "ecrire_upload"}).texte,
             "erreur nom manquant\n");
   EXPECT_EQ(executer({"--entete", "Marque=acme", "--entete", "nom=p.jpg", "--corps", fichier.string(), "ecrire_upload"})
                 .texte,
-            indisponible);
+            "ok " + json_compact(Json((propre / "marques" / "acme" / "uploads" / "p.jpg").string())) + "\n");
+  std::ifstream envoye(propre / "marques" / "acme" / "uploads" / "p.jpg");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(envoye), {}), "octets");
   EXPECT_EQ(executer({"--corps", fichier.string(), "skills"}).texte,
             "erreur invalid args `marque` for command `skills`: command skills expected a value for key marque but "
             "the IPC call used a bytes payload\n");

@@ -1,13 +1,17 @@
 // The real program driven by WebKitWebDriver: the page calls commands through the real bridge,
 // requests without the invoke key are refused, and the built-in calls obey the permission sets.
 import { describe, expect, it } from "vitest";
-import { join } from "node:path";
+import { copyFileSync, mkdirSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { vestrioPourLesTests } from "./outils/vestrio";
 
+const fauxClaude = join(dirname(fileURLToPath(import.meta.url)), "../creation/faux_claude");
 const refus = "Requête refusée : elle ne vient pas de la fenêtre de Vestrio.";
 
 describe("le pont de la vraie fenêtre", () => {
-  const vestrio = vestrioPourLesTests();
+  // The engine tool is our fake (found in the profile's .local/bin), playing a run of a few lines.
+  const vestrio = vestrioPourLesTests({ environnement: { FAUX_CLAUDE_SCENARIO: "lignes" } });
 
   it("sert l'interface embarquée sous notre schéma", async () => {
     expect(await vestrio.driver.getCurrentUrl()).toBe("vestrio://app/index.html");
@@ -68,5 +72,34 @@ describe("le pont de la vraie fenêtre", () => {
       window.__VESTRIO__.invokeOctets("ecrire_upload", new TextEncoder().encode("bonjour").buffer, { marque: "Essai" })
         .then((ok) => fini({ ok }), (ko) => fini({ ko: String(ko) }));`);
     expect(resultat).toEqual({ ko: "nom manquant" });
+  });
+
+  it("fait arriver les lignes d'un lancement du moteur jusqu'à la page, la fin après la dernière", async () => {
+    const bin = join(vestrio.home, ".local/bin");
+    mkdirSync(bin, { recursive: true });
+    copyFileSync(fauxClaude, join(bin, "claude"));
+    const recus = (await vestrio.driver.executeAsyncScript(`
+      const fini = arguments[arguments.length - 1];
+      const recus = [];
+      let run = null;
+      const arrets = ["claude-evt", "claude-err", "claude-fin"].map((nom) =>
+        window.__VESTRIO__.ecouter(nom, (charge) => {
+          recus.push([nom, charge]);
+          if (nom === "claude-fin" && charge.run === run) {
+            arrets.forEach((arreter) => arreter());
+            fini({ run, recus });
+          }
+        }),
+      );
+      window.__VESTRIO__.invoke("lancer", { marque: "acme", message: "Un post", session: null })
+        .then((id) => { run = id; }, (erreur) => fini({ erreur: String(erreur) }));`)) as {
+      run: string;
+      recus: [string, { run: string; ligne: string }][];
+    };
+    expect(recus.run).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    const lignes = (nom: string) => recus.recus.filter(([n, c]) => n === nom && c.run === recus.run).map(([, c]) => c.ligne);
+    expect(lignes("claude-evt")).toEqual(['{"type":"system"}', "CR final", "CR\rdedans", "sans fin de ligne"]);
+    expect(lignes("claude-fin")).toEqual(["3"]);
+    expect(recus.recus.at(-1)?.[0]).toBe("claude-fin");
   });
 });

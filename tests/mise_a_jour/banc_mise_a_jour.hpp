@@ -4,6 +4,7 @@
 // preparer_essai.sh, and a real https server on 127.0.0.1 serving the folder `site`.
 
 #include "outils/environnement.hpp"
+#include "outils/fichiers.hpp"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -17,13 +18,6 @@
 #include <unistd.h>
 
 namespace vestrio::test {
-
-inline std::string lire_fichier_texte(const std::filesystem::path& chemin) {
-  std::ifstream flux(chemin, std::ios::binary);
-  std::ostringstream tampon;
-  tampon << flux.rdbuf();
-  return tampon.str();
-}
 
 inline std::string en_base64(const std::string& texte) {
   std::string sortie(sodium_base64_encoded_len(texte.size(), sodium_base64_VARIANT_ORIGINAL), '\0');

@@ -152,10 +152,10 @@ export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<Ses
  * For the tests of one file or block: the program started before the first test and stopped after the
  * last, each with a home of its own.
  */
-export function vestrioPourLesTests(): SessionVestrio {
+export function vestrioPourLesTests(options: OptionsVestrio = {}): SessionVestrio {
   let session: SessionVestrio | undefined;
   beforeAll(async () => {
-    session = await demarrerVestrio();
+    session = await demarrerVestrio(options);
   });
   afterAll(async () => {
     await session?.arreter();
