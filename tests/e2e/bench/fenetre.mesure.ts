@@ -21,6 +21,7 @@ interface Chiffres {
   laissees: number;
   tache: number;
   processeur: number;
+  images: number;
 }
 
 const ETAPES = [
@@ -47,7 +48,7 @@ async function etape(d: WebDriver, cible: string, attendu: string, apresMs: numb
     console.log(`    écran à ${Math.round(m.ecran)} ms ; arrêts > 50 ms : ${m.arrets.map(([a, b]) => `${Math.round(a)}–${Math.round(b)}`).join(", ")}`);
       for (const q of m.ressources) console.log(`    ${Math.round(q.debut)}–${Math.round(q.fin)} ${q.url}`);
   }
-  return { ecran: m.ecran, requetes: m.requetes.length, reseau, rejeu: r.duree, laissees: r.laissees, tache, processeur };
+  return { ecran: m.ecran, requetes: m.requetes.length, reseau, rejeu: r.duree, laissees: r.laissees, tache, processeur, images: m.imagesParSeconde };
 }
 
 async function ouvrirRecherche(d: WebDriver, page: string): Promise<string> {
@@ -105,7 +106,7 @@ test(`la fenêtre, ${TOURS} tours`, { timeout: TOURS * 180_000 + 120_000 }, asyn
       console.log(`tour ${n}`);
       for (const [nom, c] of tour) {
         console.log(`  ${nom.padEnd(38)} écran ${ms(c.ecran)} ms  requêtes ${String(c.requetes).padStart(3)} en ${ms(c.reseau)} ms, rejouées seules ${ms(c.rejeu)} ms`
-          + `${c.laissees ? ` (${c.laissees} RPC non rejouées)` : ""}  plus longue tâche ${ms(c.tache)} ms  processeur web ${ms(c.processeur)} ms`);
+          + `${c.laissees ? ` (${c.laissees} RPC non rejouées)` : ""}  plus longue tâche ${ms(c.tache)} ms  processeur web ${ms(c.processeur)} ms  images ${ms(c.images)} /s`);
       }
     }
   } finally {
@@ -116,6 +117,6 @@ test(`la fenêtre, ${TOURS} tours`, { timeout: TOURS * 180_000 + 120_000 }, asyn
   for (const nom of ETAPES) {
     const serie = (champ: keyof Chiffres) => resume(tours.map((t) => t.get(nom)![champ]));
     console.log(`${nom.padEnd(38)} ${serie("ecran").padEnd(22)} ${serie("reseau").padEnd(22)} ${serie("rejeu").padEnd(22)} ${serie("tache").padEnd(22)} ${serie("processeur")}`);
-    console.log(`${"".padEnd(38)} requêtes : ${resume(tours.map((t) => t.get(nom)!.requetes))}`);
+    console.log(`${"".padEnd(38)} requêtes : ${resume(tours.map((t) => t.get(nom)!.requetes))}   images par seconde : ${resume(tours.map((t) => t.get(nom)!.images))}`);
   }
 });

@@ -17,6 +17,8 @@ export interface MesurePage {
   /** Long tasks the browser itself reported (empty where it does not report them). */
   tachesLongues: number[];
   requetes: Requete[];
+  /** Frames the page drew per second from the click to the end of the settling time. */
+  imagesParSeconde: number;
   /** The stalls over 50 ms, [start, end] from the click. */
   arrets: [number, number][];
   /** Everything the page fetched meanwhile (its own modules too), from the click. */
@@ -25,7 +27,8 @@ export interface MesurePage {
 
 // Arguments: the XPath of what to click, the XPath of what shows the screen is there, the settling
 // time after it shows. The heartbeat is a chain of 4 ms timers: the largest gap between two beats,
-// less the beat itself, is the longest time the page could not run anything.
+// less the beat itself, is the longest time the page could not run anything. A chain of animation
+// frames counts the frames drawn meanwhile (JavaScript animations move once per frame).
 const SCRIPT_MESURE = `
 const [cible, attendu, apres, fini] = arguments;
 const trouver = (x) => document.evaluate(x, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
@@ -45,10 +48,16 @@ if ((PerformanceObserver.supportedEntryTypes || []).includes("longtask")) {
   observateur = new PerformanceObserver((l) => longues.push(...l.getEntries().map((e) => e.duration)));
   observateur.observe({ type: "longtask" });
 }
+let images = 0;
+const image = () => {
+  images++;
+  if (actif) requestAnimationFrame(image);
+};
 const element = trouver(cible);
 if (!element) { fini({ erreur: "rien à cliquer : " + cible }); return; }
 const debut = performance.now();
 setTimeout(battre, 4);
+requestAnimationFrame(image);
 element.click();
 const limite = debut + 30000;
 const guetter = () => {
@@ -61,7 +70,8 @@ const guetter = () => {
         .filter((r) => r.startTime >= debut)
         .map((r) => ({ url: r.name, debut: r.startTime - debut, fin: r.responseEnd - debut }));
       const requetes = ressources.filter((r) => r.url.includes(":54321/"));
-      fini({ ecran: t - debut, plusLongueTache: pire, tachesLongues: longues, requetes, arrets, ressources });
+      const imagesParSeconde = images / ((performance.now() - debut) / 1000);
+      fini({ ecran: t - debut, plusLongueTache: pire, tachesLongues: longues, requetes, arrets, ressources, imagesParSeconde });
     }, apres);
   } else if (t > limite) {
     fini({ erreur: "l'écran attendu ne vient pas : " + attendu });

@@ -1,6 +1,6 @@
 // The chart card: dated series grouped by bucket, drawn as bars, stacked bars, areas or lines, with
 // the previous period as dashed lines, a legend that hides series and a tooltip per bucket.
-import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import {
   Area, Bar, CartesianGrid, ComposedChart, Line, ResponsiveContainer, Tooltip, XAxis, YAxis,
 } from "recharts";
@@ -65,16 +65,26 @@ function valeursAxe(lignes: Ligne[], series: number, empile: boolean, visibles: 
   return vues;
 }
 
+/** The same object while its content stays the same, so that a parent's new but equal arrays redraw nothing. */
+function useContenuStable<T>(valeur: T): T {
+  const cle = JSON.stringify(valeur);
+  // the key is the content: a new object with the same content keeps the first one
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  return useMemo(() => valeur, [cle]);
+}
+
 export function Graphique({
   type, series, precedente, format = "nombre", regrouper = "auto", hauteur = 240, onPoint, periode, charge = true,
   vide = "Pas de données sur la période",
 }: ProprietesGraphique) {
-  const calcul = useMemo(() => preparerGraphique({ series, precedente, periode, regrouper }), [series, precedente, periode, regrouper]);
+  const entree = useContenuStable({ series, precedente, periode, regrouper });
+  const calcul = useMemo(() => preparerGraphique(entree), [entree]);
   const [dernier, setDernier] = useState<Preparation | null>(null);
   if (calcul?.aDonnees && charge && calcul !== dernier) setDernier(calcul);
   const montre = calcul?.aDonnees ? calcul : !charge ? dernier : null;
 
-  const [caches, setCaches] = useState<Set<number>>(new Set());
+  // The marks animate the first time data appear; once that is over, later changes draw at once.
+  // The end draws the chart once more, with the marks at their values however slowly frames come.
   const [anime, setAnime] = useState(true);
   const aDonnees = Boolean(montre);
   useEffect(() => {
@@ -83,7 +93,20 @@ export function Graphique({
     return () => clearTimeout(t);
   }, [aDonnees, anime]);
 
-  const ordre = useMemo(() => ordrePaletteCourant(), []);
+  const [caches, setCaches] = useState<Set<number>>(new Set());
+  const nombreSeries = series.length;
+  const basculer = useCallback((i: number) => {
+    setCaches((avant) => {
+      const suivant = new Set(avant);
+      if (suivant.has(i)) suivant.delete(i);
+      else if (nombreSeries - [...avant].filter((c) => c < nombreSeries).length > 1) suivant.add(i);
+      return suivant;
+    });
+  }, [nombreSeries]);
+
+  const dernierOnPoint = useRef(onPoint);
+  useEffect(() => { dernierOnPoint.current = onPoint; });
+  const surPoint = useCallback((x: string) => dernierOnPoint.current?.(x), []);
 
   if (!montre) {
     return (
@@ -92,6 +115,29 @@ export function Graphique({
       </div>
     );
   }
+  return (
+    <Trace montre={montre} series={entree.series} precedente={entree.precedente} type={type} format={format} hauteur={hauteur}
+      onPoint={onPoint ? surPoint : undefined} charge={charge} caches={caches} basculer={basculer} anime={anime} />
+  );
+}
+
+interface ProprietesTrace {
+  montre: Preparation;
+  series: Serie[];
+  precedente?: Serie[];
+  type: TypeGraphique;
+  format: FormatChiffre;
+  hauteur: number;
+  onPoint?: (x: string) => void;
+  charge: boolean;
+  caches: Set<number>;
+  basculer: (i: number) => void;
+  anime: boolean;
+}
+
+/** The chart itself, drawn again only when what it shows changes. */
+const Trace = memo(function Trace({ montre, series, precedente, type, format, hauteur, onPoint, charge, caches, basculer, anime }: ProprietesTrace) {
+  const ordre = useMemo(() => ordrePaletteCourant(), []);
 
   const empile = type === "barres-empilees";
   const visibles = montre.valeurs.map((_, i) => !caches.has(i));
@@ -102,14 +148,6 @@ export function Graphique({
   const avecAvant = montre.seauxPrecedents.length > 0;
   const dernierVisible = visibles.lastIndexOf(true);
 
-  const basculer = (i: number) => {
-    setCaches((avant) => {
-      const suivant = new Set(avant);
-      if (suivant.has(i)) suivant.delete(i);
-      else if (visibles.filter(Boolean).length > 1) suivant.add(i);
-      return suivant;
-    });
-  };
 
   const marques = series.map((s, i) => {
     if (!visibles[i]) return null;
@@ -219,4 +257,4 @@ export function Graphique({
       )}
     </div>
   );
-}
+});

@@ -1,10 +1,21 @@
 import "../../tests/fuseauParis";
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { Chiffre, Chiffres } from "./Chiffre";
 import { ChoixPeriode } from "./ChoixPeriode";
 import { Graphique } from "./Carte";
 import type { Periode } from "./periodes";
+
+// Counts the drawings of the chart: each time the card hands the charting library a new tree.
+const dessins = vi.hoisted(() => ({ n: 0 }));
+vi.mock("recharts", async (original) => {
+  const vrai = await original<typeof import("recharts")>();
+  const ResponsiveContainer = (props: Parameters<typeof vrai.ResponsiveContainer>[0]) => {
+    dessins.n += 1;
+    return <vrai.ResponsiveContainer {...props} />;
+  };
+  return { ...vrai, ResponsiveContainer };
+});
 
 afterEach(() => {
   cleanup();
@@ -130,6 +141,23 @@ describe("carte graphique", () => {
     expect(b.getAttribute("aria-pressed")).toBe("true");
     fireEvent.click(a);
     expect(a.getAttribute("aria-pressed")).toBe("true");
+  });
+
+  test("le graphique ne se redessine que quand ce qu'il montre change", () => {
+    vi.useFakeTimers();
+    const carte = (y: number, onPoint: () => void) => (
+      <Graphique type="barres" series={[serie("a", y), serie("b", 1)]} precedente={[serie("a", 1)]} periode={{ ...periode }} onPoint={onPoint} />
+    );
+    const { rerender } = render(carte(3, () => {}));
+    act(() => vi.advanceTimersByTime(1000));
+    const apresMontage = dessins.n;
+    expect(apresMontage).toBeGreaterThan(0);
+    rerender(carte(3, () => {}));
+    expect(dessins.n).toBe(apresMontage);
+    rerender(carte(4, () => {}));
+    expect(dessins.n).toBe(apresMontage + 1);
+    fireEvent.click(screen.getByRole("button", { name: "B" }));
+    expect(dessins.n).toBe(apresMontage + 2);
   });
 
   test("une seule série sans période d'avant n'a pas de légende ; en rechargement les données restent, estompées", () => {
