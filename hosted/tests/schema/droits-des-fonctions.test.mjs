@@ -24,6 +24,8 @@ const APPELABLES = {
   [`argent_tableau(${PERIODE})`]: SIGNE,
   'argent_regler(uuid,jsonb)': SIGNE,
   'prochain_numero(uuid,text)': SIGNE,
+  'recevoir_bon(uuid,jsonb,boolean,jsonb,text)': SIGNE,
+  'achats_marges(uuid,date,date)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,
