@@ -37,11 +37,12 @@ beforeEach(async () => {
   boitesChangees();
 });
 
+const creees: [string, string][] = [];
+
 afterEach(async () => {
   retirerPont();
-  await base.from("bons_commande").delete().eq("entreprise_id", ENTREPRISE);
-  await base.from("produits").delete().eq("entreprise_id", ENTREPRISE);
-  await base.from("contacts").delete().eq("entreprise_id", ENTREPRISE).eq("type", "fournisseur");
+  await base.from("bons_commande").delete().eq("entreprise_id", ENTREPRISE).eq("statut", "brouillon");
+  for (const [table, id] of creees.splice(0).reverse()) await base.from(table).delete().eq("id", id);
   viderCache();
 });
 
@@ -53,6 +54,7 @@ afterAll(async () => {
 async function inserer(table: string, ligne: Record<string, unknown>): Promise<string> {
   const { data, error } = await base.from(table).insert({ entreprise_id: ENTREPRISE, ...ligne }).select("id").single();
   if (error) throw error;
+  creees.push([table, data.id as string]);
   return data.id as string;
 }
 

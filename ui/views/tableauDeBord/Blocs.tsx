@@ -413,19 +413,20 @@ function Taches({ bloc }: ProprietesBloc) {
 
 function Mails({ bloc }: ProprietesBloc) {
   const { aller } = useContexte();
-  const { boites } = useBoitesMail();
+  const reponse = useBoitesMail().boites;
+  const boites = reponse === undefined ? undefined : Array.isArray(reponse) ? reponse : [];
   const [mails, setMails] = useState<MailRecu[] | null>(null);
   useEffect(() => {
     if (!boites?.length) return;
     let actif = true;
-    const charger = () => void receptionCommune(boites).then((r) => actif && setMails(r.liste), () => actif && setMails([]));
+    const charger = () => void receptionCommune(boites).then((r) => actif && setMails(Array.isArray(r?.liste) ? r.liste : []), () => actif && setMails([]));
     charger();
     const minuterie = setInterval(charger, 120_000);
     return () => {
       actif = false;
       clearInterval(minuterie);
     };
-  }, [boites]);
+  }, [reponse]); // eslint-disable-line react-hooks/exhaustive-deps
   const nonLus = (mails ?? []).filter((m) => !m.lu).length;
   return (
     <CarteBloc bloc={bloc} compte={nonLus > 0 && <Badge ton="accent">{`${nonLus} ${nonLus > 1 ? "non lus" : "non lu"}`}</Badge>}
