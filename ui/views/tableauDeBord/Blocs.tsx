@@ -32,9 +32,10 @@ function Rangs({ children }: { children: ReactNode }) {
   return <ul className={styles.rangs}>{children}</ul>;
 }
 
-function Rang({ titre, sous, droite, onClick }: { titre: ReactNode; sous?: ReactNode; droite?: ReactNode; onClick?: () => void }) {
+function Rang({ avant, titre, sous, droite, onClick }: { avant?: ReactNode; titre: ReactNode; sous?: ReactNode; droite?: ReactNode; onClick?: () => void }) {
   const contenu = (
     <>
+      {avant}
       <span className={styles.rangTextes}><strong>{titre}</strong>{sous && <span className="doux">{sous}</span>}</span>
       {droite && <span className={styles.rangDroite}>{droite}</span>}
     </>
@@ -249,7 +250,7 @@ function AFaire({ bloc }: ProprietesBloc) {
   return (
     <CarteBloc bloc={bloc} titre="À faire" compte={items.length > 0 && <Badge>{items.length}</Badge>}>
       {items.length === 0 ? <Vide icone="check" titre="Rien d'urgent" texte="Pas de retard, rien à valider." /> : (
-        <Rangs>{items.slice(0, MAX).map((i) => <Rang key={i.cle} titre={<>{i.badge} {i.titre}</>} sous={i.sous} onClick={i.onClick} />)}</Rangs>
+        <Rangs>{items.slice(0, MAX).map((i) => <Rang key={i.cle} avant={i.badge} titre={i.titre} sous={i.sous} onClick={i.onClick} />)}</Rangs>
       )}
     </CarteBloc>
   );
