@@ -60,7 +60,7 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
       }
     >
       <div className={styles.pile}>
-        <div className={styles["tete-fiche"]}>
+        <div className={styles.teteFiche}>
           <div>
             <h3>{bon.fournisseur_nom || "Fournisseur à choisir"}</h3>
             <span className="doux">{[`du ${dateCourte(bon.date)}`, bon.fournisseur_email].filter(Boolean).join(" · ")}</span>
@@ -89,7 +89,7 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
           </Carte>
         )}
         <Carte titre="Articles">
-          <ul className={styles["lignes-fiche"]}>
+          <ul className={styles.lignesFiche}>
             {bon.lignes.map((l, i) => {
               const q = lireNombre(l.quantite);
               const r = lireNombre(l.recu);
@@ -131,7 +131,7 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
         </Carte>
         {bon.receptions && bon.receptions.length > 0 && (
           <Carte titre="Réceptions">
-            <ul className={styles["lignes-fiche"]}>
+            <ul className={styles.lignesFiche}>
               {[...bon.receptions].reverse().map((r, k) => {
                 const n = r.lignes.reduce((t, x) => t + x.q, 0);
                 const titre = n === 0 ? "Commande close" : `${n > 1 ? `${nombre2(n)} articles reçus` : `${nombre2(n)} article reçu`}${r.clore ? " · commande close" : ""}`;

@@ -38,7 +38,7 @@ export function FicheFournisseur({ fournisseur, achats, dialogues, onFermer }: {
     <Tiroir titre={nomFournisseur(fournisseur)} onFermer={onFermer}
       actions={<MenuActions items={[{ nom: "Voir dans Contacts", icone: "contacts", action: () => aller("contacts") }]} />}>
       <div className={styles.pile}>
-        <div className={styles["tete-fiche"]}>
+        <div className={styles.teteFiche}>
           <div>
             <h3>{nomFournisseur(fournisseur)}</h3>
             <span className="doux">
@@ -57,7 +57,7 @@ export function FicheFournisseur({ fournisseur, achats, dialogues, onFermer }: {
         </Carte>
         <Carte titre="Commandes" actions={bons.length > 8 && <span className="doux">{texteCompte(bons.length, "bon")}</span>}>
           {bons.length === 0 ? <p className="doux">Aucune commande pour l'instant.</p> : (
-            <ul className={styles["lignes-fiche"]}>
+            <ul className={styles.lignesFiche}>
               {bons.slice(0, 8).map((b) => {
                 const badge = badgeBon(b);
                 return (

@@ -87,7 +87,7 @@ export function ListeBons({ achats, dialogues }: { achats: Achats; dialogues: Di
                     const estime = g.produits.reduce((t, x) => t + x.quantite * lireNombre(x.produit.cout_ht), 0);
                     return (
                       <li key={g.fournisseur?.id ?? "sans"} className={styles.groupe}>
-                        <span className={styles["groupe-textes"]}>
+                        <span className={styles.groupeTextes}>
                           <strong>{g.fournisseur ? nomFournisseur(g.fournisseur) : "Sans fournisseur attitré"}</strong>
                           <span title={g.produits.map((x) => `${x.produit.nom} : ${lireNombre(x.produit.stock)} en stock, seuil ${lireNombre(x.produit.seuil_alerte)}`).join("\n")}>
                             {g.produits.map((x) => `${x.quantite} × ${x.produit.nom}`).join(" · ")}
