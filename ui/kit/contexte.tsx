@@ -50,6 +50,8 @@ export interface Contexte {
   applis: unknown[];
   ouvrirAppli: (id: string) => void;
   badges: Record<string, number>;
+  /** Whether the member may see a page of the open firm (its module and rights). */
+  voit: (page: string) => boolean;
 }
 
 const rien = () => {};
@@ -72,6 +74,7 @@ export const CONTEXTE_VIDE: Contexte = {
   applis: [],
   ouvrirAppli: rien,
   badges: {},
+  voit: () => true,
 };
 
 export const ContexteApp = createContext<Contexte>(CONTEXTE_VIDE);

@@ -47,7 +47,7 @@ export interface DocumentPdf {
   livraison_date?: string | null;
 }
 
-type Rvb = [number, number, number];
+export type Rvb = [number, number, number];
 const NOIR: Rvb = [20, 20, 20];
 const GRIS: Rvb = [90, 90, 90];
 const HAUT_PAGE = 20;
@@ -67,7 +67,7 @@ export function nomLegal(e: EntreprisePdf): string {
   return e.raison_sociale || e.nom || "";
 }
 
-function texte(doc: jsPDF, contenu: string | string[], x: number, y: number, taille: number, couleur: Rvb, gras = false, options?: object) {
+export function texte(doc: jsPDF, contenu: string | string[], x: number, y: number, taille: number, couleur: Rvb, gras = false, options?: object) {
   doc.setFont(POLICE, gras ? "bold" : "normal");
   doc.setFontSize(taille);
   doc.setTextColor(...couleur);

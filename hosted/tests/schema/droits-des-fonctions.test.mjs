@@ -28,6 +28,8 @@ const APPELABLES = {
   'caisse_annuler(uuid,text,text)': SIGNE,
   'caisse_cloturer(uuid,numeric,numeric,numeric,text)': SIGNE,
   'caisse_verifier(uuid)': SIGNE,
+  'recevoir_bon(uuid,jsonb,boolean,jsonb,text)': SIGNE,
+  'achats_marges(uuid,date,date)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,

@@ -74,7 +74,8 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
       if (a) ouvrir(a);
     },
     badges,
-  }), [ctx, aller, creer, intention, applis, ouvrir, badges]);
+    voit: visible,
+  }), [ctx, aller, creer, intention, applis, ouvrir, badges, visible]);
 
   // once, when the screen first shows: a re-read of the firm's row must not send the user back to the address's page
   const allerAuDebut = useRef(aller);
