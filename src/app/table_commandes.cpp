@@ -7,6 +7,8 @@
 #include "lib/journal_erreur.hpp"
 #include "lib/maintenant.hpp"
 #include "mail/commandes_mail.hpp"
+#include "sauvegarde/sauvegardes_locales.hpp"
+#include "sauvegarde/sessions_sauvegarde.hpp"
 
 #include <array>
 #include <vector>
@@ -68,16 +70,16 @@ std::vector<Commande> construire_table() {
       {"claude_connexion", S, ICI, lier(indisponible, EtatPartage{}, Application{})},
       {"claude_installer", A, ICI, lier(indisponible)},
       {"installer_outils", A, ICI, lier(indisponible)},
-      {"sauvegarde_texte", A, ICI, lier(indisponible, Texte{"id"}, Texte{"nom"}, Texte{"contenu"})},
-      {"sauvegarde_ouvrir", A, ICI, lier(indisponible, Texte{"slug"}, Texte{"nom"}, TexteOptionnel{"chemin"})},
-      {"sauvegarde_fermer", A, ICI, lier(indisponible, Texte{"id"})},
-      {"sauvegarde_ranger", S, ICI, lier(indisponible, Texte{"slug"}, Texte{"prefixe"}, U64{"garder"})},
+      {"sauvegarde_texte", A, ICI, lier(sauvegarde_texte, Texte{"id"}, Texte{"nom"}, Texte{"contenu"})},
+      {"sauvegarde_ouvrir", A, ICI, lier(sauvegarde_ouvrir, Texte{"slug"}, Texte{"nom"}, TexteOptionnel{"chemin"})},
+      {"sauvegarde_fermer", A, ICI, lier(sauvegarde_fermer, Texte{"id"})},
+      {"sauvegarde_ranger", S, ICI, lier(sauvegarde_ranger, Texte{"slug"}, Texte{"prefixe"}, U64{"garder"})},
       {"claude_deconnexion", A, ICI, lier(indisponible)},
-      {"sauvegarde_dossier", S, ICI, lier(indisponible, Texte{"slug"})},
+      {"sauvegarde_dossier", S, ICI, lier(sauvegarde_dossier, Texte{"slug"})},
       {"sauvegarde_ajouter", A, ICI,
-       lier(indisponible, CorpsOctets{}, Entete{"id"}, Entete{"nom"}, EnteteOptionnel{"compresser"})},
-      {"sauvegarde_annuler", A, ICI, lier(indisponible, Texte{"id"})},
-      {"sauvegardes_locales", S, ICI, lier(indisponible, Texte{"slug"})},
+       lier(sauvegarde_ajouter, CorpsOctets{}, Entete{"id"}, Entete{"nom"}, EnteteOptionnel{"compresser"})},
+      {"sauvegarde_annuler", A, ICI, lier(sauvegarde_annuler, Texte{"id"})},
+      {"sauvegardes_locales", S, ICI, lier(sauvegardes_locales, Texte{"slug"})},
   };
 }
 
