@@ -1,7 +1,8 @@
 """Reads a zip archive with Python's own reader and prints what it holds as JSON.
 
 For each entry, in directory order: name, method, sizes, CRC as stored and as recomputed from the
-inflated bytes, SHA-256 of those bytes, the stored date and time, whether the name is flagged UTF-8.
+inflated bytes, SHA-256 of those bytes, the stored date and time, whether the name is flagged UTF-8, and the text of .csv, .json and .txt
+entries.
 Also the archive's own checks: testzip's first bad entry (null when all are good) and whether the
 end records are the ZIP64 ones.
 """
@@ -40,6 +41,7 @@ def main():
                 "date": list(info.date_time),
                 "utf8": bool(info.flag_bits & 0x800),
                 "zip64": info.extra[:2] == b"\x01\x00",
+                "texte": donnees.decode("utf-8", "replace") if info.filename.endswith((".csv", ".json", ".txt")) else None,
             })
         print(json.dumps({"mauvaise": mauvaise, "zip64_fin": fin_zip64(chemin), "commentaire": archive.comment.decode(),
                           "entrees": entrees}))

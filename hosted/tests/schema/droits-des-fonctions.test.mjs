@@ -24,6 +24,8 @@ const APPELABLES = {
   [`argent_tableau(${PERIODE})`]: SIGNE,
   'argent_regler(uuid,jsonb)': SIGNE,
   'prochain_numero(uuid,text)': SIGNE,
+  'sauvegarde_tables(uuid)': SIGNE,
+  'sauvegarde_fichiers(uuid)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,
