@@ -1,10 +1,12 @@
 // The backup page: the whole firm in one zip archive, the history of archives made, the archives
-// kept on this computer and the weekly copy. Also the background worker of the weekly copy.
+// kept on this computer, the weekly copy and the export of one customer's data. Also the background worker of the weekly copy.
 import { useCallback, useEffect, useState } from "react";
 import { commandesNatives, texteErreur, useLignes, type SauvegardeLocale } from "../donnees";
 import { dansLeBureau } from "../plateforme/pont";
 import { Badge, Bouton, Carte, LigneStats, Page, Tableau, Vide, toast, useContexte, useNomMembre, type Colonne } from "../kit";
+import type { Contact } from "../donnees/lignes";
 import { Avancement } from "./sauvegarde/Avancement";
+import { ChoixClientExport } from "./sauvegarde/ChoixClientExport";
 import { activerCopie, copieActivee, copieAutomatique, copieMaintenant, DELAI_PREMIERE, INTERVALLE_AUTO, PREFIXE_AUTO } from "./sauvegarde/copieAuto";
 import { nomSauvegarde, tailleLisible } from "./sauvegarde/regles";
 import { choisirEmplacement, sauvegardePrete, sauvegarderTout, type EntrepriseSauvegardee, type Progres } from "./sauvegarde/sauvegarder";
@@ -153,6 +155,8 @@ export default function Sauvegarde() {
   const { locales, dossier, relire } = useLocales(entreprise?.slug);
   const [actif, setActif] = useState(false);
   const [progres, setProgres] = useState<{ titre: string; p: Progres } | null>(null);
+  const [choixClient, setChoixClient] = useState(false);
+  const { lignes: contacts } = useLignes<Contact>("contacts", admin ? entreprise?.id : null, { ordre: "nom", limite: 10_000 });
   const { lignes: historique } = useLignes<LigneHistorique>("sauvegardes", admin ? entreprise?.id : null, { ordre: "created_at", desc: true, limite: 500 });
   useEffect(() => setActif(entreprise ? copieActivee(entreprise.id) : false), [entreprise]);
 
@@ -242,7 +246,15 @@ export default function Sauvegarde() {
           basculer={(oui) => void basculer(oui)}
         />
       </div>
+      <Carte titre="Données d'un client (RGPD)" actions={<Bouton icone="contacts" onClick={() => setChoixClient(true)}>Choisir un client</Bouton>}>
+        <p className="doux">
+          Un client peut demander toutes les données que tu as sur lui : réponds dans le mois, gratuitement. L'export rassemble sa
+          fiche, ses factures, rendez-vous, achats, fidélité, notes et documents, en CSV et en JSON. Le bouton est aussi sur chaque
+          fiche client.
+        </p>
+      </Carte>
       <Historique lignes={historique} />
+      {choixClient && <ChoixClientExport contacts={contacts} onFermer={() => setChoixClient(false)} />}
       {progres && <Avancement titre={progres.titre} p={progres.p} />}
     </Page>
   );

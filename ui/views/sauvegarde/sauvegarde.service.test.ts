@@ -1,16 +1,26 @@
 // The full backup against the local stand-in of the hosted service: every table of the firm read
 // whole, its stored files, the complete JSON and the read-me, in that order; the archive made in
 // the browser is checked by unzip and Python's reader, the desktop one through its session calls.
-import { afterAll, afterEach, beforeEach, describe, expect, inject, test, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test, vi } from "vitest";
 import { base } from "../../donnees/base";
 import { SEAU } from "../../donnees/constantes";
 import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
+import { creerEntreprisePropre } from "../../tests/entreprisePropre";
 import { lireZip } from "../../tests/zipPython";
 import { lireTable, sauvegarderTout, type EntrepriseSauvegardee } from "./sauvegarder";
 
-const { entreprise: FIRME, admin, membre } = inject("service");
-const ENTREPRISE: EntrepriseSauvegardee = { id: FIRME, nom: "Essai", slug: "essai" };
-const OBJETS = [`${FIRME}/factures/F-001.pdf`, `${FIRME}/notes/lisez.txt`];
+const { admin, membre } = inject("service");
+let FIRME = "";
+let ENTREPRISE: EntrepriseSauvegardee;
+let OBJETS: string[] = [];
+let retirer = async () => {};
+
+beforeAll(async () => {
+  const propre = await creerEntreprisePropre("Essai sauvegarde");
+  ({ id: FIRME, retirer } = propre);
+  ENTREPRISE = { id: propre.id, nom: propre.nom, slug: propre.slug };
+  OBJETS = [`${FIRME}/factures/F-001.pdf`, `${FIRME}/notes/lisez.txt`];
+});
 
 async function connecter(qui: { email: string; motDePasse: string }) {
   const { error } = await base.auth.signInWithPassword({ email: qui.email, password: qui.motDePasse });
@@ -54,6 +64,7 @@ afterEach(async () => {
 afterAll(async () => {
   await base.removeAllChannels();
   await base.auth.signOut();
+  await retirer();
 });
 
 describe("sauvegarde complète", () => {
@@ -101,7 +112,7 @@ describe("sauvegarde complète", () => {
       return null;
     });
     await sauvegarderTout(ENTREPRISE, { chemin: "/d/Vestrio-essai.zip" });
-    expect(pont.appelsDe("sauvegarde_ouvrir")[0].args).toMatchObject({ slug: "essai", chemin: "/d/Vestrio-essai.zip" });
+    expect(pont.appelsDe("sauvegarde_ouvrir")[0].args).toMatchObject({ slug: ENTREPRISE.slug, chemin: "/d/Vestrio-essai.zip" });
     expect(pont.appelsDe("sauvegarde_ajouter").map((a) => [decodeURIComponent(a.entetes?.nom ?? ""), a.entetes?.compresser])).toEqual([
       ["fichiers/factures/F-001.pdf", "0"],
       ["fichiers/notes/lisez.txt", "1"],
