@@ -143,11 +143,9 @@ describe("sauvegarde complète", () => {
   });
 
   test("une table de 5 000 lignes est lue jusqu'au bout, sans doublon", async () => {
-    for (let i = 0; i < 5; i++) {
-      const lot = Array.from({ length: 1000 }, (_, j) => ({ entreprise_id: FIRME, nom: `Client ${i * 1000 + j}` }));
-      const { error } = await base.from("contacts").insert(lot);
-      if (error) throw error;
-    }
+    const lot = Array.from({ length: 5000 }, (_, i) => ({ entreprise_id: FIRME, nom: `Client ${i}` }));
+    const { error } = await base.from("contacts").insert(lot);
+    if (error) throw error;
     const lignes = await lireTable("contacts", (q) => q.eq("entreprise_id", FIRME));
     expect(lignes).toHaveLength(5002);
     expect(new Set(lignes.map((l) => l.id)).size).toBe(5002);
