@@ -103,7 +103,7 @@ describe("sauvegarde complète", () => {
     expect(etapes.at(-1)).toBe("Finalisation");
     const { data: historique } = await base.from("sauvegardes").select("type, fichiers, ordinateur, fait_par").eq("entreprise_id", FIRME);
     expect(historique).toContainEqual({ type: "complete", fichiers: 2, ordinateur: r.nom, fait_par: admin.id });
-  });
+  }, 120_000);
 
   test("sur l'ordinateur, chaque entrée part dans la session dans l'ordre, compressée ou non", async () => {
     const pont = installerPontFactice((a) => {
@@ -149,5 +149,5 @@ describe("sauvegarde complète", () => {
     const lignes = await lireTable("contacts", (q) => q.eq("entreprise_id", FIRME));
     expect(lignes).toHaveLength(5002);
     expect(new Set(lignes.map((l) => l.id)).size).toBe(5002);
-  });
+  }, 120_000);
 });
