@@ -9,6 +9,8 @@
 #include "lib/journal_erreur.hpp"
 #include "lib/maintenant.hpp"
 #include "mail/commandes_mail.hpp"
+#include "sauvegarde/sauvegardes_locales.hpp"
+#include "sauvegarde/sessions_sauvegarde.hpp"
 
 #include <array>
 #include <vector>
@@ -70,16 +72,16 @@ std::vector<Commande> construire_table() {
       {"claude_connexion", kS, kIci, lier(claude_connexion, EtatPartage{}, Application{})},
       {"claude_installer", kA, kIci, lier(claude_installer)},
       {"installer_outils", kA, kIci, lier(installer_outils)},
-      {"sauvegarde_texte", kA, kIci, lier(indisponible, Texte{"id"}, Texte{"nom"}, Texte{"contenu"})},
-      {"sauvegarde_ouvrir", kA, kIci, lier(indisponible, Texte{"slug"}, Texte{"nom"}, TexteOptionnel{"chemin"})},
-      {"sauvegarde_fermer", kA, kIci, lier(indisponible, Texte{"id"})},
-      {"sauvegarde_ranger", kS, kIci, lier(indisponible, Texte{"slug"}, Texte{"prefixe"}, U64{"garder"})},
+      {"sauvegarde_texte", kA, kIci, lier(sauvegarde_texte, Texte{"id"}, Texte{"nom"}, Texte{"contenu"})},
+      {"sauvegarde_ouvrir", kA, kIci, lier(sauvegarde_ouvrir, Texte{"slug"}, Texte{"nom"}, TexteOptionnel{"chemin"})},
+      {"sauvegarde_fermer", kA, kIci, lier(sauvegarde_fermer, Texte{"id"})},
+      {"sauvegarde_ranger", kS, kIci, lier(sauvegarde_ranger, Texte{"slug"}, Texte{"prefixe"}, U64{"garder"})},
       {"claude_deconnexion", kA, kIci, lier(claude_deconnexion)},
-      {"sauvegarde_dossier", kS, kIci, lier(indisponible, Texte{"slug"})},
+      {"sauvegarde_dossier", kS, kIci, lier(sauvegarde_dossier, Texte{"slug"})},
       {"sauvegarde_ajouter", kA, kIci,
-       lier(indisponible, CorpsOctets{}, Entete{"id"}, Entete{"nom"}, EnteteOptionnel{"compresser"})},
-      {"sauvegarde_annuler", kA, kIci, lier(indisponible, Texte{"id"})},
-      {"sauvegardes_locales", kS, kIci, lier(indisponible, Texte{"slug"})},
+       lier(sauvegarde_ajouter, CorpsOctets{}, Entete{"id"}, Entete{"nom"}, EnteteOptionnel{"compresser"})},
+      {"sauvegarde_annuler", kA, kIci, lier(sauvegarde_annuler, Texte{"id"})},
+      {"sauvegardes_locales", kS, kIci, lier(sauvegardes_locales, Texte{"slug"})},
   };
 }
 

@@ -369,8 +369,8 @@ TEST_F(Aiguillage, EntetesDesCommandesAOctets) {
       {"ecrire_upload", {{"Marque", "m"}, {"NOM", "."}}, "erreur Nom de fichier invalide"},
       {"sauvegarde_ajouter", {}, "erreur id manquant"},
       {"sauvegarde_ajouter", {{"id", "i"}}, "erreur nom manquant"},
-      {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}}, kIndisponible},
-      {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}, {"compresser", "\x01"}}, kIndisponible},
+      {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}}, "erreur Sauvegarde introuvable"},
+      {"sauvegarde_ajouter", {{"id", "i"}, {"nom", "n"}, {"compresser", "\x01"}}, "erreur Sauvegarde introuvable"},
   };
   for (const auto& [commande, entetes, attendu] : cas) {
     EXPECT_EQ(appeler(commande, octets, entetes).texte(), attendu) << commande << " " << entetes.size();

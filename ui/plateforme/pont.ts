@@ -22,6 +22,11 @@ function pont(): PontVestrio {
   return p;
 }
 
+/** True inside the desktop shell, whose bridge carries the native commands. */
+export function dansLeBureau(): boolean {
+  return Boolean(window.__VESTRIO__);
+}
+
 /** Calls a command with JSON named arguments; rejects with the command's error text. */
 export function appeler(nom: string, args?: object): Promise<unknown> {
   try {

@@ -30,6 +30,8 @@ const APPELABLES = {
   'caisse_verifier(uuid)': SIGNE,
   'recevoir_bon(uuid,jsonb,boolean,jsonb,text)': SIGNE,
   'achats_marges(uuid,date,date)': SIGNE,
+  'sauvegarde_tables(uuid)': SIGNE,
+  'sauvegarde_fichiers(uuid)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,

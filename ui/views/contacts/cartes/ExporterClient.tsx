@@ -1,29 +1,31 @@
 // The button that exports one customer's data, for the firm's admins only.
 import { useState } from "react";
-import { Bouton, Modale, toast, useContexte } from "../../../kit";
-import { commandesNatives, texteErreur } from "../../../donnees";
-import { exporterClient, nomArchiveClient, nomPersonne } from "./exportClient";
+import { Bouton, toast, useContexte } from "../../../kit";
+import { texteErreur } from "../../../donnees";
 import type { Contact } from "../../../donnees/lignes";
+import { Avancement } from "../../sauvegarde/Avancement";
+import { choisirEmplacement, sauvegardePrete, type EntrepriseSauvegardee, type Progres } from "../../sauvegarde/sauvegarder";
+import { exporterClient, nomArchiveClient, nomPersonne } from "./exportClient";
 
-export function ExporterClient({ contact, taille }: { contact: Contact; taille?: "petit" | "grand" | "large" }) {
+export function ExporterClient({ contact, taille, variante = "normal" }: {
+  contact: Contact; taille?: "petit" | "grand" | "large"; variante?: "normal" | "principal" | "discret";
+}) {
   const { admin, entreprise } = useContexte();
-  const [etape, setEtape] = useState<string | null>(null);
+  const [progres, setProgres] = useState<Progres | null>(null);
   if (!admin || !entreprise) return null;
   const personne = nomPersonne(contact);
+  const firme = entreprise as EntrepriseSauvegardee;
 
   const exporter = async () => {
     try {
-      const chemin = await commandesNatives.systeme.enregistrer({
-        defaultPath: nomArchiveClient(contact),
-        filters: [{ name: "Archive ZIP", extensions: ["zip"] }],
-      });
-      if (!chemin) return;
-      setEtape("Préparation");
-      await exporterClient(contact, entreprise, chemin, setEtape);
+      const chemin = await choisirEmplacement(firme, nomArchiveClient(contact));
+      if (chemin === false) return;
+      setProgres({ etape: "Préparation", fait: 0, total: 1 });
+      sauvegardePrete(await exporterClient(firme, contact, { chemin, progres: setProgres }));
     } catch (e) {
       toast(texteErreur(e));
     } finally {
-      setEtape(null);
+      setProgres(null);
     }
   };
 
@@ -32,17 +34,14 @@ export function ExporterClient({ contact, taille }: { contact: Contact; taille?:
       <Bouton
         icone="telecharger"
         taille={taille}
-        disabled={etape !== null}
+        variante={variante}
+        disabled={progres !== null}
         title={`Toutes les données de ${personne} (droit d'accès RGPD) : CSV, JSON et documents`}
         onClick={() => void exporter()}
       >
         Exporter ses données
       </Bouton>
-      {etape !== null && (
-        <Modale titre={`Données de ${personne}`} onFermer={() => {}}>
-          <p className="doux">{etape}</p>
-        </Modale>
-      )}
+      {progres && <Avancement titre={`Données de ${personne}`} p={progres} />}
     </>
   );
 }

@@ -1,0 +1,153 @@
+// The full backup against the local stand-in of the hosted service: every table of the firm read
+// whole, its stored files, the complete JSON and the read-me, in that order; the archive made in
+// the browser is checked by unzip and Python's reader, the desktop one through its session calls.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test, vi } from "vitest";
+import { base } from "../../donnees/base";
+import { SEAU } from "../../donnees/constantes";
+import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
+import { creerEntreprisePropre } from "../../tests/entreprisePropre";
+import { lireZip } from "../../tests/zipPython";
+import { lireTable, sauvegarderTout, type EntrepriseSauvegardee } from "./sauvegarder";
+
+const { admin, membre } = inject("service");
+let FIRME = "";
+let ENTREPRISE: EntrepriseSauvegardee;
+let OBJETS: string[] = [];
+let retirer = async () => {};
+
+beforeAll(async () => {
+  const propre = await creerEntreprisePropre("Essai sauvegarde");
+  ({ id: FIRME, retirer } = propre);
+  ENTREPRISE = { id: propre.id, nom: propre.nom, slug: propre.slug };
+  OBJETS = [`${FIRME}/factures/F-001.pdf`, `${FIRME}/notes/lisez.txt`];
+});
+
+async function connecter(qui: { email: string; motDePasse: string }) {
+  const { error } = await base.auth.signInWithPassword({ email: qui.email, password: qui.motDePasse });
+  if (error) throw error;
+}
+
+/** The bytes of the archive the browser writer hands to its download link. */
+function capturerTelechargement() {
+  const blobs: Blob[] = [];
+  vi.spyOn(URL, "createObjectURL").mockImplementation((b) => {
+    blobs.push(b as Blob);
+    return "blob:essai";
+  });
+  vi.spyOn(URL, "revokeObjectURL").mockImplementation(() => {});
+  vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => {});
+  return async () => new Uint8Array(await blobs[0].arrayBuffer());
+}
+
+beforeEach(async () => {
+  await connecter(admin);
+  await base.from("contacts").insert([
+    { entreprise_id: FIRME, nom: "Zoé Martin", email: "zoe@ex.fr", telephone: "0601020304" },
+    { entreprise_id: FIRME, nom: "Léon ; \"Dupont\"", email: "leon@ex.fr" },
+  ]);
+  const { error } = await base.from("produits").insert({ entreprise_id: FIRME, nom: "Savon", prix_ht: 12.5 });
+  if (error) throw error;
+  for (const [i, o] of OBJETS.entries()) {
+    const { error } = await base.storage.from(SEAU).upload(o, new TextEncoder().encode(`contenu ${i} `.repeat(50)), { upsert: true });
+    if (error) throw error;
+  }
+});
+
+afterEach(async () => {
+  vi.restoreAllMocks();
+  retirerPont();
+  await connecter(admin);
+  await base.storage.from(SEAU).remove(OBJETS);
+  for (const table of ["contacts", "produits", "journal"]) await base.from(table).delete().eq("entreprise_id", FIRME);
+});
+
+afterAll(async () => {
+  await base.removeAllChannels();
+  await base.auth.signOut();
+  await retirer();
+});
+
+describe("sauvegarde complète", () => {
+  test("l'archive du navigateur tient toutes les données, lue par unzip et Python", async () => {
+    const octets = capturerTelechargement();
+    const etapes: string[] = [];
+    const r = await sauvegarderTout(ENTREPRISE, { progres: (p) => etapes.push(p.etape) });
+    const lu = lireZip(await octets());
+    expect(lu.unzip, lu.sortieUnzip).toBe(0);
+    expect(lu.mauvaise).toBeNull();
+    const noms = lu.entrees.map((e) => e.nom);
+    expect(noms[0]).toBe("tableaux/entreprise.csv");
+    expect(noms.slice(-4)).toEqual(["donnees-completes.json", "fichiers/factures/F-001.pdf", "fichiers/notes/lisez.txt", "LISEZ-MOI.txt"]);
+    expect(noms).toContain("tableaux/contacts.csv");
+    expect(noms).toContain("tableaux/produits.csv");
+    expect(noms.indexOf("tableaux/contacts.csv")).toBeLessThan(noms.indexOf("tableaux/produits.csv"));
+    expect(noms).toContain("tableaux/profils_equipe.csv");
+    expect(noms).not.toContain("tableaux/taches.csv");
+    expect(lu.entrees.every((e) => e.crc === e.crc_calcule)).toBe(true);
+
+    const texte = (nom: string) => lu.entrees.find((e) => e.nom === nom)?.texte ?? "";
+    const complet = JSON.parse(texte("donnees-completes.json"));
+    expect(complet.format).toBe("vestrio-sauvegarde");
+    expect(complet.entreprise.id).toBe(FIRME);
+    expect(complet.tables.contacts.map((c: { nom: string }) => c.nom).sort()).toEqual(["Léon ; \"Dupont\"", "Zoé Martin"]);
+    expect(complet.tables.taches).toEqual([]);
+    expect(complet.tables.profils_equipe.map((p: { nom: string }) => p.nom).sort()).toEqual(["Camille", "Lucas"]);
+    expect(texte("tableaux/contacts.csv")).toContain('"Léon ; ""Dupont"""');
+    expect(texte("tableaux/produits.csv")).toContain('"12,5"');
+    expect(lu.entrees.find((e) => e.nom === "fichiers/notes/lisez.txt")?.texte).toBe("contenu 1 ".repeat(50));
+    expect(texte("LISEZ-MOI.txt")).toContain("Tous les fichiers envoyés dans Vestrio : 2 fichiers (1000 o)");
+
+    expect(r).toMatchObject({ chemin: null, fichiers: 2, manquants: [] });
+    expect(r.tables).toBeGreaterThanOrEqual(3);
+    expect(etapes[0]).toBe("Liste des données");
+    expect(etapes.at(-1)).toBe("Finalisation");
+    const { data: historique } = await base.from("sauvegardes").select("type, fichiers, ordinateur, fait_par").eq("entreprise_id", FIRME);
+    expect(historique).toContainEqual({ type: "complete", fichiers: 2, ordinateur: r.nom, fait_par: admin.id });
+  }, 120_000);
+
+  test("sur l'ordinateur, chaque entrée part dans la session dans l'ordre, compressée ou non", async () => {
+    const pont = installerPontFactice((a) => {
+      if (a.nom === "sauvegarde_ouvrir") return "s1";
+      if (a.nom === "sauvegarde_fermer") return { chemin: "/d/Vestrio-essai.zip", nom: "Vestrio-essai.zip", taille: 4096 };
+      return null;
+    });
+    await sauvegarderTout(ENTREPRISE, { chemin: "/d/Vestrio-essai.zip" });
+    expect(pont.appelsDe("sauvegarde_ouvrir")[0].args).toMatchObject({ slug: ENTREPRISE.slug, chemin: "/d/Vestrio-essai.zip" });
+    expect(pont.appelsDe("sauvegarde_ajouter").map((a) => [decodeURIComponent(a.entetes?.nom ?? ""), a.entetes?.compresser])).toEqual([
+      ["fichiers/factures/F-001.pdf", "0"],
+      ["fichiers/notes/lisez.txt", "1"],
+    ]);
+    expect(pont.appels.map((a) => a.nom).at(-1)).toBe("sauvegarde_fermer");
+    expect(pont.appelsDe("sauvegarde_annuler")).toHaveLength(0);
+  });
+
+  test("une écriture qui échoue annule la session et n'écrit pas d'historique", async () => {
+    const faites = async () => (await base.from("sauvegardes").select("id").eq("entreprise_id", FIRME)).data?.length;
+    const avant = await faites();
+    const pont = installerPontFactice((a) => {
+      if (a.nom === "sauvegarde_ouvrir") return "s1";
+      if (a.nom === "sauvegarde_texte" && (a.args as { nom: string }).nom === "donnees-completes.json") throw "No space left on device (os error 28)";
+      return null;
+    });
+    await expect(sauvegarderTout(ENTREPRISE, {})).rejects.toBe("No space left on device (os error 28)");
+    expect(pont.appelsDe("sauvegarde_annuler").map((a) => a.args)).toEqual([{ id: "s1" }]);
+    expect(pont.appelsDe("sauvegarde_fermer")).toHaveLength(0);
+    expect(await faites()).toBe(avant);
+  });
+
+  test("un membre qui n'est pas admin est refusé par le service, rien n'est écrit", async () => {
+    await connecter(membre);
+    const pont = installerPontFactice(() => "s1");
+    await expect(sauvegarderTout(ENTREPRISE, {})).rejects.toThrow("La sauvegarde est réservée aux admins de l'entreprise.");
+    expect(pont.appels).toEqual([]);
+  });
+
+  test("une table de 5 000 lignes est lue jusqu'au bout, sans doublon", async () => {
+    const lot = Array.from({ length: 5000 }, (_, i) => ({ entreprise_id: FIRME, nom: `Client ${i}` }));
+    const { error } = await base.from("contacts").insert(lot);
+    if (error) throw error;
+    const lignes = await lireTable("contacts", (q) => q.eq("entreprise_id", FIRME));
+    expect(lignes).toHaveLength(5002);
+    expect(new Set(lignes.map((l) => l.id)).size).toBe(5002);
+  }, 120_000);
+});
