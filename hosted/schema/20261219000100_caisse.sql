@@ -189,7 +189,7 @@ begin
 end
 $$;
 
-alter publication supabase_realtime add table public.caisse_compteurs, public.clotures_caisse;
+alter publication supabase_realtime add table public.clotures_caisse;
 
 -- The VAT detail of amounts including VAT spread over rates: each rate's share of the total, its
 -- VAT taken out of it, rates ascending.

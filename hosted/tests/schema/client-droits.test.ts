@@ -27,7 +27,7 @@ const TABLES: { table: string; lecture: string[] | null; ecriture: string[] | nu
   { table: "documents", lecture: ["documents"], ecriture: ["documents"], ligne: { nom: "Essai" }, patch: { nom: "Changé" } },
   { table: "produits", lecture: ["produits", "caisse", "compta", "rdv"], ecriture: ["produits"], ligne: { nom: "Essai" }, patch: { prix_ht: 10 } },
   { table: "depenses", lecture: ["compta"], ecriture: ["compta"], ligne: { libelle: "Essai" }, patch: { montant_ttc: 12 } },
-  { table: "ventes", lecture: ["compta", "caisse"], ecriture: null, ligne: { source: "caisse", libelle: "Essai" }, patch: { brut: 1 } },
+  { table: "ventes", lecture: ["compta", "caisse"], ecriture: null, ligne: { source: "shopify", libelle: "Essai" }, patch: { brut: 1 } },
   { table: "banque_mouvements", lecture: ["compta"], ecriture: null, ligne: { date: "2026-12-01T00:00:00Z", libelle: "Essai" }, patch: { montant: 1 } },
   { table: "connexions", lecture: null, ecriture: null, ligne: { type: "stripe" }, patch: { etat: "connecte" } },
 ];
