@@ -14,6 +14,8 @@ import { enregistrerBon } from "./ecritures";
 import type { Envoi } from "../../donnees/typesNatifs";
 
 const { entreprise: ENTREPRISE, admin } = inject("service");
+// Writes go through the real stand-in and the PDF is built for real: a busy machine takes its time.
+const ATTENTE = { timeout: 10_000 };
 
 const contexte: Contexte = {
   ...CONTEXTE_VIDE,
@@ -85,7 +87,7 @@ describe("page Achats", () => {
     await base.from("mouvements_stock").insert({ entreprise_id: ENTREPRISE, produit_id: produit, quantite: 2, motif: "Départ" });
 
     render(<ContexteApp.Provider value={contexte}><PageAchats /><Toasts /></ContexteApp.Provider>);
-    const carte = (await screen.findByText("À commander", { selector: "h3" })).closest("section")!;
+    const carte = (await screen.findByText("À commander", { selector: "h3" }, ATTENTE)).closest("section")!;
     expect(within(carte).getByText("8 × Baume lavande")).toBeTruthy();
     fireEvent.click(within(carte).getByRole("button", { name: "Préparer le bon" }));
 
@@ -94,12 +96,12 @@ describe("page Achats", () => {
     expect(within(editeur).getByText("40,32 €", { exact: false })).toBeTruthy();
     fireEvent.click(within(editeur).getByRole("button", { name: "Enregistrer et envoyer" }));
 
-    const envoi = await screen.findByText(/^Envoyer le bon BC-\d{4}-001$/);
+    const envoi = await screen.findByText(/^Envoyer le bon BC-\d{4}-001$/, {}, ATTENTE);
     const dialogue = envoi.closest("[role=dialog]") as HTMLElement;
     expect((within(dialogue).getByLabelText("À") as HTMLInputElement).value).toBe("commandes@huiles.test");
     await within(dialogue).findByText("Envoyé depuis achats@essai.fr");
     fireEvent.click(within(dialogue).getByRole("button", { name: "Envoyer" }));
-    await screen.findByText("Bon envoyé à commandes@huiles.test");
+    await screen.findByText("Bon envoyé à commandes@huiles.test", {}, ATTENTE);
 
     const [{ args }] = pont.appelsDe("mail_envoyer");
     const mail = (args as { envoi: Envoi }).envoi;
@@ -110,7 +112,7 @@ describe("page Achats", () => {
     expect(mail.pieces[0].nom).toMatch(/^Bon de commande BC-\d{4}-001 - Huiles du Sud SARL\.pdf$/);
     expect(atob(mail.pieces[0].base64).startsWith("%PDF")).toBe(true);
 
-    const tiroir = (await screen.findByRole("button", { name: "Réceptionner" })).closest("[role=dialog]") as HTMLElement;
+    const tiroir = (await screen.findByRole("button", { name: "Réceptionner" }, ATTENTE)).closest("[role=dialog]") as HTMLElement;
     expect(within(tiroir).getByText("Envoyé", { selector: ".badge" })).toBeTruthy();
     fireEvent.click(within(tiroir).getByRole("button", { name: "Réceptionner" }));
     const reception = (await screen.findByText(/^Réception · BC-/)).closest("[role=dialog]") as HTMLElement;
@@ -118,7 +120,7 @@ describe("page Achats", () => {
     expect(within(reception).getByText("manque 5")).toBeTruthy();
     fireEvent.click(within(reception).getByLabelText("Noter la facture du fournisseur en dépense", { exact: false }));
     fireEvent.click(within(reception).getByRole("button", { name: "Valider la réception" }));
-    await screen.findByText("Stock mis à jour : +3 articles");
+    await screen.findByText("Stock mis à jour : +3 articles", {}, ATTENTE);
     expect(await stock(produit)).toBe(5);
     await waitFor(() => expect(screen.getAllByText("Reçu en partie").length).toBeGreaterThan(0));
 
@@ -129,8 +131,8 @@ describe("page Achats", () => {
     expect(within(seconde).getByText("+1 en trop")).toBeTruthy();
     fireEvent.click(within(seconde).getByLabelText("Noter la facture du fournisseur en dépense", { exact: false }));
     fireEvent.click(within(seconde).getByRole("button", { name: "Valider la réception" }));
-    await screen.findByText("Stock mis à jour : +6 articles · écart noté");
+    await screen.findByText("Stock mis à jour : +6 articles · écart noté", {}, ATTENTE);
     expect(await stock(produit)).toBe(11);
-    await screen.findByText("Baume lavande : 1 en trop");
+    await screen.findByText("Baume lavande : 1 en trop", {}, ATTENTE);
   });
 });
