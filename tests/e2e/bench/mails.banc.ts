@@ -26,7 +26,12 @@ function message(i: number): string {
 }
 
 async function jusqua(d: WebDriver, texte: string): Promise<void> {
-  await d.wait(async () => (await d.findElements(By.xpath(`//footer//span[normalize-space(.)=${JSON.stringify(texte)}]`))).length > 0, 120_000, `« ${texte} » ne vient pas`);
+  try {
+    await d.wait(async () => (await d.findElements(By.xpath(`//footer//span[normalize-space(.)=${JSON.stringify(texte)}]`))).length > 0, 120_000);
+  } catch {
+    const pied = await d.executeScript("return [...document.querySelectorAll('[role=alert], footer')].map((e) => e.textContent).join(' | ')");
+    throw new Error(`« ${texte} » ne vient pas ; la page montre : ${String(pied)}`);
+  }
 }
 
 const mediane = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
@@ -36,12 +41,13 @@ beforeAll(async () => {
   serveurs.deposerEnNombre(BOITE, Array.from({ length: NOMBRE }, (_, i) => message(i)));
   service = await demarrerServiceLocal();
   vestrio = await demarrerVestrio({ binaire: serveurs.binaire });
-  await ouvrirPelvarin(vestrio.driver);
+  // Connected before signing in, so the page's first look at the mailboxes already finds it.
   const reponse = await vestrio.invoke("mail_brancher", {
     entreprise: "pelvarin",
     reglage: { email: BOITE, nom: "Banc", imap_hote: "localhost", imap_port: serveurs.portImap, smtp_hote: "localhost", smtp_port: serveurs.portSmtp, mot_de_passe: MOT_DE_PASSE_MAIL },
   });
   if ("ko" in reponse) throw new Error(reponse.ko);
+  await ouvrirPelvarin(vestrio.driver);
 });
 
 afterAll(async () => {
