@@ -1,6 +1,6 @@
 #pragma once
 
-#include "creation/descripteur.hpp"
+#include "lib/descripteur.hpp"
 #include "lib/etat.hpp"
 #include "lib/reponse_commande.hpp"
 #include "lib/requete_commande.hpp"

@@ -1,7 +1,7 @@
 #include "creation/import_skill.hpp"
 
 #include "creation/cp437.hpp"
-#include "creation/descripteur.hpp"
+#include "lib/descripteur.hpp"
 #include "creation/marques.hpp"
 #include "creation/skills.hpp"
 #include "lib/chemins_accordes.hpp"

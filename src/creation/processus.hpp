@@ -1,6 +1,6 @@
 #pragma once
 
-#include "creation/descripteur.hpp"
+#include "lib/descripteur.hpp"
 #include "creation/outil_moteur.hpp"
 #include "lib/resultat.hpp"
 

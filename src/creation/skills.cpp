@@ -2,6 +2,7 @@
 
 #include "creation/marques.hpp"
 #include "lib/creer_dossiers.hpp"
+#include "lib/descripteur.hpp"
 #include "lib/ecrire_atomiquement.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "lib/utf8.hpp"
@@ -28,22 +29,17 @@ bool caractere_nom(char c) {
 // The whole file, or the system's text of the failure.
 Resultat<std::string> lire_octets(const fs::path& chemin) {
   using R = Resultat<std::string>;
-  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return R::echec(texte_erreur_systeme(errno));
+  const Descripteur fichier(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fichier) return R::echec(texte_erreur_systeme(errno));
   std::string texte;
   char tampon[8192];
   for (;;) {
-    const ssize_t lu = ::read(fd, tampon, sizeof tampon);
+    const ssize_t lu = ::read(fichier.fd(), tampon, sizeof tampon);
     if (lu < 0 && errno == EINTR) continue;
-    if (lu < 0) {
-      const int numero = errno;
-      ::close(fd);
-      return R::echec(texte_erreur_systeme(numero));
-    }
+    if (lu < 0) return R::echec(texte_erreur_systeme(errno));
     if (lu == 0) break;
     texte.append(tampon, static_cast<std::size_t>(lu));
   }
-  ::close(fd);
   return R::ok(std::move(texte));
 }
 

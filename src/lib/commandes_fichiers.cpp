@@ -2,6 +2,7 @@
 
 #include "lib/base64.hpp"
 #include "lib/chemins_accordes.hpp"
+#include "lib/descripteur.hpp"
 #include "lib/ecrire_atomiquement.hpp"
 #include "lib/erreur_systeme.hpp"
 
@@ -17,17 +18,6 @@ namespace {
 
 constexpr const char* kCheminRefuse = "Chemin non autorisé.";
 constexpr const char* kFichierTropLourd = "Fichier trop lourd (15 Mo maximum).";
-
-// Closes a file descriptor when it goes out of scope.
-struct Descripteur {
-  int fd = -1;
-  explicit Descripteur(int valeur) : fd(valeur) {}
-  Descripteur(const Descripteur&) = delete;
-  Descripteur& operator=(const Descripteur&) = delete;
-  ~Descripteur() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 
@@ -46,10 +36,10 @@ ReponseCommande ecrire_fichier(const std::string& chemin, const std::string& bas
 ReponseCommande lire_fichier(const std::string& chemin) {
   if (!chemin_accepte(chemin)) return ReponseCommande::echec(kCheminRefuse);
   Descripteur fichier(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fichier.fd < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
+  if (fichier.fd() < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
   struct stat etat {};
   std::size_t taille_annoncee = 0;
-  if (::fstat(fichier.fd, &etat) == 0 && S_ISREG(etat.st_mode)) {
+  if (::fstat(fichier.fd(), &etat) == 0 && S_ISREG(etat.st_mode)) {
     if (static_cast<std::uintmax_t>(etat.st_size) > kTailleMaximaleLecture) {
       return ReponseCommande::echec(kFichierTropLourd);
     }
@@ -64,7 +54,7 @@ ReponseCommande lire_fichier(const std::string& chemin) {
       if (contenu.size() > kTailleMaximaleLecture) break;
       contenu.resize(std::min(contenu.size() * 2, kTailleMaximaleLecture + 1));
     }
-    const auto n = ::read(fichier.fd, contenu.data() + lu, contenu.size() - lu);
+    const auto n = ::read(fichier.fd(), contenu.data() + lu, contenu.size() - lu);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
     if (n == 0) break;

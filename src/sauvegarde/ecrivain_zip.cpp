@@ -95,26 +95,6 @@ MomentDos moment_dos(std::time_t instant) {
   return {heure, date};
 }
 
-Descripteur& Descripteur::operator=(Descripteur&& autre) noexcept {
-  if (this != &autre) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = autre.fd_;
-    autre.fd_ = -1;
-  }
-  return *this;
-}
-
-Descripteur::~Descripteur() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-Resultat<void> Descripteur::fermer() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0) return erreur_systeme();
-  return Resultat<void>::ok();
-}
-
 void FinDeflate::operator()(z_stream* flux) const {
   deflateEnd(flux);
   delete flux;

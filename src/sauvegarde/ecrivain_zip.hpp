@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/descripteur.hpp"
 #include "lib/resultat.hpp"
 
 #include <zlib.h>
@@ -27,24 +28,6 @@ struct MomentDos {
 // The instant in UTC, in 2-second steps; an instant outside the years 1980 to 2107 gives
 // 1980-01-01 00:00:00.
 MomentDos moment_dos(std::time_t instant);
-
-// Closes a file descriptor once, when its owner goes.
-class Descripteur {
- public:
-  Descripteur() = default;
-  explicit Descripteur(int fd) : fd_(fd) {}
-  Descripteur(Descripteur&& autre) noexcept : fd_(autre.fd_) { autre.fd_ = -1; }
-  Descripteur& operator=(Descripteur&& autre) noexcept;
-  Descripteur(const Descripteur&) = delete;
-  Descripteur& operator=(const Descripteur&) = delete;
-  ~Descripteur();
-  int fd() const { return fd_; }
-  // Closes now; the system's text of the error when closing fails.
-  Resultat<void> fermer();
-
- private:
-  int fd_ = -1;
-};
 
 struct FinDeflate {
   void operator()(z_stream* flux) const;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <utility>
+#include "lib/resultat.hpp"
 
 namespace vestrio {
 
@@ -11,24 +9,16 @@ class Descripteur {
  public:
   Descripteur() = default;
   explicit Descripteur(int fd) : fd_(fd) {}
-  Descripteur(Descripteur&& autre) noexcept : fd_(std::exchange(autre.fd_, -1)) {}
-  Descripteur& operator=(Descripteur&& autre) noexcept {
-    if (this != &autre) {
-      fermer();
-      fd_ = std::exchange(autre.fd_, -1);
-    }
-    return *this;
-  }
+  Descripteur(Descripteur&& autre) noexcept;
+  Descripteur& operator=(Descripteur&& autre) noexcept;
   Descripteur(const Descripteur&) = delete;
   Descripteur& operator=(const Descripteur&) = delete;
-  ~Descripteur() { fermer(); }
+  ~Descripteur();
 
   int fd() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
-  void fermer() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+  // Closes now; the system's text of the error when closing fails.
+  Resultat<void> fermer();
 
  private:
   int fd_ = -1;
