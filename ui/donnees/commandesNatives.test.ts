@@ -130,7 +130,7 @@ describe("accord avec la table du côté natif", () => {
   function tableNative(): Map<string, string[]> {
     const source = readFileSync(resolve(process.cwd(), "../src/app/table_commandes.cpp"), "utf8");
     const lignes = new Map<string, string[]>();
-    for (const [, nom, corps] of source.matchAll(/\{"([a-z_]+)",\s*[SA],[\s\S]*?lier\(([\s\S]*?)\)\},?\n/g)) {
+    for (const [, nom, corps] of source.matchAll(/\{"([a-z_]+)",\s*k[SA],[\s\S]*?lier\(([\s\S]*?)\)\},?\n/g)) {
       lignes.set(nom, [...corps.matchAll(/\{"([A-Za-z0-9_]+)"\}/g)].map((m) => m[1]));
     }
     return lignes;
