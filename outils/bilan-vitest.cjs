@@ -1,7 +1,19 @@
-// Reads a Vitest JSON report and prints "passed failed"; a test file that failed without any failed
-// test (it could not load, or a set-up step failed and its tests were skipped) counts as one failure.
-const r = JSON.parse(require("fs").readFileSync(process.argv[2], "utf8"));
-const fichiersEnEchec = r.testResults.filter(
-  (f) => f.status === "failed" && !f.assertionResults.some((a) => a.status === "failed"),
-).length;
-console.log(r.numPassedTests, r.numFailedTests + fichiersEnEchec);
+// Reads Vitest JSON reports and prints their "passed failed" added up; a test file that failed without
+// any failed test (it could not load, or a set-up step failed and its tests were skipped) counts as one
+// failure, and so does a report that is missing.
+const fs = require("fs");
+let passes = 0;
+let echecs = 0;
+for (const chemin of process.argv.slice(2)) {
+  if (!fs.existsSync(chemin)) {
+    echecs += 1;
+    continue;
+  }
+  const r = JSON.parse(fs.readFileSync(chemin, "utf8"));
+  const fichiersEnEchec = r.testResults.filter(
+    (f) => f.status === "failed" && !f.assertionResults.some((a) => a.status === "failed"),
+  ).length;
+  passes += r.numPassedTests;
+  echecs += r.numFailedTests + fichiersEnEchec;
+}
+console.log(passes, echecs);

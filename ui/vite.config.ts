@@ -2,6 +2,10 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
 const communs = ["node_modules/**", "dist/**"];
+// Service tests that write thousands of followed rows: every change is checked for every live
+// subscriber, which holds the stand-in up for the other files. They run after the rest, alone.
+const serviceSeuls = ["views/sauvegarde/sauvegarde.service.test.ts"];
+const service = { globalSetup: ["tests/serviceLocal.ts"], setupFiles: ["tests/adresseService.ts"] };
 
 export default defineConfig({
   plugins: [react()],
@@ -23,13 +27,11 @@ export default defineConfig({
       },
       {
         extends: true,
-        test: {
-          name: "service",
-          include: ["**/*.service.test.{ts,tsx}"],
-          exclude: communs,
-          globalSetup: ["tests/serviceLocal.ts"],
-          setupFiles: ["tests/adresseService.ts"],
-        },
+        test: { name: "service", include: ["**/*.service.test.{ts,tsx}"], exclude: [...communs, ...serviceSeuls], ...service },
+      },
+      {
+        extends: true,
+        test: { name: "service-seul", include: serviceSeuls, ...service },
       },
     ],
   },

@@ -1,28 +1,36 @@
 // The purchasing page against the local stand-in of the hosted service, signed in as the firm's
 // admin: orders saved at once get their own numbers from the service; a low stock is ordered from
 // its supplier, sent by mail with its PDF, then received in two parts that move the stock by exactly
-// what arrived.
+// what arrived. It works in a firm of its own, so other files' products, stock and orders never
+// mix with its low stock and its numbers.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeEach, describe, expect, inject, test } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
 import { base } from "../../donnees/base";
 import { boitesChangees } from "../../donnees/boitesMail";
 import { viderCache } from "../../donnees/cache";
 import { CONTEXTE_VIDE, ContexteApp, Toasts, jourIso, type Contexte } from "../../kit";
+import { creerEntreprisePropre } from "../../tests/entreprisePropre";
 import { installerPontFactice, retirerPont, type Appel } from "../../tests/pontFactice";
 import PageAchats from "../Achats";
 import { enregistrerBon } from "./ecritures";
 import type { Envoi } from "../../donnees/typesNatifs";
 
-const { entreprise: ENTREPRISE, admin } = inject("service");
+const { admin } = inject("service");
+let ENTREPRISE = "";
+let retirerEntreprise = async () => {};
 // Writes go through the real stand-in and the PDF is built for real: a busy machine takes its time.
 const ATTENTE = { timeout: 10_000 };
 
-const contexte: Contexte = {
+const contexte = (): Contexte => ({
   ...CONTEXTE_VIDE,
   entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", raison_sociale: "Essai SAS", adresse: "3 rue Haute\n69001 Lyon" },
   profil: { id: admin.id, nom: "Camille", email: admin.email } as Contexte["profil"],
   membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }],
-};
+});
+
+beforeAll(async () => {
+  ({ id: ENTREPRISE, retirer: retirerEntreprise } = await creerEntreprisePropre("Essai achats"));
+});
 
 const compte = { email: "achats@essai.fr", nom: "Essai", utilisateur: "achats", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 };
 
@@ -51,6 +59,7 @@ afterEach(async () => {
 afterAll(async () => {
   await base.removeAllChannels();
   await base.auth.signOut();
+  await retirerEntreprise();
 });
 
 async function inserer(table: string, ligne: Record<string, unknown>): Promise<string> {
@@ -86,7 +95,7 @@ describe("page Achats", () => {
     const produit = await inserer("produits", { type: "produit", nom: "Baume lavande", reference: "BL-50", prix_ht: 12.5, cout_ht: 4.2, seuil_alerte: 5, fournisseur_id: fournisseur });
     await base.from("mouvements_stock").insert({ entreprise_id: ENTREPRISE, produit_id: produit, quantite: 2, motif: "Départ" });
 
-    render(<ContexteApp.Provider value={contexte}><PageAchats /><Toasts /></ContexteApp.Provider>);
+    render(<ContexteApp.Provider value={contexte()}><PageAchats /><Toasts /></ContexteApp.Provider>);
     const carte = (await screen.findByText("À commander", { selector: "h3" }, ATTENTE)).closest("section")!;
     expect(within(carte).getByText("8 × Baume lavande")).toBeTruthy();
     fireEvent.click(within(carte).getByRole("button", { name: "Préparer le bon" }));
