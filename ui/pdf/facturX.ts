@@ -1,7 +1,7 @@
 // A PDF made into a PDF/A-3b Factur-X file by one incremental update: the input bytes stay as they
-// are; the update adds the CII XML as an embedded file, its file specification, the XMP metadata, the
-// ICC profile and the output intent, and writes again the information dictionary, the catalogue and
-// any resource dictionary whose font list loses fonts no text selects.
+// are; the update adds the CII XML as an embedded file, its file dictionary (/Filespec), the XMP
+// metadata, the ICC profile and the output intent, and writes again the information dictionary, the
+// catalogue and any resource dictionary whose font list loses fonts no text selects.
 import { texteBinaire } from "../donnees/fichiers";
 import { profilIcc } from "./profilIcc";
 import { xmpFacturX } from "./xmpFacturX";
@@ -137,7 +137,7 @@ export function ajouterFacturX(pdf: Uint8Array, xml: string, titre: string): Uin
   const octetsXml = new TextEncoder().encode(xml);
   const xmp = new TextEncoder().encode(xmpFacturX({ titre, producteur: decoderLitterale(producteurBrut), date }));
   const icc = profilIcc();
-  const [fichier, specification, metadonnees, profil, intention] = [0, 1, 2, 3, 4].map((i) => fin.taille + i);
+  const [fichier, descriptionFichier, metadonnees, profil, intention] = [0, 1, 2, 3, 4].map((i) => fin.taille + i);
 
   const lignesCatalogue = interieur(catalogue).split(/\r?\n|\r/)
     .filter((l) => l.trim() !== "" && !/\/(Metadata|OutputIntents|AF|Names)\b/.test(l));
@@ -147,7 +147,7 @@ export function ajouterFacturX(pdf: Uint8Array, xml: string, titre: string): Uin
       dictionnaire: `<< /Type /EmbeddedFile /Subtype /text#2Fxml /Params << /ModDate (${creation ?? ""}) /Size ${octetsXml.length} >> /Length ${octetsXml.length} >>`,
     },
     {
-      numero: specification,
+      numero: descriptionFichier,
       dictionnaire: `<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /Desc (Factur-X) /AFRelationship /Data /EF << /F ${fichier} 0 R /UF ${fichier} 0 R >> >>`,
     },
     { numero: metadonnees, flux: xmp, dictionnaire: `<< /Type /Metadata /Subtype /XML /Length ${xmp.length} >>` },
@@ -167,8 +167,8 @@ export function ajouterFacturX(pdf: Uint8Array, xml: string, titre: string): Uin
     {
       numero: fin.racine,
       dictionnaire: [
-        "<<", ...lignesCatalogue, `/Metadata ${metadonnees} 0 R`, `/OutputIntents [${intention} 0 R]`, `/AF [${specification} 0 R]`,
-        `/Names << /EmbeddedFiles << /Names [(factur-x.xml) ${specification} 0 R] >> >>`, ">>",
+        "<<", ...lignesCatalogue, `/Metadata ${metadonnees} 0 R`, `/OutputIntents [${intention} 0 R]`, `/AF [${descriptionFichier} 0 R]`,
+        `/Names << /EmbeddedFiles << /Names [(factur-x.xml) ${descriptionFichier} 0 R] >> >>`, ">>",
       ].join("\n"),
     },
   ];
