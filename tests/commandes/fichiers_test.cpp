@@ -4,6 +4,7 @@
 #include "lib/commandes_fichiers.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "outils/environnement.hpp"
+#include "outils/fichiers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::appeler;
-
-std::string lire(const fs::path& chemin) {
-  std::ifstream fichier(chemin, std::ios::binary);
-  std::stringstream tampon;
-  tampon << fichier.rdbuf();
-  return tampon.str();
-}
+using test::lire_fichier_texte;
 
 struct Fichiers : ::testing::Test {
   test::ProfilTemporaire profil;
@@ -58,11 +53,11 @@ struct Fichiers : ::testing::Test {
 TEST_F(Fichiers, EcrireCreeOuRemplaceEntierement) {
   const auto cible = propre / "facture.pdf";
   EXPECT_EQ(ecrire(cible, encoder_base64(std::string_view("un contenu bien plus long"))), "ok null");
-  EXPECT_EQ(lire(cible), "un contenu bien plus long");
+  EXPECT_EQ(lire_fichier_texte(cible), "un contenu bien plus long");
   EXPECT_EQ(ecrire(cible, "QUJD"), "ok null");
-  EXPECT_EQ(lire(cible), "ABC");
+  EXPECT_EQ(lire_fichier_texte(cible), "ABC");
   EXPECT_EQ(ecrire(cible, ""), "ok null");
-  EXPECT_EQ(lire(cible), "");
+  EXPECT_EQ(lire_fichier_texte(cible), "");
   EXPECT_EQ(contenu_dossier(propre), std::vector<std::string>{"facture.pdf"});
 }
 
@@ -84,7 +79,7 @@ TEST_F(Fichiers, Base64IndecodableNEcritRien) {
       {"QUJD-_==", "Invalid symbol 45, offset 4."},
   };
   for (const auto& [texte, raison] : cas) EXPECT_EQ(ecrire(cible, texte), "erreur " + raison) << texte;
-  EXPECT_EQ(lire(cible), "ancien");
+  EXPECT_EQ(lire_fichier_texte(cible), "ancien");
   EXPECT_EQ(contenu_dossier(propre), std::vector<std::string>{"export.csv"});
 }
 
@@ -133,7 +128,7 @@ TEST_F(Fichiers, UneEcritureQuiEchoueEnCoursLaisseLAncienFichier) {
   setrlimit(RLIMIT_FSIZE, &ancienne);
   std::signal(SIGXFSZ, ancien_signal);
   EXPECT_EQ(texte, "erreur " + texte_erreur_systeme(EFBIG));
-  EXPECT_EQ(lire(cible), "ancien contenu");
+  EXPECT_EQ(lire_fichier_texte(cible), "ancien contenu");
   EXPECT_EQ(contenu_dossier(propre), std::vector<std::string>{"grand.bin"});
 }
 
@@ -144,7 +139,7 @@ TEST_F(Fichiers, LeModeEtLesLiensSontGardes) {
   fs::create_symlink(cible, propre / "alias.txt");
   EXPECT_EQ(ecrire(propre / "alias.txt", "QUJD"), "ok null");
   EXPECT_TRUE(fs::is_symlink(propre / "alias.txt"));
-  EXPECT_EQ(lire(cible), "ABC");
+  EXPECT_EQ(lire_fichier_texte(cible), "ABC");
   EXPECT_EQ(fs::status(cible).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

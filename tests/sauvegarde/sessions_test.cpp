@@ -2,6 +2,7 @@
 #include "lecteurs_zip.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "outils/environnement.hpp"
+#include "outils/fichiers.hpp"
 #include "sauvegarde/sessions_sauvegarde.hpp"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::appeler;
-
-std::string lire(const fs::path& chemin) {
-  std::ifstream fichier(chemin, std::ios::binary);
-  std::stringstream tampon;
-  tampon << fichier.rdbuf();
-  return tampon.str();
-}
+using test::lire_fichier_texte;
 
 std::vector<std::string> contenu(const fs::path& dossier) {
   std::vector<std::string> noms;
@@ -226,7 +221,7 @@ TEST_F(Sessions, CycleDeVieFermerAnnulerEtInconnus) {
   fs::create_directories(sauvegardes);
   std::ofstream(sauvegardes / "X.zip") << "ancienne archive";
   const std::string id = ouvrir_id("X.zip");
-  EXPECT_EQ(lire(sauvegardes / "X.zip"), "ancienne archive");
+  EXPECT_EQ(lire_fichier_texte(sauvegardes / "X.zip"), "ancienne archive");
   EXPECT_EQ(texte(id, "a.txt", "A"), "ok \"a.txt\"");
   EXPECT_TRUE(fermer(id).starts_with("ok {\"chemin\":"));
   EXPECT_EQ(contenu(sauvegardes), std::vector<std::string>{"X.zip"});
@@ -301,14 +296,14 @@ TEST_F(Sessions, DisquePleinEnAjoutantPuisAnnuler) {
     DisqueLimite disque(64 * 1024);
     EXPECT_EQ(texte(id, "a.txt", "petit"), "ok \"a.txt\"");
     EXPECT_EQ(ajouter(id, "photo.jpg", aleatoire(200'000), "0"), "erreur File too large (os error 27)");
-    EXPECT_EQ(lire(sauvegardes / "Plein.zip"), "archive d'avant");
+    EXPECT_EQ(lire_fichier_texte(sauvegardes / "Plein.zip"), "archive d'avant");
     EXPECT_EQ(contenu(sauvegardes), (std::vector<std::string>{"Plein.zip", "Plein.zip.partiel"}));
     // The name stays reserved and the session open.
     EXPECT_EQ(texte(id, "photo.jpg", "petit"), "ok \"photo (2).jpg\"");
   }
   EXPECT_EQ(annuler(id), "ok null");
   EXPECT_EQ(contenu(sauvegardes), std::vector<std::string>{"Plein.zip"});
-  EXPECT_EQ(lire(sauvegardes / "Plein.zip"), "archive d'avant");
+  EXPECT_EQ(lire_fichier_texte(sauvegardes / "Plein.zip"), "archive d'avant");
 }
 
 TEST_F(Sessions, DisquePleinEnFermantLaissePartiel) {
@@ -323,7 +318,7 @@ TEST_F(Sessions, DisquePleinEnFermantLaissePartiel) {
     EXPECT_EQ(fermer(id), "erreur File too large (os error 27)");
   }
   EXPECT_EQ(fermer(id), "erreur Sauvegarde introuvable");
-  EXPECT_EQ(lire(sauvegardes / "Plein.zip"), "archive d'avant");
+  EXPECT_EQ(lire_fichier_texte(sauvegardes / "Plein.zip"), "archive d'avant");
   EXPECT_EQ(contenu(sauvegardes), (std::vector<std::string>{"Plein.zip", "Plein.zip.partiel"}));
 }
 
@@ -345,7 +340,7 @@ TEST_F(Sessions, ProgrammeTueEnPleineEcriture) {
   int statut = 0;
   waitpid(pid, &statut, 0);
   ASSERT_TRUE(WIFSIGNALED(statut)) << statut;
-  EXPECT_EQ(lire(sauvegardes / "Tue.zip"), "archive d'avant");
+  EXPECT_EQ(lire_fichier_texte(sauvegardes / "Tue.zip"), "archive d'avant");
   EXPECT_EQ(contenu(sauvegardes), (std::vector<std::string>{"Tue.zip", "Tue.zip.partiel"}));
   EXPECT_GT(fs::file_size(fs::path(sauvegardes / "Tue.zip.partiel")), 1'900'000u);
   EXPECT_NE(test::unzip_t(sauvegardes / "Tue.zip.partiel").statut, 0);
