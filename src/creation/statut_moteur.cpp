@@ -2,7 +2,7 @@
 
 #include "creation/outil_moteur.hpp"
 #include "creation/processus.hpp"
-#include "creation/telechargement.hpp"
+#include "reseau/obtenir_https.hpp"
 #include "lib/ecrire_atomiquement.hpp"
 #include "lib/erreur_systeme.hpp"
 
@@ -89,9 +89,10 @@ ReponseCommande installer_moteur(const ReglagesInstallateur& reglages) {
   if (reglages.adresse.empty() || reglages.empreinte.size() != crypto_hash_sha256_BYTES * 2) {
     return ReponseCommande::echec(kInstallationRatee);
   }
-  const auto script = telecharger_https(reglages.adresse, reglages.fichier_ac, kTailleInstallateurMaximale);
-  if (!script) return ReponseCommande::echec(kInstallationRatee);
-  if (sha256_hex(*script) != reglages.empreinte) return ReponseCommande::echec(kInstallationRatee);
+  const auto reponse = obtenir_https(reglages.adresse, {reglages.fichier_ac, kTailleInstallateurMaximale, {}, {}});
+  if (!reponse || reponse->statut < 200 || reponse->statut >= 300) return ReponseCommande::echec(kInstallationRatee);
+  const auto& script = reponse->corps;
+  if (sha256_hex(script) != reglages.empreinte) return ReponseCommande::echec(kInstallationRatee);
 
   const auto bash = trouver_executable("bash");
   if (!bash) return ReponseCommande::echec(texte_erreur_systeme(ENOENT));
@@ -100,7 +101,7 @@ ReponseCommande installer_moteur(const ReglagesInstallateur& reglages) {
   if (fd < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
   ::close(fd);
   FichierTemporaire fichier{modele};
-  const std::string_view contenu(reinterpret_cast<const char*>(script->data()), script->size());
+  const std::string_view contenu(reinterpret_cast<const char*>(script.data()), script.size());
   if (auto ecrit = ecrire_atomiquement(fichier.chemin, contenu, 0600); !ecrit) return ReponseCommande::echec(ecrit.erreur);
 
   auto commande = commande_outil(*bash);

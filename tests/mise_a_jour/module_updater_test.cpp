@@ -205,9 +205,9 @@ TEST_F(ModuleUpdater, LesEchecsDeVerificationSontDesErreurs) {
            {"sans plateforme", reglages("sans-plateforme.json"), "Le manifeste de mise à jour ne propose rien pour"},
            {"pas du json", reglages("pas-du-json.json"), "Le manifeste de mise à jour n'est pas du JSON valide."},
            {"manifeste absent", reglages("absent.json"), "Le serveur de mise à jour a répondu 404."},
-           {"autorite inconnue", sans_ac, "Le serveur de mise à jour est injoignable : "},
-           {"nom d'hote different", autre_hote, "Le serveur de mise à jour est injoignable : "},
-           {"adresse en clair", en_clair, "L'adresse de mise à jour doit être en https : http://127.0.0.1:9/latest.json"},
+           {"autorite inconnue", sans_ac, "Le serveur est injoignable : "},
+           {"nom d'hote different", autre_hote, "Le serveur est injoignable : "},
+           {"adresse en clair", en_clair, "L'adresse doit être en https : http://127.0.0.1:9/latest.json"},
            {"aucune adresse", aucune, "Aucune adresse de mise à jour n'est configurée."},
        }) {
     SCOPED_TRACE(nom);

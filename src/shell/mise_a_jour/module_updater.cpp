@@ -4,7 +4,7 @@
 #include "shell/mise_a_jour/installer_executable.hpp"
 #include "shell/mise_a_jour/manifeste.hpp"
 #include "shell/mise_a_jour/minisign.hpp"
-#include "shell/mise_a_jour/obtenir_https.hpp"
+#include "reseau/obtenir_https.hpp"
 
 #include <map>
 #include <memory>

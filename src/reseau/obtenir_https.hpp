@@ -25,7 +25,9 @@ struct ReponseHttps {
   Octets corps;
 };
 
-// A GET over https only (redirections too), with the certificate chain and the host name checked.
+// A GET over https only (redirections too), with the certificate chain and the host name checked,
+// the body capped at `taille_max` bytes. The one way the program downloads: the updater and the
+// creation engine's installer both go through it.
 Resultat<ReponseHttps> obtenir_https(const std::string& url, const OptionsHttps& options);
 
 }  // namespace vestrio

@@ -1,4 +1,4 @@
-#include "shell/mise_a_jour/obtenir_https.hpp"
+#include "reseau/obtenir_https.hpp"
 
 #include "lib/possede.hpp"
 
@@ -51,7 +51,7 @@ Resultat<ReponseHttps> obtenir_https(const std::string& url, const OptionsHttps&
   using R = Resultat<ReponseHttps>;
   static std::once_flag initialisation;
   std::call_once(initialisation, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (!url.starts_with("https://")) return R::echec("L'adresse de mise à jour doit être en https : " + url);
+  if (!url.starts_with("https://")) return R::echec("L'adresse doit être en https : " + url);
 
   const Possede<CURL, curl_easy_cleanup> curl(curl_easy_init());
   if (!curl) return R::echec("Le téléchargement n'a pas pu commencer.");
@@ -77,10 +77,10 @@ Resultat<ReponseHttps> obtenir_https(const std::string& url, const OptionsHttps&
 
   const auto resultat = curl_easy_perform(curl.get());
   if (transfert.trop_grand || resultat == CURLE_FILESIZE_EXCEEDED) {
-    return R::echec("Le fichier de mise à jour dépasse la taille permise.");
+    return R::echec("Le fichier téléchargé dépasse la taille permise.");
   }
   if (resultat != CURLE_OK) {
-    return R::echec("Le serveur de mise à jour est injoignable : " + std::string(*erreur ? erreur : curl_easy_strerror(resultat)));
+    return R::echec("Le serveur est injoignable : " + std::string(*erreur ? erreur : curl_easy_strerror(resultat)));
   }
   commencer(transfert);
   ReponseHttps reponse;
