@@ -346,6 +346,48 @@ TEST_F(Sessions, ProgrammeTueEnPleineEcriture) {
   EXPECT_NE(test::unzip_t(sauvegardes / "Tue.zip.partiel").statut, 0);
 }
 
+// A command that ends abnormally while it holds the session map (here memory running out while it
+// cleans an entry name) leaves the map poisoned for the rest of the process: every later command
+// answers "verrou", opening included. In a child, so the poison stays there.
+TEST_F(Sessions, UnArretAnormalSousLeVerrouEmpoisonneLaTable) {
+  fs::create_directories(sauvegardes);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const auto ouvert = sauvegarde_ouvrir("acme", "Poison.zip", std::nullopt);
+    if (!ouvert.ok) _exit(3);
+    const std::string id = ouvert.valeur.get<std::string>();
+    const std::string nom_enorme(256u << 20, 'n');
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit avant{};
+    getrlimit(RLIMIT_AS, &avant);
+    const rlimit serree{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20), avant.rlim_max};
+    if (setrlimit(RLIMIT_AS, &serree) != 0) _exit(4);
+    bool arret_anormal = false;
+    try {
+      sauvegarde_texte(id, nom_enorme, "x");
+    } catch (const std::bad_alloc&) {
+      arret_anormal = true;
+    }
+    setrlimit(RLIMIT_AS, &avant);
+    if (!arret_anormal) _exit(5);
+    const auto annule = sauvegarde_annuler(id);
+    const auto rouvert = sauvegarde_ouvrir("acme", "Autre.zip", std::nullopt);
+    const auto ecrit = sauvegarde_texte(id, "a.txt", "A");
+    const bool tous_verrou = !annule.ok && annule.erreur == "verrou" && !rouvert.ok && rouvert.erreur == "verrou" &&
+                             !ecrit.ok && ecrit.erreur == "verrou";
+    _exit(tous_verrou ? 0 : 6);
+  }
+  int statut = 0;
+  waitpid(pid, &statut, 0);
+  ASSERT_TRUE(WIFEXITED(statut)) << statut;
+  EXPECT_EQ(WEXITSTATUS(statut), 0);
+  // The parent's map is untouched.
+  const std::string id = ouvrir_id("Sain.zip");
+  EXPECT_EQ(annuler(id), "ok null");
+}
+
 TEST_F(Sessions, SoixanteDixMilleEntreesEnZip64) {
   const std::string id = ouvrir_id("Grand.zip");
   constexpr int kNombre = 70'000;
