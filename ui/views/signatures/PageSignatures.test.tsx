@@ -210,10 +210,13 @@ describe("tiroir d'une demande", () => {
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
   });
 
-  test("une intention « ouvrir-signature » ouvre le tiroir de la demande", async () => {
-    rendre(<VueSignatures />, { intention: { quoi: "ouvrir-signature", donnees: { id: "refusee" }, n: 1 } });
+  test.each([
+    ["ouvrir-signature", { id: "refusee" }, "Contrat 2027"],
+    ["signature", null, "Faire signer un document"],
+  ])("l'intention « %s » ouvre son dialogue", async (quoi, donnees, titre) => {
+    rendre(<VueSignatures />, { intention: { quoi, donnees, n: quoi === "signature" ? 3 : 2 } });
     expect(await screen.findByRole("dialog")).toBeTruthy();
-    expect(screen.getByText("Contrat 2027", { selector: "h2" })).toBeTruthy();
+    expect(screen.getByText(titre, { selector: "h2" })).toBeTruthy();
   });
 });
 
