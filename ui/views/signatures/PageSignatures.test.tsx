@@ -142,6 +142,16 @@ describe("liste des demandes", () => {
     await waitFor(() => expect(lignesTableau().map((l) => l[1])).toEqual(["Client refuseerefusee@client.test"]));
   });
 
+  test("l'envoi se trie par instant, quel que soit le décalage horaire écrit", async () => {
+    f().tables.signatures = [
+      demande("paris", { titre: "Écrit à Paris", envoye_le: "2026-12-10T09:00:00+01:00" }),
+      demande("utc", { titre: "Écrit en UTC", envoye_le: "2026-12-10T08:30:00Z" }),
+    ];
+    rendre();
+    await screen.findByText("Écrit à Paris");
+    expect(lignesTableau().map((l) => l[0])).toEqual(["Écrit en UTCDevis", "Écrit à ParisDevis"]);
+  });
+
   test("sans demande : l'état vide, dont le bouton ouvre le formulaire", async () => {
     f().tables.signatures = [];
     rendre();

@@ -6,6 +6,7 @@ import {
   useContexte, useIntention, type Colonne, type FiltreTableau,
 } from "../../kit";
 import { useLignes } from "../../donnees";
+import { instantSignature } from "../../ventes/signatures";
 import { BadgeSignature } from "./BadgeSignature";
 import { DetailSignature } from "./DetailSignature";
 import { FaireSigner } from "./FaireSigner";
@@ -15,6 +16,7 @@ import {
 } from "./modele";
 import styles from "./signatures.module.css";
 
+const instantOuZero = (d: string | null | undefined) => instantSignature(d) || 0;
 const minuscules = (t: string | null | undefined) => sansAccents(t ?? "").toLowerCase();
 
 const COLONNES: Colonne<DemandeSignature>[] = [
@@ -23,12 +25,12 @@ const COLONNES: Colonne<DemandeSignature>[] = [
     titre: "Signataire", rendu: (s) => <Cellule titre={s.signataire_nom || "—"} sous={s.signataire_email} />,
     tri: (s) => minuscules(s.signataire_nom), export: (s) => s.signataire_nom ?? "",
   },
-  { titre: "Envoyé", largeur: 120, rendu: (s) => dateCourte(s.envoye_le), tri: (s) => s.envoye_le ?? "", export: (s) => s.envoye_le ?? "" },
+  { titre: "Envoyé", largeur: 120, rendu: (s) => dateCourte(s.envoye_le), tri: (s) => instantOuZero(s.envoye_le), export: (s) => s.envoye_le ?? "" },
   {
     titre: "Statut", largeur: 120, rendu: (s) => <BadgeSignature s={s} />, tri: (s) => (signatureExpiree(s) ? "z" : s.statut),
     export: (s) => (signatureExpiree(s) ? "expire" : s.statut),
   },
-  { titre: "Signé le", largeur: 120, rendu: (s) => dateCourte(s.signe_le), tri: (s) => s.signe_le ?? "", export: (s) => s.signe_le ?? "" },
+  { titre: "Signé le", largeur: 120, rendu: (s) => dateCourte(s.signe_le), tri: (s) => instantOuZero(s.signe_le), export: (s) => s.signe_le ?? "" },
   {
     titre: "Montant", largeur: 120, nombre: true, rendu: (s) => { const m = montantDemande(s); return m === null ? "—" : formaterEuros(m); },
     tri: (s) => montantDemande(s) ?? 0, export: (s) => montantDemande(s) ?? "",
