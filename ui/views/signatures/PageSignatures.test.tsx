@@ -146,7 +146,7 @@ describe("liste des demandes", () => {
     f().tables.signatures = [
       demande("paris", { titre: "Écrit à Paris", envoye_le: "2026-12-10T09:00:00+01:00" }),
       demande("utc", { titre: "Écrit en UTC", envoye_le: "2026-12-10T08:30:00Z" }),
-    ];
+    ].map((s) => ({ ...s }));
     rendre();
     await screen.findByText("Écrit à Paris");
     expect(lignesTableau().map((l) => l[0])).toEqual(["Écrit en UTCDevis", "Écrit à ParisDevis"]);
