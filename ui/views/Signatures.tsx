@@ -1,15 +1,15 @@
-// The signatures app: its e-invoicing tab; the list of signature requests comes in a later version.
-import { Page } from "../kit/cadres";
-import { Vide } from "../kit/Vide";
+// The signatures app: the signature requests, and its e-invoicing tab.
 import { PageFactureElectronique } from "./factureElectronique/PageFactureElectronique";
+import { PageSignatures } from "./signatures/PageSignatures";
 
-export { PageFactureElectronique };
+export { PageFactureElectronique, PageSignatures };
+export { BadgeSignature } from "./signatures/BadgeSignature";
+export { DetailSignature } from "./signatures/DetailSignature";
+export { FaireSigner, type DevisASigner, type ProprietesFaireSigner } from "./signatures/FaireSigner";
+export { lienSignature, PAGE_SIGNATURE } from "./signatures/modele";
+export { pdfPreuveSignature } from "../pdf/preuveSignature";
 
 export default function VueSignatures({ ouvrir }: { ouvrir?: string }) {
   if (ouvrir === "facture-electronique") return <PageFactureElectronique />;
-  return (
-    <Page titre="Signatures">
-      <Vide icone="signature" titre="Signatures" texte="Cet écran arrive dans une prochaine version." />
-    </Page>
-  );
+  return <PageSignatures />;
 }

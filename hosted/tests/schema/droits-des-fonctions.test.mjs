@@ -41,6 +41,7 @@ const APPELABLES = {
   'droit_sur_dossier(text,text[])': SIGNE,
   'est_photo_produit(text)': SIGNE,
   'extension_image(text)': SIGNE,
+  'fichier_signature_supprimable(text)': SIGNE,
 };
 
 test('every function of the public schema is callable by exactly the roles listed for it', async () => {
