@@ -20,7 +20,7 @@ import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "./affichage";
 import { lireToutes } from "../../ventes/lignesEntieres";
 import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
 import { xmlCii } from "../../ventes/cii";
-import { FACTURX_ENREGISTREE } from "./ExportFacture";
+const FACTURX_ENREGISTREE = "Factur-X enregistrée (PDF + données)";
 
 const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", delai_paiement: 30, tva_applicable: true };
 const f = () => faux.courant!.etat;
@@ -153,7 +153,7 @@ describe("documents ouverts par la page", () => {
     f().enAttente.factures = new Promise((r) => { livrer = r; });
     const { changer } = rendre("synthese", { intention: { quoi: "devis", donnees: { client_nom: "Atelier Lune" }, n: 101 } });
     expect(await screen.findByRole("heading", { name: "Devis D2026-003" })).toBeTruthy();
-    expect(screen.getByText("Atelier Lune")).toBeTruthy();
+    expect(screen.getByDisplayValue("Atelier Lune")).toBeTruthy();
     fireEvent.click(within(screen.getByRole("dialog")).getAllByRole("button", { name: "Fermer" })[0]);
 
     changer({ intention: { quoi: "ouvrir-facture", donnees: { id: "f9", relancer: true }, n: 102 } });
@@ -177,6 +177,19 @@ describe("facture électronique d'un document enregistré", () => {
   afterEach(retirerPont);
   let n = 200;
 
+  const ouvrirMenu = (dialogue: ReturnType<typeof within>) =>
+    fireEvent.click(dialogue.getByRole("button", { name: "Plus d'actions sur ce document" }));
+  const actionsDocument = (dialogue: ReturnType<typeof within>) => {
+    ouvrirMenu(dialogue);
+    const noms = screen.getAllByRole("menuitem").map((e) => e.textContent ?? "");
+    fireEvent.keyDown(document, { key: "Escape" });
+    return noms;
+  };
+  const choisirAction = (dialogue: ReturnType<typeof within>, nom: string) => {
+    ouvrirMenu(dialogue);
+    fireEvent.click(screen.getByRole("menuitem", { name: nom }));
+  };
+
   async function ouvrir(id: string, entreprise: Entreprise) {
     f().tables.factures = [FACTURE, AVOIR];
     const { changer } = rendre("factures", { entreprise });
@@ -187,8 +200,8 @@ describe("facture électronique d'un document enregistré", () => {
   test("un avoir enregistré se télécharge en XML seul, avec la facture qu'il corrige", async () => {
     const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/home/c/avoir.xml" : null));
     const dialogue = await ouvrir("a1", FIRME_COMPLETE);
-    expect(dialogue.queryByRole("button", { name: "Télécharger en Factur-X" })).toBeNull();
-    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger le XML seul (CII)" }));
+    expect(actionsDocument(dialogue)).not.toContain("Télécharger en Factur-X");
+    choisirAction(dialogue, "Télécharger le XML seul (CII)");
     await waitFor(() => expect(pont.appelsDe("ecrire_fichier")).toHaveLength(1));
     const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     const xml = new TextDecoder().decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
@@ -199,7 +212,7 @@ describe("facture électronique d'un document enregistré", () => {
   test("une facture enregistrée se télécharge en Factur-X ; le succès est annoncé", async () => {
     const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/home/c/f.pdf" : null));
     const dialogue = await ouvrir("f1", FIRME_COMPLETE);
-    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger en Factur-X" }));
+    choisirAction(dialogue, "Télécharger en Factur-X");
     expect(await screen.findByText(FACTURX_ENREGISTREE, {}, { timeout: 10_000 })).toBeTruthy();
     expect(pont.appels.map((a) => a.nom)).toEqual(["plugin:dialog|save", "ecrire_fichier", "plugin:opener|open_path"]);
     const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
@@ -210,12 +223,12 @@ describe("facture électronique d'un document enregistré", () => {
   test("une entreprise incomplète : le manque est dit, aucun dialogue ne s'ouvre", async () => {
     const pont = installerPontFactice(() => null);
     const dialogue = await ouvrir("f1", FIRME);
-    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger en Factur-X" }));
+    choisirAction(dialogue, "Télécharger en Factur-X");
     expect(await screen.findByText(
       "Pour la facture électronique, il manque ton SIRET (Réglages › Entreprise), ton numéro de TVA intracommunautaire (Réglages › Entreprise).",
     )).toBeTruthy();
     expect(pont.appels).toEqual([]);
-    expect((dialogue.getByRole("button", { name: "Télécharger en Factur-X" }) as HTMLButtonElement).disabled).toBe(false);
+    expect(actionsDocument(dialogue)).toContain("Télécharger en Factur-X");
   });
 });
 

@@ -9,7 +9,7 @@ import { MenuActions } from "../../kit/MenuActions";
 import { toast } from "../../kit/toast";
 import { Vide } from "../../kit/Vide";
 import { dansPeriode, jourDe } from "../../ventes/finances";
-import { TYPES_DOC, type DocumentVente, type TypeDoc } from "../../ventes/documents";
+import { type DocumentVente, type TypeDoc } from "../../ventes/documents";
 import { useLignesEntieres } from "../../ventes/lignesEntieres";
 import { preparerDocument } from "../../ventes/numerotation";
 import { ResumeVentes } from "../commandes/ResumeVentes";
@@ -20,26 +20,25 @@ import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphiq
 import { usePeriode } from "../graphique/usePeriode";
 import { vsPeriode } from "./affichage";
 import { FormulaireAVenir } from "./AVenir";
-import { ExportFacture } from "./ExportFacture";
+import { EditeurDocument } from "./editeur/EditeurDocument";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
+import { useLignes } from "../../donnees/useLignes";
 import type { Vente } from "../../donnees/lignes";
-import type { DocumentPrecedent } from "../../ventes/factureElectronique";
 
 interface Edition {
   document: DocumentVente;
-  /** The invoice a credit note corrects, among the firm's documents. */
-  precedent: DocumentPrecedent | null;
   relancer: boolean;
   recurrente: boolean;
   cle: number;
 }
 
-type Formulaire = "modele-facture" | "modele-devis" | "relances" | "comptable" | "export-csv" | "fec" | "depense" | "charge";
+type Formulaire = "modele-facture" | "modele-devis" | "modele-document" | "relances" | "comptable" | "export-csv" | "fec" | "depense" | "charge";
 
 const TITRES_FORMULAIRES: Record<Formulaire, string> = {
   "modele-facture": "Depuis un modèle",
   "modele-devis": "Depuis un modèle",
+  "modele-document": "Modèle de document",
   relances: "Relances automatiques",
   comptable: "Envoyer au comptable",
   "export-csv": "Export comptable (CSV)",
@@ -64,13 +63,16 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   // Each table is read only once something on screen needs it: the sales for the online sales tab,
   // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
   const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" ? id : null, { ordre: "date", desc: true });
-  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir ? id : null, { ordre: "date_emission", desc: true });
-  const { reglages } = useReglages(onglet === "factures");
+  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir || edition ? id : null, { ordre: "date_emission", desc: true });
+  const { reglages } = useReglages(onglet === "factures" || edition !== null);
+  const { lignes: stripe } = useLignes<{ type: string }>("connexions", edition ? id : null, {
+    colonnes: "type", filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
+  });
 
   const nouveauDocument = async (type: TypeDoc, valeurs: Record<string, unknown> = {}, recurrente = false) => {
     const { document, erreur } = await preparerDocument(entreprise, type, valeurs);
     if (erreur) toast(erreur);
-    setEdition({ document, precedent: null, relancer: false, recurrente, cle: ++prochaineCle });
+    setEdition({ document, relancer: false, recurrente, cle: ++prochaineCle });
   };
 
   const donnees = (d: unknown) => (d && typeof d === "object" ? (d as Record<string, unknown>) : {});
@@ -88,9 +90,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     if (!aOuvrir) return;
     const trouve = factures.lignes.find((f) => f.id === aOuvrir.id);
     if (!trouve) return;
-    const lie = trouve.liee_a ? factures.lignes.find((f) => f.id === trouve.liee_a) : undefined;
-    const precedent = lie ? { numero: lie.numero, date_emission: lie.date_emission } : null;
-    setEdition({ document: trouve, precedent, relancer: aOuvrir.relancer, recurrente: false, cle: ++prochaineCle });
+    setEdition({ document: trouve, relancer: aOuvrir.relancer, recurrente: false, cle: ++prochaineCle });
     setAOuvrir(null);
   }, [aOuvrir, factures.lignes]);
 
@@ -137,17 +137,14 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     corps = <Vide icone="compta" titre={titre} texte="Cet onglet arrive dans une prochaine version." />;
   }
 
-  const nomDocument = (d: DocumentVente) => TYPES_DOC[d.type as TypeDoc] ?? "Document";
   return (
     <Page titre={titre} actions={actions} classe="page-compta">
       {corps}
       {edition && (
-        <FormulaireAVenir key={edition.cle} titre={`${nomDocument(edition.document)} ${edition.document.numero || "sans numéro"}`} onFermer={() => setEdition(null)}>
-          <p className="doux">{edition.document.client_nom || "Nouveau document"}</p>
-          {entreprise && edition.document.id && (edition.document.type === "facture" || edition.document.type === "avoir") && (
-            <ExportFacture entreprise={entreprise} document={edition.document} precedent={edition.precedent} />
-          )}
-        </FormulaireAVenir>
+        <EditeurDocument key={edition.cle} f={edition.document} toutes={factures.lignes} reglages={reglages} stripe={stripe.length > 0}
+          recurrente={edition.recurrente} onFermer={() => setEdition(null)}
+          onDupliquer={(valeurs) => void nouveauDocument((valeurs.type as TypeDoc) ?? "facture", valeurs)}
+          onModele={() => setFormulaire("modele-document")} />
       )}
       {formulaire && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
     </Page>
