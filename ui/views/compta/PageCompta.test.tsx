@@ -109,13 +109,15 @@ describe("onglets de la page finances", () => {
     expect(autre.container.querySelector(".page-corps")?.textContent).toBe("");
   });
 
-  // tab, tables read when it opens: a tab not built yet reads none
+  // tab, tables read when it opens: every tab reads the documents, reminders and settings that the
+  // reminders sent while the page is displayed need, and a tab its own tables beside them
+  const RELANCES = ["factures", "finances_reglages", "relances"];
   test.each([
-    ["synthese", []],
-    ["depenses", []],
-    ["banque", []],
-    ["ventes", ["ventes"]],
-    ["factures", ["finances_reglages"]],
+    ["synthese", RELANCES],
+    ["depenses", RELANCES],
+    ["banque", RELANCES],
+    ["ventes", [...RELANCES, "ventes"]],
+    ["factures", RELANCES],
   ])("l'onglet %s lit %j en s'ouvrant", async (ouvrir, attendues) => {
     const client = faux.courant!.base as { from(table: string): unknown };
     const lues = vi.spyOn(client, "from");
@@ -176,6 +178,9 @@ describe("facture électronique d'un document enregistré", () => {
 
   afterEach(retirerPont);
   let n = 200;
+  /** The bridge of these tests: no mailbox connected, then the given answers. */
+  const pont = (repondre: Parameters<typeof installerPontFactice>[0]) =>
+    installerPontFactice((a) => (a.nom === "mail_comptes" ? [] : repondre!(a)));
 
   const ouvrirMenu = (dialogue: ReturnType<typeof within>) =>
     fireEvent.click(dialogue.getByRole("button", { name: "Plus d'actions sur ce document" }));
@@ -198,36 +203,36 @@ describe("facture électronique d'un document enregistré", () => {
   }
 
   test("un avoir enregistré se télécharge en XML seul, avec la facture qu'il corrige", async () => {
-    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/home/c/avoir.xml" : null));
+    const fauxPont = pont((a) => (a.nom === "plugin:dialog|save" ? "/home/c/avoir.xml" : null));
     const dialogue = await ouvrir("a1", FIRME_COMPLETE);
     expect(actionsDocument(dialogue)).not.toContain("Télécharger en Factur-X");
     choisirAction(dialogue, "Télécharger le XML seul (CII)");
-    await waitFor(() => expect(pont.appelsDe("ecrire_fichier")).toHaveLength(1));
-    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    await waitFor(() => expect(fauxPont.appelsDe("ecrire_fichier")).toHaveLength(1));
+    const { base64 } = fauxPont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     const xml = new TextDecoder().decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
     expect(xml).toBe(xmlCii(FIRME_COMPLETE, AVOIR, { numero: "F2026-001", date_emission: "2026-03-01" }));
     expect(xml).toContain("<ram:IssuerAssignedID>F2026-001</ram:IssuerAssignedID>");
   });
 
   test("une facture enregistrée se télécharge en Factur-X ; le succès est annoncé", async () => {
-    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/home/c/f.pdf" : null));
+    const fauxPont = pont((a) => (a.nom === "plugin:dialog|save" ? "/home/c/f.pdf" : null));
     const dialogue = await ouvrir("f1", FIRME_COMPLETE);
     choisirAction(dialogue, "Télécharger en Factur-X");
     expect(await screen.findByText(FACTURX_ENREGISTREE, {}, { timeout: 10_000 })).toBeTruthy();
-    expect(pont.appels.map((a) => a.nom)).toEqual(["plugin:dialog|save", "ecrire_fichier", "plugin:opener|open_path"]);
-    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    expect(fauxPont.appels.map((a) => a.nom).filter((nom) => nom !== "mail_comptes")).toEqual(["plugin:dialog|save", "ecrire_fichier", "plugin:opener|open_path"]);
+    const { base64 } = fauxPont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     expect(atob(base64).startsWith("%PDF-")).toBe(true);
     expect(atob(base64)).toContain("/AFRelationship /Data");
   });
 
   test("une entreprise incomplète : le manque est dit, aucun dialogue ne s'ouvre", async () => {
-    const pont = installerPontFactice(() => null);
+    const fauxPont = pont(() => null);
     const dialogue = await ouvrir("f1", FIRME);
     choisirAction(dialogue, "Télécharger en Factur-X");
     expect(await screen.findByText(
       "Pour la facture électronique, il manque ton SIRET (Réglages › Entreprise), ton numéro de TVA intracommunautaire (Réglages › Entreprise).",
     )).toBeTruthy();
-    expect(pont.appels).toEqual([]);
+    expect(fauxPont.appels.filter((a) => a.nom !== "mail_comptes")).toEqual([]);
     expect(actionsDocument(dialogue)).toContain("Télécharger en Factur-X");
   });
 });

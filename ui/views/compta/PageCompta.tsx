@@ -21,6 +21,10 @@ import { usePeriode } from "../graphique/usePeriode";
 import { vsPeriode } from "./affichage";
 import { FormulaireAVenir } from "./AVenir";
 import { EditeurDocument } from "./editeur/EditeurDocument";
+import { BanniereRelances } from "./relances/BanniereRelances";
+import type { Relance } from "./relances/messages";
+import { ReglagesRelances } from "./relances/ReglagesRelances";
+import { relancesEnvoyees, useRelancesAuto } from "./relances/useRelancesAuto";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
 import { useLignes } from "../../donnees/useLignes";
@@ -50,7 +54,7 @@ const TITRES_FORMULAIRES: Record<Formulaire, string> = {
 let prochaineCle = 0;
 
 export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
-  const { entreprise } = useContexte();
+  const { entreprise, aller } = useContexte();
   const onglet = ouvrir || "synthese";
   const id = entreprise?.id;
   const [periode, setPeriode] = usePeriode("annee", "finances", PERIODES_FINANCES);
@@ -60,11 +64,13 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const [formulaire, setFormulaire] = useState<Formulaire | null>(null);
   const [aOuvrir, setAOuvrir] = useState<{ id: string; relancer: boolean } | null>(null);
 
-  // Each table is read only once something on screen needs it: the sales for the online sales tab,
-  // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
+  // The sales are read for the online sales tab only; the documents, reminders and settings on every
+  // tab, for the reminders that leave while the page is displayed.
   const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" ? id : null, { ordre: "date", desc: true });
-  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir || edition ? id : null, { ordre: "date_emission", desc: true });
-  const { reglages } = useReglages(onglet === "factures" || edition !== null);
+  const factures = useLignesEntieres<DocumentVente>("factures", id, { ordre: "date_emission", desc: true });
+  const relances = useLignesEntieres<Relance>("relances", id, { ordre: "created_at", desc: true });
+  const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
+  const auto = useRelancesAuto(factures.lignes, relances.lignes, reglages, factures.charge && relances.charge && reglagesCharges);
   const { lignes: stripe } = useLignes<{ type: string }>("connexions", edition ? id : null, {
     colonnes: "type", filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
   });
@@ -137,16 +143,28 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     corps = <Vide icone="compta" titre={titre} texte="Cet onglet arrive dans une prochaine version." />;
   }
 
+  const envoyerMaintenant = async () => {
+    const n = await auto.envoyer(auto.aEnvoyer);
+    if (n > 0) toast(relancesEnvoyees(n));
+  };
+
   return (
     <Page titre={titre} actions={actions} classe="page-compta">
+      {(onglet === "synthese" || onglet === "factures") && auto.aEnvoyer.length > 0 && (
+        <BanniereRelances n={auto.aEnvoyer.length} boite={auto.boite?.email ?? null} envoi={auto.envoi}
+          onEnvoyer={() => void envoyerMaintenant()} onBrancher={() => aller("mails")} />
+      )}
       {corps}
       {edition && (
-        <EditeurDocument key={edition.cle} f={edition.document} toutes={factures.lignes} reglages={reglages} stripe={stripe.length > 0}
-          recurrente={edition.recurrente} onFermer={() => setEdition(null)}
+        <EditeurDocument key={edition.cle} f={edition.document} toutes={factures.lignes} relances={relances.lignes} reglages={reglages}
+          stripe={stripe.length > 0} relancer={edition.relancer} recurrente={edition.recurrente} onFermer={() => setEdition(null)}
           onDupliquer={(valeurs) => void nouveauDocument((valeurs.type as TypeDoc) ?? "facture", valeurs)}
           onModele={() => setFormulaire("modele-document")} />
       )}
-      {formulaire && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
+      {formulaire === "relances" && (
+        <ReglagesRelances reglages={reglages} boite={auto.boite?.email ?? null} onEnregistrer={enregistrerReglages} onFermer={() => setFormulaire(null)} />
+      )}
+      {formulaire && formulaire !== "relances" && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
     </Page>
   );
 }

@@ -30,7 +30,7 @@ function doc(champs: Partial<DocumentVente>): DocumentVente {
 
 function ouvrir(f: DocumentVente, champs: Partial<ProprietesEditeur> = {}) {
   const props: ProprietesEditeur = {
-    f, toutes: [f], reglages: reglagesAvecDefauts(undefined), stripe: false, onFermer: vi.fn(), onDupliquer: vi.fn(), onModele: vi.fn(), ...champs,
+    f, toutes: [f], relances: [], reglages: reglagesAvecDefauts(undefined), stripe: false, onFermer: vi.fn(), onDupliquer: vi.fn(), onModele: vi.fn(), ...champs,
   };
   render(
     <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise: FIRME }}>
@@ -91,8 +91,7 @@ describe("barre de statut et menu selon le document", () => {
       ["Dupliquer", "Enregistrer comme modèle", "Télécharger en Factur-X", "Télécharger le XML seul (CII)", "Créer un avoir", "Annuler la facture", "Supprimer cette facture"]],
   ])("%s", (_nom, f, boutons, menu) => {
     ouvrir(f);
-    const attendus = boutons.filter((b) => !["Envoyer par e-mail", "Relancer", "Envoyer le devis"].includes(b));
-    expect(boutonsStatut()).toEqual(attendus);
+    expect(boutonsStatut()).toEqual(boutons);
     if (menu) expect(entreesMenu()).toEqual(menu);
   });
 

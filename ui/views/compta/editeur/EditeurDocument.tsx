@@ -24,6 +24,9 @@ import { CATEGORIES_OPERATION, verifierFactureElectronique } from "../../../vent
 import type { Contact } from "../../../donnees/lignes";
 import { useCatalogue } from "../../produits/catalogue";
 import type { ReglagesFinances } from "../reglages";
+import { EnvoiDocument } from "../relances/EnvoiDocument";
+import { JournalRelances } from "../relances/JournalRelances";
+import type { Relance } from "../relances/messages";
 import { champsClient, valeursAvoir, valeursDuplicata, valeursFacturation } from "./cycle";
 import { changerStatutDocument, creerLienPaiement, enregistrerDocument, sortirStockFacture } from "./ecritures";
 import { FactureAcompte } from "./FactureAcompte";
@@ -35,8 +38,12 @@ export const CII_ENREGISTRE = "XML de la facture enregistré";
 export interface ProprietesEditeur {
   f: DocumentVente;
   toutes: DocumentVente[];
+  /** Every reminder row of the firm. */
+  relances: Relance[];
   reglages: ReglagesFinances;
   stripe: boolean;
+  /** Opens the mail form at once. */
+  relancer?: boolean;
   recurrente?: boolean;
   onFermer: () => void;
   /** Opens a new unsaved document of the type in the values (an invoice by default) with those values. */
@@ -50,7 +57,9 @@ const titreDocument = (d: DocumentVente) =>
 const QUESTION_SUPPRIMER: Record<string, string> = { devis: "Supprimer ce devis ?", avoir: "Supprimer cet avoir ?", facture: "Supprimer cette facture ?" };
 const NOM_SUPPRIMER: Record<string, string> = { devis: "Supprimer ce devis", avoir: "Supprimer cet avoir", facture: "Supprimer cette facture" };
 
-export function EditeurDocument({ f, toutes, stripe, recurrente = false, onFermer, onDupliquer, onModele }: ProprietesEditeur) {
+export function EditeurDocument({
+  f, toutes, relances, reglages, stripe, relancer = false, recurrente = false, onFermer, onDupliquer, onModele,
+}: ProprietesEditeur) {
   const { entreprise } = useContexte();
   const tva = Boolean(entreprise?.tva_applicable);
   const [copie, setCopie] = useState<DocumentVente>(() => ({ ...f, lignes: Array.isArray(f.lignes) ? f.lignes : [] }));
@@ -59,6 +68,7 @@ export function EditeurDocument({ f, toutes, stripe, recurrente = false, onFerme
   const [lienEnCours, setLienEnCours] = useState(false);
   const [occupe, setOccupe] = useState(false);
   const [erreurStock, setErreurStock] = useState<string | null>(null);
+  const [mail, setMail] = useState<{ relance: Relance | null } | null>(relancer ? { relance: null } : null);
 
   const { lignes: contacts } = useLignes<Contact>("contacts", entreprise?.id ?? null, { ordre: "nom", filtre: (q) => q.eq("type", "client") });
   const catalogue = useCatalogue().lignes.filter((p) => p.actif !== false);
@@ -75,6 +85,7 @@ export function EditeurDocument({ f, toutes, stripe, recurrente = false, onFerme
   const acomptes = enfants.filter((d) => d.type === "facture" && d.nature === "acompte");
   const avoirs = facture && sauve ? avoirsDe(copie, toutes) : [];
   const reste = facture && sauve ? resteFacture({ ...copie, total_ttc: totaux.ttc }, toutes) : totaux.ttc;
+  const sesRelances = relances.filter((r) => copie.id && r.facture_id === copie.id);
   const reference = lie ? { numero: lie.numero, date_emission: lie.date_emission } : null;
   const firme = entreprise as (EntreprisePdf & { id: string }) | null;
 
@@ -182,6 +193,11 @@ export function EditeurDocument({ f, toutes, stripe, recurrente = false, onFerme
   };
 
 
+  const apresEnvoi = () => {
+    if (copie.statut === "brouillon") void changerStatut("envoyee");
+  };
+  const envoyable = Boolean((copie.client_email ?? "").trim()) && !avoir && !["annulee", "payee", "refuse"].includes(copie.statut);
+
   const menu = [
     sauve && !avoir && { nom: "Dupliquer", action: () => ouvrirAutre({ ...valeursDuplicata(copie), type }) },
     !avoir && { nom: "Enregistrer comme modèle", action: () => onModele(copie, null) },
@@ -210,6 +226,11 @@ export function EditeurDocument({ f, toutes, stripe, recurrente = false, onFerme
       {devis && copie.statut === "accepte" && (
         <Bouton taille="petit" variante="principal" onClick={() => ouvrirAutre(valeursFacturation(copie, acomptes))}>
           {acomptes.length ? "Facturer le solde" : "Transformer en facture"}
+        </Bouton>
+      )}
+      {envoyable && (
+        <Bouton taille="petit" icone="envoyer" onClick={() => setMail({ relance: null })}>
+          {statut === "en_retard" ? "Relancer" : devis ? "Envoyer le devis" : "Envoyer par e-mail"}
         </Bouton>
       )}
       {devis && (copie.statut === "brouillon" || copie.statut === "envoyee") && <Bouton taille="petit" disabled>Faire signer</Bouton>}
@@ -325,6 +346,7 @@ export function EditeurDocument({ f, toutes, stripe, recurrente = false, onFerme
       <fieldset className={styles.totaux} disabled={lectureSeule}>
         <div className={styles.note}>
           <Champ label="Note sur le document"><textarea rows={3} value={copie.note} onChange={(e) => changer({ note: e.target.value })} /></Champ>
+          <JournalRelances relances={sesRelances} etapes={reglages.relances_etapes} onEnvoyer={(r) => setMail({ relance: r })} />
         </div>
         <div className={styles.chiffres}>
           <Champ label="Remise (€ HT)"><input inputMode="decimal" value={String(copie.remise ?? "")} onChange={(e) => changer({ remise: e.target.value })} /></Champ>
@@ -342,6 +364,11 @@ export function EditeurDocument({ f, toutes, stripe, recurrente = false, onFerme
 
       {!entreprise?.siret && (
         <p className="doux">Pense à remplir le SIRET et l'adresse de l'entreprise dans Réglages : ils apparaissent sur le PDF.</p>
+      )}
+
+      {mail && (
+        <EnvoiDocument f={{ ...copie, total_ttc: totaux.ttc }} reste={reste} toutes={toutes} reglages={reglages} relance={mail.relance}
+          onFermer={() => setMail(null)} onEnvoye={apresEnvoi} />
       )}
 
       {acompte && (
