@@ -10,7 +10,7 @@ import { pdfDocumentBase64, type DocumentAImprimer } from "../../../pdf/pdfDocum
 import type { EntreprisePdf } from "../../../pdf/facture";
 import { nomPdfDocument, type DocumentVente } from "../../../ventes/documents";
 import type { EtapeRelance } from "../../../ventes/relancesDefaut";
-import { etapeDe, messageRelance, type Relance, type Signataires } from "./messages";
+import { enAttente, etapeDe, messageRelance, type Relance, type Signataires } from "./messages";
 
 const entreprisesPreparees = new Set<string>();
 const relancesTentees = new Set<string>();
@@ -58,7 +58,7 @@ export async function envoyerRelances(
   const envoyes = await dossierEnvoyes(cle);
   let n = 0;
   for (const relance of liste) {
-    if (relancesTentees.has(relance.id)) continue;
+    if (relancesTentees.has(relance.id) || !enAttente(relance, documents)) continue;
     relancesTentees.add(relance.id);
     const facture = documents.find((d) => d.id === relance.facture_id);
     const etape = etapeDe(relance.niveau, etapes);
