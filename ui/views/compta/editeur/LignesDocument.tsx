@@ -1,7 +1,7 @@
 // The lines of a document: designation, quantity, price, VAT rate and line total, with the catalogue
 // to add a product from.
 import { Bouton } from "../../../kit/Bouton";
-import { formaterEuros } from "../../../kit/format";
+import { formaterEuros, saisieNombre } from "../../../kit/format";
 import { totalLigne } from "../../../ventes/totaux";
 import type { DocumentVente, LigneDoc } from "../../../ventes/documents";
 import type { Produit } from "../../../donnees/lignes";
@@ -18,6 +18,8 @@ export function LignesDocument({ document, tva, catalogue, onChange }: {
   onChange: (lignes: LigneDoc[]) => void;
 }) {
   const lignes = document.lignes;
+  /** A stored figure as French text; what the user types stays as typed. */
+  const affiche = (x: unknown) => (typeof x === "number" ? saisieNombre(x) : String(x ?? ""));
   const changer = (i: number, patch: Partial<LigneDoc>) => onChange(lignes.map((l, j) => (j === i ? { ...l, ...patch } : l)));
   return (
     <div className={styles.lignes}>
@@ -36,8 +38,8 @@ export function LignesDocument({ document, tva, catalogue, onChange }: {
           {lignes.map((l, i) => (
             <tr key={i}>
               <td><input aria-label={`Désignation, ligne ${i + 1}`} value={String(l.designation ?? "")} onChange={(e) => changer(i, { designation: e.target.value })} /></td>
-              <td className={styles.nombre}><input aria-label={`Quantité, ligne ${i + 1}`} inputMode="decimal" value={String(l.quantite ?? "")} onChange={(e) => changer(i, { quantite: e.target.value })} /></td>
-              <td className={styles.nombre}><input aria-label={`Prix HT, ligne ${i + 1}`} inputMode="decimal" value={String(l.prix_ht ?? "")} onChange={(e) => changer(i, { prix_ht: e.target.value })} /></td>
+              <td className={styles.nombre}><input aria-label={`Quantité, ligne ${i + 1}`} inputMode="decimal" value={affiche(l.quantite)} onChange={(e) => changer(i, { quantite: e.target.value })} /></td>
+              <td className={styles.nombre}><input aria-label={`Prix HT, ligne ${i + 1}`} inputMode="decimal" value={affiche(l.prix_ht)} onChange={(e) => changer(i, { prix_ht: e.target.value })} /></td>
               {tva && (
                 <td className={styles.nombre}>
                   <select aria-label={`TVA, ligne ${i + 1}`} value={String(Number(String(l.tva).replace(",", ".")) || 0)} onChange={(e) => changer(i, { tva: Number(e.target.value) })}>
