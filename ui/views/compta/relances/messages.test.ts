@@ -99,6 +99,11 @@ describe("premier envoi d'un document", () => {
       "Bonjour,", "", "Vous trouverez ci-joint le devis D2026-003, d'un montant de 90,00 €.", "",
       "N'hésitez pas si vous avez la moindre question.", "", "Bien à vous,", "Camille Martin", "Pelvarin",
     ]],
+    ["facture dont l'échéance finit par un point", facture({ echeance: "2026-12-31" }), "", "Facture F2026-012 · Pelvarin", [
+      "Bonjour,", "", "Vous trouverez ci-joint la facture F2026-012, d'un montant de 240,00 €.", "",
+      "À régler avant le 31 déc.", "",
+      "N'hésitez pas si vous avez la moindre question.", "", "Bien à vous,", "Camille Martin", "Pelvarin",
+    ]],
     ["facture sans échéance ni IBAN", facture({ echeance: null }), "", "Facture F2026-012 · Pelvarin", [
       "Bonjour,", "", "Vous trouverez ci-joint la facture F2026-012, d'un montant de 240,00 €.", "",
       "N'hésitez pas si vous avez la moindre question.", "", "Bien à vous,", "Camille Martin", "Pelvarin",

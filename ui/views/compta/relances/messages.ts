@@ -1,6 +1,6 @@
 // The texts a customer receives: the reminder steps filled for one invoice, and the first sending
 // of a document.
-import { dateCourte, formaterEuros, lireDate } from "../../../kit/format";
+import { avecPoint, dateCourte, formaterEuros, lireDate } from "../../../kit/format";
 import { resteFacture, type DocumentVente } from "../../../ventes/documents";
 import type { EtapeRelance } from "../../../ventes/relancesDefaut";
 
@@ -87,7 +87,7 @@ export function messageEnvoi(
     "Bonjour,", "",
     `Vous trouverez ci-joint ${devis ? `le devis ${d.numero}` : `la facture ${d.numero}`}${d.objet ? ` (${d.objet})` : ""}, d'un montant de ${formaterEuros(Number(d.total_ttc) || 0)}.`,
   ];
-  if (!devis && d.echeance) lignes.push("", `À régler avant le ${dateCourte(d.echeance)}${iban ? ` par virement : ${iban}` : ""}.`);
+  if (!devis && d.echeance) lignes.push("", avecPoint(`À régler avant le ${dateCourte(d.echeance)}${iban ? ` par virement : ${iban}` : ""}`));
   if (d.type === "facture" && d.lien_paiement) lignes.push("", `Pour régler en ligne par carte : ${d.lien_paiement}`);
   lignes.push("", "N'hésitez pas si vous avez la moindre question.", "", "Bien à vous,", utilisateur, entreprise);
   return { objet: `${libelle} ${d.numero} · ${entreprise}`, texte: lignes.join("\n") };
