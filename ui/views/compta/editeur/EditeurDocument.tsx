@@ -33,7 +33,7 @@ import { FactureAcompte } from "./FactureAcompte";
 import { LignesDocument } from "./LignesDocument";
 import styles from "./editeur.module.css";
 
-export const CII_ENREGISTRE = "XML de la facture enregistré";
+const CII_ENREGISTRE = "XML de la facture enregistré";
 
 export interface ProprietesEditeur {
   f: DocumentVente;

@@ -38,14 +38,14 @@ export function ajouterProduit(lignes: LigneDoc[], p: Produit, tvaApplicable: bo
 }
 
 /** The customer fields a chosen contact fills. */
-export function champsClient(c: Contact): Partial<DocumentVente> {
+export function champsClient(c: Contact & { tva_numero?: unknown }): Partial<DocumentVente> {
   return {
     contact_id: c.id,
     client_nom: c.societe || c.nom,
     client_adresse: [c.societe ? c.nom : "", c.adresse ?? ""].filter((x) => x !== "").join("\n"),
     client_email: c.email ?? "",
     client_siren: c.siren ?? "",
-    client_tva: typeof (c as { tva_numero?: unknown }).tva_numero === "string" ? String((c as { tva_numero?: string }).tva_numero) : "",
+    client_tva: typeof c.tva_numero === "string" ? c.tva_numero : "",
   };
 }
 
@@ -55,12 +55,12 @@ function clientDe(d: DocumentVente): Record<string, unknown> {
   return Object.fromEntries(CHAMPS_CLIENT.map((c) => [c, d[c] ?? (c === "contact_id" ? null : "")]));
 }
 
-const sansMontants = (l: LigneDoc): LigneDoc => ({ ...l });
+const copieLigne = (l: LigneDoc): LigneDoc => ({ ...l });
 
 export function valeursAvoir(facture: DocumentVente, aujourdhui = jourIso()): Record<string, unknown> {
   return {
     ...clientDe(facture), type: "avoir", liee_a: facture.id, nature: "", objet: `Avoir sur la facture ${facture.numero}`,
-    lignes: facture.lignes.map(sansMontants), remise: facture.remise, note: "", statut: "brouillon", date_emission: aujourdhui,
+    lignes: facture.lignes.map(copieLigne), remise: facture.remise, note: "", statut: "brouillon", date_emission: aujourdhui,
   };
 }
 
@@ -71,7 +71,7 @@ export function valeursFacturation(devis: DocumentVente, acomptes: DocumentVente
   })));
   return {
     ...clientDe(devis), type: "facture", nature: deductions.length ? "solde" : "", liee_a: devis.id, statut: "brouillon", date_emission: aujourdhui,
-    objet: devis.objet || `Devis ${devis.numero}`, remise: devis.remise, note: devis.note, lignes: [...devis.lignes.map(sansMontants), ...deductions],
+    objet: devis.objet || `Devis ${devis.numero}`, remise: devis.remise, note: devis.note, lignes: [...devis.lignes.map(copieLigne), ...deductions],
   };
 }
 
