@@ -39,11 +39,11 @@ interface Edition {
 
 type Formulaire = "modele-facture" | "modele-devis" | "modele-document" | "relances" | "comptable" | "export-csv" | "fec" | "depense" | "charge";
 
-const TITRES_FORMULAIRES: Record<Formulaire, string> = {
+/** The forms still to come, by title; the reminder settings have their own form. */
+const TITRES_FORMULAIRES: Record<Exclude<Formulaire, "relances">, string> = {
   "modele-facture": "Depuis un modèle",
   "modele-devis": "Depuis un modèle",
   "modele-document": "Modèle de document",
-  relances: "Relances automatiques",
   comptable: "Envoyer au comptable",
   "export-csv": "Export comptable (CSV)",
   fec: "Fichier FEC",
