@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
-import { attendre, dansPelvarin } from "./outils/pelvarin";
+import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 import { relireFacturX, trailerDe } from "../../ui/tests/controleFacturX";
 import { validerCii } from "../../ui/tests/validationCii";
@@ -92,8 +92,14 @@ function repondreDialogueEnregistrer(chemin: string) {
   execFileSync("xdotool", ["key", "Return"]);
 }
 
-async function telecharger(d: WebDriver, bouton: string, chemin: string, succes: string) {
-  await (await d.findElement(By.xpath(`//*[@role="dialog"]//button[normalize-space(.)=${JSON.stringify(bouton)}]`))).click();
+/** Picks an entry of the open document's menu « Plus d'actions sur ce document ». */
+async function actionDocument(d: WebDriver, entree: string) {
+  await (await d.findElement(By.xpath(`//*[@role="dialog"]//button[@aria-label="Plus d'actions sur ce document"]`))).click();
+  await (await d.wait(async () => (await d.findElements(By.xpath(`//*[@role="menuitem"][normalize-space(.)=${JSON.stringify(entree)}]`)))[0], 5_000, `pas d'entrée « ${entree} »`)).click();
+}
+
+async function telecharger(d: WebDriver, entree: string, chemin: string, succes: string) {
+  await actionDocument(d, entree);
   repondreDialogueEnregistrer(chemin);
   await attendre(d, succes, 30_000);
   await d.wait(async () => existsSync(chemin), 10_000, `${chemin} n'est pas écrit`);
@@ -123,7 +129,7 @@ describe("facture électronique depuis la page finances", () => {
     const xml = join(dossier, "facture.xml");
     await telecharger(d, "Télécharger en Factur-X", pdf, "Factur-X enregistrée (PDF + données)");
     await telecharger(d, "Télécharger le XML seul (CII)", xml, "XML de la facture enregistré");
-    await (await d.findElement(By.xpath('//*[@role="dialog"]//footer//button[normalize-space(.)="Fermer"]'))).click();
+    await (await d.findElement(By.xpath('//*[@role="dialog"]//header//button[@aria-label="Fermer"]'))).click();
     await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la facture ne se ferme pas");
 
     const octets = readFileSync(pdf);
@@ -143,6 +149,87 @@ describe("facture électronique depuis la page finances", () => {
     const verdict = validerCii({ facture: readFileSync(xml, "utf8") }).facture;
     expect(verdict).toEqual({ schema: [], regles: [], avertissements: [] });
     expect(readFileSync(xml, "utf8")).toContain("<ram:GrandTotalAmount>135.83</ram:GrandTotalAmount>");
+  });
+});
+
+const dialogue = (chemin: string) => By.xpath(`//*[@role="dialog"]${chemin}`);
+const boutonDialogue = (nom: string) => dialogue(`//button[normalize-space(.)=${JSON.stringify(nom)}]`);
+
+async function cliquerDialogue(d: WebDriver, nom: string) {
+  await (await d.wait(async () => (await d.findElements(boutonDialogue(nom)))[0], 10_000, `pas de bouton « ${nom} »`)).click();
+}
+
+/** Chooses the option whose text starts with `debut` in the dialog's select labelled `libelle`. */
+async function choisirOption(d: WebDriver, selecteur: string, debut: string) {
+  const option = await d.wait(async () => (await d.findElements(dialogue(`//select[${selecteur}]/option[starts-with(normalize-space(.), ${JSON.stringify(debut)})]`)))[0], 10_000, `pas d'option « ${debut} »`);
+  await option.click();
+}
+
+const titreDialogue = (d: WebDriver): Promise<string> =>
+  d.executeScript("return document.querySelector('[role=dialog] h2')?.textContent.trim() ?? '';");
+
+describe("d'un devis à la facture payée", () => {
+  it("un devis fait pour un client devient une facture, son PDF s'enregistre, et payée elle sort son produit du stock", async () => {
+    const d = vestrio.driver;
+    const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
+    const stock = async () => Number(((await camille!.rest("/rest/v1/produits?nom=eq.Baume%20lavande%2050%20ml&select=stock")) as { stock: number }[])[0].stock);
+    const avant = await stock();
+
+    await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=finances]`))).click();
+    await d.wait(async () => (await titrePage(d)) === "Vue d'ensemble", 10_000, "la page finances ne s'ouvre pas");
+    await (await d.findElement(By.css(".page-compta .page-actions button[aria-haspopup=menu]"))).click();
+    await (await d.wait(async () => (await d.findElements(By.xpath("//*[@role='menuitem'][normalize-space(.)='Nouveau devis']")))[0], 5_000)).click();
+    await d.wait(async () => (await titreDialogue(d)).startsWith("Devis D"), 10_000, "le devis ne s'ouvre pas");
+    const devis = await titreDialogue(d);
+
+    await choisirOption(d, "option[normalize-space(.)='— Saisir à la main —']", "Julie Bernard");
+    await d.wait(async () => (await (await d.findElement(dialogue("//label[span[normalize-space(.)='Nom du client']]/input"))).getAttribute("value")) === "Julie Bernard", 5_000);
+    await choisirOption(d, "@aria-label='Ajouter depuis le catalogue'", "Baume lavande 50 ml");
+    const quantite = await d.findElement(dialogue("//input[@aria-label='Quantité, ligne 1']"));
+    await quantite.clear();
+    await quantite.sendKeys("2");
+    for (const [largeur, hauteur] of [[1320, 860], [1040, 680]]) {
+      await d.manage().window().setRect({ width: largeur, height: hauteur });
+      await verifierMiseEnPage(d, "devis en cours");
+    }
+    await cliquerDialogue(d, "Enregistrer");
+    await attendre(d, "Enregistré");
+    await cliquerDialogue(d, "Marquer envoyé");
+    await cliquerDialogue(d, "Accepté");
+    await cliquerDialogue(d, "Transformer en facture");
+    await d.wait(async () => (await titreDialogue(d)).startsWith("Facture F"), 10_000, "la facture ne s'ouvre pas");
+    const facture = await titreDialogue(d);
+    expect(await (await d.findElement(dialogue("//label[span[normalize-space(.)='Objet']]/input"))).getAttribute("value")).toBe(`Devis ${devis.slice("Devis ".length)}`);
+    expect(await (await d.findElement(dialogue("//input[@aria-label='Désignation, ligne 1']"))).getAttribute("value")).toBe("Baume lavande 50 ml");
+    await cliquerDialogue(d, "Enregistrer");
+    await attendre(d, "Enregistré");
+    await verifierMiseEnPage(d, "facture issue du devis");
+
+    const pdf = join(mkdtempSync(join(tmpdir(), "vestrio-facture-e2e-")), "facture.pdf");
+    await cliquerDialogue(d, "PDF");
+    repondreDialogueEnregistrer(pdf);
+    await d.wait(async () => existsSync(pdf) && readFileSync(pdf).length > 0, 20_000, `${pdf} n'est pas écrit`);
+    const texte = execFileSync("pdftotext", ["-enc", "UTF-8", pdf, "-"], { encoding: "utf8" });
+    expect(texte).toContain("FACTURE");
+    expect(texte).toContain(`N° ${facture.slice("Facture ".length)}`);
+    expect(texte).toContain("Julie Bernard");
+    expect(texte).toContain("Baume lavande 50 ml");
+
+    await cliquerDialogue(d, "Marquer envoyée");
+    await cliquerDialogue(d, "Marquer payée");
+    await d.wait(async () => (await d.findElements(dialogue("//button[normalize-space(.)='Marquer payée']"))).length === 0, 10_000, "la facture ne passe pas payée");
+    await d.wait(async () => (await stock()) === avant - 2, 10_000, "le stock ne descend pas");
+    await verifierMiseEnPage(d, "facture payée");
+    await (await d.findElement(dialogue("//header//button[@aria-label='Fermer']"))).click();
+
+    await allerA(d, "Produits");
+    await attendre(d, "Baume lavande 50 ml");
+    const stockAffiche = (): Promise<string> => d.executeScript(`
+      const table = [...document.querySelectorAll("table")].find((t) => [...t.querySelectorAll("th")].some((th) => th.textContent.trim() === "Stock"));
+      const colonne = [...table.querySelectorAll("thead th")].findIndex((th) => th.textContent.trim() === "Stock");
+      const ligne = [...table.querySelectorAll("tbody tr")].find((tr) => tr.textContent.includes("Baume lavande 50 ml"));
+      return ligne?.children[colonne]?.textContent.trim() ?? "";`);
+    await d.wait(async () => (await stockAffiche()) === String(avant - 2), 10_000, "la page Produits ne montre pas le stock descendu");
   });
 });
 

@@ -2,15 +2,16 @@
 // the SMTP sink): a mailbox connected with its password kept in the Secret Service only, the inbox
 // listed, a hostile HTML message opened without any script running or remote request leaving, a
 // link sent to the desktop's opener, a reply with an attachment found in the sink and in « Envoyés »,
-// and a message moved to the trash.
+// a message moved to the trash, and an invoice sent from its editor with its PDF attached.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { By, type WebDriver } from "selenium-webdriver";
+import { By, Key, type WebDriver } from "selenium-webdriver";
 import { verifierMiseEnPage } from "./outils/miseEnPage";
 import { allerA, attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
-import { demarrerServiceLocal, type ServiceLocal } from "./outils/service";
+import { connecter, demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./outils/service";
 import { demarrerServeursMail, demarrerTemoin, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
 import { demarrerVestrio, nouveauHome, type SessionVestrio } from "./outils/vestrio";
 
@@ -257,5 +258,57 @@ describe("la page Mails", () => {
     expect(serveurs.messages(BOITE, "Trash").some((m) => m.includes("Ancienne commande"))).toBe(true);
     await (await d.findElement(entree("Corbeille"))).click();
     await d.wait(async () => (await d.findElements(ligne("Ancienne commande"))).length > 0, 15_000, "rien dans « Corbeille »");
+  });
+});
+
+/** A raw message read back by Python's mail parser: its subject and its attachments (name and bytes). */
+function relire(eml: string): { objet: string; pieces: { nom: string; octets: Buffer }[] } {
+  const script = [
+    "import sys, json, base64, email, email.policy",
+    "m = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)",
+    "pieces = [{'nom': p.get_filename(), 'base64': base64.b64encode(p.get_payload(decode=True)).decode()} for p in m.iter_attachments()]",
+    "print(json.dumps({'objet': str(m['subject']), 'pieces': pieces}))",
+  ].join("\n");
+  const lu = JSON.parse(execFileSync("python3", ["-c", script], { input: eml, encoding: "utf8" })) as { objet: string; pieces: { nom: string; base64: string }[] };
+  return { objet: lu.objet, pieces: lu.pieces.map((p) => ({ nom: p.nom, octets: Buffer.from(p.base64, "base64") })) };
+}
+
+describe("un document envoyé depuis son éditeur", () => {
+  it("part de la boîte branchée avec son PDF en pièce jointe, et « Envoyés » en garde la copie", async () => {
+    const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
+    await camille!.rest("/rest/v1/factures", "POST", {
+      entreprise_id: "e1000000-0000-4000-8000-000000000001", type: "facture", numero: "F2026-951", statut: "envoyee",
+      date_emission: "2026-12-01", echeance: "2027-12-31", client_nom: "Inès Martin", client_email: CLIENTE,
+      lignes: [{ designation: "Coffret découverte", quantite: 2, prix_ht: 50, tva: 20 }], remise: 0, total_ht: 100, total_tva: 20, total_ttc: 120,
+    });
+    const avant = serveurs.recus().length;
+    await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+    const recherche = await d.wait(async () => (await d.findElements(By.css('[class*="recherche-champ_"] input')))[0], 5_000);
+    await recherche.sendKeys("F2026-951");
+    await (await attendre(d, "Facture F2026-951")).click();
+    await d.wait(async () => (await d.findElements(By.xpath('//*[@role="dialog"]//h2[normalize-space(.)="Facture F2026-951"]'))).length > 0, 10_000, "la facture ne s'ouvre pas");
+    await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Envoyer par e-mail"]'))).click();
+    await attendre(d, `Le mail part directement de ${BOITE}, avec le PDF en pièce jointe, et une copie reste dans tes Envoyés.`);
+    await verifierAuxDeuxTailles("envoi-document");
+    await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Envoyer avec le PDF"]'))).click();
+    await attendre(d, `Envoyé à ${CLIENTE} avec le PDF`, 30_000);
+
+    await d.wait(async () => serveurs.recus().length === avant + 1, 10_000, "le puits ne reçoit rien");
+    const recu = serveurs.recus()[avant];
+    expect(recu.enveloppe.rcpt_tos).toEqual([CLIENTE]);
+    const { objet, pieces: [piece, ...autres] } = relire(recu.eml);
+    expect(objet).toBe("Facture F2026-951 · Pelvarin");
+    expect(autres).toEqual([]);
+    expect(piece.nom).toBe("Facture F2026-951 - Inès Martin.pdf");
+    expect(piece.octets.subarray(0, 5).toString()).toBe("%PDF-");
+    const dossier = mkdtempSync(join(tmpdir(), "vestrio-envoi-e2e-"));
+    writeFileSync(join(dossier, "piece.pdf"), piece.octets);
+    const texteDuPdf = execFileSync("pdftotext", ["-enc", "UTF-8", join(dossier, "piece.pdf"), "-"], { encoding: "utf8" });
+    expect(texteDuPdf).toContain("N° F2026-951");
+    expect(texteDuPdf).toContain("Coffret découverte");
+
+    await d.wait(async () => serveurs.messages(BOITE, "Sent").some((m) => m.includes("F2026-951")), 10_000, "pas de copie dans Sent");
+    const copie = serveurs.messages(BOITE, "Sent").find((m) => m.includes("F2026-951"))!;
+    expect(relire(copie).pieces[0].octets.equals(piece.octets)).toBe(true);
   });
 });

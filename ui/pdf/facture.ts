@@ -132,6 +132,7 @@ export function pdfFacture(entreprise: EntreprisePdf, document: DocumentPdf): js
   const { doc, tableau } = nouveauPdf();
   const accent = couleurRvb(themeEntreprise(entreprise).accent || "#38B6FF");
   const devis = document.type === "devis";
+  const avoir = document.type === "avoir";
   const avecTva = Boolean(entreprise.tva_applicable);
 
   doc.setFillColor(...accent);
@@ -140,7 +141,7 @@ export function pdfFacture(entreprise: EntreprisePdf, document: DocumentPdf): js
   texte(doc, nomLegal(entreprise), 18, 22, 20, NOIR, true);
   texte(doc, lignesEntreprise(entreprise), 18, 29, 9, GRIS);
 
-  texte(doc, devis ? "DEVIS" : "FACTURE", 192, 22, 22, accent, true, { align: "right" });
+  texte(doc, devis ? "DEVIS" : avoir ? "AVOIR" : "FACTURE", 192, 22, 22, accent, true, { align: "right" });
   texte(doc, `N° ${document.numero ?? ""}`, 192, 29, 10, NOIR, true, { align: "right" });
   texte(doc, `Date : ${datePdf(document.date_emission)}`, 192, 35, 10, GRIS, false, { align: "right" });
   if (document.echeance) {
@@ -149,7 +150,7 @@ export function pdfFacture(entreprise: EntreprisePdf, document: DocumentPdf): js
 
   doc.setFillColor(246, 246, 246);
   doc.roundedRect(112, 50, 80, 32, 2, 2, "F");
-  texte(doc, devis ? "DEVIS POUR" : "FACTURÉ À", 117, 56, 8, [120, 120, 120]);
+  texte(doc, devis ? "DEVIS POUR" : avoir ? "AVOIR POUR" : "FACTURÉ À", 117, 56, 8, [120, 120, 120]);
   texte(doc, document.client_nom || "—", 117, 62, 11, NOIR, true);
   doc.setFontSize(9);
   const client = [document.client_adresse, document.client_email].filter((l): l is string => Boolean(l))

@@ -1,5 +1,7 @@
-// The actions of the `connexions` function, answered from the firm's own data: no outside service
-// is called. Every action checks that the caller belongs to the firm named in the body.
+// The actions of the `connexions` function, answered from the firm's own data and, for payment
+// links, from the payment provider given (the local simulation by default). Every action checks that
+// the caller belongs to the firm named in the body.
+import { paiementSimule, type FournisseurPaiement } from "./paiement.ts";
 
 export interface Utilisateur {
   id: string;
@@ -9,6 +11,8 @@ export interface Facture {
   id: string;
   numero: string | null;
   total_ttc: number | string | null;
+  type?: string | null;
+  statut?: string | null;
   lien_paiement: string | null;
   lien_paiement_id: string | null;
 }
@@ -44,17 +48,22 @@ const texte = (v: unknown): string | null => (typeof v === "string" && v.trim() 
 const aLeDroit = (m: { role: string; droits: string[] | null }, module: string) =>
   m.role === "admin" || m.droits === null || m.droits.includes(module);
 
-async function lienPaiement(d: Donnees, entreprise: string, corps: Record<string, unknown>, droit: boolean): Promise<Reponse> {
+async function lienPaiement(
+  d: Donnees, paiement: FournisseurPaiement, entreprise: string, corps: Record<string, unknown>, droit: boolean,
+): Promise<Reponse> {
   if (!droit) return erreur(403, "Tu n'as pas accès aux factures.");
   const id = texte(corps.facture);
   if (!id) return erreur(400, "Facture manquante.");
   const facture = await d.facture(entreprise, id);
   if (!facture) return erreur(404, "Facture introuvable.");
   if (facture.lien_paiement) return ok({ url: facture.lien_paiement });
-  const lienId = `lien_${crypto.randomUUID().replaceAll("-", "")}`;
-  const url = `https://paiement.vestrio.test/${lienId}`;
-  await d.enregistrerLien(entreprise, facture.id, url, lienId);
-  return ok({ url });
+  if (facture.type && facture.type !== "facture") return erreur(400, "Seule une facture se paie en ligne.");
+  if (facture.statut === "payee" || facture.statut === "annulee" || facture.statut === "brouillon") {
+    return erreur(400, "Cette facture n'attend pas de paiement : envoie-la d'abord, ou elle est déjà réglée ou annulée.");
+  }
+  const lien = await paiement.creerLien(facture);
+  await d.enregistrerLien(entreprise, facture.id, lien.url, lien.id);
+  return ok({ url: lien.url });
 }
 
 // Nothing new can come from outside here: each connected integration reports 0 imported rows.
@@ -124,7 +133,9 @@ async function reinitialiserMdp(
   return ok({ mdp });
 }
 
-export async function traiter(d: Donnees, utilisateur: Utilisateur | null, corps: unknown): Promise<Reponse> {
+export async function traiter(
+  d: Donnees, utilisateur: Utilisateur | null, corps: unknown, paiement: FournisseurPaiement = paiementSimule,
+): Promise<Reponse> {
   if (!utilisateur) return erreur(401, "Connecte-toi d'abord.");
   if (typeof corps !== "object" || corps === null || Array.isArray(corps)) return erreur(400, "Requête invalide.");
   const c = corps as Record<string, unknown>;
@@ -134,7 +145,7 @@ export async function traiter(d: Donnees, utilisateur: Utilisateur | null, corps
   if (!membre) return erreur(403, "Tu ne fais pas partie de cette entreprise.");
   switch (c.action) {
     case "lien_paiement":
-      return lienPaiement(d, entreprise, c, aLeDroit(membre, "compta"));
+      return lienPaiement(d, paiement, entreprise, c, aLeDroit(membre, "compta"));
     case "synchroniser":
       return synchroniser(d, entreprise, c);
     case "brenmoor_live":

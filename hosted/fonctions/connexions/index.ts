@@ -39,7 +39,7 @@ export function donneesDuService(ctx: Contexte): Donnees {
       const [table] = await requete<{ existe: boolean }>("select to_regclass('public.factures') is not null as existe");
       if (!table.existe) return null;
       const [f] = await requete<Facture>(
-        `select id::text, numero, total_ttc, lien_paiement, lien_paiement_id from public.factures
+        `select id::text, numero, total_ttc, type, statut, lien_paiement, lien_paiement_id from public.factures
           where entreprise_id::text = $1 and id::text = $2`, [entreprise, id]);
       return f ?? null;
     },

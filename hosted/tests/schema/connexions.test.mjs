@@ -8,13 +8,18 @@ import { createRequire } from 'node:module';
 const racine = new URL('../../../', import.meta.url);
 const ts = createRequire(new URL('ui/package.json', racine))('typescript');
 
-async function chargerTs(chemin) {
-  const source = await readFile(new URL(chemin, racine), 'utf8');
-  const { outputText } = ts.transpileModule(source, {
+/** A TypeScript module as a data address, its own relative imports made data addresses too. */
+async function adresseTs(url) {
+  const { outputText } = ts.transpileModule(await readFile(url, 'utf8'), {
     compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
   });
-  return import(`data:text/javascript;base64,${Buffer.from(outputText).toString('base64')}`);
+  let code = outputText;
+  for (const [, relatif] of outputText.matchAll(/from "(\.\/[^"]+\.ts)"/g)) {
+    code = code.replace(`"${relatif}"`, JSON.stringify(await adresseTs(new URL(relatif, url))));
+  }
+  return `data:text/javascript;base64,${Buffer.from(code).toString('base64')}`;
 }
+const chargerTs = async (chemin) => import(await adresseTs(new URL(chemin, racine)));
 const { traiter } = await chargerTs('hosted/fonctions/connexions/actions.ts');
 
 function firmes() {
@@ -22,7 +27,12 @@ function firmes() {
     membres: { 'f1:admin': { role: 'admin', droits: null }, 'f1:vendeur': { role: 'membre', droits: ['caisse'] }, 'f2:maker': { role: 'membre', droits: [] },
       'f1:double': { role: 'membre', droits: null }, 'f2:double': { role: 'membre', droits: null } },
     slugs: { f1: 'pelvarin', f2: 'brenmoor' },
-    factures: { 'f1:fa1': { id: 'fa1', numero: 'F-2026-001', total_ttc: 120, lien_paiement: null, lien_paiement_id: null } },
+    factures: {
+      'f1:fa1': { id: 'fa1', numero: 'F-2026-001', total_ttc: 120, type: 'facture', statut: 'envoyee', lien_paiement: null, lien_paiement_id: null },
+      'f1:fa2': { id: 'fa2', numero: 'F-2026-002', total_ttc: 10, type: 'facture', statut: 'brouillon', lien_paiement: null, lien_paiement_id: null },
+      'f1:fa3': { id: 'fa3', numero: 'F-2026-003', total_ttc: 10, type: 'facture', statut: 'payee', lien_paiement: null, lien_paiement_id: null },
+      'f1:de1': { id: 'de1', numero: 'D-2026-001', total_ttc: 10, type: 'devis', statut: 'envoyee', lien_paiement: null, lien_paiement_id: null },
+    },
     connexions: { f1: [{ type: 'qonto', etat: 'connecte' }, { type: 'stripe', etat: 'deconnecte' }], f2: [] },
     synchros: [],
     liens: [],
@@ -69,10 +79,17 @@ test('lien_paiement gives the invoice a payment link once, for members with the 
   assert.deepEqual(second, premier, 'the stored link is given again');
   assert.equal(etat.liens.length, 1);
   assert.equal(etat.factures['f1:fa1'].lien_paiement, premier.corps.url);
+  const fourni = await traiter(firmes().donnees, { id: 'admin' }, { action: 'lien_paiement', entreprise: 'f1', facture: 'fa1' }, {
+    creerLien: async (f) => ({ url: `https://fournisseur.test/${f.id}/${f.total_ttc}`, id: 'p1' }),
+  });
+  assert.deepEqual(fourni, { statut: 200, corps: { url: 'https://fournisseur.test/fa1/120' } }, 'a provider given in place of the simulation');
   const cas = [
     ['a member without the finance right', 'vendeur', { facture: 'fa1' }, 403, "Tu n'as pas accès aux factures."],
     ['an unknown invoice', 'admin', { facture: 'fa9' }, 404, 'Facture introuvable.'],
     ['no invoice named', 'admin', {}, 400, 'Facture manquante.'],
+    ['a draft', 'admin', { facture: 'fa2' }, 400, "Cette facture n'attend pas de paiement : envoie-la d'abord, ou elle est déjà réglée ou annulée."],
+    ['a paid invoice', 'admin', { facture: 'fa3' }, 400, "Cette facture n'attend pas de paiement : envoie-la d'abord, ou elle est déjà réglée ou annulée."],
+    ['a quote', 'admin', { facture: 'de1' }, 400, 'Seule une facture se paie en ligne.'],
   ];
   for (const [description, qui, corps, statut, erreur] of cas) {
     const r = await traiter(firmes().donnees, { id: qui }, { action: 'lien_paiement', entreprise: 'f1', ...corps });

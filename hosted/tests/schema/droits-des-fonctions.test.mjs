@@ -32,6 +32,10 @@ const APPELABLES = {
   'achats_marges(uuid,date,date)': SIGNE,
   'sauvegarde_tables(uuid)': SIGNE,
   'sauvegarde_fichiers(uuid)': SIGNE,
+  'sortir_stock_facture(uuid,uuid)': SIGNE,
+  'preparer_finances(uuid)': SIGNE,
+  'relance_prendre(uuid)': SIGNE,
+  'relance_rendre(uuid)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,

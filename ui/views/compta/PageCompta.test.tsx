@@ -20,7 +20,7 @@ import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "./affichage";
 import { lireToutes } from "../../ventes/lignesEntieres";
 import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
 import { xmlCii } from "../../ventes/cii";
-import { FACTURX_ENREGISTREE } from "./ExportFacture";
+const FACTURX_ENREGISTREE = "Factur-X enregistrée (PDF + données)";
 
 const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", delai_paiement: 30, tva_applicable: true };
 const f = () => faux.courant!.etat;
@@ -109,13 +109,15 @@ describe("onglets de la page finances", () => {
     expect(autre.container.querySelector(".page-corps")?.textContent).toBe("");
   });
 
-  // tab, tables read when it opens: a tab not built yet reads none
+  // tab, tables read when it opens: every tab reads the documents, reminders and settings that the
+  // reminders sent while the page is displayed need, and a tab its own tables beside them
+  const RELANCES = ["factures", "finances_reglages", "relances"];
   test.each([
-    ["synthese", []],
-    ["depenses", []],
-    ["banque", []],
-    ["ventes", ["ventes"]],
-    ["factures", ["finances_reglages"]],
+    ["synthese", RELANCES],
+    ["depenses", RELANCES],
+    ["banque", RELANCES],
+    ["ventes", [...RELANCES, "ventes"]],
+    ["factures", RELANCES],
   ])("l'onglet %s lit %j en s'ouvrant", async (ouvrir, attendues) => {
     const client = faux.courant!.base as { from(table: string): unknown };
     const lues = vi.spyOn(client, "from");
@@ -153,7 +155,7 @@ describe("documents ouverts par la page", () => {
     f().enAttente.factures = new Promise((r) => { livrer = r; });
     const { changer } = rendre("synthese", { intention: { quoi: "devis", donnees: { client_nom: "Atelier Lune" }, n: 101 } });
     expect(await screen.findByRole("heading", { name: "Devis D2026-003" })).toBeTruthy();
-    expect(screen.getByText("Atelier Lune")).toBeTruthy();
+    expect(screen.getByDisplayValue("Atelier Lune")).toBeTruthy();
     fireEvent.click(within(screen.getByRole("dialog")).getAllByRole("button", { name: "Fermer" })[0]);
 
     changer({ intention: { quoi: "ouvrir-facture", donnees: { id: "f9", relancer: true }, n: 102 } });
@@ -176,6 +178,22 @@ describe("facture électronique d'un document enregistré", () => {
 
   afterEach(retirerPont);
   let n = 200;
+  /** The bridge of these tests: no mailbox connected, then the given answers. */
+  const pont = (repondre: Parameters<typeof installerPontFactice>[0]) =>
+    installerPontFactice((a) => (a.nom === "mail_comptes" ? [] : repondre!(a)));
+
+  const ouvrirMenu = (dialogue: ReturnType<typeof within>) =>
+    fireEvent.click(dialogue.getByRole("button", { name: "Plus d'actions sur ce document" }));
+  const actionsDocument = (dialogue: ReturnType<typeof within>) => {
+    ouvrirMenu(dialogue);
+    const noms = screen.getAllByRole("menuitem").map((e) => e.textContent ?? "");
+    fireEvent.keyDown(document, { key: "Escape" });
+    return noms;
+  };
+  const choisirAction = (dialogue: ReturnType<typeof within>, nom: string) => {
+    ouvrirMenu(dialogue);
+    fireEvent.click(screen.getByRole("menuitem", { name: nom }));
+  };
 
   async function ouvrir(id: string, entreprise: Entreprise) {
     f().tables.factures = [FACTURE, AVOIR];
@@ -185,37 +203,37 @@ describe("facture électronique d'un document enregistré", () => {
   }
 
   test("un avoir enregistré se télécharge en XML seul, avec la facture qu'il corrige", async () => {
-    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/home/c/avoir.xml" : null));
+    const fauxPont = pont((a) => (a.nom === "plugin:dialog|save" ? "/home/c/avoir.xml" : null));
     const dialogue = await ouvrir("a1", FIRME_COMPLETE);
-    expect(dialogue.queryByRole("button", { name: "Télécharger en Factur-X" })).toBeNull();
-    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger le XML seul (CII)" }));
-    await waitFor(() => expect(pont.appelsDe("ecrire_fichier")).toHaveLength(1));
-    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    expect(actionsDocument(dialogue)).not.toContain("Télécharger en Factur-X");
+    choisirAction(dialogue, "Télécharger le XML seul (CII)");
+    await waitFor(() => expect(fauxPont.appelsDe("ecrire_fichier")).toHaveLength(1));
+    const { base64 } = fauxPont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     const xml = new TextDecoder().decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
     expect(xml).toBe(xmlCii(FIRME_COMPLETE, AVOIR, { numero: "F2026-001", date_emission: "2026-03-01" }));
     expect(xml).toContain("<ram:IssuerAssignedID>F2026-001</ram:IssuerAssignedID>");
   });
 
   test("une facture enregistrée se télécharge en Factur-X ; le succès est annoncé", async () => {
-    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/home/c/f.pdf" : null));
+    const fauxPont = pont((a) => (a.nom === "plugin:dialog|save" ? "/home/c/f.pdf" : null));
     const dialogue = await ouvrir("f1", FIRME_COMPLETE);
-    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger en Factur-X" }));
+    choisirAction(dialogue, "Télécharger en Factur-X");
     expect(await screen.findByText(FACTURX_ENREGISTREE, {}, { timeout: 10_000 })).toBeTruthy();
-    expect(pont.appels.map((a) => a.nom)).toEqual(["plugin:dialog|save", "ecrire_fichier", "plugin:opener|open_path"]);
-    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    expect(fauxPont.appels.map((a) => a.nom).filter((nom) => nom !== "mail_comptes")).toEqual(["plugin:dialog|save", "ecrire_fichier", "plugin:opener|open_path"]);
+    const { base64 } = fauxPont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     expect(atob(base64).startsWith("%PDF-")).toBe(true);
     expect(atob(base64)).toContain("/AFRelationship /Data");
   });
 
   test("une entreprise incomplète : le manque est dit, aucun dialogue ne s'ouvre", async () => {
-    const pont = installerPontFactice(() => null);
+    const fauxPont = pont(() => null);
     const dialogue = await ouvrir("f1", FIRME);
-    fireEvent.click(dialogue.getByRole("button", { name: "Télécharger en Factur-X" }));
+    choisirAction(dialogue, "Télécharger en Factur-X");
     expect(await screen.findByText(
       "Pour la facture électronique, il manque ton SIRET (Réglages › Entreprise), ton numéro de TVA intracommunautaire (Réglages › Entreprise).",
     )).toBeTruthy();
-    expect(pont.appels).toEqual([]);
-    expect((dialogue.getByRole("button", { name: "Télécharger en Factur-X" }) as HTMLButtonElement).disabled).toBe(false);
+    expect(fauxPont.appels.filter((a) => a.nom !== "mail_comptes")).toEqual([]);
+    expect(actionsDocument(dialogue)).toContain("Télécharger en Factur-X");
   });
 });
 

@@ -9,7 +9,7 @@ import { MenuActions } from "../../kit/MenuActions";
 import { toast } from "../../kit/toast";
 import { Vide } from "../../kit/Vide";
 import { dansPeriode, jourDe } from "../../ventes/finances";
-import { TYPES_DOC, type DocumentVente, type TypeDoc } from "../../ventes/documents";
+import { type DocumentVente, type TypeDoc } from "../../ventes/documents";
 import { useLignesEntieres } from "../../ventes/lignesEntieres";
 import { preparerDocument } from "../../ventes/numerotation";
 import { ResumeVentes } from "../commandes/ResumeVentes";
@@ -20,27 +20,30 @@ import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphiq
 import { usePeriode } from "../graphique/usePeriode";
 import { vsPeriode } from "./affichage";
 import { FormulaireAVenir } from "./AVenir";
-import { ExportFacture } from "./ExportFacture";
+import { EditeurDocument } from "./editeur/EditeurDocument";
+import { BanniereRelances } from "./relances/BanniereRelances";
+import type { Relance } from "./relances/messages";
+import { ReglagesRelances } from "./relances/ReglagesRelances";
+import { relancesEnvoyees, useRelancesAuto } from "./relances/useRelancesAuto";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
+import { useLignes } from "../../donnees/useLignes";
 import type { Vente } from "../../donnees/lignes";
-import type { DocumentPrecedent } from "../../ventes/factureElectronique";
 
 interface Edition {
   document: DocumentVente;
-  /** The invoice a credit note corrects, among the firm's documents. */
-  precedent: DocumentPrecedent | null;
   relancer: boolean;
   recurrente: boolean;
   cle: number;
 }
 
-type Formulaire = "modele-facture" | "modele-devis" | "relances" | "comptable" | "export-csv" | "fec" | "depense" | "charge";
+type Formulaire = "modele-facture" | "modele-devis" | "modele-document" | "relances" | "comptable" | "export-csv" | "fec" | "depense" | "charge";
 
-const TITRES_FORMULAIRES: Record<Formulaire, string> = {
+/** The forms still to come, by title; the reminder settings have their own form. */
+const TITRES_FORMULAIRES: Record<Exclude<Formulaire, "relances">, string> = {
   "modele-facture": "Depuis un modèle",
   "modele-devis": "Depuis un modèle",
-  relances: "Relances automatiques",
+  "modele-document": "Modèle de document",
   comptable: "Envoyer au comptable",
   "export-csv": "Export comptable (CSV)",
   fec: "Fichier FEC",
@@ -51,7 +54,7 @@ const TITRES_FORMULAIRES: Record<Formulaire, string> = {
 let prochaineCle = 0;
 
 export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
-  const { entreprise } = useContexte();
+  const { entreprise, aller } = useContexte();
   const onglet = ouvrir || "synthese";
   const id = entreprise?.id;
   const [periode, setPeriode] = usePeriode("annee", "finances", PERIODES_FINANCES);
@@ -61,16 +64,21 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const [formulaire, setFormulaire] = useState<Formulaire | null>(null);
   const [aOuvrir, setAOuvrir] = useState<{ id: string; relancer: boolean } | null>(null);
 
-  // Each table is read only once something on screen needs it: the sales for the online sales tab,
-  // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
+  // The sales are read for the online sales tab only; the documents, reminders and settings on every
+  // tab, for the reminders that leave while the page is displayed.
   const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" ? id : null, { ordre: "date", desc: true });
-  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir ? id : null, { ordre: "date_emission", desc: true });
-  const { reglages } = useReglages(onglet === "factures");
+  const factures = useLignesEntieres<DocumentVente>("factures", id, { ordre: "date_emission", desc: true });
+  const relances = useLignesEntieres<Relance>("relances", id, { ordre: "created_at", desc: true });
+  const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
+  const auto = useRelancesAuto(factures.lignes, relances.lignes, reglages, factures.charge && relances.charge && reglagesCharges);
+  const { lignes: stripe } = useLignes<{ type: string }>("connexions", edition ? id : null, {
+    colonnes: "type", filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
+  });
 
   const nouveauDocument = async (type: TypeDoc, valeurs: Record<string, unknown> = {}, recurrente = false) => {
     const { document, erreur } = await preparerDocument(entreprise, type, valeurs);
     if (erreur) toast(erreur);
-    setEdition({ document, precedent: null, relancer: false, recurrente, cle: ++prochaineCle });
+    setEdition({ document, relancer: false, recurrente, cle: ++prochaineCle });
   };
 
   const donnees = (d: unknown) => (d && typeof d === "object" ? (d as Record<string, unknown>) : {});
@@ -88,9 +96,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     if (!aOuvrir) return;
     const trouve = factures.lignes.find((f) => f.id === aOuvrir.id);
     if (!trouve) return;
-    const lie = trouve.liee_a ? factures.lignes.find((f) => f.id === trouve.liee_a) : undefined;
-    const precedent = lie ? { numero: lie.numero, date_emission: lie.date_emission } : null;
-    setEdition({ document: trouve, precedent, relancer: aOuvrir.relancer, recurrente: false, cle: ++prochaineCle });
+    setEdition({ document: trouve, relancer: aOuvrir.relancer, recurrente: false, cle: ++prochaineCle });
     setAOuvrir(null);
   }, [aOuvrir, factures.lignes]);
 
@@ -137,19 +143,28 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     corps = <Vide icone="compta" titre={titre} texte="Cet onglet arrive dans une prochaine version." />;
   }
 
-  const nomDocument = (d: DocumentVente) => TYPES_DOC[d.type as TypeDoc] ?? "Document";
+  const envoyerMaintenant = async () => {
+    const n = await auto.envoyer(auto.aEnvoyer);
+    if (n > 0) toast(relancesEnvoyees(n));
+  };
+
   return (
     <Page titre={titre} actions={actions} classe="page-compta">
+      {(onglet === "synthese" || onglet === "factures") && auto.aEnvoyer.length > 0 && (
+        <BanniereRelances n={auto.aEnvoyer.length} boite={auto.boite?.email ?? null} envoi={auto.envoi}
+          onEnvoyer={() => void envoyerMaintenant()} onBrancher={() => aller("mails")} />
+      )}
       {corps}
       {edition && (
-        <FormulaireAVenir key={edition.cle} titre={`${nomDocument(edition.document)} ${edition.document.numero || "sans numéro"}`} onFermer={() => setEdition(null)}>
-          <p className="doux">{edition.document.client_nom || "Nouveau document"}</p>
-          {entreprise && edition.document.id && (edition.document.type === "facture" || edition.document.type === "avoir") && (
-            <ExportFacture entreprise={entreprise} document={edition.document} precedent={edition.precedent} />
-          )}
-        </FormulaireAVenir>
+        <EditeurDocument key={edition.cle} f={edition.document} toutes={factures.lignes} relances={relances.lignes} reglages={reglages}
+          stripe={stripe.length > 0} relancer={edition.relancer} recurrente={edition.recurrente} onFermer={() => setEdition(null)}
+          onDupliquer={(valeurs) => void nouveauDocument((valeurs.type as TypeDoc) ?? "facture", valeurs)}
+          onModele={() => setFormulaire("modele-document")} />
       )}
-      {formulaire && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
+      {formulaire === "relances" && (
+        <ReglagesRelances reglages={reglages} boite={auto.boite?.email ?? null} onEnregistrer={enregistrerReglages} onFermer={() => setFormulaire(null)} />
+      )}
+      {formulaire && formulaire !== "relances" && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
     </Page>
   );
 }

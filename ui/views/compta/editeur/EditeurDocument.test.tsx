@@ -1,0 +1,248 @@
+import "../../../tests/fuseauParis";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../../../kit/contexte";
+import { Toasts } from "../../../kit/toast";
+import { viderCache } from "../../../donnees/cache";
+import { installerPontFactice, retirerPont } from "../../../tests/pontFactice";
+import type { DocumentVente } from "../../../ventes/documents";
+
+const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../../tests/baseFactice").creerBaseFactice> }));
+vi.mock("../../../donnees/base", async () => {
+  const { creerBaseFactice } = await import("../../../tests/baseFactice");
+  faux.courant = creerBaseFactice();
+  return { base: faux.courant.base };
+});
+
+import { EditeurDocument, type ProprietesEditeur } from "./EditeurDocument";
+import { reglagesAvecDefauts } from "../reglages";
+
+const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", tva_applicable: true, siret: "12345678900011" };
+const etat = () => faux.courant!.etat;
+
+function doc(champs: Partial<DocumentVente>): DocumentVente {
+  return {
+    id: "f1", type: "facture", numero: "F2026-001", statut: "envoyee", date_emission: "2026-03-01", echeance: "2026-03-31",
+    lignes: [{ designation: "Savon", quantite: 2, prix_ht: 5, tva: 20, produit_id: "p1" }], remise: 0, total_ttc: 12,
+    client_nom: "Atelier Lune", client_adresse: "", client_email: "lune@exemple.test", objet: "", note: "", nature: "", liee_a: null, ...champs,
+  };
+}
+
+function ouvrir(f: DocumentVente, champs: Partial<ProprietesEditeur> = {}) {
+  const props: ProprietesEditeur = {
+    f, toutes: [f], relances: [], reglages: reglagesAvecDefauts(undefined), stripe: false, onFermer: vi.fn(), onDupliquer: vi.fn(), onModele: vi.fn(), ...champs,
+  };
+  render(
+    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise: FIRME }}>
+      <Toasts />
+      <EditeurDocument {...props} />
+    </ContexteApp.Provider>,
+  );
+  return { props, dialogue: within(screen.getByRole("dialog")) };
+}
+
+const espaces = (t: string | null | undefined) => (t ?? "").replace(/\s+/g, " ");
+/** The amount shown beside a total's label. */
+const chiffre = (dans: ReturnType<typeof within>, nom: string) =>
+  espaces(dans.getAllByText(nom).find((e: HTMLElement) => e.nextSibling?.nodeName === "STRONG")!.nextSibling!.textContent);
+const boutonsStatut = () => [...document.querySelectorAll("[role=dialog] [class*=barre-statut] button")].map((b) => b.textContent);
+function entreesMenu(): string[] {
+  fireEvent.click(screen.getByRole("button", { name: "Plus d'actions sur ce document" }));
+  const noms = screen.getAllByRole("menuitem").map((e: HTMLElement) => e.textContent ?? "");
+  fireEvent.keyDown(document, { key: "Escape" });
+  return noms;
+}
+function choisir(nom: string) {
+  fireEvent.click(screen.getByRole("button", { name: "Plus d'actions sur ce document" }));
+  fireEvent.click(screen.getByRole("menuitem", { name: nom }));
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(new Date(2026, 2, 14, 10));
+  for (const t of Object.keys(etat().tables)) delete etat().tables[t];
+  etat().ecritures.length = 0;
+  etat().appels.length = 0;
+  etat().repondre(() => ({ data: 1, error: null }));
+  viderCache();
+});
+
+afterEach(() => {
+  cleanup();
+  retirerPont();
+  vi.useRealTimers();
+});
+
+describe("barre de statut et menu selon le document", () => {
+  // document, status buttons, menu entries
+  test.each([
+    ["facture brouillon", doc({ statut: "brouillon" }), ["Marquer envoyée", "Envoyer par e-mail"],
+      ["Dupliquer", "Enregistrer comme modèle", "Télécharger en Factur-X", "Télécharger le XML seul (CII)", "Rendre récurrente…", "Supprimer cette facture"]],
+    ["facture envoyée (lecture seule)", doc({}), ["Marquer payée", "Envoyer par e-mail", "Modifier"],
+      ["Dupliquer", "Enregistrer comme modèle", "Télécharger en Factur-X", "Télécharger le XML seul (CII)", "Rendre récurrente…", "Créer un avoir", "Annuler la facture", "Supprimer cette facture"]],
+    ["facture en retard", doc({ echeance: "2026-03-10" }), ["Marquer payée", "Relancer", "Modifier"], null],
+    ["facture payée sans e-mail", doc({ statut: "payee", payee_le: "2026-03-12", client_email: "" }), ["Modifier"], null],
+    ["devis envoyé", doc({ type: "devis", numero: "D2026-001" }), ["Accepté", "Envoyer le devis", "Faire signer", "Modifier"],
+      ["Dupliquer", "Enregistrer comme modèle", "Marquer refusé", "Supprimer ce devis"]],
+    ["devis accepté", doc({ type: "devis", statut: "accepte" }), ["Transformer en facture", "Envoyer le devis", "Modifier"],
+      ["Dupliquer", "Enregistrer comme modèle", "Facture d'acompte…", "Supprimer ce devis"]],
+    ["avoir brouillon", doc({ type: "avoir", statut: "brouillon", echeance: null }), ["Marquer émis"], ["Télécharger le XML seul (CII)", "Supprimer cet avoir"]],
+    ["acompte envoyé", doc({ nature: "acompte" }), ["Marquer payée", "Envoyer par e-mail", "Modifier"],
+      ["Dupliquer", "Enregistrer comme modèle", "Télécharger en Factur-X", "Télécharger le XML seul (CII)", "Créer un avoir", "Annuler la facture", "Supprimer cette facture"]],
+  ])("%s", (_nom, f, boutons, menu) => {
+    ouvrir(f);
+    expect(boutonsStatut()).toEqual(boutons);
+    if (menu) expect(entreesMenu()).toEqual(menu);
+  });
+
+  test("un document envoyé s'ouvre en lecture seule jusqu'à « Modifier »", () => {
+    ouvrir(doc({}));
+    const nom = screen.getByDisplayValue("Atelier Lune") as HTMLInputElement;
+    expect(nom.closest("fieldset")!.disabled).toBe(true);
+    expect(screen.queryByRole("button", { name: "Enregistrer" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Modifier" }));
+    expect(nom.closest("fieldset")!.disabled).toBe(false);
+    expect(screen.getByRole("button", { name: "Enregistrer" })).toBeTruthy();
+  });
+
+  test("titre et totaux d'une facture d'acompte et d'un avoir", () => {
+    ouvrir(doc({ nature: "acompte", numero: "F2026-009" }));
+    expect(screen.getByRole("heading", { name: "Facture d'acompte F2026-009" })).toBeTruthy();
+    cleanup();
+    ouvrir(doc({ type: "avoir", numero: "AV-2026-001", statut: "brouillon" }));
+    expect(screen.getByRole("heading", { name: "Avoir AV-2026-001" })).toBeTruthy();
+    expect(chiffre(screen, "Total de l'avoir")).toBe("-12,00 €");
+  });
+});
+
+describe("statuts", () => {
+  test("marquer payée enregistre le statut et le jour, puis sort le stock par le serveur", async () => {
+    etat().tables.factures = [doc({})];
+    ouvrir(doc({}));
+    fireEvent.click(screen.getByRole("button", { name: "Marquer payée" }));
+    expect((await screen.findAllByText("Payée")).length).toBeGreaterThan(0);
+    const maj = etat().ecritures.find((e) => e.operation === "update")!;
+    expect(maj.valeurs).toMatchObject({ statut: "payee", payee_le: "2026-03-14", total_ttc: 12 });
+    expect(etat().appels).toEqual([{ fonction: "sortir_stock_facture", args: { e: "e1", f: "f1" } }]);
+    expect(boutonsStatut()).toEqual(["Modifier"]);
+  });
+
+  test("une sortie de stock refusée est montrée, et la refaire la termine", async () => {
+    etat().tables.factures = [doc({})];
+    etat().repondre(() => ({ data: null, error: { message: "Tu n'as pas accès à ce module." } }));
+    ouvrir(doc({}));
+    fireEvent.click(screen.getByRole("button", { name: "Marquer payée" }));
+    expect(await screen.findByText("Facture payée, mais son stock n'a pas été mis à jour : Tu n'as pas accès à ce module.")).toBeTruthy();
+    etat().repondre(() => ({ data: 1, error: null }));
+    fireEvent.click(screen.getByRole("button", { name: "Sortir du stock" }));
+    expect(await screen.findByText("Stock mis à jour")).toBeTruthy();
+    expect(etat().appels.map((a) => a.fonction)).toEqual(["sortir_stock_facture", "sortir_stock_facture"]);
+    expect(boutonsStatut()).toEqual(["Modifier"]);
+  });
+
+  test("un enregistrement refusé est montré sans message de succès", async () => {
+    ouvrir(doc({ statut: "brouillon" }));
+    fireEvent.click(screen.getByRole("button", { name: "Marquer envoyée" }));
+    expect(await screen.findByText("Rien n'a été modifié (déjà supprimé, ou tu n'as pas le droit).")).toBeTruthy();
+    expect(screen.queryByText("Envoyée")).toBeNull();
+  });
+
+  // credit note total, whether the invoice is cancelled
+  test.each([
+    [12, "Avoir émis : la facture F2026-001 est annulée", true],
+    [5, "Avoir émis", false],
+  ])("un avoir de %d € émis sur une facture de 12 €", async (montant, message, annulee) => {
+    const facture = doc({});
+    const avoir = doc({ id: "a1", type: "avoir", numero: "AV-2026-001", statut: "brouillon", liee_a: "f1", echeance: null, lignes: [{ designation: "Remboursement", quantite: 1, prix_ht: montant / 1.2, tva: 20 }] });
+    etat().tables.factures = [facture, avoir];
+    ouvrir(avoir, { toutes: [facture, avoir] });
+    fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
+    expect(await screen.findByText(message)).toBeTruthy();
+    const annulation = etat().ecritures.filter((e) => e.operation === "update").map((e) => e.valeurs as { statut?: string });
+    expect(annulation.some((v) => v.statut === "annulee")).toBe(annulee);
+  });
+
+  test("une facture déjà payée n'est jamais annulée par un avoir", async () => {
+    const facture = doc({ statut: "payee" });
+    const avoir = doc({ id: "a1", type: "avoir", numero: "AV-2026-001", statut: "brouillon", liee_a: "f1", echeance: null, lignes: [{ designation: "R", quantite: 1, prix_ht: 10, tva: 20 }] });
+    etat().tables.factures = [facture, avoir];
+    ouvrir(avoir, { toutes: [facture, avoir] });
+    fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
+    expect(await screen.findByText("Avoir émis")).toBeTruthy();
+    expect(etat().ecritures.filter((e) => e.operation === "update")).toHaveLength(1);
+  });
+});
+
+describe("saisie", () => {
+  test("une quantité négative ou illisible est refusée avant tout envoi", async () => {
+    ouvrir(doc({ statut: "brouillon" }));
+    for (const [saisie, texte] of [["-2", "Ligne 1 : la quantité doit être un nombre positif."], ["deux", "Ligne 1 : la quantité doit être un nombre positif."]]) {
+      fireEvent.change(screen.getByLabelText("Quantité, ligne 1"), { target: { value: saisie } });
+      fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
+      expect(await screen.findByText(texte)).toBeTruthy();
+    }
+    expect(etat().ecritures).toEqual([]);
+  });
+
+  test("les totaux suivent la saisie, remise comprise", () => {
+    ouvrir(doc({ statut: "brouillon" }));
+    fireEvent.change(screen.getByLabelText("Quantité, ligne 1"), { target: { value: "3" } });
+    fireEvent.change(screen.getByLabelText("Remise (€ HT)"), { target: { value: "1,5" } });
+    expect(chiffre(screen, "Total HT")).toBe("13,50 €");
+    expect(chiffre(screen, "Total TTC")).toBe("16,20 €");
+  });
+
+  test("supprimer demande confirmation avec l'avertissement d'un document envoyé", async () => {
+    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|message" ? true : null));
+    etat().tables.factures = [doc({})];
+    const { props } = ouvrir(doc({}));
+    choisir("Supprimer cette facture");
+    await waitFor(() => expect(props.onFermer).toHaveBeenCalled());
+    expect((pont.appelsDe("plugin:dialog|message")[0].args as { message: string }).message)
+      .toBe("Supprimer cette facture ? (Un document envoyé devrait plutôt être annulé, ou corrigé par un avoir.)");
+    expect(etat().ecritures.map((e) => e.operation)).toEqual(["delete"]);
+  });
+});
+
+describe("documents qui suivent", () => {
+  test("facture d'acompte : 0 % ne se crée pas, 30 % ouvre la facture", async () => {
+    const devis = doc({ type: "devis", numero: "D2026-004", statut: "accepte", total_ttc: 1575, remise: 150,
+      lignes: [{ designation: "Cuisine", quantite: 1, prix_ht: 1000, tva: 20 }, { designation: "Pose", quantite: 1, prix_ht: 500, tva: 10 }] });
+    const { props } = ouvrir(devis);
+    choisir("Facture d'acompte…");
+    const formulaire = within(screen.getAllByRole("dialog")[1]);
+    expect((formulaire.getByLabelText("Devis") as HTMLInputElement).disabled).toBe(true);
+    expect(espaces((formulaire.getByLabelText("Devis") as HTMLInputElement).value)).toBe("D2026-004 · 1 575,00 €");
+    expect(chiffre(formulaire, "Acompte TTC")).toBe("472,50 €");
+    fireEvent.change(formulaire.getByLabelText("Pourcentage du devis"), { target: { value: "0" } });
+    expect((formulaire.getByRole("button", { name: "Créer la facture d'acompte" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(formulaire.getByLabelText("Pourcentage du devis"), { target: { value: "30" } });
+    await act(async () => fireEvent.click(formulaire.getByRole("button", { name: "Créer la facture d'acompte" })));
+    expect(props.onFermer).toHaveBeenCalled();
+    expect(props.onDupliquer).toHaveBeenCalledWith(expect.objectContaining({ type: "facture", nature: "acompte", liee_a: "f1" }));
+  });
+
+  test("créer un avoir et transformer un devis ouvrent le nouveau document à la place", () => {
+    const { props } = ouvrir(doc({}));
+    choisir("Créer un avoir");
+    expect(props.onDupliquer).toHaveBeenCalledWith(expect.objectContaining({ type: "avoir", liee_a: "f1", objet: "Avoir sur la facture F2026-001" }));
+    cleanup();
+    const devis = doc({ id: "d1", type: "devis", numero: "D2026-002", statut: "accepte" });
+    const acompte = doc({ id: "a1", numero: "F2026-005", nature: "acompte", liee_a: "d1" });
+    const deuxieme = ouvrir(devis, { toutes: [devis, acompte] });
+    fireEvent.click(screen.getByRole("button", { name: "Facturer le solde" }));
+    expect(deuxieme.props.onDupliquer).toHaveBeenCalledWith(expect.objectContaining({ type: "facture", nature: "solde", liee_a: "d1" }));
+    expect(espaces(document.querySelector("[role=dialog] [class*=liens]")!.textContent)).toBe("Acompte F2026-005 12,00 € Envoyée");
+  });
+
+  test("boîte de paiement en ligne : absente sans Stripe ni lien, le lien existant se montre", () => {
+    ouvrir(doc({}));
+    expect(screen.queryByText("Paiement en ligne")).toBeNull();
+    cleanup();
+    ouvrir(doc({ lien_paiement: "https://paiement.vestrio.test/lien_1" }));
+    expect(screen.getByText("https://paiement.vestrio.test/lien_1")).toBeTruthy();
+    cleanup();
+    ouvrir(doc({}), { stripe: true });
+    expect(screen.getByRole("button", { name: "Créer un lien de paiement" })).toBeTruthy();
+  });
+});
