@@ -127,6 +127,16 @@ describe("statuts", () => {
     expect(boutonsStatut()).toEqual(["Modifier"]);
   });
 
+  test("« Faire signer » enregistre le devis puis ouvre sa demande de signature", async () => {
+    const devis = doc({ type: "devis", numero: "D2026-001", objet: "Refonte" });
+    etat().tables.factures = [devis];
+    ouvrir(devis);
+    fireEvent.click(screen.getByRole("button", { name: "Faire signer" }));
+    expect(await screen.findByText("Faire signer le devis")).toBeTruthy();
+    expect(etat().ecritures.some((e) => e.operation === "update")).toBe(true);
+    expect((screen.getByDisplayValue("Devis D2026-001 · Refonte") as HTMLInputElement).value).toBe("Devis D2026-001 · Refonte");
+  });
+
   test("une sortie de stock refusée est montrée, et la refaire la termine", async () => {
     etat().tables.factures = [doc({})];
     etat().repondre(() => ({ data: null, error: { message: "Tu n'as pas accès à ce module." } }));

@@ -24,6 +24,7 @@ import { CATEGORIES_OPERATION, verifierFactureElectronique } from "../../../vent
 import type { Contact } from "../../../donnees/lignes";
 import { useCatalogue } from "../../produits/catalogue";
 import type { ReglagesFinances } from "../reglages";
+import { FaireSigner } from "../../signatures/FaireSigner";
 import { EnvoiDocument } from "../relances/EnvoiDocument";
 import { JournalRelances } from "../relances/JournalRelances";
 import type { Relance } from "../relances/messages";
@@ -69,6 +70,7 @@ export function EditeurDocument({
   const [occupe, setOccupe] = useState(false);
   const [erreurStock, setErreurStock] = useState<string | null>(null);
   const [mail, setMail] = useState<{ relance: Relance | null } | null>(relancer ? { relance: null } : null);
+  const [aSigner, setASigner] = useState<DocumentVente | null>(null);
 
   const { lignes: contacts } = useLignes<Contact>("contacts", entreprise?.id ?? null, { ordre: "nom", filtre: (q) => q.eq("type", "client") });
   const catalogue = useCatalogue().lignes.filter((p) => p.actif !== false);
@@ -165,6 +167,11 @@ export function EditeurDocument({
     if (firme && await enregistrerCii(firme, copie, reference)) toast(CII_ENREGISTRE);
   });
 
+  const faireSigner = () => lancer(async () => {
+    const ligne = await enregistrer();
+    if (ligne) setASigner(ligne);
+  });
+
   const lienPaiement = () => lancer(async () => {
     setLienEnCours(true);
     try {
@@ -233,7 +240,7 @@ export function EditeurDocument({
           {statut === "en_retard" ? "Relancer" : devis ? "Envoyer le devis" : "Envoyer par e-mail"}
         </Bouton>
       )}
-      {devis && (copie.statut === "brouillon" || copie.statut === "envoyee") && <Bouton taille="petit" disabled>Faire signer</Bouton>}
+      {devis && (copie.statut === "brouillon" || copie.statut === "envoyee") && <Bouton taille="petit" disabled={occupe} onClick={() => void faireSigner()}>Faire signer</Bouton>}
       {lectureSeule && <Bouton taille="petit" onClick={() => setLectureSeule(false)}>Modifier</Bouton>}
     </>
   );
@@ -369,6 +376,12 @@ export function EditeurDocument({
       {mail && (
         <EnvoiDocument f={{ ...copie, total_ttc: totaux.ttc }} reste={reste} toutes={toutes} reglages={reglages} relance={mail.relance}
           onFermer={() => setMail(null)} onEnvoye={apresEnvoi} />
+      )}
+
+      {aSigner && firme && (
+        <FaireSigner facture={aSigner} onFermer={() => setASigner(null)}
+          pdf={async () => new Uint8Array((await construirePdfDocument(firme, aSigner)).output("arraybuffer"))}
+          onEnvoye={() => { if (copie.statut === "brouillon") changer({ statut: "envoyee" }); }} />
       )}
 
       {acompte && (
