@@ -12,6 +12,7 @@ import { encaisser, ecrirePanier, lirePanier, PANIER_VIDE, type Panier, type Sup
 import {
   ChoixVariante, ClientDuTicket, ModifierLigne, PaiementAutre, PaiementEspeces, PrixLibre, saisieChiffres, type Ajout,
 } from "./Dialogues";
+import { ActionsTicket } from "./ActionsTicket";
 import { libelleLien } from "./liens";
 import { PaiementCarte } from "./PaiementCarte";
 import styles from "./caisse.module.css";
@@ -243,7 +244,7 @@ export function TicketFini({ vente, onFermer }: { vente: VenteCaisse; onFermer: 
   const suite = [libelleMode(d.mode, d.mode_detail), heureCourte(vente.date), d.client?.nom].filter(Boolean).join(" · ");
   return (
     <Modale titre={`Ticket n° ${numeroTicket(d.numero)}`} onFermer={onFermer}
-      pied={<><span className={styles.espace} /><Bouton variante="principal" onClick={onFermer}>Nouvelle vente</Bouton></>}>
+      pied={<ActionsTicket vente={vente} principal={<Bouton variante="principal" onClick={onFermer}>Nouvelle vente</Bouton>} />}>
       <div className={styles.fini}>
         <span className={styles.coche}><Icone nom="check" taille={28} /></span>
         <strong className={styles.finiMontant}>{`${formaterEuros(vente.brut)} encaissés`}</strong>
