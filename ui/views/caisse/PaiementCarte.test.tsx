@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { CONTEXTE_VIDE, ContexteApp } from "../../kit";
+import { CONTEXTE_VIDE, ContexteApp, Toasts } from "../../kit";
 import type { EtatLien } from "./liens";
 import { PaiementCarte, type ProprietesCarte } from "./PaiementCarte";
 
@@ -36,6 +36,7 @@ function afficher(proprietes: Partial<ProprietesCarte> = {}) {
   const vue = render(
     <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, aller }}>
       <PaiementCarte e="f1" total={12.3} libelle="Pelvarin · 12,30 €" stripe enCours={false} onFermer={() => {}} onEncaisser={encaisser} {...proprietes} />
+      <Toasts />
     </ContexteApp.Provider>,
   );
   return { ...vue, encaisser: (proprietes.onEncaisser as typeof encaisser | undefined) ?? encaisser, aller };
@@ -85,6 +86,23 @@ describe("card dialog, payment link", () => {
     await tic();
     expect(etatLien.mock.calls).toEqual([["f1", "plink_1"], ["f1", "plink_1"]]);
     expect(screen.getByText("En attente du paiement…")).toBeTruthy();
+  });
+
+  it.each([
+    ["copies the link's address", true, "Lien copié"],
+    ["says when the address cannot be copied", false, "Le lien n'a pas pu être copié."],
+  ])("%s", async (_, permis, texte) => {
+    const ecrire = vi.fn(() => (permis ? Promise.resolve() : Promise.reject(new Error("NotAllowedError"))));
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText: ecrire } });
+    try {
+      afficher();
+      await avecLien();
+      fireEvent.click(screen.getByRole("button", { name: "Copier le lien" }));
+      expect(await screen.findByText(texte)).toBeTruthy();
+      expect(ecrire).toHaveBeenCalledWith(LIEN.url);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it("records a paid link once, however many paid answers come back, and does not cancel it", async () => {

@@ -34,10 +34,15 @@ export function PaiementCarte({ e, total, libelle, stripe, enCours, onFermer, on
   const { aller } = useContexte();
   const [cote, setCote] = useState<Cote>("terminal");
   const l = useLienPaiement(e, total, libelle, (reference) => onEncaisser("stripe", { reference }));
-  const copier = () => {
+  async function copier() {
     if (!l.lien) return;
-    navigator.clipboard.writeText(l.lien.url).then(() => toast("Lien copié"), (err: unknown) => toast(err instanceof Error ? err.message : String(err)));
-  };
+    try {
+      await navigator.clipboard.writeText(l.lien.url);
+      toast("Lien copié");
+    } catch {
+      toast("Le lien n'a pas pu être copié.");
+    }
+  }
 
   const pied = cote === "terminal"
     ? <>
@@ -90,7 +95,7 @@ export function PaiementCarte({ e, total, libelle, stripe, enCours, onFermer, on
               : l.etat === "non_verifiable" ? "Ta clé Stripe ne permet pas de lire les paiements : regarde dans ton tableau de bord Stripe, puis valide."
               : "Le client scanne le code avec l'appareil photo de son téléphone."}
           </p>
-          <Bouton variante="discret" taille="petit" icone="copier" onClick={copier}>Copier le lien</Bouton>
+          <Bouton variante="discret" taille="petit" icone="copier" onClick={() => void copier()}>Copier le lien</Bouton>
         </div>
       )}
     </DialoguePaiement>
