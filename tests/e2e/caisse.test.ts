@@ -2,17 +2,30 @@
 // Pelvarin, whose catalogue holds "Baume lavande 50 ml" at 15,00 € and "Coffret de Noël" at
 // 35,00 €, and whose register holds one seeded ticket of 15,00 € without a payment mode): two
 // articles sold in cash with the change shown, a card sale cancelled from the day view, the day
-// closed with a counted cash, the integrity check, and the archive saved through the save dialog.
+// closed with a counted cash, the integrity check, and the archive saved through the save dialog;
+// then a card paid through a payment link of the stand-in's simulated provider, read back from the
+// QR code on screen, the ticket's 80 mm PDF, and the ticket mailed as a PDF through a mailbox
+// connected to a real IMAP server and SMTP sink.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
 import { verifierMiseEnPage } from "./outils/miseEnPage";
-import { attendre, dansPelvarin } from "./outils/pelvarin";
+import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
+import { demarrerServeursMail, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
+import { commeService } from "./outils/service";
 
-const vestrio = dansPelvarin();
+const BOITE = "boutique@pelvarin.test";
+let serveurs: ServeursMail | undefined;
+// The mail servers first: the program is started trusting their test authority.
+beforeAll(async () => {
+  serveurs = await demarrerServeursMail([BOITE]);
+});
+afterAll(() => serveurs?.arreter());
+const vestrio = dansPelvarin(() => ({ binaire: serveurs!.binaire }));
+const PELVARIN = "e1000000-0000-4000-8000-000000000001";
 const euros = (n: number) => new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR" }).format(n).replace(/\s/g, " ");
 
 /** The first displayed element among those the locator finds, asked for until one shows. */
@@ -35,6 +48,29 @@ async function onglet(d: WebDriver, nom: string, titre: string) {
 }
 async function tuile(d: WebDriver, nom: string) {
   await (await visible(d, By.xpath(`//button[span[normalize-space(.)=${JSON.stringify(nom)}]]`), `la tuile « ${nom} »`)).click();
+}
+// Python's mail reader: the subject, then the name of the one attachment, whose bytes go to argv[2].
+const LIRE_MAIL = `import sys
+from email import message_from_bytes, policy
+m = message_from_bytes(open(sys.argv[1], "rb").read(), policy=policy.default)
+[p] = list(m.iter_attachments())
+open(sys.argv[2], "wb").write(p.get_content())
+print(m["subject"])
+print(p.get_filename())`;
+
+/** Types the path into the shell's save dialog, once it shows, and confirms. */
+async function enregistrerSous(d: WebDriver, fichier: string) {
+  const fenetre = await d.wait(async () => {
+    try {
+      return execFileSync("xdotool", ["search", "--name", "^Enregistrer$"], { encoding: "utf8" }).trim().split("\n")[0];
+    } catch {
+      return undefined;
+    }
+  }, 10_000, "le dialogue d'enregistrement ne s'ouvre pas");
+  execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
+  execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
+  execFileSync("xdotool", ["type", "--delay", "5", fichier]);
+  execFileSync("xdotool", ["key", "Return"]);
 }
 const texteNormal = async (d: WebDriver, contenu: string) =>
   visible(d, By.xpath(`//*[not(self::script)][translate(normalize-space(.), "\u00a0\u202f", "  ")=${JSON.stringify(contenu)}]`), `« ${contenu} »`);
@@ -104,17 +140,7 @@ describe("caisse", () => {
     const fichier = join(dossier, "archive.csv");
     await (await menu()).click();
     await (await visible(d, By.xpath('//*[normalize-space(.)="Exporter l\'archive (CSV)"]'), "« Exporter l'archive (CSV) »")).click();
-    const fenetre = await d.wait(async () => {
-      try {
-        return execFileSync("xdotool", ["search", "--name", "^Enregistrer$"], { encoding: "utf8" }).trim().split("\n")[0];
-      } catch {
-        return undefined;
-      }
-    }, 10_000, "le dialogue d'enregistrement ne s'ouvre pas");
-    execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
-    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
-    execFileSync("xdotool", ["type", "--delay", "5", fichier]);
-    execFileSync("xdotool", ["key", "Return"]);
+    await enregistrerSous(d, fichier);
     await attendre(d, "4 tickets archivés");
     expect(existsSync(fichier)).toBe(true);
     const rangs = readFileSync(fichier, "utf8").replace(/^\uFEFF/, "").split("\r\n").map((r) => r.split(";").map((c) => c.replace(/^"|"$/g, "")));
@@ -127,5 +153,85 @@ describe("caisse", () => {
       ["Baume lavande 50 ml", "-1", "Carte", "000003"],
     ]);
     rmSync(dossier, { recursive: true, force: true });
+  });
+
+  it("un lien de paiement payé sur le téléphone du client enregistre la vente tout seul, et son ticket s'enregistre en PDF de 80 mm", async () => {
+    const d = vestrio.driver;
+    await commeService("/rest/v1/connexions", "POST", { entreprise_id: PELVARIN, type: "stripe", etat: "connecte", compte: "acct_pelvarin" });
+    await onglet(d, "Encaisser", "Caisse");
+    await tuile(d, "Coffret de Noël");
+    await (await bouton(d, "Carte", '//aside[@aria-label="Ticket"]')).click();
+    await (await bouton(d, "Lien de paiement Stripe", dansFenetre)).click();
+    await (await bouton(d, "Créer le QR code", dansFenetre)).click();
+    await visible(d, By.css('svg[aria-label="QR code du lien de paiement"]'), "le QR code");
+    await texteNormal(d, "En attente du paiement…");
+    await verifierMiseEnPage(d, "caisse, lien de paiement");
+
+    const dossier = mkdtempSync(join(tmpdir(), "ticket-caisse-"));
+    const image = join(dossier, "qr.png");
+    writeFileSync(image, Buffer.from(await d.takeScreenshot(), "base64"));
+    const url = execFileSync("zbarimg", ["--raw", "-q", image], { encoding: "utf8" }).trim();
+    expect(url).toMatch(/^https:\/\/paiement\.vestrio\.test\/caisse\/plink_sim_[0-9a-f]{32}$/);
+    const paiement = await commeService("/functions/v1/caisse", "POST", { action: "simuler", id: url.split("/").at(-1), etat: "paye" }) as { reference: string };
+
+    await texteNormal(d, `${euros(35)} encaissés`);
+    await visible(d, By.xpath(`${dansFenetre}//*[starts-with(normalize-space(.), "Lien Stripe · ")]`), "le mode du ticket");
+    const [derniere] = await commeService(`/rest/v1/ventes?select=brut,details&entreprise_id=eq.${PELVARIN}&source=eq.caisse&order=date.desc&limit=1`) as
+      { brut: number; details: { mode: string; reference: string } }[];
+    expect([derniere.brut, derniere.details.mode, derniere.details.reference]).toEqual([35, "stripe", paiement.reference]);
+
+    // The ticket's 80 mm PDF, saved through the save dialog.
+    const fichierPdf = join(dossier, "ticket.pdf");
+    await (await bouton(d, "PDF", dansFenetre)).click();
+    await enregistrerSous(d, fichierPdf);
+    await d.wait(() => existsSync(fichierPdf), 10_000, "le PDF du ticket n'est pas écrit");
+    const taille = execFileSync("pdfinfo", [fichierPdf], { encoding: "utf8" }).match(/Page size:\s+([\d.]+) x ([\d.]+) pts/);
+    expect(Number(taille?.[1])).toBeCloseTo(80 / 25.4 * 72, 1);
+    expect(Number(taille?.[2])).toBeGreaterThanOrEqual(80 / 25.4 * 72 - 0.1);
+    const texte = execFileSync("pdftotext", ["-enc", "UTF-8", fichierPdf, "-"], { encoding: "utf8" });
+    for (const t of ["Pelvarin SAS", "Coffret de Noël", "TOTAL TTC", "35,00 €", "Lien Stripe", "Merci et à bientôt"]) expect(texte).toContain(t);
+    rmSync(dossier, { recursive: true, force: true });
+    await (await bouton(d, "Nouvelle vente", dansFenetre)).click();
+    await fermees(d);
+  });
+
+  it("un ticket part au client par la boîte mail branchée, avec son PDF", async () => {
+    const d = vestrio.driver;
+    await allerA(d, "Mails");
+    await attendre(d, "Brancher la boîte mail");
+    await (await bouton(d, "Autre")).click();
+    for (const [libelle, valeur] of [["Adresse e-mail", BOITE], ["Mot de passe d'application", MOT_DE_PASSE_MAIL], ["Serveur IMAP", "localhost"],
+      ["Port IMAP", String(serveurs!.portImap)], ["Serveur SMTP", "localhost"], ["Port SMTP", String(serveurs!.portSmtp)]]) {
+      const e = await champ(d, libelle);
+      await e.clear();
+      await e.sendKeys(valeur);
+    }
+    await (await bouton(d, "Brancher la boîte")).click();
+    await d.wait(async () => (await d.findElements(By.xpath('//button[normalize-space(.)="Brancher la boîte"]'))).length === 0, 30_000, "la boîte ne se branche pas");
+
+    await (await visible(d, By.css('nav[aria-label="Applications"] button[data-appli="caisse"]'), "l'appli Caisse")).click();
+    await onglet(d, "Aujourd'hui", "Aujourd'hui");
+    await (await visible(d, By.xpath('//tr[.//*[normalize-space(.)="Lien Stripe"]]/td[1]'), "la vente par lien")).click();
+    await (await bouton(d, "Envoyer", dansFenetre)).click();
+    await attendre(d, `Envoyé depuis ${BOITE}, avec le ticket en PDF. Seulement si le client est d'accord.`);
+    await verifierMiseEnPage(d, "caisse, envoi du ticket");
+    await (await champ(d, "Adresse e-mail du client")).sendKeys("marie@client.test");
+    // The mail dialog opens over the ticket's drawer, which has an « Envoyer » of its own.
+    const fenetreEnvoi = '//*[@role="dialog"][.//h2[normalize-space(.)="Envoyer le ticket"]][not(.//*[@role="dialog"])]';
+    const envoi = By.xpath(`${fenetreEnvoi}//button[normalize-space(.)="Envoyer"]`);
+    await (await visible(d, envoi, "le bouton d'envoi")).click();
+    await attendre(d, "Ticket envoyé", 30_000);
+
+    const [recu] = serveurs!.recus();
+    expect(recu.enveloppe.rcpt_tos).toEqual(["marie@client.test"]);
+    const dossier = mkdtempSync(join(tmpdir(), "ticket-mail-"));
+    writeFileSync(join(dossier, "ticket.eml"), recu.eml);
+    const [objet, piece] = execFileSync("python3", ["-c", LIRE_MAIL, join(dossier, "ticket.eml"), join(dossier, "ticket.pdf")], { encoding: "utf8" }).trim().split("\n");
+    expect(objet).toMatch(/^Ton ticket Pelvarin n° \d{6}$/);
+    expect(piece).toBe(`Ticket ${objet.slice(-6)}.pdf`);
+    const texte = execFileSync("pdftotext", ["-enc", "UTF-8", join(dossier, "ticket.pdf"), "-"], { encoding: "utf8" });
+    rmSync(dossier, { recursive: true, force: true });
+    expect(texte).toContain(`Ticket n° ${objet.slice(-6)}`);
+    expect(texte).toContain("TOTAL TTC");
   });
 });

@@ -7,6 +7,7 @@ export { deposerFichier, urlSignee, useUrlSignee } from "./stockage";
 export { useDonnees } from "./useDonnees";
 export { useLignes, useNombre, type OptionsLignes, type OptionsNombre } from "./useLignes";
 export { commandesNatives } from "./commandesNatives";
+export { appelFonction } from "./fonctions";
 export { urlFichierLocal, nomFichier, texteErreur } from "./fichiers";
 export {
   boitesMail, boitesChangees, useBoitesMail, useBoiteMail, chargerReception, receptionCommune, mailsNonLus,

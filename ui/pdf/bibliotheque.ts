@@ -67,10 +67,10 @@ function policesDocument(): { normal: FichierPolice; gras: FichierPolice } {
   return polices;
 }
 
-/** A new A4 portrait document in millimetres, with the embedded fonts. */
-export function nouveauPdf(): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
+/** A new portrait document in millimetres (A4, or the given width and height), with the embedded fonts. */
+export function nouveauPdf(format: "a4" | [number, number] = "a4"): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
   const { Document, tableau } = bibliothequePdf();
-  const doc = new Document({ unit: "mm", format: "a4", orientation: "portrait", putOnlyUsedFonts: true, compress: true });
+  const doc = new Document({ unit: "mm", format, orientation: "portrait", putOnlyUsedFonts: true, compress: true });
   const { normal, gras: grasse } = policesDocument();
   doc.addFileToVFS(normal.nom, normal.base64);
   doc.addFileToVFS(grasse.nom, grasse.base64);

@@ -1,6 +1,7 @@
 // Starts the local stand-in of the hosted service for the data-layer tests, on a free port of
 // 127.0.0.1, with the project's schema, a 1 MiB object limit and a small cast of its own: a firm with
-// its admin and a member without the customers module, and the admin of another firm.
+// its admin and a member without the customers module, and the admin of another firm; the edge
+// functions of `hosted/fonctions` answer as in the stand-in.
 import { fileURLToPath } from "node:url";
 import type { TestProject } from "vitest/node";
 
@@ -38,7 +39,7 @@ export default async function demarrer(projet: TestProject): Promise<() => Promi
   const hosted = fileURLToPath(new URL("../../hosted", import.meta.url));
   const outils = `${process.env.VESTRIO_DOSSIER_SERVICE ?? hosted}/tests/outils.ts`;
   const { demarrerServiceDeTest } = await import(/* @vite-ignore */ outils);
-  const service = await demarrerServiceDeTest({ schema: `${hosted}/schema`, tailleMaxObjet: TAILLE_MAX_ESSAI });
+  const service = await demarrerServiceDeTest({ schema: `${hosted}/schema`, fonctions: `${hosted}/fonctions`, tailleMaxObjet: TAILLE_MAX_ESSAI });
   try {
     const personne = (email: string, nom: string): Promise<Personne> =>
       service.creerUtilisateur({ email, motDePasse: "mot-de-passe-essai", meta: { nom } });

@@ -1,15 +1,18 @@
 // The register screen against the local stand-in of the hosted service, signed in as the firm's
-// admin: a cash sale recorded once with its change, a failed recording that keeps the cart, and
-// the ticket being composed kept across a restart of the page.
+// admin: a cash sale recorded once with its change, a failed recording that keeps the cart, the
+// ticket being composed kept across a restart of the page, and a card paid through a payment link
+// of the stand-in's simulated provider.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
+import { createClient } from "@supabase/supabase-js";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test, vi } from "vitest";
 import { appelRpc } from "../donnees";
 import { base } from "../donnees/base";
 import { viderCache } from "../donnees/cache";
 import { CONTEXTE_VIDE, ContexteApp, Toasts, formaterEuros as eur, type Contexte } from "../kit";
 import PageCaisse from "./Caisse";
 
-const { admin } = inject("service");
+const { admin, url, cleService } = inject("service");
+const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
 
 // A firm of this file's own, so that the tickets it records (never removed) and its catalogue meet
 // no other test file sharing the service.
@@ -130,5 +133,33 @@ describe("page Caisse", () => {
     expect(within(ticket()).getByText("Remise 10 %").nextSibling?.textContent).toBe(`− ${eur(1.2)}`);
     expect(within(ticket()).getAllByText("marie@exemple.fr")).toHaveLength(2);
     await waitFor(() => expect(within(ticket()).getByText(plat(eur(10.8)))).toBeTruthy());
+  });
+
+  test("a card paid through the payment link is recorded by itself once, with the payment's reference", async () => {
+    const { error } = await serveur.from("connexions").insert({ entreprise_id: ENTREPRISE, type: "stripe", etat: "connecte", compte: "acct_essai" });
+    if (error) throw error;
+    // The client makes a new functions client at each call: its prototype is where the calls pass.
+    const appels = vi.spyOn(Object.getPrototypeOf(base.functions) as typeof base.functions, "invoke");
+    try {
+      const avant = (await ventesCaisse()).length;
+      afficher();
+      fireEvent.click(await tuile("Savon"));
+      fireEvent.click(within(ticket()).getByRole("button", { name: "Carte" }));
+      fireEvent.click(await screen.findByRole("tab", { name: "Lien de paiement Stripe" }));
+      fireEvent.click(await screen.findByRole("button", { name: "Créer le QR code" }));
+      await screen.findByRole("img", { name: "QR code du lien de paiement" });
+      const lien = (await appels.mock.results[0].value as { data: { id: string } }).data;
+      expect(appels.mock.calls[0]).toEqual(["caisse", { body: { action: "lien", entreprise: ENTREPRISE, montant: 6, libelle: `Caisse d'essai · ${eur(6)}` } }]);
+      const { data: simule, error: e2 } = await serveur.functions.invoke("caisse", { body: { action: "simuler", id: lien.id, etat: "paye" } });
+      if (e2) throw e2;
+      await screen.findByText(plat(`${eur(6)} encaissés`), {}, { timeout: 10_000 });
+      const ventes = await ventesCaisse();
+      expect(ventes).toHaveLength(avant + 1);
+      expect(ventes.at(-1)).toMatchObject({ brut: 6, details: { mode: "stripe", reference: (simule as { reference: string }).reference } });
+      expect(appels.mock.calls.some(([, o]) => (o as { body: { action: string } }).body.action === "annuler")).toBe(false);
+    } finally {
+      appels.mockRestore();
+      await serveur.from("connexions").delete().eq("entreprise_id", ENTREPRISE);
+    }
   });
 });

@@ -29,7 +29,7 @@ export default function PageCaisse({ ouvrir }: { ouvrir?: string }) {
   );
   return (
     <Page titre={vue === "clotures" ? "Clôtures" : vue === "jour" ? titreJour(jour) : "Caisse"} classe="page-caisse" actions={actions}>
-      {vue === "encaisser" && <Encaisser e={e} avecTva={avecTva} />}
+      {vue === "encaisser" && <Encaisser e={e} avecTva={avecTva} stripe={caisse.stripe} />}
       {vue === "jour" && <Journee e={e} avecTva={avecTva} jour={jour} fond={caisse.derniereZ?.fond_suivant ?? null} />}
       {vue === "clotures" && (
         <Clotures caisse={caisse} onOuvrir={setOuverte} verification={verification} onFermerVerification={() => setVerification(null)} />

@@ -3,7 +3,7 @@ import { afterAll, beforeAll } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./service";
 import { classe, verifierMiseEnPage } from "./miseEnPage";
-import { demarrerVestrio, type SessionVestrio } from "./vestrio";
+import { demarrerVestrio, type OptionsVestrio, type SessionVestrio } from "./vestrio";
 
 export function texte(contenu: string) {
   return By.xpath(`//*[not(self::script)][normalize-space(.)=${JSON.stringify(contenu)}]`);
@@ -83,14 +83,14 @@ export async function importerCsv(d: WebDriver, entree: string, nom: string, con
 
 /**
  * For the tests of one file: the stand-in with its seed, and the program open on Pelvarin as Camille,
- * started before the first test and stopped after the last.
+ * started before the first test (with the options that `options` gives then) and stopped after the last.
  */
-export function dansPelvarin(): { readonly driver: WebDriver } {
+export function dansPelvarin(options: () => OptionsVestrio = () => ({})): { readonly driver: WebDriver } {
   let service: ServiceLocal | undefined;
   let vestrio: SessionVestrio | undefined;
   beforeAll(async () => {
     service = await demarrerServiceLocal();
-    vestrio = await demarrerVestrio();
+    vestrio = await demarrerVestrio(options());
     await ouvrirPelvarin(vestrio.driver);
   });
   afterAll(async () => {

@@ -9,6 +9,8 @@ import { fileURLToPath } from "node:url";
 const racineDepot = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
 export const ADRESSE = "http://127.0.0.1:54321";
 export const CLE = "sb_publishable_vestrio_local_dev";
+/** The stand-in's development secret key (role `service_role`), for what only the service does. */
+const CLE_SECRETE = "sb_secret_vestrio_local_dev";
 export const MOT_DE_PASSE_GRAINES = "vestrio-dev-2026";
 
 export interface ServiceLocal {
@@ -49,11 +51,11 @@ export async function demarrerServiceLocal(): Promise<ServiceLocal> {
   };
 }
 
-async function appel(chemin: string, options: { methode?: string; corps?: unknown; jeton?: string } = {}): Promise<{ statut: number; corps: unknown }> {
+async function appel(chemin: string, options: { methode?: string; corps?: unknown; jeton?: string; cle?: string } = {}): Promise<{ statut: number; corps: unknown }> {
   const reponse = await fetch(`${ADRESSE}${chemin}`, {
     method: options.methode ?? "GET",
     headers: {
-      apikey: CLE,
+      apikey: options.cle ?? CLE,
       "content-type": "application/json",
       ...(options.jeton ? { authorization: `Bearer ${options.jeton}` } : {}),
     },
@@ -89,4 +91,11 @@ export async function connecter(email: string, motDePasse: string): Promise<Conn
 export async function inscrire(email: string, motDePasse: string, nom: string): Promise<void> {
   const { statut, corps } = await appel("/auth/v1/signup", { methode: "POST", corps: { email, password: motDePasse, data: { nom } } });
   if (statut !== 200) throw new Error(`inscription refusée : ${JSON.stringify(corps)}`);
+}
+
+/** A request as the service itself (row rules do not apply); throws on a refused one. */
+export async function commeService(chemin: string, methode = "GET", corps?: unknown): Promise<unknown> {
+  const r = await appel(chemin, { methode, corps, cle: CLE_SECRETE, jeton: CLE_SECRETE });
+  if (r.statut >= 300) throw new Error(`${methode} ${chemin} : ${r.statut} ${JSON.stringify(r.corps)}`);
+  return r.corps;
 }

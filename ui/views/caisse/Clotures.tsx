@@ -6,6 +6,7 @@ import {
   Squelette, Tableau, texteCompte, toast, Tiroir, useContexte, useNomMembre, jourIso, type Colonne,
 } from "../../kit";
 import { exporterCsv } from "../../pdf/csv";
+import { ActionsImpression } from "./ActionsTicket";
 import { ApercuTicket } from "./ApercuTicket";
 import { blocsCloture, lignesArchive, numeroZ } from "./blocs";
 import { MODES_PAIEMENT, virgule, type VenteCaisse } from "./calculs";
@@ -91,6 +92,7 @@ export function DetailCloture({ cloture, onFermer }: { cloture: Cloture; onFerme
   const { entreprise } = useContexte();
   const nomMembre = useNomMembre();
   const c = cloture;
+  const blocs = entreprise ? blocsCloture(entreprise, c, c.cree_par ? nomMembre(c.cree_par) : undefined) : null;
   return (
     <Tiroir titre={`Clôture ${numeroZ(c.numero)}`} onFermer={onFermer}>
       <div className={styles.detail}>
@@ -100,7 +102,8 @@ export function DetailCloture({ cloture, onFermer }: { cloture: Cloture; onFerme
             ? <Badge ton="vert">Caisse juste</Badge>
             : <Badge ton="rouge">{`Écart ${c.ecart > 0 ? "+" : ""}${formaterEuros(c.ecart)}`}</Badge>)}
         </div>
-        {entreprise && <ApercuTicket blocs={blocsCloture(entreprise, c, c.cree_par ? nomMembre(c.cree_par) : undefined)} />}
+        {blocs && <ActionsImpression blocs={blocs} titre={`Clôture ${numeroZ(c.numero)}`} />}
+        {blocs && <ApercuTicket blocs={blocs} />}
       </div>
     </Tiroir>
   );

@@ -1,5 +1,5 @@
 // The register screen's dialogs: a price to type, a variant to choose, a line to edit, the ticket's
-// customer, and the cash and other-means payments.
+// customer, and the cash and other-means payments (the card's is `PaiementCarte`).
 import { useMemo, useState, type KeyboardEvent, type ReactNode } from "react";
 import { Bouton, Champ, Modale, arrondiCents, formaterEuros, lireNombre, sansAccents } from "../../kit";
 import type { Contact, Produit, Variante } from "../../donnees/lignes";
@@ -177,7 +177,7 @@ export function ClientDuTicket({ contacts, onChoisir, onFermer }: {
 }
 
 /** The frame of a payment dialog: the amount to pay first, the means' own part below. */
-function DialoguePaiement({ titre, total, onFermer, pied, children }: {
+export function DialoguePaiement({ titre, total, onFermer, pied, children }: {
   titre: string; total: number; onFermer: () => void; pied: ReactNode; children: ReactNode;
 }) {
   return (
@@ -247,19 +247,6 @@ export function PaiementAutre({ total, enCours, onFermer, onEncaisser }: Proprie
           <input value={texte} onChange={(ev) => setTexte(ev.target.value)} />
         </Champ>
       </div>
-    </DialoguePaiement>
-  );
-}
-
-export function PaiementTerminal({ total, enCours, onFermer, onEncaisser }: ProprietesPaiement) {
-  return (
-    <DialoguePaiement titre="Carte" total={total} onFermer={onFermer} pied={<>
-      <Bouton onClick={onFermer}>Annuler</Bouton>
-      <Bouton variante="principal" disabled={enCours} onClick={() => onEncaisser({ mode_detail: "Terminal" })}>
-        {enCours ? "Encaissement…" : "Paiement accepté"}
-      </Bouton>
-    </>}>
-      <p>Passe la carte sur ton terminal (SumUp, ta banque…). Quand il affiche « accepté », valide ici : le ticket est enregistré avec le paiement par carte.</p>
     </DialoguePaiement>
   );
 }

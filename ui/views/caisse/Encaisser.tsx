@@ -10,8 +10,11 @@ import {
 } from "./calculs";
 import { encaisser, ecrirePanier, lirePanier, PANIER_VIDE, type Panier, type Supplement } from "./donnees";
 import {
-  ChoixVariante, ClientDuTicket, ModifierLigne, PaiementAutre, PaiementEspeces, PaiementTerminal, PrixLibre, saisieChiffres, type Ajout,
+  ChoixVariante, ClientDuTicket, ModifierLigne, PaiementAutre, PaiementEspeces, PrixLibre, saisieChiffres, type Ajout,
 } from "./Dialogues";
+import { ActionsTicket } from "./ActionsTicket";
+import { libelleLien } from "./liens";
+import { PaiementCarte } from "./PaiementCarte";
 import styles from "./caisse.module.css";
 
 type Dialogue =
@@ -36,8 +39,8 @@ function usePanier(e: string) {
   return [panier, setPanier] as const;
 }
 
-export function Encaisser({ e, avecTva }: { e: string; avecTva: boolean }) {
-  const { aller } = useContexte();
+export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean; stripe: boolean }) {
+  const { aller, entreprise } = useContexte();
   const { lignes: produits, charge } = useLignes<Produit>("produits", e, { ordre: "nom", limite: 10_000 });
   const { lignes: variantes } = useLignes<Variante>("produit_variantes", e, { ordre: "ordre", limite: 10_000 });
   const { lignes: contacts } = useLignes<Contact>("contacts", e, { colonnes: "id, nom, societe, email, telephone, type", ordre: "nom", limite: 10_000 });
@@ -226,7 +229,9 @@ export function Encaisser({ e, avecTva }: { e: string; avecTva: boolean }) {
         <ClientDuTicket contacts={contacts} onFermer={() => setDialogue(null)} onChoisir={(c) => { changer((p) => ({ ...p, client: c })); setDialogue(null); }} />
       )}
       {dialogue?.quoi === "especes" && <PaiementEspeces {...payer} onEncaisser={(x) => void encaisserVente("especes", x)} />}
-      {dialogue?.quoi === "carte" && <PaiementTerminal {...payer} onEncaisser={(x) => void encaisserVente("carte", x)} />}
+      {dialogue?.quoi === "carte" && (
+        <PaiementCarte {...payer} e={e} stripe={stripe} libelle={libelleLien(entreprise ?? { nom: "" }, totaux.total)} onEncaisser={encaisserVente} />
+      )}
       {dialogue?.quoi === "autre" && <PaiementAutre {...payer} onEncaisser={(x) => void encaisserVente("autre", x)} />}
       {fini && <TicketFini vente={fini} onFermer={() => setFini(null)} />}
     </div>
@@ -239,7 +244,7 @@ export function TicketFini({ vente, onFermer }: { vente: VenteCaisse; onFermer: 
   const suite = [libelleMode(d.mode, d.mode_detail), heureCourte(vente.date), d.client?.nom].filter(Boolean).join(" · ");
   return (
     <Modale titre={`Ticket n° ${numeroTicket(d.numero)}`} onFermer={onFermer}
-      pied={<><span className={styles.espace} /><Bouton variante="principal" onClick={onFermer}>Nouvelle vente</Bouton></>}>
+      pied={<ActionsTicket vente={vente} principal={<Bouton variante="principal" onClick={onFermer}>Nouvelle vente</Bouton>} />}>
       <div className={styles.fini}>
         <span className={styles.coche}><Icone nom="check" taille={28} /></span>
         <strong className={styles.finiMontant}>{`${formaterEuros(vente.brut)} encaissés`}</strong>

@@ -6,6 +6,7 @@ import {
   arrondiCents, Badge, Bouton, Carte, Champ, formaterEuros, heureCourte, jourIso, LigneStats, MenuActions, Modale, Squelette, Tableau,
   texteCompte, toast, Tiroir, useContexte, useNomMembre, type Colonne, type FiltreTableau, type Ton,
 } from "../../kit";
+import { ActionsTicket } from "./ActionsTicket";
 import { ApercuTicket } from "./ApercuTicket";
 import { blocsTicket } from "./blocs";
 import { libelleMode, MODES_PAIEMENT, numeroTicket, virgule, type VenteCaisse } from "./calculs";
@@ -137,6 +138,7 @@ export function DetailTicket({ e, vente, annules, onFermer }: { e: string; vente
       actions={annulable && <MenuActions items={[{ nom: "Annuler ce ticket", icone: "poubelle", danger: true, action: () => setAnnuler(true) }]} />}>
       <div className={styles.detail}>
         <div className={styles.detailTete}><strong>{formaterEuros(vente.brut)}</strong><Badge ton={statut.ton}>{statut.nom}</Badge></div>
+        <ActionsTicket vente={vente} />
         {entreprise && <ApercuTicket blocs={blocsTicket(entreprise, vente, d.vendeur ? nomMembre(d.vendeur) : undefined)} />}
         <p className={styles.doux}>Enregistré pour de bon : un ticket ne se modifie pas. Pour corriger, on l'annule (un ticket « en moins » est créé).</p>
       </div>

@@ -2,18 +2,12 @@
 // plain text), and the register's archive as rows of 17 columns.
 import { formaterEuros, heureCourte } from "../../kit";
 import type { CelluleCsv } from "../../pdf/csv";
+import type { Bloc } from "../../pdf/ticket";
 import { libelleMode, MODES_PAIEMENT, numeroTicket, virgule, type VenteCaisse } from "./calculs";
 import type { Cloture } from "./donnees";
 
-export interface Bloc {
-  g?: string;
-  d?: string;
-  gras?: boolean;
-  centre?: boolean;
-  petit?: boolean;
-  grand?: boolean;
-  trait?: boolean;
-}
+export { echapperHtml } from "../../pdf/impressionTicket";
+export type { Bloc } from "../../pdf/ticket";
 
 export interface FirmeTicket {
   nom: string;
@@ -115,10 +109,6 @@ export function blocsCloture(f: FirmeTicket, c: Cloture, auteur?: string): Bloc[
 
 export function texteTicket(blocs: Bloc[]): string {
   return blocs.map((b) => (b.trait ? "-".repeat(30) : b.d === undefined ? b.g ?? "" : `${b.g ?? ""}  ${b.d}`)).join("\n");
-}
-
-export function echapperHtml(t: string): string {
-  return t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 }
 
 export const ENTETES_ARCHIVE = [
