@@ -32,6 +32,7 @@ const APPELABLES = {
   'achats_marges(uuid,date,date)': SIGNE,
   'sauvegarde_tables(uuid)': SIGNE,
   'sauvegarde_fichiers(uuid)': SIGNE,
+  'a_droit(uuid,text)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,
