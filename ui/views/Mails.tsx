@@ -17,19 +17,15 @@ import {
 } from "./mails/logique";
 import { Redaction } from "./mails/Redaction";
 import { ResumeBoite } from "./mails/ResumeBoite";
+import { trierMaintenant } from "./TriMails";
 import styles from "./mails/mails.module.css";
 
 export { FOURNISSEURS } from "./mails/fournisseurs";
 export { Redaction } from "./mails/Redaction";
 export { boitesChangees, receptionCommune, useBoiteMail, useBoitesMail } from "../donnees";
+export { trierMaintenant } from "./TriMails";
 
 export const TOUTES = "toutes";
-const EVENEMENT_TRI = "vestrio-tri-mails";
-
-/** Asks the automatic sorting to run a pass now. */
-export function trierMaintenant(): void {
-  window.dispatchEvent(new Event(EVENEMENT_TRI));
-}
 
 interface Ouvert {
   message: MailComplet;
