@@ -18,6 +18,8 @@ import {
 import { Redaction } from "./mails/Redaction";
 import { ResumeBoite } from "./mails/ResumeBoite";
 import { trierMaintenant } from "./TriMails";
+import { BandeauTri } from "./triMails/BandeauTri";
+import { PanneauTri } from "./triMails/PanneauTri";
 import styles from "./mails/mails.module.css";
 
 export { FOURNISSEURS } from "./mails/fournisseurs";
@@ -272,12 +274,13 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
         onTransferer={() => setBrouillon(brouillonTransfert(sortie.message, sortie.cle))}
         onCorbeille={() => void corbeille(sortie)}
         onNonLu={() => void nonLu(sortie)}
+        bandeau={ouvert.dossier === "INBOX" && compte ? <BandeauTri boite={compte.email} uid={ouvert.message.uid} messageId={ouvert.message.message_id} /> : null}
       />
     );
   } else if (ouverture) {
     droite = <div className={styles.ouverture}>Ouverture…</div>;
   } else if (tri) {
-    droite = <div className={styles.placeTri} aria-label="Tri automatique" />;
+    droite = <PanneauTri />;
   } else {
     droite = (
       <ResumeBoite
