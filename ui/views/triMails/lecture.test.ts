@@ -1,6 +1,6 @@
 import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
-import type { MailTri } from "../../donnees/typesNatifs";
+import { mailTri as mailNumero } from "../../tests/dossierTriFactice";
 import { lireIcs, lignesIcs } from "./ics";
 import { lireJsonLd } from "./jsonLd";
 import { rendezVousDuMail } from "./rendezVous";
@@ -8,17 +8,11 @@ import { dateZone, fuseauIana, partiesParis } from "./zones";
 
 const iso = (d: Date | null | undefined) => d?.toISOString() ?? null;
 const MAINTENANT = new Date("2025-03-01T09:00:00+01:00");
+const mailTri = (champs: Parameters<typeof mailNumero>[1]) => mailNumero(1, champs);
 
 const invitation = (evenement: string, entete = "") =>
   ["BEGIN:VCALENDAR", "VERSION:2.0", entete, "BEGIN:VEVENT", "UID:rdv-1@essai", evenement, "END:VEVENT", "END:VCALENDAR"]
     .filter(Boolean).join("\r\n");
-
-export function mailTri(champs: Partial<MailTri> = {}): MailTri {
-  return {
-    uid: 1, message_id: "m1@essai", de_nom: "", de: "client@exemple.fr", objet: "", date: "2025-03-01T09:00:00+01:00", texte: "",
-    json_ld: [], calendriers: [], pieces: [], trop_gros: false, ...champs,
-  };
-}
 
 describe("zones", () => {
   test.each([
