@@ -19,6 +19,7 @@ import { Redaction } from "./mails/Redaction";
 import { ResumeBoite } from "./mails/ResumeBoite";
 import { trierMaintenant } from "./TriMails";
 import { BandeauTri } from "./triMails/BandeauTri";
+import { useTriDuJour } from "./triMails/lectures";
 import { PanneauTri } from "./triMails/PanneauTri";
 import styles from "./mails/mails.module.css";
 
@@ -47,6 +48,7 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
   const { boites } = useBoitesMail();
   const { lignes: contacts } = useLignes<Contact>("contacts", entreprise?.id ?? null, { limite: 10_000 });
   const parAdresse = useMemo(() => contactsParAdresse(contacts), [contacts]);
+  const triDuJour = useTriDuJour();
 
   const [vue, setVue] = useState<string | null>(null);
   const [dossier, setDossier] = useState("INBOX");
@@ -304,6 +306,7 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
           dossiers={dossiersVue}
           nonLus={nonLus}
           tri={tri}
+          triDuJour={triDuJour}
           ecrire={() => setBrouillon({ titre: "Nouveau mail", de: vue && vue !== TOUTES ? vue : null })}
           choisir={choisir}
           ouvrirTri={() => {

@@ -10,6 +10,7 @@ import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../../kit";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
 import { EVENEMENT_TRI } from "../TriMails";
 import { BandeauTri } from "./BandeauTri";
+import { useTriDuJour } from "./lectures";
 import { PanneauTri } from "./PanneauTri";
 import type { EntreeTri } from "./types";
 
@@ -104,7 +105,7 @@ describe("PanneauTri", () => {
     const stat = (label: string) => screen.getByText(label).closest(".stat")!;
     expect(within(stat("Ajoutés à l'agenda") as HTMLElement).getByText("1")).toBeTruthy();
     expect(within(stat("Factures envoyées") as HTMLElement).getByText("1")).toBeTruthy();
-    expect(within(stat("Dernier passage") as HTMLElement).getByText("09:07")).toBeTruthy();
+    expect(await within(stat("Dernier passage") as HTMLElement).findByText("09:07")).toBeTruthy();
     expect(screen.getByText("Erreur")).toBeTruthy();
     expect(screen.getByTitle("new row violates row-level security policy")).toBeTruthy();
     expect(screen.getByText("Factur-X")).toBeTruthy();
@@ -137,6 +138,21 @@ describe("PanneauTri", () => {
     fireEvent.click(within(ligne as HTMLElement).getByRole("button", { name: "Annuler" }));
     await waitFor(async () => expect((await lire("tri_mails_journal", sansEvenement.id))?.statut).toBe("annule"));
   });
+});
+
+test("the day's count: entries done since local midnight", async () => {
+  const hier = new Date();
+  hier.setHours(0, 0, 0, 0);
+  hier.setMinutes(-1);
+  await entree({});
+  await entree({});
+  await entree({ statut: "deja" });
+  await entree({ created_at: hier.toISOString() });
+  function Compte() {
+    return <p>{`${useTriDuJour()} aujourd'hui`}</p>;
+  }
+  afficher(<Compte />);
+  expect(await screen.findByText("2 aujourd'hui")).toBeTruthy();
 });
 
 describe("BandeauTri", () => {
