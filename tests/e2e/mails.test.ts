@@ -276,8 +276,8 @@ describe("le tri automatique dans la page Mails", () => {
     await camille.rest("/rest/v1/evenements", "POST", { id: EVENEMENT, entreprise_id: PELVARIN, titre: "Inès Martin · Confirmation de votre rendez-vous", type: "rdv", debut: "2026-12-18T13:00:00Z", statut: "confirme", source: "mail", source_id: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z" });
     const commun = { entreprise_id: PELVARIN, boite: BOITE, dossier: "INBOX", expediteur: `Inès Martin <${CLIENTE}>` };
     await camille.rest("/rest/v1/tri_mails_journal", "POST", [
-      { ...commun, cle: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z", type: "rdv", statut: "fait", methode: "texte", uid: 4, message_id: "rdv-tri@client.test", objet: "Confirmation de votre rendez-vous", resume: "ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous", evenement_id: EVENEMENT },
-      { ...commun, cle: "ics:atelier@client.test", type: "rdv", statut: "erreur", methode: "ics", uid: 5, message_id: "atelier@client.test", objet: "Invitation : atelier", resume: "sam. 19 déc. 10:00 · Atelier", erreur: "Le service n'a pas répondu." },
+      { ...commun, cle: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z", type: "rdv", statut: "fait", methode: "texte", uid: 4, message_id: "rdv-tri@client.test", objet: "Confirmation de votre rendez-vous", resume: "ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous", evenement_id: EVENEMENT, erreur: null },
+      { ...commun, cle: "ics:atelier@client.test", type: "rdv", statut: "erreur", methode: "ics", uid: 5, message_id: "atelier@client.test", objet: "Invitation : atelier", resume: "sam. 19 déc. 10:00 · Atelier", evenement_id: null, erreur: "Le service n'a pas répondu." },
     ]);
     await camille.rest("/rest/v1/tri_mails_curseurs", "POST", { entreprise_id: PELVARIN, boite: BOITE, dossier: "INBOX", uid_validity: 1, dernier_uid: 5 });
   });
