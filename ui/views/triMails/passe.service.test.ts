@@ -237,6 +237,19 @@ describe("appointments", () => {
     expect((await journal()).map((e) => e.statut)).toEqual(["fait"]);
   });
 
+  test("a train booked in JSON-LD is filed as travel, planned; a booking platform's text keeps its own title", async () => {
+    const train = { "@type": "TrainReservation", reservationNumber: "QX7", reservationFor: { trainNumber: "6201", departureStation: { name: "Paris" }, arrivalStation: { name: "Lyon" }, departureTime: "2025-03-10T08:00:00+01:00" } };
+    dossier.mails = [
+      mailTri(1, { de: "ne-pas-repondre@sncf.fr", json_ld: [JSON.stringify(train)] }),
+      mailTri(2, { de: "rdv@planity.com", de_nom: "Planity", objet: "Nouveau rendez-vous", texte: "Nouveau rendez-vous le 12 mars à 10h avec Léa." }),
+    ];
+    await passe();
+    expect((await evenements()).map((e) => [e.titre, e.type, e.statut, e.source_id])).toEqual([
+      ["Train 6201 Paris → Lyon", "autre", "prevu", "ics:ld:TrainReservation:QX7:2025-03-10T07:00:00.000Z"],
+      ["Nouveau rendez-vous", "rdv", "confirme", "rdv:m2@essai:2025-03-12T09:00:00.000Z"],
+    ]);
+  });
+
   test("a customer's request in plain text is filed to be confirmed, under the contact's name", async () => {
     await serveur.from("contacts").insert({ entreprise_id: firme.id, nom: "Jeanne Petit", email: "jeanne@exemple.fr", type: "client" });
     dossier.mails = [mailTri(1, { de: "Jeanne@Exemple.fr", objet: "Réservation", date: "2025-03-06T09:40:00+01:00", texte: "Bonjour, je voudrais réserver pour samedi à 20h" })];
