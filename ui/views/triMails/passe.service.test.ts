@@ -219,6 +219,20 @@ describe("appointments", () => {
     expect(await evenements()).toHaveLength(2);
   });
 
+  test("after a failed message the pass reads on, while the cursor stays just before it", async () => {
+    await droitsDuMembre(["mails"]);
+    await connecter(membre);
+    dossier.mails = [mailTri(1), mailTri(2, { calendriers: [invitation("coupe-6@salon", "20250305T100000Z")] }), ...Array.from({ length: 120 }, (_, i) => mailTri(i + 3))];
+    await passe();
+    expect(appelsLot()).toEqual([null, 50, 100]);
+    expect(await curseur()).toMatchObject({ dernier_uid: 1 });
+    await droitsDuMembre(["mails", "planning"]);
+    await passe();
+    expect(appelsLot().slice(3)).toEqual([1, 51, 101]);
+    expect(await curseur()).toMatchObject({ dernier_uid: 122 });
+    expect((await journal()).map((e) => e.statut)).toEqual(["fait"]);
+  });
+
   test("an entry left in progress by an interrupted pass is taken up after 30 minutes, not before", async () => {
     const entree = (repris: string) => ({
       entreprise_id: firme.id, cle: "ics:coupe-5@salon", type: "rdv", statut: "en_cours", boite: BOITE.compte.email, uid: 1, repris_le: repris,

@@ -1,7 +1,7 @@
 // One sorting pass over the open firm's mailboxes: each INBOX read in batches after its cursor,
 // appointments filed, the cursor moved past what was handled. A message whose handling failed holds
-// the cursor just before it, so that the next pass reads it again; its journal keys keep what was
-// already filed from being filed twice.
+// the cursor just before it, so that the next pass reads it again, while this pass reads on; the
+// journal keys keep what was already filed from being filed twice.
 import { appelRpc } from "../../donnees/adhesion";
 import { base } from "../../donnees/base";
 import { boitesMail } from "../../donnees/boitesMail";
@@ -60,20 +60,27 @@ export async function trierBoite(ctx: ContexteTri, compteurs: CompteursTri, main
   const lot = (depuisUid: number | null): Promise<LotTri> =>
     commandesNatives.mail.triLot(ctx.boite.cle, DOSSIER_TRI, depuisUid, depuisDate, TAILLE_LOT);
 
+  // Where the next batch of this pass starts, and the highest UID the cursor may take: just before
+  // the first message whose handling failed in this pass.
+  let position = curseur?.dernier_uid ?? null;
+  let plafond: number | null = null;
   for (let n = 0; n < LOTS_PAR_PASSE; n++) {
-    let reponse = await lot(curseur?.dernier_uid ?? null);
+    let reponse = await lot(position);
     if (!reponse) return;
     if (curseur && curseur.uid_validity !== 0 && reponse.uid_validity !== 0 && curseur.uid_validity !== reponse.uid_validity) {
       curseur = null;
+      position = null;
+      plafond = null;
       reponse = await lot(null);
       if (!reponse) return;
     }
     const avant = curseur?.dernier_uid ?? 0;
-    let dernier = Math.max(avant, ...reponse.mails.map((m) => m.uid));
+    const luJusqua = Math.max(avant, position ?? 0, ...reponse.mails.map((m) => m.uid));
     compteurs.echec = null;
     await trierLot(ctx, reponse.mails, compteurs, maintenant());
     const echec = compteurs.echec as number | null;
-    if (echec !== null) dernier = Math.max(avant, Math.min(dernier, echec - 1));
+    if (echec !== null) plafond = Math.min(plafond ?? echec - 1, echec - 1);
+    let dernier = plafond === null ? luJusqua : Math.max(avant, plafond);
     if (reponse.mails.length === 0 && !curseur) dernier = Math.max(0, reponse.uid_suivant - 1);
     const { data: ecrit, error: refus } = await base
       .from("tri_mails_curseurs")
@@ -84,7 +91,8 @@ export async function trierBoite(ctx: ContexteTri, compteurs: CompteursTri, main
       .select("uid_validity, dernier_uid").single();
     if (refus) return;
     curseur = ecrit as Curseur;
-    if (reponse.reste === 0 || echec !== null) return;
+    position = luJusqua;
+    if (reponse.reste === 0) return;
   }
 }
 
