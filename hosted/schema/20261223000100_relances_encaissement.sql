@@ -11,8 +11,9 @@
 -- Stock: `sortir_stock_facture` takes the products of a paid invoice out of stock from the stored
 -- lines, one movement per line keyed "facture:<id>:<index>", so that the exit happens once however
 -- often and by whichever road (editor, bank, payouts) the invoice is marked paid.
-
-alter table public.factures add constraint factures_id_entreprise unique (id, entreprise_id);
+--
+-- Reminders reference their invoice within the firm through the key (`id`, `entreprise_id`) that the
+-- signatures migration gave `factures`.
 
 -- A quantity as the pages store it: a JSON number, or a text in French or plain notation.
 create function public.quantite_ligne(v jsonb) returns numeric

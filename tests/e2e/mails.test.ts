@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { verifierMiseEnPage } from "./outils/miseEnPage";
 import { allerA, attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
-import { connecter, demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./outils/service";
+import { connecter, demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type Connecte, type ServiceLocal } from "./outils/service";
 import { demarrerServeursMail, demarrerTemoin, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
 import { demarrerVestrio, nouveauHome, type SessionVestrio } from "./outils/vestrio";
 
@@ -310,5 +310,67 @@ describe("un document envoyé depuis son éditeur", () => {
     await d.wait(async () => serveurs.messages(BOITE, "Sent").some((m) => m.includes("F2026-951")), 10_000, "pas de copie dans Sent");
     const copie = serveurs.messages(BOITE, "Sent").find((m) => m.includes("F2026-951"))!;
     expect(relire(copie).pieces[0].octets.equals(piece.octets)).toBe(true);
+  });
+});
+
+// The sorting journal and its undo, on rows the service holds (the batch command itself is not in
+// this build: the last case, which needs it, waits for it).
+describe("le tri automatique dans la page Mails", () => {
+  const PELVARIN = "e1000000-0000-4000-8000-000000000001";
+  const EVENEMENT = "ee000000-0000-4000-8000-00000000e2e1";
+  let camille: Connecte;
+
+  const evenement = async () =>
+    (await camille.rest(`/rest/v1/evenements?id=eq.${EVENEMENT}&select=id,statut`)) as { id: string; statut: string }[];
+
+  beforeAll(async () => {
+    camille = (await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES))!;
+    serveurs.deposer(BOITE, "INBOX", message({ Subject: "Confirmation de votre rendez-vous", Date: "Tue, 15 Dec 2026 11:00:00 +0100", "Message-ID": "<rdv-tri@client.test>" }, "Votre rendez-vous du 18 décembre à 14h est confirmé."));
+    await camille.rest("/rest/v1/evenements", "POST", { id: EVENEMENT, entreprise_id: PELVARIN, titre: "Inès Martin · Confirmation de votre rendez-vous", type: "rdv", debut: "2026-12-18T13:00:00Z", statut: "confirme", source: "mail", source_id: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z" });
+    const commun = { entreprise_id: PELVARIN, boite: BOITE, dossier: "INBOX", expediteur: `Inès Martin <${CLIENTE}>` };
+    await camille.rest("/rest/v1/tri_mails_journal", "POST", [
+      { ...commun, cle: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z", type: "rdv", statut: "fait", methode: "texte", uid: 4, message_id: "rdv-tri@client.test", objet: "Confirmation de votre rendez-vous", resume: "ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous", evenement_id: EVENEMENT, erreur: null },
+      { ...commun, cle: "ics:atelier@client.test", type: "rdv", statut: "erreur", methode: "ics", uid: 5, message_id: "atelier@client.test", objet: "Invitation : atelier", resume: "sam. 19 déc. 10:00 · Atelier", evenement_id: null, erreur: "Le service n'a pas répondu." },
+    ]);
+    await camille.rest("/rest/v1/tri_mails_curseurs", "POST", { entreprise_id: PELVARIN, boite: BOITE, dossier: "INBOX", uid_validity: 1, dernier_uid: 5 });
+  });
+
+  it("le panneau montre les chiffres, les réglages et le journal ; le bandeau d'un mail trié le retire de l'agenda", async () => {
+    await (await d.findElement(entree("Réception"))).click();
+    await (await d.findElement(entree("Tri automatique"))).click();
+    await attendre(d, "Ce que Vestrio a trié");
+    await attendre(d, "2 mails triés");
+    await attendre(d, "Le service n'a pas répondu.");
+    await verifierAuxDeuxTailles("mails-tri");
+
+    await (await d.findElement(entree("Réception"))).click();
+    await (await d.findElement(By.css('button[aria-label="Actualiser"]'))).click();
+    await ouvrir("Confirmation de votre rendez-vous");
+    await attendre(d, "Rendez-vous trouvé : ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous — Ajouté à l'agenda");
+    await verifierAuxDeuxTailles("mails-bandeau-tri");
+    await (await d.findElement(By.xpath('//*[contains(@class, "tri-bandeau")]//button[normalize-space(.)="Retirer"]'))).click();
+    await attendre(d, "Rendez-vous trouvé : ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous — Retiré de l'agenda");
+    expect(await evenement()).toEqual([]);
+    const [ligneJournal] = (await camille.rest(`/rest/v1/tri_mails_journal?message_id=eq.rdv-tri@client.test&select=statut`)) as { statut: string }[];
+    expect(ligneJournal.statut).toBe("annule");
+  });
+
+  it.skip("« Trier maintenant » range l'invitation d'une boîte Dovecot dans l'agenda, le journal la montre, et Annuler la retire (la commande native mail_tri_lot n'est pas encore dans cette version)", async () => {
+    const invitation = [
+      "BEGIN:VCALENDAR", "VERSION:2.0", "METHOD:REQUEST", "BEGIN:VEVENT", "UID:coupe-e2e@client.test",
+      "DTSTART;TZID=Romance Standard Time:20261222T140000", "DTEND;TZID=Romance Standard Time:20261222T150000",
+      "SUMMARY:Coupe et couleur", "END:VEVENT", "END:VCALENDAR",
+    ].join("\r\n");
+    serveurs.deposer(BOITE, "INBOX", message({ Subject: "Invitation : Coupe et couleur", Date: "Wed, 16 Dec 2026 09:00:00 +0100", "Message-ID": "<invitation-e2e@client.test>" }, invitation, "text/calendar; charset=utf-8; method=REQUEST"));
+    await (await d.findElement(entree("Tri automatique"))).click();
+    await (await d.findElement(By.xpath('//button[normalize-space(.)="Trier maintenant"]'))).click();
+    await attendre(d, "Ajouté à l'agenda depuis un mail : mar. 22 déc. 14:00 · Coupe et couleur");
+    const [ev] = (await camille.rest("/rest/v1/evenements?source_id=eq.ics:coupe-e2e@client.test&select=id,debut")) as { id: string; debut: string }[];
+    expect(Date.parse(ev.debut)).toBe(Date.parse("2026-12-22T13:00:00Z"));
+    await attendre(d, "Invitation : Coupe et couleur");
+    const ligne = await d.findElement(By.xpath('//tr[.//*[normalize-space(.)="Invitation : Coupe et couleur"]]'));
+    await (await ligne.findElement(By.xpath('.//button[normalize-space(.)="Annuler"]'))).click();
+    await attendre(d, "Retiré de l'agenda");
+    expect(await camille.rest(`/rest/v1/evenements?id=eq.${ev.id}&select=id`)).toEqual([]);
   });
 });

@@ -17,19 +17,18 @@ import {
 } from "./mails/logique";
 import { Redaction } from "./mails/Redaction";
 import { ResumeBoite } from "./mails/ResumeBoite";
+import { trierMaintenant } from "./TriMails";
+import { BandeauTri } from "./triMails/BandeauTri";
+import { useTriDuJour } from "./triMails/lectures";
+import { PanneauTri } from "./triMails/PanneauTri";
 import styles from "./mails/mails.module.css";
 
 export { FOURNISSEURS } from "./mails/fournisseurs";
 export { Redaction } from "./mails/Redaction";
 export { boitesChangees, receptionCommune, useBoiteMail, useBoitesMail } from "../donnees";
+export { trierMaintenant } from "./TriMails";
 
 export const TOUTES = "toutes";
-const EVENEMENT_TRI = "vestrio-tri-mails";
-
-/** Asks the automatic sorting to run a pass now. */
-export function trierMaintenant(): void {
-  window.dispatchEvent(new Event(EVENEMENT_TRI));
-}
 
 interface Ouvert {
   message: MailComplet;
@@ -49,6 +48,7 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
   const { boites } = useBoitesMail();
   const { lignes: contacts } = useLignes<Contact>("contacts", entreprise?.id ?? null, { limite: 10_000 });
   const parAdresse = useMemo(() => contactsParAdresse(contacts), [contacts]);
+  const triDuJour = useTriDuJour();
 
   const [vue, setVue] = useState<string | null>(null);
   const [dossier, setDossier] = useState("INBOX");
@@ -276,12 +276,13 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
         onTransferer={() => setBrouillon(brouillonTransfert(sortie.message, sortie.cle))}
         onCorbeille={() => void corbeille(sortie)}
         onNonLu={() => void nonLu(sortie)}
+        bandeau={ouvert.dossier === "INBOX" && compte ? <BandeauTri boite={compte.email} uid={ouvert.message.uid} messageId={ouvert.message.message_id} /> : null}
       />
     );
   } else if (ouverture) {
     droite = <div className={styles.ouverture}>Ouverture…</div>;
   } else if (tri) {
-    droite = <div className={styles.placeTri} aria-label="Tri automatique" />;
+    droite = <PanneauTri />;
   } else {
     droite = (
       <ResumeBoite
@@ -305,6 +306,7 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
           dossiers={dossiersVue}
           nonLus={nonLus}
           tri={tri}
+          triDuJour={triDuJour}
           ecrire={() => setBrouillon({ titre: "Nouveau mail", de: vue && vue !== TOUTES ? vue : null })}
           choisir={choisir}
           ouvrirTri={() => {

@@ -36,6 +36,7 @@ const APPELABLES = {
   'preparer_finances(uuid)': SIGNE,
   'relance_prendre(uuid)': SIGNE,
   'relance_rendre(uuid)': SIGNE,
+  'a_droit(uuid,text)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,

@@ -12,6 +12,8 @@ export interface ProprietesColonne {
   dossiers: DossierMail[];
   nonLus: Record<string, number>;
   tri: boolean;
+  /** What the automatic sorting filed today. */
+  triDuJour: number;
   ecrire: () => void;
   choisir: (vue: string, dossier?: string) => void;
   ouvrirTri: () => void;
@@ -70,6 +72,7 @@ export function ColonneBoites(p: ProprietesColonne) {
       >
         <Icone nom="grille" taille={16} />
         <span className={styles.entreeNom}>Tri automatique</span>
+        <Compteur n={p.triDuJour} />
       </button>
       <button type="button" className={styles.entree} onClick={p.ajouter}>
         <Icone nom="plus" taille={16} />

@@ -1,7 +1,7 @@
 // The reading pane of one open message: its body in a sandboxed frame without scripts, remote
 // images blocked until asked, links opened outside by the shell, attachments saved through the
 // save dialog, the sender linked to the firm's contacts.
-import { useMemo, useState } from "react";
+import { useMemo, useState, type ReactNode } from "react";
 import { Avatar, Badge, Bouton, Icone, MenuActions, themeEntreprise, toast, useContexte } from "../../kit";
 import { commandesNatives } from "../../donnees";
 import type { Contact } from "../../donnees/lignes";
@@ -23,6 +23,8 @@ export interface ProprietesLecture {
   onTransferer: () => void;
   onCorbeille: () => void;
   onNonLu: () => void;
+  /** What the automatic sorting took from this message, shown above its body. */
+  bandeau?: ReactNode;
 }
 
 /** Rejections nobody waits for reach the interface's error journal. */
@@ -122,6 +124,7 @@ export function LectureMail(p: ProprietesLecture) {
           </div>
         )}
       </header>
+      {p.bandeau}
       {bloquees && (
         <div className={styles.bandeImages} role="note">
           <span>Images bloquées pour protéger ta vie privée.</span>
