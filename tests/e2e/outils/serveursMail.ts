@@ -142,7 +142,8 @@ export async function demarrerServeursMail(utilisateurs: string[]): Promise<Serv
   await attendrePort(portImap);
 
   const doveadm = (args: string[], entree?: string) => {
-    const r = spawnSync("doveadm", ["-c", join(t, "dovecot.conf"), ...args], { input: entree, encoding: "utf8" });
+    // Folders may hold messages of tens of megabytes.
+    const r = spawnSync("doveadm", ["-c", join(t, "dovecot.conf"), ...args], { input: entree, encoding: "utf8", maxBuffer: 512 * 1024 * 1024 });
     if (r.status !== 0) throw new Error(`doveadm ${args.join(" ")} : ${r.stderr}`);
     return r.stdout;
   };
