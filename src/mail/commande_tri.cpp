@@ -1,6 +1,6 @@
 #include "mail/boite_ouverte.hpp"
-#include "mail/entetes_mime.hpp"
 #include "mail/commandes_mail.hpp"
+#include "mail/entetes_mime.hpp"
 #include "mail/lecture_mime.hpp"
 #include "mail/lot_tri.hpp"
 #include "mail/mail_tri.hpp"
@@ -26,7 +26,7 @@ bool chiffres(std::string_view texte) {
   return !texte.empty() && std::all_of(texte.begin(), texte.end(), [](char c) { return g_ascii_isdigit(c); });
 }
 
-// D-Mon-YYYY, the month's English abbreviation in any case.
+// D-Mon-YYYY (one or two digits, the month's English abbreviation in any case, four digits).
 std::optional<DateImap> lire_date_imap(std::string_view texte) {
   const auto tiret = texte.find('-');
   if (tiret == std::string_view::npos || texte.size() != tiret + 9 || texte[tiret + 4] != '-') return std::nullopt;
@@ -34,10 +34,7 @@ std::optional<DateImap> lire_date_imap(std::string_view texte) {
   const std::string mois = minuscules(texte.substr(tiret + 1, 3));
   const std::string_view annee = texte.substr(tiret + 5);
   const auto rang = kMois.find(mois);
-  if (jour.size() > 2 || !chiffres(jour) || annee.size() != 4 || !chiffres(annee) || mois.size() != 3 || rang == std::string_view::npos ||
-      rang % 3 != 0) {
-    return std::nullopt;
-  }
+  if (jour.size() > 2 || !chiffres(jour) || !chiffres(annee) || rang == std::string_view::npos || rang % 3 != 0) return std::nullopt;
   DateImap date{std::stoi(std::string(jour)), static_cast<int>(rang / 3) + 1, std::stoi(std::string(annee))};
   if (date.jour < 1 || date.jour > 31) return std::nullopt;
   return date;
