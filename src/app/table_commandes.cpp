@@ -52,7 +52,7 @@ std::vector<Commande> construire_table() {
        lier(mail_marquer, Texte{"entreprise"}, Texte{"dossier"}, U32{"uid"}, Booleen{"lu"})},
       {"mail_envoyer", kA, kBloquant, lier(mail_envoyer, Texte{"entreprise"}, ArgumentEnregistrement<Envoi>{"envoi"})},
       {"mail_tri_lot", kA, kBloquant,
-       lier(indisponible, Texte{"entreprise"}, Texte{"dossier"}, U32Optionnel{"depuisUid"},
+       lier(mail_tri_lot, Texte{"entreprise"}, Texte{"dossier"}, U32Optionnel{"depuisUid"},
             TexteOptionnel{"depuisDate"}, U32{"max"})},
       {"claude_statut", kA, kIci, lier(claude_statut)},
       {"ecrire_upload", kS, kIci, lier(ecrire_upload, CorpsOctets{}, Entete{"marque"}, Entete{"nom"})},

@@ -67,4 +67,11 @@ std::string_view premiers_caracteres(std::string_view texte, std::size_t nombre)
   return texte.substr(0, i);
 }
 
+std::string_view debut_utf8(std::string_view texte, std::size_t octets) {
+  if (texte.size() <= octets) return texte;
+  std::size_t coupe = octets;
+  while (coupe > 0 && (static_cast<unsigned char>(texte[coupe]) & 0xC0) == 0x80) --coupe;
+  return texte.substr(0, coupe);
+}
+
 }  // namespace vestrio

@@ -108,9 +108,27 @@ Resultat<ReponseFetch> fetch(SessionImap& session, mailimap_set* ensemble_brut, 
   mailimap* imap = imap_pour_commande(session);
   int code = par_uid ? mailimap_uid_fetch(imap, ensemble.get(), type.get(), &reponse)
                      : mailimap_fetch(imap, ensemble.get(), type.get(), &reponse);
-  ReponseFetch liste(reponse);
+  // On a refused FETCH the library frees the lines it gathered itself, and leaves the pointer.
   if (code != MAILIMAP_NO_ERROR) return Resultat<ReponseFetch>::echec(faute_imap(session, code));
-  return Resultat<ReponseFetch>::ok(std::move(liste));
+  return Resultat<ReponseFetch>::ok(ReponseFetch(reponse));
+}
+
+Resultat<std::vector<std::uint32_t>> chercher_uids(SessionImap& session, mailimap_search_key* cle_brute) {
+  using R = Resultat<std::vector<std::uint32_t>>;
+  CleRecherche cle(cle_brute);
+  clist* brute = nullptr;
+  int code = mailimap_uid_search(imap_pour_commande(session), nullptr, cle.get(), &brute);
+  const ReponseRecherche trouves(brute);
+  if (code != MAILIMAP_NO_ERROR) return R::echec(faute_imap(session, code));
+  std::vector<std::uint32_t> uids;
+  for (clistiter* i = clist_begin(trouves.get()); i; i = clist_next(i)) uids.push_back(*static_cast<std::uint32_t*>(clist_content(i)));
+  return R::ok(std::move(uids));
+}
+
+mailimap_set* ensemble_uids(const std::vector<std::uint32_t>& uids) {
+  mailimap_set* ensemble = mailimap_set_new_empty();
+  for (std::uint32_t uid : uids) mailimap_set_add_single(ensemble, uid);
+  return ensemble;
 }
 
 }  // namespace
@@ -194,19 +212,11 @@ Resultat<std::vector<DossierListe>> imap_lister(SessionImap& session) {
 }
 
 Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const std::string& texte) {
-  using R = Resultat<std::vector<std::uint32_t>>;
-  if (auto faute = verifier_chaine_imap(texte); !faute) return R::echec(faute.erreur);
+  if (auto faute = verifier_chaine_imap(texte); !faute) return Resultat<std::vector<std::uint32_t>>::echec(faute.erreur);
   const auto copie = [&] { return ::strdup(texte.c_str()); };
-  CleRecherche cle(mailimap_search_key_new_or(
-      mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()), mailimap_search_key_new_from(copie())),
-      mailimap_search_key_new_to(copie())));
-  clist* brute = nullptr;
-  int code = mailimap_uid_search(imap_pour_commande(session), nullptr, cle.get(), &brute);
-  const ReponseRecherche trouves(brute);
-  if (code != MAILIMAP_NO_ERROR) return R::echec(faute_imap(session, code));
-  std::vector<std::uint32_t> uids;
-  for (clistiter* i = clist_begin(trouves.get()); i; i = clist_next(i)) uids.push_back(*static_cast<std::uint32_t*>(clist_content(i)));
-  return R::ok(std::move(uids));
+  return chercher_uids(session, mailimap_search_key_new_or(
+                                    mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()), mailimap_search_key_new_from(copie())),
+                                    mailimap_search_key_new_to(copie())));
 }
 
 Resultat<ReponseFetch> imap_resumes_sequence(SessionImap& session, std::uint32_t premier, std::uint32_t dernier) {
@@ -214,9 +224,33 @@ Resultat<ReponseFetch> imap_resumes_sequence(SessionImap& session, std::uint32_t
 }
 
 Resultat<ReponseFetch> imap_resumes_uids(SessionImap& session, const std::vector<std::uint32_t>& uids) {
-  mailimap_set* ensemble = mailimap_set_new_empty();
-  for (std::uint32_t uid : uids) mailimap_set_add_single(ensemble, uid);
-  return fetch(session, ensemble, type_resumes(), true);
+  return fetch(session, ensemble_uids(uids), type_resumes(), true);
+}
+
+ElementFetch lire_element_fetch(const mailimap_msg_att& message) {
+  ElementFetch lu;
+  for (clistiter* i = clist_begin(message.att_list); i; i = clist_next(i)) {
+    const auto* element = static_cast<mailimap_msg_att_item*>(clist_content(i));
+    if (element->att_type != MAILIMAP_MSG_ATT_ITEM_STATIC) continue;
+    const mailimap_msg_att_static& statique = *element->att_data.att_static;
+    switch (statique.att_type) {
+      case MAILIMAP_MSG_ATT_UID: lu.uid = statique.att_data.att_uid; break;
+      case MAILIMAP_MSG_ATT_RFC822_SIZE: lu.taille = statique.att_data.att_rfc822_size; break;
+      case MAILIMAP_MSG_ATT_INTERNALDATE: lu.date_interne = statique.att_data.att_internal_date; break;
+      case MAILIMAP_MSG_ATT_BODY_SECTION:
+        if (statique.att_data.att_body_section->sec_body_part) {
+          lu.corps.emplace(statique.att_data.att_body_section->sec_body_part, statique.att_data.att_body_section->sec_length);
+        }
+        break;
+      case MAILIMAP_MSG_ATT_RFC822:
+        if (statique.att_data.att_rfc822.att_content) {
+          lu.corps.emplace(statique.att_data.att_rfc822.att_content, statique.att_data.att_rfc822.att_length);
+        }
+        break;
+      default: break;
+    }
+  }
+  return lu;
 }
 
 Resultat<std::optional<std::string>> imap_corps(SessionImap& session, std::uint32_t uid) {
@@ -225,26 +259,35 @@ Resultat<std::optional<std::string>> imap_corps(SessionImap& session, std::uint3
                        mailimap_fetch_type_new_fetch_att(mailimap_fetch_att_new_body_peek_section(mailimap_section_new(nullptr))), true);
   if (!reponse) return R::echec(reponse.erreur);
   // A server may add FETCH lines of its own (flag changes of other messages): the message is
-  // the first item that carries a body.
+  // the first item that carries a body and no other UID.
   for (clistiter* i = clist_begin(reponse->get()); i; i = clist_next(i)) {
-    const auto* message = static_cast<mailimap_msg_att*>(clist_content(i));
-    std::optional<std::string> octets;
-    bool autre_uid = false;
-    for (clistiter* j = clist_begin(message->att_list); j; j = clist_next(j)) {
-      const auto* element = static_cast<mailimap_msg_att_item*>(clist_content(j));
-      if (element->att_type != MAILIMAP_MSG_ATT_ITEM_STATIC) continue;
-      const mailimap_msg_att_static* statique = element->att_data.att_static;
-      if (statique->att_type == MAILIMAP_MSG_ATT_UID) autre_uid = statique->att_data.att_uid != uid;
-      if (statique->att_type == MAILIMAP_MSG_ATT_BODY_SECTION && statique->att_data.att_body_section->sec_body_part) {
-        octets.emplace(statique->att_data.att_body_section->sec_body_part, statique->att_data.att_body_section->sec_length);
-      }
-      if (statique->att_type == MAILIMAP_MSG_ATT_RFC822 && statique->att_data.att_rfc822.att_content) {
-        octets.emplace(statique->att_data.att_rfc822.att_content, statique->att_data.att_rfc822.att_length);
-      }
-    }
-    if (octets && !autre_uid) return R::ok(std::move(octets));
+    ElementFetch lu = lire_element_fetch(*static_cast<mailimap_msg_att*>(clist_content(i)));
+    if (lu.corps && (!lu.uid || *lu.uid == uid)) return R::ok(std::string(*lu.corps));
   }
   return R::ok(std::nullopt);
+}
+
+Resultat<std::vector<std::uint32_t>> imap_chercher_apres(SessionImap& session, std::uint32_t premier) {
+  // 0 stands for "*" in the library's sets.
+  return chercher_uids(session, mailimap_search_key_new_uid(mailimap_set_new_interval(premier, 0)));
+}
+
+Resultat<std::vector<std::uint32_t>> imap_chercher_depuis(SessionImap& session, const DateImap& date) {
+  return chercher_uids(session, mailimap_search_key_new_since(mailimap_date_new(date.jour, date.mois, date.annee)));
+}
+
+Resultat<ReponseFetch> imap_tailles_uids(SessionImap& session, const std::vector<std::uint32_t>& uids) {
+  mailimap_fetch_type* type = mailimap_fetch_type_new_fetch_att_list_empty();
+  mailimap_fetch_type_new_fetch_att_list_add(type, mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type, mailimap_fetch_att_new_rfc822_size());
+  return fetch(session, ensemble_uids(uids), type, true);
+}
+
+Resultat<ReponseFetch> imap_corps_uids(SessionImap& session, const std::vector<std::uint32_t>& uids) {
+  mailimap_fetch_type* type = mailimap_fetch_type_new_fetch_att_list_empty();
+  mailimap_fetch_type_new_fetch_att_list_add(type, mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(type, mailimap_fetch_att_new_body_peek_section(mailimap_section_new(nullptr)));
+  return fetch(session, ensemble_uids(uids), type, true);
 }
 
 Resultat<void> imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, bool ajouter) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,31 @@ Resultat<ReponseFetch> imap_resumes_uids(SessionImap& session, const std::vector
 
 // UID FETCH <uid> BODY.PEEK[]: the bytes of the message, or none when no item carries them.
 Resultat<std::optional<std::string>> imap_corps(SessionImap& session, std::uint32_t uid);
+
+// A date of a search, as IMAP writes it: 7-Jan-2025.
+struct DateImap {
+  int jour = 1;
+  int mois = 1;
+  int annee = 2100;
+};
+// UID SEARCH UID <premier>:*, and UID SEARCH SINCE <date>: the UIDs in the server's order.
+Resultat<std::vector<std::uint32_t>> imap_chercher_apres(SessionImap& session, std::uint32_t premier);
+Resultat<std::vector<std::uint32_t>> imap_chercher_depuis(SessionImap& session, const DateImap& date);
+
+// UID FETCH <uids joined by ","> (UID RFC822.SIZE), and the same with (UID BODY.PEEK[]), which
+// leaves the messages unread.
+Resultat<ReponseFetch> imap_tailles_uids(SessionImap& session, const std::vector<std::uint32_t>& uids);
+Resultat<ReponseFetch> imap_corps_uids(SessionImap& session, const std::vector<std::uint32_t>& uids);
+
+// What one FETCH item carries of UID, RFC822.SIZE, the message's bytes and INTERNALDATE; the bytes
+// stay in the item.
+struct ElementFetch {
+  std::optional<std::uint32_t> uid;
+  std::optional<std::uint32_t> taille;
+  std::optional<std::string_view> corps;
+  const mailimap_date_time* date_interne = nullptr;
+};
+ElementFetch lire_element_fetch(const mailimap_msg_att& message);
 
 enum class Drapeau { Lu, Supprime };
 // UID STORE <uid> +FLAGS (<drapeau>) or -FLAGS.

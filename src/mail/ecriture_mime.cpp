@@ -124,13 +124,24 @@ std::string date_rfc5322(std::time_t instant) {
   return tampon;
 }
 
-std::string limite_aleatoire() {
+// Letters and digits drawn from the system's random source.
+std::string signes_aleatoires(int nombre) {
   static constexpr char kSignes[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device source;
   std::uniform_int_distribution<int> tirage(0, 61);
-  std::string limite;
-  for (int i = 0; i < 40; ++i) limite += kSignes[tirage(source)];
-  return limite;
+  std::string signes;
+  for (int i = 0; i < nombre; ++i) signes += kSignes[tirage(source)];
+  return signes;
+}
+
+std::string limite_aleatoire() { return signes_aleatoires(40); }
+
+// A message identifier of its own on the sender's domain: 32 random signs tell nothing of the
+// machine and never meet twice.
+std::string identifiant_sortant(std::string_view adresse) {
+  const auto arobase = adresse.rfind('@');
+  const std::string domaine = sans_fins_de_ligne(arobase == std::string_view::npos ? std::string_view() : adresse.substr(arobase + 1));
+  return "<" + signes_aleatoires(32) + "@" + (domaine.empty() ? std::string("localhost") : domaine) + ">";
 }
 
 std::string en_crlf(std::string_view texte) {
@@ -332,6 +343,7 @@ Resultat<MessageConstruit> construire_message(const Compte& compte, const Envoi&
   }
   o += "MIME-Version: 1.0\r\n";
   o += "Date: " + date_rfc5322(maintenant) + "\r\n";
+  o += "Message-ID: " + identifiant_sortant(expediteur->adresse) + "\r\n";
   std::string limite = limite_aleatoire();
   o += "Content-Type: multipart/mixed;\r\n boundary=\"" + limite + "\"\r\n\r\n";
 

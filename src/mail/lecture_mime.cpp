@@ -1,7 +1,6 @@
 #include "mail/lecture_mime.hpp"
 
 #include "lib/possede.hpp"
-#include "mail/adresses_mail.hpp"
 #include "mail/dates_mail.hpp"
 #include "mail/decodage_transfert.hpp"
 #include "mail/decoupage_mime.hpp"
@@ -62,46 +61,61 @@ std::string contenu_partie(const MessageMime& message, std::size_t numero) {
   return octets_decodes(message, numero);
 }
 
+EntetesMessage entetes_du_message(const MessageMime& message) {
+  auto bloc = bloc_entetes(message, 0);
+  EntetesMessage entetes;
+  if (auto from = chercher_entete(bloc, "From")) entetes.de = premiere_adresse(*from);
+  if (auto sujet = chercher_entete(bloc, "Subject")) entetes.objet = decoder_texte_entete(*sujet);
+  if (auto date = chercher_entete(bloc, "Date")) entetes.date = date_rfc3339(*date);
+  initialiser_gmime();
+  entetes.message_id = identifiant_message(bloc);
+  return entetes;
+}
+
+std::string texte_du_message(const MessageMime& message) {
+  if (message.corps_texte.empty()) return {};
+  std::size_t numero = message.corps_texte.front();
+  return message.parties[numero].genre == PartieMime::Genre::Html ? html_en_texte(texte_decode(message, numero))
+                                                                   : texte_decode(message, numero);
+}
+
+PieceLue lire_piece(const MessageMime& message, std::size_t index) {
+  std::size_t numero = message.pieces[index];
+  const PartieMime& p = message.parties[numero];
+  auto bloc = bloc_entetes(message, numero);
+  auto type = chercher_entete(bloc, "Content-Type");
+  std::optional<std::string> nom = parametre_entete(chercher_entete(bloc, "Content-Disposition"), "filename", true);
+  if (!nom) nom = parametre_entete(type, "name", false);
+  return {nom.value_or("pièce jointe"), type ? utf8_avec_remplacement(p.type + "/" + p.sous_type) : std::string(),
+          contenu_partie(message, numero)};
+}
+
 Json pieces_du_message(const MessageMime& message) {
   Json pieces = Json::array();
   for (std::size_t index = 0; index < message.pieces.size(); ++index) {
-    std::size_t numero = message.pieces[index];
-    const PartieMime& p = message.parties[numero];
-    auto bloc = bloc_entetes(message, numero);
-    auto type = chercher_entete(bloc, "Content-Type");
-    std::optional<std::string> nom = parametre_entete(chercher_entete(bloc, "Content-Disposition"), "filename", true);
-    if (!nom) nom = parametre_entete(type, "name", false);
-    Json piece = Json::object();
-    piece["index"] = static_cast<std::uint64_t>(index);
-    piece["nom"] = nom.value_or("pièce jointe");
-    piece["type_mime"] = type ? utf8_avec_remplacement(p.type + "/" + p.sous_type) : std::string();
-    piece["taille"] = static_cast<std::uint64_t>(contenu_partie(message, numero).size());
-    pieces.push_back(std::move(piece));
+    PieceLue piece = lire_piece(message, index);
+    Json description = Json::object();
+    description["index"] = static_cast<std::uint64_t>(index);
+    description["nom"] = std::move(piece.nom);
+    description["type_mime"] = std::move(piece.type_mime);
+    description["taille"] = static_cast<std::uint64_t>(piece.contenu.size());
+    pieces.push_back(std::move(description));
   }
   return pieces;
 }
 
 Json mail_complet(const MessageMime& message, std::uint32_t uid) {
   auto bloc = bloc_entetes(message, 0);
+  EntetesMessage entetes = entetes_du_message(message);
   Json mail = Json::object();
   mail["uid"] = uid;
-  auto from = chercher_entete(bloc, "From");
-  AdresseMail de = from ? premiere_adresse(*from) : AdresseMail{};
-  mail["de_nom"] = de.nom;
-  mail["de"] = de.adresse;
+  mail["de_nom"] = entetes.de.nom;
+  mail["de"] = entetes.de.adresse;
   mail["a"] = adresses_de(bloc, "To");
   mail["cc"] = adresses_de(bloc, "Cc");
-  auto sujet = chercher_entete(bloc, "Subject");
-  mail["objet"] = sujet ? decoder_texte_entete(*sujet) : std::string();
-  auto date = chercher_entete(bloc, "Date");
-  mail["date"] = date ? date_rfc3339(*date) : std::string();
-  std::string texte;
-  if (!message.corps_texte.empty()) {
-    std::size_t numero = message.corps_texte.front();
-    texte = message.parties[numero].genre == PartieMime::Genre::Html ? html_en_texte(texte_decode(message, numero))
-                                                                      : texte_decode(message, numero);
-  }
-  mail["texte"] = texte;
+  mail["objet"] = entetes.objet;
+  mail["date"] = entetes.date;
+  mail["texte"] = texte_du_message(message);
   Json html = nullptr;
   if (!message.corps_html.empty()) {
     std::size_t numero = message.corps_html.front();
@@ -111,8 +125,8 @@ Json mail_complet(const MessageMime& message, std::uint32_t uid) {
   }
   mail["html"] = html;
   mail["pieces"] = pieces_du_message(message);
+  mail["message_id"] = entetes.message_id;
   initialiser_gmime();
-  mail["message_id"] = identifiant_message(bloc);
   mail["references"] = derniere_reference(bloc);
   return mail;
 }

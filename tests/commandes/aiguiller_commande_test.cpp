@@ -14,7 +14,6 @@ namespace {
 using test::appeler;
 using test::appeler_json;
 
-const std::string kIndisponible = "erreur " + std::string(kTexteIndisponible);
 // What the mail commands answer for a key that has no connected mailbox.
 const std::string kSansBoite = "erreur Aucune boîte mail branchée.";
 
@@ -225,9 +224,9 @@ TEST_F(Aiguillage, ArgumentU32Optionnel) {
     return R"({"entreprise":"a","dossier":"b","depuisDate":null,"max":10)" + depuis + "}";
   };
   const std::vector<std::pair<std::string, std::string>> cas = {
-      {"", kIndisponible},
-      {R"(,"depuisUid":null)", kIndisponible},
-      {R"(,"depuisUid":4294967295)", kIndisponible},
+      {"", kSansBoite},
+      {R"(,"depuisUid":null)", kSansBoite},
+      {R"(,"depuisUid":4294967295)", kSansBoite},
       {R"(,"depuisUid":4294967296)",
        refus("depuisUid", "mail_tri_lot", "invalid value: integer `4294967296`, expected u32")},
       {R"(,"depuisUid":-1)", refus("depuisUid", "mail_tri_lot", "invalid value: integer `-1`, expected u32")},

@@ -2,9 +2,12 @@
 // the SMTP sink): a mailbox connected with its password kept in the Secret Service only, the inbox
 // listed, a hostile HTML message opened without any script running or remote request leaving, a
 // link sent to the desktop's opener, a reply with an attachment found in the sink and in « Envoyés »,
-// a message moved to the trash, and an invoice sent from its editor with its PDF attached.
+// a message moved to the trash, an attachment of 20 MB saved whole from a message and sent whole, an
+// invoice sent from its editor with its PDF attached, the sorting panel and its undo, and the mailbox
+// disconnected.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
+import { createHash, randomBytes } from "node:crypto";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -107,13 +110,35 @@ async function dansLeCadre<T>(faire: () => Promise<T>): Promise<T> {
   }
 }
 
-/** The X window of the shell's open dialog (GTK, titled « Ouvrir »), or "" while none shows. */
-function fenetreOuvrir(): string {
+/** The X window of a shell dialog by its title (« Ouvrir », « Enregistrer », « Vestrio »), or "" while none shows. */
+function fenetreNommee(titre: string): string {
   try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Ouvrir$"], { encoding: "utf8" }).trim().split("\n")[0];
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${titre}$`], { encoding: "utf8" }).trim().split("\n")[0];
   } catch {
     return "";
   }
+}
+
+const fenetreOuvrir = () => fenetreNommee("Ouvrir");
+
+/** Presses Return in a shell dialog until it goes (the first may only accept a completion). */
+async function validerDialogue(titre: string): Promise<void> {
+  for (let essai = 0; fenetreNommee(titre); essai += 1) {
+    if (essai === 5) throw new Error(`le dialogue « ${titre} » ne se ferme pas`);
+    execFileSync("xdotool", ["key", "Return"]);
+    await d.wait(async () => !fenetreNommee(titre), 2_000).catch(() => {});
+  }
+}
+
+const empreinte = (octets: Buffer) => createHash("sha256").update(octets).digest("hex");
+
+/** The decoded content of the attachment named `nom` in a raw message (base64 parts only). */
+function pieceDuMessage(brut: string, nom: string): Buffer {
+  const eml = brut.replace(/\r\n/g, "\n");
+  const debut = eml.indexOf(`filename="${nom}"`);
+  if (debut < 0) throw new Error(`pas de pièce ${nom}`);
+  const corps = eml.indexOf("\n\n", debut) + 2;
+  return Buffer.from(eml.slice(corps, eml.indexOf("\n--", corps)).replace(/\s+/g, ""), "base64");
 }
 
 function fichiersDe(dossier: string): string[] {
@@ -221,12 +246,7 @@ describe("la page Mails", () => {
     execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
     execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
     execFileSync("xdotool", ["type", "--delay", "15", chemin]);
-    // The first Return may only accept the location's completion: pressed until the dialog goes.
-    for (let essai = 0; fenetreOuvrir(); essai += 1) {
-      if (essai === 5) throw new Error("le dialogue d'ouverture ne se ferme pas");
-      execFileSync("xdotool", ["key", "Return"]);
-      await d.wait(async () => !fenetreOuvrir(), 2_000).catch(() => {});
-    }
+    await validerDialogue("Ouvrir");
     await d.wait(async () => (await d.findElements(By.xpath('//*[@aria-label="Pièces jointes"]//li[contains(., "devis-signe.pdf")]'))).length > 0, 15_000, "la pièce ne se joint pas");
     await verifierAuxDeuxTailles("mails-redaction");
     await (await d.findElement(By.css("[role=dialog] textarea"))).sendKeys("Voici le devis signé.");
@@ -258,6 +278,51 @@ describe("la page Mails", () => {
     expect(serveurs.messages(BOITE, "Trash").some((m) => m.includes("Ancienne commande"))).toBe(true);
     await (await d.findElement(entree("Corbeille"))).click();
     await d.wait(async () => (await d.findElements(ligne("Ancienne commande"))).length > 0, 15_000, "rien dans « Corbeille »");
+  });
+
+  it("une pièce de 20 Mo s'enregistre entière depuis un mail reçu et repart entière", async () => {
+    const contenu = randomBytes(20_000_000);
+    const base64 = contenu.toString("base64");
+    const limite = "limite-20-mo";
+    serveurs.deposer(
+      BOITE,
+      "INBOX",
+      message(
+        { Subject: "Plans du chantier", Date: "Wed, 16 Dec 2026 08:00:00 +0100" },
+        [`--${limite}`, "Content-Type: text/plain; charset=utf-8", "", "Les plans en pièce jointe.", `--${limite}`,
+          "Content-Type: application/octet-stream", 'Content-Disposition: attachment; filename="plans.bin"',
+          "Content-Transfer-Encoding: base64", "", ...(base64.match(/.{1,76}/g) ?? []), `--${limite}--`].join("\n"),
+        `multipart/mixed; boundary="${limite}"`,
+      ),
+    );
+    await (await d.findElement(entree("Réception"))).click();
+    await (await d.findElement(By.css('button[aria-label="Actualiser"]'))).click();
+    await ouvrir("Plans du chantier");
+    const bouton = await d.wait(async () => (await d.findElements(By.xpath('//button[@title="Enregistrer et ouvrir"][contains(., "plans.bin")]')))[0], 15_000, "la pièce n'est pas listée");
+    expect(await bouton.getText()).toContain("19,1 Mo");
+    await bouton.click();
+    const chemin = join(home, "Documents/plans-recus.bin");
+    const fenetre = await d.wait(async () => fenetreNommee("Enregistrer"), 30_000, "le dialogue d'enregistrement ne vient pas");
+    execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
+    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
+    execFileSync("xdotool", ["type", "--delay", "15", chemin]);
+    await validerDialogue("Enregistrer");
+    await d.wait(async () => existsSync(chemin) && statSync(chemin).size === contenu.length, 30_000, "le fichier n'est pas écrit en entier");
+    expect(empreinte(readFileSync(chemin))).toBe(empreinte(contenu));
+
+    // The same bytes leave through the command every page sends mail with.
+    await d.manage().setTimeouts({ script: 120_000 });
+    const envoi = await vestrio.invoke("mail_envoyer", {
+      entreprise: "pelvarin",
+      envoi: { a: [CLIENTE], cc: [], objet: "Plans renvoyés", texte: "Les voici.", pieces: [{ nom: "plans.bin", type_mime: "application/octet-stream", base64 }],
+        repond_a: null, references: null, dossier_envoyes: "Sent" },
+    });
+    expect(envoi).toEqual({ ok: null });
+    // The subject goes out as encoded words: the message is found by its attachment.
+    const recu = serveurs.recus().find((r) => r.eml.includes('filename="plans.bin"'));
+    expect(recu && empreinte(pieceDuMessage(recu.eml, "plans.bin"))).toBe(empreinte(contenu));
+    const copie = serveurs.messages(BOITE, "Sent").find((m) => m.includes('filename="plans.bin"'));
+    expect(copie && empreinte(pieceDuMessage(copie, "plans.bin"))).toBe(empreinte(contenu));
   });
 });
 
@@ -313,8 +378,8 @@ describe("un document envoyé depuis son éditeur", () => {
   });
 });
 
-// The sorting journal and its undo, on rows the service holds (the batch command itself is not in
-// this build: the last case, which needs it, waits for it).
+// The sorting journal and its undo, first on rows the service holds, then through a real pass of the
+// batch command over the Dovecot inbox.
 describe("le tri automatique dans la page Mails", () => {
   const PELVARIN = "e1000000-0000-4000-8000-000000000001";
   const EVENEMENT = "ee000000-0000-4000-8000-00000000e2e1";
@@ -355,7 +420,7 @@ describe("le tri automatique dans la page Mails", () => {
     expect(ligneJournal.statut).toBe("annule");
   });
 
-  it.skip("« Trier maintenant » range l'invitation d'une boîte Dovecot dans l'agenda, le journal la montre, et Annuler la retire (la commande native mail_tri_lot n'est pas encore dans cette version)", async () => {
+  it("« Trier maintenant » range l'invitation d'une boîte Dovecot dans l'agenda, le journal la montre, et Annuler la retire", async () => {
     const invitation = [
       "BEGIN:VCALENDAR", "VERSION:2.0", "METHOD:REQUEST", "BEGIN:VEVENT", "UID:coupe-e2e@client.test",
       "DTSTART;TZID=Romance Standard Time:20261222T140000", "DTEND;TZID=Romance Standard Time:20261222T150000",
@@ -372,5 +437,20 @@ describe("le tri automatique dans la page Mails", () => {
     await (await ligne.findElement(By.xpath('.//button[normalize-space(.)="Annuler"]'))).click();
     await attendre(d, "Retiré de l'agenda");
     expect(await camille.rest(`/rest/v1/evenements?id=eq.${ev.id}&select=id`)).toEqual([]);
+  });
+});
+
+// Last: the cases above work in the connected mailbox.
+describe("débrancher", () => {
+  it("débranche la boîte : son mot de passe quitte le trousseau et la page revient au branchement", async () => {
+    await (await d.findElement(entree("Réception"))).click();
+    await (await d.wait(async () => (await d.findElements(By.xpath('//nav[@aria-label="Boîtes mail"]//button[normalize-space(.)="Débrancher"]')))[0], 10_000, "pas de bouton « Débrancher »")).click();
+    const fenetre = await d.wait(async () => fenetreNommee("Vestrio"), 15_000, "la question de confirmation ne vient pas");
+    execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
+    await validerDialogue("Vestrio");
+    await attendre(d, "Brancher la boîte mail");
+    expect(serveurs.motDePasseTrousseau("pelvarin", BOITE)).toBeNull();
+    expect(fichiersDe(home).some((f) => f.endsWith("mail-pelvarin.json"))).toBe(false);
+    await verifierAuxDeuxTailles("mails-debranchee");
   });
 });

@@ -31,5 +31,17 @@ TEST(Utf8, PremiersCaracteresCompteLesPointsDeCode) {
   EXPECT_EQ(premiers_caracteres("ab", 5), "ab");
 }
 
+TEST(Utf8, DebutCoupeSurUneFrontiereDeCaractere) {
+  struct Cas {
+    std::string texte;
+    std::size_t octets;
+    std::string attendu;
+  };
+  for (const Cas& cas : {Cas{"abcé", 4, "abc"}, Cas{"abcé", 5, "abcé"}, Cas{"abcé", 9, "abcé"}, Cas{"€", 2, ""},
+                         Cas{"a€b", 4, "a€"}, Cas{"a𝄞", 4, "a"}, Cas{"a𝄞", 5, "a𝄞"}, Cas{"", 0, ""}}) {
+    EXPECT_EQ(debut_utf8(cas.texte, cas.octets), cas.attendu) << cas.texte << " " << cas.octets;
+  }
+}
+
 }  // namespace
 }  // namespace vestrio

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/serveurs_mail.hpp"
+#include "serveurs_mail.hpp"
 
 namespace vestrio::test {
 
@@ -18,6 +18,13 @@ struct BoiteTest {
 // A small message with the given headers and text.
 inline std::string message_simple(const std::string& entetes, const std::string& texte = "Bonjour\r\n") {
   return entetes + "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + texte;
+}
+
+// A multipart's Content-Type header and body from its parts (each headers + blank line + body).
+inline std::string multipart(const std::string& sous_type, const std::vector<std::string>& parties, const std::string& limite) {
+  std::string corps = "Content-Type: multipart/" + sous_type + "; boundary=\"" + limite + "\"\r\n\r\npréambule\r\n";
+  for (const auto& partie : parties) corps += "--" + limite + "\r\n" + partie + "\r\n";
+  return corps + "--" + limite + "--\r\n";
 }
 
 }  // namespace vestrio::test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 namespace vestrio {
 namespace {
 
@@ -97,7 +100,9 @@ TEST(MailEnvoi, EnvoiEtCopieIdentique) {
   EXPECT_EQ(lu["entetes"]["Cc"], "Édouard Lévêque <edouard@exemple.fr>");
   EXPECT_EQ(lu["entetes"]["Subject"], "Facture d'été n° 12 — très longue ligne d'objet qui doit être repliée correctement par le constructeurBcc: evil@x.fr");
   EXPECT_FALSE(lu["entetes"].contains("Bcc"));
-  EXPECT_FALSE(lu["entetes"].contains("Message-ID"));
+  const std::string domaine = boite.utilisateur.substr(boite.utilisateur.find('@') + 1);
+  EXPECT_TRUE(std::regex_match(lu["entetes"]["Message-ID"].get<std::string>(), std::regex("<[A-Za-z0-9]{32}@" + std::regex_replace(domaine, std::regex("\\."), "\\.") + ">")))
+      << lu["entetes"]["Message-ID"];
   EXPECT_EQ(lu["entetes"]["MIME-Version"], "1.0");
   EXPECT_TRUE(lu["entetes"]["Date"].get<std::string>().ends_with(" +0000"));
   ASSERT_EQ(lu["parties"].size(), 3u);
@@ -129,12 +134,14 @@ TEST(MailEnvoi, EntetesDeReponse) {
       {"", "<r0@x.fr>", nullptr, nullptr},
       {std::nullopt, "<r0@x.fr>", nullptr, nullptr},
   };
+  std::set<std::string> identifiants;
   for (const auto& [repond_a, references, en_reponse, refs] : cas) {
     Envoi envoi = envoi_simple();
     envoi.repond_a = repond_a;
     envoi.references = references;
     ASSERT_TRUE(mail_envoyer(boite.cle, envoi).ok);
     Json entetes = lu_par_python(puits_smtp().messages().back().first)["entetes"];
+    identifiants.insert(entetes["Message-ID"].get<std::string>());
     if (en_reponse) {
       EXPECT_EQ(entetes["In-Reply-To"], en_reponse);
       EXPECT_EQ(entetes["References"], refs);
@@ -143,6 +150,8 @@ TEST(MailEnvoi, EntetesDeReponse) {
       EXPECT_FALSE(entetes.contains("References"));
     }
   }
+  // Every message has an identifier of its own.
+  EXPECT_EQ(identifiants.size(), std::size(cas));
 }
 
 TEST(MailEnvoi, RefusAvantEnvoi) {

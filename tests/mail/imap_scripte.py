@@ -3,7 +3,9 @@
 Usage: imap_scripte.py <cert> <key> <script json> <journal>. Prints the port, then serves one
 connection after another on 127.0.0.1. The script is {"accueil": line or null (null: say
 nothing), "reponses": {VERB: [lines]}} where each line may hold {tag}; a verb without an entry
-is answered "{tag} OK done". Every command line received is appended to the journal, and so is
+is answered "{tag} OK done". An entry {"tours": [[lines], [lines], ...]} answers the first use
+of the verb in a connection with the first list, the next with the next, the last list again
+after that. Every command line received is appended to the journal, and so is
 "SNI <name>" for the server name a client announces in its TLS handshake. A line "{fermer}"
 closes the connection.
 """
@@ -37,6 +39,7 @@ def servir(brut):
         brut.close()
         return
     fichier = flux.makefile("rwb")
+    tours = {}
     try:
         if script.get("accueil") is None:
             flux.recv(1)
@@ -61,6 +64,10 @@ def servir(brut):
             etiquette = morceaux[0]
             verbe = " ".join(morceaux[1:3]).upper() if morceaux[1:2] and morceaux[1].upper() == "UID" else (morceaux[1].upper() if len(morceaux) > 1 else "")
             lignes = script.get("reponses", {}).get(verbe)
+            if isinstance(lignes, dict):
+                rang = tours.get(verbe, 0)
+                tours[verbe] = rang + 1
+                lignes = lignes["tours"][min(rang, len(lignes["tours"]) - 1)]
             if lignes is None:
                 lignes = ["* BYE bye", "{tag} OK done"] if verbe == "LOGOUT" else ["{tag} OK done"]
             for reponse in lignes:

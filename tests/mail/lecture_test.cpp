@@ -12,13 +12,6 @@ using namespace test;
 
 const std::string kPdf = std::string("%PDF-1.4\n\x00\x01\x02\xFF binaire\n%%EOF", 29);
 
-// A multipart body from its parts (each headers + blank line + body).
-std::string multipart(const std::string& sous_type, const std::vector<std::string>& parties, const std::string& limite) {
-  std::string corps = "Content-Type: multipart/" + sous_type + "; boundary=\"" + limite + "\"\r\n\r\npréambule\r\n";
-  for (const auto& partie : parties) corps += "--" + limite + "\r\n" + partie + "\r\n";
-  return corps + "--" + limite + "--\r\n";
-}
-
 const std::string kMessageJoint =
     "From: interne@exemple.fr\r\nSubject: Joint\r\nContent-Type: multipart/mixed; boundary=in\r\n\r\n--in\r\n"
     "Content-Type: text/plain\r\n\r\ndedans\r\n--in\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=cache.pdf\r\n\r\nxx\r\n--in--\r\n";

@@ -147,6 +147,17 @@ inline std::filesystem::path dossier_pki() {
 // so that their credential entries never meet.
 inline std::string domaine_utilisateurs() { return "@p" + std::to_string(::getpid()) + ".test.local"; }
 
+// The shared configuration of dovecot.conf.modele with its places filled in.
+inline std::string configuration_dovecot(const std::filesystem::path& dossier, const std::filesystem::path& pki, std::uint16_t port) {
+  std::string texte = lire_tout(kSourcesMail + "/dovecot.conf.modele");
+  const std::pair<std::string, std::string> places[] = {
+      {"@DOSSIER@", dossier.string()}, {"@PKI@", pki.string()}, {"@PORT@", std::to_string(port)}, {"@UID_COURRIER@", "65534"}};
+  for (const auto& [place, valeur] : places) {
+    for (auto i = texte.find(place); i != std::string::npos; i = texte.find(place, i + valeur.size())) texte.replace(i, place.size(), valeur);
+  }
+  return texte;
+}
+
 struct Dovecot {
   DossierTemporaire dossier;
   std::filesystem::path pki = dossier_pki();
@@ -163,24 +174,7 @@ struct Dovecot {
     for (int i = 0; i < 200; ++i) utilisateurs += "u" + std::to_string(i) + domaine_utilisateurs() + ":{PLAIN}" + kMotDePasseTest + "\n";
     ecrire_tout(t / "users", utilisateurs);
     ::chmod((t / "users").c_str(), 0644);
-    std::ostringstream conf;
-    conf << "protocols = imap\nlisten = 127.0.0.1\n"
-         << "base_dir = " << (t / "run").string() << "\nstate_dir = " << (t / "state").string() << "\n"
-         << "log_path = " << (t / "dovecot.log").string() << "\n"
-         << "ssl = required\nssl_cert = <" << (pki / "localhost.crt").string() << "\nssl_key = <"
-         << (pki / "localhost.key").string() << "\nssl_min_protocol = TLSv1.2\n"
-         << "disable_plaintext_auth = yes\nauth_mechanisms = plain login\nauth_failure_delay = 0\n"
-         << "mail_fsync = never\nmail_max_userip_connections = 100\nfirst_valid_uid = 65534\nmail_location = maildir:~/Maildir\n"
-         << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << (t / "users").string() << "\n}\n"
-         << "userdb {\n  driver = static\n  args = uid=65534 gid=65534 home=" << (t / "mail").string() << "/%u\n}\n"
-         << "namespace inbox {\n  inbox = yes\n  separator = /\n"
-         << "  mailbox Sent {\n    special_use = \\Sent\n    auto = create\n  }\n"
-         << "  mailbox Drafts {\n    special_use = \\Drafts\n    auto = create\n  }\n"
-         << "  mailbox Trash {\n    special_use = \\Trash\n    auto = create\n  }\n"
-         << "  mailbox Junk {\n    special_use = \\Junk\n    auto = create\n  }\n}\n"
-         << "service imap-login {\n  service_count = 0\n  process_min_avail = 2\n  inet_listener imap {\n    port = 0\n  }\n"
-         << "  inet_listener imaps {\n    port = " << port << "\n    ssl = yes\n  }\n}\n";
-    ecrire_tout(configuration, conf.str());
+    ecrire_tout(configuration, configuration_dovecot(t, pki, port));
     processus = std::make_unique<Processus>(std::vector<std::string>{"dovecot", "-F", "-c", configuration.string()}, false);
     for (int i = 0; i < 200 && !port_ouvert(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -86,61 +86,10 @@ function arreter(processus: ChildProcess | undefined): Promise<void> {
   });
 }
 
+/** The native suite's Dovecot configuration (tests/mail/dovecot.conf.modele) with its places filled in. */
 function configurationDovecot(t: string, pki: string, port: number): string {
-  return `protocols = imap
-listen = 127.0.0.1
-base_dir = ${t}/run
-state_dir = ${t}/state
-log_path = ${t}/dovecot.log
-ssl = required
-ssl_cert = <${pki}/localhost.crt
-ssl_key = <${pki}/localhost.key
-ssl_min_protocol = TLSv1.2
-disable_plaintext_auth = yes
-auth_mechanisms = plain login
-auth_failure_delay = 0
-mail_fsync = never
-mail_max_userip_connections = 100
-first_valid_uid = ${UID_COURRIER}
-mail_location = maildir:~/Maildir
-passdb {
-  driver = passwd-file
-  args = scheme=PLAIN username_format=%u ${t}/users
-}
-userdb {
-  driver = static
-  args = uid=${UID_COURRIER} gid=${UID_COURRIER} home=${t}/mail/%u
-}
-namespace inbox {
-  inbox = yes
-  separator = /
-  mailbox Sent {
-    special_use = \\Sent
-    auto = create
-  }
-  mailbox Drafts {
-    special_use = \\Drafts
-    auto = create
-  }
-  mailbox Trash {
-    special_use = \\Trash
-    auto = create
-  }
-  mailbox Junk {
-    special_use = \\Junk
-    auto = create
-  }
-}
-service imap-login {
-  inet_listener imap {
-    port = 0
-  }
-  inet_listener imaps {
-    port = ${port}
-    ssl = yes
-  }
-}
-`;
+  const places: Record<string, string> = { "@DOSSIER@": t, "@PKI@": pki, "@PORT@": String(port), "@UID_COURRIER@": String(UID_COURRIER) };
+  return readFileSync(join(sourcesMail, "dovecot.conf.modele"), "utf8").replace(/@[A-Z_]+@/g, (place) => places[place] ?? place);
 }
 
 /** Starts everything for the mailbox users given (each with MOT_DE_PASSE_MAIL). */
@@ -193,7 +142,8 @@ export async function demarrerServeursMail(utilisateurs: string[]): Promise<Serv
   await attendrePort(portImap);
 
   const doveadm = (args: string[], entree?: string) => {
-    const r = spawnSync("doveadm", ["-c", join(t, "dovecot.conf"), ...args], { input: entree, encoding: "utf8" });
+    // Folders may hold messages of tens of megabytes.
+    const r = spawnSync("doveadm", ["-c", join(t, "dovecot.conf"), ...args], { input: entree, encoding: "utf8", maxBuffer: 512 * 1024 * 1024 });
     if (r.status !== 0) throw new Error(`doveadm ${args.join(" ")} : ${r.stderr}`);
     return r.stdout;
   };
