@@ -6,7 +6,7 @@ import { Chiffre, classeChiffre, classeVariation } from "../graphique/Chiffre";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { formatChiffre } from "../graphique/chiffres";
 import { libellePeriode, periodePrecedente } from "../graphique/periodes";
-import { CarteBloc, PERIODES_ACCUEIL, ToutVoir, useFactures, usePeriodeBloc, useTaches, type ProprietesBloc } from "./communs";
+import { CarteBloc, LienBloc, PERIODES_ACCUEIL, ToutVoir, useFactures, usePeriodeBloc, useTaches, type ProprietesBloc } from "./communs";
 import { aideArgent, bornesPeriode, enAttente, enRetard, reglagesArgent, total } from "./donnees";
 import { titreArgent, useCA, useCAPeriode, type Bornes } from "./lecturesArgent";
 import { ReglageArgent } from "./ReglageArgent";
@@ -65,7 +65,7 @@ export function Aujourdhui({ bloc, majReglages }: ProprietesBloc) {
     <CarteBloc bloc={bloc} titre="Aujourd'hui" actions={compta && (
       <>
         <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_ACCUEIL} compact="petit" />
-        <button type="button" className={styles.toutVoir} onClick={() => setReglage(true)}>Ce que je compte</button>
+        <LienBloc onClick={() => setReglage(true)}>Ce que je compte</LienBloc>
         <ToutVoir page="compta" param="synthese" texte="Finances" />
       </>
     )}>

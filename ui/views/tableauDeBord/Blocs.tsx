@@ -8,6 +8,7 @@ import { formatChiffre } from "../graphique/chiffres";
 import { libellePeriode, periodePrecedente, type Periode } from "../graphique/periodes";
 import { stockBas } from "../produits/stock";
 import type { Produit } from "../../donnees/lignes";
+import { Activite } from "./Activite";
 import { Aujourdhui } from "./Aujourdhui";
 import { CarteBloc, MAX, PERIODES_ACCUEIL, Rang, Rangs, ToutVoir, useFactures, usePeriodeBloc, useTaches, type ProprietesBloc } from "./communs";
 import { Courbe } from "./Courbe";
@@ -310,28 +311,6 @@ function Mails({ bloc }: ProprietesBloc) {
             ))}
           </Rangs>
         )}
-    </CarteBloc>
-  );
-}
-
-function Activite({ bloc }: ProprietesBloc) {
-  const { entreprise } = useContexte();
-  const nomMembre = useNomMembre();
-  const { lignes } = useLignes<{ id: string; action: string; cible: string | null; user_id: string | null; created_at: string }>("journal", entreprise?.id, {
-    ordre: "created_at", desc: true, limite: 40,
-  });
-  const auteur = (id: string | null) => (!id ? "Vestrio" : nomMembre(id).split(" ")[0] || "Un ancien membre");
-  return (
-    <CarteBloc bloc={bloc}>
-      {lignes.length === 0 ? (
-        <Vide icone="equipe" titre="Pas encore d'activité" texte="Les factures encaissées, tâches terminées, posts et rendez-vous de l'équipe s'afficheront ici." />
-      ) : (
-        <Rangs>
-          {lignes.slice(0, 7).map((j) => (
-            <Rang key={j.id} titre={<><b>{auteur(j.user_id)}</b>{` ${j.action}`}{j.cible ? ` ${j.cible}` : ""}</>} droite={<span className="doux">{heureCourte(j.created_at)}</span>} />
-          ))}
-        </Rangs>
-      )}
     </CarteBloc>
   );
 }

@@ -16,9 +16,14 @@ export interface ProprietesBloc {
   majReglages: (r: Record<string, unknown>) => void;
 }
 
+/** A link of a block's header; "Tout voir" links carry a right chevron. */
+export function LienBloc({ onClick, children, chevron = false }: { onClick: () => void; children: ReactNode; chevron?: boolean }) {
+  return <button type="button" className={styles.toutVoir} onClick={onClick}>{children}{chevron && <Icone nom="droite" taille={14} />}</button>;
+}
+
 export function ToutVoir({ page, param, texte = "Tout voir" }: { page: string; param?: string; texte?: string }) {
   const { aller } = useContexte();
-  return <button type="button" className={styles.toutVoir} onClick={() => aller(page, param)}>{texte}<Icone nom="droite" taille={14} /></button>;
+  return <LienBloc onClick={() => aller(page, param)} chevron>{texte}</LienBloc>;
 }
 
 export function CarteBloc({ bloc, titre, compte, actions, children }: { bloc: BlocDisposition; titre?: ReactNode; compte?: ReactNode; actions?: ReactNode; children?: ReactNode }) {
