@@ -12,6 +12,7 @@ import { Activite } from "./Activite";
 import { Aujourdhui } from "./Aujourdhui";
 import { CarteBloc, MAX, PERIODES_ACCUEIL, Rang, Rangs, ToutVoir, useFactures, usePeriodeBloc, useTaches, type ProprietesBloc } from "./communs";
 import { Courbe } from "./Courbe";
+import { Semaine } from "./Semaine";
 import { chiffreDuBloc, RACCOURCIS_ACCUEIL, type Bloc as BlocDisposition } from "./disposition";
 import { aRelancer, bornesPeriode, enAttente, enRetard, JOUR_MS, total } from "./donnees";
 import { titreArgent, useCAPeriode } from "./lecturesArgent";
@@ -213,47 +214,6 @@ function Relancer({ bloc }: ProprietesBloc) {
           ))}
         </Rangs>
       )}
-    </CarteBloc>
-  );
-}
-
-function Semaine({ bloc }: ProprietesBloc) {
-  const { entreprise, creer, aller } = useContexte();
-  const lundi = new Date();
-  lundi.setHours(0, 0, 0, 0);
-  lundi.setDate(lundi.getDate() - ((lundi.getDay() + 6) % 7));
-  const fin = new Date(lundi.getTime());
-  fin.setDate(fin.getDate() + 7);
-  const { lignes } = useLignes<{ id: string; titre: string; debut: string; journee: boolean; couleur: string | null }>("evenements", entreprise?.id, {
-    filtre: (q) => q.gte("debut", lundi.toISOString()).lt("debut", fin.toISOString()), ordre: "debut", cle: jourIso(lundi),
-  });
-  const { taches } = useTaches();
-  const aujourdhui = jourIso();
-  const jours = Array.from({ length: 7 }, (_, i) => new Date(lundi.getFullYear(), lundi.getMonth(), lundi.getDate() + i));
-  return (
-    <CarteBloc bloc={bloc} titre="Ma semaine" compte={<Badge>{texteCompte(lignes.length, "événement")}</Badge>}
-      actions={<><Bouton variante="discret" icone="plus" onClick={() => creer("evenement")}>Ajouter</Bouton><ToutVoir page="planning" /></>}>
-      <div className={styles.semaine}>
-        {jours.map((j) => {
-          const iso = jourIso(j);
-          const duJour = lignes.filter((ev) => jourIso(new Date(ev.debut)) === iso);
-          const n = taches.filter((t) => t.echeance === iso).length;
-          const nom = j.toLocaleDateString("fr-FR", { weekday: "short" });
-          return (
-            <button key={iso} type="button" className={`${styles.jour} ${iso === aujourdhui ? styles.aujourdhui : ""} ${iso < aujourdhui ? styles.passe : ""}`} onClick={() => aller("planning")}>
-              <span className={styles.jourNom}>{`${nom.charAt(0).toUpperCase()}${nom.slice(1)} ${j.getDate()}`}</span>
-              {duJour.slice(0, 4).map((ev) => (
-                <span key={ev.id} className={styles.evenement} style={ev.couleur ? { borderColor: ev.couleur } : undefined}>
-                  {`${ev.journee ? "Journée" : heureCourte(ev.debut)} ${ev.titre}`}
-                </span>
-              ))}
-              {duJour.length > 4 && <span className="doux">{`+ ${duJour.length - 4} ${duJour.length - 4 > 1 ? "autres" : "autre"}`}</span>}
-              {n > 0 && <span className="doux">{texteCompte(n, "tâche")}</span>}
-              {duJour.length === 0 && n === 0 && <span className="doux">Libre</span>}
-            </button>
-          );
-        })}
-      </div>
     </CarteBloc>
   );
 }
