@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import { Icone, ilYa, libelleJour, useContexte, useFermeture } from "../../kit";
 import { appliParId } from "../catalogue";
-import { TuileAppli } from "../TuileAppli";
+import { TuileAppli } from "../../kit/TuileAppli";
 import { notifierNotification } from "./bureau";
 import { useNotifications } from "./crochets";
 import { RECENT_MS } from "./rappels";

@@ -2,7 +2,7 @@
 // (a table not there yet, a missing right) leaves its empty state.
 import { useEffect, useState, type ReactNode } from "react";
 import { modifier, receptionCommune, useBoitesMail, useLignes, type MailRecu } from "../../donnees";
-import { Badge, Bouton, Icone, Vide, dateCourte, formaterEuros, heureCourte, jourIso, lireNombre, texteCompte, useContexte, useNomMembre } from "../../kit";
+import { Badge, Bouton, TuileAppli, Vide, dateCourte, formaterEuros, heureCourte, jourIso, lireNombre, texteCompte, useContexte, useNomMembre } from "../../kit";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { formatChiffre } from "../graphique/chiffres";
 import { libellePeriode, periodePrecedente, type Periode } from "../graphique/periodes";
@@ -28,7 +28,7 @@ function Applis({ bloc }: ProprietesBloc) {
           const n = a.badge ? badges[a.badge] ?? 0 : 0;
           return (
             <button key={a.id} type="button" className={styles.appli} onClick={() => ouvrirAppli(a.id)}>
-              <Icone nom="appli" taille={22} />{n > 0 && <span className={styles.pastille}>{n}</span>}<span>{a.nom}</span>
+              <TuileAppli appli={a} taille={34} />{n > 0 && <span className={styles.pastille}>{n}</span>}<span>{a.nom}</span>
             </button>
           );
         })}
