@@ -57,6 +57,25 @@ function deuxChiffres(n: number): string {
   return String(n).padStart(2, "0");
 }
 
+/** A date's local day, as the instant of its 00:00 (dates of the kind YYYY-MM-DD read as local days). */
+export function debutJour(d: DateSaisie): number {
+  const x = lireDate(d);
+  return new Date(x.getFullYear(), x.getMonth(), x.getDate()).getTime();
+}
+
+const JOURS_MS = 86_400_000;
+
+/** "Aujourd'hui", "Hier", or the long French date with the weekday (the year only when not this year). */
+export function libelleJour(d: DateSaisie, maintenant: Date = new Date()): string {
+  const date = lireDate(d);
+  const ecart = Math.round((debutJour(maintenant) - debutJour(date)) / JOURS_MS);
+  if (ecart === 0) return "Aujourd'hui";
+  if (ecart === 1) return "Hier";
+  return date.toLocaleDateString("fr-FR", {
+    weekday: "long", day: "numeric", month: "long", ...(date.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}),
+  });
+}
+
 /** The local calendar day as YYYY-MM-DD. */
 export function jourIso(d: Date = new Date()): string {
   return `${d.getFullYear()}-${deuxChiffres(d.getMonth() + 1)}-${deuxChiffres(d.getDate())}`;

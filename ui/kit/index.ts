@@ -20,6 +20,7 @@ export { Squelette } from "./Squelette";
 export { Tableau, type ActionTableau } from "./tableau/Tableau";
 export type { Colonne, FiltreTableau } from "./tableau/logique";
 export { Tiroir } from "./Tiroir";
+export { TuileAppli } from "./TuileAppli";
 export { toast, Toasts } from "./toast";
 export { useVue } from "./useVue";
 export { Vide } from "./Vide";

@@ -4,7 +4,7 @@ import { texteErreur } from "../donnees";
 import { Bouton, Modale, toast, useContexte } from "../kit";
 import { APPLI_DU_MODULE, appliParId, type Appli } from "./catalogue";
 import { ecrireModules, MODULES, modulesEntreprise } from "./modules";
-import { TuileAppli } from "./TuileAppli";
+import { TuileAppli } from "../kit/TuileAppli";
 import styles from "./Lanceur.module.css";
 
 export function basculerModule(liste: string[], module: string): string[] {

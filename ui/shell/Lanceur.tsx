@@ -3,7 +3,7 @@ import { useState, type KeyboardEvent } from "react";
 import { nombreFr } from "../kit";
 import { GROUPES_APPLIS, rechercherApplis, type Appli } from "./catalogue";
 import { LogoAppli } from "./identite";
-import { TuileAppli } from "./TuileAppli";
+import { TuileAppli } from "../kit/TuileAppli";
 import styles from "./Lanceur.module.css";
 
 export interface ProprietesLanceur {

@@ -5,7 +5,7 @@ import { appliParId, type Appli } from "./catalogue";
 import { LogoAppli } from "./identite";
 import { ecrireStockage } from "../plateforme/stockageLocal";
 import { CLE_PRESENTATION_VUE } from "./stockageLocal";
-import { TuileAppli } from "./TuileAppli";
+import { TuileAppli } from "../kit/TuileAppli";
 import styles from "./Presentation.module.css";
 
 const APPLIS_DIAPO_1 = ["agenda", "taches", "ventes", "clients", "mails", "chat", "pages", "reseaux", "finances", "documents"];

@@ -1,11 +1,11 @@
 // The header's bell: the user's notifications of the open firm, grouped by day, marked read on demand.
 import { useEffect, useRef, useState } from "react";
-import { Icone, ilYa, useContexte, useFermeture } from "../../kit";
+import { Icone, ilYa, libelleJour, useContexte, useFermeture } from "../../kit";
 import { appliParId } from "../catalogue";
-import { TuileAppli } from "../TuileAppli";
+import { TuileAppli } from "../../kit/TuileAppli";
 import { notifierNotification } from "./bureau";
 import { useNotifications } from "./crochets";
-import { libelleJour, RECENT_MS } from "./rappels";
+import { RECENT_MS } from "./rappels";
 import type { NotificationLigne } from "../../donnees/lignes";
 import styles from "./principal.module.css";
 

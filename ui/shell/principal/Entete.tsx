@@ -4,7 +4,7 @@ import { Avatar, Bouton, Icone, useContexte, useFermeture } from "../../kit";
 import type { Appli } from "../catalogue";
 import { LogoAppli, LogoEntreprise, SymboleAppli } from "../identite";
 import { pageVisible } from "../modules";
-import { TuileAppli } from "../TuileAppli";
+import { TuileAppli } from "../../kit/TuileAppli";
 import { Cloche } from "./Cloche";
 import { MENU_CREER, ongletActif, paramEffectif } from "./navigation";
 import { touchePrincipale } from "./raccourcis";

@@ -102,6 +102,29 @@ describe("main screen", () => {
     expect(screen.getByRole("main").textContent).toBe("Tâches");
   });
 
+  test.each([
+    ["Bon de commande", "Commandes", "Nouveau bon de commande"],
+    ["Fournisseur", "Fournisseurs", "Nouveau fournisseur"],
+  ])("the create menu's %s opens purchasing on its tab with its form open", async (entree, onglet, formulaire) => {
+    await monter();
+    fireEvent.click(screen.getByRole("button", { name: "Créer" }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("menuitem", { name: entree }));
+    });
+    expect(onglets()[0].textContent).toContain(onglet);
+    const dialogue = await screen.findByRole("dialog", {}, { timeout: 5000 });
+    expect(within(dialogue).getByRole("heading", { level: 2 }).textContent).toBe(formulaire);
+  });
+
+  test("without the purchasing module, the create menu offers no purchase order nor supplier", async () => {
+    await monter(contexte("membre", ["taches", "contacts"]));
+    fireEvent.click(screen.getByRole("button", { name: "Créer" }));
+    const menu = screen.getByRole("menu", { name: "Créer" });
+    expect(within(menu).getByText("Client")).toBeTruthy();
+    expect(within(menu).queryByText("Bon de commande")).toBeNull();
+    expect(within(menu).queryByText("Fournisseur")).toBeNull();
+  });
+
   test("global search: facture lists the action and the page; zzzz ends on nothing found", async () => {
     vi.useFakeTimers();
     await monter();

@@ -4,7 +4,7 @@ import { base, boitesMail, chargerReception, receptionCommune, type MailRecu } f
 import { dateCourte, Icone, sansAccents, useContexte } from "../../kit";
 import { appliDeLaPage, appliParId } from "../catalogue";
 import { pageVisible } from "../modules";
-import { TuileAppli } from "../TuileAppli";
+import { TuileAppli } from "../../kit/TuileAppli";
 import {
   actionsProposees, ATTENTE_LECTURES_MS, ATTENTE_MAILS_SERVEUR_MS, correspond, filtreOu, LONGUEUR_MIN_LECTURE, motifRecherche,
   pagesProposees, trierParGroupe,

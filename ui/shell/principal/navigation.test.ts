@@ -62,7 +62,9 @@ describe("intentions", () => {
     ["post", { page: "creer" }],
     ["ouvrir-devis", { page: "compta", param: "devis" }],
     ["tri-mails", { page: "mails" }],
-    ["bon_commande", undefined],
+    ["bon_commande", { page: "achats", param: "commandes" }],
+    ["fournisseur", { page: "achats", param: "fournisseurs" }],
+    ["commande_inconnue", undefined],
   ])("%s", (quoi, cible) => {
     const trouvee = cibleIntention(quoi);
     expect(trouvee ? { page: trouvee.page, ...(trouvee.param ? { param: trouvee.param } : {}) } : undefined).toEqual(cible);

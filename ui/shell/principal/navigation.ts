@@ -36,6 +36,8 @@ export interface EntreeCreer {
 export const MENU_CREER: EntreeCreer[] = [
   { quoi: "affaire", nom: "Affaire", icone: "affaires", page: "affaires" },
   { quoi: "facture_recue", nom: "Facture reçue", icone: "boite", page: "recues", param: "factures" },
+  { quoi: "bon_commande", nom: "Bon de commande", icone: "chariot", page: "achats", param: "commandes" },
+  { quoi: "fournisseur", nom: "Fournisseur", icone: "paquet", page: "achats", param: "fournisseurs" },
   { quoi: "facture", nom: "Facture", icone: "compta", page: "compta", param: "factures" },
   { quoi: "devis", nom: "Devis", icone: "compta", page: "compta", param: "devis" },
   { quoi: "depense", nom: "Dépense", icone: "euro", page: "compta", param: "depenses" },

@@ -34,4 +34,20 @@ describe("preloading", () => {
     prechargerPages();
     expect(pages.map((p) => p.charger.mock.calls.length)).toEqual([1, 1, 1]);
   });
+
+  test("a task put first waits for an idle moment, then the pages follow one at a time", async () => {
+    vi.useFakeTimers();
+    const { pageDifferee, prechargerEnPremier, prechargerPages, REPLI_IDLE_MS } = await import("./pagesDifferees");
+    const pages = [chargeurRetenu(), chargeurRetenu()];
+    pages.forEach((p) => pageDifferee(p.charger));
+    const tache = chargeurRetenu();
+    prechargerEnPremier(tache.charger);
+    prechargerPages();
+    expect([tache.charger.mock.calls.length, ...pages.map((p) => p.charger.mock.calls.length)]).toEqual([0, 0, 0]);
+    await vi.advanceTimersByTimeAsync(REPLI_IDLE_MS);
+    expect([tache.charger.mock.calls.length, ...pages.map((p) => p.charger.mock.calls.length)]).toEqual([1, 0, 0]);
+    tache.livrer();
+    await vi.advanceTimersByTimeAsync(REPLI_IDLE_MS);
+    expect([tache.charger.mock.calls.length, ...pages.map((p) => p.charger.mock.calls.length)]).toEqual([1, 1, 0]);
+  });
 });

@@ -51,6 +51,11 @@ function momentLibre(suite: () => void): void {
   else setTimeout(suite, REPLI_IDLE_MS);
 }
 
+/** A task of the walk that is no page module (warming a library before its first use): it comes first, in an idle moment. */
+export function prechargerEnPremier(tache: () => Promise<unknown>): void {
+  file.unshift(() => new Promise<void>((pret) => momentLibre(pret)).then(tache));
+}
+
 let prochain = 0;
 let enMarche = false;
 

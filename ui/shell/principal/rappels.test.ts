@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, test } from "vitest";
+import { libelleJour } from "../../kit";
 import {
-  CLE_RAPPELS_VUS, libelleJour, lireVus, noterVu, rappelsEvenements, resumeDocuments, resumeFactures, resumeStock, resumeTaches,
+  CLE_RAPPELS_VUS, lireVus, noterVu, rappelsEvenements, resumeDocuments, resumeFactures, resumeStock, resumeTaches,
 } from "./rappels";
 
 const maintenant = new Date(2026, 11, 15, 9, 0);

@@ -1,5 +1,5 @@
 // Desktop reminders: the record of those already shown, and which events and summaries to show.
-import { dateCourte, heureCourte, jourIso, lireDate } from "../../kit";
+import { dateCourte, debutJour, heureCourte, jourIso, lireDate } from "../../kit";
 import { ecrireObjet, lireObjet } from "../../plateforme/stockageLocal";
 
 export const CLE_RAPPELS_VUS = "brenmoor-rappels-vus";
@@ -58,12 +58,6 @@ export interface Resume {
 
 const pluriel = (n: number, mot: string) => `${n} ${mot}${n > 1 ? "s" : ""}`;
 
-/** Dates of the kind YYYY-MM-DD compared to today's as local days. */
-function debutJour(d: string | Date): number {
-  const x = lireDate(d);
-  return new Date(x.getFullYear(), x.getMonth(), x.getDate()).getTime();
-}
-
 export function resumeTaches(taches: { titre: string; echeance: string | null; assigne: string | null }[], userId: string, maintenant: Date): Resume | null {
   const aujourdhui = debutJour(maintenant);
   const miennes = taches.filter((t) => t.echeance && (!t.assigne || t.assigne === userId) && debutJour(t.echeance) <= aujourdhui);
@@ -90,17 +84,4 @@ export function resumeFactures(factures: { numero: string; client_nom: string | 
     fin: `${pluriel(factures.length, "facture")} en retard`,
     corps: `${factures.slice(0, 3).map((f) => `${f.numero} ${f.client_nom ?? ""}`.trim()).join(", ")} : pense à relancer.`,
   };
-}
-
-const JOURS_MS = 86_400_000;
-
-/** "Aujourd'hui", "Hier", or the long French date with the weekday (the year only when not this year). */
-export function libelleJour(d: string | Date, maintenant: Date = new Date()): string {
-  const date = lireDate(d);
-  const ecart = Math.round((debutJour(maintenant) - debutJour(date)) / JOURS_MS);
-  if (ecart === 0) return "Aujourd'hui";
-  if (ecart === 1) return "Hier";
-  return date.toLocaleDateString("fr-FR", {
-    weekday: "long", day: "numeric", month: "long", ...(date.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}),
-  });
 }

@@ -3,7 +3,7 @@ import { lazy, Suspense, type ComponentType } from "react";
 import { Vide } from "../../kit";
 import { iconeAppli } from "../catalogue";
 import { aspectOnglet } from "./navigation";
-import { pageDifferee, type ChargeurPage } from "./pagesDifferees";
+import { pageDifferee, prechargerEnPremier, type ChargeurPage } from "./pagesDifferees";
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type Module = Record<string, ComponentType<any> | undefined>;
@@ -72,6 +72,9 @@ export const REGISTRE_PAGES: EntreeRegistre[] = TABLE.map(([id, nom, props]) => 
   const charger = chargeurDe(nom);
   return { id, props, Composant: charger ? pageDifferee(charger as ChargeurPage) : null };
 });
+
+// The first chart drawn is one long task: it is paid in idle time after start, before any page shows one.
+prechargerEnPremier(() => import("../../views/graphique/prechauffage").then((m) => m.prechaufferGraphiques()));
 
 export function AffichagePage({ page, ...contexte }: ContextePage & { page: string }) {
   const entree = REGISTRE_PAGES.find((e) => e.id === page);

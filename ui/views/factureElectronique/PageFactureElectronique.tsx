@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { commandesNatives } from "../../donnees/commandesNatives";
 import { useLignes } from "../../donnees/useLignes";
 import { Bouton } from "../../kit/Bouton";
-import { Carte, LigneStats, Page } from "../../kit/cadres";
+import { Badge, Carte, LigneStats, Page } from "../../kit/cadres";
 import { Champ } from "../../kit/Champ";
 import { useContexte } from "../../kit/contexte";
 import { jourIso } from "../../kit/format";
@@ -106,8 +106,8 @@ export function PageFactureElectronique() {
                   <strong>{e.titre}</strong>
                   <span className="doux">{e.detail}</span>
                 </span>
-                {e.fait ? <span className={`badge ${styles.badgeFait}`}>Fait</span>
-                  : e.lien ? <Icone nom="lien" taille={16} /> : <span className={`badge ${styles.badgeAFaire}`}>À faire</span>}
+                {e.fait ? <Badge ton="vert">Fait</Badge>
+                  : e.lien ? <Icone nom="lien" taille={16} /> : <Badge ton="orange">À faire</Badge>}
               </>
             );
             return (

@@ -28,7 +28,7 @@ export interface ProprietesGraphique {
 }
 
 const DUREE_ANIMATION_MS = 500;
-const FIN_ANIMATION_MS = 700;
+export const FIN_ANIMATION_MS = 700;
 
 type Ligne = Record<string, number | string | null>;
 

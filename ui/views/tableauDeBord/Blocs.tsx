@@ -1,139 +1,22 @@
 // One dashboard block by its type. Each reads its own data through the data layer; a read that fails
 // (a table not there yet, a missing right) leaves its empty state.
-import { useEffect, useMemo, useState, type ReactNode } from "react";
-import { appelRpc, modifier, receptionCommune, useBoitesMail, useDonnees, useLignes, type MailRecu } from "../../donnees";
-import { Badge, Bouton, Carte, Icone, Vide, dateCourte, formaterEuros, heureCourte, jourIso, lireNombre, texteCompte, useContexte, useNomMembre } from "../../kit";
+import { useEffect, useState, type ReactNode } from "react";
+import { modifier, receptionCommune, useBoitesMail, useLignes, type MailRecu } from "../../donnees";
+import { Badge, Bouton, TuileAppli, Vide, dateCourte, formaterEuros, heureCourte, jourIso, lireNombre, texteCompte, useContexte, useNomMembre } from "../../kit";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { formatChiffre } from "../graphique/chiffres";
-import { libellePeriode, periodeDepuis, periodeEnregistree, periodePrecedente, type IdPeriode, type Periode, type PeriodeStockee } from "../graphique/periodes";
+import { libellePeriode, periodePrecedente, type Periode } from "../graphique/periodes";
 import { stockBas } from "../produits/stock";
 import type { Produit } from "../../donnees/lignes";
-import { chiffreDuBloc, definitionBloc, RACCOURCIS_ACCUEIL, type Bloc as BlocDisposition } from "./disposition";
-import { aRelancer, bornesPeriode, enAttente, enRetard, libelleArgent, mesTaches, reglagesArgent, tachesTriees, total, JOUR_MS, type Facture, type Tache } from "./donnees";
+import { Activite } from "./Activite";
+import { Aujourdhui } from "./Aujourdhui";
+import { CarteBloc, MAX, PERIODES_ACCUEIL, Rang, Rangs, ToutVoir, useFactures, usePeriodeBloc, useTaches, type ProprietesBloc } from "./communs";
+import { Courbe } from "./Courbe";
+import { Semaine } from "./Semaine";
+import { chiffreDuBloc, RACCOURCIS_ACCUEIL, type Bloc as BlocDisposition } from "./disposition";
+import { aRelancer, bornesPeriode, enAttente, enRetard, JOUR_MS, total } from "./donnees";
+import { titreArgent, useCAPeriode } from "./lecturesArgent";
 import styles from "./tableauDeBord.module.css";
-
-const MAX = 6;
-export const PERIODES_ACCUEIL: IdPeriode[] = ["mois", "moisDernier", "trimestre", "7j", "30j", "90j", "12m", "annee", "anneeDerniere", "perso"];
-
-function ToutVoir({ page, param, texte = "Tout voir" }: { page: string; param?: string; texte?: string }) {
-  const { aller } = useContexte();
-  return <button type="button" className={styles.toutVoir} onClick={() => aller(page, param)}>{texte}<Icone nom="droite" taille={14} /></button>;
-}
-
-function CarteBloc({ bloc, titre, compte, actions, children }: { bloc: BlocDisposition; titre?: ReactNode; compte?: ReactNode; actions?: ReactNode; children?: ReactNode }) {
-  return (
-    <Carte titre={<>{titre ?? definitionBloc(bloc.type).nom}{compte}</>} actions={actions} classe={styles.carte}>
-      {children}
-    </Carte>
-  );
-}
-
-function Rangs({ children }: { children: ReactNode }) {
-  return <ul className={styles.rangs}>{children}</ul>;
-}
-
-function Rang({ avant, titre, sous, droite, onClick }: { avant?: ReactNode; titre: ReactNode; sous?: ReactNode; droite?: ReactNode; onClick?: () => void }) {
-  const contenu = (
-    <>
-      {avant}
-      <span className={styles.rangTextes}><strong>{titre}</strong>{sous && <span className="doux">{sous}</span>}</span>
-      {droite && <span className={styles.rangDroite}>{droite}</span>}
-    </>
-  );
-  return <li>{onClick ? <button type="button" className={styles.rang} onClick={onClick}>{contenu}</button> : <div className={styles.rang}>{contenu}</div>}</li>;
-}
-
-function usePeriodeBloc(bloc: BlocDisposition, majReglages: (r: Record<string, unknown>) => void): [Periode, (p: Periode) => void] {
-  const brut = bloc.reglages as PeriodeStockee | undefined;
-  const ancien = brut?.periode === "7" ? "7j" : brut?.periode === "30" ? "30j" : brut?.periode;
-  const periode = periodeDepuis(ancien ? { ...brut, periode: ancien } : null, "mois");
-  return [periode, (p) => majReglages({ ...periodeEnregistree(p) })];
-}
-
-function useTaches() {
-  const { entreprise, session } = useContexte();
-  const { lignes, charge } = useLignes<Tache>("taches", entreprise?.id, { filtre: (q) => q.neq("statut", "fait"), cle: "ouvertes" });
-  return { taches: useMemo(() => tachesTriees(mesTaches(lignes, session?.user.id)), [lignes, session?.user.id]), charge };
-}
-
-function useFactures() {
-  const { entreprise, voit } = useContexte();
-  const { lignes, charge } = useLignes<Facture>("factures", voit("compta") ? entreprise?.id : null, {
-    colonnes: "id, type, statut, numero, client_nom, total_ttc, date_emission, echeance", filtre: (q) => q.eq("statut", "envoyee"), cle: "envoyees",
-  });
-  return { factures: lignes, charge };
-}
-
-interface CA { ventes: number; factures: number; nb_ventes: number; nb_factures: number }
-const CA_VIDE: CA = { ventes: 0, factures: 0, nb_ventes: 0, nb_factures: 0 };
-
-function useCA(periode: Pick<Periode, "debut" | "fin">) {
-  const { entreprise, voit } = useContexte();
-  const e = voit("compta") ? entreprise?.id : null;
-  const { de, a } = bornesPeriode(periode);
-  return useDonnees<CA>(`accueil_ca|${e}|${de}|${a}`, TABLES_CA, e, async () => (await appelRpc<CA>("accueil_ca", { e, de, a })) ?? CA_VIDE, CA_VIDE);
-}
-const TABLES_CA = ["ventes", "factures"];
-const ca = (x: CA) => lireNombre(x.ventes) + lireNombre(x.factures);
-
-function titreArgent(argent: unknown, periode: Periode): string {
-  const titre = libelleArgent(reglagesArgent(argent));
-  return periode.id === "mois" ? `${titre} · ${new Date().toLocaleDateString("fr-FR", { month: "long" })}` : titre;
-}
-
-function Figure({ label, valeur, detail, ton, onClick }: { label: ReactNode; valeur: ReactNode; detail?: ReactNode; ton?: string; onClick?: () => void }) {
-  return (
-    <button type="button" className={`stat ${styles.figure}`} onClick={onClick}>
-      <span className="stat-label">{label}</span>
-      <strong className="stat-valeur">{valeur}</strong>
-      {detail && <span className={ton ? `stat-detail ton-${ton}` : "stat-detail"}>{detail}</span>}
-    </button>
-  );
-}
-
-function Aujourdhui({ bloc, majReglages }: ProprietesBloc) {
-  const { entreprise, voit, aller, creer } = useContexte();
-  const [periode, setPeriode] = usePeriodeBloc(bloc, majReglages);
-  const avant = periodePrecedente(periode);
-  const courant = useCA(periode);
-  const precedent = useCA(avant);
-  const { factures } = useFactures();
-  const { taches } = useTaches();
-  const titre = titreArgent(entreprise?.argent, periode);
-  const aujourdhui = jourIso();
-  const duJour = taches.filter((t) => t.echeance && t.echeance <= aujourdhui);
-  const retardTaches = duJour.filter((t) => (t.echeance as string) < aujourdhui).length;
-  const attente = enAttente(factures);
-  const retard = enRetard(factures);
-  const rien = ca(courant.valeur) === 0 && ca(precedent.valeur) === 0;
-  return (
-    <CarteBloc bloc={bloc} titre="Aujourd'hui" actions={voit("compta") && <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_ACCUEIL} compact="petit" />}>
-      <div className={styles.figures}>
-        {voit("compta") && !rien && (
-          <Figure label={titre} valeur={courant.charge ? formatChiffre(ca(courant.valeur), "euros") : "…"}
-            detail={`vs ${libellePeriode(avant)}`} onClick={() => aller("compta", "synthese")} />
-        )}
-        {voit("compta") && attente.length > 0 && (
-          <Figure label="À encaisser" valeur={formatChiffre(total(attente), "euros")} onClick={() => aller("compta", "recevoir")}
-            detail={retard.length ? `dont ${formaterEuros(total(retard))} en retard` : texteCompte(attente.length, "facture envoyée", "factures envoyées")}
-            ton={retard.length ? "rouge" : undefined} />
-        )}
-        {voit("taches") && (
-          <Figure label="Mes tâches du jour" valeur={String(duJour.length)} onClick={() => aller("taches")}
-            detail={retardTaches ? `dont ${retardTaches} en retard` : duJour.length ? "à faire aujourd'hui" : "Rien pour aujourd'hui"}
-            ton={retardTaches ? "rouge" : undefined} />
-        )}
-      </div>
-      {voit("compta") && rien && courant.charge && (
-        <Vide icone="euro" titre="Pas encore de chiffre d'affaires" texte="Il s'affichera ici dès la première facture payée ou la première vente en ligne."
-          action={<div className={styles.boutons}>
-            <Bouton variante="principal" onClick={() => creer("facture")}>Créer une facture</Bouton>
-            {voit("connexions") && <Bouton onClick={() => aller("connexions")}>Brancher la boutique</Bouton>}
-          </div>} />
-      )}
-    </CarteBloc>
-  );
-}
 
 function Applis({ bloc }: ProprietesBloc) {
   const { applis, ouvrirAppli, badges } = useContexte();
@@ -145,7 +28,7 @@ function Applis({ bloc }: ProprietesBloc) {
           const n = a.badge ? badges[a.badge] ?? 0 : 0;
           return (
             <button key={a.id} type="button" className={styles.appli} onClick={() => ouvrirAppli(a.id)}>
-              <Icone nom="appli" taille={22} />{n > 0 && <span className={styles.pastille}>{n}</span>}<span>{a.nom}</span>
+              <TuileAppli appli={a} taille={34} />{n > 0 && <span className={styles.pastille}>{n}</span>}<span>{a.nom}</span>
             </button>
           );
         })}
@@ -170,7 +53,7 @@ function Chiffre({ bloc, majReglages }: ProprietesBloc) {
   const quoi = chiffreDuBloc(bloc);
   const [periode, setPeriode] = usePeriodeBloc(bloc, majReglages);
   const avant = periodePrecedente(periode);
-  const courant = useCA(periode);
+  const courant = useCAPeriode(periode);
   const { factures, charge: facturesChargees } = useFactures();
   const { taches, charge: tachesChargees } = useTaches();
   const depenses = useLignes<{ date: string; montant_ttc: number }>("depenses", quoi === "depenses" ? entreprise?.id : null, {
@@ -186,7 +69,7 @@ function Chiffre({ bloc, majReglages }: ProprietesBloc) {
   let contenu: { titre: string; valeur: string; detail: string; ton?: string; page: [string, string?] };
   const somme = (d: { date: string; montant_ttc: number }[], p: Periode) => d.filter((x) => x.date >= p.debut && x.date <= p.fin).reduce((t, x) => t + lireNombre(x.montant_ttc), 0);
   if (quoi === "ca") {
-    contenu = { titre: titreArgent(entreprise?.argent, periode), valeur: courant.charge ? formaterEuros(Math.round(ca(courant.valeur))).replace(/,00/, "") : "…", detail: `vs ${libellePeriode(avant)}`, page: ["compta", "synthese"] };
+    contenu = { titre: titreArgent(entreprise?.argent, periode), valeur: courant.charge ? formaterEuros(Math.round(courant.valeur.ca)).replace(/,00/, "") : "…", detail: `vs ${libellePeriode(avant)}`, page: ["compta", "synthese"] };
   } else if (quoi === "attente" || quoi === "retard") {
     const liste = quoi === "attente" ? enAttente(factures) : enRetard(factures);
     const retard = enRetard(factures);
@@ -266,21 +149,6 @@ function Note({ bloc, majReglages }: ProprietesBloc) {
   );
 }
 
-function Courbe({ bloc, majReglages }: ProprietesBloc) {
-  const { entreprise } = useContexte();
-  const [periode, setPeriode] = usePeriodeBloc(bloc, majReglages);
-  const courant = useCA(periode);
-  const avant = periodePrecedente(periode);
-  return (
-    <CarteBloc bloc={bloc} titre={titreArgent(entreprise?.argent, periode)} actions={<><ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_ACCUEIL} compact="petit" /><ToutVoir page="compta" param="synthese" /></>}>
-      <div className={styles.chiffre}>
-        <strong>{formatChiffre(ca(courant.valeur), "euros")}</strong>
-        <span className="doux">{`${texteCompte(lireNombre(courant.valeur.nb_ventes) + lireNombre(courant.valeur.nb_factures), "vente")} · TTC · vs ${libellePeriode(avant)}`}</span>
-      </div>
-    </CarteBloc>
-  );
-}
-
 function Ventes({ bloc, majReglages }: ProprietesBloc) {
   const { entreprise } = useContexte();
   const [periode, setPeriode] = usePeriodeBloc(bloc, majReglages);
@@ -350,47 +218,6 @@ function Relancer({ bloc }: ProprietesBloc) {
   );
 }
 
-function Semaine({ bloc }: ProprietesBloc) {
-  const { entreprise, creer, aller } = useContexte();
-  const lundi = new Date();
-  lundi.setHours(0, 0, 0, 0);
-  lundi.setDate(lundi.getDate() - ((lundi.getDay() + 6) % 7));
-  const fin = new Date(lundi.getTime());
-  fin.setDate(fin.getDate() + 7);
-  const { lignes } = useLignes<{ id: string; titre: string; debut: string; journee: boolean; couleur: string | null }>("evenements", entreprise?.id, {
-    filtre: (q) => q.gte("debut", lundi.toISOString()).lt("debut", fin.toISOString()), ordre: "debut", cle: jourIso(lundi),
-  });
-  const { taches } = useTaches();
-  const aujourdhui = jourIso();
-  const jours = Array.from({ length: 7 }, (_, i) => new Date(lundi.getFullYear(), lundi.getMonth(), lundi.getDate() + i));
-  return (
-    <CarteBloc bloc={bloc} titre="Ma semaine" compte={<Badge>{texteCompte(lignes.length, "événement")}</Badge>}
-      actions={<><Bouton variante="discret" icone="plus" onClick={() => creer("evenement")}>Ajouter</Bouton><ToutVoir page="planning" /></>}>
-      <div className={styles.semaine}>
-        {jours.map((j) => {
-          const iso = jourIso(j);
-          const duJour = lignes.filter((ev) => jourIso(new Date(ev.debut)) === iso);
-          const n = taches.filter((t) => t.echeance === iso).length;
-          const nom = j.toLocaleDateString("fr-FR", { weekday: "short" });
-          return (
-            <button key={iso} type="button" className={`${styles.jour} ${iso === aujourdhui ? styles.aujourdhui : ""} ${iso < aujourdhui ? styles.passe : ""}`} onClick={() => aller("planning")}>
-              <span className={styles.jourNom}>{`${nom.charAt(0).toUpperCase()}${nom.slice(1)} ${j.getDate()}`}</span>
-              {duJour.slice(0, 4).map((ev) => (
-                <span key={ev.id} className={styles.evenement} style={ev.couleur ? { borderColor: ev.couleur } : undefined}>
-                  {`${ev.journee ? "Journée" : heureCourte(ev.debut)} ${ev.titre}`}
-                </span>
-              ))}
-              {duJour.length > 4 && <span className="doux">{`+ ${duJour.length - 4} ${duJour.length - 4 > 1 ? "autres" : "autre"}`}</span>}
-              {n > 0 && <span className="doux">{texteCompte(n, "tâche")}</span>}
-              {duJour.length === 0 && n === 0 && <span className="doux">Libre</span>}
-            </button>
-          );
-        })}
-      </div>
-    </CarteBloc>
-  );
-}
-
 function Taches({ bloc }: ProprietesBloc) {
   const { creer } = useContexte();
   const { taches } = useTaches();
@@ -448,28 +275,6 @@ function Mails({ bloc }: ProprietesBloc) {
   );
 }
 
-function Activite({ bloc }: ProprietesBloc) {
-  const { entreprise } = useContexte();
-  const nomMembre = useNomMembre();
-  const { lignes } = useLignes<{ id: string; action: string; cible: string | null; user_id: string | null; created_at: string }>("journal", entreprise?.id, {
-    ordre: "created_at", desc: true, limite: 40,
-  });
-  const auteur = (id: string | null) => (!id ? "Vestrio" : nomMembre(id).split(" ")[0] || "Un ancien membre");
-  return (
-    <CarteBloc bloc={bloc}>
-      {lignes.length === 0 ? (
-        <Vide icone="equipe" titre="Pas encore d'activité" texte="Les factures encaissées, tâches terminées, posts et rendez-vous de l'équipe s'afficheront ici." />
-      ) : (
-        <Rangs>
-          {lignes.slice(0, 7).map((j) => (
-            <Rang key={j.id} titre={<><b>{auteur(j.user_id)}</b>{` ${j.action}`}{j.cible ? ` ${j.cible}` : ""}</>} droite={<span className="doux">{heureCourte(j.created_at)}</span>} />
-          ))}
-        </Rangs>
-      )}
-    </CarteBloc>
-  );
-}
-
 function Chat({ bloc }: ProprietesBloc) {
   const { entreprise, aller } = useContexte();
   const nomMembre = useNomMembre();
@@ -513,11 +318,6 @@ function Posts({ bloc }: ProprietesBloc) {
       )}
     </CarteBloc>
   );
-}
-
-export interface ProprietesBloc {
-  bloc: BlocDisposition;
-  majReglages: (r: Record<string, unknown>) => void;
 }
 
 const PAR_TYPE: Record<BlocDisposition["type"], (p: ProprietesBloc) => ReactNode> = {

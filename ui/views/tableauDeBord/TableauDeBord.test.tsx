@@ -1,6 +1,6 @@
 import "../../tests/fuseauParis";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { render, screen, within } from "@testing-library/react";
+import { fireEvent, render, screen, within } from "@testing-library/react";
 import { ContexteApp, CONTEXTE_VIDE, type Contexte } from "../../kit/contexte";
 import { viderCache } from "../../donnees/cache";
 import { boitesChangees } from "../../donnees/boitesMail";
@@ -18,8 +18,8 @@ import { BLOCS_TABLEAU, cleLocale } from "./disposition";
 
 const FIRME = { id: "e1", nom: "Pelvarin", slug: "pelvarin" };
 
-function afficher(voit: (page: string) => boolean = () => true) {
-  const contexte: Contexte = { ...CONTEXTE_VIDE, entreprise: FIRME, profil: { nom: "Camille Rivière" } as Contexte["profil"], voit };
+function afficher(voit: (page: string) => boolean = () => true, suite: Partial<Contexte> = {}) {
+  const contexte: Contexte = { ...CONTEXTE_VIDE, entreprise: FIRME, profil: { nom: "Camille Rivière" } as Contexte["profil"], voit, ...suite };
   return render(<ContexteApp.Provider value={contexte}><TableauDeBord /></ContexteApp.Provider>);
 }
 
@@ -64,5 +64,24 @@ describe("tableau de bord", () => {
     afficher();
     expect(screen.getByText("Ton tableau de bord est vide")).toBeTruthy();
     expect(within(document.querySelector("h1")!).getByText(/^(Bonne nuit|Bonjour|Bonsoir) Camille$/)).toBeTruthy();
+  });
+
+  test("le bloc Applications montre chaque appli avec sa propre tuile et son compteur, sauf le tableau de bord, et l'ouvre", () => {
+    installerPontFactice(() => null);
+    localStorage.setItem(cleLocale("e1"), JSON.stringify([{ id: "applis", type: "applis", taille: 6 }]));
+    const ouvrirAppli = vi.fn();
+    const applis = [{ id: "accueil", nom: "Tableau de bord" }, { id: "ventes", nom: "Ventes", badge: "facturesAttente" }, { id: "achats", nom: "Achats" }];
+    afficher(() => true, { applis, badges: { facturesAttente: 3 }, ouvrirAppli });
+    const bloc = within(document.querySelector('[data-bloc="applis"]') as HTMLElement);
+    expect(bloc.queryByText("Tableau de bord")).toBeNull();
+    const bouton = (nom: string) => bloc.getByText(nom).closest("button") as HTMLElement;
+    expect(bouton("Ventes").textContent).toBe("3Ventes");
+    expect(bouton("Achats").textContent).toBe("Achats");
+    const tuile = (nom: string) => bouton(nom).querySelector<HTMLElement>("[data-appli]")!;
+    expect([tuile("Ventes").dataset.appli, tuile("Achats").dataset.appli]).toEqual(["ventes", "achats"]);
+    expect(tuile("Ventes").style.width).toBe("34px");
+    expect(tuile("Ventes").querySelector("svg")!.innerHTML).not.toBe(tuile("Achats").querySelector("svg")!.innerHTML);
+    fireEvent.click(bouton("Achats"));
+    expect(ouvrirAppli).toHaveBeenCalledWith("achats");
   });
 });

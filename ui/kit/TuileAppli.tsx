@@ -1,6 +1,5 @@
 // The flat drawing of each app, in the accent colour at three strengths, optionally on a tinted tile.
 import type { ReactElement } from "react";
-import type { Appli } from "./catalogue";
 import styles from "./TuileAppli.module.css";
 
 const F = 1;
@@ -37,7 +36,7 @@ const DESSINS: Record<string, Forme[]> = {
   reglages: [c(24, 24, 15, L), c(24, 24, 7, F), r(22, 4, 4, 8, M, 2), r(22, 36, 4, 8, M, 2)],
 };
 
-export function TuileAppli({ appli, taille = 64, tuile = true }: { appli: Appli; taille?: number; tuile?: boolean }) {
+export function TuileAppli({ appli, taille = 64, tuile = true }: { appli: { id: string }; taille?: number; tuile?: boolean }) {
   const cote = tuile ? 0.56 * taille : taille;
   const dessin = (
     <svg viewBox="0 0 48 48" width={cote} height={cote} fill="var(--accent)" aria-hidden="true">
