@@ -107,8 +107,9 @@ create policy recues_reglages_modification on public.recues_reglages for update 
 create policy recues_reglages_suppression on public.recues_reglages for delete to authenticated
   using (public.est_admin(entreprise_id));
 grant select, delete on public.recues_reglages to authenticated;
+-- The firm's column is in the update grant for upserts on it; the origin trigger keeps it unchanged.
 grant insert (entreprise_id, plateforme, identifiant, categorie_defaut, delai_defaut, note),
-  update (plateforme, identifiant, categorie_defaut, delai_defaut, note) on public.recues_reglages to authenticated;
+  update (entreprise_id, plateforme, identifiant, categorie_defaut, delai_defaut, note) on public.recues_reglages to authenticated;
 grant all on public.recues_reglages to service_role;
 
 -- Moves a received invoice to status `s`. Validating makes its expense (the amount with VAT, a

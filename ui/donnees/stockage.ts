@@ -47,3 +47,16 @@ export function useUrlSignee(chemin: string | null | undefined): string {
   }, [chemin]);
   return chemin && lien.chemin === chemin ? lien.url : "";
 }
+
+/** Removes a stored object; a missing one is no error. */
+export async function retirerFichier(chemin: string): Promise<void> {
+  const { error } = await base.storage.from(SEAU).remove([chemin]);
+  if (error) throw new Error(error.message);
+}
+
+/** The bytes of a stored object. */
+export async function telechargerFichier(chemin: string): Promise<Blob> {
+  const { data, error } = await base.storage.from(SEAU).download(chemin);
+  if (error || !data) throw new Error(error?.message || "Fichier introuvable.");
+  return data;
+}
