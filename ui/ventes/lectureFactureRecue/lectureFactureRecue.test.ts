@@ -1,5 +1,7 @@
 import "../../tests/fuseauParis";
-import { readdirSync, readFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { beforeAll, describe, expect, test } from "vitest";
@@ -120,6 +122,18 @@ describe("exemples officiels EN 16931", () => {
   test.each([["XRechnung-O.xml", "EN 16931"], ["CII_business_example_02.xml", "urn:ferd:CrossIndustryDocument:invoice:1"]])("%s : profil %j", async (nom, profil) => {
     const lu = await lireFactureRecue(nom, new Uint8Array(readFileSync(join(kExemples, nom))));
     expect(lu.profil).toBe(profil);
+  });
+});
+
+describe("Factur-X d'un autre outil", () => {
+  test("pièce jointe ajoutée par qpdf (flux compressé, sous-type en minuscules) : lue", async () => {
+    const sortie = join(mkdtempSync(join(tmpdir(), "vestrio-recue-")), "qpdf.pdf");
+    const r = spawnSync("qpdf", ["--empty", "--add-attachment", join(kExemples, "CII_example2.xml"), "--key=factur-x.xml",
+      "--filename=factur-x.xml", "--mimetype=text/xml", "--", sortie], { encoding: "utf8" });
+    expect(r.status, r.stderr).toBe(0);
+    const lu = await lireFactureRecue("recue.pdf", new Uint8Array(readFileSync(sortie)));
+    const attendu = await lireFactureRecue("CII_example2.xml", new Uint8Array(readFileSync(join(kExemples, "CII_example2.xml"))));
+    expect(lu).toEqual({ ...attendu, format: "facturx", xml_nom: "factur-x.xml" });
   });
 });
 

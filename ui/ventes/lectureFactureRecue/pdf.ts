@@ -78,7 +78,7 @@ function nomEmbarque(texte: string): string {
 }
 
 function estFichierXml(dictionnaire: string): boolean {
-  return /\/Type\s*\/EmbeddedFile\b/.test(dictionnaire) || /\/Subtype\s*\/(text|application)#2Fxml\b/.test(dictionnaire);
+  return /\/Type\s*\/EmbeddedFile\b/.test(dictionnaire) || /\/Subtype\s*\/(text|application)#2[Ff]xml\b/.test(dictionnaire);
 }
 
 function bornesDonnees(texte: string, flux: Flux): [number, number] {
