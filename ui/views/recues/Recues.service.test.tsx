@@ -48,7 +48,7 @@ beforeEach(async () => {
   if (error) throw error;
   pont = installerPontFactice((a) => {
     if (a.nom === "lire_fichier") return base64DOctets(facturX);
-    if (a.nom === "plugin:dialog|message") return "Oui";
+    if (a.nom === "plugin:dialog|message") return true;
     return null;
   });
 });

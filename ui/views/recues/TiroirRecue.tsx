@@ -1,7 +1,7 @@
 // One received invoice beside a preview of its file: the warnings, the fields to correct, the lines
 // read, the history, and the status buttons.
 import { useMemo, useState } from "react";
-import { modifier, useUrlSignee } from "../../donnees";
+import { modifier, useLienLocal } from "../../donnees";
 import {
   Badge, Bouton, Carte, Champ, confirmer, dateCourte, formaterEuros, lireNombre, MenuActions, saisieMontant, Tiroir, toast,
   useContexte, useNomMembre,
@@ -46,10 +46,13 @@ function patchDe(e: Edition) {
   };
 }
 
+const typeApercu = (ext: string) => (ext === "pdf" ? "application/pdf" : kImages.includes(ext) ? `image/${ext === "jpg" ? "jpeg" : ext}` : "");
+
 function Apercu({ facture }: { facture: FactureRecue }) {
-  const lien = useUrlSignee(facture.fichier);
   const nom = facture.fichier_nom || facture.fichier || "";
   const ext = extension(nom);
+  const type = typeApercu(ext);
+  const lien = useLienLocal(type ? facture.fichier : null, type);
   if (lien && ext === "pdf") return <iframe className={styles.apercu} title="Aperçu de la facture" src={`${lien}#toolbar=0&view=FitH`} />;
   if (lien && kImages.includes(ext)) return <img className={styles.apercu} src={lien} alt={nom} />;
   const xml = ext === "xml";

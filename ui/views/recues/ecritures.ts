@@ -1,6 +1,6 @@
 // Writes of the received invoices page: filing a file, changing a status, the settings, saving a
 // copy of the stored file and deleting an invoice.
-import { appelRpc, base, commandesNatives, deposerFichier, inserer, invalider, noterJournal, retirerFichier, supprimer, telechargerFichier } from "../../donnees";
+import { appelRpc, base, cheminStockage, commandesNatives, deposerFichier, inserer, invalider, noterJournal, retirerFichier, supprimer, telechargerFichier, texteErreur } from "../../donnees";
 import { base64DOctets } from "../../donnees/fichiers";
 import { jourIso } from "../../kit";
 import { lireFactureRecue } from "../../ventes/lectureFactureRecue";
@@ -17,13 +17,7 @@ export const EXTENSIONS_RECUES = ["pdf", "xml", "png", "jpg", "jpeg", "heic", "w
 const kTypesParExtension: Record<string, string> = { pdf: "application/pdf", xml: "application/xml" };
 
 export const estDoublon = (message: string) => /duplicate|unique|23505/i.test(message);
-export const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
-
-/** `<firm>/<folder>/<time in ms>-<4 random base-36 characters>.<extension>` */
-export function cheminStockage(entrepriseId: string, dossier: string, extension: string): string {
-  const hasard = Array.from({ length: 4 }, () => Math.floor(Math.random() * 36).toString(36)).join("");
-  return `${entrepriseId}/${dossier}/${Date.now()}-${hasard}.${extension}`;
-}
+export const message = texteErreur;
 
 const nomContact = (c: { nom: string; societe?: string | null }) => c.societe || c.nom;
 
