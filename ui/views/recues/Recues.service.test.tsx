@@ -121,7 +121,8 @@ describe("page Factures reçues", () => {
     const { data: depense } = await base.from("depenses").select("montant_ttc").eq("id", validee.depense_id).single();
     expect(Number(depense?.montant_ttc)).toBe(document.total_ttc);
 
-    fireEvent.click(await within(await screen.findByRole("dialog")).findByRole("button", { name: "Marquer payée" }, ATTENTE));
+    // the drawer opens again on the validated row: its button is looked for on the whole screen
+    fireEvent.click(await screen.findByRole("button", { name: "Marquer payée" }, ATTENTE));
     const fenetre = (await screen.findAllByRole("dialog")).at(-1)!;
     expect(within(fenetre).getByText("FR76 3000 6000 0112 3456 7890 189")).toBeTruthy();
     fireEvent.click(within(fenetre).getByRole("button", { name: /^Payée · / }));
@@ -170,5 +171,63 @@ describe("page Factures reçues", () => {
     await screen.findByText("Réglages enregistrés", {}, ATTENTE);
     const { data } = await base.from("recues_reglages").select("delai_defaut, plateforme").eq("entreprise_id", ENTREPRISE).single();
     expect(data).toEqual({ delai_defaut: garde, plateforme: "Plateforme A" });
+  });
+
+  test("valider une facture dont le numéro modifié est déjà pris : rien ne change de statut; validée, ses champs sont figés", async () => {
+    const ajouter = async (numero: string) => {
+      const { data, error } = await base.from("factures_recues").insert({
+        entreprise_id: ENTREPRISE, fournisseur_nom: "Olivades", numero, montant_ht: 10, tva: 2, montant_ttc: 12, format: "pdf",
+      }).select("id").single();
+      if (error) throw error;
+      return data.id as string;
+    };
+    await ajouter("OL-1");
+    const seconde = await ajouter("OL-2");
+    rendre();
+    fireEvent.click(await screen.findByText("OL-2 · PDF", {}, ATTENTE));
+    const tiroir = await screen.findByRole("dialog");
+    fireEvent.change(within(tiroir).getByLabelText("Numéro"), { target: { value: "OL-1" } });
+    await within(tiroir).findByText(/^Même numéro qu'une facture déjà reçue le /);
+    fireEvent.click(within(tiroir).getByRole("button", { name: "Valider" }));
+    await screen.findByText("Une autre facture de ce fournisseur porte déjà ce numéro.", {}, ATTENTE);
+    const statut = async () => (await base.from("factures_recues").select("statut, numero").eq("id", seconde).single()).data;
+    expect(await statut()).toEqual({ statut: "a_verifier", numero: "OL-2" });
+
+    fireEvent.change(within(tiroir).getByLabelText("Numéro"), { target: { value: "OL-3" } });
+    fireEvent.click(within(tiroir).getByRole("button", { name: "Valider" }));
+    await screen.findByText("Validée · ajoutée aux dépenses de la compta", {}, ATTENTE);
+    await waitFor(async () => expect(await statut()).toEqual({ statut: "validee", numero: "OL-3" }), ATTENTE);
+    // the drawer opens again on the validated row
+    await screen.findByText(/^Facture validée : pour changer un montant/, {}, ATTENTE);
+    const validee = screen.getByRole("dialog");
+    expect((within(validee).getByLabelText("Montant TTC") as HTMLInputElement).disabled).toBe(true);
+    expect((within(validee).getByLabelText("Note") as HTMLTextAreaElement).disabled).toBe(false);
+    fireEvent.click(within(validee).getByRole("button", { name: "Plus d'actions" }));
+    expect((await screen.findByRole("menuitem", { name: /Remettre à vérifier/ })).getAttribute("title")).toBe("La dépense est retirée de la compta");
+    expect(screen.queryByRole("menuitem", { name: "Supprimer" })).toBeNull();
+  });
+
+  test("refusée avec un motif puis supprimée : ni ligne ni fichier", async () => {
+    const premiere = await deposerFactureRecue(ENTREPRISE, "facture.pdf", new Blob([facturX as BlobPart], { type: "application/pdf" }), pageVide());
+    rendre();
+    fireEvent.click(await screen.findByText(/^F2026-031 · Factur-X/, {}, ATTENTE));
+    const tiroir = await screen.findByRole("dialog");
+    fireEvent.click(within(tiroir).getByRole("button", { name: "Plus d'actions" }));
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Refuser" }));
+    const fenetre = (await screen.findAllByRole("dialog")).at(-1)!;
+    expect((within(fenetre).getByRole("button", { name: "Refuser" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(within(fenetre).getByRole("button", { name: "Reçue deux fois" }));
+    fireEvent.click(within(fenetre).getByRole("button", { name: "Refuser" }));
+    await waitFor(async () => expect((await lignes())[0]).toMatchObject({ statut: "refusee", motif: "Reçue deux fois" }), ATTENTE);
+    await screen.findByText((_, el) => el?.tagName === "P" && el.textContent === "Motif : Reçue deux fois", {}, ATTENTE);
+    const refusee = screen.getByRole("dialog");
+    fireEvent.click(within(refusee).getByRole("button", { name: "Plus d'actions" }));
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Supprimer" }));
+    await screen.findByText("Supprimée", {}, ATTENTE);
+    expect(pont.appelsDe("plugin:dialog|message")[0].args).toMatchObject({
+      message: `Supprimer la facture F2026-031 de ${FIRME.raison_sociale} ? Le fichier est supprimé aussi.`,
+    });
+    expect(await lignes()).toEqual([]);
+    expect(await fichiersStockes()).not.toContain(premiere.fichier!.split("/").pop());
   });
 });
