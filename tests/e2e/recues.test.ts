@@ -1,7 +1,8 @@
-// The received invoices page in the real program, against the local stand-in and its seed (Camille,
-// admin of Pelvarin): a Factur-X file (an official example invoice, attached by qpdf as recipients'
-// tools do) dropped on the page is read with its supplier and amounts, opens in the drawer, is
-// validated and marked paid; the page and its windows keep their layout at both window sizes.
+// The received invoices and documents pages in the real program, against the local stand-in and its
+// seed (Camille, admin of Pelvarin): a Factur-X file (an official example invoice, attached by qpdf
+// as recipients' tools do) dropped on the page is read with its supplier and amounts, opens in the
+// drawer, is validated and marked paid; a PDF dropped on the documents page is filed and opens in
+// its window; the pages and their windows keep their layout at both window sizes.
 import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -22,6 +23,25 @@ function facturX(): Buffer {
     "--mimetype=text/xml", "--description=Factur-X", "--", sortie], { encoding: "utf8" });
   if (r.status !== 0) throw new Error(`qpdf : ${r.stderr}`);
   return readFileSync(sortie);
+}
+
+async function ouvrirAppli(d: WebDriver, appli: string) {
+  const choix = By.css(`nav[aria-label="Applications"] button[data-appli="${appli}"]`);
+  const element = await d.wait(async () => (await d.findElements(choix))[0], 10_000, `pas d'appli ${appli}`);
+  await d.executeScript("arguments[0].scrollIntoView({ block: 'nearest' });", element);
+  await element.click();
+}
+
+/** Drops a file on `zone` as the web view does for a file dragged from the desktop onto the page. */
+async function deposerSur(d: WebDriver, zone: unknown, octets: Buffer, nom: string, type: string) {
+  await d.executeScript(
+    `const octets = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));
+    const transfert = new DataTransfer();
+    transfert.items.add(new File([octets], arguments[2], { type: arguments[3] }));
+    arguments[0].dispatchEvent(new DragEvent("dragover", { bubbles: true, cancelable: true, dataTransfer: transfert }));
+    arguments[0].dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfert }));`,
+    zone, octets.toString("base64"), nom, type,
+  );
 }
 
 const bouton = (d: WebDriver, nom: string, dans = "") =>
@@ -53,22 +73,12 @@ async function statutEnregistre(): Promise<string | undefined> {
 describe("factures reçues", () => {
   it("un Factur-X déposé sur la page est lu avec son fournisseur et ses montants, validé puis payé", async () => {
     const d = vestrio.driver;
-    const appli = By.css('nav[aria-label="Applications"] button[data-appli="recues"]');
-    const element = await d.wait(async () => (await d.findElements(appli))[0], 10_000, "pas d'appli Factures reçues");
-    await d.executeScript("arguments[0].scrollIntoView({ block: 'nearest' });", element);
-    await element.click();
+    await ouvrirAppli(d, "recues");
     await attendre(d, "Aucune facture reçue pour l'instant", 15_000);
     await capturer(d, "recues-vide");
 
     const zone = await d.findElement(By.xpath('//button[.//strong[normalize-space(.)="Glisse ici les factures de tes fournisseurs"]]'));
-    await d.executeScript(
-      `const octets = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));
-      const transfert = new DataTransfer();
-      transfert.items.add(new File([octets], arguments[2], { type: "application/pdf" }));
-      arguments[0].dispatchEvent(new DragEvent("dragover", { bubbles: true, cancelable: true, dataTransfer: transfert }));
-      arguments[0].dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfert }));`,
-      zone, facturX().toString("base64"), "De Koksmaat 12115118.pdf",
-    );
+    await deposerSur(d, zone, facturX(), "De Koksmaat 12115118.pdf", "application/pdf");
     await attendre(d, "1 facture ajoutée · 1 lue toute seule", 15_000);
     const tiroir = '//aside[@role="dialog"]';
     await d.wait(async () => (await d.findElements(By.xpath(`${tiroir}//h2[normalize-space(.)="De Koksmaat"]`))).length > 0, 10_000, "le tiroir ne s'ouvre pas");
@@ -90,5 +100,25 @@ describe("factures reçues", () => {
     await (await d.findElement(By.xpath(`${tiroir}//button[@aria-label="Fermer"]`))).click();
     await d.wait(async () => (await d.findElements(By.xpath(`//tr[.//*[normalize-space(.)="De Koksmaat"]]//*[normalize-space(.)="Payée"]`))).length > 0, 10_000, "la liste ne montre pas la facture payée");
     await capturer(d, "recues-liste");
+  });
+});
+
+describe("documents", () => {
+  it("un PDF déposé sur la page est rangé dans Divers et s'ouvre dans sa fenêtre", async () => {
+    const d = vestrio.driver;
+    await ouvrirAppli(d, "documents");
+    const zone = await d.wait(async () => (await d.findElements(By.xpath('//button[.//strong[normalize-space(.)="Dépose tes premiers documents ici" or normalize-space(.)="Glisse des fichiers ici pour les ajouter"]]')))[0], 15_000, "pas de zone de dépôt");
+    await capturer(d, "documents-avant");
+    await deposerSur(d, zone, facturX(), "Kbis Pelvarin.pdf", "");
+    await attendre(d, "1 document ajouté", 15_000);
+    const ligne = await d.wait(async () => (await d.findElements(By.xpath('//tr[.//*[normalize-space(.)="Kbis Pelvarin.pdf"]]')))[0], 10_000, "le document n'est pas listé");
+    expect(await ligne.getText()).toContain("Divers");
+    await capturer(d, "documents-liste");
+    const nom = await ligne.findElement(By.xpath('.//*[normalize-space(.)="Kbis Pelvarin.pdf"][not(*)]'));
+    await d.executeScript("arguments[0].scrollIntoView({ block: 'center' });", nom);
+    await nom.click();
+    await d.wait(async () => (await d.findElements(By.xpath('//div[@role="dialog"]//h2[normalize-space(.)="Kbis Pelvarin.pdf"]'))).length > 0, 10_000, "la fenêtre ne s'ouvre pas");
+    await capturer(d, "documents-fenetre");
+    await (await bouton(d, "Fermer", '//div[@role="dialog"]//footer')).click();
   });
 });

@@ -99,7 +99,10 @@ export default function PageDocuments() {
   ];
   const outils = (
     <div className={styles.outils}>
-      <input className={styles.recherche} type="search" placeholder="Rechercher" value={recherche} onChange={(e) => setRecherche(e.target.value)} />
+      <label className="tableau-recherche">
+        <Icone nom="recherche" taille={16} />
+        <input type="search" placeholder="Rechercher" aria-label="Rechercher" value={recherche} onChange={(e) => setRecherche(e.target.value)} />
+      </label>
       {puces(liste, choix).map((p) => (
         <button key={p.id} type="button" className={p.id === choix ? "puce actif" : "puce"} onClick={() => setChoix(p.id)}>{p.nom} · {nombreFr(p.n)}</button>
       ))}
