@@ -230,4 +230,18 @@ describe("page Factures reçues", () => {
     expect(await lignes()).toEqual([]);
     expect(await fichiersStockes()).not.toContain(premiere.fichier!.split("/").pop());
   });
+
+  test("un .docx déposé avec deux PDF : refusé d'un mot, les deux PDF rangés « à vérifier »", async () => {
+    rendre();
+    const zone = await screen.findByRole("button", { name: /Glisse ici les factures de tes fournisseurs/ }, ATTENTE);
+    fireEvent.drop(zone, { dataTransfer: { files: [
+      new File(["PK"], "contrat.docx"), new File(["%PDF-1.4 a"], "scan-1.pdf"), new File(["%PDF-1.4 b"], "scan-2.PDF"),
+    ] } });
+    await screen.findByText("Seuls les PDF, XML et photos sont pris.", {}, ATTENTE);
+    await screen.findByText("2 factures ajoutées", {}, ATTENTE);
+    expect((await lignes()).map((l) => [l.fichier_nom, l.format, l.statut, l.lu_auto]).sort()).toEqual([
+      ["scan-1.pdf", "pdf", "a_verifier", false], ["scan-2.PDF", "pdf", "a_verifier", false],
+    ]);
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
 });
