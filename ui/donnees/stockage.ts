@@ -5,6 +5,12 @@ import { REUTILISATION_LIEN_MS, SEAU, VALIDITE_LIEN_S } from "./constantes";
 
 export const FICHIER_TROP_LOURD = "Fichier trop lourd : 50 Mo au plus.";
 
+/** A new object's path: `<firm>/<folder>/<time in ms>-<4 random base-36 characters>.<extension>`. */
+export function cheminStockage(entrepriseId: string, dossier: string, extension: string): string {
+  const hasard = Array.from({ length: 4 }, () => Math.floor(Math.random() * 36).toString(36)).join("");
+  return `${entrepriseId}/${dossier}/${Date.now()}-${hasard}.${extension}`;
+}
+
 /** Uploads `fichier` at `chemin` (which begins with the firm's id), replacing any object there. */
 export async function deposerFichier(chemin: string, fichier: Blob | ArrayBuffer): Promise<string> {
   const type = fichier instanceof Blob && fichier.type ? fichier.type : undefined;
@@ -45,5 +51,41 @@ export function useUrlSignee(chemin: string | null | undefined): string {
       actif = false;
     };
   }, [chemin]);
+  return chemin && lien.chemin === chemin ? lien.url : "";
+}
+
+/** Removes a stored object; a missing one is no error. */
+export async function retirerFichier(chemin: string): Promise<void> {
+  const { error } = await base.storage.from(SEAU).remove([chemin]);
+  if (error) throw new Error(error.message);
+}
+
+/** The bytes of a stored object. */
+export async function telechargerFichier(chemin: string): Promise<Blob> {
+  const { data, error } = await base.storage.from(SEAU).download(chemin);
+  if (error || !data) throw new Error(error?.message || "Fichier introuvable.");
+  return data;
+}
+
+/**
+ * A blob link to a stored object typed `type`, for frames and pictures: the page's frames load only
+ * from its own scheme and blobs, never from the service. Empty while it loads or when it fails.
+ */
+export function useLienLocal(chemin: string | null | undefined, type: string): string {
+  const [lien, setLien] = useState({ chemin: "", url: "" });
+  useEffect(() => {
+    if (!chemin) return;
+    let actif = true;
+    let url = "";
+    void telechargerFichier(chemin).then(async (fichier) => {
+      url = URL.createObjectURL(new Blob([await fichier.arrayBuffer()], { type }));
+      if (actif) setLien({ chemin, url });
+      else URL.revokeObjectURL(url);
+    }, () => undefined);
+    return () => {
+      actif = false;
+      if (url) URL.revokeObjectURL(url);
+    };
+  }, [chemin, type]);
   return chemin && lien.chemin === chemin ? lien.url : "";
 }

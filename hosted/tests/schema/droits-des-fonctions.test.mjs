@@ -37,6 +37,7 @@ const APPELABLES = {
   'relance_prendre(uuid)': SIGNE,
   'relance_rendre(uuid)': SIGNE,
   'a_droit(uuid,text)': SIGNE,
+  'changer_statut_recue(uuid,text,text,text,date)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,
@@ -47,6 +48,7 @@ const APPELABLES = {
   'est_photo_produit(text)': SIGNE,
   'extension_image(text)': SIGNE,
   'fichier_signature_supprimable(text)': SIGNE,
+  'rangement_permis(text)': SIGNE,
 };
 
 test('every function of the public schema is callable by exactly the roles listed for it', async () => {

@@ -1,0 +1,183 @@
+// Received invoices: their row, labels, the supplier key, what is to pay or late, the state badge
+// and the drawer's alerts. Plain functions of rows and of today's date.
+import { arrondiCents, avecPoint, dateCourte, formaterEuros, jourIso, lireNombre, type Ton } from "../../kit";
+import { ibanValide, sirenValide, type LigneLue } from "../../ventes/lectureFactureRecue";
+
+export type StatutRecue = "a_verifier" | "validee" | "payee" | "refusee" | "litige";
+
+export interface EtapeHistorique {
+  le: string;
+  statut: StatutRecue;
+  par?: string | null;
+  motif?: string | null;
+}
+
+export interface FactureRecue {
+  id: string;
+  entreprise_id: string;
+  type_document: "facture" | "avoir" | "acompte";
+  fournisseur_nom: string;
+  fournisseur_siren: string;
+  fournisseur_siret: string;
+  fournisseur_tva: string;
+  fournisseur_id: string | null;
+  numero: string;
+  date_facture: string | null;
+  echeance: string | null;
+  devise: string;
+  montant_ht: number | string;
+  tva: number | string;
+  montant_ttc: number | string;
+  iban: string;
+  bic: string;
+  categorie: string;
+  libelle: string;
+  note: string;
+  format: string;
+  profil: string;
+  lu_auto: boolean;
+  source: "depot" | "mail";
+  fichier: string | null;
+  fichier_nom: string;
+  empreinte: string | null;
+  donnees: { lignes?: LigneLue[]; xml_nom?: string; a_completer?: boolean } | null;
+  statut: StatutRecue;
+  motif: string;
+  payee_le: string | null;
+  depense_id: string | null;
+  historique: EtapeHistorique[] | null;
+  cree_par: string | null;
+  created_at: string;
+}
+
+export interface ReglagesRecues {
+  plateforme: string;
+  identifiant: string;
+  categorie_defaut: string;
+  delai_defaut: number;
+  note: string;
+  statut: "pas_reliee" | "en_cours" | "reliee";
+}
+
+export const REGLAGES_DEFAUT: ReglagesRecues = {
+  plateforme: "", identifiant: "", categorie_defaut: "Autre", delai_defaut: 30, note: "", statut: "pas_reliee",
+};
+
+export const STATUTS_RECUES: Record<StatutRecue, string> = {
+  a_verifier: "À vérifier", validee: "Validée", payee: "Payée", refusee: "Refusée", litige: "En litige",
+};
+
+export const FORMATS_RECUES: Record<string, string> = {
+  facturx: "Factur-X", ubl: "XML UBL", cii: "XML CII", pdf: "PDF", image: "Image", autre: "Fichier",
+};
+
+export const formatLibelle = (format: string) => FORMATS_RECUES[format] ?? format;
+
+export function normaliserFournisseur(nom: string): string {
+  return nom.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
+    .replace(/\(exemple[^)]*\)?/g, " ").replace(/[^a-z0-9]+/g, " ").trim();
+}
+
+export function cleFournisseur(f: Pick<FactureRecue, "fournisseur_siren" | "fournisseur_nom">): string {
+  return f.fournisseur_siren || normaliserFournisseur(f.fournisseur_nom);
+}
+
+export const aPayer = (f: FactureRecue) => f.statut === "a_verifier" || f.statut === "validee";
+export const enRetard = (f: FactureRecue, aujourdhui = jourIso()) => aPayer(f) && !!f.echeance && f.echeance < aujourdhui;
+
+export function montantSigne(f: Pick<FactureRecue, "type_document" | "montant_ttc">): number {
+  const m = Math.abs(lireNombre(f.montant_ttc));
+  return f.type_document === "avoir" ? -m : m;
+}
+
+export const somme = (factures: FactureRecue[]) => arrondiCents(factures.reduce((t, f) => t + montantSigne(f), 0));
+
+const kJour = 86_400_000;
+
+/** Whole days since the due date's end (23:59:59 local), counted from 1; 0 without a due date. */
+export function joursRetard(f: Pick<FactureRecue, "echeance">, maintenant = Date.now()): number {
+  if (!f.echeance) return 0;
+  const [a, m, j] = f.echeance.split("-").map(Number);
+  const fin = new Date(a, m - 1, j, 23, 59, 59).getTime();
+  return Math.floor((maintenant - fin) / kJour) + 1;
+}
+
+/** The local date `n` days after `jour`, counted from that day's local noon. */
+export function ajouterJours(jour: string, n: number): string {
+  const [a, m, j] = jour.split("-").map(Number);
+  return jourIso(new Date(a, m - 1, j + n, 12));
+}
+
+export function etatRecue(f: FactureRecue, aujourdhui = jourIso()): { texte: string; ton?: Ton } {
+  if (f.statut === "payee") return { texte: "Payée", ton: "vert" };
+  if (enRetard(f, aujourdhui)) return { texte: f.statut === "a_verifier" ? "À vérifier · en retard" : "En retard", ton: "rouge" };
+  if (f.statut === "a_verifier") return { texte: "À vérifier", ton: "accent" };
+  if (f.statut === "litige") return { texte: "En litige", ton: "orange" };
+  return { texte: STATUTS_RECUES[f.statut] ?? f.statut };
+}
+
+export const estEditable = (f: Pick<FactureRecue, "statut">) => f.statut === "a_verifier" || f.statut === "litige";
+
+/** The fields the drawer edits, as texts. */
+export interface Edition {
+  fournisseur_nom: string;
+  fournisseur_siren: string;
+  fournisseur_tva: string;
+  numero: string;
+  type_document: FactureRecue["type_document"];
+  date_facture: string;
+  echeance: string;
+  montant_ht: string;
+  tva: string;
+  montant_ttc: string;
+  iban: string;
+  categorie: string;
+  libelle: string;
+  note: string;
+}
+
+export interface Alerte {
+  ton?: "rouge" | "orange";
+  texte: string;
+}
+
+const ibanNet = (iban: string) => iban.replace(/\s+/g, "").toUpperCase();
+const pluriel = (n: number) => (n > 1 ? "s" : "");
+
+/** The warnings of one invoice being edited, against the supplier's other invoices. */
+export function alertesRecue(
+  facture: FactureRecue, e: Edition, toutes: FactureRecue[], tvaRecuperee: boolean, maintenant = Date.now(),
+): Alerte[] {
+  const cle = cleFournisseur({ fournisseur_siren: e.fournisseur_siren.replace(/\s+/g, ""), fournisseur_nom: e.fournisseur_nom });
+  const autres = toutes.filter((f) => f.id !== facture.id && f.statut !== "refusee" && cle !== "" && cleFournisseur(f) === cle);
+  const alertes: Alerte[] = [];
+  const iban = ibanNet(e.iban);
+  if (iban) {
+    const differente = autres.find((f) => f.iban && ibanNet(f.iban) !== iban);
+    if (differente) {
+      alertes.push({ ton: "rouge", texte: `${avecPoint(`L'IBAN n'est pas celui de la facture ${differente.numero || "précédente"} du ${dateCourte(differente.date_facture || differente.created_at)}`)} Appelle le fournisseur à un numéro que tu connais avant de payer : c'est une arnaque fréquente.` });
+    }
+    if (!ibanValide(iban)) alertes.push({ ton: "rouge", texte: "Cet IBAN n'est pas valide (erreur de frappe ?)." });
+  }
+  if (e.fournisseur_siren.trim() && !sirenValide(e.fournisseur_siren)) {
+    alertes.push({ ton: "orange", texte: "Le SIREN ne semble pas valide (9 chiffres attendus)." });
+  }
+  const numero = e.numero.trim().toLowerCase();
+  const meme = numero ? autres.find((f) => f.numero.trim().toLowerCase() === numero) : undefined;
+  if (meme) alertes.push({ ton: "orange", texte: `Même numéro qu'une facture déjà reçue le ${dateCourte(meme.created_at)} : elle a peut-être été envoyée deux fois.` });
+  const [ht, tva, ttc] = [lireNombre(e.montant_ht), lireNombre(e.tva), lireNombre(e.montant_ttc)];
+  const ecart = arrondiCents(Math.abs(ht + tva - ttc));
+  if (ht !== 0 && ttc !== 0 && ecart > 0.02) alertes.push({ ton: "orange", texte: `HT + TVA ne fait pas le TTC (écart de ${formaterEuros(ecart)}).` });
+  const enCours = { ...facture, echeance: e.echeance || null };
+  if (enRetard(enCours, jourIso(new Date(maintenant)))) {
+    const jours = joursRetard(enCours, maintenant);
+    alertes.push({ ton: "rouge", texte: `Échéance passée depuis ${jours} jour${pluriel(jours)}.` });
+  }
+  if (!facture.lu_auto && facture.format === "pdf" && facture.statut === "a_verifier") {
+    alertes.push({ texte: "PDF sans données lisibles : vérifie et complète les champs à partir de l'aperçu." });
+  }
+  if (!tvaRecuperee && tva > 0 && estEditable(facture)) {
+    alertes.push({ texte: "Ton entreprise ne récupère pas la TVA : la dépense comptera le montant TTC." });
+  }
+  return alertes;
+}
