@@ -16,6 +16,7 @@ import { verifierMiseEnPage } from "./outils/miseEnPage";
 import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
 import { demarrerServeursMail, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
 import { commeService } from "./outils/service";
+import { enregistrerSous } from "./outils/dialogues";
 
 const BOITE = "boutique@pelvarin.test";
 let serveurs: ServeursMail | undefined;
@@ -58,20 +59,6 @@ open(sys.argv[2], "wb").write(p.get_content())
 print(m["subject"])
 print(p.get_filename())`;
 
-/** Types the path into the shell's save dialog, once it shows, and confirms. */
-async function enregistrerSous(d: WebDriver, fichier: string) {
-  const fenetre = await d.wait(async () => {
-    try {
-      return execFileSync("xdotool", ["search", "--name", "^Enregistrer$"], { encoding: "utf8" }).trim().split("\n")[0];
-    } catch {
-      return undefined;
-    }
-  }, 10_000, "le dialogue d'enregistrement ne s'ouvre pas");
-  execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
-  execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
-  execFileSync("xdotool", ["type", "--delay", "5", fichier]);
-  execFileSync("xdotool", ["key", "Return"]);
-}
 const texteNormal = async (d: WebDriver, contenu: string) =>
   visible(d, By.xpath(`//*[not(self::script)][translate(normalize-space(.), "\u00a0\u202f", "  ")=${JSON.stringify(contenu)}]`), `« ${contenu} »`);
 

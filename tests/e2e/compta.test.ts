@@ -12,6 +12,7 @@ import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 import { relireFacturX, trailerDe } from "../../ui/tests/controleFacturX";
 import { validerCii } from "../../ui/tests/validationCii";
+import { enregistrerSous } from "./outils/dialogues";
 
 const A_VENIR = "Cet onglet arrive dans une prochaine version.";
 
@@ -84,14 +85,6 @@ describe("la page finances", () => {
   });
 });
 
-/** Answers the open GTK save dialog: the whole path typed in its name field, then Enter. */
-function repondreDialogueEnregistrer(chemin: string) {
-  execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Enregistrer$"], { timeout: 15_000 });
-  execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
-  execFileSync("xdotool", ["type", "--delay", "5", chemin]);
-  execFileSync("xdotool", ["key", "Return"]);
-}
-
 /** Picks an entry of the open document's menu « Plus d'actions sur ce document ». */
 async function actionDocument(d: WebDriver, entree: string) {
   await (await d.findElement(By.xpath(`//*[@role="dialog"]//button[@aria-label="Plus d'actions sur ce document"]`))).click();
@@ -100,7 +93,7 @@ async function actionDocument(d: WebDriver, entree: string) {
 
 async function telecharger(d: WebDriver, entree: string, chemin: string, succes: string) {
   await actionDocument(d, entree);
-  repondreDialogueEnregistrer(chemin);
+  await enregistrerSous(d, chemin);
   await attendre(d, succes, 30_000);
   await d.wait(async () => existsSync(chemin), 10_000, `${chemin} n'est pas écrit`);
 }
@@ -207,7 +200,7 @@ describe("d'un devis à la facture payée", () => {
 
     const pdf = join(mkdtempSync(join(tmpdir(), "vestrio-facture-e2e-")), "facture.pdf");
     await cliquerDialogue(d, "PDF");
-    repondreDialogueEnregistrer(pdf);
+    await enregistrerSous(d, pdf);
     await d.wait(async () => existsSync(pdf) && readFileSync(pdf).length > 0, 20_000, `${pdf} n'est pas écrit`);
     const texte = execFileSync("pdftotext", ["-enc", "UTF-8", pdf, "-"], { encoding: "utf8" });
     expect(texte).toContain("FACTURE");

@@ -17,6 +17,7 @@ import { allerA, attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
 import { connecter, demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type Connecte, type ServiceLocal } from "./outils/service";
 import { demarrerServeursMail, demarrerTemoin, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
 import { demarrerVestrio, nouveauHome, type SessionVestrio } from "./outils/vestrio";
+import { choisirFichier, confirmerDialogue, enregistrerSous } from "./outils/dialogues";
 
 const BOITE = "boutique@pelvarin.test";
 const CLIENTE = "ines@client.test";
@@ -107,26 +108,6 @@ async function dansLeCadre<T>(faire: () => Promise<T>): Promise<T> {
     return await faire();
   } finally {
     await d.switchTo().defaultContent();
-  }
-}
-
-/** The X window of a shell dialog by its title (« Ouvrir », « Enregistrer », « Vestrio »), or "" while none shows. */
-function fenetreNommee(titre: string): string {
-  try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${titre}$`], { encoding: "utf8" }).trim().split("\n")[0];
-  } catch {
-    return "";
-  }
-}
-
-const fenetreOuvrir = () => fenetreNommee("Ouvrir");
-
-/** Presses Return in a shell dialog until it goes (the first may only accept a completion). */
-async function validerDialogue(titre: string): Promise<void> {
-  for (let essai = 0; fenetreNommee(titre); essai += 1) {
-    if (essai === 5) throw new Error(`le dialogue « ${titre} » ne se ferme pas`);
-    execFileSync("xdotool", ["key", "Return"]);
-    await d.wait(async () => !fenetreNommee(titre), 2_000).catch(() => {});
   }
 }
 
@@ -242,11 +223,7 @@ describe("la page Mails", () => {
     await (await dialogue.findElement(By.xpath('.//button[normalize-space(.)="Joindre un fichier"]'))).click();
     // The shell's own open dialog (GTK): the path is typed into its location field.
     const chemin = join(home, "Documents/devis-signe.pdf");
-    const fenetre = await d.wait(async () => fenetreOuvrir(), 15_000, "le dialogue d'ouverture ne vient pas");
-    execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
-    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
-    execFileSync("xdotool", ["type", "--delay", "15", chemin]);
-    await validerDialogue("Ouvrir");
+    await choisirFichier(d, chemin);
     await d.wait(async () => (await d.findElements(By.xpath('//*[@aria-label="Pièces jointes"]//li[contains(., "devis-signe.pdf")]'))).length > 0, 15_000, "la pièce ne se joint pas");
     await verifierAuxDeuxTailles("mails-redaction");
     await (await d.findElement(By.css("[role=dialog] textarea"))).sendKeys("Voici le devis signé.");
@@ -302,11 +279,7 @@ describe("la page Mails", () => {
     expect(await bouton.getText()).toContain("19,1 Mo");
     await bouton.click();
     const chemin = join(home, "Documents/plans-recus.bin");
-    const fenetre = await d.wait(async () => fenetreNommee("Enregistrer"), 30_000, "le dialogue d'enregistrement ne vient pas");
-    execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
-    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
-    execFileSync("xdotool", ["type", "--delay", "15", chemin]);
-    await validerDialogue("Enregistrer");
+    await enregistrerSous(d, chemin, 30_000);
     await d.wait(async () => existsSync(chemin) && statSync(chemin).size === contenu.length, 30_000, "le fichier n'est pas écrit en entier");
     expect(empreinte(readFileSync(chemin))).toBe(empreinte(contenu));
 
@@ -445,9 +418,7 @@ describe("débrancher", () => {
   it("débranche la boîte : son mot de passe quitte le trousseau et la page revient au branchement", async () => {
     await (await d.findElement(entree("Réception"))).click();
     await (await d.wait(async () => (await d.findElements(By.xpath('//nav[@aria-label="Boîtes mail"]//button[normalize-space(.)="Débrancher"]')))[0], 10_000, "pas de bouton « Débrancher »")).click();
-    const fenetre = await d.wait(async () => fenetreNommee("Vestrio"), 15_000, "la question de confirmation ne vient pas");
-    execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
-    await validerDialogue("Vestrio");
+    await confirmerDialogue(d);
     await attendre(d, "Brancher la boîte mail");
     expect(serveurs.motDePasseTrousseau("pelvarin", BOITE)).toBeNull();
     expect(fichiersDe(home).some((f) => f.endsWith("mail-pelvarin.json"))).toBe(false);

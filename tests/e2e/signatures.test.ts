@@ -12,6 +12,7 @@ import { By, Key, type WebDriver } from "selenium-webdriver";
 import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 import { ADRESSE } from "./outils/service";
+import { confirmerDialogue, enregistrerSous } from "./outils/dialogues";
 
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
 const CAMILLE = "a1000000-0000-4000-8000-000000000001";
@@ -58,20 +59,6 @@ async function deposerDemandes(): Promise<void> {
     });
     expect(ligne.status, await ligne.clone().text()).toBe(201);
   }
-}
-
-/** Answers the open GTK save dialog: the whole path typed in its name field, then Enter. */
-function repondreDialogueEnregistrer(chemin: string) {
-  execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Enregistrer$"], { timeout: 15_000 });
-  execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
-  execFileSync("xdotool", ["type", "--delay", "5", chemin]);
-  execFileSync("xdotool", ["key", "Return"]);
-}
-
-/** Says yes to the native confirmation the page opened. */
-function confirmer() {
-  execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Vestrio$"], { timeout: 15_000 });
-  execFileSync("xdotool", ["key", "Return"]);
 }
 
 const texteStat = (d: WebDriver, label: string): Promise<string> =>
@@ -122,7 +109,7 @@ describe("signatures", () => {
     }
     const chemin = join(mkdtempSync(join(tmpdir(), "vestrio-preuve-e2e-")), "preuve.pdf");
     await (await bouton(d, "Preuve (PDF)")).click();
-    repondreDialogueEnregistrer(chemin);
+    await enregistrerSous(d, chemin);
     await attendre(d, "Preuve enregistrée", 30_000);
     await d.wait(async () => existsSync(chemin), 10_000, `${chemin} n'est pas écrit`);
     const texte = execFileSync("pdftotext", ["-enc", "UTF-8", chemin, "-"], { encoding: "utf8" }).replace(/\s+/g, " ");
@@ -142,7 +129,7 @@ describe("signatures", () => {
     await attendre(d, "« Prix trop élevé »");
     await (await d.findElement(By.xpath('//*[@role="dialog"]//button[@aria-label="Plus d\'actions"]'))).click();
     await (await d.wait(async () => (await d.findElements(By.xpath('//*[@role="menuitem"][normalize-space(.)="Supprimer"]')))[0], 5_000)).click();
-    confirmer();
+    await confirmerDialogue(d);
     await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "le tiroir ne se ferme pas");
     await d.wait(async () => !(await titresListe(d)).includes("Devis D-2026-029"), 10_000, "la demande reste listée");
     expect(await (await service(`/rest/v1/signatures?id=eq.${REFUSEE}&select=id`)).json()).toEqual([]);
