@@ -32,6 +32,7 @@ const APPELABLES = {
   'achats_marges(uuid,date,date)': SIGNE,
   'sauvegarde_tables(uuid)': SIGNE,
   'sauvegarde_fichiers(uuid)': SIGNE,
+  'charges_fixes_echeances(uuid)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,
@@ -41,6 +42,7 @@ const APPELABLES = {
   'droit_sur_dossier(text,text[])': SIGNE,
   'est_photo_produit(text)': SIGNE,
   'extension_image(text)': SIGNE,
+  'dossier_reserve(text)': SIGNE,
 };
 
 test('every function of the public schema is callable by exactly the roles listed for it', async () => {
