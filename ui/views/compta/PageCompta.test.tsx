@@ -102,8 +102,8 @@ describe("onglets de la page finances", () => {
   });
 
   test("un onglet pas encore construit montre un état vide ; un id inconnu, rien", () => {
-    const { container, unmount } = rendre("depenses");
-    expect(container.querySelector(".vide")?.textContent).toContain("Dépenses");
+    const { container, unmount } = rendre("banque");
+    expect(container.querySelector(".vide")?.textContent).toContain("Banque");
     unmount();
     const autre = rendre("autre");
     expect(autre.container.querySelector(".page-corps")?.textContent).toBe("");
@@ -112,7 +112,8 @@ describe("onglets de la page finances", () => {
   // tab, tables read when it opens: a tab not built yet reads none
   test.each([
     ["synthese", []],
-    ["depenses", []],
+    ["depenses", ["depenses"]],
+    ["charges", ["banque_mouvements", "charges_fixes"]],
     ["banque", []],
     ["ventes", ["ventes"]],
     ["factures", ["finances_reglages"]],

@@ -20,11 +20,16 @@ import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphiq
 import { usePeriode } from "../graphique/usePeriode";
 import { vsPeriode } from "./affichage";
 import { FormulaireAVenir } from "./AVenir";
+import { OngletCharges } from "./charges/OngletCharges";
+import { DEPENSE_VIDE, EditeurDepense } from "./depenses/EditeurDepense";
+import { preparerCharges } from "./depenses/ecritures";
+import { ListeDepenses } from "./depenses/ListeDepenses";
 import { ExportFacture } from "./ExportFacture";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
 import type { Vente } from "../../donnees/lignes";
 import type { DocumentPrecedent } from "../../ventes/factureElectronique";
+import type { ChargeFixe, Depense, MouvementBanque } from "../../ventes/depenses";
 
 interface Edition {
   document: DocumentVente;
@@ -35,7 +40,7 @@ interface Edition {
   cle: number;
 }
 
-type Formulaire = "modele-facture" | "modele-devis" | "relances" | "comptable" | "export-csv" | "fec" | "depense" | "charge";
+type Formulaire = "modele-facture" | "modele-devis" | "relances" | "comptable" | "export-csv" | "fec";
 
 const TITRES_FORMULAIRES: Record<Formulaire, string> = {
   "modele-facture": "Depuis un modèle",
@@ -44,8 +49,6 @@ const TITRES_FORMULAIRES: Record<Formulaire, string> = {
   comptable: "Envoyer au comptable",
   "export-csv": "Export comptable (CSV)",
   fec: "Fichier FEC",
-  depense: "Nouvelle dépense",
-  charge: "Nouvelle charge fixe",
 };
 
 let prochaineCle = 0;
@@ -60,12 +63,23 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const [edition, setEdition] = useState<Edition | null>(null);
   const [formulaire, setFormulaire] = useState<Formulaire | null>(null);
   const [aOuvrir, setAOuvrir] = useState<{ id: string; relancer: boolean } | null>(null);
+  const [depense, setDepense] = useState<Partial<Depense> | null>(null);
+  const [nouvelleCharge, setNouvelleCharge] = useState(0);
 
   // Each table is read only once something on screen needs it: the sales for the online sales tab,
   // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
   const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" ? id : null, { ordre: "date", desc: true });
   const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir ? id : null, { ordre: "date_emission", desc: true });
   const { reglages } = useReglages(onglet === "factures");
+  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" ? id : null, { ordre: "date", desc: true });
+  const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" ? id : null, { ordre: "libelle" });
+  const mouvements = useLignesEntieres<MouvementBanque>("banque_mouvements", onglet === "charges" ? id : null, { ordre: "date", desc: true });
+
+  // Before expenses are shown, the server turns the fixed charges' due dates reached since into expenses.
+  const montreDepenses = ["synthese", "depenses", "charges", "rapports"].includes(onglet);
+  useEffect(() => {
+    if (id && montreDepenses) preparerCharges(id).catch(() => null);
+  }, [id, montreDepenses]);
 
   const nouveauDocument = async (type: TypeDoc, valeurs: Record<string, unknown> = {}, recurrente = false) => {
     const { document, erreur } = await preparerDocument(entreprise, type, valeurs);
@@ -82,7 +96,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   };
   useIntention("ouvrir-facture", demandeOuverture);
   useIntention("ouvrir-devis", demandeOuverture);
-  useIntention("depense", () => setFormulaire("depense"));
+  useIntention("depense", () => setDepense(DEPENSE_VIDE));
 
   useEffect(() => {
     if (!aOuvrir) return;
@@ -100,8 +114,8 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
       case "nouveau-devis": return void nouveauDocument("devis");
       case "recurrente": return void nouveauDocument("facture", {}, true);
       case "modele": return setFormulaire(onglet === "devis" ? "modele-devis" : "modele-facture");
-      case "nouvelle-depense": return setFormulaire("depense");
-      case "nouvelle-charge": return setFormulaire("charge");
+      case "nouvelle-depense": return setDepense(DEPENSE_VIDE);
+      case "nouvelle-charge": return setNouvelleCharge((n) => n + 1);
       default: return setFormulaire(action);
     }
   };
@@ -133,6 +147,13 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
       <ResumeVentes ventes={duPeriode} avant={avant} vs={vsPeriode(periode)}
         graphique={<Graphique type="barres" series={enSerie(duPeriode)} precedente={enSerie(avant)} periode={periode} format="euros" charge={ventes.charge} />} />
     );
+  } else if (onglet === "depenses") {
+    corps = (
+      <ListeDepenses liste={depenses.lignes.filter((d) => dansPeriode(periode)(d.date))} listeAvant={depenses.lignes.filter((d) => dansPeriode(precedente)(d.date))}
+        periode={periode} onOuvrir={setDepense} onNouvelle={() => setDepense(DEPENSE_VIDE)} charge={depenses.charge} />
+    );
+  } else if (onglet === "charges") {
+    corps = <OngletCharges charges={charges.lignes} mouvements={mouvements.lignes} charge={charges.charge} nouvelle={nouvelleCharge} />;
   } else if (estOnglet(onglet)) {
     corps = <Vide icone="compta" titre={titre} texte="Cet onglet arrive dans une prochaine version." />;
   }
@@ -149,6 +170,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
           )}
         </FormulaireAVenir>
       )}
+      {depense && <EditeurDepense key={depense.id ?? "nouvelle"} d={depense} onFermer={() => setDepense(null)} />}
       {formulaire && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
     </Page>
   );
