@@ -24,12 +24,14 @@ import { OngletCharges } from "./charges/OngletCharges";
 import { DEPENSE_VIDE, EditeurDepense } from "./depenses/EditeurDepense";
 import { preparerCharges } from "./depenses/ecritures";
 import { ListeDepenses } from "./depenses/ListeDepenses";
+import { OngletRapports } from "./rapports/OngletRapports";
 import { ExportFacture } from "./ExportFacture";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
 import type { Vente } from "../../donnees/lignes";
 import type { DocumentPrecedent } from "../../ventes/factureElectronique";
 import type { ChargeFixe, Depense, MouvementBanque } from "../../ventes/depenses";
+import type { VersementPrevu, VersementRecu } from "../../ventes/encaissements";
 
 interface Edition {
   document: DocumentVente;
@@ -68,10 +70,13 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
 
   // Each table is read only once something on screen needs it: the sales for the online sales tab,
   // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
-  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" ? id : null, { ordre: "date", desc: true });
-  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir ? id : null, { ordre: "date_emission", desc: true });
-  const { reglages } = useReglages(onglet === "factures");
-  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" ? id : null, { ordre: "date", desc: true });
+  const rapports = onglet === "rapports";
+  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || rapports ? id : null, { ordre: "date", desc: true });
+  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir || rapports ? id : null, { ordre: "date_emission", desc: true });
+  const { reglages, enregistrer: enregistrerReglages, charge: reglagesCharges } = useReglages(onglet === "factures" || rapports);
+  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || rapports ? id : null, { ordre: "date", desc: true });
+  const recus = useLignesEntieres<VersementRecu>("versements_recus", rapports ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
+  const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", rapports ? id : null, { ordre: "date" });
   const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" ? id : null, { ordre: "libelle" });
   const mouvements = useLignesEntieres<MouvementBanque>("banque_mouvements", onglet === "charges" ? id : null, { ordre: "date", desc: true });
 
@@ -151,6 +156,12 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     corps = (
       <ListeDepenses liste={depenses.lignes.filter((d) => dansPeriode(periode)(d.date))} listeAvant={depenses.lignes.filter((d) => dansPeriode(precedente)(d.date))}
         periode={periode} onOuvrir={setDepense} onNouvelle={() => setDepense(DEPENSE_VIDE)} charge={depenses.charge} />
+    );
+  } else if (rapports) {
+    corps = (
+      <OngletRapports ventes={ventes.lignes} factures={factures.lignes} depenses={depenses.lignes} recus={recus.lignes} prevus={prevus.lignes}
+        periode={periode} reglages={reglages} onReglages={enregistrerReglages} onFec={() => agir("fec")} onExport={() => agir("export-csv")}
+        charge={ventes.charge && factures.charge && depenses.charge && recus.charge && reglagesCharges} />
     );
   } else if (onglet === "charges") {
     corps = <OngletCharges charges={charges.lignes} mouvements={mouvements.lignes} charge={charges.charge} nouvelle={nouvelleCharge} />;
