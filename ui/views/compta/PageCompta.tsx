@@ -25,6 +25,9 @@ import { DEPENSE_VIDE, EditeurDepense } from "./depenses/EditeurDepense";
 import { preparerCharges } from "./depenses/ecritures";
 import { ListeDepenses } from "./depenses/ListeDepenses";
 import { OngletRapports } from "./rapports/OngletRapports";
+import { EnvoiCompta } from "./export/EnvoiCompta";
+import { enregistrerFec, exporterCompta, fecDe, lireDonneesCompta, type DonneesCompta } from "./export/ecritures";
+import { texteErreur } from "../../donnees";
 import { ExportFacture } from "./ExportFacture";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
@@ -42,15 +45,12 @@ interface Edition {
   cle: number;
 }
 
-type Formulaire = "modele-facture" | "modele-devis" | "relances" | "comptable" | "export-csv" | "fec";
+type Formulaire = "modele-facture" | "modele-devis" | "relances";
 
 const TITRES_FORMULAIRES: Record<Formulaire, string> = {
   "modele-facture": "Depuis un modèle",
   "modele-devis": "Depuis un modèle",
   relances: "Relances automatiques",
-  comptable: "Envoyer au comptable",
-  "export-csv": "Export comptable (CSV)",
-  fec: "Fichier FEC",
 };
 
 let prochaineCle = 0;
@@ -67,13 +67,14 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const [aOuvrir, setAOuvrir] = useState<{ id: string; relancer: boolean } | null>(null);
   const [depense, setDepense] = useState<Partial<Depense> | null>(null);
   const [nouvelleCharge, setNouvelleCharge] = useState(0);
+  const [envoiCompta, setEnvoiCompta] = useState<DonneesCompta | null>(null);
 
   // Each table is read only once something on screen needs it: the sales for the online sales tab,
   // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
   const rapports = onglet === "rapports";
   const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || rapports ? id : null, { ordre: "date", desc: true });
   const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir || rapports ? id : null, { ordre: "date_emission", desc: true });
-  const { reglages, enregistrer: enregistrerReglages, charge: reglagesCharges } = useReglages(onglet === "factures" || rapports);
+  const { reglages, enregistrer: enregistrerReglages, charge: reglagesCharges } = useReglages(onglet === "factures" || rapports || envoiCompta !== null);
   const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || rapports ? id : null, { ordre: "date", desc: true });
   const recus = useLignesEntieres<VersementRecu>("versements_recus", rapports ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
   const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", rapports ? id : null, { ordre: "date" });
@@ -113,6 +114,24 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     setAOuvrir(null);
   }, [aOuvrir, factures.lignes]);
 
+  const exporter = async (action: "fec" | "export-csv" | "comptable") => {
+    if (!entreprise) return;
+    try {
+      const donnees = await lireDonneesCompta(entreprise.id);
+      if (action === "comptable") return setEnvoiCompta(donnees);
+      if (action === "export-csv") {
+        if (await exporterCompta(entreprise, donnees, periode)) toast("Export enregistré");
+        return;
+      }
+      const fichier = fecDe(entreprise, donnees, periode);
+      if (fichier.lignes === 0) return toast(`Aucune écriture sur ${libellePeriode(periode)}`);
+      const lignes = await enregistrerFec(fichier);
+      if (lignes !== null) toast(`FEC ${libellePeriode(periode)} enregistré · ${lignes} lignes`);
+    } catch (e) {
+      toast(texteErreur(e));
+    }
+  };
+
   const agir = (action: ActionCompta) => {
     switch (action) {
       case "nouvelle-facture": return void nouveauDocument("facture");
@@ -121,6 +140,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
       case "modele": return setFormulaire(onglet === "devis" ? "modele-devis" : "modele-facture");
       case "nouvelle-depense": return setDepense(DEPENSE_VIDE);
       case "nouvelle-charge": return setNouvelleCharge((n) => n + 1);
+      case "fec": case "export-csv": case "comptable": return void exporter(action);
       default: return setFormulaire(action);
     }
   };
@@ -131,7 +151,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const actions = (
     <>
       {onglet !== "charges" && <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_FINANCES} compact />}
-      {onglet === "rapports" && <Bouton onClick={() => setFormulaire("comptable")}>Envoyer au comptable</Bouton>}
+      {onglet === "rapports" && <Bouton onClick={() => agir("comptable")}>Envoyer au comptable</Bouton>}
       {principale && <Bouton variante="principal" icone="plus" onClick={() => agir(principale.action)}>{principale.nom}</Bouton>}
       {menu.length > 0 && (
         <MenuActions items={menu.map((e) => (e === "-" ? e : { nom: e.nom, action: () => agir(e.action) }))} />
@@ -182,6 +202,9 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         </FormulaireAVenir>
       )}
       {depense && <EditeurDepense key={depense.id ?? "nouvelle"} d={depense} onFermer={() => setDepense(null)} />}
+      {envoiCompta && (
+        <EnvoiCompta periode={periode} reglages={reglages} onEnregistrer={enregistrerReglages} donnees={envoiCompta} onFermer={() => setEnvoiCompta(null)} />
+      )}
       {formulaire && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
     </Page>
   );
