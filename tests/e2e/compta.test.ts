@@ -51,7 +51,7 @@ describe("la page finances", () => {
     expect(await ongletsEntete(d)).toEqual(["Vue d'ensemble", "Banque", "À recevoir", "Dépenses", "Rapports", "Plus"]);
     expect(await ongletCourant(d)).toBe("Vue d'ensemble");
     expect(await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=finances]`)).getAttribute("aria-current")).toBe("page");
-    expect(await videPage(d)).toBe(`Vue d'ensemble ${A_VENIR}`);
+    await attendre(d, "Recettes et dépenses HT");
     expect(await ongletFenetre(d)).toBe("Vue d'ensemble");
     expect((await d.findElements(By.xpath("//main//*[contains(@class,'page-compta')]//button[normalize-space(.)='Nouvelle facture']"))).length).toBe(1);
   });

@@ -103,8 +103,11 @@ describe("les dépenses, les rapports et le FEC", () => {
     expect(Buffer.from(await fichier.arrayBuffer()).equals(PNG)).toBe(true);
   });
 
-  it("les charges fixes et les rapports s'affichent", async () => {
+  it("la vue d'ensemble, les charges fixes et les rapports s'affichent", async () => {
     const d = vestrio.driver;
+    await ouvrirOnglet(d, "Vue d'ensemble");
+    await attendre(d, "Détail du résultat");
+    await capturer(d, "synthese");
     await ouvrirOnglet(d, "Charges fixes");
     await attendre(d, "Aucune charge fixe");
     await capturer(d, "charges", false);

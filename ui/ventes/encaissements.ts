@@ -143,7 +143,7 @@ export function versementsAttendus(ventes: Vente[], recus: VersementRecu[], docu
     }
   }
   for (const d of documents) {
-    if (d.type !== "facture" || d.statut !== "envoyee" || !d.id) continue;
+    if (d.type !== "facture" || d.statut !== "envoyee" || !d.id || !(d.echeance || d.date_emission)) continue;
     entrees.set(`facture:${d.id}`, {
       cle: `facture:${d.id}`, source: "facture", titre: `Facture ${d.numero}`, detail: d.client_nom ?? "",
       prevu: midiJour(d.echeance || d.date_emission), estime: lireNombre(d.total_ttc), nb: 1,

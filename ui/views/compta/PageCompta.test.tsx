@@ -111,7 +111,7 @@ describe("onglets de la page finances", () => {
 
   // tab, tables read when it opens: a tab not built yet reads none
   test.each([
-    ["synthese", []],
+    ["synthese", ["charges_fixes", "depenses", "factures", "finances_reglages", "ventes", "versements_prevus", "versements_recus"]],
     ["depenses", ["depenses"]],
     ["charges", ["banque_mouvements", "charges_fixes"]],
     ["banque", []],

@@ -25,6 +25,7 @@ import { DEPENSE_VIDE, EditeurDepense } from "./depenses/EditeurDepense";
 import { preparerCharges } from "./depenses/ecritures";
 import { ListeDepenses } from "./depenses/ListeDepenses";
 import { OngletRapports } from "./rapports/OngletRapports";
+import { OngletSynthese } from "./synthese/OngletSynthese";
 import { EnvoiCompta } from "./export/EnvoiCompta";
 import { enregistrerFec, exporterCompta, fecDe, lireDonneesCompta, type DonneesCompta } from "./export/ecritures";
 import { texteErreur } from "../../donnees";
@@ -56,7 +57,7 @@ const TITRES_FORMULAIRES: Record<Formulaire, string> = {
 let prochaineCle = 0;
 
 export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
-  const { entreprise } = useContexte();
+  const { entreprise, aller } = useContexte();
   const onglet = ouvrir || "synthese";
   const id = entreprise?.id;
   const [periode, setPeriode] = usePeriode("annee", "finances", PERIODES_FINANCES);
@@ -72,13 +73,15 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   // Each table is read only once something on screen needs it: the sales for the online sales tab,
   // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
   const rapports = onglet === "rapports";
-  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || rapports ? id : null, { ordre: "date", desc: true });
-  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir || rapports ? id : null, { ordre: "date_emission", desc: true });
-  const { reglages, enregistrer: enregistrerReglages, charge: reglagesCharges } = useReglages(onglet === "factures" || rapports || envoiCompta !== null);
-  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || rapports ? id : null, { ordre: "date", desc: true });
-  const recus = useLignesEntieres<VersementRecu>("versements_recus", rapports ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
-  const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", rapports ? id : null, { ordre: "date" });
-  const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" ? id : null, { ordre: "libelle" });
+  const synthese = onglet === "synthese";
+  const chiffres = rapports || synthese;
+  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || chiffres ? id : null, { ordre: "date", desc: true });
+  const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir || chiffres ? id : null, { ordre: "date_emission", desc: true });
+  const { reglages, enregistrer: enregistrerReglages, charge: reglagesCharges } = useReglages(onglet === "factures" || chiffres || envoiCompta !== null);
+  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || chiffres ? id : null, { ordre: "date", desc: true });
+  const recus = useLignesEntieres<VersementRecu>("versements_recus", chiffres ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
+  const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", chiffres ? id : null, { ordre: "date" });
+  const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" || synthese ? id : null, { ordre: "libelle" });
   const mouvements = useLignesEntieres<MouvementBanque>("banque_mouvements", onglet === "charges" ? id : null, { ordre: "date", desc: true });
 
   // Before expenses are shown, the server turns the fixed charges' due dates reached since into expenses.
@@ -176,6 +179,14 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     corps = (
       <ListeDepenses liste={depenses.lignes.filter((d) => dansPeriode(periode)(d.date))} listeAvant={depenses.lignes.filter((d) => dansPeriode(precedente)(d.date))}
         periode={periode} onOuvrir={setDepense} onNouvelle={() => setDepense(DEPENSE_VIDE)} charge={depenses.charge} />
+    );
+  } else if (synthese) {
+    corps = (
+      <OngletSynthese factures={factures.lignes} ventes={ventes.lignes} depenses={depenses.lignes} charges={charges.lignes} recus={recus.lignes}
+        prevus={prevus.lignes} periode={periode} periodicite={reglages.periodicite_urssaf} onOnglet={(o) => aller("compta", o)}
+        onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })} onNouvelleFacture={() => agir("nouvelle-facture")}
+        onDepense={() => setDepense(DEPENSE_VIDE)} onConnexions={() => aller("connexions")}
+        charge={ventes.charge && factures.charge && depenses.charge && charges.charge && recus.charge} />
     );
   } else if (rapports) {
     corps = (
