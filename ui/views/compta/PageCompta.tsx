@@ -2,23 +2,18 @@
 // every tab, the header buttons and action menu, the intentions it answers and the forms it opens.
 import { useEffect, useMemo, useState } from "react";
 import { Bouton } from "../../kit/Bouton";
-import { lireNombre } from "../../kit/format";
 import { Page } from "../../kit/cadres";
 import { useContexte, useIntention } from "../../kit/contexte";
 import { MenuActions } from "../../kit/MenuActions";
 import { toast } from "../../kit/toast";
 import { Vide } from "../../kit/Vide";
-import { dansPeriode, jourDe } from "../../ventes/finances";
+import { dansPeriode } from "../../ventes/finances";
 import { TYPES_DOC, type DocumentVente, type TypeDoc } from "../../ventes/documents";
 import { useLignesEntieres } from "../../ventes/lignesEntieres";
 import { preparerDocument } from "../../ventes/numerotation";
-import { ResumeVentes } from "../commandes/ResumeVentes";
-import { ventePayee } from "../commandes/ventes";
-import { Graphique } from "../graphique/Carte";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphique/periodes";
 import { usePeriode } from "../graphique/usePeriode";
-import { vsPeriode } from "./affichage";
 import { FormulaireAVenir } from "./AVenir";
 import { OngletCharges } from "./charges/OngletCharges";
 import { DEPENSE_VIDE, EditeurDepense } from "./depenses/EditeurDepense";
@@ -26,6 +21,7 @@ import { preparerCharges } from "./depenses/ecritures";
 import { ListeDepenses } from "./depenses/ListeDepenses";
 import { OngletRapports } from "./rapports/OngletRapports";
 import { OngletSynthese } from "./synthese/OngletSynthese";
+import { VentesEnLigne } from "./synthese/VentesEnLigne";
 import { EnvoiCompta } from "./export/EnvoiCompta";
 import { enregistrerFec, exporterCompta, fecDe, lireDonneesCompta, type DonneesCompta } from "./export/ecritures";
 import { texteErreur } from "../../donnees";
@@ -164,17 +160,10 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
 
   const duPeriode = useMemo(() => ventes.lignes.filter((v) => dansPeriode(periode)(v.date)), [ventes.lignes, periode]);
   const avant = useMemo(() => ventes.lignes.filter((v) => dansPeriode(precedente)(v.date)), [ventes.lignes, precedente]);
-  const enSerie = (liste: Vente[]) => [{
-    id: "brut", nom: "Payé par les clients",
-    points: liste.filter(ventePayee).map((v) => ({ x: jourDe(v.date), y: lireNombre(v.brut) })),
-  }];
 
   let corps = null;
   if (onglet === "ventes") {
-    corps = (
-      <ResumeVentes ventes={duPeriode} avant={avant} vs={vsPeriode(periode)}
-        graphique={<Graphique type="barres" series={enSerie(duPeriode)} precedente={enSerie(avant)} periode={periode} format="euros" charge={ventes.charge} />} />
-    );
+    corps = <VentesEnLigne ventes={duPeriode} avant={avant} toutes={ventes.lignes} periode={periode} onPeriode={setPeriode} charge={ventes.charge} />;
   } else if (onglet === "depenses") {
     corps = (
       <ListeDepenses liste={depenses.lignes.filter((d) => dansPeriode(periode)(d.date))} listeAvant={depenses.lignes.filter((d) => dansPeriode(precedente)(d.date))}

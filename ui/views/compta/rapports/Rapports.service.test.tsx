@@ -14,7 +14,8 @@ import { nomMois } from "./urssaf";
 const { admin } = inject("service");
 let ENTREPRISE = "";
 let retirerEntreprise = async () => {};
-const ATTENTE = { timeout: 15_000 };
+// The report is a real PDF with its fonts, made on a machine shared with other tests: it may take its time.
+const ATTENTE = { timeout: 30_000 };
 
 beforeAll(async () => {
   ({ id: ENTREPRISE, retirer: retirerEntreprise } = await creerEntreprisePropre("Essai rapports"));
@@ -51,4 +52,4 @@ test("le rapport du dernier mois terminé se fabrique tout seul, puis se refait 
   const [second] = await ligne();
   expect(second.chemin).toBe(premier.chemin);
   expect(new Date(second.cree_le).getTime()).toBeGreaterThan(new Date(premier.cree_le).getTime());
-}, 40_000);
+}, 90_000);

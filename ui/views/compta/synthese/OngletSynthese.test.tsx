@@ -1,6 +1,6 @@
 import "../../../tests/fuseauParis";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { cleanup, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../../../kit/contexte";
 import { Toasts } from "../../../kit/toast";
 import { formaterEuros } from "../../../kit/format";
@@ -18,11 +18,11 @@ import { PageCompta } from "../PageCompta";
 const f = () => faux.courant!.etat;
 const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", tva_applicable: false, urssaf_taux: null };
 
-function rendre(entreprise: Entreprise = FIRME) {
+function rendre(entreprise: Entreprise = FIRME, ouvrir = "synthese") {
   return render(
     <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise }}>
       <Toasts />
-      <PageCompta ouvrir="synthese" />
+      <PageCompta ouvrir={ouvrir} />
     </ContexteApp.Provider>,
   );
 }
@@ -69,5 +69,14 @@ describe("vue d'ensemble", () => {
     const ligne = screen.queryByText("TVA à reverser (estimation)");
     expect(ligne?.nextElementSibling?.textContent ?? null).toBe(attendu === null ? null : formaterEuros(attendu));
     expect(screen.getByText("Repas")).toBeTruthy();
+  });
+
+  test("ventes en ligne : aucune sur la période ; « Voir les 12 derniers mois » change la période", async () => {
+    f().tables.ventes = [{ id: "shopify:1", entreprise_id: "e1", source: "shopify", date: "2025-12-10T10:00:00Z", libelle: "Commande", brut: 35, tva: 5.83, frais: 1.3, net: 33.7, details: {} }];
+    rendre(FIRME, "ventes");
+    await screen.findByText("Aucune vente en ligne sur 1 janv. – 14 mars 2026");
+    fireEvent.click(screen.getByRole("button", { name: "Voir les 12 derniers mois" }));
+    expect((await screen.findAllByText("Payé par les clients")).length).toBeGreaterThan(0);
+    expect(screen.queryByText(/^Aucune vente en ligne sur /)).toBeNull();
   });
 });
