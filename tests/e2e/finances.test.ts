@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, type WebDriver } from "selenium-webdriver";
 import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
-import { attendre, champ, dansPelvarin } from "./outils/pelvarin";
+import { attendre, champ, dansPelvarin, texte } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 import { fautesFec } from "../../ui/tests/controleFec";
 
@@ -103,11 +103,15 @@ describe("les dépenses, les rapports et le FEC", () => {
     expect(Buffer.from(await fichier.arrayBuffer()).equals(PNG)).toBe(true);
   });
 
-  it("la vue d'ensemble, les charges fixes et les rapports s'affichent", async () => {
+  it("la vue d'ensemble, ce qui est à recevoir, les charges fixes et les rapports s'affichent", async () => {
     const d = vestrio.driver;
     await ouvrirOnglet(d, "Vue d'ensemble");
     await attendre(d, "Détail du résultat");
     await capturer(d, "synthese");
+    await ouvrirOnglet(d, "À recevoir");
+    await d.wait(async () => (await d.findElements(texte("Rien à recevoir pour l'instant"))).length + (await d.findElements(texte("À venir"))).length > 0,
+      10_000, "l'onglet À recevoir ne montre rien");
+    await capturer(d, "recevoir");
     await ouvrirOnglet(d, "Charges fixes");
     await attendre(d, "Aucune charge fixe");
     await capturer(d, "charges", false);
@@ -124,9 +128,9 @@ describe("les dépenses, les rapports et le FEC", () => {
     await entree.click();
     const chemin = join(mkdtempSync(join(tmpdir(), "vestrio-fec-")), "fec.txt");
     await repondreDialogue(d, "Enregistrer", chemin, async () => existsSync(chemin));
-    const texte = readFileSync(chemin, "utf8");
-    expect(fautesFec(texte)).toEqual([]);
-    const lignes = texte.split("\r\n").slice(1).map((l) => l.split("\t"));
+    const contenu = readFileSync(chemin, "utf8");
+    expect(fautesFec(contenu)).toEqual([]);
+    const lignes = contenu.split("\r\n").slice(1).map((l) => l.split("\t"));
     expect(lignes.some((c) => c[10] === "Shampoings pro (lot de 6)" && c[4] === "628000" && c[11] === "45,75")).toBe(true);
     expect(lignes.some((c) => c[0] === "VE" && c[8] === "1001" && c[10] === "Shopify Commande #1001")).toBe(true);
   });

@@ -21,6 +21,7 @@ import { preparerCharges } from "./depenses/ecritures";
 import { ListeDepenses } from "./depenses/ListeDepenses";
 import { OngletRapports } from "./rapports/OngletRapports";
 import { OngletSynthese } from "./synthese/OngletSynthese";
+import { OngletRecevoir } from "./recevoir/OngletRecevoir";
 import { VentesEnLigne } from "./synthese/VentesEnLigne";
 import { EnvoiCompta } from "./export/EnvoiCompta";
 import { enregistrerFec, exporterCompta, fecDe, lireDonneesCompta, type DonneesCompta } from "./export/ecritures";
@@ -70,7 +71,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   // the documents for one asked to open, the settings for the menu entry that tells the reminders' state.
   const rapports = onglet === "rapports";
   const synthese = onglet === "synthese";
-  const chiffres = rapports || synthese;
+  const chiffres = rapports || synthese || onglet === "recevoir";
   const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || chiffres ? id : null, { ordre: "date", desc: true });
   const factures = useLignesEntieres<DocumentVente>("factures", aOuvrir || chiffres ? id : null, { ordre: "date_emission", desc: true });
   const { reglages, enregistrer: enregistrerReglages, charge: reglagesCharges } = useReglages(onglet === "factures" || chiffres || envoiCompta !== null);
@@ -176,6 +177,11 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })} onNouvelleFacture={() => agir("nouvelle-facture")}
         onDepense={() => setDepense(DEPENSE_VIDE)} onConnexions={() => aller("connexions")}
         charge={ventes.charge && factures.charge && depenses.charge && charges.charge && recus.charge} />
+    );
+  } else if (onglet === "recevoir") {
+    corps = (
+      <OngletRecevoir ventes={ventes.lignes} factures={factures.lignes} recus={recus.lignes} prevus={prevus.lignes} periode={periode}
+        charge={ventes.charge && factures.charge && recus.charge} onFacture={(cible) => setAOuvrir({ id: cible, relancer: false })} />
     );
   } else if (rapports) {
     corps = (
