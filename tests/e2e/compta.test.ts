@@ -52,22 +52,24 @@ describe("la page finances", () => {
     expect(await ongletsEntete(d)).toEqual(["Vue d'ensemble", "Banque", "À recevoir", "Dépenses", "Rapports", "Plus"]);
     expect(await ongletCourant(d)).toBe("Vue d'ensemble");
     expect(await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=finances]`)).getAttribute("aria-current")).toBe("page");
-    expect(await videPage(d)).toBe(`Vue d'ensemble ${A_VENIR}`);
+    await attendre(d, "Recettes et dépenses HT");
     expect(await ongletFenetre(d)).toBe("Vue d'ensemble");
     expect((await d.findElements(By.xpath("//main//*[contains(@class,'page-compta')]//button[normalize-space(.)='Nouvelle facture']"))).length).toBe(1);
   });
 
-  // header tab, page title, primary button of the tab (none for the bank)
+  // header tab, page title, primary button of the tab (none for the bank), a text of its content
+  // (null: the tab is not built yet)
   it.each([
-    ["Banque", "Banque", null],
-    ["Dépenses", "Dépenses", "Nouvelle dépense"],
-    ["Rapports", "Rapports & URSSAF", "Envoyer au comptable"],
-  ])("l'onglet « %s » montre son titre et son contenu", async (onglet, titre, bouton) => {
+    ["Banque", "Banque", null, null],
+    ["Dépenses", "Dépenses", "Nouvelle dépense", "Huiles essentielles"],
+    ["Rapports", "Rapports & URSSAF", "Envoyer au comptable", "Déclarations URSSAF"],
+  ])("l'onglet « %s » montre son titre et son contenu", async (onglet, titre, bouton, contenu) => {
     const d = vestrio.driver;
     await ouvrirOnglet(d, onglet);
     await d.wait(async () => (await titrePage(d)) === titre, 5_000, `le titre « ${titre} » ne vient pas`);
+    if (contenu) await attendre(d, contenu);
     await verifierMiseEnPage(d, `finances ${onglet}`);
-    expect(await videPage(d)).toBe(`${titre} ${A_VENIR}`);
+    if (!contenu) expect(await videPage(d)).toBe(`${titre} ${A_VENIR}`);
     expect(await ongletFenetre(d)).toBe(onglet);
     const boutons: string[] = await d.executeScript(
       "return [...document.querySelectorAll('.page-compta button')].map((b) => b.textContent.trim()).filter((t) => t.startsWith('Nouvelle') || t.startsWith('Nouveau') || t === 'Envoyer au comptable');",
@@ -81,7 +83,7 @@ describe("la page finances", () => {
     await (await d.wait(async () => (await d.findElements(By.xpath("//*[@role='menuitem'][normalize-space(.)='Charges fixes']")))[0], 5_000)).click();
     await d.wait(async () => (await titrePage(d)) === "Charges fixes", 5_000, "les charges fixes ne s'ouvrent pas");
     expect(await ongletCourant(d)).toBe("Charges fixes");
-    expect(await videPage(d)).toBe(`Charges fixes ${A_VENIR}`);
+    await d.wait(async () => (await videPage(d)).startsWith("Aucune charge fixe"), 5_000, "les charges fixes ne montrent pas leur état vide");
   });
 });
 

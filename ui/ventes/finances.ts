@@ -62,3 +62,15 @@ export function pluriel(n: number, mot: string): string {
 export function plurielSimple(n: number, mot: string): string {
   return `${n} ${mot}${n > 1 ? "s" : ""}`;
 }
+
+/** Labels of the sale sources on the finance pages; other sources show their id. */
+export const SOURCES: Record<string, string> = {
+  caisse: "Caisse",
+  brenmoorplus_apple: "Brenmoor+ · App Store",
+  brenmoorplus_google: "Brenmoor+ · Google Play",
+  brenmoorplus: "Brenmoor+",
+  shopify: "Boutique Shopify",
+  impact: "Commissions billets",
+  stripe: "Paiements Stripe",
+  sumup: "Terminal SumUp",
+};

@@ -38,6 +38,7 @@ const APPELABLES = {
   'relance_rendre(uuid)': SIGNE,
   'a_droit(uuid,text)': SIGNE,
   'changer_statut_recue(uuid,text,text,text,date)': SIGNE,
+  'charges_fixes_echeances(uuid)': SIGNE,
   // Row rules of the tables and of the file storage.
   'est_membre(uuid)': SIGNE,
   'est_admin(uuid)': SIGNE,
@@ -49,6 +50,7 @@ const APPELABLES = {
   'extension_image(text)': SIGNE,
   'fichier_signature_supprimable(text)': SIGNE,
   'rangement_permis(text)': SIGNE,
+  'dossier_reserve(text)': SIGNE,
 };
 
 test('every function of the public schema is callable by exactly the roles listed for it', async () => {

@@ -102,8 +102,8 @@ describe("onglets de la page finances", () => {
   });
 
   test("un onglet pas encore construit montre un état vide ; un id inconnu, rien", () => {
-    const { container, unmount } = rendre("depenses");
-    expect(container.querySelector(".vide")?.textContent).toContain("Dépenses");
+    const { container, unmount } = rendre("banque");
+    expect(container.querySelector(".vide")?.textContent).toContain("Banque");
     unmount();
     const autre = rendre("autre");
     expect(autre.container.querySelector(".page-corps")?.textContent).toBe("");
@@ -113,8 +113,9 @@ describe("onglets de la page finances", () => {
   // reminders sent while the page is displayed need, and a tab its own tables beside them
   const RELANCES = ["factures", "finances_reglages", "relances"];
   test.each([
-    ["synthese", RELANCES],
-    ["depenses", RELANCES],
+    ["synthese", [...RELANCES, "charges_fixes", "depenses", "ventes", "versements_prevus", "versements_recus"]],
+    ["depenses", [...RELANCES, "depenses"]],
+    ["charges", [...RELANCES, "banque_mouvements", "charges_fixes"]],
     ["banque", RELANCES],
     ["ventes", [...RELANCES, "ventes"]],
     ["factures", RELANCES],
@@ -123,7 +124,7 @@ describe("onglets de la page finances", () => {
     const lues = vi.spyOn(client, "from");
     rendre(ouvrir);
     await act(async () => {});
-    expect([...new Set(lues.mock.calls.map(([table]) => table))].sort()).toEqual(attendues);
+    expect([...new Set(lues.mock.calls.map(([table]) => table))].sort()).toEqual([...attendues].sort());
     lues.mockRestore();
   });
 

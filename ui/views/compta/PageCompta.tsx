@@ -2,33 +2,41 @@
 // every tab, the header buttons and action menu, the intentions it answers and the forms it opens.
 import { useEffect, useMemo, useState } from "react";
 import { Bouton } from "../../kit/Bouton";
-import { lireNombre } from "../../kit/format";
 import { Page } from "../../kit/cadres";
 import { useContexte, useIntention } from "../../kit/contexte";
 import { MenuActions } from "../../kit/MenuActions";
 import { toast } from "../../kit/toast";
 import { Vide } from "../../kit/Vide";
-import { dansPeriode, jourDe } from "../../ventes/finances";
+import { dansPeriode } from "../../ventes/finances";
 import { type DocumentVente, type TypeDoc } from "../../ventes/documents";
 import { useLignesEntieres } from "../../ventes/lignesEntieres";
 import { preparerDocument } from "../../ventes/numerotation";
-import { ResumeVentes } from "../commandes/ResumeVentes";
-import { ventePayee } from "../commandes/ventes";
-import { Graphique } from "../graphique/Carte";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphique/periodes";
 import { usePeriode } from "../graphique/usePeriode";
-import { vsPeriode } from "./affichage";
 import { FormulaireAVenir } from "./AVenir";
 import { EditeurDocument } from "./editeur/EditeurDocument";
 import { BanniereRelances } from "./relances/BanniereRelances";
 import type { Relance } from "./relances/messages";
 import { ReglagesRelances } from "./relances/ReglagesRelances";
 import { relancesEnvoyees, useRelancesAuto } from "./relances/useRelancesAuto";
+import { OngletCharges } from "./charges/OngletCharges";
+import { DEPENSE_VIDE, EditeurDepense } from "./depenses/EditeurDepense";
+import { preparerCharges } from "./depenses/ecritures";
+import { ListeDepenses } from "./depenses/ListeDepenses";
+import { OngletRapports } from "./rapports/OngletRapports";
+import { OngletSynthese } from "./synthese/OngletSynthese";
+import { OngletRecevoir } from "./recevoir/OngletRecevoir";
+import { VentesEnLigne } from "./synthese/VentesEnLigne";
+import { EnvoiCompta } from "./export/EnvoiCompta";
+import { enregistrerFec, exporterCompta, fecDe, lireDonneesCompta, type DonneesCompta } from "./export/ecritures";
+import { texteErreur } from "../../donnees";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
 import { useLignes } from "../../donnees/useLignes";
 import type { Vente } from "../../donnees/lignes";
+import type { ChargeFixe, Depense, MouvementBanque } from "../../ventes/depenses";
+import type { VersementPrevu, VersementRecu } from "../../ventes/encaissements";
 
 interface Edition {
   document: DocumentVente;
@@ -37,18 +45,13 @@ interface Edition {
   cle: number;
 }
 
-type Formulaire = "modele-facture" | "modele-devis" | "modele-document" | "relances" | "comptable" | "export-csv" | "fec" | "depense" | "charge";
+type Formulaire = "modele-facture" | "modele-devis" | "modele-document" | "relances";
 
 /** The forms still to come, by title; the reminder settings have their own form. */
 const TITRES_FORMULAIRES: Record<Exclude<Formulaire, "relances">, string> = {
   "modele-facture": "Depuis un modèle",
   "modele-devis": "Depuis un modèle",
   "modele-document": "Modèle de document",
-  comptable: "Envoyer au comptable",
-  "export-csv": "Export comptable (CSV)",
-  fec: "Fichier FEC",
-  depense: "Nouvelle dépense",
-  charge: "Nouvelle charge fixe",
 };
 
 let prochaineCle = 0;
@@ -63,10 +66,17 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const [edition, setEdition] = useState<Edition | null>(null);
   const [formulaire, setFormulaire] = useState<Formulaire | null>(null);
   const [aOuvrir, setAOuvrir] = useState<{ id: string; relancer: boolean } | null>(null);
+  const [depense, setDepense] = useState<Partial<Depense> | null>(null);
+  const [nouvelleCharge, setNouvelleCharge] = useState(0);
+  const [envoiCompta, setEnvoiCompta] = useState<DonneesCompta | null>(null);
 
-  // The sales are read for the online sales tab only; the documents, reminders and settings on every
-  // tab, for the reminders that leave while the page is displayed.
-  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" ? id : null, { ordre: "date", desc: true });
+  // Each table is read once something needs it: the sales for the online sales tab and the figures,
+  // the expenses, payouts and charges for the tabs that show them; the documents, reminders and settings
+  // on every tab, for the reminders that leave while the page is displayed.
+  const rapports = onglet === "rapports";
+  const synthese = onglet === "synthese";
+  const chiffres = rapports || synthese || onglet === "recevoir";
+  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || chiffres ? id : null, { ordre: "date", desc: true });
   const factures = useLignesEntieres<DocumentVente>("factures", id, { ordre: "date_emission", desc: true });
   const relances = useLignesEntieres<Relance>("relances", id, { ordre: "created_at", desc: true });
   const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
@@ -74,6 +84,17 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const { lignes: stripe } = useLignes<{ type: string }>("connexions", edition ? id : null, {
     colonnes: "type", filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
   });
+  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || chiffres ? id : null, { ordre: "date", desc: true });
+  const recus = useLignesEntieres<VersementRecu>("versements_recus", chiffres ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
+  const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", chiffres ? id : null, { ordre: "date" });
+  const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" || synthese ? id : null, { ordre: "libelle" });
+  const mouvements = useLignesEntieres<MouvementBanque>("banque_mouvements", onglet === "charges" ? id : null, { ordre: "date", desc: true });
+
+  // Before expenses are shown, the server turns the fixed charges' due dates reached since into expenses.
+  const montreDepenses = ["synthese", "depenses", "charges", "rapports"].includes(onglet);
+  useEffect(() => {
+    if (id && montreDepenses) preparerCharges(id).catch(() => null);
+  }, [id, montreDepenses]);
 
   const nouveauDocument = async (type: TypeDoc, valeurs: Record<string, unknown> = {}, recurrente = false) => {
     const { document, erreur } = await preparerDocument(entreprise, type, valeurs);
@@ -90,7 +111,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   };
   useIntention("ouvrir-facture", demandeOuverture);
   useIntention("ouvrir-devis", demandeOuverture);
-  useIntention("depense", () => setFormulaire("depense"));
+  useIntention("depense", () => setDepense(DEPENSE_VIDE));
 
   useEffect(() => {
     if (!aOuvrir) return;
@@ -100,14 +121,33 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     setAOuvrir(null);
   }, [aOuvrir, factures.lignes]);
 
+  const exporter = async (action: "fec" | "export-csv" | "comptable") => {
+    if (!entreprise) return;
+    try {
+      const donnees = await lireDonneesCompta(entreprise.id);
+      if (action === "comptable") return setEnvoiCompta(donnees);
+      if (action === "export-csv") {
+        if (await exporterCompta(entreprise, donnees, periode)) toast("Export enregistré");
+        return;
+      }
+      const fichier = fecDe(entreprise, donnees, periode);
+      if (fichier.lignes === 0) return toast(`Aucune écriture sur ${libellePeriode(periode)}`);
+      const lignes = await enregistrerFec(fichier);
+      if (lignes !== null) toast(`FEC ${libellePeriode(periode)} enregistré · ${lignes} lignes`);
+    } catch (e) {
+      toast(texteErreur(e));
+    }
+  };
+
   const agir = (action: ActionCompta) => {
     switch (action) {
       case "nouvelle-facture": return void nouveauDocument("facture");
       case "nouveau-devis": return void nouveauDocument("devis");
       case "recurrente": return void nouveauDocument("facture", {}, true);
       case "modele": return setFormulaire(onglet === "devis" ? "modele-devis" : "modele-facture");
-      case "nouvelle-depense": return setFormulaire("depense");
-      case "nouvelle-charge": return setFormulaire("charge");
+      case "nouvelle-depense": return setDepense(DEPENSE_VIDE);
+      case "nouvelle-charge": return setNouvelleCharge((n) => n + 1);
+      case "fec": case "export-csv": case "comptable": return void exporter(action);
       default: return setFormulaire(action);
     }
   };
@@ -118,7 +158,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const actions = (
     <>
       {onglet !== "charges" && <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_FINANCES} compact />}
-      {onglet === "rapports" && <Bouton onClick={() => setFormulaire("comptable")}>Envoyer au comptable</Bouton>}
+      {onglet === "rapports" && <Bouton onClick={() => agir("comptable")}>Envoyer au comptable</Bouton>}
       {principale && <Bouton variante="principal" icone="plus" onClick={() => agir(principale.action)}>{principale.nom}</Bouton>}
       {menu.length > 0 && (
         <MenuActions items={menu.map((e) => (e === "-" ? e : { nom: e.nom, action: () => agir(e.action) }))} />
@@ -128,17 +168,36 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
 
   const duPeriode = useMemo(() => ventes.lignes.filter((v) => dansPeriode(periode)(v.date)), [ventes.lignes, periode]);
   const avant = useMemo(() => ventes.lignes.filter((v) => dansPeriode(precedente)(v.date)), [ventes.lignes, precedente]);
-  const enSerie = (liste: Vente[]) => [{
-    id: "brut", nom: "Payé par les clients",
-    points: liste.filter(ventePayee).map((v) => ({ x: jourDe(v.date), y: lireNombre(v.brut) })),
-  }];
 
   let corps = null;
   if (onglet === "ventes") {
+    corps = <VentesEnLigne ventes={duPeriode} avant={avant} toutes={ventes.lignes} periode={periode} onPeriode={setPeriode} charge={ventes.charge} />;
+  } else if (onglet === "depenses") {
     corps = (
-      <ResumeVentes ventes={duPeriode} avant={avant} vs={vsPeriode(periode)}
-        graphique={<Graphique type="barres" series={enSerie(duPeriode)} precedente={enSerie(avant)} periode={periode} format="euros" charge={ventes.charge} />} />
+      <ListeDepenses liste={depenses.lignes.filter((d) => dansPeriode(periode)(d.date))} listeAvant={depenses.lignes.filter((d) => dansPeriode(precedente)(d.date))}
+        periode={periode} onOuvrir={setDepense} onNouvelle={() => setDepense(DEPENSE_VIDE)} charge={depenses.charge} />
     );
+  } else if (synthese) {
+    corps = (
+      <OngletSynthese factures={factures.lignes} ventes={ventes.lignes} depenses={depenses.lignes} charges={charges.lignes} recus={recus.lignes}
+        prevus={prevus.lignes} periode={periode} periodicite={reglages.periodicite_urssaf} onOnglet={(o) => aller("compta", o)}
+        onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })} onNouvelleFacture={() => agir("nouvelle-facture")}
+        onDepense={() => setDepense(DEPENSE_VIDE)} onConnexions={() => aller("connexions")}
+        charge={ventes.charge && factures.charge && depenses.charge && charges.charge && recus.charge} />
+    );
+  } else if (onglet === "recevoir") {
+    corps = (
+      <OngletRecevoir ventes={ventes.lignes} factures={factures.lignes} recus={recus.lignes} prevus={prevus.lignes} periode={periode}
+        charge={ventes.charge && factures.charge && recus.charge} onFacture={(cible) => setAOuvrir({ id: cible, relancer: false })} />
+    );
+  } else if (rapports) {
+    corps = (
+      <OngletRapports ventes={ventes.lignes} factures={factures.lignes} depenses={depenses.lignes} recus={recus.lignes} prevus={prevus.lignes}
+        periode={periode} reglages={reglages} onReglages={enregistrerReglages} onFec={() => agir("fec")} onExport={() => agir("export-csv")}
+        charge={ventes.charge && factures.charge && depenses.charge && recus.charge && reglagesCharges} />
+    );
+  } else if (onglet === "charges") {
+    corps = <OngletCharges charges={charges.lignes} mouvements={mouvements.lignes} charge={charges.charge} nouvelle={nouvelleCharge} />;
   } else if (estOnglet(onglet)) {
     corps = <Vide icone="compta" titre={titre} texte="Cet onglet arrive dans une prochaine version." />;
   }
@@ -165,6 +224,10 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         <ReglagesRelances reglages={reglages} boite={auto.boite?.email ?? null} onEnregistrer={enregistrerReglages} onFermer={() => setFormulaire(null)} />
       )}
       {formulaire && formulaire !== "relances" && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
+      {depense && <EditeurDepense key={depense.id ?? "nouvelle"} d={depense} onFermer={() => setDepense(null)} />}
+      {envoiCompta && (
+        <EnvoiCompta periode={periode} reglages={reglages} onEnregistrer={enregistrerReglages} donnees={envoiCompta} onFermer={() => setEnvoiCompta(null)} />
+      )}
     </Page>
   );
 }

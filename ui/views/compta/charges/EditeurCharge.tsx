@@ -1,0 +1,94 @@
+// The fixed-charge form: what, how much, how often, from and until when, category and supplier.
+import { useState } from "react";
+import { texteErreur } from "../../../donnees";
+import { Bouton, Champ, confirmer, jourIso, Modale, saisieMontant, toast, useContexte } from "../../../kit";
+import { CATEGORIES, RYTHMES_CHARGE, type ChargeFixe, type Frequence } from "../../../ventes/depenses";
+import { enregistrerCharge, lectureMontants, supprimerCharge, type SaisieCharge } from "../depenses/ecritures";
+import styles from "../depenses/depenses.module.css";
+
+const majuscule = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
+
+function saisie(c: Partial<ChargeFixe> | null): SaisieCharge {
+  return {
+    id: c?.id, libelle: c?.libelle ?? "", categorie: c?.categorie || "Logiciels & abonnements",
+    montant_ttc: saisieMontant(c?.montant_ttc), tva: saisieMontant(c?.tva ?? 0), frequence: c?.frequence ?? "mensuelle",
+    debut: c?.debut?.slice(0, 10) || jourIso(), fin: c?.fin?.slice(0, 10) ?? "", fournisseur: c?.fournisseur ?? "",
+    a_verifier: c?.a_verifier === true, note: c?.note ?? "",
+  };
+}
+
+export function EditeurCharge({ charge, onFermer }: { charge: Partial<ChargeFixe> | null; onFermer: () => void }) {
+  const { entreprise } = useContexte();
+  const [s, setS] = useState<SaisieCharge>(() => saisie(charge));
+  const [enCours, setEnCours] = useState(false);
+  const [erreur, setErreur] = useState("");
+  const changer = (champs: Partial<SaisieCharge>) => setS((x) => ({ ...x, ...champs }));
+  const lecture = lectureMontants(s.montant_ttc, s.tva);
+  const pret = s.libelle.trim() !== "" && lecture.montant !== 0 && !lecture.erreur;
+
+  const agir = async (action: () => Promise<void>) => {
+    setEnCours(true);
+    setErreur("");
+    try {
+      await action();
+      onFermer();
+    } catch (e) {
+      setErreur(texteErreur(e));
+    } finally {
+      setEnCours(false);
+    }
+  };
+  const enregistrer = () => agir(async () => {
+    if (!entreprise) throw new Error("Aucune entreprise ouverte.");
+    await enregistrerCharge(entreprise.id, s);
+    toast("Charge enregistrée : ses dépenses se créent toutes seules à chaque échéance");
+  });
+  const effacer = async () => {
+    if (!s.id || !(await confirmer("Supprimer cette charge ? Les dépenses déjà créées restent dans la compta."))) return;
+    const id = s.id;
+    await agir(async () => {
+      await supprimerCharge(id);
+      toast("Charge supprimée");
+    });
+  };
+
+  return (
+    <Modale titre={s.id ? "Charge fixe" : "Nouvelle charge fixe"} onFermer={onFermer} pied={
+      <>
+        {s.id && <Bouton variante="danger" icone="poubelle" onClick={() => void effacer()} disabled={enCours}>Supprimer</Bouton>}
+        <Bouton onClick={onFermer}>Annuler</Bouton>
+        <Bouton variante="principal" onClick={() => void enregistrer()} disabled={!pret || enCours}>Enregistrer</Bouton>
+      </>
+    }>
+      <div className={styles.pile}>
+        <Champ label="Quoi" large>
+          <input value={s.libelle} placeholder="Ex. : Supabase Pro" onChange={(e) => changer({ libelle: e.target.value })} autoFocus />
+        </Champ>
+        <div className={styles.grille}>
+          <Champ label="Montant TTC (€)" aide={lecture.erreur && <span className="ton-rouge">{lecture.erreur}</span>}>
+            <input inputMode="decimal" value={s.montant_ttc} onChange={(e) => changer({ montant_ttc: e.target.value })} />
+          </Champ>
+          <Champ label="Dont TVA (€)"><input inputMode="decimal" value={s.tva} onChange={(e) => changer({ tva: e.target.value })} /></Champ>
+          <Champ label="Rythme">
+            <select value={s.frequence} onChange={(e) => changer({ frequence: e.target.value as Frequence })}>
+              {(Object.keys(RYTHMES_CHARGE) as Frequence[]).map((f) => <option key={f} value={f}>{majuscule(RYTHMES_CHARGE[f])}</option>)}
+            </select>
+          </Champ>
+          <Champ label="1re échéance"><input type="date" value={s.debut} onChange={(e) => changer({ debut: e.target.value })} /></Champ>
+          <Champ label="Jusqu'au (facultatif)"><input type="date" value={s.fin} onChange={(e) => changer({ fin: e.target.value })} /></Champ>
+          <Champ label="Catégorie">
+            <select value={s.categorie} onChange={(e) => changer({ categorie: e.target.value })}>
+              {CATEGORIES.map((c) => <option key={c} value={c}>{c}</option>)}
+            </select>
+          </Champ>
+          <Champ label="Fournisseur"><input value={s.fournisseur} onChange={(e) => changer({ fournisseur: e.target.value })} /></Champ>
+        </div>
+        <label className={styles.case}>
+          <input type="checkbox" checked={s.a_verifier} onChange={(e) => changer({ a_verifier: e.target.checked })} />
+          Montant à vérifier sur la prochaine facture
+        </label>
+        {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
+      </div>
+    </Modale>
+  );
+}

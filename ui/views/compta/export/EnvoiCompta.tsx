@@ -1,0 +1,68 @@
+// "Envoyer au comptable": the period's entries file and CSV detail, saved or mailed from the
+// firm's mailbox to the accountant's address kept in the finance settings.
+import { useState } from "react";
+import { texteErreur, useBoiteMail } from "../../../donnees";
+import { Bouton, Champ, Modale, toast, useContexte } from "../../../kit";
+import { pluriel } from "../../../ventes/finances";
+import type { Periode } from "../../graphique/periodes";
+import type { ReglagesFinances } from "../reglages";
+import { adresseValide, enregistrerFec, envoyerAuComptable, fecDe, libelleAvecPlage, type DonneesCompta } from "./ecritures";
+import styles from "../depenses/depenses.module.css";
+
+export function EnvoiCompta({ periode, reglages, onEnregistrer, donnees, onFermer }: {
+  periode: Periode; reglages: ReglagesFinances; onEnregistrer: (patch: Partial<ReglagesFinances>) => Promise<void>; donnees: DonneesCompta; onFermer: () => void;
+}) {
+  const { entreprise, profil } = useContexte();
+  const { compte, cle } = useBoiteMail();
+  const [adresse, setAdresse] = useState(reglages.comptable_email);
+  const [enCours, setEnCours] = useState(false);
+  if (!entreprise) return null;
+  const fichier = fecDe(entreprise, donnees, periode);
+
+  const enregistrer = async () => {
+    try {
+      if ((await enregistrerFec(fichier)) !== null) toast("FEC enregistré");
+    } catch (e) {
+      toast(texteErreur(e));
+    }
+  };
+  const envoyer = async () => {
+    if (!cle) return;
+    setEnCours(true);
+    try {
+      if (adresse.trim() !== reglages.comptable_email) await onEnregistrer({ comptable_email: adresse.trim() }).catch(() => null);
+      await envoyerAuComptable(cle, entreprise, donnees, periode, adresse, profil?.nom ?? "");
+      toast(`Envoyé à ${adresse.trim()}`);
+      onFermer();
+    } catch (e) {
+      toast(texteErreur(e));
+      setEnCours(false);
+    }
+  };
+
+  return (
+    <Modale titre="Envoyer au comptable" onFermer={onFermer} pied={
+      <>
+        <Bouton onClick={() => void enregistrer()} disabled={fichier.lignes === 0}>Enregistrer le FEC</Bouton>
+        <Bouton variante="principal" icone="envoyer" onClick={() => void envoyer()}
+          disabled={enCours || !cle || fichier.lignes === 0 || !adresseValide(adresse)}>{enCours ? "Envoi…" : "Envoyer"}</Bouton>
+      </>
+    }>
+      <div className={styles.pile}>
+        <Champ label="E-mail du comptable" large>
+          <input type="email" value={adresse} onChange={(e) => setAdresse(e.target.value)} autoFocus={!reglages.comptable_email} />
+        </Champ>
+        <dl className={styles.resume}>
+          <dt>Période</dt><dd>{libelleAvecPlage(periode)}</dd>
+          <dt>Fichier des écritures comptables (FEC)</dt><dd>{fichier.lignes ? pluriel(fichier.lignes, "ligne") : "rien sur la période"}</dd>
+          <dt>Détail des factures, ventes et dépenses</dt><dd>CSV</dd>
+        </dl>
+        <p className="doux">
+          {"La période est celle choisie en haut de Finances. "}
+          {compte ? `Le mail part de ${compte.email}, une copie reste dans tes Envoyés.`
+            : "Branche ta boîte dans Mails pour envoyer d'ici. Tu peux déjà enregistrer le FEC et l'envoyer toi-même."}
+        </p>
+      </div>
+    </Modale>
+  );
+}

@@ -1,0 +1,86 @@
+import "../../../tests/fuseauParis";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../../../kit/contexte";
+import { Toasts } from "../../../kit/toast";
+import { viderCache } from "../../../donnees/cache";
+
+const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../../tests/baseFactice").creerBaseFactice> }));
+vi.mock("../../../donnees/base", async () => {
+  const { creerBaseFactice } = await import("../../../tests/baseFactice");
+  faux.courant = creerBaseFactice();
+  return { base: faux.courant.base };
+});
+
+import { PageCompta } from "../PageCompta";
+
+const f = () => faux.courant!.etat;
+const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", tva_applicable: false, urssaf_taux: null };
+
+function rendre(entreprise: Entreprise = FIRME, ouvrir = "recevoir") {
+  return render(
+    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise }}>
+      <Toasts />
+      <PageCompta ouvrir={ouvrir} />
+    </ContexteApp.Provider>,
+  );
+}
+
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(new Date(2026, 2, 14, 10));
+  for (const t of Object.keys(f().tables)) delete f().tables[t];
+  f().ecritures.length = 0;
+  f().appels.length = 0;
+  f().repondre(() => ({ data: 0, error: null }));
+  localStorage.clear();
+  viderCache();
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe("à recevoir", () => {
+  test("un mois de l'App Store noté reçu avec son montant réel ; une facture envoyée s'ouvre, elle ne se note pas ici", async () => {
+    f().tables.ventes = [
+      { id: "a1", entreprise_id: "e1", source: "brenmoorplus_apple", date: "2026-01-15T10:00:00Z", libelle: "Abonnement", brut: 120, tva: 20, frais: 0, net: 100, details: {} },
+      { id: "i1", entreprise_id: "e1", source: "impact", date: "2026-03-01T10:00:00Z", libelle: "Billets", brut: 40, tva: 0, frais: 0, net: 40, details: {} },
+    ];
+    f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F2026-004", statut: "envoyee", date_emission: "2026-03-01", echeance: "2026-03-31", client_nom: "Lune", total_ttc: 90 }];
+    rendre();
+    await screen.findByText("App Store · ventes de janvier 2026");
+    expect(screen.getByRole("button", { name: "Ouvrir la facture" })).toBeTruthy();
+    expect(screen.getByText("Devrait être arrivé")).toBeTruthy();
+    const ligne = screen.getByText("App Store · ventes de janvier 2026").closest("li") as HTMLElement;
+    fireEvent.click(within(ligne).getByRole("button", { name: "C'est reçu" }));
+    const dialogue = within(await screen.findByRole("dialog"));
+    expect((dialogue.getByLabelText("Montant reçu (relevé de banque)", { exact: false }) as HTMLInputElement).value).toBe("100,00");
+    expect(dialogue.queryByLabelText("Note", { exact: false })).toBeNull();
+    fireEvent.change(dialogue.getByLabelText("Montant reçu (relevé de banque)", { exact: false }), { target: { value: "97,40" } });
+    fireEvent.click(dialogue.getByRole("button", { name: "Enregistrer" }));
+    await screen.findByText("Versement noté : il compte dans « arrivé sur le compte »");
+    expect(f().ecritures.find((e) => e.table === "versements_recus")?.valeurs).toEqual({ entreprise_id: "e1", cle: "apple:2026-01", recu_le: "2026-03-14", montant: 97.4, note: null });
+  });
+
+  test("les commissions Impact en attente deviennent le versement du jour reçu ; un montant nul est refusé", async () => {
+    f().tables.ventes = [{ id: "i1", entreprise_id: "e1", source: "impact", date: "2026-03-01T10:00:00Z", libelle: "Billets", brut: 40, tva: 0, frais: 0, net: 40, details: {} }];
+    rendre();
+    fireEvent.click(await screen.findByRole("button", { name: "C'est reçu" }));
+    const dialogue = within(await screen.findByRole("dialog"));
+    fireEvent.change(dialogue.getByLabelText("Montant reçu (relevé de banque)", { exact: false }), { target: { value: "0" } });
+    fireEvent.click(dialogue.getByRole("button", { name: "Enregistrer" }));
+    await screen.findByText("Indique le montant reçu");
+    fireEvent.change(dialogue.getByLabelText("Montant reçu (relevé de banque)", { exact: false }), { target: { value: "38" } });
+    fireEvent.change(dialogue.getByLabelText("Note", { exact: false }), { target: { value: "Ticketmaster France" } });
+    fireEvent.click(dialogue.getByRole("button", { name: "Enregistrer" }));
+    await waitFor(() => expect(f().ecritures.find((e) => e.table === "versements_recus")?.valeurs).toMatchObject({ cle: "impact:2026-03-14", montant: 38, note: "Ticketmaster France" }));
+  });
+
+  test("rien d'attendu ni de reçu : l'état vide le dit", async () => {
+    rendre();
+    expect(await screen.findByText("Rien à recevoir pour l'instant")).toBeTruthy();
+  });
+});
