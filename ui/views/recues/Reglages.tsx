@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { commandesNatives } from "../../donnees";
 import { Badge, Bouton, Champ, lireNombre, Modale, toast, useContexte } from "../../kit";
-import { CATEGORIES } from "../../ventes/categories";
+import { CATEGORIES } from "../../ventes/depenses";
 import { enregistrerReglages, message, SEUL_ADMIN } from "./ecritures";
 import type { ReglagesRecues } from "./recues";
 import styles from "./recues.module.css";

@@ -6,7 +6,7 @@ import {
   Badge, Bouton, Carte, Champ, confirmer, dateCourte, formaterEuros, lireNombre, MenuActions, saisieMontant, Tiroir, toast,
   useContexte, useNomMembre,
 } from "../../kit";
-import { CATEGORIES } from "../../ventes/categories";
+import { CATEGORIES } from "../../ventes/depenses";
 import { enregistrerCopie, changerStatutRecue, estDoublon, message, supprimerRecue, type OptionsStatut } from "./ecritures";
 import { FenetreMotif } from "./fenetres";
 import {
