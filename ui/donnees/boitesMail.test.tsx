@@ -40,6 +40,11 @@ describe("boitesMail", () => {
     expect(pont.appelsDe("mail_comptes")).toHaveLength(2);
   });
 
+  test.each([[null], [{}], ["non"]])("une réponse qui n'est pas une liste (%j) compte comme aucune boîte", async (reponse) => {
+    installerPontFactice(() => reponse);
+    expect(await boitesMail("acme")).toEqual([]);
+  });
+
   test("après 120 s, la liste est redemandée", async () => {
     vi.useFakeTimers({ now: 0, toFake: ["Date"] });
     const pont = installerPontFactice(reponses);

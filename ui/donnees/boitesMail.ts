@@ -24,7 +24,8 @@ const receptions = new Map<string, { quand: number; promesse: Promise<Reception>
 export function boitesMail(slug: string, forcer = false): Promise<CompteBranche[]> {
   const connu = comptes.get(slug);
   if (connu && !forcer && Date.now() - connu.quand < REUTILISATION_COMPTES_MS) return connu.promesse;
-  const promesse = commandesNatives.mail.comptes(slug).catch(() => {
+  // An answer that is not a list (a shell without the mail module) counts as no mailbox.
+  const promesse = commandesNatives.mail.comptes(slug).then((liste) => (Array.isArray(liste) ? liste : []), () => {
     if (comptes.get(slug)?.promesse === promesse) comptes.delete(slug);
     return [] as CompteBranche[];
   });
