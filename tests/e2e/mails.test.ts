@@ -348,6 +348,10 @@ describe("un document envoyé depuis son éditeur", () => {
     await d.wait(async () => serveurs.messages(BOITE, "Sent").some((m) => m.includes("F2026-951")), 10_000, "pas de copie dans Sent");
     const copie = serveurs.messages(BOITE, "Sent").find((m) => m.includes("F2026-951"))!;
     expect(relire(copie).pieces[0].octets.equals(piece.octets)).toBe(true);
+    // Back to the mails page for the cases after this one.
+    await (await d.findElement(By.css('[role=dialog] button[aria-label="Fermer"]'))).click();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "l'éditeur ne se ferme pas");
+    await allerA(d, "Mails");
   });
 });
 
@@ -370,7 +374,11 @@ describe("le tri automatique dans la page Mails", () => {
       { ...commun, cle: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z", type: "rdv", statut: "fait", methode: "texte", uid: 4, message_id: "rdv-tri@client.test", objet: "Confirmation de votre rendez-vous", resume: "ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous", evenement_id: EVENEMENT, erreur: null },
       { ...commun, cle: "ics:atelier@client.test", type: "rdv", statut: "erreur", methode: "ics", uid: 5, message_id: "atelier@client.test", objet: "Invitation : atelier", resume: "sam. 19 déc. 10:00 · Atelier", evenement_id: null, erreur: "Le service n'a pas répondu." },
     ]);
-    await camille.rest("/rest/v1/tri_mails_curseurs", "POST", { entreprise_id: PELVARIN, boite: BOITE, dossier: "INBOX", uid_validity: 1, dernier_uid: 5 });
+    // The worker may already have passed over this inbox since it was connected: its cursor then stays.
+    await camille.rest("/rest/v1/tri_mails_curseurs", "POST", { entreprise_id: PELVARIN, boite: BOITE, dossier: "INBOX", uid_validity: 1, dernier_uid: 5 })
+      .catch((e: Error) => {
+        if (!e.message.includes(" 409 ")) throw e;
+      });
   });
 
   it("le panneau montre les chiffres, les réglages et le journal ; le bandeau d'un mail trié le retire de l'agenda", async () => {
