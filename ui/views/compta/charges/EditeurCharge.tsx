@@ -1,9 +1,8 @@
 // The fixed-charge form: what, how much, how often, from and until when, category and supplier.
-import { useState } from "react";
-import { texteErreur } from "../../../donnees";
-import { Bouton, Champ, confirmer, jourIso, Modale, saisieMontant, toast, useContexte } from "../../../kit";
+import { Champ, jourIso, saisieMontant, toast, useContexte } from "../../../kit";
 import { CATEGORIES, RYTHMES_CHARGE, type ChargeFixe, type Frequence } from "../../../ventes/depenses";
-import { enregistrerCharge, lectureMontants, supprimerCharge, type SaisieCharge } from "../depenses/ecritures";
+import { enregistrerCharge, supprimerCharge, type SaisieCharge } from "../depenses/ecritures";
+import { ChampsMontant, FormulaireMontant, useSaisieMontant } from "../depenses/FormulaireMontant";
 import styles from "../depenses/depenses.module.css";
 
 const majuscule = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
@@ -19,56 +18,23 @@ function saisie(c: Partial<ChargeFixe> | null): SaisieCharge {
 
 export function EditeurCharge({ charge, onFermer }: { charge: Partial<ChargeFixe> | null; onFermer: () => void }) {
   const { entreprise } = useContexte();
-  const [s, setS] = useState<SaisieCharge>(() => saisie(charge));
-  const [enCours, setEnCours] = useState(false);
-  const [erreur, setErreur] = useState("");
-  const changer = (champs: Partial<SaisieCharge>) => setS((x) => ({ ...x, ...champs }));
-  const lecture = lectureMontants(s.montant_ttc, s.tva);
-  const pret = s.libelle.trim() !== "" && lecture.montant !== 0 && !lecture.erreur;
-
-  const agir = async (action: () => Promise<void>) => {
-    setEnCours(true);
-    setErreur("");
-    try {
-      await action();
-      onFermer();
-    } catch (e) {
-      setErreur(texteErreur(e));
-    } finally {
-      setEnCours(false);
-    }
-  };
+  const formulaire = useSaisieMontant<SaisieCharge>(() => saisie(charge), onFermer);
+  const { s, changer, agir, effacer } = formulaire;
   const enregistrer = () => agir(async () => {
     if (!entreprise) throw new Error("Aucune entreprise ouverte.");
     await enregistrerCharge(entreprise.id, s);
     toast("Charge enregistrée : ses dépenses se créent toutes seules à chaque échéance");
   });
-  const effacer = async () => {
-    if (!s.id || !(await confirmer("Supprimer cette charge ? Les dépenses déjà créées restent dans la compta."))) return;
-    const id = s.id;
-    await agir(async () => {
-      await supprimerCharge(id);
-      toast("Charge supprimée");
-    });
-  };
+  const supprimer = () => effacer("Supprimer cette charge ? Les dépenses déjà créées restent dans la compta.", supprimerCharge, "Charge supprimée");
 
   return (
-    <Modale titre={s.id ? "Charge fixe" : "Nouvelle charge fixe"} onFermer={onFermer} pied={
-      <>
-        {s.id && <Bouton variante="danger" icone="poubelle" onClick={() => void effacer()} disabled={enCours}>Supprimer</Bouton>}
-        <Bouton onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante="principal" onClick={() => void enregistrer()} disabled={!pret || enCours}>Enregistrer</Bouton>
-      </>
-    }>
-      <div className={styles.pile}>
+    <FormulaireMontant titre={s.id ? "Charge fixe" : "Nouvelle charge fixe"} saisie={formulaire} onFermer={onFermer}
+      onEnregistrer={() => void enregistrer()} onSupprimer={() => void supprimer()}>
         <Champ label="Quoi" large>
           <input value={s.libelle} placeholder="Ex. : Supabase Pro" onChange={(e) => changer({ libelle: e.target.value })} autoFocus />
         </Champ>
         <div className={styles.grille}>
-          <Champ label="Montant TTC (€)" aide={lecture.erreur && <span className="ton-rouge">{lecture.erreur}</span>}>
-            <input inputMode="decimal" value={s.montant_ttc} onChange={(e) => changer({ montant_ttc: e.target.value })} />
-          </Champ>
-          <Champ label="Dont TVA (€)"><input inputMode="decimal" value={s.tva} onChange={(e) => changer({ tva: e.target.value })} /></Champ>
+          <ChampsMontant saisie={formulaire} />
           <Champ label="Rythme">
             <select value={s.frequence} onChange={(e) => changer({ frequence: e.target.value as Frequence })}>
               {(Object.keys(RYTHMES_CHARGE) as Frequence[]).map((f) => <option key={f} value={f}>{majuscule(RYTHMES_CHARGE[f])}</option>)}
@@ -87,8 +53,6 @@ export function EditeurCharge({ charge, onFermer }: { charge: Partial<ChargeFixe
           <input type="checkbox" checked={s.a_verifier} onChange={(e) => changer({ a_verifier: e.target.checked })} />
           Montant à vérifier sur la prochaine facture
         </label>
-        {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
-      </div>
-    </Modale>
+    </FormulaireMontant>
   );
 }
