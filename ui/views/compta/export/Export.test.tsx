@@ -1,15 +1,10 @@
 import "../../../tests/fuseauParis";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../../../kit/contexte";
-import { Toasts } from "../../../kit/toast";
-import { viderCache } from "../../../donnees/cache";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import type { Entreprise } from "../../../kit/contexte";
 import { boitesChangees } from "../../../donnees/boitesMail";
 import { installerPontFactice as installerPont, retirerPont, type Appel, type Repondeur } from "../../../tests/pontFactice";
 
-// The finance page asks for the connected mailboxes (its reminders): none unless a test gives some.
-const installerPontFactice = (repondre: Repondeur) =>
-  installerPont((a: Appel) => repondre(a) ?? (a.nom === "mail_comptes" ? [] : null));
 import { fautesFec } from "../../../tests/controleFec";
 import type { Envoi } from "../../../donnees/typesNatifs";
 
@@ -20,21 +15,18 @@ vi.mock("../../../donnees/base", async () => {
   return { base: faux.courant.base };
 });
 
-import { PageCompta } from "../PageCompta";
+import { finir, rendrePageCompta, repartir } from "../../../tests/pageCompta";
+
+// The finance page asks for the connected mailboxes (its reminders): none unless a test gives some.
+const installerPontFactice = (repondre: Repondeur) =>
+  installerPont((a: Appel) => repondre(a) ?? (a.nom === "mail_comptes" ? [] : null));
 
 const f = () => faux.courant!.etat;
 const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", raison_sociale: "Pelvarin SAS", tva_applicable: true };
 const FACTURE = { id: "f1", entreprise_id: "e1", type: "facture", numero: "F2026-001", statut: "payee", date_emission: "2026-03-02", payee_le: "2026-03-10", client_nom: "Atelier Lune", total_ht: 135, total_tva: 20.48, total_ttc: 155.48 };
 const decode = (b64: string) => new TextDecoder().decode(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
 
-function rendre(ouvrir = "rapports") {
-  return render(
-    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise: FIRME, profil: { id: "u1", nom: "Camille", email: "c@p.fr" } as never }}>
-      <Toasts />
-      <PageCompta ouvrir={ouvrir} />
-    </ContexteApp.Provider>,
-  );
-}
+const rendre = (ouvrir = "rapports") => rendrePageCompta(ouvrir, FIRME, { profil: { id: "u1", nom: "Camille", email: "c@p.fr" } as never });
 
 function menu(entree: string) {
   fireEvent.click(screen.getByRole("button", { name: "Plus d'actions" }));
@@ -42,20 +34,13 @@ function menu(entree: string) {
 }
 
 beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2026, 2, 14, 10));
-  for (const t of Object.keys(f().tables)) delete f().tables[t];
-  f().ecritures.length = 0;
-  f().repondre(() => ({ data: 0, error: null }));
-  localStorage.clear();
-  viderCache();
+  repartir(f());
   boitesChangees();
 });
 
 afterEach(() => {
-  cleanup();
+  finir();
   retirerPont();
-  vi.useRealTimers();
 });
 
 describe("exports comptables de la page", () => {

@@ -1,10 +1,8 @@
 import "../../../tests/fuseauParis";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../../../kit/contexte";
-import { Toasts } from "../../../kit/toast";
+import { fireEvent, screen, waitFor } from "@testing-library/react";
+import type { Entreprise } from "../../../kit/contexte";
 import { formaterEuros } from "../../../kit/format";
-import { viderCache } from "../../../donnees/cache";
 
 const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../../tests/baseFactice").creerBaseFactice> }));
 vi.mock("../../../donnees/base", async () => {
@@ -13,37 +11,17 @@ vi.mock("../../../donnees/base", async () => {
   return { base: faux.courant.base };
 });
 
-import { PageCompta } from "../PageCompta";
+import { FIRME_COMPTA, finir, rendrePageCompta, repartir } from "../../../tests/pageCompta";
 
 const f = () => faux.courant!.etat;
-const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", tva_applicable: false, urssaf_taux: null };
 
-function rendre(entreprise: Entreprise = FIRME) {
-  return render(
-    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise }}>
-      <Toasts />
-      <PageCompta ouvrir="rapports" />
-    </ContexteApp.Provider>,
-  );
-}
+const rendre = (entreprise: Entreprise = FIRME_COMPTA, ouvrir = "rapports") => rendrePageCompta(ouvrir, entreprise);
 
 const valeur = (label: string) => screen.getByText(label, { selector: ".stat-label" }).closest(".stat")?.querySelector(".stat-valeur")?.textContent;
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2026, 2, 14, 10));
-  for (const t of Object.keys(f().tables)) delete f().tables[t];
-  f().ecritures.length = 0;
-  f().appels.length = 0;
-  f().repondre(() => ({ data: 0, error: null }));
-  localStorage.clear();
-  viderCache();
-});
+beforeEach(() => repartir(f()));
 
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
+afterEach(finir);
 
 describe("rapports et URSSAF", () => {
   test("76 000 € arrivés : 91 % du seuil des services en alerte, déclarations du mois et mois terminés", async () => {
@@ -68,7 +46,7 @@ describe("rapports et URSSAF", () => {
 
   test("une entreprise à la TVA n'a pas les jauges de franchise ; avec un taux, l'estimation est donnée", async () => {
     f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F1", statut: "payee", date_emission: "2026-02-02", payee_le: "2026-02-10", total_ttc: 1000, client_nom: "Lune" }];
-    rendre({ ...FIRME, tva_applicable: true, urssaf_taux: 21.2 });
+    rendre({ ...FIRME_COMPTA, tva_applicable: true, urssaf_taux: 21.2 });
     await screen.findByText("Seuils 2026");
     expect(screen.queryByRole("meter", { name: "Franchise de TVA · services" })).toBeNull();
     expect(valeur("URSSAF estimée")).toBe(formaterEuros(212));

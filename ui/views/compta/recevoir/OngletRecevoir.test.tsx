@@ -1,9 +1,7 @@
 import "../../../tests/fuseauParis";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../../../kit/contexte";
-import { Toasts } from "../../../kit/toast";
-import { viderCache } from "../../../donnees/cache";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import type { Entreprise } from "../../../kit/contexte";
 
 const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../../tests/baseFactice").creerBaseFactice> }));
 vi.mock("../../../donnees/base", async () => {
@@ -12,36 +10,16 @@ vi.mock("../../../donnees/base", async () => {
   return { base: faux.courant.base };
 });
 
-import { PageCompta } from "../PageCompta";
+import { FIRME_COMPTA, finir, rendrePageCompta, repartir } from "../../../tests/pageCompta";
 
 const f = () => faux.courant!.etat;
-const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", tva_applicable: false, urssaf_taux: null };
 
-function rendre(entreprise: Entreprise = FIRME, ouvrir = "recevoir") {
-  return render(
-    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise }}>
-      <Toasts />
-      <PageCompta ouvrir={ouvrir} />
-    </ContexteApp.Provider>,
-  );
-}
+const rendre = (entreprise: Entreprise = FIRME_COMPTA, ouvrir = "recevoir") => rendrePageCompta(ouvrir, entreprise);
 
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2026, 2, 14, 10));
-  for (const t of Object.keys(f().tables)) delete f().tables[t];
-  f().ecritures.length = 0;
-  f().appels.length = 0;
-  f().repondre(() => ({ data: 0, error: null }));
-  localStorage.clear();
-  viderCache();
-});
+beforeEach(() => repartir(f()));
 
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
+afterEach(finir);
 
 describe("à recevoir", () => {
   test("un mois de l'App Store noté reçu avec son montant réel ; une facture envoyée s'ouvre, elle ne se note pas ici", async () => {

@@ -1,10 +1,8 @@
 import "../../../tests/fuseauParis";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../../../kit/contexte";
-import { Toasts } from "../../../kit/toast";
+import { fireEvent, screen } from "@testing-library/react";
+import type { Entreprise } from "../../../kit/contexte";
 import { formaterEuros } from "../../../kit/format";
-import { viderCache } from "../../../donnees/cache";
 
 const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../../tests/baseFactice").creerBaseFactice> }));
 vi.mock("../../../donnees/base", async () => {
@@ -13,37 +11,17 @@ vi.mock("../../../donnees/base", async () => {
   return { base: faux.courant.base };
 });
 
-import { PageCompta } from "../PageCompta";
+import { FIRME_COMPTA, finir, rendrePageCompta, repartir } from "../../../tests/pageCompta";
 
 const f = () => faux.courant!.etat;
-const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", tva_applicable: false, urssaf_taux: null };
 
-function rendre(entreprise: Entreprise = FIRME, ouvrir = "synthese") {
-  return render(
-    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise }}>
-      <Toasts />
-      <PageCompta ouvrir={ouvrir} />
-    </ContexteApp.Provider>,
-  );
-}
+const rendre = (entreprise: Entreprise = FIRME_COMPTA, ouvrir = "synthese") => rendrePageCompta(ouvrir, entreprise);
 
 const valeur = (label: string) => screen.getByText(label, { selector: ".stat-label" }).closest(".stat")?.querySelector(".stat-valeur")?.textContent;
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2026, 2, 14, 10));
-  for (const t of Object.keys(f().tables)) delete f().tables[t];
-  f().ecritures.length = 0;
-  f().appels.length = 0;
-  f().repondre(() => ({ data: 0, error: null }));
-  localStorage.clear();
-  viderCache();
-});
+beforeEach(() => repartir(f()));
 
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
+afterEach(finir);
 
 describe("vue d'ensemble", () => {
   test("une entreprise sans document, dépense ni vente ne voit que « Pour commencer »", async () => {
@@ -60,7 +38,7 @@ describe("vue d'ensemble", () => {
   ])("TVA applicable %s : la ligne « TVA à reverser »", async (tva, attendu) => {
     f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F1", statut: "payee", date_emission: "2026-03-02", payee_le: "2026-03-03", total_ht: 100, total_tva: 20, total_ttc: 120, client_nom: "Lune" }];
     f().tables.depenses = [{ id: "d1", entreprise_id: "e1", date: "2026-03-05", libelle: "Ticket", categorie: "Repas", montant_ttc: 24, tva: 4 }];
-    rendre({ ...FIRME, tva_applicable: tva, urssaf_taux: 22 });
+    rendre({ ...FIRME_COMPTA, tva_applicable: tva, urssaf_taux: 22 });
     await screen.findByText("Détail du résultat");
     expect(valeur("Recettes HT")).toBe(formaterEuros(100));
     expect(valeur("Dépenses HT")).toBe(formaterEuros(20));
@@ -73,7 +51,7 @@ describe("vue d'ensemble", () => {
 
   test("ventes en ligne : aucune sur la période ; « Voir les 12 derniers mois » change la période", async () => {
     f().tables.ventes = [{ id: "shopify:1", entreprise_id: "e1", source: "shopify", date: "2025-12-10T10:00:00Z", libelle: "Commande", brut: 35, tva: 5.83, frais: 1.3, net: 33.7, details: {} }];
-    rendre(FIRME, "ventes");
+    rendre(FIRME_COMPTA, "ventes");
     await screen.findByText("Aucune vente en ligne sur 1 janv. – 14 mars 2026");
     fireEvent.click(screen.getByRole("button", { name: "Voir les 12 derniers mois" }));
     expect((await screen.findAllByText("Payé par les clients")).length).toBeGreaterThan(0);
