@@ -4,26 +4,14 @@
 // through the shell's open dialog.
 import { describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, type WebDriver } from "selenium-webdriver";
 import { choisirFichier } from "./outils/dialogues";
-import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
+import { classe, verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
-const CAPTURES = "/tmp/creation-captures";
-
-async function capturer(d: WebDriver, nom: string) {
-  mkdirSync(CAPTURES, { recursive: true });
-  for (const [largeur, hauteur] of [[1320, 860], [1040, 680]]) {
-    await d.manage().window().setRect({ width: largeur, height: hauteur });
-    await d.sleep(300);
-    await verifierMiseEnPage(d, `${nom} ${largeur}×${hauteur}`);
-    writeFileSync(join(CAPTURES, `${nom}-${largeur}x${hauteur}.png`), await d.takeScreenshot(), "base64");
-  }
-  await d.manage().window().setRect({ width: 1320, height: 860 });
-}
 
 const invoquer = (d: WebDriver, nom: string, args: object) =>
   d.executeAsyncScript(
@@ -57,7 +45,7 @@ describe("styles de posts", () => {
     const choisi = await d.wait(async () => (await d.findElements(By.css('button[aria-current="true"]')))[0], 15_000, "aucun style choisi");
     expect(await choisi.getText()).toContain("post-reseaux");
     await d.wait(async () => (await texteDuStyle(d).getAttribute("value")).includes("# Publication pour Pelvarin"), 10_000, "le texte du style ne vient pas");
-    await capturer(d, "styles");
+    await verifierAuxDeuxTailles(d, "styles");
 
     const { ok: dossier } = await invoquer(d, "dossier", { marque: "pelvarin" });
     const fichier = join(String(dossier), ".claude/skills/post-reseaux/SKILL.md");
@@ -84,6 +72,6 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     await d.wait(async () => (await texteDuStyle(d).getAttribute("value")).includes("# Vitrine"), 10_000, "le style importé n'est pas lu");
     expect(await (await d.findElement(By.css('button[aria-current="true"]'))).getText()).toContain("La vitrine de la semaine");
     expect(existsSync(join(String(dossier), ".claude/skills/vitrine/SKILL.md"))).toBe(true);
-    await capturer(d, "styles-importe");
+    await verifierAuxDeuxTailles(d, "styles-importe");
   });
 });

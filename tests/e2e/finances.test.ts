@@ -3,35 +3,18 @@
 // file of the year saved through the real save dialog and read back by our checker.
 import { describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, type WebDriver } from "selenium-webdriver";
-import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
+import { classe, verifierAuxDeuxTailles } from "./outils/miseEnPage";
 import { attendre, champ, dansPelvarin, texte } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 import { fautesFec } from "../../ui/tests/controleFec";
 
 const vestrio = dansPelvarin();
-const CAPTURES = "/tmp/finances-captures";
 // A 1×1 PNG.
 const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==", "base64");
-
-/**
- * Screenshots at both window sizes, each checked by the layout checker; `enteteEtroit` false leaves the
- * narrow size unchecked where the header's own tabs overflow (the tab kept under "Plus" shows its
- * long name there), which is the main screen's and not this page's.
- */
-async function capturer(d: WebDriver, nom: string, enteteEtroit = true) {
-  mkdirSync(CAPTURES, { recursive: true });
-  for (const [largeur, hauteur] of [[1320, 860], [1040, 680]]) {
-    await d.manage().window().setRect({ width: largeur, height: hauteur });
-    await d.sleep(300);
-    if (enteteEtroit || largeur > 1040) await verifierMiseEnPage(d, `${nom} ${largeur}×${hauteur}`);
-    writeFileSync(join(CAPTURES, `${nom}-${largeur}x${hauteur}.png`), await d.takeScreenshot(), "base64");
-  }
-  await d.manage().window().setRect({ width: 1320, height: 860 });
-}
 
 const fenetreVisible = (titre: string): string | undefined => {
   try {
@@ -87,11 +70,11 @@ describe("les dépenses, les rapports et le FEC", () => {
     writeFileSync(ticket, PNG);
     await (await d.findElement(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Ajouter un justificatif']"))).click();
     await repondreDialogue(d, "Ouvrir", ticket, async () => (await d.findElements(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Enregistrer une copie']"))).length > 0);
-    await capturer(d, "depense-formulaire");
+    await verifierAuxDeuxTailles(d, "depense-formulaire");
     await (await d.findElement(By.xpath("//*[@role='dialog']//footer//button[normalize-space(.)='Enregistrer']"))).click();
     await attendre(d, "Dépense ajoutée");
     await attendre(d, "Shampoings pro (lot de 6)");
-    await capturer(d, "depenses");
+    await verifierAuxDeuxTailles(d, "depenses");
 
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
     const [ligne] = (await camille!.rest("/rest/v1/depenses?libelle=eq.Shampoings%20pro%20(lot%20de%206)&select=montant_ttc,tva,justificatif")) as { montant_ttc: number; tva: number; justificatif: string }[];
@@ -107,18 +90,18 @@ describe("les dépenses, les rapports et le FEC", () => {
     const d = vestrio.driver;
     await ouvrirOnglet(d, "Vue d'ensemble");
     await attendre(d, "Détail du résultat");
-    await capturer(d, "synthese");
+    await verifierAuxDeuxTailles(d, "synthese");
     await ouvrirOnglet(d, "À recevoir");
     await d.wait(async () => (await d.findElements(texte("Rien à recevoir pour l'instant"))).length + (await d.findElements(texte("À venir"))).length > 0,
       10_000, "l'onglet À recevoir ne montre rien");
-    await capturer(d, "recevoir");
+    await verifierAuxDeuxTailles(d, "recevoir");
     await ouvrirOnglet(d, "Charges fixes");
     await attendre(d, "Aucune charge fixe");
-    await capturer(d, "charges", false);
+    await verifierAuxDeuxTailles(d, "charges");
     await ouvrirOnglet(d, "Rapports", "Rapports & URSSAF");
     await attendre(d, "Déclarations URSSAF");
     await attendre(d, "Seuils 2026");
-    await capturer(d, "rapports");
+    await verifierAuxDeuxTailles(d, "rapports");
   });
 
   it("le FEC de l'année s'enregistre par le vrai dialogue et notre contrôleur l'accepte", async () => {

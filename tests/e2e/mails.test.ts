@@ -12,7 +12,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { verifierMiseEnPage } from "./outils/miseEnPage";
+import { verifierAuxDeuxTailles } from "./outils/miseEnPage";
 import { allerA, attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
 import { connecter, demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type Connecte, type ServiceLocal } from "./outils/service";
 import { demarrerServeursMail, demarrerTemoin, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
@@ -73,14 +73,6 @@ function installerOuvreur(dossierHome: string): string {
     "[Default Applications]\nx-scheme-handler/http=ouvreur-essai.desktop\nx-scheme-handler/https=ouvreur-essai.desktop\n",
   );
   return journal;
-}
-
-/** Checks the layout at the window's default and smallest sizes (each saved with VESTRIO_CAPTURES). */
-async function verifierAuxDeuxTailles(nom: string): Promise<void> {
-  for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
-    await d.manage().window().setRect({ width: largeur, height: hauteur });
-    await verifierMiseEnPage(d, nom);
-  }
 }
 
 const champ = (libelle: string) => By.css(`input[aria-label="${libelle}"]`);
@@ -157,7 +149,7 @@ describe("la page Mails", () => {
   it("branche la boîte : le mot de passe va au trousseau et dans aucun fichier, puis la réception se liste", async () => {
     await allerA(d, "Mails");
     await attendre(d, "Brancher la boîte mail");
-    await verifierAuxDeuxTailles("mails-brancher");
+    await verifierAuxDeuxTailles(d, "mails-brancher");
     await (await d.findElement(By.xpath('//button[normalize-space(.)="Autre"]'))).click();
     await remplir("Adresse e-mail", BOITE);
     await remplir("Mot de passe d'application", MOT_DE_PASSE_MAIL);
@@ -182,7 +174,7 @@ describe("la page Mails", () => {
     expect(avecSecret).toEqual([]);
     const compte = fichiersDe(home).find((f) => f.endsWith("mail-pelvarin.json"));
     expect(compte && JSON.parse(readFileSync(compte, "utf8"))).toMatchObject({ email: BOITE, imap_port: serveurs.portImap });
-    await verifierAuxDeuxTailles("mails-liste");
+    await verifierAuxDeuxTailles(d, "mails-liste");
   });
 
   it("un mail HTML hostile s'affiche sans qu'aucun script ne tourne ni qu'aucune requête ne parte, jusqu'à « Afficher les images »", async () => {
@@ -193,7 +185,7 @@ describe("la page Mails", () => {
       await (await d.findElement(By.id("piege"))).click();
     });
     await attendre(d, "Images bloquées pour protéger ta vie privée.");
-    await verifierAuxDeuxTailles("mails-lecture");
+    await verifierAuxDeuxTailles(d, "mails-lecture");
     expect(await d.getTitle()).toBe("Pelvarin — Vestrio");
     expect(await d.executeScript("return location.protocol")).toBe("vestrio:");
     expect(temoin.requetes).toEqual([]);
@@ -225,7 +217,7 @@ describe("la page Mails", () => {
     const chemin = join(home, "Documents/devis-signe.pdf");
     await choisirFichier(d, chemin);
     await d.wait(async () => (await d.findElements(By.xpath('//*[@aria-label="Pièces jointes"]//li[contains(., "devis-signe.pdf")]'))).length > 0, 15_000, "la pièce ne se joint pas");
-    await verifierAuxDeuxTailles("mails-redaction");
+    await verifierAuxDeuxTailles(d, "mails-redaction");
     await (await d.findElement(By.css("[role=dialog] textarea"))).sendKeys("Voici le devis signé.");
     await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Envoyer"]'))).click();
     await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 30_000, "l'envoi ne finit pas");
@@ -327,7 +319,7 @@ describe("un document envoyé depuis son éditeur", () => {
     await d.wait(async () => (await d.findElements(By.xpath('//*[@role="dialog"]//h2[normalize-space(.)="Facture F2026-951"]'))).length > 0, 10_000, "la facture ne s'ouvre pas");
     await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Envoyer par e-mail"]'))).click();
     await attendre(d, `Le mail part directement de ${BOITE}, avec le PDF en pièce jointe, et une copie reste dans tes Envoyés.`);
-    await verifierAuxDeuxTailles("envoi-document");
+    await verifierAuxDeuxTailles(d, "envoi-document");
     await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Envoyer avec le PDF"]'))).click();
     await attendre(d, `Envoyé à ${CLIENTE} avec le PDF`, 30_000);
 
@@ -387,13 +379,13 @@ describe("le tri automatique dans la page Mails", () => {
     await attendre(d, "Ce que Vestrio a trié");
     await attendre(d, "2 mails triés");
     await attendre(d, "Le service n'a pas répondu.");
-    await verifierAuxDeuxTailles("mails-tri");
+    await verifierAuxDeuxTailles(d, "mails-tri");
 
     await (await d.findElement(entree("Réception"))).click();
     await (await d.findElement(By.css('button[aria-label="Actualiser"]'))).click();
     await ouvrir("Confirmation de votre rendez-vous");
     await attendre(d, "Rendez-vous trouvé : ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous — Ajouté à l'agenda");
-    await verifierAuxDeuxTailles("mails-bandeau-tri");
+    await verifierAuxDeuxTailles(d, "mails-bandeau-tri");
     await (await d.findElement(By.xpath('//*[contains(@class, "tri-bandeau")]//button[normalize-space(.)="Retirer"]'))).click();
     await attendre(d, "Rendez-vous trouvé : ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous — Retiré de l'agenda");
     expect(await evenement()).toEqual([]);
@@ -430,6 +422,6 @@ describe("débrancher", () => {
     await attendre(d, "Brancher la boîte mail");
     expect(serveurs.motDePasseTrousseau("pelvarin", BOITE)).toBeNull();
     expect(fichiersDe(home).some((f) => f.endsWith("mail-pelvarin.json"))).toBe(false);
-    await verifierAuxDeuxTailles("mails-debranchee");
+    await verifierAuxDeuxTailles(d, "mails-debranchee");
   });
 });

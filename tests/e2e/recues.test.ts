@@ -4,18 +4,17 @@
 // drawer, is validated and marked paid; a PDF dropped on the documents page is filed and opens in
 // its window; the pages and their windows keep their layout at both window sizes.
 import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
-import { verifierMiseEnPage } from "./outils/miseEnPage";
+import { verifierAuxDeuxTailles } from "./outils/miseEnPage";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 
 const vestrio = dansPelvarin();
 const kExemple = join(__dirname, "../../../shared/validation/en16931/exemples/CII_example1.xml");
-const kCaptures = process.env.VESTRIO_CAPTURES;
 
 function facturX(): Buffer {
   const sortie = join(mkdtempSync(join(tmpdir(), "vestrio-recues-")), "De Koksmaat 12115118.pdf");
@@ -52,18 +51,6 @@ const bouton = (d: WebDriver, nom: string, dans = "") =>
     return undefined;
   }, 10_000, `pas de bouton « ${nom} »`);
 
-async function capturer(d: WebDriver, nom: string) {
-  if (!kCaptures) return;
-  mkdirSync(kCaptures, { recursive: true });
-  for (const [l, h] of [[1320, 860], [1040, 680]]) {
-    await d.manage().window().setRect({ width: l, height: h });
-    await d.wait(async () => ((await d.executeScript("return window.innerWidth;")) as number) === l, 10_000);
-    await verifierMiseEnPage(d, `${nom} ${l}×${h}`);
-    writeFileSync(join(kCaptures, `${nom}-${l}x${h}.png`), await d.takeScreenshot(), "base64");
-  }
-  await d.manage().window().setRect({ width: 1320, height: 860 });
-}
-
 async function statutEnregistre(): Promise<string | undefined> {
   const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
   const lignes = (await camille!.rest("/rest/v1/factures_recues?select=statut,montant_ttc,fournisseur_nom&numero=eq.12115118")) as { statut: string }[];
@@ -75,7 +62,7 @@ describe("factures reçues", () => {
     const d = vestrio.driver;
     await ouvrirAppli(d, "recues");
     await attendre(d, "Aucune facture reçue pour l'instant", 15_000);
-    await capturer(d, "recues-vide");
+    await verifierAuxDeuxTailles(d, "recues-vide");
 
     const zone = await d.findElement(By.xpath('//button[.//strong[normalize-space(.)="Glisse ici les factures de tes fournisseurs"]]'));
     await deposerSur(d, zone, facturX(), "De Koksmaat 12115118.pdf", "application/pdf");
@@ -87,19 +74,19 @@ describe("factures reçues", () => {
     expect(await valeur("Numéro")).toBe("12115118");
     expect(await valeur("Montant TTC")).toBe("250,33");
     await attendre(d, "Lignes lues (20)");
-    await capturer(d, "recues-tiroir");
+    await verifierAuxDeuxTailles(d, "recues-tiroir");
 
     await (await bouton(d, "Valider", tiroir)).click();
     await attendre(d, "Validée · ajoutée aux dépenses de la compta");
     await (await bouton(d, "Marquer payée", tiroir)).click();
     const payer = await bouton(d, "Payée · 250,33\u00a0€", '//div[@role="dialog"]');
-    await capturer(d, "recues-paiement");
+    await verifierAuxDeuxTailles(d, "recues-paiement");
     await payer.click();
     await attendre(d, "1 facture marquée payée");
     await d.wait(async () => (await statutEnregistre()) === "payee", 10_000, "la facture n'est pas payée dans le service");
     await (await d.findElement(By.xpath(`${tiroir}//button[@aria-label="Fermer"]`))).click();
     await d.wait(async () => (await d.findElements(By.xpath(`//tr[.//*[normalize-space(.)="De Koksmaat"]]//*[normalize-space(.)="Payée"]`))).length > 0, 10_000, "la liste ne montre pas la facture payée");
-    await capturer(d, "recues-liste");
+    await verifierAuxDeuxTailles(d, "recues-liste");
   });
 });
 
@@ -108,17 +95,17 @@ describe("documents", () => {
     const d = vestrio.driver;
     await ouvrirAppli(d, "documents");
     const zone = await d.wait(async () => (await d.findElements(By.xpath('//button[.//strong[normalize-space(.)="Dépose tes premiers documents ici" or normalize-space(.)="Glisse des fichiers ici pour les ajouter"]]')))[0], 15_000, "pas de zone de dépôt");
-    await capturer(d, "documents-avant");
+    await verifierAuxDeuxTailles(d, "documents-avant");
     await deposerSur(d, zone, facturX(), "Kbis Pelvarin.pdf", "");
     await attendre(d, "1 document ajouté", 15_000);
     const ligne = await d.wait(async () => (await d.findElements(By.xpath('//tr[.//*[normalize-space(.)="Kbis Pelvarin.pdf"]]')))[0], 10_000, "le document n'est pas listé");
     expect(await ligne.getText()).toContain("Divers");
-    await capturer(d, "documents-liste");
+    await verifierAuxDeuxTailles(d, "documents-liste");
     const nom = await ligne.findElement(By.xpath('.//*[normalize-space(.)="Kbis Pelvarin.pdf"][not(*)]'));
     await d.executeScript("arguments[0].scrollIntoView({ block: 'center' });", nom);
     await nom.click();
     await d.wait(async () => (await d.findElements(By.xpath('//div[@role="dialog"]//h2[normalize-space(.)="Kbis Pelvarin.pdf"]'))).length > 0, 10_000, "la fenêtre ne s'ouvre pas");
-    await capturer(d, "documents-fenetre");
+    await verifierAuxDeuxTailles(d, "documents-fenetre");
     await (await bouton(d, "Fermer", '//div[@role="dialog"]//footer')).click();
   });
 });

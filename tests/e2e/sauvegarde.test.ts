@@ -3,26 +3,13 @@
 // Info-ZIP and Python read whole, and whose complete JSON holds the seed's customers.
 import { describe, expect, it } from "vitest";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { resolve } from "node:path";
 import { By, type WebDriver } from "selenium-webdriver";
-import { verifierMiseEnPage } from "./outils/miseEnPage";
+import { verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
 const LECTEUR = resolve(__dirname, "../sauvegarde/lire_zip.py");
-const CAPTURES = "/tmp/sauvegardes-captures";
-
-async function capturer(d: WebDriver, nom: string) {
-  mkdirSync(CAPTURES, { recursive: true });
-  for (const [largeur, hauteur] of [[1320, 860], [1040, 680]]) {
-    await d.manage().window().setRect({ width: largeur, height: hauteur });
-    await d.sleep(300);
-    await verifierMiseEnPage(d, `${nom} ${largeur}×${hauteur}`);
-    writeFileSync(join(CAPTURES, `${nom}-${largeur}x${hauteur}.png`), await d.takeScreenshot(), "base64");
-  }
-  await d.manage().window().setRect({ width: 1320, height: 860 });
-}
 
 // The page is a tab of the settings application: its button in the side bar, then the tab.
 async function ouvrirSauvegarde(d: WebDriver) {
@@ -51,7 +38,7 @@ describe("sauvegarde", () => {
     await ouvrirSauvegarde(d);
     await attendre(d, "Une copie chaque semaine");
     await attendre(d, "Jamais");
-    await capturer(d, "sauvegarde-vide");
+    await verifierAuxDeuxTailles(d, "sauvegarde-vide");
 
     await (await attendre(d, "Faire la copie maintenant")).click();
     await d.wait(async () => {
@@ -79,6 +66,6 @@ describe("sauvegarde", () => {
     // The page lists the copy it made, and the history its row.
     await attendre(d, liste[0].nom, 15_000);
     await attendre(d, "Automatique", 15_000);
-    await capturer(d, "sauvegarde-apres-copie");
+    await verifierAuxDeuxTailles(d, "sauvegarde-apres-copie");
   });
 });

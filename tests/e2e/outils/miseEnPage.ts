@@ -71,3 +71,15 @@ export async function verifierMiseEnPage(d: WebDriver, ou: string): Promise<void
   const defauts = await defautsMiseEnPage(d);
   if (defauts.length > 0) throw new Error(`Mise en page (${ou}) :\n- ${defauts.join("\n- ")}`);
 }
+
+/**
+ * Checks the layout at the window's two reference sizes, 1040×680 then 1320×860 (each screenshot
+ * saved with VESTRIO_CAPTURES), and leaves the window at the larger one.
+ */
+export async function verifierAuxDeuxTailles(d: WebDriver, ou: string): Promise<void> {
+  for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
+    await d.manage().window().setRect({ width: largeur, height: hauteur });
+    await d.wait(async () => ((await d.executeScript("return window.innerWidth;")) as number) === largeur, 10_000, "la fenêtre ne change pas de taille");
+    await verifierMiseEnPage(d, `${ou} ${largeur}×${hauteur}`);
+  }
+}
