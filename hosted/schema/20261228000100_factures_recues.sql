@@ -7,6 +7,15 @@
 -- never holds the same file twice (fingerprint), nor two invoices of one supplier with one number.
 -- The settings row is written by admins only; its link status is the server's.
 
+-- An expense made from a received invoice keeps the invoice's own file as its receipt, in the
+-- received invoices' folder of the firm.
+alter table public.depenses drop constraint depenses_justificatif_dans_son_dossier;
+alter table public.depenses add constraint depenses_justificatif_dans_son_dossier check (
+  justificatif is null
+  or ((starts_with(justificatif, entreprise_id::text || '/justificatifs/') or starts_with(justificatif, entreprise_id::text || '/recues/'))
+      and position('..' in justificatif) = 0)
+);
+
 create table public.factures_recues (
   id uuid primary key default gen_random_uuid(),
   entreprise_id uuid not null references public.entreprises (id) on delete cascade,

@@ -67,7 +67,7 @@ test('only the server ties an expense to a charge, and only finance members make
   assert.equal(detache.lignes?.length, 5, `a member may still correct such an expense : ${JSON.stringify(detache)}`);
 });
 
-test('a receipt path lies in the firm\'s own receipt folder', async () => {
+test('a receipt path lies in the firm\'s own receipt folder, or its received invoices\' folder', async () => {
   const depense = (chemin) => ({
     qui: 'nora',
     sql: `insert into public.depenses (entreprise_id, libelle, montant_ttc, justificatif) values ('${PELVARIN}', 'Ticket', 12, ${litteral(chemin)}) returning justificatif`,
@@ -77,6 +77,8 @@ test('a receipt path lies in the firm\'s own receipt folder', async () => {
     [`${ATELIER}/justificatifs/1718000000000.jpg`, false],
     [`${PELVARIN}/justificatifs/../rapports/compta-2026-01.pdf`, false],
     [`${PELVARIN}/produits/p/photo.jpg`, false],
+    [`${PELVARIN}/recues/1718000000000-ab12.pdf`, true],
+    [`${ATELIER}/recues/1718000000000-ab12.pdf`, false],
   ];
   for (const [chemin, accepte] of cas) {
     const [r] = await scenario([depense(chemin)]);
