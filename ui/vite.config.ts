@@ -2,9 +2,13 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
 const communs = ["node_modules/**", "dist/**"];
-// Service tests that write thousands of followed rows: every change is checked for every live
+// Service tests that write thousands of followed rows (backups, the accounts of a busy year): every change is checked for every live
 // subscriber, which holds the stand-in up for the other files. They run after the rest, alone.
-const serviceSeuls = ["views/sauvegarde/sauvegarde.service.test.ts"];
+const serviceSeuls = [
+  "views/sauvegarde/sauvegarde.service.test.ts",
+  "views/compta/export/Export.service.test.ts",
+  "views/compta/depenses/Depenses.service.test.tsx",
+];
 const service = { globalSetup: ["tests/serviceLocal.ts"], setupFiles: ["tests/adresseService.ts"] };
 
 export default defineConfig({
@@ -31,7 +35,7 @@ export default defineConfig({
       },
       {
         extends: true,
-        test: { name: "service-seul", include: serviceSeuls, ...service },
+        test: { name: "service-seul", include: serviceSeuls, fileParallelism: false, ...service },
       },
     ],
   },
