@@ -2,8 +2,9 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
 const communs = ["node_modules/**", "dist/**"];
-// Service tests that write thousands of followed rows (backups, the accounts of a busy year): every change is checked for every live
-// subscriber, which holds the stand-in up for the other files. They run after the rest, alone.
+// Service tests that write thousands of followed rows (backups, the accounts of a busy year): every
+// change is checked for every live subscriber, which holds the stand-in up for the other files. They
+// run after the rest, one at a time.
 const serviceSeuls = [
   "views/sauvegarde/sauvegarde.service.test.ts",
   "views/compta/export/Export.service.test.ts",
