@@ -1,12 +1,10 @@
 // The actions of the `caisse` function: payment links for the register's card dialog. Every action
 // checks that the caller belongs to the firm named in the body and has the register's right, then
 // that the firm has connected Stripe; the provider only ever sees the firm's own links.
+import { erreur, membreDuCorps, ok, texte, type Membre, type Reponse } from "../_commun/reponses.ts";
 import type { Prestataire } from "./prestataire.ts";
 
-export interface Membre {
-  role: string;
-  droits: string[] | null;
-}
+export type { Membre, Reponse };
 
 /** What the actions read, whatever carries it (the service client in production). */
 export interface Donnees {
@@ -15,18 +13,10 @@ export interface Donnees {
   prestataire(entreprise: string): Promise<Prestataire | null>;
 }
 
-export interface Reponse {
-  statut: number;
-  corps: Record<string, unknown>;
-}
-
 export const STRIPE_NON_BRANCHE = "STRIPE_NON_BRANCHE";
 const kMontantMaximal = 999_999.99;
 const kLongueurLibelle = 250;
 
-const erreur = (statut: number, texte: string): Reponse => ({ statut, corps: { erreur: texte } });
-const ok = (corps: Record<string, unknown>): Reponse => ({ statut: 200, corps });
-const texte = (v: unknown): string | null => (typeof v === "string" && v.trim() !== "" ? v.trim() : null);
 const INTROUVABLE = erreur(404, "Lien de paiement introuvable.");
 
 const aLaCaisse = (m: Membre) => m.role === "admin" || m.droits === null || m.droits.includes("caisse");
@@ -42,13 +32,9 @@ async function creer(p: Prestataire, corps: Record<string, unknown>): Promise<Re
 }
 
 export async function traiter(d: Donnees, utilisateur: { id: string } | null, corps: unknown): Promise<Reponse> {
-  if (!utilisateur) return erreur(401, "Connecte-toi d'abord.");
-  if (typeof corps !== "object" || corps === null || Array.isArray(corps)) return erreur(400, "Requête invalide.");
-  const c = corps as Record<string, unknown>;
-  const entreprise = texte(c.entreprise);
-  if (!entreprise) return erreur(400, "Entreprise manquante.");
-  const membre = await d.membre(entreprise, utilisateur.id);
-  if (!membre) return erreur(403, "Tu ne fais pas partie de cette entreprise.");
+  const appel = await membreDuCorps((e, u) => d.membre(e, u), utilisateur, corps);
+  if ("statut" in appel) return appel;
+  const { c, entreprise, membre } = appel;
   if (!aLaCaisse(membre)) return erreur(403, "Tu n'as pas accès à la caisse.");
   if (c.action !== "lien" && c.action !== "etat" && c.action !== "annuler") return erreur(400, "Action inconnue");
   const p = await d.prestataire(entreprise);

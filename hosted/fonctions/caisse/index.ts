@@ -3,12 +3,12 @@
 // with the firm's own key when the service names Stripe's API (`VESTRIO_STRIPE_API`); otherwise,
 // as in the stand-in, the local simulation answers, and the service role alone may play the
 // customer through the action `simuler` {id, etat: "paye" | "non_verifiable"}.
+import { lireCorps, repondre, utilisateurDe, type Requete } from "../_commun/reponses.ts";
 import { traiter, type Donnees } from "./actions.ts";
 import type { Prestataire } from "./prestataire.ts";
 import { marquer, simulation } from "./simulation.ts";
 import { stripe } from "./stripe.ts";
 
-type Requete = <T = Record<string, unknown>>(sql: string, params?: unknown[]) => Promise<T[]>;
 
 /** The part of the function context this function uses. */
 export interface Contexte {
@@ -17,8 +17,6 @@ export interface Contexte {
   env(nom: string): string | undefined;
 }
 
-const ENTETES = { "content-type": "application/json; charset=utf-8" };
-const repondre = (statut: number, corps: unknown) => new Response(JSON.stringify(corps), { status: statut, headers: ENTETES });
 
 function donneesDuService(ctx: Contexte, api: string | null): Donnees {
   const requete = ctx.base.requete;
@@ -48,19 +46,14 @@ function simuler(corps: Record<string, unknown>): Response {
 }
 
 export default async function caisse(req: Request, ctx: Contexte): Promise<Response> {
-  if (req.method !== "POST") return repondre(405, { erreur: "Méthode non prise en charge." });
-  let corps: unknown;
-  try {
-    corps = await req.json();
-  } catch {
-    return repondre(400, { erreur: "Requête invalide." });
-  }
+  const lu = await lireCorps(req);
+  if (lu instanceof Response) return lu;
+  const { corps } = lu;
   const api = ctx.env("VESTRIO_STRIPE_API") ?? null;
   const c = corps as Record<string, unknown> | null;
   if (!api && ctx.appelant?.role === "service_role" && c?.action === "simuler") return simuler(c);
-  const id = ctx.appelant?.role === "authenticated" ? ctx.appelant.claims.sub : undefined;
   try {
-    const r = await traiter(donneesDuService(ctx, api), id ? { id } : null, corps);
+    const r = await traiter(donneesDuService(ctx, api), utilisateurDe(ctx.appelant), corps);
     return repondre(r.statut, r.corps);
   } catch (e) {
     const message = e instanceof Error && e.message.startsWith("Stripe : ") ? e.message : "Le service n'a pas pu répondre, réessaie.";

@@ -1,7 +1,10 @@
 // The actions of the `connexions` function, answered from the firm's own data and, for payment
 // links, from the payment provider given (the local simulation by default). Every action checks that
 // the caller belongs to the firm named in the body.
+import { erreur, membreDuCorps, ok, texte, type Reponse } from "../_commun/reponses.ts";
 import { paiementSimule, type FournisseurPaiement } from "./paiement.ts";
+
+export type { Reponse };
 
 export interface Utilisateur {
   id: string;
@@ -36,14 +39,6 @@ export interface Donnees {
   changerMotDePasse(utilisateur: string, motDePasse: string): Promise<void>;
 }
 
-export interface Reponse {
-  statut: number;
-  corps: Record<string, unknown>;
-}
-
-const erreur = (statut: number, texte: string): Reponse => ({ statut, corps: { erreur: texte } });
-const ok = (corps: Record<string, unknown>): Reponse => ({ statut: 200, corps });
-const texte = (v: unknown): string | null => (typeof v === "string" && v.trim() !== "" ? v.trim() : null);
 
 const aLeDroit = (m: { role: string; droits: string[] | null }, module: string) =>
   m.role === "admin" || m.droits === null || m.droits.includes(module);
@@ -136,13 +131,9 @@ async function reinitialiserMdp(
 export async function traiter(
   d: Donnees, utilisateur: Utilisateur | null, corps: unknown, paiement: FournisseurPaiement = paiementSimule,
 ): Promise<Reponse> {
-  if (!utilisateur) return erreur(401, "Connecte-toi d'abord.");
-  if (typeof corps !== "object" || corps === null || Array.isArray(corps)) return erreur(400, "Requête invalide.");
-  const c = corps as Record<string, unknown>;
-  const entreprise = texte(c.entreprise);
-  if (!entreprise) return erreur(400, "Entreprise manquante.");
-  const membre = await d.membre(entreprise, utilisateur.id);
-  if (!membre) return erreur(403, "Tu ne fais pas partie de cette entreprise.");
+  const appel = await membreDuCorps((e, u) => d.membre(e, u), utilisateur, corps);
+  if ("statut" in appel) return appel;
+  const { c, entreprise, membre } = appel;
   switch (c.action) {
     case "lien_paiement":
       return lienPaiement(d, paiement, entreprise, c, aLeDroit(membre, "compta"));
@@ -151,7 +142,7 @@ export async function traiter(
     case "brenmoor_live":
       return brenmoorLive(d, entreprise);
     case "reinitialiser_mdp":
-      return reinitialiserMdp(d, entreprise, utilisateur.id, membre.role, c);
+      return reinitialiserMdp(d, entreprise, appel.utilisateur.id, membre.role, c);
     default:
       return erreur(400, "Action inconnue");
   }

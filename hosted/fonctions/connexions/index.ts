@@ -1,9 +1,9 @@
 // Edge function `connexions`: POST {action, entreprise, …} with the caller's session; the answer
 // (or the error body) carries `erreur` on refusal. The database is reached as the service, after
 // the membership checks of `actions.ts`.
+import { lireCorps, repondre, utilisateurDe, type Requete } from "../_commun/reponses.ts";
 import { traiter, type Donnees, type Facture } from "./actions.ts";
 
-type Requete = <T = Record<string, unknown>>(sql: string, params?: unknown[]) => Promise<T[]>;
 
 /** The part of the function context this function uses. */
 export interface Contexte {
@@ -13,8 +13,6 @@ export interface Contexte {
   cleService: string;
 }
 
-const ENTETES = { "content-type": "application/json; charset=utf-8" };
-const repondre = (statut: number, corps: unknown) => new Response(JSON.stringify(corps), { status: statut, headers: ENTETES });
 
 export function donneesDuService(ctx: Contexte): Donnees {
   const requete = ctx.base.requete;
@@ -72,16 +70,11 @@ export function donneesDuService(ctx: Contexte): Donnees {
 }
 
 export default async function connexions(req: Request, ctx: Contexte): Promise<Response> {
-  if (req.method !== "POST") return repondre(405, { erreur: "Méthode non prise en charge." });
-  let corps: unknown;
+  const lu = await lireCorps(req);
+  if (lu instanceof Response) return lu;
+  const { corps } = lu;
   try {
-    corps = await req.json();
-  } catch {
-    return repondre(400, { erreur: "Requête invalide." });
-  }
-  const id = ctx.appelant?.role === "authenticated" ? ctx.appelant.claims.sub : undefined;
-  try {
-    const r = await traiter(donneesDuService(ctx), id ? { id } : null, corps);
+    const r = await traiter(donneesDuService(ctx), utilisateurDe(ctx.appelant), corps);
     return repondre(r.statut, r.corps);
   } catch {
     return repondre(500, { erreur: "Le service n'a pas pu répondre, réessaie." });

@@ -14,7 +14,7 @@ async function adresseTs(url) {
     compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
   });
   let code = outputText;
-  for (const [, relatif] of outputText.matchAll(/from "(\.\/[^"]+\.ts)"/g)) {
+  for (const [, relatif] of outputText.matchAll(/from "(\.\.?\/[^"]+\.ts)"/g)) {
     code = code.replace(`"${relatif}"`, JSON.stringify(await adresseTs(new URL(relatif, url))));
   }
   return `data:text/javascript;base64,${Buffer.from(code).toString('base64')}`;
