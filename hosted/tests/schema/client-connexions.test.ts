@@ -14,7 +14,8 @@ async function corps(r: { data: unknown; error: unknown }): Promise<Record<strin
 describe("connexions", () => {
   it("answers members of the firm and refuses everyone else", async () => {
     const cas: [string, keyof Appelants, Record<string, unknown>, Record<string, unknown>][] = [
-      ["a member synchronises the bank", "lucas", { action: "synchroniser", entreprise: PELVARIN, type: "qonto" }, { qonto: 0 }],
+      ["a member without the finance right synchronises the bank", "lucas", { action: "synchroniser", entreprise: PELVARIN, type: "qonto" },
+        { qonto: { erreur: "Tu n'as pas accès à la banque." } }],
       ["a member of another firm", "ines", { action: "synchroniser", entreprise: PELVARIN }, { erreur: "Tu ne fais pas partie de cette entreprise." }],
       ["an unknown action", "camille", { action: "inconnue", entreprise: PELVARIN }, { erreur: "Action inconnue" }],
       ["the maker's figures outside the maker's firm", "camille", { action: "brenmoor_live", entreprise: PELVARIN }, { erreur: "Réservé à l'entreprise Brenmoor." }],
@@ -24,11 +25,42 @@ describe("connexions", () => {
       const client = a[qui] as Appelants["camille"];
       expect(await corps(await client.functions.invoke("connexions", { body })), description).toEqual(attendu);
     }
+    const [avant] = await a.service.sql<{ recent: boolean }>(
+      "select coalesce(derniere_synchro > now() - interval '1 minute', false) as recent from public.connexions where entreprise_id = $1 and type = 'qonto'", [PELVARIN]);
+    expect(avant.recent, "a refused synchronisation is not noted").toBe(false);
+    await a.camille.functions.invoke("connexions", { body: { action: "synchroniser", entreprise: PELVARIN, type: "qonto" } });
     const [synchro] = await a.service.sql<{ recent: boolean }>(
       "select derniere_synchro > now() - interval '1 minute' as recent from public.connexions where entreprise_id = $1 and type = 'qonto'", [PELVARIN]);
     expect(synchro.recent).toBe(true);
     const anonyme = await a.anon.functions.invoke("connexions", { body: { action: "synchroniser", entreprise: PELVARIN } });
     expect(anonyme.error).not.toBeNull();
+  });
+
+  it("imports the simulated bank's statement once, each movement with its balance, a waiting invoice paid", async () => {
+    await a.service.sql(
+      `insert into public.factures (entreprise_id, type, numero, statut, client_nom, total_ttc, date_emission)
+       values ($1, 'facture', 'F-BANQUE-1', 'envoyee', 'Marie Dubois', 249.9, current_date - 3)`, [PELVARIN]);
+    const synchroniser = async () => corps(await a.nora.functions.invoke("connexions", { body: { action: "synchroniser", entreprise: PELVARIN, type: "qonto" } }));
+    const importes = async () => (await a.service.sql<{ n: number }>(
+      "select count(*)::int as n from public.banque_mouvements where entreprise_id = $1 and reference is not null", [PELVARIN]))[0].n;
+    const avant = await importes();
+    const premier = await synchroniser();
+    const n = await importes();
+    expect(typeof premier.qonto === "number" && premier.qonto > 0).toBe(true);
+    expect(n - avant).toBeGreaterThan(0);
+    expect(premier.qonto, "every movement read is checked, the new ones stored").toBeGreaterThanOrEqual(n - avant);
+    expect(await synchroniser(), "the same statement checked again").toEqual(premier);
+    expect(await importes(), "nothing new the second time").toBe(n);
+    const [paiement] = await a.service.sql<{ montant: number; libelle: string; compte: string; solde: unknown }>(
+      `select montant::float8 as montant, libelle, compte, details->'solde_compte' as solde from public.banque_mouvements
+        where entreprise_id = $1 and libelle like '%F-BANQUE-1'`, [PELVARIN]);
+    expect(paiement).toMatchObject({ montant: 249.9, libelle: "VIR SEPA MARIE DUBOIS F-BANQUE-1", compte: "Pelvarin SAS" });
+    expect(typeof paiement.solde).toBe("number");
+    const [{ sans }] = await a.service.sql<{ sans: number }>(
+      "select count(*)::int as sans from public.banque_mouvements where entreprise_id = $1 and reference is not null and jsonb_typeof(details->'solde_compte') is distinct from 'number'", [PELVARIN]);
+    expect(sans).toBe(0);
+    const { data } = await a.nora.from("banque_mouvements").select("id").eq("entreprise_id", PELVARIN);
+    expect(data?.length, "the finance member reads them").toBe(n + 1);
   });
 
   it("gives a temporary password that signs the member in, replacing the old one", async () => {

@@ -18,7 +18,7 @@ const ROLES: Record<Appelant, string> = {
 // lecture / ecriture: modules opening the table (null: any member; ecriture null: server only).
 const TABLES: { table: string; lecture: string[] | null; ecriture: string[] | null; ligne: Record<string, unknown>; patch: Record<string, unknown> }[] = [
   { table: "posts", lecture: ["posts"], ecriture: ["posts"], ligne: { titre: "Essai" }, patch: { titre: "Changé" } },
-  { table: "demandes_posts", lecture: ["posts"], ecriture: ["posts"], ligne: { idee: "Essai" }, patch: { statut: "en_cours" } },
+  { table: "demandes_posts", lecture: ["posts"], ecriture: ["posts"], ligne: { idee: "Essai" }, patch: { statut: "annulee" } },
   { table: "contacts", lecture: ["contacts", "compta", "rdv", "caisse"], ecriture: ["contacts"], ligne: { nom: "Essai" }, patch: { nom: "Changé" } },
   { table: "evenements", lecture: ["planning", "rdv"], ecriture: ["planning", "rdv"], ligne: { titre: "Essai", debut: "2026-12-20T10:00:00Z" }, patch: { lieu: "Lyon" } },
   { table: "taches", lecture: ["taches"], ecriture: ["taches"], ligne: { titre: "Essai" }, patch: { statut: "fait" } },
@@ -114,6 +114,32 @@ describe("own rows and server-kept columns", () => {
     const argent = await a.camille.from("entreprises").update({ argent: { montant: "net" } }).eq("id", PELVARIN).select("id");
     expect(argent.error?.message).toBe("Ce réglage de l'entreprise ne se change pas ici.");
     await a.service.sql("update public.entreprises set modules = null where id = $1", [PELVARIN]);
+  });
+
+  it.each([
+    ["anon", ["lucas", "nora"], "refusé"],
+    ["hugo", ["lucas", "nora"], "rien"],
+    ["ines", ["lucas", "nora"], "rien"],
+    ["lucas", ["lucas", "nora"], "accepté"],
+    ["camille", ["nora", "camille"], "accepté"],
+    ["lucas", ["lucas", "hugo"], "pas de l'équipe"],
+    ["camille", ["ines"], "pas de l'équipe"],
+  ] as const)("taches.assignes: %s putting %j on a task gets %s", async (qui, personnes, attendu) => {
+    const [cible] = await a.service.sql<{ id: string }>(
+      "insert into public.taches (entreprise_id, titre) values ($1, 'À plusieurs') returning id::text", [PELVARIN]);
+    const liste = personnes.map((p) => a.ids[p]);
+    const r = await a[qui].from("taches").update({ assignes: liste }).eq("id", cible.id).select("assigne, assignes");
+    const [ligne] = await a.service.sql<{ assignes: string[] }>("select assignes::text[] as assignes from public.taches where id::text = $1", [cible.id]);
+    await a.service.sql("delete from public.taches where id::text = $1", [cible.id]);
+    if (attendu === "accepté") {
+      expect(r.data).toEqual([{ assigne: liste[0], assignes: liste }]);
+      expect(ligne.assignes).toEqual(liste);
+      return;
+    }
+    expect(ligne.assignes, `${qui} ne change rien`).toEqual([]);
+    if (attendu === "rien") expect(r.data).toEqual([]);
+    else if (attendu === "refusé") expect(r.error?.message ?? "").toMatch(/permission denied|row-level security/);
+    else expect(r.error?.message).toBe("Cette personne ne fait pas partie de l'équipe : elle ne peut pas être assignée à une tâche.");
   });
 
   it("demandes_adhesion: the requester and the firm admins read it with the requester profile embedded", async () => {

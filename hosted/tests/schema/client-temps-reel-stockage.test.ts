@@ -73,7 +73,7 @@ describe("storage", () => {
   const octets = (t: string) => Buffer.from(t, "utf8");
 
   it("members file, read and sign objects of their firm only", async () => {
-    const chemin = `${PELVARIN}/posts/p1/carrousel-01.png`;
+    const chemin = `${PELVARIN}/essais/photo-01.png`;
     const depot = await a.lucas.storage.from("ostrel").upload(chemin, octets("image"), { upsert: true, contentType: "image/png" });
     expect(depot.error).toBeNull();
     expect((await a.camille.storage.from("ostrel").download(chemin)).error).toBeNull();

@@ -11,7 +11,7 @@ const SALON = '5a100000-0000-4000-8000-000000000001';
 // the server only. ligne: a new row; patch: a change.
 const TABLES = [
   { table: 'posts', lecture: ['posts'], ecriture: ['posts'], ligne: { titre: 'Essai' }, patch: { titre: 'Changé' } },
-  { table: 'demandes_posts', lecture: ['posts'], ecriture: ['posts'], ligne: { idee: 'Essai' }, patch: { statut: 'en_cours' } },
+  { table: 'demandes_posts', lecture: ['posts'], ecriture: ['posts'], ligne: { idee: 'Essai' }, patch: { statut: 'annulee' } },
   { table: 'contacts', lecture: ['contacts', 'compta', 'rdv', 'caisse'], ecriture: ['contacts'], ligne: { nom: 'Essai' }, patch: { nom: 'Changé' } },
   { table: 'evenements', lecture: ['planning', 'rdv'], ecriture: ['planning', 'rdv'], ligne: { titre: 'Essai', debut: '2026-12-20T10:00:00Z' }, patch: { lieu: 'Lyon' } },
   { table: 'taches', lecture: ['taches'], ecriture: ['taches'], ligne: { titre: 'Essai' }, patch: { statut: 'fait' } },

@@ -135,7 +135,7 @@ test('the server fills authors, times and stock whatever the client sends', asyn
       `update public.tableaux_de_bord set blocs = '[]', updated_at = '2000-01-01' returning updated_at > now() - interval '1 minute' as maintenant`,
       { maintenant: true }],
     ['a phone request update refreshes updated_at', 'camille',
-      `update public.demandes_posts set statut = 'en_cours', updated_at = '2000-01-01' returning updated_at > now() - interval '1 minute' as maintenant`,
+      `update public.demandes_posts set statut = 'annulee', updated_at = '2000-01-01' returning updated_at > now() - interval '1 minute' as maintenant`,
       { maintenant: true }],
   ];
   for (const [description, qui, sql, attendu] of cas) {

@@ -49,3 +49,13 @@ on conflict do nothing;
 insert into auth.users (id, email, encrypted_password, email_confirmed_at, raw_user_meta_data)
 values ('a3000000-0000-4000-8000-000000000001', 'hugo@exemple.test', null, now(), '{"nom": "  Hugo Lemaire  "}')
 on conflict (id) do nothing;
+
+-- Runs one statement that gives no rows (a table made for a case, say) as the database owner; the
+-- scenario's rollback removes what it made.
+create or replace function essai.executer_commande(commande text) returns void
+language plpgsql
+as $$
+begin
+  execute commande;
+end
+$$;

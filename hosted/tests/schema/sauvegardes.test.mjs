@@ -2,7 +2,8 @@
 // history rows are read and written by admins, stamped with their author, never changed.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { scenario, PELVARIN, ATELIER, UTILISATEURS } from './base-essai.mjs';
+import { readFileSync } from 'node:fs';
+import { scenario, litteral, PELVARIN, ATELIER, UTILISATEURS } from './base-essai.mjs';
 
 const { camille, lucas } = UTILISATEURS;
 
@@ -18,6 +19,55 @@ test('the tables to back up come in order with their contact link, server tables
     { contacts: false, contact_notes: true, factures: true, evenements: true, documents: true, produits: false, membres: false, sauvegardes: true },
   );
   for (const absente of ['entreprises', 'connexions_secrets', 'profils']) assert.ok(!noms.includes(absente), absente);
+});
+
+// Firm tables a backup leaves out on purpose, each with its reason.
+const LAISSEES_DE_COTE = {
+  connexions_secrets: "the integrations' secrets: only the server reads them, and no secret enters an archive",
+};
+
+// The firm tables that are neither backed up nor left out on purpose, after the given setup steps.
+async function oubliees(avant = []) {
+  const r = await scenario([
+    ...avant,
+    { qui: 'proprietaire', sql: `select c.relname::text as nom from pg_class c
+      where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')
+        and exists (select 1 from pg_attribute a where a.attrelid = c.oid and a.attname = 'entreprise_id' and not a.attisdropped)` },
+    { qui: 'camille', sql: `select nom from public.sauvegarde_tables('${PELVARIN}')` },
+  ]);
+  const [firme, sauvees] = r.slice(-2);
+  assert.ok(!firme.erreur && !sauvees.erreur, JSON.stringify(r));
+  const toutes = firme.lignes.map((l) => l.nom);
+  const noms = sauvees.lignes.map((l) => l.nom);
+  assert.equal(new Set(noms).size, noms.length);
+  assert.deepEqual(Object.keys(LAISSEES_DE_COTE).filter((t) => !toutes.includes(t) || noms.includes(t)), [],
+    'a table left out on purpose no longer exists, or is backed up after all');
+  return { noms, oubliees: toutes.filter((t) => !noms.includes(t) && !LAISSEES_DE_COTE[t]).sort() };
+}
+
+test('every firm table is backed up, or left out on purpose with its reason', async () => {
+  const { noms, oubliees: aucune } = await oubliees();
+  assert.deepEqual(aucune, [], 'a firm table is neither in the backup list of sauvegarde_tables nor left out on purpose here');
+  for (const t of ['notes_frais', 'frais_reglages', 'affaires', 'factures_recues', 'rappels_envois', 'tri_mails_journal']) {
+    assert.ok(noms.includes(t), t);
+  }
+});
+
+test('a new firm table that nobody listed is reported, even when members may read it', async () => {
+  const faire = (commande) => ({ qui: 'proprietaire', sql: `select essai.executer_commande(${litteral(commande)})` });
+  const { oubliees: trouvees } = await oubliees([
+    faire('create table public.essai_oubliee (id uuid primary key, entreprise_id uuid not null)'),
+    faire('grant select on public.essai_oubliee to authenticated'),
+  ]);
+  assert.deepEqual(trouvees, ['essai_oubliee']);
+});
+
+test('the backup page names every table it backs up', async () => {
+  const regles = readFileSync(new URL('../../../ui/views/sauvegarde/regles.ts', import.meta.url), 'utf8');
+  const libelles = regles.slice(regles.indexOf('LIBELLES_TABLES'), regles.indexOf('};', regles.indexOf('LIBELLES_TABLES')));
+  const [r] = await scenario([{ qui: 'camille', sql: `select nom from public.sauvegarde_tables('${PELVARIN}')` }]);
+  assert.ok(!r.erreur, r.erreur);
+  assert.deepEqual(r.lignes.map((l) => l.nom).filter((t) => !new RegExp(`\\b${t}: "`).test(libelles)), []);
 });
 
 test('both lists refuse whoever is not an admin of the firm, with a message naming admins', async () => {

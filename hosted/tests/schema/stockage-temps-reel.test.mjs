@@ -11,7 +11,7 @@ test('the ostrel bucket is private and limited to 50 MB', async () => {
 });
 
 test('a member reaches only the objects filed under one of their firms', async () => {
-  const depot = { qui: 'proprietaire', sql: `${objet(`${PELVARIN}/posts/p1/image.png`)}` };
+  const depot = { qui: 'proprietaire', sql: `${objet(`${PELVARIN}/chat/s1/image.png`)}` };
   const cas = [
     ['a member files under their firm', [], 'lucas', objet(`${PELVARIN}/chat/s1/photo.jpg`), 1],
     ['a member of another firm cannot file there', [], 'ines', objet(`${PELVARIN}/chat/s1/photo.jpg`), 'refus'],
@@ -34,7 +34,7 @@ test('a member reaches only the objects filed under one of their firms', async (
 
 test('the change feed covers every table the pages follow, with whole old rows for deletes', async () => {
   const suivies = ['entreprises', 'membres', 'demandes_adhesion', 'codes_entreprise', 'notifications', 'journal',
-    'tableaux_de_bord', 'demandes_posts', 'posts', 'evenements', 'taches', 'chat_salons', 'chat_messages', 'chat_lus',
+    'tableaux_de_bord', 'demandes_posts', 'posts', 'evenements', 'taches', 'tableaux', 'tache_commentaires', 'chat_salons', 'chat_messages', 'chat_lus',
     'pages', 'documents', 'contacts', 'ventes', 'produits', 'depenses', 'banque_mouvements', 'connexions'];
   const [r] = await scenario([{
     qui: 'proprietaire',

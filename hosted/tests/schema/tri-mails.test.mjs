@@ -65,6 +65,22 @@ test('a journal entry names only an event of its own firm', async () => {
   assert.equal(ailleurs.code, '23503', JSON.stringify(ailleurs));
 });
 
+test('a journal entry names only a received invoice of its own firm, and forgets it when the invoice is deleted', async () => {
+  const ICI = 'ee000000-0000-4000-8000-0000000000f1';
+  const AILLEURS = 'ee000000-0000-4000-8000-0000000000f2';
+  const [, ici, ailleurs, , apres] = await scenario([
+    { qui: 'proprietaire', sql: `insert into public.factures_recues (id, entreprise_id, fournisseur_nom) values
+      ('${ICI}', '${PELVARIN}', 'Ici'), ('${AILLEURS}', '${ATELIER}', 'Ailleurs') returning 1` },
+    { qui: 'camille', sql: `insert into public.tri_mails_journal (entreprise_id, cle, type, facture_id) values ('${PELVARIN}', 'f1', 'facture', '${ICI}') returning 1 as fait` },
+    { qui: 'camille', sql: `insert into public.tri_mails_journal (entreprise_id, cle, type, facture_id) values ('${PELVARIN}', 'f2', 'facture', '${AILLEURS}') returning 1 as fait` },
+    { qui: 'proprietaire', sql: `delete from public.factures_recues where id = '${ICI}' returning 1` },
+    { qui: 'camille', sql: `select facture_id from public.tri_mails_journal where entreprise_id = '${PELVARIN}' and cle = 'f1'` },
+  ]);
+  assert.ok(!ici.erreur, ici.erreur);
+  assert.equal(ailleurs.code, '23503', JSON.stringify(ailleurs));
+  assert.deepEqual(apres.lignes, [{ facture_id: null }]);
+});
+
 test('the switches: read by the mails module, written by admins only, one row per firm', async () => {
   const ecrire = (agenda) => `insert into public.tri_mails_reglages (entreprise_id, agenda, factures) values ('${PELVARIN}', ${agenda}, true)
     on conflict (entreprise_id) do update set agenda = excluded.agenda returning agenda`;
