@@ -1,7 +1,14 @@
 // The actions of the `connexions` function, answered from the firm's own data and, for payment
-// links, from the payment provider given (the local simulation by default). Every action checks that
-// the caller belongs to the firm named in the body.
+// links and the bank, from the providers given (the local simulations by default). Every action
+// checks that the caller belongs to the firm named in the body.
 import { erreur, membreDuCorps, ok, texte, type Reponse } from "../_commun/reponses.ts";
+import { appliSimulee, type ServeurAppli } from "./appli.ts";
+import { config, configurer, debut } from "./applis.ts";
+import { banqueSimulee, type Banque, type FactureEnAttente, type OperationBancaire } from "./banque.ts";
+import { aLeDroit, apercuBoutique, connecter, deconnecter, synchroniser, type Identifiants } from "./branchements.ts";
+import { fournisseursSimules, type Fournisseurs } from "./fournisseurs.ts";
+import type { ArticleVendu } from "./encaissements.ts";
+import type { ContactImporte, EvenementImporte, PageImportee, ProduitImporte, VenteImportee } from "./imports.ts";
 import { paiementSimule, type FournisseurPaiement } from "./paiement.ts";
 
 export type { Reponse };
@@ -23,6 +30,7 @@ export interface Facture {
 export interface Connexion {
   type: string;
   etat: string;
+  compte?: string | null;
 }
 
 /** What the actions read and write, whatever carries it (the service client in production). */
@@ -34,14 +42,37 @@ export interface Donnees {
   facture(entreprise: string, id: string): Promise<Facture | null>;
   enregistrerLien(entreprise: string, facture: string, url: string, lienId: string): Promise<void>;
   connexions(entreprise: string): Promise<Connexion[]>;
+  /** The service's row, connected, with the account shown and now as its last synchronisation. */
+  enregistrerConnexion(entreprise: string, type: string, compte: string, avecCle: boolean): Promise<void>;
+  /** A synchronisation that succeeded: connected again, its error cleared. */
   noterSynchro(entreprise: string, type: string): Promise<void>;
+  /** A synchronisation that failed: the row in `erreur`, with the text. */
+  noterErreur(entreprise: string, type: string, texte: string): Promise<void>;
+  /** Drops the service's row and its kept identifiers; what was imported stays. */
+  debrancher(entreprise: string, type: string): Promise<void>;
+  /** The identifiers kept for a service (never given to a client). */
+  secret(entreprise: string, type: string): Promise<Identifiants | null>;
+  /** Keeps the identifiers, replacing earlier ones; null drops them. */
+  garderSecret(entreprise: string, type: string, identifiants: Identifiants | null): Promise<void>;
+  /** The firm of the one-time authorisation state of an app, which is used up; null when none holds it. */
+  prendreEtat(typeApp: string, etat: string): Promise<string | null>;
+  /** The hosted service's public address, which the networks send the browser back to. */
+  adresseService(): string;
+  nomEntreprise(entreprise: string): Promise<string>;
+  articles(entreprise: string): Promise<ArticleVendu[]>;
+  nomsContacts(entreprise: string): Promise<string[]>;
+  /** Each import stores, in one statement, the rows not stored yet, and gives how many were new. */
+  importerVentes(entreprise: string, ventes: VenteImportee[]): Promise<number>;
+  importerProduits(entreprise: string, source: string, produits: ProduitImporte[]): Promise<number>;
+  importerContacts(entreprise: string, source: string, contacts: ContactImporte[]): Promise<number>;
+  importerEvenements(entreprise: string, source: string, evenements: EvenementImporte[]): Promise<number>;
+  importerPages(entreprise: string, source: string, pages: PageImportee[]): Promise<number>;
+  facturesEnAttente(entreprise: string): Promise<FactureEnAttente[]>;
+  /** Stores, in one statement, the operations not stored yet; gives how many were new. */
+  importerMouvements(entreprise: string, compte: string | null, operations: OperationBancaire[]): Promise<number>;
   compterInscrits(depuis: Date | null): Promise<number>;
   changerMotDePasse(utilisateur: string, motDePasse: string): Promise<void>;
 }
-
-
-const aLeDroit = (m: { role: string; droits: string[] | null }, module: string) =>
-  m.role === "admin" || m.droits === null || m.droits.includes(module);
 
 async function lienPaiement(
   d: Donnees, paiement: FournisseurPaiement, entreprise: string, corps: Record<string, unknown>, droit: boolean,
@@ -61,29 +92,12 @@ async function lienPaiement(
   return ok({ url: lien.url });
 }
 
-// Nothing new can come from outside here: each connected integration reports 0 imported rows.
-async function synchroniser(d: Donnees, entreprise: string, corps: Record<string, unknown>): Promise<Reponse> {
-  const demande = texte(corps.type);
-  const branchees = (await d.connexions(entreprise)).filter((c) => c.etat === "connecte");
-  const types = demande ? [demande] : branchees.map((c) => c.type);
-  const resultat: Record<string, unknown> = {};
-  for (const type of types) {
-    if (!branchees.some((c) => c.type === type)) {
-      resultat[type] = { erreur: "Cette connexion n'est pas branchée." };
-      continue;
-    }
-    await d.noterSynchro(entreprise, type);
-    resultat[type] = 0;
-  }
-  return ok(resultat);
-}
-
-async function brenmoorLive(d: Donnees, entreprise: string): Promise<Reponse> {
+async function brenmoorLive(d: Donnees, appli: ServeurAppli, entreprise: string): Promise<Reponse> {
   if ((await d.slug(entreprise)) !== "brenmoor") return erreur(403, "Réservé à l'entreprise Brenmoor.");
   const maintenant = new Date();
   const minuit = new Date(maintenant);
   minuit.setUTCHours(0, 0, 0, 0);
-  const [total, aujourdhui] = await Promise.all([d.compterInscrits(null), d.compterInscrits(minuit)]);
+  const [total, aujourdhui, abonnes] = await Promise.all([d.compterInscrits(null), d.compterInscrits(minuit), appli.abonnes(maintenant)]);
   return ok({
     maj: maintenant.toISOString(),
     en_direct_5min: 0,
@@ -91,10 +105,7 @@ async function brenmoorLive(d: Donnees, entreprise: string): Promise<Reponse> {
     actifs_30j: 0,
     inscrits_total: total,
     inscrits_aujourdhui: aujourdhui,
-    brenmoorplus: {
-      payants: 0, mensuels: 0, annuels: 0, nouveaux_30j: 0, annuels_30j: 0,
-      resilies: 0, essais: 0, offerts: 0, mensuel_net: 0,
-    },
+    brenmoorplus: abonnes,
     par_jour: [],
     aujourdhui: { inscrits: aujourdhui, actifs: 0 },
     plateformes: { ios: 0, android: 0, web: 0 },
@@ -128,19 +139,41 @@ async function reinitialiserMdp(
   return ok({ mdp });
 }
 
+/** The outside services as the local stand-in answers them, from the firm's own rows. */
+export const fournisseursDe = (d: Donnees) => (entreprise: string) => fournisseursSimules(d, entreprise);
+
 export async function traiter(
   d: Donnees, utilisateur: Utilisateur | null, corps: unknown, paiement: FournisseurPaiement = paiementSimule,
+  banque: Banque = banqueSimulee((e) => d.facturesEnAttente(e), (e) => d.nomEntreprise(e)), appli: ServeurAppli = appliSimulee,
+  fournisseurs: (entreprise: string) => Fournisseurs = fournisseursDe(d),
 ): Promise<Reponse> {
   const appel = await membreDuCorps((e, u) => d.membre(e, u), utilisateur, corps);
   if ("statut" in appel) return appel;
   const { c, entreprise, membre } = appel;
+  const admin = membre.role === "admin";
   switch (c.action) {
     case "lien_paiement":
       return lienPaiement(d, paiement, entreprise, c, aLeDroit(membre, "compta"));
+    case "connecter":
+      return connecter(d, fournisseurs(entreprise), banque, entreprise, admin, c);
+    case "deconnecter":
+      return deconnecter(d, entreprise, admin, c);
     case "synchroniser":
-      return synchroniser(d, entreprise, c);
+      return synchroniser(d, fournisseurs(entreprise), banque, entreprise, membre, c);
+    case "apercu_boutique":
+      return apercuBoutique(fournisseurs(entreprise), c);
+    case "config":
+      return config(d, entreprise);
+    case "configurer_meta":
+      return configurer(d, fournisseurs(entreprise), "meta", entreprise, admin, c);
+    case "configurer_tiktok":
+      return configurer(d, fournisseurs(entreprise), "tiktok", entreprise, admin, c);
+    case "meta_debut":
+      return debut(d, fournisseurs(entreprise), "meta", entreprise, admin);
+    case "tiktok_debut":
+      return debut(d, fournisseurs(entreprise), "tiktok", entreprise, admin);
     case "brenmoor_live":
-      return brenmoorLive(d, entreprise);
+      return brenmoorLive(d, appli, entreprise);
     case "reinitialiser_mdp":
       return reinitialiserMdp(d, entreprise, appel.utilisateur.id, membre.role, c);
     default:
