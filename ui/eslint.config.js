@@ -6,7 +6,10 @@ import tseslint from "typescript-eslint";
 // platform folder (plateforme/) sits at the bottom and imports nothing of the interface.
 const versLeShell = { group: ["**/shell", "**/shell/**"], message: "Les écrans racine (shell/) sont au-dessus : rien ne les importe." };
 const auDessusDeLaPlateforme = {
-  group: ["**/shell", "**/shell/**", "**/donnees", "**/donnees/**", "**/kit", "**/kit/**", "**/views", "**/views/**", "**/ventes", "**/ventes/**", "**/pdf", "**/pdf/**"],
+  group: [
+    "**/shell", "**/shell/**", "**/donnees", "**/donnees/**", "**/kit", "**/kit/**", "**/views", "**/views/**",
+    "**/ventes", "**/ventes/**", "**/pdf", "**/pdf/**", "**/posts", "**/posts/**",
+  ],
   message: "plateforme/ est la couche du bas : elle n'importe rien de l'interface.",
 };
 
@@ -41,6 +44,16 @@ export default tseslint.config(
   {
     files: ["views/**", "donnees/**", "kit/**", "ventes/**", "pdf/**"],
     rules: { "no-restricted-imports": ["error", { patterns: [versLeShell] }] },
+  },
+  {
+    // The post vocabulary and previews are shared by the pages and the phone relay: they sit under views/.
+    files: ["posts/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { patterns: [versLeShell, { group: ["**/views", "**/views/**"], message: "posts/ est partagé par les pages : il n'importe aucune page." }] },
+      ],
+    },
   },
   {
     files: ["plateforme/**"],

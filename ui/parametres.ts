@@ -12,3 +12,6 @@ export const LIEN_FACTURATION_ELECTRONIQUE: string = import.meta.env.VITE_LIEN_F
   || "https://www.impots.gouv.fr/professionnel/je-passe-la-facturation-electronique";
 export const LIEN_TEST_FACTURATION: string = import.meta.env.VITE_LIEN_TEST_FACTURATION
   || "https://www.impots.gouv.fr/facturation-electronique-testez-vous";
+// The official Python download page, opened when this computer lacks Python for the image tools.
+export const LIEN_TELECHARGEMENT_PYTHON: string = import.meta.env.VITE_LIEN_TELECHARGEMENT_PYTHON
+  || "https://www.python.org/downloads/";

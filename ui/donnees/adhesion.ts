@@ -1,13 +1,14 @@
 // Members and join requests, through the hosted service's database functions.
+import type { SupabaseClient } from "@supabase/supabase-js";
 import { base } from "./base";
 import { invalider } from "./ecritures";
 import { valeurDe } from "./reponse";
 import { useLignes } from "./useLignes";
 import type { DemandeAdhesion } from "./lignes";
 
-/** Calls a database function and returns its data; throws the service's message on failure. */
-export async function appelRpc<T = unknown>(fonction: string, args: Record<string, unknown> = {}): Promise<T> {
-  return valeurDe(await base.rpc(fonction, args)) as T;
+/** Calls a database function (through `client`, the interface's own by default) and returns its data; throws the service's message on failure. */
+export async function appelRpc<T = unknown>(fonction: string, args: Record<string, unknown> = {}, client: SupabaseClient = base): Promise<T> {
+  return valeurDe(await client.rpc(fonction, args)) as T;
 }
 
 export function useDemandesAdhesion(entrepriseId: string | null | undefined) {

@@ -3,7 +3,7 @@ export { base } from "./base";
 export { cacheRequetes } from "./cache";
 export { invalider, inserer, modifier, supprimer, noterJournal } from "./ecritures";
 export { valeurDe, type ErreurService } from "./reponse";
-export { cheminStockage, deposerFichier, retirerFichier, telechargerFichier, urlSignee, useLienLocal, useUrlSignee } from "./stockage";
+export { cheminStockage, deposerFichier, FICHIER_TROP_LOURD, retirerFichier, telechargerFichier, urlSignee, useLienLocal, useUrlSignee } from "./stockage";
 export { useDonnees } from "./useDonnees";
 export { useLignes, useNombre, type OptionsLignes, type OptionsNombre } from "./useLignes";
 export { commandesNatives } from "./commandesNatives";

@@ -1,6 +1,6 @@
 import { describe, expect, test, vi } from "vitest";
 import {
-  arrondiCents, avecPoint, dateCourte, dateLongue, formaterEuros, heureCourte, ilYa, jourIso, lireNombre, saisieMontant, saisieNombre,
+  arrondiCents, avecPoint, dateCourte, dateLongue, eurosRonds, formaterEuros, heureCourte, ilYa, jourIso, lireNombre, saisieMontant, saisieNombre,
   nombreFr, texteCompte, totauxLignes,
 } from "./format";
 
@@ -17,6 +17,14 @@ describe("textes de montants et de nombres", () => {
     [-12.3, `-12,30${insecable}€`],
   ])("formaterEuros(%s)", (montant, attendu) => {
     expect(formaterEuros(montant)).toBe(attendu);
+  });
+
+  test.each([
+    [1234.5, `1${fine}235${insecable}€`],
+    [0, `0${insecable}€`],
+    [null, `0${insecable}€`],
+  ])("eurosRonds(%s)", (montant, attendu) => {
+    expect(eurosRonds(montant)).toBe(attendu);
   });
 
   test.each([

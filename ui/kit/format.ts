@@ -3,6 +3,7 @@
 import { ventilerTva } from "../ventes/totaux";
 
 const EUROS = new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR" });
+const EUROS_RONDS = new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR", minimumFractionDigits: 0, maximumFractionDigits: 0 });
 const NOMBRE = new Intl.NumberFormat("fr-FR");
 const DATE_COURTE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" });
 const DATE_LONGUE = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric", month: "long" });
@@ -30,6 +31,11 @@ export function arrondiCents(x: number): number {
 
 export function formaterEuros(montant: number | null | undefined): string {
   return EUROS.format(montant ?? 0);
+}
+
+/** Euros without decimals: "1 235 €". */
+export function eurosRonds(montant: number | null | undefined): string {
+  return EUROS_RONDS.format(montant ?? 0);
 }
 
 export function nombreFr(n: number | null | undefined): string {

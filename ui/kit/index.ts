@@ -9,6 +9,7 @@ export {
   type Contexte, type Entreprise, type Intention, type Membre, type Profil,
 } from "./contexte";
 export { Icone, ICONES, type NomIcone } from "./Icone";
+export { ListeInterrupteurs, type Interrupteur } from "./ListeInterrupteurs";
 export { LogoMaison, LOGO_CLIENT } from "./logos";
 export { Media, estVideo } from "./Media";
 export { MenuActions } from "./MenuActions";
@@ -22,8 +23,9 @@ export type { Colonne, FiltreTableau } from "./tableau/logique";
 export { Tiroir } from "./Tiroir";
 export { TuileAppli } from "./TuileAppli";
 export { toast, Toasts } from "./toast";
+export { useEvenementNatif } from "./useEvenementNatif";
 export { useVue } from "./useVue";
 export { Vide } from "./Vide";
 export * from "./format";
-export { sansAccents } from "./texte";
+export { classeComposee, sansAccents } from "./texte";
 export * from "./theme";

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { sansAccents } from "./texte";
+import { classeComposee, sansAccents } from "./texte";
 
 describe("sansAccents", () => {
   test.each([
@@ -10,5 +10,15 @@ describe("sansAccents", () => {
     ["", ""],
   ])("%j → %j", (texte, attendu) => {
     expect(sansAccents(texte)).toBe(attendu);
+  });
+});
+
+describe("classeComposee", () => {
+  test.each([
+    ["ton", "vert", "tonVert"],
+    ["type", "rdv", "typeRdv"],
+    ["et", "", "et"],
+  ])("%j + %j → %j", (prefixe, mot, attendu) => {
+    expect(classeComposee(prefixe, mot)).toBe(attendu);
   });
 });

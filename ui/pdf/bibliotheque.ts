@@ -67,10 +67,10 @@ function policesDocument(): { normal: FichierPolice; gras: FichierPolice } {
   return polices;
 }
 
-/** A new portrait document in millimetres (A4, or the given width and height), with the embedded fonts. */
-export function nouveauPdf(format: "a4" | [number, number] = "a4"): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
+/** A new document in millimetres (A4, or the given width and height), portrait unless asked, with the embedded fonts. */
+export function nouveauPdf(format: "a4" | [number, number] = "a4", orientation: "portrait" | "landscape" = "portrait"): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
   const { Document, tableau } = bibliothequePdf();
-  const doc = new Document({ unit: "mm", format, orientation: "portrait", putOnlyUsedFonts: true, compress: true });
+  const doc = new Document({ unit: "mm", format, orientation, putOnlyUsedFonts: true, compress: true });
   const { normal, gras: grasse } = policesDocument();
   doc.addFileToVFS(normal.nom, normal.base64);
   doc.addFileToVFS(grasse.nom, grasse.base64);

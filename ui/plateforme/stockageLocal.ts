@@ -31,3 +31,22 @@ export function lireObjet<T>(cle: string): Record<string, T> {
 export function ecrireObjet<T>(cle: string, objet: Record<string, T>): void {
   ecrireStockage(cle, JSON.stringify(objet));
 }
+
+/** The text kept for this browser session (null when absent or unreadable). */
+export function lireSession(cle: string): string | null {
+  try {
+    return window.sessionStorage.getItem(cle);
+  } catch {
+    return null;
+  }
+}
+
+/** Keeps the text for the session; the empty text removes it. Refusals only mean it is not kept. */
+export function ecrireSession(cle: string, valeur: string): void {
+  try {
+    if (valeur) window.sessionStorage.setItem(cle, valeur);
+    else window.sessionStorage.removeItem(cle);
+  } catch {
+    // The draft is simply not kept.
+  }
+}

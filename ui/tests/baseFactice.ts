@@ -1,7 +1,8 @@
 // A stand-in for the hosted client in component tests. Reads answer the fixture rows of their table
 // (equality and "in" conditions, order and limit applied; a condition on a column that a fixture row
 // lacks is ignored), or wait for the promise put under `enAttente`; database functions answer
-// through `repondre` and are recorded; writes are recorded, and an update also changes the matching
+// through `repondre` and are recorded (edge functions too, named "fonctions/<name>" with their body);
+// writes are recorded, and an update also changes the matching
 // fixture rows; the authentication keeps its session in memory.
 import { vi, type Mock } from "vitest";
 
@@ -103,6 +104,7 @@ export function creerBaseFactice(): { base: unknown; etat: BaseFactice } {
   const base = {
     from: (table: string) => requete(etat, table),
     rpc: (...args: unknown[]) => etat.rpc(...args),
+    functions: { invoke: (nom: string, options?: { body?: unknown }) => etat.rpc(`fonctions/${nom}`, options?.body) },
     channel: (nom: string) => {
       const canal = { on: () => canal, subscribe: () => (etat.canaux.push(nom), canal), nom };
       return canal;

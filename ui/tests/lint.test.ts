@@ -30,6 +30,8 @@ describe("règles du lint", () => {
     ["la couche de données importe le shell", "import { journaliser } from '../shell/journal';\nexport default journaliser;\n", "donnees/Exemple.ts"],
     ["le kit importe le shell", "import type { X } from '../shell/modules';\nexport type Y = X;\n", "kit/Exemple.ts"],
     ["la plateforme importe la couche de données", "import { base } from '../donnees';\nexport default base;\n", "plateforme/Exemple.ts"],
+    ["le vocabulaire des posts importe une page", "import Skills from '../views/Skills';\nexport default Skills;\n", "posts/Exemple.ts"],
+    ["le vocabulaire des posts importe le shell", "import { journaliser } from '../shell/journal';\nexport default journaliser;\n", "posts/Exemple.ts"],
     ["la plateforme importe le kit", "import { toast } from '../kit/toast';\nexport default toast;\n", "plateforme/Exemple.ts"],
   ])("%s : refusé", async (_nom, code, fichier) => {
     expect(await regles(code, fichier)).toContain("no-restricted-imports");
@@ -38,6 +40,7 @@ describe("règles du lint", () => {
   test.each([
     ["une page importe la plateforme", "import { ecouterGlisserDeposer } from '../plateforme/glisserDeposer';\nexport default ecouterGlisserDeposer;\n", "views/Exemple.ts"],
     ["la couche de données importe le pont", "import { appeler } from '../plateforme/pont';\nexport default appeler;\n", "donnees/Exemple.ts"],
+    ["une page importe le vocabulaire des posts", "import { RESEAUX_POST } from '../posts/demandes';\nexport default RESEAUX_POST;\n", "views/Exemple.ts"],
     ["le shell importe une page", "import { PAGES } from '../views/pages';\nexport default PAGES;\n", "shell/Exemple.ts"],
   ])("%s : permis", async (_nom, code, fichier) => {
     expect(await regles(code, fichier)).toEqual([]);

@@ -64,6 +64,7 @@ export function categorieDepense(texte: string | null | undefined): string {
   return MOTS_CATEGORIES.find(([mots]) => mots.some((m) => bas.includes(m)))?.[1] ?? "Autre";
 }
 
+/** A bank movement imported by the server; the pages change only its reconciliation columns. */
 export interface MouvementBanque {
   id?: string;
   date: string;
@@ -71,7 +72,14 @@ export interface MouvementBanque {
   contrepartie?: string | null;
   categorie?: string | null;
   montant?: unknown;
+  compte?: string | null;
+  details?: unknown;
+  facture_id?: string | null;
+  depense_id?: string | null;
   ignore?: boolean | null;
+  /** Set when the link to its invoice is what paid that invoice. */
+  a_paye?: boolean | null;
+  created_at?: string | null;
 }
 
 /** A new expense drafted from a bank debit. */

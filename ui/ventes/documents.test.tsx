@@ -118,14 +118,14 @@ describe("document neuf", () => {
   test("les valeurs données remplacent les défauts, sauf les champs du serveur", () => {
     const d = documentNeuf("facture", "F1", {}, {
       client_nom: "Lune", liee_a: "q1", objet: undefined, numero: "VOLÉ", id: "x", total_ttc: 9, payee_le: "2026-01-01",
-      cree_par: "u", entreprise_id: "e", modele_id: "m", lien_paiement: "l", lien_paiement_id: "i", created_at: "c",
+      cree_par: "u", entreprise_id: "e", modele_id: "m", modele_jour: "2026-03-01", lien_paiement: "l", lien_paiement_id: "i", created_at: "c",
       total_ht: 1, total_tva: 1,
     }, maintenant);
     expect(d.client_nom).toBe("Lune");
     expect(d.liee_a).toBe("q1");
     expect(d.objet).toBe("");
     expect(d.numero).toBe("F1");
-    for (const cle of ["id", "total_ttc", "payee_le", "cree_par", "entreprise_id", "modele_id", "lien_paiement",
+    for (const cle of ["id", "total_ttc", "payee_le", "cree_par", "entreprise_id", "modele_id", "modele_jour", "lien_paiement",
       "lien_paiement_id", "created_at", "total_ht", "total_tva"]) {
       expect(d).not.toHaveProperty(cle);
     }

@@ -45,6 +45,7 @@ export interface DocumentVente {
   lien_paiement?: string | null;
   lien_paiement_id?: string | null;
   modele_id?: string | null;
+  modele_jour?: string | null;
   payee_le?: string | null;
   cree_par?: string;
   created_at?: string;
@@ -124,7 +125,7 @@ const JOUR_MS = 86_400_000;
 /** Keys a new document never takes from the values it is opened with: they belong to the server. */
 const CLES_SERVEUR = new Set([
   "id", "numero", "created_at", "total_ht", "total_tva", "total_ttc", "lien_paiement", "lien_paiement_id",
-  "modele_id", "payee_le", "cree_par", "entreprise_id",
+  "modele_id", "modele_jour", "payee_le", "cree_par", "entreprise_id",
 ]);
 
 export interface FirmeDocuments {
