@@ -101,10 +101,7 @@ describe("onglets de la page finances", () => {
     expect(boutons.includes("Envoyer au comptable")).toBe(ouvrir === "rapports");
   });
 
-  test("un onglet pas encore construit montre un état vide ; un id inconnu, rien", () => {
-    const { container, unmount } = rendre("banque");
-    expect(container.querySelector(".vide")?.textContent).toContain("Banque");
-    unmount();
+  test("un id d'onglet inconnu ne montre rien", () => {
     const autre = rendre("autre");
     expect(autre.container.querySelector(".page-corps")?.textContent).toBe("");
   });
@@ -113,12 +110,13 @@ describe("onglets de la page finances", () => {
   // reminders sent while the page is displayed need, and a tab its own tables beside them
   const RELANCES = ["factures", "finances_reglages", "relances"];
   test.each([
-    ["synthese", [...RELANCES, "charges_fixes", "depenses", "ventes", "versements_prevus", "versements_recus"]],
+    ["synthese", [...RELANCES, "charges_fixes", "connexions", "depenses", "ventes", "versements_prevus", "versements_recus"]],
     ["depenses", [...RELANCES, "depenses"]],
     ["charges", [...RELANCES, "banque_mouvements", "charges_fixes"]],
-    ["banque", RELANCES],
+    ["banque", [...RELANCES, "banque_mouvements", "charges_fixes", "connexions", "depenses"]],
     ["ventes", [...RELANCES, "ventes"]],
-    ["factures", RELANCES],
+    ["factures", [...RELANCES, "factures_modeles"]],
+    ["devis", [...RELANCES, "factures_modeles"]],
   ])("l'onglet %s lit %j en s'ouvrant", async (ouvrir, attendues) => {
     const client = faux.courant!.base as { from(table: string): unknown };
     const lues = vi.spyOn(client, "from");

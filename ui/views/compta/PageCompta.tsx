@@ -14,12 +14,19 @@ import { preparerDocument } from "../../ventes/numerotation";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { libellePeriode, periodePrecedente, PERIODES_FINANCES } from "../graphique/periodes";
 import { usePeriode } from "../graphique/usePeriode";
-import { FormulaireAVenir } from "./AVenir";
 import { EditeurDocument } from "./editeur/EditeurDocument";
+import { ListeDocuments } from "./listes/ListeDocuments";
+import { ChoixModele } from "./modeles/ChoixModele";
+import { EditeurModele } from "./modeles/EditeurModele";
+import { estRecurrence, modeleDuDocument, valeursDuModele, type ModeleDocument } from "../../ventes/modeles";
 import { BanniereRelances } from "./relances/BanniereRelances";
 import type { Relance } from "./relances/messages";
 import { ReglagesRelances } from "./relances/ReglagesRelances";
 import { relancesEnvoyees, useRelancesAuto } from "./relances/useRelancesAuto";
+import { OngletBanque } from "./banque/OngletBanque";
+import { OngletBrenmoorPlus } from "./brenmoorplus/OngletBrenmoorPlus";
+import { useBanque } from "./banque/useBanque";
+import { lierDepense } from "./banque/ecritures";
 import { OngletCharges } from "./charges/OngletCharges";
 import { DEPENSE_VIDE, EditeurDepense } from "./depenses/EditeurDepense";
 import { preparerCharges } from "./depenses/ecritures";
@@ -35,7 +42,7 @@ import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCo
 import { useReglages } from "./reglages";
 import { useLignes } from "../../donnees/useLignes";
 import type { Vente } from "../../donnees/lignes";
-import type { ChargeFixe, Depense, MouvementBanque } from "../../ventes/depenses";
+import { depenseDepuis, type ChargeFixe, type Depense, type MouvementBanque } from "../../ventes/depenses";
 import type { VersementPrevu, VersementRecu } from "../../ventes/encaissements";
 
 interface Edition {
@@ -45,14 +52,7 @@ interface Edition {
   cle: number;
 }
 
-type Formulaire = "modele-facture" | "modele-devis" | "modele-document" | "relances";
-
-/** The forms still to come, by title; the reminder settings have their own form. */
-const TITRES_FORMULAIRES: Record<Exclude<Formulaire, "relances">, string> = {
-  "modele-facture": "Depuis un modèle",
-  "modele-devis": "Depuis un modèle",
-  "modele-document": "Modèle de document",
-};
+type Formulaire = "relances";
 
 let prochaineCle = 0;
 
@@ -69,6 +69,8 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const [depense, setDepense] = useState<Partial<Depense> | null>(null);
   const [nouvelleCharge, setNouvelleCharge] = useState(0);
   const [envoiCompta, setEnvoiCompta] = useState<DonneesCompta | null>(null);
+  const [modele, setModele] = useState<ModeleDocument | null>(null);
+  const [choixModele, setChoixModele] = useState<"facture" | "devis" | null>(null);
 
   // Each table is read once something needs it: the sales for the online sales tab and the figures,
   // the expenses, payouts and charges for the tabs that show them; the documents, reminders and settings
@@ -76,19 +78,39 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const rapports = onglet === "rapports";
   const synthese = onglet === "synthese";
   const chiffres = rapports || synthese || onglet === "recevoir";
-  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || chiffres ? id : null, { ordre: "date", desc: true });
+  const projections = onglet === "brenmoorplus";
+  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || chiffres || projections ? id : null, { ordre: "date", desc: true });
   const factures = useLignesEntieres<DocumentVente>("factures", id, { ordre: "date_emission", desc: true });
   const relances = useLignesEntieres<Relance>("relances", id, { ordre: "created_at", desc: true });
+  const listes = onglet === "factures" || onglet === "devis";
+  const modeles = useLignesEntieres<ModeleDocument>("factures_modeles", listes ? id : null, { ordre: "nom" });
   const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
   const auto = useRelancesAuto(factures.lignes, relances.lignes, reglages, factures.charge && relances.charge && reglagesCharges);
   const { lignes: stripe } = useLignes<{ type: string }>("connexions", edition ? id : null, {
     colonnes: "type", filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
   });
-  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || chiffres ? id : null, { ordre: "date", desc: true });
+  const banque = onglet === "banque";
+  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || chiffres || banque ? id : null, { ordre: "date", desc: true });
   const recus = useLignesEntieres<VersementRecu>("versements_recus", chiffres ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
   const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", chiffres ? id : null, { ordre: "date" });
-  const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" || synthese ? id : null, { ordre: "libelle" });
+  const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" || synthese || banque ? id : null, { ordre: "libelle" });
   const mouvements = useLignesEntieres<MouvementBanque>("banque_mouvements", onglet === "charges" ? id : null, { ordre: "date", desc: true });
+  const b = useBanque(banque, factures.lignes, depenses.lignes, charges.lignes, periode);
+  // An expense created from a bank debit is linked to it once saved.
+  const [depuisMouvement, setDepuisMouvement] = useState<MouvementBanque | null>(null);
+  const creerDepuisMouvement = (m: MouvementBanque) => {
+    setDepuisMouvement(m);
+    setDepense(depenseDepuis(m));
+  };
+  const lierDepenseCreee = async (d: Depense) => {
+    if (!depuisMouvement) return;
+    try {
+      await lierDepense(depuisMouvement, d.id);
+      toast("Dépense créée et rapprochée");
+    } catch (e) {
+      toast(texteErreur(e));
+    }
+  };
 
   // Before expenses are shown, the server turns the fixed charges' due dates reached since into expenses.
   const montreDepenses = ["synthese", "depenses", "charges", "rapports"].includes(onglet);
@@ -144,7 +166,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
       case "nouvelle-facture": return void nouveauDocument("facture");
       case "nouveau-devis": return void nouveauDocument("devis");
       case "recurrente": return void nouveauDocument("facture", {}, true);
-      case "modele": return setFormulaire(onglet === "devis" ? "modele-devis" : "modele-facture");
+      case "modele": return setChoixModele(onglet === "devis" ? "devis" : "facture");
       case "nouvelle-depense": return setDepense(DEPENSE_VIDE);
       case "nouvelle-charge": return setNouvelleCharge((n) => n + 1);
       case "fec": case "export-csv": case "comptable": return void exporter(action);
@@ -159,6 +181,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     <>
       {onglet !== "charges" && <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_FINANCES} compact />}
       {onglet === "rapports" && <Bouton onClick={() => agir("comptable")}>Envoyer au comptable</Bouton>}
+      {banque && b.actions}
       {principale && <Bouton variante="principal" icone="plus" onClick={() => agir(principale.action)}>{principale.nom}</Bouton>}
       {menu.length > 0 && (
         <MenuActions items={menu.map((e) => (e === "-" ? e : { nom: e.nom, action: () => agir(e.action) }))} />
@@ -170,7 +193,17 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const avant = useMemo(() => ventes.lignes.filter((v) => dansPeriode(precedente)(v.date)), [ventes.lignes, precedente]);
 
   let corps = null;
-  if (onglet === "ventes") {
+  if (listes) {
+    const type = onglet === "devis" ? "devis" : "facture";
+    const duType = (d: DocumentVente) => (type === "devis" ? d.type === "devis" : d.type === "facture" || d.type === "avoir");
+    corps = (
+      <ListeDocuments type={type} liste={factures.lignes.filter((d) => duType(d) && dansPeriode(periode)(d.date_emission))}
+        listeAvant={factures.lignes.filter((d) => duType(d) && dansPeriode(precedente)(d.date_emission))} toutes={factures.lignes}
+        periode={periode} modeles={modeles.lignes} relances={relances.lignes} onOuvrir={(d) => d.id && setAOuvrir({ id: d.id, relancer: false })}
+        onNouvelle={() => void nouveauDocument(type)} onModele={() => setChoixModele(type)} onEditerModele={setModele}
+        charge={factures.charge && modeles.charge && relances.charge} />
+    );
+  } else if (onglet === "ventes") {
     corps = <VentesEnLigne ventes={duPeriode} avant={avant} toutes={ventes.lignes} periode={periode} onPeriode={setPeriode} charge={ventes.charge} />;
   } else if (onglet === "depenses") {
     corps = (
@@ -196,10 +229,17 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         periode={periode} reglages={reglages} onReglages={enregistrerReglages} onFec={() => agir("fec")} onExport={() => agir("export-csv")}
         charge={ventes.charge && factures.charge && depenses.charge && recus.charge && reglagesCharges} />
     );
+  } else if (projections) {
+    corps = entreprise?.slug === "brenmoor"
+      ? <OngletBrenmoorPlus ventes={ventes.lignes} periode={periode} charge={ventes.charge} />
+      : <Vide icone="stats" titre={titre} texte="Réservé à l'entreprise Brenmoor." />;
+  } else if (banque) {
+    corps = (
+      <OngletBanque b={b} factures={factures.lignes} depenses={depenses.lignes} onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })}
+        onDepense={(d) => { setDepuisMouvement(null); setDepense(d); }} onCreerDepense={creerDepuisMouvement} />
+    );
   } else if (onglet === "charges") {
     corps = <OngletCharges charges={charges.lignes} mouvements={mouvements.lignes} charge={charges.charge} nouvelle={nouvelleCharge} />;
-  } else if (estOnglet(onglet)) {
-    corps = <Vide icone="compta" titre={titre} texte="Cet onglet arrive dans une prochaine version." />;
   }
 
   const envoyerMaintenant = async () => {
@@ -218,13 +258,21 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         <EditeurDocument key={edition.cle} f={edition.document} toutes={factures.lignes} relances={relances.lignes} reglages={reglages}
           stripe={stripe.length > 0} relancer={edition.relancer} recurrente={edition.recurrente} onFermer={() => setEdition(null)}
           onDupliquer={(valeurs) => void nouveauDocument((valeurs.type as TypeDoc) ?? "facture", valeurs)}
-          onModele={() => setFormulaire("modele-document")} />
+          onModele={(document, recurrence) => setModele(modeleDuDocument(document, entreprise?.tva_applicable !== false, estRecurrence(recurrence) ? recurrence : null))} />
       )}
       {formulaire === "relances" && (
         <ReglagesRelances reglages={reglages} boite={auto.boite?.email ?? null} onEnregistrer={enregistrerReglages} onFermer={() => setFormulaire(null)} />
       )}
-      {formulaire && formulaire !== "relances" && <FormulaireAVenir titre={TITRES_FORMULAIRES[formulaire]} onFermer={() => setFormulaire(null)} />}
-      {depense && <EditeurDepense key={depense.id ?? "nouvelle"} d={depense} onFermer={() => setDepense(null)} />}
+      {choixModele && (
+        <ChoixModele type={choixModele} modeles={modeles.lignes} onFermer={() => setChoixModele(null)}
+          onChoisir={(m) => { setChoixModele(null); void nouveauDocument(m.type, valeursDuModele(m)); }}
+          onEditer={(m) => { setChoixModele(null); setModele(m); }} />
+      )}
+      {modele && <EditeurModele key={modele.id ?? "nouveau"} m={modele} onFermer={() => setModele(null)} />}
+      {depense && (
+        <EditeurDepense key={depense.id ?? "nouvelle"} d={depense} onFermer={() => { setDepense(null); setDepuisMouvement(null); }}
+          onCree={depuisMouvement ? (d) => void lierDepenseCreee(d) : undefined} />
+      )}
       {envoiCompta && (
         <EnvoiCompta periode={periode} reglages={reglages} onEnregistrer={enregistrerReglages} donnees={envoiCompta} onFermer={() => setEnvoiCompta(null)} />
       )}

@@ -1,11 +1,11 @@
 // The editor's writes: saving a document, moving it to a status, cashing an invoice with its stock
 // exits, the online payment link and deleting. Each failure throws the service's message.
 import { appelRpc } from "../../../donnees/adhesion";
-import { base } from "../../../donnees/base";
 import { inserer, invalider, modifier, noterJournal } from "../../../donnees/ecritures";
 import { texteErreur } from "../../../donnees/fichiers";
 import { formaterEuros, jourIso, lireNombre } from "../../../kit/format";
 import { resteFacture, totauxDoc, type DocumentVente } from "../../../ventes/documents";
+import { appelConnexions } from "../../connexions/donnees";
 import { erreurLignes, lignesPropres } from "./cycle";
 
 export interface Firme {
@@ -24,7 +24,7 @@ export async function enregistrerDocument(firme: Firme, copie: DocumentVente, ex
   const ligne: Record<string, unknown> = {
     ...copie, ...extra, remise: lireNombre(copie.remise), total_ht: t.ht, total_tva: t.tva, total_ttc: t.ttc, lignes,
   };
-  for (const cle of ["created_at", "cree_par", "lien_paiement", "lien_paiement_id", "modele_id", "id"]) delete ligne[cle];
+  for (const cle of ["created_at", "cree_par", "lien_paiement", "lien_paiement_id", "modele_id", "modele_jour", "id"]) delete ligne[cle];
   if (copie.id) {
     const patch = { ...ligne };
     for (const cle of ["numero", "type", "entreprise_id"]) delete patch[cle];
@@ -88,19 +88,13 @@ export async function changerStatutDocument(firme: Firme, copie: DocumentVente, 
   return { document, message: "", erreurStock: null };
 }
 
-interface ReponseConnexions {
-  url?: unknown;
-  erreur?: unknown;
-}
-
 /** The online payment link of a saved invoice, made (and stored on the invoice) by the service. */
 export async function creerLienPaiement(entrepriseId: string, factureId: string): Promise<string> {
-  const { data, error } = await base.functions.invoke<ReponseConnexions>("connexions", {
-    body: { action: "lien_paiement", entreprise: entrepriseId, facture: factureId },
-  });
-  if (error) {
-    const corps = await (error as { context?: Response }).context?.json?.().catch(() => null) as ReponseConnexions | null;
-    const texte = typeof corps?.erreur === "string" ? corps.erreur : error.message;
+  let data: { url?: unknown } | null;
+  try {
+    data = await appelConnexions<{ url?: unknown } | null>({ action: "lien_paiement", entreprise: entrepriseId, facture: factureId });
+  } catch (e) {
+    const texte = (e as Error).message;
     throw new Error(texte.includes("Action inconnue") ? "Le paiement en ligne arrive bientôt (le serveur n'est pas encore à jour)." : texte);
   }
   if (typeof data?.url !== "string" || data.url === "") throw new Error("Stripe n'a pas renvoyé de lien.");

@@ -4,6 +4,7 @@ import { base64DOctets } from "../../../donnees/fichiers";
 import { enregistrerFichier } from "../../../pdf/enregistrer";
 import { pdfRapportPret, type DonneesRapport } from "../../../pdf/rapport";
 import type { EntreprisePdf } from "../../../pdf/facture";
+import { appelConnexions } from "../../connexions/donnees";
 
 export interface Rapport {
   entreprise_id: string;
@@ -18,9 +19,8 @@ export const cheminRapport = (entrepriseId: string, mois: string) => `${entrepri
 export async function chiffresBrenmoorplus(entreprise: { id: string; slug?: unknown }): Promise<DonneesRapport["brenmoorplus"]> {
   if (entreprise.slug !== "brenmoor") return null;
   try {
-    const { data, error } = await base.functions.invoke("connexions", { body: { action: "brenmoor_live", entreprise: entreprise.id } });
-    if (error) return null;
-    return (data as { brenmoorplus?: DonneesRapport["brenmoorplus"] } | null)?.brenmoorplus ?? null;
+    const r = await appelConnexions<{ brenmoorplus?: DonneesRapport["brenmoorplus"] } | null>({ action: "brenmoor_live", entreprise: entreprise.id });
+    return r?.brenmoorplus ?? null;
   } catch {
     return null;
   }

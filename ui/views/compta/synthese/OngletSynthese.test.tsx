@@ -57,4 +57,24 @@ describe("vue d'ensemble", () => {
     expect((await screen.findAllByText("Payé par les clients")).length).toBeGreaterThan(0);
     expect(screen.queryByText(/^Aucune vente en ligne sur /)).toBeNull();
   });
+
+  test.each([
+    ["connectée par son lien", "connecte", true],
+    ["en erreur", "erreur", false],
+  ])("une boutique %s : la colonne des ventes en ligne propose d'ajouter la clé (%s)", async (_, etat, montre) => {
+    f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F1", statut: "payee", date_emission: "2026-03-02", payee_le: "2026-03-03", total_ht: 100, total_tva: 20, total_ttc: 120, client_nom: "Lune" }];
+    f().tables.connexions = [{ id: "c1", entreprise_id: "e1", type: "shopify", etat, compte: "Lune · lune.fr", derniere_synchro: null, erreur: null, avec_cle: false }];
+    const aller = vi.fn();
+    rendrePageCompta("synthese", FIRME_COMPTA, { aller });
+    await screen.findByText("Une boutique en ligne, un terminal CB ?");
+    if (!montre) {
+      expect(screen.getByText("Branche-les : chaque vente arrive toute seule dans la compta.")).toBeTruthy();
+      expect(screen.queryByText("Ta boutique envoie ses articles, pas encore ses ventes.")).toBeNull();
+      return;
+    }
+    expect(await screen.findByText("Ta boutique envoie ses articles, pas encore ses ventes.")).toBeTruthy();
+    expect(screen.getByText("Ajoute la clé Shopify pour recevoir les commandes, les clients et le stock exact.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Ajouter la clé" }));
+    expect(aller).toHaveBeenCalledWith("connexions", "shopify");
+  });
 });

@@ -11,6 +11,8 @@ import { arrondiCents, dansPeriode, htDepense, jourDe, netVente, pluriel, SOURCE
 import { Graphique } from "../../graphique/Carte";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
 import { libellePeriode, periodePrecedente, type Periode } from "../../graphique/periodes";
+import { EncartShopifySansCle } from "../../connexions/EncartShopifySansCle";
+import { useShopifySansCle } from "../../connexions/donnees";
 import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "../affichage";
 import { tauxUrssaf } from "../rapports/donneesRapport";
 import type { Periodicite } from "../rapports/urssaf";
@@ -84,6 +86,7 @@ export function OngletSynthese({ factures, ventes, depenses, charges, recus, pre
 }) {
   const { entreprise } = useContexte();
   const taux = tauxUrssaf(entreprise);
+  const shopifySansCle = useShopifySansCle();
   const precedente = useMemo(() => periodePrecedente(periode), [periode]);
   const calcul = useMemo(() => {
     const dans = dansPeriode(periode);
@@ -159,6 +162,7 @@ export function OngletSynthese({ factures, ventes, depenses, charges, recus, pre
         </Carte>
         {ventes.length > 0 ? (
           <Carte titre="Ventes en ligne (net HT)" actions={<Bouton variante="discret" onClick={() => onOnglet("ventes")}>Détail</Bouton>}>
+            {shopifySansCle && <EncartShopifySansCle integre />}
             {calcul.sources.length === 0 ? (
               <div className="vide"><span>Les ventes de ta boutique, de Stripe ou de ton terminal CB arrivent ici toutes seules.</span>
                 <Bouton onClick={onConnexions}>Brancher une source</Bouton></div>
@@ -166,7 +170,7 @@ export function OngletSynthese({ factures, ventes, depenses, charges, recus, pre
           </Carte>
         ) : (
           <Carte titre="Une boutique en ligne, un terminal CB ?">
-            <div className="vide"><span>Branche-les : chaque vente arrive toute seule dans la compta.</span><Bouton onClick={onConnexions}>Brancher</Bouton></div>
+            {shopifySansCle ? <EncartShopifySansCle integre /> : <div className="vide"><span>Branche-les : chaque vente arrive toute seule dans la compta.</span><Bouton onClick={onConnexions}>Brancher</Bouton></div>}
           </Carte>
         )}
         <Carte titre="Dépenses HT par catégorie" actions={<Bouton variante="discret" onClick={() => onOnglet("depenses")}>Détail</Bouton>}>
