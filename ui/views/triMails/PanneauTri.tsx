@@ -2,7 +2,7 @@
 // button to sort now, and the journal of what was sorted, each step undoable.
 import { useMemo, useState } from "react";
 import { useLignes } from "../../donnees/useLignes";
-import { Badge, Bouton, Carte, dateCourte, heureCourte, LigneStats, Tableau, toast, useContexte, type Colonne, type FiltreTableau } from "../../kit";
+import { Badge, Bouton, Carte, dateCourte, heureCourte, LigneStats, ListeInterrupteurs, Tableau, toast, useContexte, type Colonne, type FiltreTableau } from "../../kit";
 import { trierMaintenant } from "../TriMails";
 import { etatTri, methodeTri } from "./affichage";
 import { defaireTri } from "./defaire";
@@ -90,19 +90,10 @@ export function PanneauTri() {
         titre="Réglages"
         actions={<Bouton taille="petit" icone="echange" onClick={() => { trierMaintenant(); toast("Tri lancé"); }}>Trier maintenant</Bouton>}
       >
-        <ul className={styles.interrupteurs}>
-          {INTERRUPTEURS.map(({ cle, titre, detail }) => (
-            <li key={cle}>
-              <button type="button" role="switch" aria-checked={reglages[cle]} className={styles.interrupteur} onClick={() => void changer({ [cle]: !reglages[cle] })}>
-                <span className={styles.interrupteurTextes}>
-                  <strong>{titre}</strong>
-                  <span className="doux">{detail}</span>
-                </span>
-                <span className={reglages[cle] ? `${styles.curseur} ${styles.actif}` : styles.curseur} aria-hidden="true" />
-              </button>
-            </li>
-          ))}
-        </ul>
+        <ListeInterrupteurs
+          elements={INTERRUPTEURS.map((i) => ({ ...i, allume: reglages[i.cle] }))}
+          onBasculer={(cle) => void changer({ [cle]: !reglages[cle as keyof ReglagesTri] })}
+        />
       </Carte>
       <Carte titre="Ce que Vestrio a trié" serre>
         <Tableau

@@ -2,7 +2,7 @@
 // or a cancellation of an event made earlier from mail, each step written into the sorting journal.
 import { base } from "../../donnees/base";
 import type { MailTri } from "../../donnees/typesNatifs";
-import { cleMessage, couper, estDoublon, expediteurTri, majTri, noterTri, sourceMail } from "./journal";
+import { cleMessage, couper, dateDuMail, echouer, estDoublon, expediteurTri, majTri, noterTri, sourceMail } from "./journal";
 import type { ContactTri, ContexteTri, CompteursTri, RdvTrouve } from "./types";
 import { PLATEFORMES_RESERVATION } from "./vocabulaire";
 import { HEURE_MS, partiesParis, ZONE_PARIS } from "./zones";
@@ -36,15 +36,6 @@ export function libelleDate(rdv: RdvTrouve, maintenant: Date): string {
   const heure = new Intl.DateTimeFormat("fr-FR", { timeZone: ZONE_PARIS, hour: "2-digit", minute: "2-digit", hourCycle: "h23" }).format(rdv.debut);
   return `${jour} ${heure}`;
 }
-
-function dateCourte(date: string): string {
-  const t = Date.parse(date);
-  return Number.isNaN(t) ? "" : new Date(t).toLocaleDateString("fr-FR", { day: "2-digit", month: "2-digit", year: "numeric" });
-}
-
-const echouer = (compteurs: CompteursTri, mail: MailTri) => {
-  compteurs.echec = compteurs.echec === null ? mail.uid : Math.min(compteurs.echec, mail.uid);
-};
 
 async function annuler(ctx: ContexteTri, mail: MailTri, rdv: RdvTrouve, compteurs: CompteursTri, contact: ContactTri | undefined, maintenant: Date) {
   let requete = base
@@ -115,7 +106,7 @@ export async function traiterRendezVous(ctx: ContexteTri, mail: MailTri, rdv: Rd
     return;
   }
 
-  const date = dateCourte(mail.date);
+  const date = dateDuMail(mail);
   const statut = rdv.demande ? "a_confirmer" : reel ? "confirme" : "prevu";
   const { data, error } = await base.from("evenements").insert({
     entreprise_id: ctx.e, titre, type: reel ? "rdv" : "autre", debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null,

@@ -4,7 +4,7 @@
 // ended: that entry is taken up again, by one computer only.
 import { base } from "../../donnees/base";
 import type { MailTri } from "../../donnees/typesNatifs";
-import type { ContexteTri, EntreeTri, TypeTri } from "./types";
+import type { CompteursTri, ContexteTri, EntreeTri, TypeTri } from "./types";
 
 export const DOSSIER_TRI = "INBOX";
 export const REPRISE_MS = 30 * 60_000;
@@ -17,6 +17,17 @@ export function cleMessage(ctx: ContexteTri, mail: MailTri): string {
 
 export function expediteurTri(mail: MailTri): string {
   return couper(mail.de_nom ? `${mail.de_nom} <${mail.de}>` : mail.de, 200);
+}
+
+/** The message's date as DD/MM/YYYY in local time, or the empty text when it has none. */
+export function dateDuMail(mail: MailTri): string {
+  const t = Date.parse(mail.date);
+  return Number.isNaN(t) ? "" : new Date(t).toLocaleDateString("fr-FR", { day: "2-digit", month: "2-digit", year: "numeric" });
+}
+
+/** Holds the cursor just before this message, so that the next pass reads it again. */
+export function echouer(compteurs: CompteursTri, mail: MailTri): void {
+  compteurs.echec = compteurs.echec === null ? mail.uid : Math.min(compteurs.echec, mail.uid);
 }
 
 export function sourceMail(ctx: ContexteTri, mail: MailTri, plus: Record<string, unknown> = {}): Record<string, unknown> {

@@ -10,7 +10,8 @@ import { invalider } from "../../donnees/ecritures";
 import type { CompteBranche, LotTri, MailTri } from "../../donnees/typesNatifs";
 import { toast } from "../../kit/toast";
 import { traiterRendezVous } from "./agenda";
-import { DOSSIER_TRI } from "./journal";
+import { traiterFacture } from "./factures";
+import { DOSSIER_TRI, echouer } from "./journal";
 import { rendezVousDuMail } from "./rendezVous";
 import { compteursVides, type ContactTri, type ContexteTri, type CompteursTri, type ReglagesTri } from "./types";
 import { JOUR_MS } from "./zones";
@@ -42,9 +43,12 @@ export async function trierLot(ctx: ContexteTri, mails: MailTri[], compteurs: Co
       if (ctx.reglages.agenda) {
         for (const rdv of rendezVousDuMail(mail, maintenant)) await traiterRendezVous(ctx, mail, rdv, compteurs, maintenant);
       }
+      if (ctx.reglages.factures) {
+        for (const piece of mail.pieces) if (piece.base64 !== null) await traiterFacture(ctx, mail, piece, compteurs);
+      }
     } catch (e) {
       journalConsole(mail.uid, e);
-      compteurs.echec = compteurs.echec === null ? mail.uid : Math.min(compteurs.echec, mail.uid);
+      echouer(compteurs, mail);
     }
   }
 }
@@ -118,6 +122,13 @@ async function reglagesDe(e: string): Promise<ReglagesTri> {
   return { agenda: true, factures: true, ...(data ?? {}) };
 }
 
+/** The received invoices' defaults: the payment delay in days (30 when unset) and the category. */
+async function defautsRecuesDe(e: string): Promise<{ delai: number; categorie: string }> {
+  const { data } = await base.from("recues_reglages").select("delai_defaut, categorie_defaut").eq("entreprise_id", e).maybeSingle();
+  const lu = data as { delai_defaut: number | null; categorie_defaut: string | null } | null;
+  return { delai: Number(lu?.delai_defaut) || 30, categorie: lu?.categorie_defaut || "" };
+}
+
 async function contactsDe(e: string): Promise<ContactTri[]> {
   const { data } = await base
     .from("contacts").select("id, nom, societe, email, type").eq("entreprise_id", e).neq("email", "").limit(CONTACTS_MAX);
@@ -141,11 +152,11 @@ export async function passeTri(entreprise: EntrepriseTri, moi: string | null, ma
     if (boites.length === 0) return compteurs;
     const droit = await appelRpc<unknown>("a_droit", { e: entreprise.id, m: "mails" }).catch(() => null);
     if (droit === false) return compteurs;
-    const reglages = await reglagesDe(entreprise.id);
+    const [reglages, defauts] = await Promise.all([reglagesDe(entreprise.id), defautsRecuesDe(entreprise.id)]);
     if (!reglages.agenda && !reglages.factures) return compteurs;
     const contacts = await contactsDe(entreprise.id);
     for (const boite of boites) {
-      const ctx: ContexteTri = { e: entreprise.id, moi, boite, contacts, delai: 30, categorie: "Autre", reglages };
+      const ctx: ContexteTri = { e: entreprise.id, moi, boite, contacts, ...defauts, reglages };
       try {
         await trierBoite(ctx, compteurs, maintenant);
       } catch (e) {
