@@ -1,0 +1,60 @@
+// A calendar event stored once with its rule, expanded into the occurrences of a period. The steps are
+// taken on local calendar dates, so an event at 9:00 stays at 9:00 across a change of summer time.
+import { jourIso } from "../../kit";
+import type { Evenement } from "../../donnees/lignes";
+
+export interface Occurrence extends Evenement {
+  /** The event's id, followed for a series by "@" and the occurrence's local day. */
+  cle: string;
+  serie: Evenement;
+}
+
+const JOUR_MS = 86_400_000;
+const PAS_MAX = 500;
+
+export const REPETITIONS = [
+  { id: "", nom: "Jamais" },
+  { id: "jour", nom: "Chaque jour" },
+  { id: "semaine", nom: "Chaque semaine" },
+  { id: "mois", nom: "Chaque mois" },
+] as const;
+
+export const nomRepetition = (freq: string | null | undefined): string => REPETITIONS.find((r) => r.id === (freq ?? ""))?.nom ?? "";
+
+function occurrenceNumero(origine: Date, freq: string, k: number): Date {
+  const d = new Date(origine.getFullYear(), origine.getMonth(), origine.getDate(), origine.getHours(), origine.getMinutes());
+  if (freq === "mois") d.setMonth(d.getMonth() + k);
+  else d.setDate(d.getDate() + (freq === "semaine" ? 7 * k : k));
+  return d;
+}
+
+export function developperRepetitions(evenements: Evenement[], debut: Date, fin: Date): Occurrence[] {
+  const sortie: Occurrence[] = [];
+  for (const e of evenements) {
+    const origine = new Date(e.debut);
+    const freq = e.repetition?.freq;
+    if (!freq) {
+      if (origine >= debut && origine < fin) sortie.push({ ...e, cle: e.id, serie: e });
+      continue;
+    }
+    const duree = e.fin ? new Date(e.fin).getTime() - origine.getTime() : null;
+    const limite = e.repetition?.jusqua ? new Date(`${e.repetition.jusqua}T23:59:59`) : fin;
+    const jours = (debut.getTime() - origine.getTime()) / JOUR_MS;
+    const ecart = freq === "mois" ? jours / 31 : freq === "semaine" ? jours / 7 : jours;
+    const premier = Math.max(0, Math.floor(ecart) - 1);
+    for (let k = premier; k < premier + PAS_MAX; k++) {
+      const d = occurrenceNumero(origine, freq, k);
+      if (d >= fin || d > limite) break;
+      if (freq === "mois" && d.getDate() !== origine.getDate()) continue;
+      if (d < debut) continue;
+      sortie.push({
+        ...e,
+        debut: d.toISOString(),
+        fin: duree === null ? null : new Date(d.getTime() + duree).toISOString(),
+        cle: `${e.id}@${jourIso(d)}`,
+        serie: e,
+      });
+    }
+  }
+  return sortie.sort((a, b) => (a.debut < b.debut ? -1 : a.debut > b.debut ? 1 : 0));
+}
