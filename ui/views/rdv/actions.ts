@@ -1,0 +1,84 @@
+// What the appointments page does beyond plain writes: answering an online request by mail,
+// mailing a reminder, and cashing an appointment into a paid invoice.
+import { commandesNatives, noterJournal } from "../../donnees";
+import type { Contact, Produit } from "../../donnees/lignes";
+import { formaterEuros, toast } from "../../kit";
+import { prixRdv, type RendezVous } from "./agenda";
+import { changerStatut, noterRappelEnvoye } from "./ecritures";
+import { dateMail, factureRdv, mailAcceptation, mailRappelRdv, mailRefus, type FirmeRdv, type MailRdv } from "./messages";
+
+export interface ContexteRdv {
+  entrepriseId: string;
+  firme: FirmeRdv;
+  prestations: Produit[];
+  contacts: Contact[];
+  /** The key of the firm's first connected mailbox, if any. */
+  cleBoite: string | undefined;
+}
+
+const envoyerMail = (cle: string, a: string, m: MailRdv) =>
+  commandesNatives.mail.envoyer(cle, { a: [a], cc: [], objet: m.objet, texte: m.texte, pieces: [], dossier_envoyes: null });
+
+const contactDe = (c: ContexteRdv, r: RendezVous) => c.contacts.find((x) => x.id === r.contact_id);
+const prestationDe = (c: ContexteRdv, r: RendezVous) => c.prestations.find((x) => x.id === r.produit_id);
+export const nomClientRdv = (contact: Contact | undefined, r: RendezVous) => contact?.nom || r.titre;
+
+/** Accepts a request; answers the text to show. A failed mail leaves the acceptance standing. */
+export async function accepterRdv(c: ContexteRdv, r: RendezVous): Promise<string> {
+  await changerStatut(r.id, "confirme");
+  const contact = contactDe(c, r);
+  let envoye = false;
+  if (contact?.email && c.cleBoite) {
+    try {
+      await envoyerMail(c.cleBoite, contact.email, mailAcceptation(r, contact.nom, prestationDe(c, r), c.firme));
+      envoye = true;
+    } catch {
+      envoye = false;
+    }
+  }
+  noterJournal(c.entrepriseId, "a accepté le rendez-vous", `${nomClientRdv(contact, r)} · ${dateMail(r.debut)}`);
+  return envoye ? `Accepté · ${contact?.nom} a reçu la confirmation par e-mail` : "Rendez-vous accepté";
+}
+
+export function questionRefus(c: ContexteRdv, r: RendezVous): string {
+  const contact = contactDe(c, r);
+  const suite = contact?.email && c.cleBoite ? " Un e-mail lui proposera de choisir un autre créneau." : "";
+  return `Refuser la demande de ${contact?.nom || "ce client"} ?${suite}`;
+}
+
+export async function refuserRdv(c: ContexteRdv, r: RendezVous, lien: string | null): Promise<string> {
+  await changerStatut(r.id, "annule");
+  const contact = contactDe(c, r);
+  if (contact?.email && c.cleBoite) {
+    await envoyerMail(c.cleBoite, contact.email, mailRefus(r, contact.nom, c.firme, lien)).catch(() => undefined);
+  }
+  return "Demande refusée";
+}
+
+/** Mails a reminder by hand; answers the text to show, or throws the reason it was not sent. */
+export async function envoyerRappelRdv(c: ContexteRdv, r: RendezVous): Promise<string> {
+  const contact = contactDe(c, r);
+  if (!contact?.email) throw new Error("Ce client n'a pas d'e-mail");
+  if (!c.cleBoite) throw new Error("Branche d'abord ta boîte mail (page Mails)");
+  await envoyerMail(c.cleBoite, contact.email, mailRappelRdv(r, contact.nom, prestationDe(c, r), c.firme));
+  await noterRappelEnvoye(r.id);
+  return `Rappel envoyé à ${contact.email}`;
+}
+
+/** Marks the appointment as come (a failure is ignored) and opens its paid invoice. */
+export async function encaisserRdv(c: ContexteRdv, r: RendezVous, creer: (quoi: string, donnees: unknown) => void): Promise<void> {
+  if (r.statut !== "fait") await changerStatut(r.id, "fait").catch(() => undefined);
+  const contact = contactDe(c, r);
+  noterJournal(c.entrepriseId, "a encaissé le rendez-vous", `${nomClientRdv(contact, r)} · ${formaterEuros(prixRdv(r, c.prestations))}`);
+  creer("facture", factureRdv(r, contact, c.prestations, c.firme));
+}
+
+/** Copies the booking link, or says how to copy it by hand. */
+export async function copierLien(lien: string): Promise<void> {
+  try {
+    await navigator.clipboard.writeText(lien);
+    toast("Lien copié");
+  } catch {
+    toast("Copie impossible : sélectionne le lien");
+  }
+}
