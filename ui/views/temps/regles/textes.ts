@@ -1,0 +1,31 @@
+// Display forms of durations and day counts shared by every figure of the time pages.
+
+/** "7 h 30", "−1 h 05", "0 h"; with `signe`, "+" before a positive value. */
+export function texteMinutes(minutes: number, signe = false): string {
+  const total = Math.round(minutes);
+  const absolu = Math.abs(total);
+  const prefixe = total < 0 ? "\u2212" : signe && total > 0 ? "+" : "";
+  const reste = absolu % 60;
+  return `${prefixe}${Math.floor(absolu / 60)} h${reste ? ` ${String(reste).padStart(2, "0")}` : ""}`;
+}
+
+/** Hours with two decimals, as exports write them. */
+export function heuresDecimales(minutes: number): number {
+  return Math.round((minutes / 60) * 100) / 100;
+}
+
+const JOURS = new Intl.NumberFormat("fr-FR", { maximumFractionDigits: 1 });
+
+/** "2,5 j". */
+export function texteJours(jours: number): string {
+  return `${JOURS.format(jours)} j`;
+}
+
+const MOIS = new Intl.DateTimeFormat("fr-FR", { month: "long", year: "numeric" });
+
+/** "Mars 2026": the month and year with a capital first letter. */
+export function libelleMoisPaie(mois: string): string {
+  const [a, m] = mois.split("-").map(Number);
+  const texte = MOIS.format(new Date(a, m - 1, 15, 12));
+  return texte.charAt(0).toUpperCase() + texte.slice(1);
+}
