@@ -1,7 +1,7 @@
 // The customers page against the local stand-in of the hosted service, in the firm of which Inès is
 // the admin (the data-layer tests use the other firm): the contact form, the sheet's timeline, notes
 // and tags, bulk tagging, the segment form and the writes of a customers file import.
-import { configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, inject, test, vi } from "vitest";
 import { base } from "../../donnees/base";
 import { viderCache } from "../../donnees/cache";
@@ -14,9 +14,6 @@ import { importerContacts } from "./importContacts";
 const { entreprise: AUTRE_FIRME, autreEntreprise: FIRME, etranger: ines, membre: lucas } = inject("service");
 
 let pont: PontFactice;
-
-// each write goes to the service and comes back through a fresh read: allow for a busy machine
-configure({ asyncUtilTimeout: 5000 });
 
 async function connecter({ email, motDePasse }: { email: string; motDePasse: string }) {
   const { error } = await base.auth.signInWithPassword({ email, password: motDePasse });

@@ -8,8 +8,8 @@ import { ActiviteFiche } from "./ActiviteFiche";
 import type { DocumentContact, EvenementContact, NoteContact } from "./activite";
 import { CarteCoordonnees } from "./CarteCoordonnees";
 import { CarteEtiquettes } from "./CarteEtiquettes";
-import { CarteAffaires } from "./cartes/CarteAffaires";
-import { CarteFidelite } from "./cartes/CarteFidelite";
+import { CarteAffaires } from "../affaires/CarteAffaires";
+import { CarteFidelite } from "../fidelite/CarteFidelite";
 import { ExporterClient } from "./cartes/ExporterClient";
 import { ouvrirMail } from "./liens";
 import {

@@ -1,5 +1,4 @@
 import { describe, expect, it } from "vitest";
-import { accordContact } from "./CarteFidelite";
 import { fichiersDuClient, litteralFiltre, nomArchiveClient, nomPersonne } from "./exportClient";
 
 describe("export des données d'un client", () => {
@@ -33,17 +32,5 @@ describe("ce que l'export d'un client emporte", () => {
   it("les fichiers des documents et signatures, dans l'entreprise, chacun une fois", () => {
     expect(fichiersDuClient("e1", [{ chemin: "e1/a.pdf" }, { chemin: "e1/a.pdf" }, { chemin: "e2/b.pdf" }, { chemin: null }],
       [{ fichier: "e1/s.pdf", document: "e1/a.pdf" }, { fichier: "../e1/x" }])).toEqual(["e1/a.pdf", "e1/s.pdf"]);
-  });
-});
-
-describe("accord pour les messages", () => {
-  it.each([
-    [false, true, "non"],
-    [true, false, "oui"],
-    [null, true, "oui"],
-    [null, false, "sans"],
-    [undefined, undefined, "sans"],
-  ])("accepte %s, newsletter %s : %s", (accepte, newsletter, accord) => {
-    expect(accordContact({ accepte_messages: accepte, infos_boutique: newsletter === undefined ? null : { newsletter } })).toBe(accord);
   });
 });
