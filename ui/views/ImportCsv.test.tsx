@@ -106,6 +106,8 @@ describe("dialogue d'import CSV", () => {
       await screen.findByText("clients.csv");
       expect(lu).toEqual(["C:\\Exports\\clients.csv"]);
       expect(screen.getByText("4 clients · 4 colonnes")).toBeTruthy();
+      // The zone stops listening once a file is loaded: let React finish that before the next drop.
+      await act(async () => {});
       emettre({ type: "depot", chemins: ["/tmp/autre.csv"] });
       expect(lu).toEqual(["C:\\Exports\\clients.csv"]);
     });

@@ -86,7 +86,7 @@ describe("main screen", () => {
     expect(within(menu).queryByText("Facture")).toBeNull();
   });
 
-  test("a create request goes to its page; a page not built yet shows its title", async () => {
+  test("a create request goes to its page", async () => {
     await monter();
     fireEvent.click(screen.getByRole("button", { name: "Créer" }));
     await act(async () => {
@@ -94,12 +94,17 @@ describe("main screen", () => {
     });
     expect(onglets()[0].textContent).toContain("Factures");
     expect(screen.queryByRole("menu", { name: "Créer" })).toBeNull();
+  });
+
+  test("the create menu's task opens the tasks page with the new-task form", async () => {
+    await monter();
     fireEvent.click(screen.getByRole("button", { name: "Créer" }));
     await act(async () => {
       fireEvent.click(screen.getByRole("menuitem", { name: "Tâche" }));
     });
     expect(onglets()[0].textContent).toContain("Tâches");
-    expect(screen.getByRole("main").textContent).toBe("Tâches");
+    const dialogue = await screen.findByRole("dialog", {}, { timeout: 5000 });
+    expect(within(dialogue).getByRole("heading", { level: 2 }).textContent).toBe("Nouvelle tâche · Général");
   });
 
   test.each([

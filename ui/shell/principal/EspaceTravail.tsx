@@ -11,7 +11,7 @@ import { BarreApplis, BarreOnglets } from "./Barres";
 import { useBadges, useRappelsBureau } from "./crochets";
 import { Entete } from "./Entete";
 import {
-  appliCourante, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, type EtatNavigation,
+  appliCourante, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, sansPagesCachees, type EtatNavigation,
 } from "./navigation";
 import { DEBUT_PRECHARGEMENT_MS, prechargerPages } from "./pagesDifferees";
 import { deciderTouche, estChampSaisie, voileAffiche } from "./raccourcis";
@@ -28,7 +28,10 @@ export interface ProprietesEspace {
 export const TITRE_FENETRE = " — Vestrio";
 
 export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: ProprietesEspace) {
-  fixerDroits(droitsDuMembre(ctx.membres, ctx.session?.user.id));
+  const droits = droitsDuMembre(ctx.membres, ctx.session?.user.id);
+  fixerDroits(droits);
+  // the rights follow the member's row live: a new list makes a new `visible`, which closes the pages it hides
+  const cleDroits = droits === null ? "*" : droits.join(",");
   const entreprise = ctx.entreprise;
   const userId = ctx.session?.user.id;
   const [nav, setNav] = useState<EtatNavigation>(NAVIGATION_INITIALE);
@@ -39,7 +42,8 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
   const [menuCreer, setMenuCreer] = useState(false);
   const [recherche, setRecherche] = useState(false);
   const [aide, setAide] = useState(false);
-  const visible = useCallback((page: string) => pageVisible(entreprise, page), [entreprise]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const visible = useCallback((page: string) => pageVisible(entreprise, page), [entreprise, cleDroits]);
   const aller = useCallback((page: string, param?: string | null, nouvelOnglet = false) => {
     const maintenant = Date.now();
     setNav((n) => naviguer(n, page, param, nouvelOnglet, visible, maintenant));
@@ -89,8 +93,7 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
   }, []);
 
   useEffect(() => {
-    const maintenant = Date.now();
-    setNav((n) => (visible(n.page) ? n : naviguer(n, "accueil", null, false, visible, maintenant)));
+    setNav((n) => sansPagesCachees(n, visible));
   }, [entreprise, visible]);
 
   const nom = entreprise?.nom;

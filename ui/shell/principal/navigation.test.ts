@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { applisVisibles } from "../catalogue";
 import {
-  appliCourante, aspectOnglet, ongletActif, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, type EtatNavigation,
+  appliCourante, aspectOnglet, ongletActif, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, sansPagesCachees, type EtatNavigation,
 } from "./navigation";
 
 const tout = () => true;
@@ -56,6 +56,32 @@ describe("window tabs", () => {
   });
 });
 
+describe("rights taken away while pages are open", () => {
+  const sansChat = (page: string) => page !== "chat";
+  const ouvertes = (): EtatNavigation => ({
+    ...NAVIGATION_INITIALE,
+    onglets: [{ id: 1, page: "chat", param: "salon-1" }, { id: 2, page: "taches", param: null }, { id: 3, page: "chat", param: null }],
+    actif: 1,
+    page: "chat",
+    param: "salon-1",
+  });
+
+  test.each([
+    ["on the hidden page", 1, "accueil"],
+    ["on another page", 2, "taches"],
+  ])("every tab of the hidden page goes home, the current one %s", (_cas, actif, page) => {
+    const debut = { ...ouvertes(), actif, page: ouvertes().onglets[actif - 1].page, param: ouvertes().onglets[actif - 1].param };
+    const etat = sansPagesCachees(debut, sansChat);
+    expect(etat.onglets.map((o) => [o.page, o.param])).toEqual([["accueil", null], ["taches", null], ["accueil", null]]);
+    expect([etat.page, etat.param]).toEqual([page, null]);
+  });
+
+  test("nothing hidden keeps the very same state", () => {
+    const etat = ouvertes();
+    expect(sansPagesCachees(etat, tout)).toBe(etat);
+  });
+});
+
 describe("intentions", () => {
   test.each([
     ["facture", { page: "compta", param: "factures" }],
@@ -64,6 +90,8 @@ describe("intentions", () => {
     ["tri-mails", { page: "mails" }],
     ["bon_commande", { page: "achats", param: "commandes" }],
     ["fournisseur", { page: "achats", param: "fournisseurs" }],
+    ["creneau", { page: "temps", param: "planning" }],
+    ["absence", { page: "temps", param: "conges" }],
     ["commande_inconnue", undefined],
   ])("%s", (quoi, cible) => {
     const trouvee = cibleIntention(quoi);

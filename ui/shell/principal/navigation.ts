@@ -58,6 +58,8 @@ export const INTENTIONS_OUVRIR: { quoi: string; page: string; param?: string }[]
   { quoi: "ouvrir-facture", page: "compta", param: "factures" },
   { quoi: "ouvrir-devis", page: "compta", param: "devis" },
   { quoi: "ajouter-boite", page: "mails" },
+  { quoi: "creneau", page: "temps", param: "planning" },
+  { quoi: "absence", page: "temps", param: "conges" },
 ];
 
 /** The page and param an intention kind goes to, or undefined for an unknown kind. */
@@ -87,6 +89,16 @@ export function naviguer(
     return { ...suite, onglets, actif: id };
   }
   return { ...suite, onglets: etat.onglets.map((o) => (o.id === etat.actif ? { ...o, page: cible, param: param ?? null } : o)) };
+}
+
+/** The navigation once the member's rights changed: the current page and every tab that is no longer
+ * visible go to the home page, their param dropped. */
+export function sansPagesCachees(etat: EtatNavigation, visible: (page: string) => boolean): EtatNavigation {
+  const onglets = etat.onglets.map((o) => (visible(o.page) ? o : { ...o, page: "accueil", param: null }));
+  const changes = onglets.some((o, i) => o !== etat.onglets[i]);
+  if (visible(etat.page) && !changes) return etat;
+  const suite = { ...etat, onglets };
+  return visible(etat.page) ? suite : afficher(suite, "accueil", null);
 }
 
 export function choisirOnglet(etat: EtatNavigation, id: number): EtatNavigation {

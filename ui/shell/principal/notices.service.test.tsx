@@ -64,7 +64,7 @@ const lus = () => JSON.parse(screen.getByRole("status", { name: "badges" }).text
 describe("badge counts", () => {
   beforeAll(async () => {
     await connecter(admin);
-    await ecrire("chat_salons", {}, [{ nom: "général" }]);
+    await ecrire("chat_salons", {}, [{ nom: "boutique" }]);
     const salon = ecrites[ecrites.length - 1][1];
     await connecter(membre);
     await ecrire("chat_messages", { salon_id: salon }, [{ texte: "Bonjour" }, { texte: "Le stock est arrivé" }]);

@@ -2,7 +2,11 @@
 import { lazy, Suspense, type ComponentType } from "react";
 import { Vide } from "../../kit";
 import { iconeAppli } from "../catalogue";
+import { creationPermise, modulesEntreprise, MODULES as CATALOGUE_MODULES } from "../modules";
+import { LogoEntreprise } from "../identite";
+import { TexteLegal } from "../TexteLegal";
 import { aspectOnglet } from "./navigation";
+import { EVENEMENT_ONGLET_REGLAGES, ongletReglagesDemande } from "./reglagesDemandes";
 import { pageDifferee, prechargerEnPremier, type ChargeurPage } from "./pagesDifferees";
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -24,6 +28,10 @@ type Props = (c: ContextePage) => Record<string, unknown>;
 
 const aucune: Props = () => ({});
 const ouvrir: Props = ({ param }) => ({ ouvrir: param ?? undefined });
+// the team page decides rights over the module catalogue, which belongs to the main screen
+const catalogue = { modules: CATALOGUE_MODULES, actifs: modulesEntreprise, creation: creationPermise };
+// the settings page also shows the firm's logo and the privacy text, and opens on the tab another page asked for
+const outilsReglages = { catalogue, LogoEntreprise, TexteLegal, ongletDemande: ongletReglagesDemande, evenementOnglet: EVENEMENT_ONGLET_REGLAGES };
 
 const TABLE: [string, string, Props][] = [
   ["accueil", "Accueil", aucune],
@@ -52,12 +60,12 @@ const TABLE: [string, string, Props][] = [
   ["documents", "Documents", aucune],
   ["pages", "PagesNotion", ouvrir],
   ["chat", "Chat", ouvrir],
-  ["equipe", "Equipe", aucune],
-  ["reglages", "Reglages", ({ onEntrepriseModifiee, onProfilModifie }) => ({ onEntrepriseModifiee, onProfilModifie })],
+  ["equipe", "Equipe", () => ({ catalogue })],
+  ["reglages", "Reglages", ({ onEntrepriseModifiee, onProfilModifie }) => ({ onEntrepriseModifiee, onProfilModifie, outils: outilsReglages })],
 ];
 
-/** A page whose module is not built yet: its title on an empty page. */
-function PageAVenir({ page, param }: { page: string; param: string | null }) {
+/** A page id the table does not know (a tab kept by an older version): its tab's name on an empty page. */
+function PageInconnue({ page, param }: { page: string; param: string | null }) {
   const { nom, appli } = aspectOnglet(page, param);
   return <Vide icone={appli ? iconeAppli(appli.id) : "appli"} titre={nom} />;
 }
@@ -78,7 +86,7 @@ prechargerEnPremier(() => import("../../views/graphique/prechauffage").then((m) 
 
 export function AffichagePage({ page, ...contexte }: ContextePage & { page: string }) {
   const entree = REGISTRE_PAGES.find((e) => e.id === page);
-  if (!entree?.Composant) return <PageAVenir page={page} param={contexte.param} />;
+  if (!entree?.Composant) return <PageInconnue page={page} param={contexte.param} />;
   const { Composant } = entree;
   return <Composant {...entree.props(contexte)} />;
 }

@@ -2,7 +2,7 @@
 // search, opening, trash, marks, the reading frame, drafts and sending, the connection form.
 import "../../tests/fuseauParis";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { ContexteApp, CONTEXTE_VIDE, type Contexte, type Entreprise } from "../../kit/contexte";
 import { Toasts } from "../../kit/toast";
 import { viderCache } from "../../donnees/cache";
@@ -18,9 +18,6 @@ vi.mock("../../donnees/base", async () => {
 });
 
 import PageMails from "../Mails";
-
-// The page loads lazily and answers through promises: a busy machine may need more than a second.
-configure({ asyncUtilTimeout: 5_000 });
 
 const FIRME: Entreprise = { id: "e1", nom: "Atelier Lune", slug: "lune", email: "contact@lune.test" };
 const compte = (email: string) => ({ email, nom: "Lune", utilisateur: email, imap_hote: "imap.lune.test", imap_port: 993, smtp_hote: "smtp.lune.test", smtp_port: 465 });

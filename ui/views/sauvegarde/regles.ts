@@ -23,7 +23,11 @@ export const LIBELLES_TABLES: Record<string, string> = {
   membres: "Équipe", invitations: "Invitations envoyées", codes_entreprise: "Codes pour rejoindre l'équipe",
   demandes_adhesion: "Demandes pour rejoindre l'équipe", journal: "Journal d'activité", notifications: "Notifications",
   rapports: "Rapports", segments: "Segments de clients", connexions: "Connexions (Shopify, réseaux…)",
-  sauvegardes: "Historique des sauvegardes",
+  sauvegardes: "Historique des sauvegardes", affaires: "Affaires (pipeline)", affaires_historique: "Historique des affaires",
+  affaires_reglages: "Réglages des affaires", factures_recues: "Factures reçues", recues_reglages: "Réglages des factures reçues",
+  rappels_envois: "Rappels de rendez-vous envoyés", rappels_reglages: "Réglages des rappels de rendez-vous",
+  notes_frais: "Notes de frais", frais_reglages: "Réglages des notes de frais", tri_mails_reglages: "Réglages du tri des mails",
+  tri_mails_curseurs: "Tri des mails (où il en est)", tri_mails_journal: "Journal du tri des mails",
 };
 
 export function libelleTable(table: string): string {
