@@ -5,6 +5,7 @@
 import { describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
+import { choisirDansMenu } from "./outils/menus";
 import { allerA, attendre, dansPelvarin, importerCsv } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
@@ -86,8 +87,7 @@ describe("catalogue", () => {
 
   it("un article archivé reste au catalogue, marqué Archivé", async () => {
     const d = vestrio.driver;
-    await (await d.findElement(By.css("[role=dialog] footer button[title=\"Plus d'actions\"]"))).click();
-    await (await d.wait(async () => (await d.findElements(By.xpath('//*[@role="menuitem"][normalize-space(.)="Archiver"]')))[0], 5_000)).click();
+    await choisirDansMenu(d, By.css("[role=dialog] footer button[title=\"Plus d'actions\"]"), "Archiver");
     await (await boutonFenetre(d, "Enregistrer")).click();
     await fermee(d);
     const ligne = await d.wait(async () => (await d.findElements(By.xpath('//tr[.//strong[normalize-space(.)="Baume lavande 50 ml"]]')))[0], 10_000);

@@ -1,20 +1,20 @@
 // The finance page in the real program: reached from the side bar, it opens on its overview with the
 // app's tabs in the header, and each tab shows its own title and content; a saved invoice opened
-// from the search is downloaded as Factur-X and as XML through the real save dialog.
+// from the search is downloaded as Factur-X and as XML through the real save dialog; an invoice
+// saved as a template starts a new one, and made recurring it gets its first draft from the service.
 import { describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
+import { classe, verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
+import { choisirDansMenu } from "./outils/menus";
 import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 import { relireFacturX, trailerDe } from "../../ui/tests/controleFacturX";
 import { validerCii } from "../../ui/tests/validationCii";
 import { enregistrerSous } from "./outils/dialogues";
-
-const A_VENIR = "Cet onglet arrive dans une prochaine version.";
 
 const ongletsEntete = (d: WebDriver): Promise<string[]> =>
   d.executeScript(`return [...document.querySelectorAll('${classe("entete-onglets")} ${classe("entete-onglet")}')].map((b) => b.textContent.trim());`);
@@ -58,18 +58,16 @@ describe("la page finances", () => {
   });
 
   // header tab, page title, primary button of the tab (none for the bank), a text of its content
-  // (null: the tab is not built yet)
   it.each([
-    ["Banque", "Banque", null, null],
+    ["Banque", "Banque", null, "À rapprocher"],
     ["Dépenses", "Dépenses", "Nouvelle dépense", "Huiles essentielles"],
     ["Rapports", "Rapports & URSSAF", "Envoyer au comptable", "Déclarations URSSAF"],
   ])("l'onglet « %s » montre son titre et son contenu", async (onglet, titre, bouton, contenu) => {
     const d = vestrio.driver;
     await ouvrirOnglet(d, onglet);
     await d.wait(async () => (await titrePage(d)) === titre, 5_000, `le titre « ${titre} » ne vient pas`);
-    if (contenu) await attendre(d, contenu);
+    await attendre(d, contenu);
     await verifierMiseEnPage(d, `finances ${onglet}`);
-    if (!contenu) expect(await videPage(d)).toBe(`${titre} ${A_VENIR}`);
     expect(await ongletFenetre(d)).toBe(onglet);
     const boutons: string[] = await d.executeScript(
       "return [...document.querySelectorAll('.page-compta button')].map((b) => b.textContent.trim()).filter((t) => t.startsWith('Nouvelle') || t.startsWith('Nouveau') || t === 'Envoyer au comptable');",
@@ -79,8 +77,7 @@ describe("la page finances", () => {
 
   it("l'onglet rangé sous « Plus » s'ouvre depuis son menu", async () => {
     const d = vestrio.driver;
-    await (await d.findElement(By.xpath("//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)='Plus']"))).click();
-    await (await d.wait(async () => (await d.findElements(By.xpath("//*[@role='menuitem'][normalize-space(.)='Charges fixes']")))[0], 5_000)).click();
+    await choisirDansMenu(d, By.xpath("//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)='Plus']"), "Charges fixes");
     await d.wait(async () => (await titrePage(d)) === "Charges fixes", 5_000, "les charges fixes ne s'ouvrent pas");
     expect(await ongletCourant(d)).toBe("Charges fixes");
     await d.wait(async () => (await videPage(d)).startsWith("Aucune charge fixe"), 5_000, "les charges fixes ne montrent pas leur état vide");
@@ -89,8 +86,7 @@ describe("la page finances", () => {
 
 /** Picks an entry of the open document's menu « Plus d'actions sur ce document ». */
 async function actionDocument(d: WebDriver, entree: string) {
-  await (await d.findElement(By.xpath(`//*[@role="dialog"]//button[@aria-label="Plus d'actions sur ce document"]`))).click();
-  await (await d.wait(async () => (await d.findElements(By.xpath(`//*[@role="menuitem"][normalize-space(.)=${JSON.stringify(entree)}]`)))[0], 5_000, `pas d'entrée « ${entree} »`)).click();
+  await choisirDansMenu(d, By.xpath(`//*[@role="dialog"]//button[@aria-label="Plus d'actions sur ce document"]`), entree);
 }
 
 async function telecharger(d: WebDriver, entree: string, chemin: string, succes: string) {
@@ -172,8 +168,7 @@ describe("d'un devis à la facture payée", () => {
 
     await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=finances]`))).click();
     await d.wait(async () => (await titrePage(d)) === "Vue d'ensemble", 10_000, "la page finances ne s'ouvre pas");
-    await (await d.findElement(By.css(".page-compta .page-actions button[aria-haspopup=menu]"))).click();
-    await (await d.wait(async () => (await d.findElements(By.xpath("//*[@role='menuitem'][normalize-space(.)='Nouveau devis']")))[0], 5_000)).click();
+    await choisirDansMenu(d, By.css(".page-compta .page-actions button[aria-haspopup=menu]"), "Nouveau devis");
     await d.wait(async () => (await titreDialogue(d)).startsWith("Devis D"), 10_000, "le devis ne s'ouvre pas");
     const devis = await titreDialogue(d);
 
@@ -247,5 +242,88 @@ describe("la page Facture électronique", () => {
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
     const [firme] = await camille!.rest("/rest/v1/entreprises?slug=eq.pelvarin&select=plateforme_agreee,tva_debits") as { plateforme_agreee: string; tva_debits: boolean }[];
     expect(firme).toEqual({ plateforme_agreee: "Plateforme du Rhône", tva_debits: true });
+  });
+});
+
+/** Types a day into the dialog's date field labelled `libelle` as the page reads it. */
+async function saisirJour(d: WebDriver, libelle: string, jour: string) {
+  const champ = await d.findElement(dialogue(`//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`));
+  await d.executeScript(`
+    const [champ, jour] = arguments;
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(champ, jour);
+    champ.dispatchEvent(new Event("input", { bubbles: true }));`, champ, jour);
+}
+
+const jourLocal = (x: Date) => `${x.getFullYear()}-${String(x.getMonth() + 1).padStart(2, "0")}-${String(x.getDate()).padStart(2, "0")}`;
+const jourCourt = (x: Date) => new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" }).format(x);
+
+describe("modèles et factures récurrentes", () => {
+  it("une facture enregistrée comme modèle en fait une nouvelle ; rendue récurrente, son brouillon du jour est créé", async () => {
+    const d = vestrio.driver;
+    const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
+    const aujourdhui = new Date();
+    await camille!.rest("/rest/v1/factures", "POST", {
+      entreprise_id: "e1000000-0000-4000-8000-000000000001", type: "facture", numero: "F2026-950", statut: "envoyee",
+      date_emission: jourLocal(aujourdhui), echeance: jourLocal(new Date(aujourdhui.getTime() + 30 * 86_400_000)),
+      client_nom: "Atelier Lune", client_email: "atelier@lune.test", objet: "Entretien mensuel des vitrines",
+      lignes: [{ designation: "Entretien des vitrines", quantite: 1, prix_ht: 75, tva: 20 }], remise: 0, total_ht: 75, total_tva: 15, total_ttc: 90,
+    });
+
+    await d.wait(async () => {
+      await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=ventes]`))).click();
+      return (await ongletsEntete(d)).some((t) => t.startsWith("Factures"));
+    }, 10_000, "l'appli Ventes ne s'ouvre pas");
+    await (await d.findElement(By.xpath("//nav[contains(@class,'entete-onglets')]//button[starts-with(normalize-space(.), 'Factures')]"))).click();
+    await d.wait(async () => (await titrePage(d)) === "Factures", 10_000, "l'onglet Factures ne s'ouvre pas");
+    const ligne = By.xpath("//main//table//tr[.//*[normalize-space(.)='F2026-950']]/td[2]");
+    await (await d.wait(async () => (await d.findElements(ligne))[0], 10_000, "la facture F2026-950 n'est pas dans la liste")).click();
+    await d.wait(async () => (await titreDialogue(d)) === "Facture F2026-950", 10_000, "la facture ne s'ouvre pas");
+
+    await actionDocument(d, "Enregistrer comme modèle");
+    const nom = dialogue("//label[span[normalize-space(.)='Nom du modèle']]/input");
+    await d.wait(async () => (await d.findElements(nom)).length > 0, 10_000, "le formulaire du modèle ne s'ouvre pas");
+    expect(await (await d.findElement(nom)).getAttribute("value")).toBe("Entretien mensuel des vitrines");
+    await verifierAuxDeuxTailles(d, "enregistrer comme modele");
+    await (await d.findElement(By.xpath("(//*[@role='dialog'])[last()]//button[normalize-space(.)='Enregistrer']"))).click();
+    await attendre(d, "Modèle enregistré");
+    await (await d.findElement(dialogue("//header//button[@aria-label='Fermer']"))).click();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la facture ne se ferme pas");
+
+    await choisirDansMenu(d, By.css(".page-compta .page-actions button[aria-haspopup=menu]"), "Depuis un modèle");
+    await d.wait(async () => (await titreDialogue(d)) === "Créer une facture depuis un modèle", 10_000, "le choix du modèle ne s'ouvre pas");
+    await verifierAuxDeuxTailles(d, "choix du modele");
+    await (await d.findElement(dialogue("//button[.//strong[normalize-space(.)='Entretien mensuel des vitrines']]"))).click();
+    await d.wait(async () => /^Facture F\d{4}-\d{3}$/.test(await titreDialogue(d)) && (await titreDialogue(d)) !== "Facture F2026-950", 10_000, "la facture neuve ne s'ouvre pas");
+    const neuve = await titreDialogue(d);
+    expect(await (await d.findElement(dialogue("//label[span[normalize-space(.)='Nom du client']]/input"))).getAttribute("value")).toBe("Atelier Lune");
+    expect(await (await d.findElement(dialogue("//input[@aria-label='Désignation, ligne 1']"))).getAttribute("value")).toBe("Entretien des vitrines");
+    await cliquerDialogue(d, "Enregistrer");
+    await attendre(d, "Enregistré");
+    await (await d.findElement(dialogue("//header//button[@aria-label='Fermer']"))).click();
+    await d.wait(async () => (await d.findElements(By.xpath(`//main//table//*[normalize-space(.)=${JSON.stringify(neuve.slice("Facture ".length))}]`))).length > 0, 10_000, "la facture neuve n'est pas dans la liste");
+
+    await (await d.wait(async () => (await d.findElements(ligne))[0], 10_000)).click();
+    await d.wait(async () => (await titreDialogue(d)) === "Facture F2026-950", 10_000, "la facture ne se rouvre pas");
+    await actionDocument(d, "Rendre récurrente…");
+    await d.wait(async () => (await d.findElements(dialogue("//label[span[normalize-space(.)='Prochaine facture le']]/input"))).length > 0, 10_000, "pas de prochaine date");
+    await saisirJour(d, "Prochaine facture le", jourLocal(aujourdhui));
+    await verifierAuxDeuxTailles(d, "facture recurrente");
+    await (await d.findElement(By.xpath("(//*[@role='dialog'])[last()]//button[normalize-space(.)='Enregistrer']"))).click();
+    await attendre(d, `Récurrente : la prochaine facture se crée en brouillon le ${jourCourt(aujourdhui)}`);
+    await (await d.findElement(dialogue("//header//button[@aria-label='Fermer']"))).click();
+
+    const dans = new Date(aujourdhui.getFullYear(), aujourdhui.getMonth() + 1, aujourdhui.getDate());
+    await attendre(d, `Chaque mois · prochaine en brouillon le ${jourCourt(dans)}`);
+    const recurrente = By.xpath("//main//table//tr[.//*[normalize-space(.)='Récurrente']]");
+    await d.wait(async () => (await d.findElements(recurrente)).length === 1, 10_000, "le brouillon récurrent n'est pas dans la liste");
+    expect(await (await d.findElement(recurrente)).getText()).toContain("Brouillon");
+    await verifierAuxDeuxTailles(d, "factures avec recurrente");
+    const brouillons = await camille!.rest("/rest/v1/factures?modele_id=not.is.null&select=statut,client_nom,date_emission,total_ttc") as { statut: string; client_nom: string; date_emission: string; total_ttc: number }[];
+    expect(brouillons.map((b) => [b.statut, b.client_nom, b.date_emission, Number(b.total_ttc)])).toEqual([["brouillon", "Atelier Lune", jourLocal(aujourdhui), 90]]);
+
+    await ouvrirOnglet(d, "Devis");
+    await d.wait(async () => (await titrePage(d)) === "Devis", 10_000, "l'onglet Devis ne s'ouvre pas");
+    await attendre(d, "Taux d'accord");
+    await verifierAuxDeuxTailles(d, "devis");
   });
 });

@@ -1,6 +1,7 @@
 // The finance tabs in the real program: an expense recorded with the photo of its receipt picked in
 // the real open dialog and filed in the storage; the fixed charges and the reports tabs; the entries
-// file of the year saved through the real save dialog and read back by our checker.
+// file of the year saved through the real save dialog and read back by our checker; the bank
+// synchronised from the service's simulated account, a movement linked to its invoice and unlinked.
 import { describe, expect, it } from "vitest";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
@@ -8,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, type WebDriver } from "selenium-webdriver";
 import { classe, verifierAuxDeuxTailles } from "./outils/miseEnPage";
+import { choisirDansMenu } from "./outils/menus";
 import { attendre, champ, dansPelvarin, texte } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 import { fautesFec } from "../../ui/tests/controleFec";
@@ -48,8 +50,7 @@ async function ouvrirOnglet(d: WebDriver, nom: string, titre = nom) {
   const bouton = (await d.findElements(direct))[0];
   if (bouton) await bouton.click();
   else {
-    await (await d.findElement(By.xpath("//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)='Plus']"))).click();
-    await (await d.wait(async () => (await d.findElements(By.xpath(`//*[@role='menuitem'][normalize-space(.)=${JSON.stringify(nom)}]`)))[0], 5_000)).click();
+    await choisirDansMenu(d, By.xpath("//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)='Plus']"), nom);
   }
   await d.wait(async () => (await d.executeScript("return document.querySelector('.page-compta h1')?.textContent.trim() ?? '';")) === titre, 10_000, `« ${titre} » ne s'ouvre pas`);
 }
@@ -106,9 +107,8 @@ describe("les dépenses, les rapports et le FEC", () => {
 
   it("le FEC de l'année s'enregistre par le vrai dialogue et notre contrôleur l'accepte", async () => {
     const d = vestrio.driver;
-    await (await d.findElement(By.css(".page-compta .page-actions button[aria-haspopup=menu]"))).click();
-    const entree = await d.wait(async () => (await d.findElements(By.xpath("//*[@role='menuitem'][starts-with(normalize-space(.),'Fichier FEC · ')]")))[0], 5_000);
-    await entree.click();
+    await choisirDansMenu(d, By.css(".page-compta .page-actions button[aria-haspopup=menu]"),
+      By.xpath("//*[@role='menuitem'][starts-with(normalize-space(.),'Fichier FEC · ')]"));
     const chemin = join(mkdtempSync(join(tmpdir(), "vestrio-fec-")), "fec.txt");
     await repondreDialogue(d, "Enregistrer", chemin, async () => existsSync(chemin));
     const contenu = readFileSync(chemin, "utf8");
@@ -116,5 +116,43 @@ describe("les dépenses, les rapports et le FEC", () => {
     const lignes = contenu.split("\r\n").slice(1).map((l) => l.split("\t"));
     expect(lignes.some((c) => c[10] === "Shampoings pro (lot de 6)" && c[4] === "628000" && c[11] === "45,75")).toBe(true);
     expect(lignes.some((c) => c[0] === "VE" && c[8] === "1001" && c[10] === "Shopify Commande #1001")).toBe(true);
+  });
+});
+
+describe("la banque", () => {
+  it("la banque synchronisée, un virement lié à sa facture la marque payée, et l'annulation la remet en attente", async () => {
+    const d = vestrio.driver;
+    const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
+    const aujourdhui = new Date().toISOString().slice(0, 10);
+    await camille!.rest("/rest/v1/factures", "POST", {
+      entreprise_id: "e1000000-0000-4000-8000-000000000001", type: "facture", numero: "F2026-950", statut: "envoyee",
+      date_emission: aujourdhui, echeance: aujourdhui, client_nom: "Marie Dubois",
+      lignes: [{ designation: "Coffret découverte", quantite: 1, prix_ht: 64.9, tva: 0 }], remise: 0, total_ht: 64.9, total_tva: 0, total_ttc: 64.9,
+    });
+    const statut = async () => ((await camille!.rest("/rest/v1/factures?numero=eq.F2026-950&select=statut,payee_le")) as { statut: string; payee_le: string | null }[])[0];
+
+    await ouvrirOnglet(d, "Banque");
+    await attendre(d, "Virement Shopify");
+    await (await d.findElement(By.xpath("//main//button[normalize-space(.)='Synchroniser']"))).click();
+    await attendre(d, "Banque à jour", 20_000);
+    await attendre(d, "VIR SEPA MARIE DUBOIS F2026-950");
+    await attendre(d, "Prévision à 30 jours");
+    await verifierAuxDeuxTailles(d, "banque");
+
+    const ligne = By.xpath("//tr[.//*[normalize-space(.)='VIR SEPA MARIE DUBOIS F2026-950']]/td[1]");
+    await (await d.findElement(ligne)).click();
+    await attendre(d, "Factures qui correspondent");
+    await attendre(d, "Montant exact");
+    await verifierAuxDeuxTailles(d, "banque-mouvement");
+    await (await d.findElement(By.xpath("//*[@role='dialog']//li[.//strong[starts-with(normalize-space(.),'F2026-950')]]//button[normalize-space(.)='Lier']"))).click();
+    await attendre(d, "Facture F2026-950 payée et rapprochée");
+    expect(await statut()).toEqual({ statut: "payee", payee_le: aujourdhui });
+
+    await d.wait(async () => (await d.findElements(By.xpath("//tr[.//*[normalize-space(.)='Facture F2026-950']]"))).length > 0, 10_000, "la ligne ne montre pas sa facture");
+    await (await d.findElement(ligne)).click();
+    await attendre(d, "Rapproché avec");
+    await (await d.findElement(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Annuler le rapprochement']"))).click();
+    await attendre(d, "Rapprochement annulé, F2026-950 repasse en attente");
+    expect(await statut()).toEqual({ statut: "envoyee", payee_le: null });
   });
 });

@@ -393,16 +393,29 @@ describe("le tri automatique dans la page Mails", () => {
     expect(ligneJournal.statut).toBe("annule");
   });
 
-  it("« Trier maintenant » range l'invitation d'une boîte Dovecot dans l'agenda, le journal la montre, et Annuler la retire", async () => {
+  it("« Trier maintenant » range l'invitation d'une boîte Dovecot dans l'agenda et la facture d'un fournisseur dans Factures reçues, le journal les montre, et Annuler retire l'invitation", async () => {
     const invitation = [
       "BEGIN:VCALENDAR", "VERSION:2.0", "METHOD:REQUEST", "BEGIN:VEVENT", "UID:coupe-e2e@client.test",
       "DTSTART;TZID=Romance Standard Time:20261222T140000", "DTEND;TZID=Romance Standard Time:20261222T150000",
       "SUMMARY:Coupe et couleur", "END:VEVENT", "END:VCALENDAR",
     ].join("\r\n");
     serveurs.deposer(BOITE, "INBOX", message({ Subject: "Invitation : Coupe et couleur", Date: "Wed, 16 Dec 2026 09:00:00 +0100", "Message-ID": "<invitation-e2e@client.test>" }, invitation, "text/calendar; charset=utf-8; method=REQUEST"));
+    const limite = "limite-facture";
+    const scan = Buffer.from("%PDF-1.4\n% facture scannée\n%%EOF\n").toString("base64");
+    serveurs.deposer(BOITE, "INBOX", message(
+      { From: "Papeterie Morel <compta@morel.test>", Subject: "Votre facture de décembre", Date: "Wed, 16 Dec 2026 09:30:00 +0100", "Message-ID": "<facture-e2e@morel.test>" },
+      [`--${limite}`, "Content-Type: text/plain; charset=utf-8", "", "Bonjour,\nMontant TTC : 96,00 €\nMerci.", `--${limite}`,
+        "Content-Type: application/pdf", 'Content-Disposition: attachment; filename="scan-decembre.pdf"', "Content-Transfer-Encoding: base64", "",
+        scan, `--${limite}--`].join("\n"),
+      `multipart/mixed; boundary="${limite}"`,
+    ));
     await (await d.findElement(entree("Tri automatique"))).click();
     await (await d.findElement(By.xpath('//button[normalize-space(.)="Trier maintenant"]'))).click();
-    await attendre(d, "Ajouté à l'agenda depuis un mail : mar. 22 déc. 14:00 · Coupe et couleur");
+    await attendre(d, "Vestrio a trié 2 mails : 1 à l'agenda, 1 facture");
+    await attendre(d, "Votre facture de décembre");
+    const recues = (await camille.rest("/rest/v1/factures_recues?source=eq.mail&select=fournisseur_nom,montant_ttc,lu_auto,fichier_nom")) as Record<string, unknown>[];
+    expect(recues).toEqual([{ fournisseur_nom: "Papeterie Morel", montant_ttc: 96, lu_auto: false, fichier_nom: "scan-decembre.pdf" }]);
+    await verifierAuxDeuxTailles(d, "mails-tri-facture");
     const [ev] = (await camille.rest("/rest/v1/evenements?source_id=eq.ics:coupe-e2e@client.test&select=id,debut")) as { id: string; debut: string }[];
     expect(Date.parse(ev.debut)).toBe(Date.parse("2026-12-22T13:00:00Z"));
     await attendre(d, "Invitation : Coupe et couleur");

@@ -18,10 +18,21 @@ async function dimensionner(d: WebDriver, largeur: number, hauteur: number) {
   }, 10_000, `la fenêtre ne passe pas en ${largeur}×${hauteur}`);
 }
 
+// Pages swap their content while they load: ask the page itself, in one script, so no element can
+// go stale between finding it and reading it.
+const existe = (d: WebDriver, css: string): Promise<boolean> =>
+  d.executeScript("return document.querySelector(arguments[0]) !== null;", css);
+
+const estCourant = (d: WebDriver, xpath: string): Promise<boolean> =>
+  d.executeScript(
+    "const e = document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue; return e?.getAttribute('aria-current') === 'page';",
+    xpath,
+  );
+
 /** Waits until the page shown has loaded its module and its first content. */
 async function pagePrete(d: WebDriver) {
-  await d.wait(async () => (await d.findElements(By.css(`main ${classe("page-attente")}`))).length === 0, 10_000, "la page ne se charge pas");
-  await d.wait(async () => (await d.findElements(By.css(`main ${classe("page-courante")} > *`))).length > 0, 10_000, "la page reste vide");
+  await d.wait(async () => !(await existe(d, `main ${classe("page-attente")}`)), 10_000, "la page ne se charge pas");
+  await d.wait(() => existe(d, `main ${classe("page-courante")} > *`), 10_000, "la page reste vide");
 }
 
 const applis = (d: WebDriver): Promise<string[]> =>
@@ -36,18 +47,19 @@ describe.each(TAILLES)("chaque page en %i×%i", (largeur, hauteur) => {
     await dimensionner(d, largeur, hauteur);
     await verifierMiseEnPage(d, "écran principal");
     for (const appli of await applis(d)) {
-      const bouton = By.css(`nav[aria-label="Applications"] button[data-appli="${appli}"]`);
+      const bouton = `//nav[@aria-label="Applications"]//button[@data-appli=${JSON.stringify(appli)}]`;
       // the side bar keeps its scroll between apps: bring the app's button into view first
-      const element = await d.findElement(bouton);
+      const element = await d.findElement(By.xpath(bouton));
       await d.executeScript("arguments[0].scrollIntoView({ block: 'nearest' });", element);
-      await element.click();
-      await d.wait(async () => (await (await d.findElement(bouton)).getAttribute("aria-current")) === "page", 10_000, `l'appli ${appli} ne s'ouvre pas`);
+      await d.wait(() => element.click().then(() => true, () => false), 10_000, `l'appli ${appli} ne se laisse pas choisir`);
+      await d.wait(() => estCourant(d, bouton), 10_000, `l'appli ${appli} ne s'ouvre pas`);
       await pagePrete(d);
       await verifierMiseEnPage(d, appli);
       for (const onglet of (await ongletsEntete(d)).slice(1)) {
-        const choix = By.xpath(`//nav[@aria-label="Onglets de l'application"]/button[normalize-space(.)=${JSON.stringify(onglet)}]`);
-        await (await d.findElement(choix)).click();
-        await d.wait(async () => (await (await d.findElement(choix)).getAttribute("aria-current")) === "page", 10_000, `l'onglet ${onglet} ne s'ouvre pas`);
+        const choix = `//nav[@aria-label="Onglets de l'application"]/button[normalize-space(.)=${JSON.stringify(onglet)}]`;
+        // a toast of the page before may still cover the tab for a moment
+        await d.wait(() => d.findElement(By.xpath(choix)).click().then(() => true, () => false), 10_000, `l'onglet ${onglet} ne se laisse pas choisir`);
+        await d.wait(() => estCourant(d, choix), 10_000, `l'onglet ${onglet} ne s'ouvre pas`);
         await pagePrete(d);
         await verifierMiseEnPage(d, `${appli} ${onglet}`);
       }

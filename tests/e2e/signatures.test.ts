@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
+import { choisirDansMenu } from "./outils/menus";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 import { ADRESSE } from "./outils/service";
 import { confirmerDialogue, enregistrerSous } from "./outils/dialogues";
@@ -127,8 +128,7 @@ describe("signatures", () => {
     const d = vestrio.driver;
     await ouvrir(d, "Devis D-2026-029");
     await attendre(d, "« Prix trop élevé »");
-    await (await d.findElement(By.xpath('//*[@role="dialog"]//button[@aria-label="Plus d\'actions"]'))).click();
-    await (await d.wait(async () => (await d.findElements(By.xpath('//*[@role="menuitem"][normalize-space(.)="Supprimer"]')))[0], 5_000)).click();
+    await choisirDansMenu(d, By.xpath('//*[@role="dialog"]//button[@aria-label="Plus d\'actions"]'), "Supprimer");
     await confirmerDialogue(d);
     await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "le tiroir ne se ferme pas");
     await d.wait(async () => !(await titresListe(d)).includes("Devis D-2026-029"), 10_000, "la demande reste listée");

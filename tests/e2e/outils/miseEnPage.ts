@@ -73,13 +73,28 @@ export async function verifierMiseEnPage(d: WebDriver, ou: string): Promise<void
 }
 
 /**
- * Checks the layout at the window's two reference sizes, 1040×680 then 1320×860 (each screenshot
- * saved with VESTRIO_CAPTURES), and leaves the window at the larger one.
+ * Every chart drawn as wide as its place, inside its card: a chart redraws itself after the window
+ * changes size, and never stays wider than its card.
  */
-export async function verifierAuxDeuxTailles(d: WebDriver, ou: string): Promise<void> {
+export const graphiquesAjustes = (d: WebDriver): Promise<boolean> => d.executeScript(`
+  return [...document.querySelectorAll(".recharts-responsive-container")].every((c) => {
+    const svg = c.querySelector("svg.recharts-surface");
+    const place = c.getBoundingClientRect();
+    const carte = c.closest(".carte")?.getBoundingClientRect();
+    const dansLaCarte = !carte || (place.left >= carte.left - 1 && place.right <= carte.right + 1);
+    return dansLaCarte && (!svg || Math.abs(svg.getBoundingClientRect().width - place.width) < 2);
+  });`);
+
+/**
+ * Checks the layout at the window's two reference sizes, 1040×680 then 1320×860 (each screenshot
+ * saved with VESTRIO_CAPTURES), and leaves the window at the larger one. With `graphiques`, each check
+ * waits first for the page's charts to fit their cards again.
+ */
+export async function verifierAuxDeuxTailles(d: WebDriver, ou: string, options: { graphiques?: boolean } = {}): Promise<void> {
   for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
     await d.manage().window().setRect({ width: largeur, height: hauteur });
     await d.wait(async () => ((await d.executeScript("return window.innerWidth;")) as number) === largeur, 10_000, "la fenêtre ne change pas de taille");
+    if (options.graphiques) await d.wait(() => graphiquesAjustes(d), 10_000, `les graphiques ne s'ajustent pas (${ou})`);
     await verifierMiseEnPage(d, `${ou} ${largeur}×${hauteur}`);
   }
 }

@@ -1,6 +1,6 @@
 // Shared steps of the end-to-end tests that work inside the seed's firm Pelvarin as its admin Camille.
-import { afterAll, beforeAll } from "vitest";
-import { By, Key, type WebDriver } from "selenium-webdriver";
+import { afterAll, afterEach, beforeAll } from "vitest";
+import { By, Key, type WebDriver, type WebElement } from "selenium-webdriver";
 import { demarrerServiceLocal, MOT_DE_PASSE_GRAINES, type ServiceLocal } from "./service";
 import { classe, verifierMiseEnPage } from "./miseEnPage";
 import { demarrerVestrio, type OptionsVestrio, type SessionVestrio } from "./vestrio";
@@ -13,33 +13,71 @@ export async function attendre(driver: WebDriver, contenu: string, delai = 10_00
   return driver.wait(async () => (await driver.findElements(texte(contenu)))[0], delai, `« ${contenu} » n'apparaît pas`);
 }
 
-// From a first start: skips the tour, signs in as Camille, opens Pelvarin and waits for its main screen.
-export async function ouvrirPelvarin(d: WebDriver): Promise<void> {
+// From a first start: skips the tour, signs in (as Camille unless told), opens Pelvarin and waits for its
+// main screen.
+export async function ouvrirPelvarin(d: WebDriver, email = "camille@pelvarin.test"): Promise<void> {
   await d.wait(async () => (await d.findElements(By.css("[data-testid=presentation]"))).length > 0, 15_000);
   await (await attendre(d, "Passer")).click();
+  await connecterDansPelvarin(d, email);
+}
+
+// From the sign-in screen: signs in as a seed member, opens Pelvarin (through the choice of firm, unless
+// the program reopens the firm last opened on this computer) and waits for its main screen.
+export async function connecterDansPelvarin(d: WebDriver, email: string): Promise<void> {
   await attendre(d, "Content de te revoir");
-  await (await d.findElement(By.css('input[name="email"]'))).sendKeys("camille@pelvarin.test");
+  await (await d.findElement(By.css('input[name="email"]'))).sendKeys(email);
   await (await d.findElement(By.css('input[name="mot-de-passe"]'))).sendKeys(MOT_DE_PASSE_GRAINES);
   await (await d.findElement(By.css("button[type=submit]"))).click();
-  const carte = await d.wait(async () => (await d.findElements(By.css(`button${classe("carte-entreprise")}`)))[0], 10_000, "pas de choix d'entreprise");
-  await verifierMiseEnPage(d, "choix d'entreprise");
-  await carte.click();
-  await d.wait(async () => (await d.findElements(By.css(`${classe("espace-travail")} nav[aria-label="Applications"]`))).length > 0, 10_000, "l'écran principal ne vient pas");
+  const principal = By.css(`${classe("espace-travail")} nav[aria-label="Applications"]`);
+  const carte = await d.wait(async () => {
+    if ((await d.findElements(principal)).length > 0) return "principal";
+    return (await d.findElements(By.css(`button${classe("carte-entreprise")}`)))[0];
+  }, 10_000, "pas de choix d'entreprise");
+  if (carte !== "principal") {
+    await verifierMiseEnPage(d, "choix d'entreprise");
+    await carte.click();
+  }
+  await d.wait(async () => (await d.findElements(principal)).length > 0, 10_000, "l'écran principal ne vient pas");
   await verifierMiseEnPage(d, "écran principal");
 }
 
 /** The input of the form field labelled `libelle`. */
 export const champ = (libelle: string) => By.xpath(`//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`);
 
-/** Opens a page through the global search (Ctrl+K) and waits until it shows. */
-export async function allerA(d: WebDriver, page: string): Promise<void> {
+/** The first element found by `par` that shows, waited for up to 15 s; `quoi` names it in the failure. */
+export async function visible(d: WebDriver, par: By, quoi: string): Promise<WebElement> {
+  return d.wait(async () => {
+    for (const e of await d.findElements(par)) if (await e.isDisplayed().catch(() => false)) return e;
+    return undefined;
+  }, 15_000, `${quoi} n'apparaît pas`) as Promise<WebElement>;
+}
+
+const boutonAppli = (appli: string) => By.css(`nav[aria-label="Applications"] button[data-appli="${appli}"]`);
+const titreDePage = (titre: string) => By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titre)}]`);
+
+/** Opens an app from the side bar and waits for its page titled `titre`. */
+export async function ouvrirAppli(d: WebDriver, appli: string, titre: string): Promise<void> {
+  await (await visible(d, boutonAppli(appli), `l'appli ${appli}`)).click();
+  await visible(d, titreDePage(titre), `la page « ${titre} »`);
+}
+
+/** Opens a tab of an app from the header, through its "Plus" menu when it is kept there. */
+export async function ouvrirOnglet(d: WebDriver, appli: string, onglet: string, titre: string, parPlus = false): Promise<void> {
+  await (await visible(d, boutonAppli(appli), `l'appli ${appli}`)).click();
+  if (parPlus) await (await visible(d, By.xpath('//header//nav//button[normalize-space(.)="Plus"]'), "le menu Plus")).click();
+  await (await visible(d, By.xpath(`//header//*[self::button or self::a][normalize-space(.)=${JSON.stringify(onglet)}]`), `l'onglet « ${onglet} »`)).click();
+  await visible(d, titreDePage(titre), `la page « ${titre} »`);
+}
+
+/** Opens a page through the global search (Ctrl+K) and waits until it shows under its title. */
+export async function allerA(d: WebDriver, page: string, titrePage = page): Promise<void> {
   await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
   const recherche = await d.wait(async () => (await d.findElements(By.css(`${classe("recherche-champ")} input`)))[0], 5_000);
   await recherche.sendKeys(page);
   await (await attendre(d, `Aller à ${page}`)).click();
   // The page before may stay on screen while the new one loads: wait for the new one's title, so that
   // no click lands on the page being left.
-  const titre = By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(page)}]`);
+  const titre = By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titrePage)}]`);
   await d.wait(async () => {
     for (const e of await d.findElements(titre)) if (await e.isDisplayed().catch(() => false)) return true;
     return false;
@@ -81,9 +119,24 @@ export async function importerCsv(d: WebDriver, entree: string, nom: string, con
   await verifierMiseEnPage(d, "import, correspondance des colonnes");
 }
 
+/** What a failed case may leave open over the window: a drawer, a dialog, a menu. */
+const kCalques = ".tiroir, .modale, [role=dialog], [role=menu]";
+
+/** Closes with Escape, one layer at a time, what stands open over the window. */
+async function fermerCalques(d: WebDriver): Promise<void> {
+  for (let essai = 0; essai < 4; essai += 1) {
+    const ouverts = await d.executeScript(`return [...document.querySelectorAll(arguments[0])].some((e) => e.getClientRects().length > 0);`, kCalques);
+    if (!ouverts) return;
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await new Promise((fin) => setTimeout(fin, 500));
+  }
+}
+
 /**
  * For the tests of one file: the stand-in with its seed, and the program open on Pelvarin as Camille,
  * started before the first test (with the options that `options` gives then) and stopped after the last.
+ * After a case that failed, what it left open over the window is closed, so that the next case (or its
+ * second try) starts from the main screen.
  */
 export function dansPelvarin(options: () => OptionsVestrio = () => ({})): { readonly driver: WebDriver } {
   let service: ServiceLocal | undefined;
@@ -92,6 +145,9 @@ export function dansPelvarin(options: () => OptionsVestrio = () => ({})): { read
     service = await demarrerServiceLocal();
     vestrio = await demarrerVestrio(options());
     await ouvrirPelvarin(vestrio.driver);
+  });
+  afterEach(async ({ task }) => {
+    if (task.result?.state === "fail" && vestrio) await fermerCalques(vestrio.driver).catch(() => undefined);
   });
   afterAll(async () => {
     try {

@@ -2,12 +2,12 @@
 // own (HOME and the XDG folders in a temporary folder), and gives a selenium driver on its window.
 import { afterAll, beforeAll } from "vitest";
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { Builder, type WebDriver } from "selenium-webdriver";
+import { Builder, error, WebElementPromise, type By, type WebDriver, type WebElement } from "selenium-webdriver";
 
 const racineDepot = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
 
@@ -31,6 +31,28 @@ export interface SessionVestrio {
 }
 
 export type ResultatAppel = { ok: unknown } | { ko: string };
+
+/**
+ * WebKit's driver now and then fails a search of the document with "Stale element found when trying to
+ * create the node handle": the page replaced a matching element during the search itself. A search asks
+ * for new references and holds none, so the driver's searches are simply made again a few times.
+ */
+function chercherDeNouveauSiPerime(d: WebDriver): WebDriver {
+  const reessayer = async <T,>(recherche: () => Promise<T>): Promise<T> => {
+    for (let essai = 1; ; essai += 1) {
+      try {
+        return await recherche();
+      } catch (e) {
+        if (essai === 5 || !(e instanceof error.StaleElementReferenceError)) throw e;
+      }
+    }
+  };
+  const plusieurs = d.findElements.bind(d);
+  const un = d.findElement.bind(d);
+  d.findElements = (par: By) => reessayer(() => plusieurs(par));
+  d.findElement = (par: By) => new WebElementPromise(d, reessayer<WebElement>(() => un(par)));
+  return d;
+}
 
 /** A new temporary home with the XDG folders inside it. */
 export function nouveauHome(): string {
@@ -120,13 +142,13 @@ export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<Ses
   };
   try {
     await attendreDriver(port, pilote);
-    driver = await new Builder()
+    driver = chercherDeNouveauSiPerime(await new Builder()
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: "Vestrio",
         "webkitgtk:browserOptions": { binary: binaire, args: ["--automation"] },
       })
-      .build();
+      .build());
     const d = driver;
     await d.wait(async () => d.executeScript("return document.readyState === 'complete' && !!window.__VESTRIO__;"), 20_000);
   } catch (erreur) {
@@ -166,4 +188,45 @@ export function vestrioPourLesTests(options: OptionsVestrio = {}): SessionVestri
       return session[nom as keyof SessionVestrio];
     },
   });
+}
+
+/** WebKitGTK's own test browser, the real browser a customer's page is opened in. */
+const kMiniBrowser = ["/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser"];
+
+export interface Navigateur {
+  driver: WebDriver;
+  arreter: () => Promise<void>;
+}
+
+/**
+ * A plain web browser (WebKitGTK's MiniBrowser driven through WebKitWebDriver), beside the program:
+ * the public pages a customer opens from a link are tested in it.
+ */
+export async function demarrerNavigateur(): Promise<Navigateur> {
+  const binaire = kMiniBrowser.find((c) => existsSync(c));
+  if (!binaire) throw new Error("MiniBrowser de WebKitGTK introuvable");
+  const home = nouveauHome();
+  const port = await portLibre();
+  const pilote = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, ".config"), XDG_DATA_HOME: join(home, ".local/share"),
+      XDG_CACHE_HOME: join(home, ".cache"), NO_AT_BRIDGE: "1", GTK_A11Y: "none", MESA_SHADER_CACHE_DISABLE: "true" },
+    stdio: ["ignore", "ignore", "ignore"],
+  });
+  let driver: WebDriver | undefined;
+  const arreter = async () => {
+    if (driver) await driver.quit().catch(() => {});
+    await arreterProcessus(pilote);
+    supprimerHome(home);
+  };
+  try {
+    await attendreDriver(port, pilote);
+    driver = chercherDeNouveauSiPerime(await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({ browserName: "MiniBrowser", "webkitgtk:browserOptions": { binary: binaire, args: ["--automation"] } })
+      .build());
+  } catch (erreur) {
+    await arreter();
+    throw new Error(`Le navigateur n'a pas démarré : ${String(erreur)}`);
+  }
+  return { driver, arreter };
 }
