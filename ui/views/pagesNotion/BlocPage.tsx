@@ -3,7 +3,7 @@
 import { useLayoutEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
 import { useUrlSignee } from "../../donnees";
 import { Bouton, Icone, toast } from "../../kit";
-import { lienImageValable, PLACEHOLDERS, REFUS_LIEN_IMAGE, type Bloc } from "./blocs";
+import { cellulesTableau, lienImageValable, PLACEHOLDERS, REFUS_LIEN_IMAGE, type Bloc } from "./blocs";
 import styles from "./pagesNotion.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
@@ -59,9 +59,8 @@ export function TexteBloc({ bloc, numero, onCocher, actions }: { bloc: Bloc; num
 }
 
 export function TableauBloc({ bloc, onLignes }: { bloc: Bloc; onLignes: (lignes: string[][]) => void }) {
-  const lignes = bloc.lignes && bloc.lignes.length > 0 ? bloc.lignes : [["", "", ""], ["", "", ""], ["", "", ""]];
-  const largeur = Math.max(...lignes.map((l) => l.length), 1);
-  const remplies = lignes.map((l) => [...l, ...Array(largeur - l.length).fill("")]);
+  const remplies = cellulesTableau(bloc);
+  const largeur = remplies[0].length;
   const changer = (i: number, j: number, valeur: string) => onLignes(remplies.map((l, x) => (x === i ? l.map((c, y) => (y === j ? valeur : c)) : l)));
   const touche = (e: KeyboardEvent<HTMLInputElement>, i: number, j: number) => {
     if (e.key !== "Enter" || e.shiftKey) return;

@@ -171,6 +171,33 @@ describe("dragging a block by its handle", () => {
   });
 });
 
+describe("a table's block menu", () => {
+  const poignee = () => screen.getByTitle("Glisser pour déplacer · cliquer pour le menu");
+  const entree = (nom: string) => screen.getByRole("menuitem", { name: new RegExp(`^\\s*${nom}$`) }) as HTMLButtonElement;
+  const lignesEnregistrees = async (attendu: string[][]) =>
+    waitFor(() => expect((vi.mocked(enregistrerPage).mock.calls.at(-1)?.[1] as Bloc[] | undefined)?.[0].lignes).toEqual(attendu), { timeout: 3000 });
+
+  test("the last row then the last column go, and each entry is off once one is left", async () => {
+    const u = ouvrir([{ id: "t", type: "tableau", texte: "", lignes: [["Prix", "12"], ["Poids", "3"]] }]);
+    await u.click(poignee());
+    await u.click(entree("Retirer la dernière ligne"));
+    await lignesEnregistrees([["Prix", "12"]]);
+    await u.click(poignee());
+    expect(entree("Retirer la dernière ligne").disabled).toBe(true);
+    await u.click(entree("Retirer la dernière colonne"));
+    await lignesEnregistrees([["Prix"]]);
+    await u.click(poignee());
+    expect(entree("Retirer la dernière colonne").disabled).toBe(true);
+    expect(screen.getAllByRole("textbox").filter((z) => z.getAttribute("aria-label")?.startsWith("Ligne ")).map((z) => (z as HTMLInputElement).value)).toEqual(["Prix"]);
+  });
+
+  test("a block that is not a table has no such entries", async () => {
+    const u = ouvrir([b("a", "texte", "Un")]);
+    await u.click(poignee());
+    expect(screen.queryByRole("menuitem", { name: /Retirer la dernière/ })).toBeNull();
+  });
+});
+
 describe("arrows between blocks", () => {
   test("up on the first line goes to the end of the text block above, skipping a separator, then to the title; down to the start of the next", async () => {
     const u = ouvrir([b("a", "texte", "Bonjour"), b("s", "separateur"), b("c", "liste", "Pots\nBocaux")]);

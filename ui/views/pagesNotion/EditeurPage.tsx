@@ -3,7 +3,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type Clipboa
 import { Bouton, ilYa, Icone, MenuActions, toast, useContexte, useNomMembre } from "../../kit";
 import { titreOuSansTitre, type PageWiki } from "./arbre";
 import {
-  ATTENTE_SAUVEGARDE_MS, blocVide, changerType, copierBlocs, editeurCalme, estTexte, numerosBlocs, ICONES_PAGES, MODELES_PAGES, normaliserBlocs, prendreDistant, raccourci,
+  ATTENTE_SAUVEGARDE_MS, blocVide, cellulesTableau, changerType, copierBlocs, editeurCalme, estTexte, numerosBlocs, ICONES_PAGES, MODELES_PAGES, normaliserBlocs, prendreDistant, raccourci, retirerDuTableau,
   TYPES_BLOCS_PAGE, type Bloc, type TypeBloc,
 } from "./blocs";
 import { ImageBloc, TableauBloc, TexteBloc } from "./BlocPage";
@@ -332,6 +332,8 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
                     nom: `Transformer en ${t.nom}`, actif: t.type === b.type, action: () => { const s = transformer(blocs, i, t.type); changer({ blocs: s.blocs }, s.curseur); },
                   })),
                   "-" as const,
+                  b.type === "tableau" ? { nom: " Retirer la dernière ligne", desactive: cellulesTableau(b).length <= 1, action: () => remplacerBloc(i, retirerDuTableau(b, "ligne")) } : null,
+                  b.type === "tableau" ? { nom: " Retirer la dernière colonne", desactive: cellulesTableau(b)[0].length <= 1, action: () => remplacerBloc(i, retirerDuTableau(b, "colonne")) } : null,
                   { nom: " Dupliquer", action: () => changer({ blocs: [...blocs.slice(0, i + 1), { ...copierBlocs([b])[0] }, ...blocs.slice(i + 1)] }) },
                   b.type === "image" && b.url ? { nom: " Changer l'image", action: () => remplacerBloc(i, { ...b, url: "" }) } : null,
                   { nom: " Supprimer", danger: true, action: () => supprimerBloc(i) },

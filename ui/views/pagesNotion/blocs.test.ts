@@ -1,7 +1,8 @@
 import { describe, expect, test } from "vitest";
 import { ancetres, lignesArbre, pageAOuvrir, prochainOrdre, questionSuppression, sousPages, type PageWiki } from "./arbre";
 import {
-  blocDepuisTexte, cheminImage, changerType, correspond, lienImageValable, normaliserBlocs, prendreDistant, raccourci, type Bloc,
+  blocDepuisTexte, cellulesTableau, cheminImage, changerType, correspond, lienImageValable, normaliserBlocs, prendreDistant, raccourci, retirerDuTableau,
+  type Bloc,
 } from "./blocs";
 import { coller, entree, retourArriere } from "./operations";
 
@@ -51,6 +52,22 @@ describe("typing shortcuts", () => {
     expect(changerType(bloc("a", "texte", "Prix"), "tableau").lignes).toEqual([["Prix", "", ""], ["", "", ""], ["", "", ""]]);
     expect(changerType(bloc("a", "texte", "x"), "separateur").texte).toBe("");
     expect(changerType(bloc("a", "liste", "x"), "titre1")).toEqual({ id: "a", type: "titre1", texte: "x" });
+  });
+
+  test.each([
+    ["the last row of a 2 × 2", [["a", "b"], ["c", "d"]], "ligne", [["a", "b"]]],
+    ["the last column of a 2 × 2", [["a", "b"], ["c", "d"]], "colonne", [["a"], ["c"]]],
+    ["the one row stays", [["a", "b"]], "ligne", [["a", "b"]]],
+    ["the one column stays", [["a"], ["b"]], "colonne", [["a"], ["b"]]],
+    ["a short row is filled before the column goes", [["a", "b", "c"], ["d"]], "colonne", [["a", "b"], ["d", ""]]],
+    ["a table without rows reads as 3 × 3", [], "ligne", [["", "", ""], ["", "", ""]]],
+  ] as const)("a table loses %s", (_cas, lignes, quoi, attendu) => {
+    const tableau = bloc("t", "tableau", "", { lignes: lignes.map((l) => [...l]) });
+    expect(retirerDuTableau(tableau, quoi).lignes).toEqual(attendu);
+  });
+
+  test("a table's cells are as wide as its widest row", () => {
+    expect(cellulesTableau(bloc("t", "tableau", "", { lignes: [["a"], ["b", "c"]] }))).toEqual([["a", ""], ["b", "c"]]);
   });
 });
 

@@ -148,6 +148,20 @@ export function changerType(bloc: Bloc, type: TypeBloc): Bloc {
   return base;
 }
 
+/** A table's cells, every row as wide as the widest; a table without rows reads as 3 × 3. */
+export function cellulesTableau(bloc: Bloc): string[][] {
+  const lignes = bloc.lignes && bloc.lignes.length > 0 ? bloc.lignes : [["", "", ""], ["", "", ""], ["", "", ""]];
+  const largeur = Math.max(...lignes.map((l) => l.length), 1);
+  return lignes.map((l) => [...l, ...Array<string>(largeur - l.length).fill("")]);
+}
+
+/** The table without its last row, or its last column; one row or one column always stays. */
+export function retirerDuTableau(bloc: Bloc, quoi: "ligne" | "colonne"): Bloc {
+  const cellules = cellulesTableau(bloc);
+  if (quoi === "ligne") return { ...bloc, lignes: cellules.length > 1 ? cellules.slice(0, -1) : cellules };
+  return { ...bloc, lignes: cellules[0].length > 1 ? cellules.map((l) => l.slice(0, -1)) : cellules };
+}
+
 /** A template's blocks with fresh ids. */
 export const copierBlocs = (blocs: Bloc[]): Bloc[] =>
   blocs.map((b) => ({ ...b, id: nouvelIdBloc(), ...(b.lignes ? { lignes: b.lignes.map((l) => [...l]) } : {}) }));
