@@ -100,7 +100,13 @@ export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "r
       await commandesNatives.systeme.ouvrirUrl(`sms:${telephoneInternational(tel)}?body=${encodeURIComponent(corps)}`);
       toast("Le SMS s'ouvre dans Messages : vérifie puis envoie");
     } catch {
-      await navigator.clipboard?.writeText(corps).catch(() => undefined);
+      // When the clipboard does not take the text either, nothing left the app: the customer is not
+      // noted as asked (a prepared row counts as a request for months).
+      const copie = await navigator.clipboard?.writeText(corps).then(() => true, () => false);
+      if (!copie) {
+        toast(`Impossible d'ouvrir Messages ou de copier le message : rien n'est préparé pour le ${tel}`);
+        return;
+      }
       toast(`Message copié : colle-le dans un SMS au ${tel}`);
     }
     if (prepares.size === 0) await garderModele();
