@@ -67,6 +67,10 @@ async function rdvAvecClient(nom: string, champs: Record<string, unknown> = {}) 
   return { contact: c as { id: string; jeton_messages: string }, rdv: r as { id: string; rappel_jeton: string } };
 }
 
+// Twelve hours before an appointment in 90 minutes is 10 h 30 ago: due whatever the hour now, even
+// when that moment fell in the night, which the service moves to 7 h.
+const reglagesDus = () => ({ entreprise_id: ENTREPRISE, actif: true, veille: false, avant: true, avant_heures: 12 });
+
 const lignes = async () => (await base.from("rappels_envois").select("evenement_id, statut, erreur, destinataire, objet").eq("entreprise_id", ENTREPRISE)).data ?? [];
 
 describe("the background sender", () => {
@@ -84,7 +88,7 @@ describe("the background sender", () => {
       }
       return null;
     });
-    await base.from("rappels_reglages").insert({ entreprise_id: ENTREPRISE, actif: true, veille: false, avant: true, avant_heures: 2 });
+    await base.from("rappels_reglages").insert(reglagesDus());
     afficher(<EnvoiAutoRappels />);
     await waitFor(async () => expect((await lignes()).filter((l) => l.statut !== "en_cours" && l.statut !== "a_envoyer")).toHaveLength(3), { timeout: 15_000 });
     const parRdv = new Map((await lignes()).map((l) => [l.evenement_id, l]));
@@ -102,7 +106,7 @@ describe("the background sender", () => {
   test("claims nothing while reminders are off or no mailbox is connected here", async () => {
     await rdvAvecClient("Jeanne");
     const pont = installerPontFactice((a) => (a.nom === "mail_comptes" ? [] : null));
-    await base.from("rappels_reglages").insert({ entreprise_id: ENTREPRISE, actif: true, veille: false, avant: true, avant_heures: 2 });
+    await base.from("rappels_reglages").insert(reglagesDus());
     afficher(<EnvoiAutoRappels />);
     await waitFor(() => expect(pont.appelsDe("mail_comptes").length).toBeGreaterThan(0));
     await act(async () => { await new Promise((r) => setTimeout(r, 300)); });
