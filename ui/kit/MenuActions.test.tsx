@@ -30,7 +30,9 @@ describe("positionMenu", () => {
     ["près du bord gauche : au moins 8", boite(100, 2), 200, { top: 136, left: 8 }],
     ["à droite : aligné sur le bord droit", boite(100, 800), 200, { top: 136, right: 120 }],
     ["près du bas : vers le haut", boite(700, 50), 200, { bottom: 106, left: 50 }],
-    ["près du bas sans place au-dessus : vers le bas", boite(150, 50), 700, { top: 186, left: 50 }],
+    ["trop haut pour les deux côtés, plus de place dessous : vers le bas, défilant", boite(150, 50), 700, { top: 186, left: 50, maxHeight: 606 }],
+    ["trop haut pour les deux côtés, plus de place dessus : vers le haut, défilant", boite(600, 50), 700, { bottom: 206, left: 50, maxHeight: 586 }],
+    ["juste la place dessous", boite(100, 50), 656, { top: 136, left: 50 }],
   ])("%s", (_nom, bouton, hauteur, attendu) => {
     expect(positionMenu(bouton, hauteur, fenetre)).toEqual(attendu);
   });

@@ -46,6 +46,8 @@ export interface Position {
   bottom?: number;
   left?: number;
   right?: number;
+  /** Set when the menu fits neither below nor above its button: it then scrolls within it. */
+  maxHeight?: number;
 }
 
 const ECART = 6;
@@ -53,10 +55,12 @@ const MARGE = 8;
 
 export function positionMenu(bouton: Boite, hauteur: number, fenetre: { largeur: number; hauteur: number }): Position {
   const position: Position = {};
-  const manqueDessous = bouton.bottom + ECART + hauteur > fenetre.hauteur - MARGE;
-  const placeDessus = bouton.top - ECART - hauteur >= MARGE;
-  if (manqueDessous && placeDessus) position.bottom = fenetre.hauteur - bouton.top + ECART;
+  const placeDessous = fenetre.hauteur - MARGE - (bouton.bottom + ECART);
+  const placeDessus = bouton.top - ECART - MARGE;
+  const versLeHaut = hauteur > placeDessous && (hauteur <= placeDessus || placeDessus > placeDessous);
+  if (versLeHaut) position.bottom = fenetre.hauteur - bouton.top + ECART;
   else position.top = bouton.bottom + ECART;
+  if (hauteur > Math.max(placeDessous, placeDessus)) position.maxHeight = Math.max(placeDessous, placeDessus);
   const centre = (bouton.left + bouton.right) / 2;
   if (centre < fenetre.largeur / 2) position.left = Math.max(MARGE, bouton.left);
   else position.right = Math.max(MARGE, fenetre.largeur - bouton.right);
