@@ -328,15 +328,15 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
                 <Bouton taille="petit" variante="discret" title="Ajouter un bloc dessous" aria-label="Ajouter un bloc dessous" onClick={() => ajouterAvecMenu(i)}>+</Bouton>
                 <span className={styles.poignee} {...poignee(b.id)}>
                   <MenuActions titre="Glisser pour déplacer · cliquer pour le menu" taille="petit" variante="discret" items={[
+                  b.type === "tableau" ? { nom: " Retirer la dernière ligne", desactive: cellulesTableau(b).length <= 1, action: () => remplacerBloc(i, retirerDuTableau(b, "ligne")) } : null,
+                  b.type === "tableau" ? { nom: " Retirer la dernière colonne", desactive: cellulesTableau(b)[0].length <= 1, action: () => remplacerBloc(i, retirerDuTableau(b, "colonne")) } : null,
+                  b.type === "image" && b.url ? { nom: " Changer l'image", action: () => remplacerBloc(i, { ...b, url: "" }) } : null,
+                  { nom: " Dupliquer", action: () => changer({ blocs: [...blocs.slice(0, i + 1), { ...copierBlocs([b])[0] }, ...blocs.slice(i + 1)] }) },
+                  { nom: " Supprimer", danger: true, action: () => supprimerBloc(i) },
+                  "-" as const,
                   ...TYPES_BLOCS_PAGE.filter((t) => t.type !== "image" || b.type === "image").map((t) => ({
                     nom: `Transformer en ${t.nom}`, actif: t.type === b.type, action: () => { const s = transformer(blocs, i, t.type); changer({ blocs: s.blocs }, s.curseur); },
                   })),
-                  "-" as const,
-                  b.type === "tableau" ? { nom: " Retirer la dernière ligne", desactive: cellulesTableau(b).length <= 1, action: () => remplacerBloc(i, retirerDuTableau(b, "ligne")) } : null,
-                  b.type === "tableau" ? { nom: " Retirer la dernière colonne", desactive: cellulesTableau(b)[0].length <= 1, action: () => remplacerBloc(i, retirerDuTableau(b, "colonne")) } : null,
-                  { nom: " Dupliquer", action: () => changer({ blocs: [...blocs.slice(0, i + 1), { ...copierBlocs([b])[0] }, ...blocs.slice(i + 1)] }) },
-                  b.type === "image" && b.url ? { nom: " Changer l'image", action: () => remplacerBloc(i, { ...b, url: "" }) } : null,
-                  { nom: " Supprimer", danger: true, action: () => supprimerBloc(i) },
                   ]} />
                 </span>
               </div>
