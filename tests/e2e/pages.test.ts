@@ -2,10 +2,12 @@
 // a "/" typed in a block opens the block menu, its query filters it and the keys pick a heading; a
 // block dragged by its handle above another moves there (Escape while dragging leaves the order alone);
 // after a reload the page shows its blocks in the order saved. The arrows leave a block from its first
-// or last line as shown, a long paragraph's wrapped lines counted.
+// or last line as shown, a long paragraph's wrapped lines counted. A table's block menu takes off its
+// last row, then its last column.
 import { describe, expect, it } from "vitest";
 import { By, Key, type WebDriver, type WebElement } from "selenium-webdriver";
 import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
+import { choisirDansMenu } from "./outils/menus";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
@@ -125,6 +127,41 @@ describe("les pages", () => {
     const [bloc, position] = (await curseur()) as [number, number];
     expect(bloc, "the up arrow on a wrapped line left the paragraph").toBe(1);
     expect(position).toBeLessThan(fin);
+    await d.wait(async () => (await d.findElements(ENREGISTRE)).length > 0, 10_000, "la page n'est pas enregistrée");
+  });
+
+  it("le menu d'un tableau lui retire sa dernière ligne, puis sa dernière colonne", async () => {
+    const d = vestrio.driver;
+    const tailleTableau = () => d.executeScript(`const t = document.querySelector('article [data-bloc="tableau"] table');
+      return t ? [t.rows.length, t.rows[0].cells.length] : null;`);
+    await d.executeScript(`const z = [...document.querySelectorAll("article [data-bloc] textarea")].at(-1); z.focus(); z.setSelectionRange(z.value.length, z.value.length);`);
+    await (await blocActif(d)).sendKeys(Key.ENTER, "/tableau");
+    const menu = await d.wait(async () => (await d.findElements(MENU))[0], 5_000, "le menu « / » ne s'ouvre pas");
+    await d.wait(async () => (await menu.findElements(By.css('[role="option"]'))).length === 1, 5_000, "la requête ne laisse pas le seul tableau");
+    await (await blocActif(d)).sendKeys(Key.ENTER);
+    await d.wait(async () => (await tailleTableau()) !== null, 5_000, "le tableau ne se crée pas");
+    expect(await tailleTableau()).toEqual([3, 3]);
+
+    // the gutter and its handle show on the line being written in
+    const cellule = By.css('article [data-bloc="tableau"] input');
+    const poignee = By.css('article [data-bloc="tableau"] button[title="Glisser pour déplacer · cliquer pour le menu"]');
+    const choisir = async (entree: string) => {
+      await d.findElement(cellule).click();
+      await choisirDansMenu(d, poignee, entree);
+    };
+    for (const [largeur, hauteur] of [[1320, 860], [1040, 680]]) {
+      await taille(d, largeur, hauteur);
+      await d.findElement(cellule).click();
+      await d.findElement(poignee).click();
+      await d.wait(async () => (await d.findElements(By.css('[role="menu"]'))).length > 0, 5_000, "le menu du bloc ne s'ouvre pas");
+      await regarder(d, "pages-menu-tableau");
+      await d.actions().sendKeys(Key.ESCAPE).perform();
+      await d.wait(async () => (await d.findElements(By.css('[role="menu"]'))).length === 0, 5_000, "Échap ne ferme pas le menu du bloc");
+    }
+    await choisir("Retirer la dernière ligne");
+    await d.wait(async () => JSON.stringify(await tailleTableau()) === "[2,3]", 5_000, "la dernière ligne reste");
+    await choisir("Retirer la dernière colonne");
+    await d.wait(async () => JSON.stringify(await tailleTableau()) === "[2,2]", 5_000, "la dernière colonne reste");
     await d.wait(async () => (await d.findElements(ENREGISTRE)).length > 0, 10_000, "la page n'est pas enregistrée");
   });
 });
