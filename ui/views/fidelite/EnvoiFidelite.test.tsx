@@ -189,6 +189,19 @@ test("only mobiles with consent are offered, and the edited text is kept as the 
   });
 });
 
+test("two SMS opened one after the other before Messages answers the first both show as prepared", async () => {
+  let repondre = () => {};
+  ouverture = () => (ouvertures().length === 1 ? new Promise<null>((r) => { repondre = () => r(null); }) : null);
+  ouvrir("avis", fiches(contact("c1", "Léa Martin", "06 12 34 56 78"), contact("c2", "Paul Roux", "07 98 76 54 32")));
+  fireEvent.click(within(ligneDe("Léa Martin")).getByRole("button", { name: "Ouvrir le SMS" }));
+  fireEvent.click(within(ligneDe("Paul Roux")).getByRole("button", { name: "Ouvrir le SMS" }));
+  await waitFor(() => expect(within(ligneDe("Paul Roux")).queryByText("Préparé")).toBeTruthy());
+  repondre();
+  await waitFor(() => expect(envois()).toHaveLength(2));
+  expect(within(ligneDe("Léa Martin")).getByText("Préparé")).toBeTruthy();
+  expect(within(ligneDe("Paul Roux")).getByText("Préparé")).toBeTruthy();
+});
+
 test.each([
   ["a visit already recorded (from another computer) is not an error", { code: "23505", message: "duplicate key value violates unique constraint \"fidelite_envois_origine\"" }, [OUVERT]],
   ["a record the service refuses shows its message", { code: "42501", message: "new row violates row-level security policy for table \"fidelite_envois\"" },

@@ -110,7 +110,7 @@ export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "r
       toast(`Message copié : colle-le dans un SMS au ${tel}`);
     }
     if (prepares.size === 0) await garderModele();
-    setPrepares(new Set([...prepares, f.c.id]));
+    setPrepares((avant) => new Set([...avant, f.c.id]));
     const { error } = await base.from("fidelite_envois").insert({
       entreprise_id: firme.id, contact_id: f.c.id, type, canal: "sms", destinataire: tel,
       objet: type === "avis" ? "Demande d'avis par SMS" : "Rappel de retour par SMS", texte: remplir(texte, f), origine: origine(f), statut: "prepare",
