@@ -75,7 +75,7 @@ test('the reminder of the eve is made once the set hour is past, once per appoin
   ];
   for (const [description, etapes, attendu] of cas) {
     const r = await scenario([...etapes, { qui: 'proprietaire', sql: `select ${heureParis} >= 8 and ${heureParis} <= 21 as jour` }, prendre(), lignes]);
-    if (!r.at(-3).lignes[0]) continue; // between 22 h and 8 h no hour of the eve is past yet today
+    if (!r.at(-3).lignes[0].jour) continue; // between 22 h and 8 h no hour of the eve is past yet today
     assert.deepEqual(r.at(-1).lignes, attendu, description);
   }
 });
