@@ -1,8 +1,10 @@
 // Two computers of one firm running the automatic sender at the same time, against the local stand-in
 // of the hosted service: each is a fresh copy of the interface's modules (its own service client and
 // its own memory of tried reminders), signed in on its own; each due reminder leaves once.
+import "../../../tests/fuseauParis";
 import { afterAll, beforeAll, expect, inject, test, vi } from "vitest";
 import { createClient } from "@supabase/supabase-js";
+import { jourIso } from "../../../kit/format";
 import { creerEntreprisePropre } from "../../../tests/entreprisePropre";
 import { installerPontFactice, retirerPont } from "../../../tests/pontFactice";
 import { RELANCES_DEFAUT } from "../../../ventes/relancesDefaut";
@@ -37,7 +39,8 @@ const valeur = <T,>(r: { data: T | null; error: { message: string } | null }): T
 };
 
 test("deux postes qui envoient les relances en même temps n'envoient chacune qu'une fois", async () => {
-  const jour = (decalage: number) => new Date(Date.now() + decalage * 86_400_000).toISOString().slice(0, 10);
+  // Days as the service counts them, in Paris: just after midnight there, the UTC day is still the day before.
+  const jour = (decalage: number) => jourIso(new Date(Date.now() + decalage * 86_400_000));
   const factures = valeur(await serveur.from("factures").insert([1, 2, 3].map((i) => ({
     entreprise_id: firme.id, type: "facture", statut: "envoyee", date_emission: jour(-40), echeance: jour(-3 - i),
     client_nom: `Client ${i}`, client_email: `client${i}@exemple.test`, lignes: [{ designation: "Savon", quantite: i, prix_ht: 10, tva: 20 }],
