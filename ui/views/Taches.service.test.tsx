@@ -239,6 +239,8 @@ describe("the columns of a board", () => {
       localStorage.setItem(`brenmoor-vue-taches-tableau-${ENTREPRISE}`, tableau.id);
       render(<ContexteApp.Provider value={contexte()}><PageTaches /><Toasts /></ContexteApp.Provider>);
       await screen.findByText("Tabouret", {}, ATTENTE);
+      // the board kept for this firm shows once the firm's boards are read, which may come after its tasks
+      await screen.findByRole("region", { name: "Idées" }, ATTENTE);
       const tete = (nom: string) => screen.getByRole("region", { name: nom }).querySelector("header")!;
       expect(tete("Idées").getAttribute("draggable")).toBe("true");
       const d = transfert();
