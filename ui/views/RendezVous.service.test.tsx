@@ -13,6 +13,8 @@ import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../kit";
 import { creerEntreprisePropre } from "../tests/entreprisePropre";
 import { installerPontFactice, retirerPont } from "../tests/pontFactice";
 import PageRendezVous from "./RendezVous";
+import { encaisserRdv } from "./rdv/actions";
+import type { RendezVous } from "./rdv/agenda";
 
 const { admin, url, cleService } = inject("service");
 // Settings rows are not the members' to delete: the cleaning goes through the service key.
@@ -217,5 +219,16 @@ describe("appointments", () => {
       lignes: [{ designation: "Coupe · Lina", quantite: 1, prix_ht: 50, tva: 20 }] } });
     const { data } = await base.from("evenements").select("statut").eq("id", rdv!.id).single();
     expect(data?.statut).toBe("fait");
+  });
+
+  test("cashing before the page has read its customers still fills the invoice with the customer's name and address", async () => {
+    const { data: client } = await base.from("contacts").insert({ entreprise_id: ENTREPRISE, nom: "Noé", email: "noe@rdv.test", adresse: "2 quai Nord" })
+      .select("id").single();
+    const { data: rdv } = await base.from("evenements").insert({ entreprise_id: ENTREPRISE, titre: "Coupe · Noé", type: "rdv", statut: "fait",
+      contact_id: client!.id, prix: 30, debut: new Date().toISOString() }).select("*").single();
+    const factures: { quoi: string; donnees: unknown }[] = [];
+    const firme = { nom: "Essai", tva_applicable: true };
+    await encaisserRdv({ entrepriseId: ENTREPRISE, firme, prestations: [], contacts: [], cleBoite: undefined }, rdv as RendezVous, (quoi, donnees) => factures.push({ quoi, donnees }));
+    expect(factures).toMatchObject([{ quoi: "facture", donnees: { contact_id: client!.id, client_nom: "Noé", client_email: "noe@rdv.test", client_adresse: "2 quai Nord" } }]);
   });
 });

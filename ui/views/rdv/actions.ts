@@ -1,6 +1,6 @@
 // What the appointments page does beyond plain writes: answering an online request by mail,
 // mailing a reminder, and cashing an appointment into a paid invoice.
-import { commandesNatives, noterJournal } from "../../donnees";
+import { base, commandesNatives, noterJournal, valeurDe } from "../../donnees";
 import type { Contact, Produit } from "../../donnees/lignes";
 import { formaterEuros, toast } from "../../kit";
 import { prixRdv, type RendezVous } from "./agenda";
@@ -20,13 +20,27 @@ const envoyerMail = (cle: string, a: string, m: MailRdv) =>
   commandesNatives.mail.envoyer(cle, { a: [a], cc: [], objet: m.objet, texte: m.texte, pieces: [], dossier_envoyes: null });
 
 const contactDe = (c: ContexteRdv, r: RendezVous) => c.contacts.find((x) => x.id === r.contact_id);
+/**
+ * The appointment's customer, read from the service when the page's list does not hold him yet (it
+ * may still be loading); a failed read leaves him unknown, as the list would.
+ */
+async function clientDe(c: ContexteRdv, r: RendezVous): Promise<Contact | undefined> {
+  const connu = contactDe(c, r);
+  if (connu || !r.contact_id) return connu;
+  try {
+    const lu = valeurDe(await base.from("contacts").select("*").eq("entreprise_id", c.entrepriseId).eq("id", r.contact_id).maybeSingle());
+    return (lu as Contact | null) ?? undefined;
+  } catch {
+    return undefined;
+  }
+}
 const prestationDe = (c: ContexteRdv, r: RendezVous) => c.prestations.find((x) => x.id === r.produit_id);
 export const nomClientRdv = (contact: Contact | undefined, r: RendezVous) => contact?.nom || r.titre;
 
 /** Accepts a request; answers the text to show. A failed mail leaves the acceptance standing. */
 export async function accepterRdv(c: ContexteRdv, r: RendezVous): Promise<string> {
   await changerStatut(r.id, "confirme");
-  const contact = contactDe(c, r);
+  const contact = await clientDe(c, r);
   let envoye = false;
   if (contact?.email && c.cleBoite) {
     try {
@@ -48,7 +62,7 @@ export function questionRefus(c: ContexteRdv, r: RendezVous): string {
 
 export async function refuserRdv(c: ContexteRdv, r: RendezVous, lien: string | null): Promise<string> {
   await changerStatut(r.id, "annule");
-  const contact = contactDe(c, r);
+  const contact = await clientDe(c, r);
   if (contact?.email && c.cleBoite) {
     await envoyerMail(c.cleBoite, contact.email, mailRefus(r, contact.nom, c.firme, lien)).catch(() => undefined);
   }
@@ -57,7 +71,7 @@ export async function refuserRdv(c: ContexteRdv, r: RendezVous, lien: string | n
 
 /** Mails a reminder by hand; answers the text to show, or throws the reason it was not sent. */
 export async function envoyerRappelRdv(c: ContexteRdv, r: RendezVous): Promise<string> {
-  const contact = contactDe(c, r);
+  const contact = await clientDe(c, r);
   if (!contact?.email) throw new Error("Ce client n'a pas d'e-mail");
   if (!c.cleBoite) throw new Error("Branche d'abord ta boîte mail (page Mails)");
   await envoyerMail(c.cleBoite, contact.email, mailRappelRdv(r, contact.nom, prestationDe(c, r), c.firme));
@@ -68,7 +82,7 @@ export async function envoyerRappelRdv(c: ContexteRdv, r: RendezVous): Promise<s
 /** Marks the appointment as come (a failure is ignored) and opens its paid invoice. */
 export async function encaisserRdv(c: ContexteRdv, r: RendezVous, creer: (quoi: string, donnees: unknown) => void): Promise<void> {
   if (r.statut !== "fait") await changerStatut(r.id, "fait").catch(() => undefined);
-  const contact = contactDe(c, r);
+  const contact = await clientDe(c, r);
   noterJournal(c.entrepriseId, "a encaissé le rendez-vous", `${nomClientRdv(contact, r)} · ${formaterEuros(prixRdv(r, c.prestations))}`);
   creer("facture", factureRdv(r, contact, c.prestations, c.firme));
 }
