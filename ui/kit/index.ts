@@ -24,6 +24,7 @@ export { Tiroir } from "./Tiroir";
 export { TuileAppli } from "./TuileAppli";
 export { toast, Toasts } from "./toast";
 export { useEvenementNatif } from "./useEvenementNatif";
+export { useJourCourant } from "./useJourCourant";
 export { useVue } from "./useVue";
 export { Vide } from "./Vide";
 export * from "./format";

@@ -1,7 +1,7 @@
 // The register page: the register screen, the day view or the closures, as the tab asks, each with
 // the button that closes the day.
 import { useState } from "react";
-import { Bouton, jourIso, Page, useContexte } from "../kit";
+import { Bouton, Page, useContexte, useJourCourant } from "../kit";
 import { CloturerCaisse, Clotures, DetailCloture, MenuClotures } from "./caisse/Clotures";
 import { useCaisse, type Cloture, type Verification } from "./caisse/donnees";
 import { Encaisser } from "./caisse/Encaisser";
@@ -12,7 +12,10 @@ export default function PageCaisse({ ouvrir }: { ouvrir?: string }) {
   const caisse = useCaisse(entreprise?.id ?? null);
   const [cloturer, setCloturer] = useState(false);
   const [ouverte, setOuverte] = useState<Cloture | null>(null);
-  const [jour, setJour] = useState(jourIso);
+  // The day view follows today, past midnight too, until another day is chosen.
+  const aujourdhui = useJourCourant();
+  const [jourChoisi, setJourChoisi] = useState<string | null>(null);
+  const jour = jourChoisi ?? aujourdhui;
   const [verification, setVerification] = useState<Verification | null>(null);
   if (!entreprise) return null;
   const e = entreprise.id;
@@ -20,7 +23,7 @@ export default function PageCaisse({ ouvrir }: { ouvrir?: string }) {
   const vue = ouvrir === "jour" || ouvrir === "clotures" ? ouvrir : "encaisser";
   const actions = (
     <>
-      {vue === "jour" && <ChoixJour jour={jour} onJour={setJour} />}
+      {vue === "jour" && <ChoixJour jour={jour} aujourdhui={aujourdhui} onJour={(j) => setJourChoisi(j === aujourdhui ? null : j)} />}
       {vue === "clotures" && <MenuClotures e={e} onVerifie={setVerification} />}
       <Bouton variante={vue === "clotures" ? "principal" : "normal"} icone={vue === "clotures" ? "check" : undefined} onClick={() => setCloturer(true)}>
         Clôturer la caisse
@@ -28,9 +31,9 @@ export default function PageCaisse({ ouvrir }: { ouvrir?: string }) {
     </>
   );
   return (
-    <Page titre={vue === "clotures" ? "Clôtures" : vue === "jour" ? titreJour(jour) : "Caisse"} classe="page-caisse" actions={actions}>
+    <Page titre={vue === "clotures" ? "Clôtures" : vue === "jour" ? titreJour(jour, aujourdhui) : "Caisse"} classe="page-caisse" actions={actions}>
       {vue === "encaisser" && <Encaisser e={e} avecTva={avecTva} stripe={caisse.stripe} />}
-      {vue === "jour" && <Journee e={e} avecTva={avecTva} jour={jour} fond={caisse.derniereZ?.fond_suivant ?? null} />}
+      {vue === "jour" && <Journee e={e} avecTva={avecTva} jour={jour} aujourdhui={aujourdhui} fond={caisse.derniereZ?.fond_suivant ?? null} />}
       {vue === "clotures" && (
         <Clotures caisse={caisse} onOuvrir={setOuverte} verification={verification} onFermerVerification={() => setVerification(null)} />
       )}

@@ -3,7 +3,7 @@
 import { useMemo, useState } from "react";
 import { useLignes } from "../../donnees";
 import {
-  arrondiCents, Badge, Bouton, Carte, Champ, formaterEuros, heureCourte, jourIso, LigneStats, MenuActions, Modale, Squelette, Tableau,
+  arrondiCents, Badge, Bouton, Carte, Champ, formaterEuros, heureCourte, LigneStats, MenuActions, Modale, Squelette, Tableau,
   texteCompte, toast, Tiroir, useContexte, useNomMembre, type Colonne, type FiltreTableau, type Ton,
 } from "../../kit";
 import { ActionsTicket } from "./ActionsTicket";
@@ -49,17 +49,16 @@ export function chiffresJour(lignes: VenteCaisse[]) {
 }
 
 /** The day view's title: "Aujourd'hui", else the day in full. */
-export function titreJour(jour: string): string {
-  return jour === jourIso() ? "Aujourd'hui"
+export function titreJour(jour: string, aujourdhui: string): string {
+  return jour === aujourdhui ? "Aujourd'hui"
     : new Date(`${jour}T12:00:00`).toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long" });
 }
 
-export function ChoixJour({ jour, onJour }: { jour: string; onJour: (j: string) => void }) {
-  return <input className={styles.choixJour} type="date" aria-label="Jour" value={jour} max={jourIso()} onChange={(ev) => ev.target.value && onJour(ev.target.value)} />;
+export function ChoixJour({ jour, aujourdhui, onJour }: { jour: string; aujourdhui: string; onJour: (j: string) => void }) {
+  return <input className={styles.choixJour} type="date" aria-label="Jour" value={jour} max={aujourdhui} onChange={(ev) => ev.target.value && onJour(ev.target.value)} />;
 }
 
-export function Journee({ e, avecTva, fond, jour }: { e: string; avecTva: boolean; fond: number | null; jour: string }) {
-  const aujourdhui = jourIso();
+export function Journee({ e, avecTva, fond, jour, aujourdhui }: { e: string; avecTva: boolean; fond: number | null; jour: string; aujourdhui: string }) {
   const [ouvert, setOuvert] = useState<VenteCaisse | null>(null);
   const [de, a] = bornesJour(jour);
   const { lignes, charge } = useLignes<VenteCaisse>("ventes", e, {
