@@ -17,13 +17,17 @@ import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
 import { demarrerServeursMail, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
 import { commeService } from "./outils/service";
 import { enregistrerSous } from "./outils/dialogues";
+import { eviterMinuit } from "./outils/horloge";
 
 const BOITE = "boutique@pelvarin.test";
 let serveurs: ServeursMail | undefined;
+// The cases follow one day's tickets and closure; five minutes covers the whole file on a loaded machine.
+const kMargeMinuitMs = 5 * 60_000;
 // The mail servers first: the program is started trusting their test authority.
 beforeAll(async () => {
+  await eviterMinuit(kMargeMinuitMs);
   serveurs = await demarrerServeursMail([BOITE]);
-});
+}, kMargeMinuitMs + 90_000);
 afterAll(() => serveurs?.arreter());
 const vestrio = dansPelvarin(() => ({ binaire: serveurs!.binaire }));
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
@@ -156,8 +160,16 @@ describe("caisse", () => {
 
     const dossier = mkdtempSync(join(tmpdir(), "ticket-caisse-"));
     const image = join(dossier, "qr.png");
-    writeFileSync(image, Buffer.from(await d.takeScreenshot(), "base64"));
-    const url = execFileSync("zbarimg", ["--raw", "-q", image], { encoding: "utf8" }).trim();
+    // A screenshot can show a frame painted before the page's last change (seen while the window
+    // redraws much at once, as at midnight): it is taken again until the code on it reads.
+    const url = await d.wait(async () => {
+      writeFileSync(image, Buffer.from(await d.takeScreenshot(), "base64"));
+      try {
+        return execFileSync("zbarimg", ["--raw", "-q", image], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
+      } catch {
+        return undefined;
+      }
+    }, 10_000, "le QR code à l'écran ne se lit pas");
     expect(url).toMatch(/^https:\/\/paiement\.vestrio\.test\/caisse\/plink_sim_[0-9a-f]{32}$/);
     const paiement = await commeService("/functions/v1/caisse", "POST", { action: "simuler", id: url.split("/").at(-1), etat: "paye" }) as { reference: string };
 
