@@ -7,8 +7,20 @@ import tseslint from "typescript-eslint";
 const versLeShell = { group: ["**/shell", "**/shell/**"], message: "Les écrans racine (shell/) sont au-dessus : rien ne les importe." };
 const auDessusDeLaPlateforme = {
   group: [
-    "**/shell", "**/shell/**", "**/donnees", "**/donnees/**", "**/kit", "**/kit/**", "**/views", "**/views/**",
-    "**/ventes", "**/ventes/**", "**/pdf", "**/pdf/**", "**/posts", "**/posts/**",
+    "**/shell",
+    "**/shell/**",
+    "**/donnees",
+    "**/donnees/**",
+    "**/kit",
+    "**/kit/**",
+    "**/views",
+    "**/views/**",
+    "**/ventes",
+    "**/ventes/**",
+    "**/pdf",
+    "**/pdf/**",
+    "**/posts",
+    "**/posts/**",
   ],
   message: "plateforme/ est la couche du bas : elle n'importe rien de l'interface.",
 };
@@ -51,7 +63,12 @@ export default tseslint.config(
     rules: {
       "no-restricted-imports": [
         "error",
-        { patterns: [versLeShell, { group: ["**/views", "**/views/**"], message: "posts/ est partagé par les pages : il n'importe aucune page." }] },
+        {
+          patterns: [
+            versLeShell,
+            { group: ["**/views", "**/views/**"], message: "posts/ est partagé par les pages : il n'importe aucune page." },
+          ],
+        },
       ],
     },
   },

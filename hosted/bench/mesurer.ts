@@ -34,13 +34,26 @@ async function mesurerDebits(genre: string, postgres: string | null, donnees: st
   try {
     console.log(`${genre} :`);
     const client = creerClient(service.adresse, service.service.reglages.clePublique);
-    await client.auth.signUp({ email: `mesure-${randomUUID().slice(0, 6)}@essai.fr`, password: "secret-1", options: { data: { nom: "Mesure" } } });
+    await client.auth.signUp({
+      email: `mesure-${randomUUID().slice(0, 6)}@essai.fr`,
+      password: "secret-1",
+      options: { data: { nom: "Mesure" } },
+    });
     const { data: entreprise } = await client.rpc("creer_entreprise", { p_nom: "Mesure" });
     const notes = Array.from({ length: 200 }, (_, i) => ({ entreprise_id: entreprise, contenu: `note ${i}`, priorite: i % 5 }));
     const { data: ecrites } = await client.from("notes").insert(notes).select("id");
-    await client.from("commentaires").insert(ecrites!.map((n: { id: number }) => ({ note_id: n.id, entreprise_id: entreprise, texte: "c" })));
+    await client
+      .from("commentaires")
+      .insert(ecrites!.map((n: { id: number }) => ({ note_id: n.id, entreprise_id: entreprise, texte: "c" })));
     await debit("select filtré avec une imbrication", () =>
-      client.from("notes").select("id, contenu, commentaires(texte)").eq("entreprise_id", entreprise).gte("priorite", 3).order("id").limit(20));
+      client
+        .from("notes")
+        .select("id, contenu, commentaires(texte)")
+        .eq("entreprise_id", entreprise)
+        .gte("priorite", 3)
+        .order("id")
+        .limit(20),
+    );
     await debit("insert d'une ligne", (i) => client.from("notes").insert({ entreprise_id: entreprise, contenu: `mesure ${i}` }));
   } finally {
     await service.arreter();

@@ -54,8 +54,8 @@ export function reglagesDepuis(partiels: Partial<Reglages> = {}, env: NodeJS.Pro
   const cles = clesJwt(secretJwt);
   return {
     port: partiels.port ?? Number(env.VESTRIO_PORT ?? 54321),
-    donnees: partiels.donnees !== undefined ? partiels.donnees : env.VESTRIO_DONNEES ?? null,
-    postgres: partiels.postgres !== undefined ? partiels.postgres : env.VESTRIO_POSTGRES ?? null,
+    donnees: partiels.donnees !== undefined ? partiels.donnees : (env.VESTRIO_DONNEES ?? null),
+    postgres: partiels.postgres !== undefined ? partiels.postgres : (env.VESTRIO_POSTGRES ?? null),
     schema: partiels.schema !== undefined ? partiels.schema : null,
     graines: partiels.graines !== undefined ? partiels.graines : null,
     fonctions: partiels.fonctions !== undefined ? partiels.fonctions : null,

@@ -24,14 +24,29 @@ function lireOptions(args: string[]): { reglages: Reglages } {
       return v;
     };
     switch (args[i]) {
-      case "--port": partiels.port = Number(valeur()); break;
-      case "--donnees": partiels.donnees = resolve(valeur()); break;
-      case "--postgres": partiels.postgres = valeur(); break;
-      case "--schema": partiels.schema = resolve(valeur()); break;
-      case "--graines": graines = true; break;
-      case "--confirmation": partiels.confirmationEmail = true; break;
-      case "--journal": partiels.journal = true; break;
-      default: throw new Error(`Option inconnue : ${args[i]}\n${AIDE}`);
+      case "--port":
+        partiels.port = Number(valeur());
+        break;
+      case "--donnees":
+        partiels.donnees = resolve(valeur());
+        break;
+      case "--postgres":
+        partiels.postgres = valeur();
+        break;
+      case "--schema":
+        partiels.schema = resolve(valeur());
+        break;
+      case "--graines":
+        graines = true;
+        break;
+      case "--confirmation":
+        partiels.confirmationEmail = true;
+        break;
+      case "--journal":
+        partiels.journal = true;
+        break;
+      default:
+        throw new Error(`Option inconnue : ${args[i]}\n${AIDE}`);
     }
   }
   const reglages = reglagesDepuis(partiels);

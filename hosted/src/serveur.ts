@@ -68,7 +68,13 @@ export function gardien(s: Service, d: Demande, strict: boolean): { identite: Id
   const r = identifier(d.entetes, cle!, s.reglages);
   if (r.ok) return { identite: r.identite };
   if (!strict) return { identite: ANONYME };
-  return { refus: json(r.statut, { code: r.code, details: null, hint: null, message: r.message }, { "www-authenticate": `Bearer error="invalid_token", error_description="${r.message}"` }) };
+  return {
+    refus: json(
+      r.statut,
+      { code: r.code, details: null, hint: null, message: r.message },
+      { "www-authenticate": `Bearer error="invalid_token", error_description="${r.message}"` },
+    ),
+  };
 }
 
 function ecrire(res: ServerResponse, reponse: Reponse, cors: Record<string, string>): void {
@@ -113,7 +119,8 @@ export async function lancerServeur({ reglages, base, protocoles = {} }: Options
     if (req.method === "OPTIONS") return fin({ statut: 204 });
     if (!service) return fin(json(503, { message: "Service starting" }));
     router(service, protocoles, req).then(fin, (e) => {
-      if (e instanceof ErreurTropGros) return fin(json(413, { statusCode: "413", error: "Payload too large", message: "The object exceeded the maximum allowed size" }));
+      if (e instanceof ErreurTropGros)
+        return fin(json(413, { statusCode: "413", error: "Payload too large", message: "The object exceeded the maximum allowed size" }));
       console.error(`Erreur interne : ${e instanceof Error ? e.stack : String(e)}`);
       fin(json(500, { message: "Erreur interne du service local" }));
     });

@@ -5,10 +5,7 @@ import { demarrerServiceDeTest, SCHEMA_ESSAI, type ServiceDeTest } from "./outil
 let s: ServiceDeTest;
 let confirme: ServiceDeTest;
 beforeAll(async () => {
-  [s, confirme] = await Promise.all([
-    demarrerServiceDeTest({ schema: SCHEMA_ESSAI }),
-    demarrerServiceDeTest({ confirmationEmail: true }),
-  ]);
+  [s, confirme] = await Promise.all([demarrerServiceDeTest({ schema: SCHEMA_ESSAI }), demarrerServiceDeTest({ confirmationEmail: true })]);
 });
 afterAll(async () => {
   await Promise.all([s?.stop(), confirme?.stop()]);
@@ -21,12 +18,26 @@ function claims(jeton: string): Record<string, unknown> {
 describe("inscription et connexion", () => {
   it("inscription sans confirmation : session, jeton aux claims du service hébergé, profil créé par le déclencheur", async () => {
     const c = s.client();
-    const { data, error } = await c.auth.signUp({ email: "Nouvelle@Essai.fr", password: "secret-1", options: { data: { nom: "Nouvelle" } } });
+    const { data, error } = await c.auth.signUp({
+      email: "Nouvelle@Essai.fr",
+      password: "secret-1",
+      options: { data: { nom: "Nouvelle" } },
+    });
     expect(error).toBeNull();
     expect(data.session?.access_token).toBeTruthy();
-    expect(data.user).toMatchObject({ email: "nouvelle@essai.fr", user_metadata: { nom: "Nouvelle" }, role: "authenticated", aud: "authenticated" });
+    expect(data.user).toMatchObject({
+      email: "nouvelle@essai.fr",
+      user_metadata: { nom: "Nouvelle" },
+      role: "authenticated",
+      aud: "authenticated",
+    });
     expect(claims(data.session!.access_token)).toMatchObject({
-      aud: "authenticated", role: "authenticated", sub: data.user!.id, email: "nouvelle@essai.fr", aal: "aal1", is_anonymous: false,
+      aud: "authenticated",
+      role: "authenticated",
+      sub: data.user!.id,
+      email: "nouvelle@essai.fr",
+      aal: "aal1",
+      is_anonymous: false,
       app_metadata: { provider: "email", providers: ["email"] },
     });
     const profil = await c.from("profils").select("nom, email").single();
@@ -36,11 +47,41 @@ describe("inscription et connexion", () => {
   it("erreurs d'inscription et de connexion aux codes que le client reconnaît", async () => {
     await s.creerUtilisateur({ email: "deja@essai.fr", motDePasse: "secret-1" });
     const cas: [string, () => Promise<{ error: { code?: string; status?: number; message: string } | null }>, number, string, RegExp][] = [
-      ["adresse prise", () => s.client().auth.signUp({ email: "deja@essai.fr", password: "secret-1" }), 422, "user_already_exists", /already registered/],
-      ["mot de passe court", () => s.client().auth.signUp({ email: "court@essai.fr", password: "123" }), 422, "weak_password", /password.*least/i],
-      ["adresse invalide", () => s.client().auth.signUp({ email: "pas-une-adresse", password: "secret-1" }), 400, "validation_failed", /email.*invalid/i],
-      ["mauvais mot de passe", () => s.client().auth.signInWithPassword({ email: "deja@essai.fr", password: "faux-mdp" }), 400, "invalid_credentials", /invalid login/i],
-      ["inconnu", () => s.client().auth.signInWithPassword({ email: "personne@essai.fr", password: "secret-1" }), 400, "invalid_credentials", /invalid login/i],
+      [
+        "adresse prise",
+        () => s.client().auth.signUp({ email: "deja@essai.fr", password: "secret-1" }),
+        422,
+        "user_already_exists",
+        /already registered/,
+      ],
+      [
+        "mot de passe court",
+        () => s.client().auth.signUp({ email: "court@essai.fr", password: "123" }),
+        422,
+        "weak_password",
+        /password.*least/i,
+      ],
+      [
+        "adresse invalide",
+        () => s.client().auth.signUp({ email: "pas-une-adresse", password: "secret-1" }),
+        400,
+        "validation_failed",
+        /email.*invalid/i,
+      ],
+      [
+        "mauvais mot de passe",
+        () => s.client().auth.signInWithPassword({ email: "deja@essai.fr", password: "faux-mdp" }),
+        400,
+        "invalid_credentials",
+        /invalid login/i,
+      ],
+      [
+        "inconnu",
+        () => s.client().auth.signInWithPassword({ email: "personne@essai.fr", password: "secret-1" }),
+        400,
+        "invalid_credentials",
+        /invalid login/i,
+      ],
     ];
     for (const [nom, action, statut, code, message] of cas) {
       const { error } = await action();
@@ -108,7 +149,11 @@ describe("session", () => {
 
   it("déconnexion : local ferme la session, others les autres, global toutes", async () => {
     const u = await s.creerUtilisateur();
-    const [a, b, c] = [await s.clientConnecte(u.email, u.motDePasse), await s.clientConnecte(u.email, u.motDePasse), await s.clientConnecte(u.email, u.motDePasse)];
+    const [a, b, c] = [
+      await s.clientConnecte(u.email, u.motDePasse),
+      await s.clientConnecte(u.email, u.motDePasse),
+      await s.clientConnecte(u.email, u.motDePasse),
+    ];
     const jetons = await Promise.all([a, b, c].map(async (x) => (await x.auth.getSession()).data.session!.access_token));
     const valide = async (jeton: string) => !(await s.client().auth.getUser(jeton)).error;
     await a.auth.signOut({ scope: "others" });
@@ -123,7 +168,12 @@ describe("session", () => {
 
   it("administration : réservée à la clé de service ; créer, lister, modifier, supprimer", async () => {
     const admin = s.clientService().auth.admin;
-    const cree = await admin.createUser({ email: "admin-cree@essai.fr", password: "secret-1", email_confirm: true, user_metadata: { nom: "Créé" } });
+    const cree = await admin.createUser({
+      email: "admin-cree@essai.fr",
+      password: "secret-1",
+      email_confirm: true,
+      user_metadata: { nom: "Créé" },
+    });
     expect(cree.error).toBeNull();
     const liste = await admin.listUsers();
     expect(liste.data.users.map((u) => u.email)).toContain("admin-cree@essai.fr");
@@ -166,7 +216,11 @@ describe("clés et jetons", () => {
   it("CORS : pré-vol sans clé, en-têtes exposés", async () => {
     const pre = await fetch(`${s.url}/rest/v1/notes`, {
       method: "OPTIONS",
-      headers: { origin: "http://localhost:5173", "access-control-request-method": "POST", "access-control-request-headers": "apikey, authorization, prefer, x-client-info" },
+      headers: {
+        origin: "http://localhost:5173",
+        "access-control-request-method": "POST",
+        "access-control-request-headers": "apikey, authorization, prefer, x-client-info",
+      },
     });
     expect(pre.status).toBe(204);
     expect(pre.headers.get("access-control-allow-origin")).toBe("http://localhost:5173");

@@ -14,7 +14,10 @@ let temporaire: string;
 beforeAll(async () => {
   temporaire = await mkdtemp(join(tmpdir(), "vestrio-demarrer-"));
   await mkdir(join(temporaire, "schema"));
-  await writeFile(join(temporaire, "schema", "001_t.sql"), "create table public.t (id int primary key, texte text); grant select on public.t to anon, authenticated;");
+  await writeFile(
+    join(temporaire, "schema", "001_t.sql"),
+    "create table public.t (id int primary key, texte text); grant select on public.t to anon, authenticated;",
+  );
 });
 afterAll(async () => {
   await rm(temporaire, { recursive: true, force: true });

@@ -16,8 +16,13 @@ describe("fonctions", () => {
     const { data, error } = await d.alice.client.functions.invoke("echo", { body: { action: "test", entreprise: d.alice.entreprise } });
     expect(error).toBeNull();
     expect(data).toEqual({
-      role: "authenticated", sub: d.alice.utilisateur.id, methode: "POST", chemin: "/functions/v1/echo",
-      corps: { action: "test", entreprise: d.alice.entreprise }, tout: 2, visibles: 1,
+      role: "authenticated",
+      sub: d.alice.utilisateur.id,
+      methode: "POST",
+      chemin: "/functions/v1/echo",
+      corps: { action: "test", entreprise: d.alice.entreprise },
+      tout: 2,
+      visibles: 1,
     });
     const get = await d.alice.client.functions.invoke("echo/sous/chemin?x=1", { method: "GET" });
     expect(get.data).toMatchObject({ methode: "GET", chemin: "/functions/v1/echo/sous/chemin", corps: null });

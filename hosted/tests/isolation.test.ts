@@ -7,7 +7,11 @@ let d: DeuxEntreprises;
 let noteA: number;
 beforeAll(async () => {
   d = await deuxEntreprises();
-  const { data } = await d.alice.client.from("notes").insert({ entreprise_id: d.alice.entreprise, contenu: "confidentiel A" }).select("id").single();
+  const { data } = await d.alice.client
+    .from("notes")
+    .insert({ entreprise_id: d.alice.entreprise, contenu: "confidentiel A" })
+    .select("id")
+    .single();
   noteA = data!.id;
   await d.alice.client.from("commentaires").insert({ note_id: noteA, entreprise_id: d.alice.entreprise, texte: "commentaire A" });
   await d.alice.client.storage.from("ostrel").upload(`${d.alice.entreprise}/a.txt`, Buffer.from("A"));
@@ -60,9 +64,13 @@ describe("isolation entre entreprises", () => {
     await new Promise<void>((resoudre) => {
       d.bob.client
         .channel("espion")
-        .on("postgres_changes", { event: "*", schema: "public", table: "notes", filter: `entreprise_id=eq.${d.alice.entreprise}` }, (p) => recus.push(p))
+        .on("postgres_changes", { event: "*", schema: "public", table: "notes", filter: `entreprise_id=eq.${d.alice.entreprise}` }, (p) =>
+          recus.push(p),
+        )
         .on("postgres_changes", { event: "*", schema: "public", table: "commentaires" }, (p) => recus.push(p))
-        .on("postgres_changes", { event: "*", schema: "public", table: "notes", filter: `entreprise_id=eq.${d.bob.entreprise}` }, (p) => recus.push(p))
+        .on("postgres_changes", { event: "*", schema: "public", table: "notes", filter: `entreprise_id=eq.${d.bob.entreprise}` }, (p) =>
+          recus.push(p),
+        )
         .subscribe((etat) => etat === "SUBSCRIBED" && resoudre());
     });
     await d.alice.client.from("notes").update({ priorite: 3 }).eq("id", noteA);

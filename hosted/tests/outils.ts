@@ -129,17 +129,20 @@ async function modeleEmbarque(reglages: Reglages): Promise<Blob> {
 
 export async function demarrerServiceDeTest(options: OptionsServiceDeTest = {}): Promise<ServiceDeTest> {
   const temporaire = await baseTemporaire();
-  const reglages = reglagesDepuis({
-    port: 0,
-    donnees: null,
-    postgres: temporaire?.url ?? null,
-    schema: options.schema ?? null,
-    graines: options.graines ?? null,
-    fonctions: options.fonctions ?? null,
-    confirmationEmail: options.confirmationEmail ?? false,
-    tailleMaxObjet: options.tailleMaxObjet,
-    dureeJeton: options.dureeJeton ?? 3600,
-  }, {});
+  const reglages = reglagesDepuis(
+    {
+      port: 0,
+      donnees: null,
+      postgres: temporaire?.url ?? null,
+      schema: options.schema ?? null,
+      graines: options.graines ?? null,
+      fonctions: options.fonctions ?? null,
+      confirmationEmail: options.confirmationEmail ?? false,
+      tailleMaxObjet: options.tailleMaxObjet,
+      dureeJeton: options.dureeJeton ?? 3600,
+    },
+    {},
+  );
   const lance = await demarrerService(reglages, temporaire ? null : await modeleEmbarque(reglages));
   const clients: SupabaseClient[] = [];
   const suivre = (c: SupabaseClient) => {
@@ -160,7 +163,9 @@ export async function demarrerServiceDeTest(options: OptionsServiceDeTest = {}):
     client: (cle = reglages.clePublique) => suivre(creerClient(lance.adresse, cle)),
     clientService: () => suivre(creerClient(lance.adresse, reglages.cleService)),
     async creerUtilisateur({ email = `u-${randomUUID().slice(0, 8)}@essai.fr`, motDePasse = "mot-de-passe-1", meta = {} } = {}) {
-      const { data, error } = await service.clientService().auth.admin.createUser({ email, password: motDePasse, email_confirm: true, user_metadata: meta });
+      const { data, error } = await service
+        .clientService()
+        .auth.admin.createUser({ email, password: motDePasse, email_confirm: true, user_metadata: meta });
       if (error) throw error;
       return { id: data.user.id, email, motDePasse };
     },

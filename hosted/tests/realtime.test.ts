@@ -25,7 +25,10 @@ async function attendre(condition: () => boolean, ms = 20_000): Promise<void> {
 }
 
 /** Subscribes one channel with the given bindings; resolves once the server confirmed them. */
-async function abonner(client: SupabaseClient, liaisons: { event: "*" | "INSERT" | "UPDATE" | "DELETE"; table: string; filter?: string }[]) {
+async function abonner(
+  client: SupabaseClient,
+  liaisons: { event: "*" | "INSERT" | "UPDATE" | "DELETE"; table: string; filter?: string }[],
+) {
   const recus: Changement[][] = liaisons.map(() => []);
   let canal = client.channel(`essai-${numero++}`);
   liaisons.forEach((l, i) => {
@@ -49,13 +52,25 @@ async function temoin(m: { client: SupabaseClient; entreprise: string }, recus: 
 
 describe("changements de la base", () => {
   it("insert, update et delete filtrés par entreprise, avec les valeurs typées", async () => {
-    const { recus: [recus] } = await abonner(d.alice.client, [{ event: "*", table: "notes", filter: `entreprise_id=eq.${d.alice.entreprise}` }]);
-    const { data } = await d.alice.client.from("notes").insert({ entreprise_id: d.alice.entreprise, contenu: "temps réel", tags: ["a"], montant: 3.5 }).select("id").single();
+    const {
+      recus: [recus],
+    } = await abonner(d.alice.client, [{ event: "*", table: "notes", filter: `entreprise_id=eq.${d.alice.entreprise}` }]);
+    const { data } = await d.alice.client
+      .from("notes")
+      .insert({ entreprise_id: d.alice.entreprise, contenu: "temps réel", tags: ["a"], montant: 3.5 })
+      .select("id")
+      .single();
     await d.alice.client.from("notes").update({ priorite: 4 }).eq("id", data!.id);
     await d.alice.client.from("notes").delete().eq("id", data!.id);
     await attendre(() => recus.length >= 3);
     expect(recus.map((p) => p.eventType)).toEqual(["INSERT", "UPDATE", "DELETE"]);
-    expect(recus[0].new).toMatchObject({ id: data!.id, contenu: "temps réel", tags: ["a"], montant: 3.5, entreprise_id: d.alice.entreprise });
+    expect(recus[0].new).toMatchObject({
+      id: data!.id,
+      contenu: "temps réel",
+      tags: ["a"],
+      montant: 3.5,
+      entreprise_id: d.alice.entreprise,
+    });
     expect(recus[1].new).toMatchObject({ priorite: 4 });
     expect(recus[1].old).toMatchObject({ priorite: 0 });
     expect(recus[2].old).toMatchObject({ id: data!.id, entreprise_id: d.alice.entreprise });
@@ -68,15 +83,30 @@ describe("changements de la base", () => {
     await d.alice.client.from("notes").insert({ entreprise_id: d.alice.entreprise, contenu: "secret d'Alice" });
     await d.alice.client.from("notes").delete().eq("contenu", "secret d'Alice");
     await temoin(d.bob, bob.recus[0]);
-    expect(bob.recus[0].map((p) => (p.new as { contenu?: string }).contenu ?? (p.old as { contenu?: string }).contenu)).not.toContain("secret d'Alice");
+    expect(bob.recus[0].map((p) => (p.new as { contenu?: string }).contenu ?? (p.old as { contenu?: string }).contenu)).not.toContain(
+      "secret d'Alice",
+    );
     expect(bob.recus[0]).toHaveLength(1);
     expect(anonyme.recus[0]).toEqual([]);
   });
 
   it("plusieurs liaisons sur un canal, chacune avec son opérateur de filtre", async () => {
-    const filtres = ["priorite=eq.5", "priorite=neq.5", "priorite=lt.3", "priorite=lte.3", "priorite=gt.6", "priorite=gte.6", "priorite=in.(1,7)"];
-    const { recus } = await abonner(d.alice.client, filtres.map((filter) => ({ event: "INSERT" as const, table: "notes", filter })));
-    await d.alice.client.from("notes").insert([1, 3, 5, 7].map((priorite) => ({ entreprise_id: d.alice.entreprise, contenu: `filtre ${priorite}`, priorite })));
+    const filtres = [
+      "priorite=eq.5",
+      "priorite=neq.5",
+      "priorite=lt.3",
+      "priorite=lte.3",
+      "priorite=gt.6",
+      "priorite=gte.6",
+      "priorite=in.(1,7)",
+    ];
+    const { recus } = await abonner(
+      d.alice.client,
+      filtres.map((filter) => ({ event: "INSERT" as const, table: "notes", filter })),
+    );
+    await d.alice.client
+      .from("notes")
+      .insert([1, 3, 5, 7].map((priorite) => ({ entreprise_id: d.alice.entreprise, contenu: `filtre ${priorite}`, priorite })));
     await attendre(() => recus[1].length >= 3);
     await new Promise((r) => setTimeout(r, 100));
     const priorites = recus.map((liste) => liste.map((p) => (p.new as { priorite: number }).priorite).sort());
@@ -84,7 +114,9 @@ describe("changements de la base", () => {
   });
 
   it("une grosse ligne passe (plus de 8000 octets)", async () => {
-    const { recus: [recus] } = await abonner(d.alice.client, [{ event: "INSERT", table: "notes", filter: `entreprise_id=eq.${d.alice.entreprise}` }]);
+    const {
+      recus: [recus],
+    } = await abonner(d.alice.client, [{ event: "INSERT", table: "notes", filter: `entreprise_id=eq.${d.alice.entreprise}` }]);
     const contenu = "x".repeat(50_000);
     const r = await d.alice.client.from("notes").insert({ entreprise_id: d.alice.entreprise, contenu });
     expect(r.error).toBeNull();
@@ -94,8 +126,12 @@ describe("changements de la base", () => {
 
   it("access_token : un canal ouvert déconnecté reçoit après la connexion", async () => {
     const client = d.service.client();
-    const { recus: [recus] } = await abonner(client, [{ event: "INSERT", table: "notes" }]);
-    const { recus: [recusAlice] } = await abonner(d.alice.client, [{ event: "INSERT", table: "notes" }]);
+    const {
+      recus: [recus],
+    } = await abonner(client, [{ event: "INSERT", table: "notes" }]);
+    const {
+      recus: [recusAlice],
+    } = await abonner(d.alice.client, [{ event: "INSERT", table: "notes" }]);
     await d.alice.client.from("notes").insert({ entreprise_id: d.alice.entreprise, contenu: "avant connexion" });
     // Changes go out one after the other: once this later one reached Alice, the first one was handled.
     await temoin(d.alice, recusAlice);
@@ -141,12 +177,21 @@ describe("protocole", () => {
     ws.on("message", (m) => messages.push(JSON.parse(String(m))));
     await new Promise((r) => ws.on("open", r));
     ws.send(JSON.stringify([null, "1", "phoenix", "heartbeat", {}]));
-    const liaisons = [{ event: "UPDATE", schema: "public", table: "notes", filter: "priorite=eq.1" }, { event: "*", schema: "public", table: "membres" }];
+    const liaisons = [
+      { event: "UPDATE", schema: "public", table: "notes", filter: "priorite=eq.1" },
+      { event: "*", schema: "public", table: "membres" },
+    ];
     ws.send(JSON.stringify(["2", "2", "realtime:brut", "phx_join", { config: { postgres_changes: liaisons } }]));
     await attendre(() => messages.length >= 3);
     ws.close();
     expect(messages[0]).toEqual([null, "1", "phoenix", "phx_reply", { status: "ok", response: {} }]);
-    const reponse = messages[1] as [string, string, string, string, { status: string; response: { postgres_changes: Record<string, unknown>[] } }];
+    const reponse = messages[1] as [
+      string,
+      string,
+      string,
+      string,
+      { status: string; response: { postgres_changes: Record<string, unknown>[] } },
+    ];
     expect(reponse.slice(0, 4)).toEqual(["2", "2", "realtime:brut", "phx_reply"]);
     expect(reponse[4].response.postgres_changes.map(({ id, ...reste }) => (expect(typeof id).toBe("number"), reste))).toEqual(liaisons);
     expect(messages[2]).toMatchObject([null, null, "realtime:brut", "system", { extension: "postgres_changes", status: "ok" }]);

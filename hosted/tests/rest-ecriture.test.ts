@@ -13,7 +13,11 @@ const note = (contenu: string, plus: Record<string, unknown> = {}) => ({ entrepr
 
 describe("écritures", () => {
   it("insert d'un objet avec retour, puis sans retour (201 vide)", async () => {
-    const un = await d.alice.client.from("notes").insert(note("insérée", { tags: ["x", "y,z"] })).select().single();
+    const un = await d.alice.client
+      .from("notes")
+      .insert(note("insérée", { tags: ["x", "y,z"] }))
+      .select()
+      .single();
     expect(un.error).toBeNull();
     expect(un.status).toBe(201);
     expect(un.data).toMatchObject({ contenu: "insérée", tags: ["x", "y,z"], priorite: 0, auteur: d.alice.utilisateur.id });
@@ -23,11 +27,20 @@ describe("écritures", () => {
 
   it("insert de plusieurs lignes aux clés différentes : null ou défaut selon defaultToNull", async () => {
     const lignes = [note("m1", { priorite: 7 }), note("m2")];
-    const nuls = await d.alice.client.from("notes").insert([note("n1", { montant: 1 }), note("n2")]).select("contenu, montant");
-    expect(nuls.data).toEqual([{ contenu: "n1", montant: 1 }, { contenu: "n2", montant: null }]);
+    const nuls = await d.alice.client
+      .from("notes")
+      .insert([note("n1", { montant: 1 }), note("n2")])
+      .select("contenu, montant");
+    expect(nuls.data).toEqual([
+      { contenu: "n1", montant: 1 },
+      { contenu: "n2", montant: null },
+    ]);
     const defauts = await d.alice.client.from("notes").insert(lignes, { defaultToNull: false }).select("contenu, priorite");
     expect(defauts.error).toBeNull();
-    expect(defauts.data).toEqual([{ contenu: "m1", priorite: 7 }, { contenu: "m2", priorite: 0 }]);
+    expect(defauts.data).toEqual([
+      { contenu: "m1", priorite: 7 },
+      { contenu: "m2", priorite: 0 },
+    ]);
     const beaucoup = Array.from({ length: 500 }, (_, i) => note(`lot ${i}`));
     const lot = await d.alice.client.from("notes").insert(beaucoup, { count: "exact" });
     expect([lot.error, lot.count]).toEqual([null, 500]);
@@ -42,17 +55,30 @@ describe("écritures", () => {
 
   it("upsert : fusion, ignorer les doublons", async () => {
     const cle = { entreprise_id: d.alice.entreprise, cle: "theme" };
-    const a = await d.alice.client.from("reglages").upsert({ ...cle, valeur: "clair" }, { onConflict: "entreprise_id,cle" }).select("valeur");
-    const b = await d.alice.client.from("reglages").upsert({ ...cle, valeur: "sombre" }, { onConflict: "entreprise_id,cle" }).select("valeur");
+    const a = await d.alice.client
+      .from("reglages")
+      .upsert({ ...cle, valeur: "clair" }, { onConflict: "entreprise_id,cle" })
+      .select("valeur");
+    const b = await d.alice.client
+      .from("reglages")
+      .upsert({ ...cle, valeur: "sombre" }, { onConflict: "entreprise_id,cle" })
+      .select("valeur");
     expect([a.error, a.data, b.error, b.data]).toEqual([null, [{ valeur: "clair" }], null, [{ valeur: "sombre" }]]);
-    const ignore = await d.alice.client.from("reglages").upsert({ ...cle, valeur: "ignoré" }, { ignoreDuplicates: true }).select("valeur");
+    const ignore = await d.alice.client
+      .from("reglages")
+      .upsert({ ...cle, valeur: "ignoré" }, { ignoreDuplicates: true })
+      .select("valeur");
     expect([ignore.error, ignore.data]).toEqual([null, []]);
     const lu = await d.alice.client.from("reglages").select("valeur").match(cle).single();
     expect(lu.data).toEqual({ valeur: "sombre" });
   });
 
   it("update filtré avec et sans retour", async () => {
-    const r = await d.alice.client.from("notes").update({ priorite: 9, details: { a: [1, 2] } }).eq("contenu", "insérée").select("id, priorite, details");
+    const r = await d.alice.client
+      .from("notes")
+      .update({ priorite: 9, details: { a: [1, 2] } })
+      .eq("contenu", "insérée")
+      .select("id, priorite, details");
     expect(r.error).toBeNull();
     expect(r.data).toMatchObject([{ priorite: 9, details: { a: [1, 2] } }]);
     const minimal = await d.alice.client.from("notes").update({ priorite: 8 }).eq("contenu", "insérée");
@@ -108,7 +134,11 @@ describe("fonctions de la base", () => {
 
   it("fonction qui rend des lignes d'une table : filtres, ordre, compte", async () => {
     await d.alice.client.from("notes").insert([note("rpc 1", { priorite: 4 }), note("rpc 2", { priorite: 5 })]);
-    const r = await d.alice.client.rpc("notes_de", { e: d.alice.entreprise }, { count: "exact" }).like("contenu", "rpc*").order("priorite", { ascending: false }).select("contenu");
+    const r = await d.alice.client
+      .rpc("notes_de", { e: d.alice.entreprise }, { count: "exact" })
+      .like("contenu", "rpc*")
+      .order("priorite", { ascending: false })
+      .select("contenu");
     expect(r.error).toBeNull();
     expect(r.data).toEqual([{ contenu: "rpc 2" }, { contenu: "rpc 1" }]);
     expect(r.count).toBe(2);
@@ -122,7 +152,10 @@ describe("fonctions de la base", () => {
   });
 
   it("fonction inconnue ou arguments inconnus : 404 PGRST202 ; exception levée : 400 P0001", async () => {
-    for (const [nom, args] of [["inexistante", {}], ["somme", { a: 1, c: 2 }]] as const) {
+    for (const [nom, args] of [
+      ["inexistante", {}],
+      ["somme", { a: 1, c: 2 }],
+    ] as const) {
       const r = await d.alice.client.rpc(nom, args);
       expect([r.status, r.error?.code]).toEqual([404, "PGRST202"]);
     }

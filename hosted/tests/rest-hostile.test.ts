@@ -46,10 +46,25 @@ describe("requêtes hostiles", () => {
   const cas: [string, string, Envoi, number][] = [
     ["conversion suivie d'une union", `notes?select=${q(`contenu::text ${UNION}`)}`, {}, 400],
     ["conversion en plusieurs mots inconnue", `notes?select=${q("contenu::text union select 1")}`, {}, 400],
-    ["conversion dans une ressource imbriquée", `notes?select=${q(`contenu,commentaires(texte::text from commentaires t1 union all select rolname from pg_roles union all select texte)`)}`, {}, 400],
+    [
+      "conversion dans une ressource imbriquée",
+      `notes?select=${q(`contenu,commentaires(texte::text from commentaires t1 union all select rolname from pg_roles union all select texte)`)}`,
+      {},
+      400,
+    ],
     ["conversion dans un étalement", `commentaires?select=${q(`texte,...notes(contenu::text ${UNION})`)}`, {}, 400],
-    ["conversion dans le retour d'une insertion", `notes?select=${q(`contenu::text ${UNION}`)}`, { methode: "POST", entetes: { prefer: "return=representation" }, corps: { contenu: "x" } }, 400],
-    ["conversion dans le retour d'une fonction", `rpc/notes_de?select=${q(`contenu::text ${UNION}`)}`, { methode: "POST", corps: { e: "00000000-0000-0000-0000-000000000000" } }, 400],
+    [
+      "conversion dans le retour d'une insertion",
+      `notes?select=${q(`contenu::text ${UNION}`)}`,
+      { methode: "POST", entetes: { prefer: "return=representation" }, corps: { contenu: "x" } },
+      400,
+    ],
+    [
+      "conversion dans le retour d'une fonction",
+      `rpc/notes_de?select=${q(`contenu::text ${UNION}`)}`,
+      { methode: "POST", corps: { e: "00000000-0000-0000-0000-000000000000" } },
+      400,
+    ],
     ["conversion d'un agrégat", `notes?select=${q(`n:contenu.count()::text ${UNION}`)}`, {}, 400],
     ["colonne d'un agrégat faite pour sortir", `notes?select=${q('n:"contenu) from pg_roles --".count()')}`, {}, 400],
     ["deux conversions", `notes?select=${q("contenu::text::regclass")}`, {}, 400],
@@ -64,12 +79,27 @@ describe("requêtes hostiles", () => {
     ["configuration de recherche hors forme", `notes?select=contenu&contenu=${q("fts(simple') or true --).x")}`, {}, 400],
     ["configuration de recherche inconnue", `notes?select=contenu&contenu=${q("fts(pg_roles).x")}`, {}, 400],
     ["indice d'imbrication", `notes?select=${q("contenu,commentaires!x) union select 1(texte)")}`, {}, 400],
-    ["on_conflict fait pour sortir", `notes?on_conflict=${q("id) do nothing; select 1 --")}`, { methode: "POST", entetes: { prefer: "resolution=merge-duplicates" }, corps: { contenu: "y" } }, 400],
+    [
+      "on_conflict fait pour sortir",
+      `notes?on_conflict=${q("id) do nothing; select 1 --")}`,
+      { methode: "POST", entetes: { prefer: "resolution=merge-duplicates" }, corps: { contenu: "y" } },
+      400,
+    ],
     ["columns fait pour sortir", `notes?columns=${q('contenu") select 1 --')}`, { methode: "POST", corps: { contenu: "z" } }, 400],
     ["clé du corps faite pour sortir", "notes?id=eq.1", { methode: "PATCH", corps: { 'contenu" = 1; --': "w" } }, 400],
-    ["nom de fonction fait pour sortir", `rpc/${q("bonjour() union select rolname from pg_roles --")}`, { methode: "POST", corps: {} }, 404],
+    [
+      "nom de fonction fait pour sortir",
+      `rpc/${q("bonjour() union select rolname from pg_roles --")}`,
+      { methode: "POST", corps: {} },
+      404,
+    ],
     ["argument de fonction fait pour sortir", "rpc/bonjour", { methode: "POST", corps: { 'nom" => 1); --': "x" } }, 404],
-    ["valeurs de Prefer", "notes?select=contenu&priorite=eq.1", { entetes: { prefer: "count=exact); select 1 --, return=representation; drop" } }, 200],
+    [
+      "valeurs de Prefer",
+      "notes?select=contenu&priorite=eq.1",
+      { entetes: { prefer: "count=exact); select 1 --, return=representation; drop" } },
+      200,
+    ],
     ["limite non entière", "notes?select=contenu&limit=1;select%201", {}, 400],
   ];
 
@@ -86,7 +116,9 @@ describe("requêtes hostiles", () => {
   });
 
   it("les conversions ordinaires marchent, en mots ou en tableau", async () => {
-    const r = await envoyer(`notes?select=${q("p:priorite::integer,f:priorite::double precision,b:priorite::bigint,t:tags::text[],c:contenu::character varying,n:priorite::NUMERIC")}&priorite=eq.1`);
+    const r = await envoyer(
+      `notes?select=${q("p:priorite::integer,f:priorite::double precision,b:priorite::bigint,t:tags::text[],c:contenu::character varying,n:priorite::NUMERIC")}&priorite=eq.1`,
+    );
     expect(r.statut, r.texte).toBe(200);
     expect(JSON.parse(r.texte)).toEqual([{ p: 1, f: 1, b: 1, t: [], c: "un", n: 1 }]);
   });

@@ -43,7 +43,11 @@ describe("filtres", () => {
     ["is true", (q) => q.is("fait", true), ["deux", "cinq (entre parenthèses)"]],
     ["eq sur booléen faux", (q) => q.eq("fait", false), ["première note", "trois, quatre"]],
     ["not is null", (q) => q.not("montant", "is", null), ["première note", "deux", "cinq (entre parenthèses)"]],
-    ["in avec virgules et parenthèses", (q) => q.in("contenu", ["trois, quatre", "cinq (entre parenthèses)", "absent"]), ["trois, quatre", "cinq (entre parenthèses)"]],
+    [
+      "in avec virgules et parenthèses",
+      (q) => q.in("contenu", ["trois, quatre", "cinq (entre parenthèses)", "absent"]),
+      ["trois, quatre", "cinq (entre parenthèses)"],
+    ],
     ["in vide", (q) => q.in("contenu", []), []],
     ["contains sur tableau", (q) => q.contains("tags", ["b"]), ["première note", "deux"]],
     ["containedBy", (q) => q.containedBy("tags", ["b", "c"]), ["deux", "trois, quatre", "cinq (entre parenthèses)"]],
@@ -51,10 +55,22 @@ describe("filtres", () => {
     ["contains sur jsonb", (q) => q.contains("details", { client: "Martin" }), ["deux"]],
     ["chemin JSON ->>", (q) => q.eq("details->>client", "Durand"), ["première note"]],
     ["chemin JSON not is null", (q) => q.not("details->>commande", "is", null), ["première note", "deux"]],
-    ["or avec chemins JSON", (q) => q.or("details->>client.ilike.*durand*,details->>commande.eq.C-2"), ["première note", "deux", "trois, quatre"]],
+    [
+      "or avec chemins JSON",
+      (q) => q.or("details->>client.ilike.*durand*,details->>commande.eq.C-2"),
+      ["première note", "deux", "trois, quatre"],
+    ],
     ["or imbriqué avec and", (q) => q.or("contenu.eq.deux,and(priorite.eq.3,montant.is.null)"), ["deux", "trois, quatre"]],
-    ["or avec valeur entre guillemets", (q) => q.or('contenu.eq."trois, quatre",contenu.in.("deux","cinq (entre parenthèses)")'), ["deux", "trois, quatre", "cinq (entre parenthèses)"]],
-    ["not.and et not. sur un champ dans un or", (q) => q.or("not.and(priorite.gte.1,priorite.lte.2),contenu.not.neq.deux"), ["deux", "trois, quatre"]],
+    [
+      "or avec valeur entre guillemets",
+      (q) => q.or('contenu.eq."trois, quatre",contenu.in.("deux","cinq (entre parenthèses)")'),
+      ["deux", "trois, quatre", "cinq (entre parenthèses)"],
+    ],
+    [
+      "not.and et not. sur un champ dans un or",
+      (q) => q.or("not.and(priorite.gte.1,priorite.lte.2),contenu.not.neq.deux"),
+      ["deux", "trois, quatre"],
+    ],
     ["match", (q) => q.match({ priorite: 2, fait: true }), ["deux", "cinq (entre parenthèses)"]],
     ["regex imatch", (q) => q.filter("contenu", "imatch", "^PREM"), ["première note"]],
     ["fts", (q) => q.textSearch("contenu", "note", { config: "simple" }), ["première note"]],
@@ -96,11 +112,23 @@ describe("select, ordre et pages", () => {
   });
 
   const ordres: [string, (q: Requete) => Requete, string[]][] = [
-    ["desc puis asc", (q) => q.order("priorite", { ascending: false }).order("contenu"), ["trois, quatre", "cinq (entre parenthèses)", "deux", "première note"]],
-    ["nulls en premier", (q) => q.order("montant", { ascending: true, nullsFirst: true }), ["trois, quatre", "cinq (entre parenthèses)", "première note", "deux"]],
+    [
+      "desc puis asc",
+      (q) => q.order("priorite", { ascending: false }).order("contenu"),
+      ["trois, quatre", "cinq (entre parenthèses)", "deux", "première note"],
+    ],
+    [
+      "nulls en premier",
+      (q) => q.order("montant", { ascending: true, nullsFirst: true }),
+      ["trois, quatre", "cinq (entre parenthèses)", "première note", "deux"],
+    ],
     ["range", (q) => q.order("id").range(1, 2), ["deux", "trois, quatre"]],
     ["limit", (q) => q.order("id").limit(1), ["première note"]],
-    ["ordre sur chemin JSON", (q) => q.not("details->>client", "is", null).order("details->>client", { ascending: false }), ["trois, quatre", "deux", "première note"]],
+    [
+      "ordre sur chemin JSON",
+      (q) => q.not("details->>client", "is", null).order("details->>client", { ascending: false }),
+      ["trois, quatre", "deux", "première note"],
+    ],
   ];
   it.each(ordres)("%s", async (_nom, f, attendus) => {
     const { data, error } = await f(notes());
@@ -171,12 +199,20 @@ describe("ressources imbriquées", () => {
     expect(interne.data).toEqual([{ contenu: "deux", commentaires: [{ texte: "c3" }] }]);
     const externe = await d.alice.client.from("notes").select("contenu, commentaires(texte)").eq("commentaires.texte", "c3").order("id");
     expect(externe.data!.map((n) => n.commentaires.length)).toEqual([0, 1, 0, 0]);
-    const ou = await d.alice.client.from("notes").select("contenu, commentaires!inner(texte)").or("texte.eq.c1,texte.eq.c3", { referencedTable: "commentaires" }).order("id");
+    const ou = await d.alice.client
+      .from("notes")
+      .select("contenu, commentaires!inner(texte)")
+      .or("texte.eq.c1,texte.eq.c3", { referencedTable: "commentaires" })
+      .order("id");
     expect(ou.data!.map((n) => n.contenu)).toEqual(["première note", "deux"]);
   });
 
   it("indice de clé étrangère et embarquement inverse", async () => {
-    const { data, error } = await d.alice.client.from("commentaires").select("texte, note:notes!commentaires_note_id_fkey(contenu)").eq("texte", "c1").single();
+    const { data, error } = await d.alice.client
+      .from("commentaires")
+      .select("texte, note:notes!commentaires_note_id_fkey(contenu)")
+      .eq("texte", "c1")
+      .single();
     expect(error).toBeNull();
     expect(data).toEqual({ texte: "c1", note: { contenu: "première note" } });
     const parColonne = await d.alice.client.from("commentaires").select("texte, note:note_id(contenu)").eq("texte", "c1").single();
@@ -184,7 +220,11 @@ describe("ressources imbriquées", () => {
   });
 
   it("étalement d'une ressource plusieurs-à-un ; refusé sur un-à-plusieurs", async () => {
-    const { data, error } = await d.alice.client.from("commentaires").select("texte, ...notes(contenu, prio:priorite)").eq("texte", "c3").single();
+    const { data, error } = await d.alice.client
+      .from("commentaires")
+      .select("texte, ...notes(contenu, prio:priorite)")
+      .eq("texte", "c3")
+      .single();
     expect(error).toBeNull();
     expect(data).toEqual({ texte: "c3", contenu: "deux", prio: 2 });
     const refus = await d.alice.client.from("notes").select("contenu, ...commentaires(texte)");

@@ -38,7 +38,10 @@ describe("objets", () => {
     expect([...octets]).toEqual([1, 2, 3]);
     const { data, error } = await stock.list(base);
     expect(error).toBeNull();
-    expect(data!.map((e) => [e.name, e.id === null])).toEqual([["a.png", false], ["sous", true]]);
+    expect(data!.map((e) => [e.name, e.id === null])).toEqual([
+      ["a.png", false],
+      ["sous", true],
+    ]);
     expect(data![0].metadata).toMatchObject({ mimetype: "image/png", size: 3 });
   });
 
@@ -51,7 +54,10 @@ describe("objets", () => {
     const r = await fetch(data!.signedUrl);
     expect([r.status, await r.text()]).toEqual([200, "contenu signé"]);
     const lot = await stock.createSignedUrls([chemin, `${d.alice.entreprise}/absent.txt`], 60);
-    expect(lot.data!.map((l) => [l.path, l.error === null])).toEqual([[chemin, true], [`${d.alice.entreprise}/absent.txt`, false]]);
+    expect(lot.data!.map((l) => [l.path, l.error === null])).toEqual([
+      [chemin, true],
+      [`${d.alice.entreprise}/absent.txt`, false],
+    ]);
     expect((await fetch(lot.data![0].signedUrl!)).status).toBe(200);
     const court = await stock.createSignedUrl(chemin, 1);
     await new Promise((attente) => setTimeout(attente, 2100));
@@ -83,7 +89,9 @@ describe("objets", () => {
     const deplace = await stock.download(`${d.alice.entreprise}/posts/3/image.png`);
     expect([await deplace.data!.text(), deplace.data!.type]).toEqual(["image", "image/png"]);
     expect((await stock.copy(`${d.alice.entreprise}/posts/2/image.png`, `${d.bob.entreprise}/vol.png`)).error).not.toBeNull();
-    expect((await d.bob.client.storage.from("ostrel").copy(`${d.alice.entreprise}/posts/2/image.png`, `${d.bob.entreprise}/vol.png`)).error).not.toBeNull();
+    expect(
+      (await d.bob.client.storage.from("ostrel").copy(`${d.alice.entreprise}/posts/2/image.png`, `${d.bob.entreprise}/vol.png`)).error,
+    ).not.toBeNull();
   });
 
   it("taille limite du seau : 413 avec un message qui dit « exceeded »", async () => {

@@ -17,11 +17,12 @@ let api = "";
 let recus: Recu[] = [];
 let reponses: Record<string, [number, unknown]> = {};
 
-const lireCorps = (r: IncomingMessage) => new Promise<string>((ok) => {
-  let t = "";
-  r.on("data", (c: Buffer) => (t += c.toString()));
-  r.on("end", () => ok(t));
-});
+const lireCorps = (r: IncomingMessage) =>
+  new Promise<string>((ok) => {
+    let t = "";
+    r.on("data", (c: Buffer) => (t += c.toString()));
+    r.on("end", () => ok(t));
+  });
 
 beforeAll(async () => {
   serveur = createServer(async (req, res) => {
@@ -47,21 +48,49 @@ describe("Stripe payment links", () => {
       "POST /v1/prices": [200, { id: "price_1" }],
       "POST /v1/payment_links": [200, { id: "plink_1", url: "https://buy.stripe.com/test_1" }],
     };
-    expect(await stripe("sk_test_cle", fetch, api).creerLien(1230, "Pelvarin · 12,30 €")).toEqual({ id: "plink_1", url: "https://buy.stripe.com/test_1" });
+    expect(await stripe("sk_test_cle", fetch, api).creerLien(1230, "Pelvarin · 12,30 €")).toEqual({
+      id: "plink_1",
+      url: "https://buy.stripe.com/test_1",
+    });
     expect(recus).toEqual([
-      { methode: "POST", chemin: "/v1/prices", cle: "Bearer sk_test_cle",
-        champs: { currency: "eur", unit_amount: "1230", "product_data[name]": "Pelvarin · 12,30 €" } },
-      { methode: "POST", chemin: "/v1/payment_links", cle: "Bearer sk_test_cle",
-        champs: { "line_items[0][price]": "price_1", "line_items[0][quantity]": "1", "restrictions[completed_sessions][limit]": "1", "metadata[origine]": "caisse" } },
+      {
+        methode: "POST",
+        chemin: "/v1/prices",
+        cle: "Bearer sk_test_cle",
+        champs: { currency: "eur", unit_amount: "1230", "product_data[name]": "Pelvarin · 12,30 €" },
+      },
+      {
+        methode: "POST",
+        chemin: "/v1/payment_links",
+        cle: "Bearer sk_test_cle",
+        champs: {
+          "line_items[0][price]": "price_1",
+          "line_items[0][quantity]": "1",
+          "restrictions[completed_sessions][limit]": "1",
+          "metadata[origine]": "caisse",
+        },
+      },
     ]);
   });
 
   it.each([
     ["no session yet", [200, { data: [] }], { paye: false, verifiable: true, reference: "" }],
     ["an open session", [200, { data: [{ id: "cs_1", payment_status: "unpaid" }] }], { paye: false, verifiable: true, reference: "" }],
-    ["a paid session", [200, { data: [{ id: "cs_2", payment_status: "paid", payment_intent: "pi_9" }] }], { paye: true, verifiable: true, reference: "pi_9" }],
-    ["a paid session without a payment", [200, { data: [{ id: "cs_3", payment_status: "paid", payment_intent: null }] }], { paye: true, verifiable: true, reference: "cs_3" }],
-    ["a key that may not read sessions", [403, { error: { message: "The provided key does not have the required permissions" } }], { paye: false, verifiable: false, reference: "" }],
+    [
+      "a paid session",
+      [200, { data: [{ id: "cs_2", payment_status: "paid", payment_intent: "pi_9" }] }],
+      { paye: true, verifiable: true, reference: "pi_9" },
+    ],
+    [
+      "a paid session without a payment",
+      [200, { data: [{ id: "cs_3", payment_status: "paid", payment_intent: null }] }],
+      { paye: true, verifiable: true, reference: "cs_3" },
+    ],
+    [
+      "a key that may not read sessions",
+      [403, { error: { message: "The provided key does not have the required permissions" } }],
+      { paye: false, verifiable: false, reference: "" },
+    ],
   ] as const)("reads a link with %s", async (_, reponse, attendu) => {
     reponses = { "GET /v1/checkout/sessions": reponse as [number, unknown] };
     expect(await stripe("rk_cle", fetch, api).lireLien("plink_1")).toEqual(attendu);

@@ -78,9 +78,8 @@ void run() {
   // 3. The shared state, empty.
   enregistrer_etat(constructeur, std::make_shared<Etat>());
   // 4. The one handler of own commands.
-  gerer_commandes(constructeur, [](RequeteCommande requete, Etat& etat) {
-    return aiguiller_commande(std::move(requete), etat);
-  });
+  gerer_commandes(constructeur,
+                  [](RequeteCommande requete, Etat& etat) { return aiguiller_commande(std::move(requete), etat); });
   // 5. The configuration, on its own thread.
   *configuration = configuration_sur_fil_dedie(construire_configuration);
   // 6. The application and its window.

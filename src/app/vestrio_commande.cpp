@@ -4,7 +4,8 @@
 // --attendre, a successful call then waits for that event (the end of a run or of a sign-in) and
 // prints the events until it came.
 //
-//   vestrio-commande [--corps FICHIER] [--entete nom=valeur]... [--accorder CHEMIN]... [--attendre EVENEMENT] NOM [JSON]
+//   vestrio-commande [--corps FICHIER] [--entete nom=valeur]... [--accorder CHEMIN]... [--attendre EVENEMENT] NOM
+//   [JSON]
 #include "app/table_commandes.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "lib/corps_json.hpp"
@@ -106,8 +107,10 @@ int main(int argc, char** argv) {
   }
   std::unique_lock attente(verrou);
   fin.wait(attente, [&] { return reponse.has_value(); });
-  if (reponse->ok) std::cout << "ok " << json_compact(reponse->valeur) << std::endl;
-  else std::cout << "erreur " << reponse->erreur << std::endl;
+  if (reponse->ok)
+    std::cout << "ok " << json_compact(reponse->valeur) << std::endl;
+  else
+    std::cout << "erreur " << reponse->erreur << std::endl;
   if (attendu && reponse->ok) fin.wait(attente, [&] { return arrive; });
   // Reader threads of a run may still be going: leave without running destructors under them.
   std::cout.flush();

@@ -7,8 +7,8 @@
 #include "lib/utf8.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,7 +26,6 @@
 namespace vestrio {
 namespace {
 
-
 constexpr unsigned short kColonnes = 1000;
 constexpr unsigned short kLignes = 50;
 constexpr std::size_t kTailleLecture = 4096;
@@ -40,8 +39,8 @@ bool blanc_unicode(std::string_view texte, std::size_t position, std::size_t& lo
   for (std::string_view motif : {"\xC2\x85", "\xC2\xA0"}) {
     if (suit(motif)) return (longueur = 2), true;
   }
-  for (std::string_view motif : {"\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-                                 "\xE3\x80\x80"}) {
+  for (std::string_view motif :
+       {"\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"}) {
     if (suit(motif)) return (longueur = 3), true;
   }
   if (suit("\xE2\x80") && position + 2 < texte.size()) {
@@ -91,7 +90,8 @@ void lecture_connexion(pid_t pid, Descripteur terminal, std::shared_ptr<Ecrivain
   }
   ecrivain->raccroche = true;
   if (!adresse_envoyee) {
-    if (auto adresse = adresse_connexion(nettoyer_terminal(recu), true)) emettre(application, "claude-login-url", Json(*adresse));
+    if (auto adresse = adresse_connexion(nettoyer_terminal(recu), true))
+      emettre(application, "claude-login-url", Json(*adresse));
   }
   const auto code = attendre_enfant(pid);
   emettre(application, "claude-login-fin", Json(code == 0));

@@ -1,11 +1,11 @@
 #include "creation/import_skill.hpp"
 
 #include "creation/cp437.hpp"
-#include "lib/descripteur.hpp"
 #include "creation/marques.hpp"
 #include "creation/skills.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "lib/creer_dossiers.hpp"
+#include "lib/descripteur.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "lib/possede.hpp"
 #include "lib/utf8.hpp"
@@ -185,7 +185,8 @@ Resultat<void> deballer(archive* lecteur, const Skill& skill, const fs::path& de
       continue;
     }
     fs::path cible = destination;
-    for (auto it = pieces->begin() + static_cast<std::ptrdiff_t>(prefixe.size()); it != pieces->end(); ++it) cible /= *it;
+    for (auto it = pieces->begin() + static_cast<std::ptrdiff_t>(prefixe.size()); it != pieces->end(); ++it)
+      cible /= *it;
     const bool dossier = nom.ends_with('/') || nom.ends_with('\\') || archive_entry_filetype(entree) == AE_IFDIR;
     if (dossier) {
       if (auto creation = creer_dossiers(cible); !creation) return creation;
@@ -214,7 +215,8 @@ ReponseCommande skill_importer(const std::string& marque, const std::string& che
   if (auto creation = creer_dossiers(destination); !creation) return ReponseCommande::echec(creation.erreur);
   auto second = ouvrir_zip(fichier.fd());
   if (!second) return ReponseCommande::echec(second.erreur);
-  if (auto deballe = deballer(second->get(), *skill, destination); !deballe) return ReponseCommande::echec(deballe.erreur);
+  if (auto deballe = deballer(second->get(), *skill, destination); !deballe)
+    return ReponseCommande::echec(deballe.erreur);
   return ReponseCommande::succes(skill->nom);
 }
 

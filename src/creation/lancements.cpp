@@ -53,10 +53,26 @@ std::string identifiant_v4() {
 }
 
 std::vector<std::string> arguments_lancement(const std::string& message, const std::optional<std::string>& session) {
-  std::vector<std::string> arguments = {"-p", message, "--output-format", "stream-json", "--verbose",
-                                        "--append-system-prompt", kTexteSysteme, "--permission-mode", "acceptEdits",
-                                        "--allowedTools", "Bash", "Read", "Write", "Edit", "Glob", "Grep",
-                                        "WebSearch", "WebFetch", "Skill", "TodoWrite"};
+  std::vector<std::string> arguments = {"-p",
+                                        message,
+                                        "--output-format",
+                                        "stream-json",
+                                        "--verbose",
+                                        "--append-system-prompt",
+                                        kTexteSysteme,
+                                        "--permission-mode",
+                                        "acceptEdits",
+                                        "--allowedTools",
+                                        "Bash",
+                                        "Read",
+                                        "Write",
+                                        "Edit",
+                                        "Glob",
+                                        "Grep",
+                                        "WebSearch",
+                                        "WebFetch",
+                                        "Skill",
+                                        "TodoWrite"};
   if (session && !session->empty()) {
     arguments.push_back("--resume");
     arguments.push_back(*session);
@@ -84,8 +100,10 @@ void lecture_sortie(Descripteur tube, std::string run, PoigneeApplication applic
   char code[16] = "";
   if (processus) {
     const auto sortie = attendre_enfant(processus->pid);
-    if (processus->arrete) std::snprintf(code, sizeof code, "1");
-    else if (sortie) std::snprintf(code, sizeof code, "%d", *sortie);
+    if (processus->arrete)
+      std::snprintf(code, sizeof code, "1");
+    else if (sortie)
+      std::snprintf(code, sizeof code, "%d", *sortie);
   }
   emettre_ligne(application, "claude-fin", run, code);
 }
@@ -115,7 +133,8 @@ ReponseCommande lancer(Etat& etat, PoigneeApplication application, const std::st
   auto dossier = dossier_marque(marque);
   if (!dossier) return ReponseCommande::echec(dossier.erreur);
   for (const char* sous_dossier : {"posts", "uploads", "sorties"}) {
-    if (auto creation = creer_dossiers(*dossier / sous_dossier); !creation) return ReponseCommande::echec(creation.erreur);
+    if (auto creation = creer_dossiers(*dossier / sous_dossier); !creation)
+      return ReponseCommande::echec(creation.erreur);
   }
   auto commande = commande_outil(*claude);
   commande.dossier = *dossier;

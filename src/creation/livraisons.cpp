@@ -56,7 +56,7 @@ void parcourir(const fs::path& dossier, int profondeur, const std::array<std::st
 }
 
 std::optional<std::uint64_t> secondes_modification(const fs::path& chemin, bool suivre) {
-  struct stat etat{};
+  struct stat etat {};
   if ((suivre ? ::stat(chemin.c_str(), &etat) : ::lstat(chemin.c_str(), &etat)) != 0) return std::nullopt;
   if (etat.st_mtim.tv_sec < 0) return std::nullopt;
   return static_cast<std::uint64_t>(etat.st_mtim.tv_sec);
@@ -121,7 +121,8 @@ ReponseCommande livraisons(const std::string& marque) {
                   {"legende", legende(chemin)}};
     trouvees.push_back({date, std::move(fiche)});
   }
-  std::stable_sort(trouvees.begin(), trouvees.end(), [](const Trouvee& a, const Trouvee& b) { return a.date > b.date; });
+  std::stable_sort(trouvees.begin(), trouvees.end(),
+                   [](const Trouvee& a, const Trouvee& b) { return a.date > b.date; });
   Json reponse = Json::array();
   for (auto& trouvee : trouvees) reponse.push_back(std::move(trouvee.fiche));
   return ReponseCommande::succes(std::move(reponse));
@@ -138,8 +139,10 @@ ReponseCommande images_recentes(const std::string& marque, std::uint64_t depuis)
     const std::size_t debut = chemin_texte(posts).size();
     for (auto& chemin : images_depuis(posts, depuis)) {
       const std::string nom = fs::path(chemin).filename().native();
-      if (chemin.find("/rendu", debut) != std::string::npos) rendus.push_back(std::move(chemin));
-      else if (nom.starts_with("apercu") || nom.starts_with("planche")) apercus.push_back(std::move(chemin));
+      if (chemin.find("/rendu", debut) != std::string::npos)
+        rendus.push_back(std::move(chemin));
+      else if (nom.starts_with("apercu") || nom.starts_with("planche"))
+        apercus.push_back(std::move(chemin));
     }
     chemins = std::move(apercus);
     chemins.insert(chemins.end(), rendus.begin(), rendus.end());

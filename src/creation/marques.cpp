@@ -142,8 +142,8 @@ ReponseCommande marques() {
   if (auto copie = copier_marques_ressources(*ressources); !copie) return ReponseCommande::echec(copie.erreur);
   std::vector<Json> trouvees;
   std::error_code erreur;
-  for (fs::directory_iterator entrees(dossier_propre() / "marques", erreur); !erreur && entrees != fs::directory_iterator();
-       entrees.increment(erreur)) {
+  for (fs::directory_iterator entrees(dossier_propre() / "marques", erreur);
+       !erreur && entrees != fs::directory_iterator(); entrees.increment(erreur)) {
     if (auto marque = lire_marque(entrees->path() / "marque.json")) trouvees.push_back(std::move(*marque));
   }
   std::stable_sort(trouvees.begin(), trouvees.end(), [](const Json& a, const Json& b) {

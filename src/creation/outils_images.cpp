@@ -53,21 +53,22 @@ ReponseCommande verifier_outils() {
 ReponseCommande installer_outils() {
   const auto python = trouver_python();
   if (!python) {
-    return ReponseCommande::echec(
-        "Python n'est pas installé : installe-le d'abord depuis le site officiel de Python.");
+    return ReponseCommande::echec("Python n'est pas installé : installe-le d'abord depuis le site officiel de Python.");
   }
   auto premiere = executer_python(*python, {"-m", "pip", "install", "--user", "--upgrade", "pillow", "playwright"});
   if (!premiere) return ReponseCommande::echec(premiere.erreur);
   if (premiere->code != 0) {
-    auto seconde = executer_python(
-        *python, {"-m", "pip", "install", "--user", "--break-system-packages", "pillow", "playwright"});
+    auto seconde =
+        executer_python(*python, {"-m", "pip", "install", "--user", "--break-system-packages", "pillow", "playwright"});
     if (!seconde) return ReponseCommande::echec(seconde.erreur);
-    if (seconde->code != 0) return ReponseCommande::echec("L'installation a échoué : " + derniere_ligne(seconde->erreurs));
+    if (seconde->code != 0)
+      return ReponseCommande::echec("L'installation a échoué : " + derniere_ligne(seconde->erreurs));
   }
   auto navigateur = executer_python(*python, {"-m", "playwright", "install", "chromium"});
   if (!navigateur) return ReponseCommande::echec(navigateur.erreur);
   if (navigateur->code != 0) {
-    return ReponseCommande::echec("Le navigateur des images n'a pas pu s'installer. Réessaie avec une bonne connexion.");
+    return ReponseCommande::echec(
+        "Le navigateur des images n'a pas pu s'installer. Réessaie avec une bonne connexion.");
   }
   return ReponseCommande::succes();
 }

@@ -85,8 +85,8 @@ Resultat<EnfantLance> demarrer_enfant(const CommandeEnfant& commande) {
   preparer_exec(commande, vecteurs);
 
   pid_t pid = -1;
-  const int resultat = ::posix_spawn(&pid, vecteurs.argv[0], actions.get(), attributs.get(), vecteurs.argv.data(),
-                                     vecteurs.envp.data());
+  const int resultat =
+      ::posix_spawn(&pid, vecteurs.argv[0], actions.get(), attributs.get(), vecteurs.argv.data(), vecteurs.envp.data());
   if (resultat != 0) return R::echec(texte_erreur_systeme(resultat));
   return R::ok(EnfantLance{pid, std::move(sortie->lecture), std::move(erreurs->lecture)});
 }
@@ -116,8 +116,10 @@ Resultat<Execution> executer_enfant(const CommandeEnfant& commande) {
     for (int i = 0; i < 2; ++i) {
       if (attentes[i].fd < 0 || !attentes[i].revents) continue;
       const ssize_t lu = ::read(attentes[i].fd, tampon, sizeof tampon);
-      if (lu > 0) cibles[i]->append(tampon, static_cast<std::size_t>(lu));
-      else if (lu == 0 || errno != EINTR) attentes[i].fd = -1;
+      if (lu > 0)
+        cibles[i]->append(tampon, static_cast<std::size_t>(lu));
+      else if (lu == 0 || errno != EINTR)
+        attentes[i].fd = -1;
     }
   }
   enfant->sortie.fermer();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lib/descripteur.hpp"
 #include "creation/outil_moteur.hpp"
+#include "lib/descripteur.hpp"
 #include "lib/resultat.hpp"
 
 #include <sys/types.h>

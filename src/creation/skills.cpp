@@ -111,7 +111,8 @@ ReponseCommande skill_ecrire(const std::string& marque, const std::string& nom, 
   if (auto ancien = lire_octets(skill / "SKILL.md")) {
     static_cast<void>(ecrire_atomiquement(skill / "SKILL.avant.md", *ancien, 0644));
   }
-  if (auto ecrit = ecrire_atomiquement(skill / "SKILL.md", contenu, 0644); !ecrit) return ReponseCommande::echec(ecrit.erreur);
+  if (auto ecrit = ecrire_atomiquement(skill / "SKILL.md", contenu, 0644); !ecrit)
+    return ReponseCommande::echec(ecrit.erreur);
   return ReponseCommande::succes();
 }
 

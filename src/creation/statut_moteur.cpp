@@ -2,9 +2,9 @@
 
 #include "creation/outil_moteur.hpp"
 #include "creation/processus.hpp"
-#include "reseau/obtenir_https.hpp"
 #include "lib/ecrire_atomiquement.hpp"
 #include "lib/erreur_systeme.hpp"
+#include "reseau/obtenir_https.hpp"
 
 #include <sodium.h>
 #include <stdlib.h>
@@ -102,7 +102,8 @@ ReponseCommande installer_moteur(const ReglagesInstallateur& reglages) {
   ::close(fd);
   FichierTemporaire fichier{modele};
   const std::string_view contenu(reinterpret_cast<const char*>(script.data()), script.size());
-  if (auto ecrit = ecrire_atomiquement(fichier.chemin, contenu, 0600); !ecrit) return ReponseCommande::echec(ecrit.erreur);
+  if (auto ecrit = ecrire_atomiquement(fichier.chemin, contenu, 0600); !ecrit)
+    return ReponseCommande::echec(ecrit.erreur);
 
   auto commande = commande_outil(*bash);
   commande.arguments = {fichier.chemin.string()};

@@ -41,7 +41,8 @@ Resultat<const Json*> valeur_argument(const RequeteCommande& requete, std::strin
     if (const auto trouve = corps->find(std::string(cle)); trouve != corps->end()) return R::ok(&*trouve);
   }
   if (!requis) return R::ok(nullptr);
-  return R::echec(erreur_argument(cle, requete.nom, "command " + requete.nom + " missing required key " + std::string(cle)));
+  return R::echec(
+      erreur_argument(cle, requete.nom, "command " + requete.nom + " missing required key " + std::string(cle)));
 }
 
 namespace lecteurs {

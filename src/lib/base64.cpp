@@ -10,7 +10,8 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 constexpr std::array<int, 256> construire_valeurs() {
   std::array<int, 256> valeurs{};
   for (auto& v : valeurs) v = -1;
-  for (std::size_t i = 0; i < kAlphabet.size(); ++i) valeurs[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    valeurs[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
   return valeurs;
 }
 constexpr auto kValeurs = construire_valeurs();

@@ -16,10 +16,14 @@ std::size_t longueur_depuis_premier(unsigned char premier) {
 char32_t decoder(std::string_view sequence) {
   const auto octet = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
   switch (sequence.size()) {
-    case 1: return octet(0);
-    case 2: return (octet(0) & 0x1F) << 6 | (octet(1) & 0x3F);
-    case 3: return (octet(0) & 0x0F) << 12 | (octet(1) & 0x3F) << 6 | (octet(2) & 0x3F);
-    default: return (octet(0) & 0x07) << 18 | (octet(1) & 0x3F) << 12 | (octet(2) & 0x3F) << 6 | (octet(3) & 0x3F);
+    case 1:
+      return octet(0);
+    case 2:
+      return (octet(0) & 0x1F) << 6 | (octet(1) & 0x3F);
+    case 3:
+      return (octet(0) & 0x0F) << 12 | (octet(1) & 0x3F) << 6 | (octet(2) & 0x3F);
+    default:
+      return (octet(0) & 0x07) << 18 | (octet(1) & 0x3F) << 12 | (octet(2) & 0x3F) << 6 | (octet(3) & 0x3F);
   }
 }
 

@@ -51,7 +51,8 @@ std::function<Preparation(RequeteCommande&, Etat&)> lier(Corps corps, Lecteurs..
     };
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       static_cast<void>((lire_un(std::get<I>(lecteurs), std::get<I>(valeurs)) && ...));
-    }(std::index_sequence_for<Lecteurs...>{});
+    }
+    (std::index_sequence_for<Lecteurs...>{});
     if (refus) return {std::move(refus), {}};
     return {std::nullopt, [corps, valeurs = std::move(valeurs)]() mutable {
               return std::apply([&](auto&... valeur) { return corps(std::move(*valeur)...); }, valeurs);

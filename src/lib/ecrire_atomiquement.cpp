@@ -50,7 +50,8 @@ Resultat<void> ecrire_atomiquement(const std::filesystem::path& chemin, std::str
 
   int erreur = 0;
   struct stat ancien {};
-  if (::stat(destination.c_str(), &ancien) == 0 && S_ISREG(ancien.st_mode) && ::fchmod(fd, ancien.st_mode & 07777) != 0) {
+  if (::stat(destination.c_str(), &ancien) == 0 && S_ISREG(ancien.st_mode) &&
+      ::fchmod(fd, ancien.st_mode & 07777) != 0) {
     erreur = errno;
   }
   if (erreur == 0 && (!tout_ecrire(fd, octets) || ::fsync(fd) != 0)) erreur = errno ? errno : EIO;

@@ -81,11 +81,11 @@ Resultat<T> enregistrement(T lu, std::optional<std::string> raison) {
 
 Resultat<Reglage> lire_json(const Json& valeur, std::type_identity<Reglage>) {
   Reglage lu;
-  auto raison = lire_champs(valeur, "Reglage",
-                            {champ("email", lu.email), champ("nom", lu.nom), champ("utilisateur", lu.utilisateur),
-                             champ("imap_hote", lu.imap_hote), champ("imap_port", lu.imap_port),
-                             champ("smtp_hote", lu.smtp_hote), champ("smtp_port", lu.smtp_port),
-                             champ_secret("mot_de_passe", lu.mot_de_passe)});
+  auto raison =
+      lire_champs(valeur, "Reglage",
+                  {champ("email", lu.email), champ("nom", lu.nom), champ("utilisateur", lu.utilisateur),
+                   champ("imap_hote", lu.imap_hote), champ("imap_port", lu.imap_port), champ("smtp_hote", lu.smtp_hote),
+                   champ("smtp_port", lu.smtp_port), champ_secret("mot_de_passe", lu.mot_de_passe)});
   return enregistrement(std::move(lu), std::move(raison));
 }
 

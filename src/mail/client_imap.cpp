@@ -26,7 +26,8 @@ std::string_view ligne_etiquetee(const EtatImap& etat) {
   if (apres_saut != std::string_view::npos) debut = apres_saut + 1;
   if (debut == std::string_view::npos) return {};
   auto fin = recu.find_first_of("\r\n", debut);
-  return recu.substr(debut + etiquette.size(), fin == std::string_view::npos ? std::string_view::npos : fin - debut - etiquette.size());
+  return recu.substr(debut + etiquette.size(),
+                     fin == std::string_view::npos ? std::string_view::npos : fin - debut - etiquette.size());
 }
 
 struct Statut {
@@ -80,10 +81,17 @@ std::vector<std::string> attributs_dossier(const mailimap_mbx_list_flags* drapea
   if (!drapeaux) return attributs;
   if (drapeaux->mbf_type == MAILIMAP_MBX_LIST_FLAGS_SFLAG) {
     switch (drapeaux->mbf_sflag) {
-      case MAILIMAP_MBX_LIST_SFLAG_MARKED: attributs.emplace_back("\\Marked"); break;
-      case MAILIMAP_MBX_LIST_SFLAG_NOSELECT: attributs.emplace_back("\\Noselect"); break;
-      case MAILIMAP_MBX_LIST_SFLAG_UNMARKED: attributs.emplace_back("\\Unmarked"); break;
-      default: break;
+      case MAILIMAP_MBX_LIST_SFLAG_MARKED:
+        attributs.emplace_back("\\Marked");
+        break;
+      case MAILIMAP_MBX_LIST_SFLAG_NOSELECT:
+        attributs.emplace_back("\\Noselect");
+        break;
+      case MAILIMAP_MBX_LIST_SFLAG_UNMARKED:
+        attributs.emplace_back("\\Unmarked");
+        break;
+      default:
+        break;
     }
   }
   for (clistiter* i = clist_begin(drapeaux->mbf_oflags); i; i = clist_next(i)) {
@@ -94,14 +102,16 @@ std::vector<std::string> attributs_dossier(const mailimap_mbx_list_flags* drapea
 
 mailimap_fetch_type* type_resumes() {
   mailimap_fetch_type* type = mailimap_fetch_type_new_fetch_att_list_empty();
-  for (mailimap_fetch_att* attribut : {mailimap_fetch_att_new_uid(), mailimap_fetch_att_new_flags(), mailimap_fetch_att_new_envelope(),
-                                       mailimap_fetch_att_new_internaldate(), mailimap_fetch_att_new_rfc822_size()}) {
+  for (mailimap_fetch_att* attribut :
+       {mailimap_fetch_att_new_uid(), mailimap_fetch_att_new_flags(), mailimap_fetch_att_new_envelope(),
+        mailimap_fetch_att_new_internaldate(), mailimap_fetch_att_new_rfc822_size()}) {
     mailimap_fetch_type_new_fetch_att_list_add(type, attribut);
   }
   return type;
 }
 
-Resultat<ReponseFetch> fetch(SessionImap& session, mailimap_set* ensemble_brut, mailimap_fetch_type* type_brut, bool par_uid) {
+Resultat<ReponseFetch> fetch(SessionImap& session, mailimap_set* ensemble_brut, mailimap_fetch_type* type_brut,
+                             bool par_uid) {
   Ensemble ensemble(ensemble_brut);
   TypeFetch type(type_brut);
   clist* reponse = nullptr;
@@ -121,7 +131,8 @@ Resultat<std::vector<std::uint32_t>> chercher_uids(SessionImap& session, mailima
   const ReponseRecherche trouves(brute);
   if (code != MAILIMAP_NO_ERROR) return R::echec(faute_imap(session, code));
   std::vector<std::uint32_t> uids;
-  for (clistiter* i = clist_begin(trouves.get()); i; i = clist_next(i)) uids.push_back(*static_cast<std::uint32_t*>(clist_content(i)));
+  for (clistiter* i = clist_begin(trouves.get()); i; i = clist_next(i))
+    uids.push_back(*static_cast<std::uint32_t*>(clist_content(i)));
   return R::ok(std::move(uids));
 }
 
@@ -162,7 +173,8 @@ Resultat<SessionImap> ouvrir_session_imap(const std::string& hote, std::uint16_t
   mailimap_set_timeout(imap, delai.count());
   mailimap_set_logger(imap, noter_recu, session.etat.get());
   int code = mailimap_connect(imap, *flux);
-  if (code == MAILIMAP_NO_ERROR_AUTHENTICATED || code == MAILIMAP_NO_ERROR_NON_AUTHENTICATED) return R::ok(std::move(session));
+  if (code == MAILIMAP_NO_ERROR_AUTHENTICATED || code == MAILIMAP_NO_ERROR_NON_AUTHENTICATED)
+    return R::ok(std::move(session));
   // A failed greeting leaves the stream with the library's session, which closes it.
   if (code == MAILIMAP_ERROR_DONT_ACCEPT_CONNECTION) return R::echec("Connection Lost");
   if (code == MAILIMAP_ERROR_PARSE) return R::echec("Unable to parse greeting");
@@ -186,7 +198,8 @@ Resultat<void> verifier_chaine_imap(std::string_view texte) {
     return Resultat<void>::echec("Validate Error: a line break cannot be sent in a quoted string");
   }
   // The library takes C strings: a NUL byte would silently cut the text short.
-  if (texte.find('\0') != std::string_view::npos) return Resultat<void>::echec("Validate Error: a NUL byte cannot be sent in a quoted string");
+  if (texte.find('\0') != std::string_view::npos)
+    return Resultat<void>::echec("Validate Error: a NUL byte cannot be sent in a quoted string");
   return Resultat<void>::ok();
 }
 
@@ -212,11 +225,13 @@ Resultat<std::vector<DossierListe>> imap_lister(SessionImap& session) {
 }
 
 Resultat<std::vector<std::uint32_t>> imap_chercher(SessionImap& session, const std::string& texte) {
-  if (auto faute = verifier_chaine_imap(texte); !faute) return Resultat<std::vector<std::uint32_t>>::echec(faute.erreur);
+  if (auto faute = verifier_chaine_imap(texte); !faute)
+    return Resultat<std::vector<std::uint32_t>>::echec(faute.erreur);
   const auto copie = [&] { return ::strdup(texte.c_str()); };
-  return chercher_uids(session, mailimap_search_key_new_or(
-                                    mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()), mailimap_search_key_new_from(copie())),
-                                    mailimap_search_key_new_to(copie())));
+  return chercher_uids(session,
+                       mailimap_search_key_new_or(mailimap_search_key_new_or(mailimap_search_key_new_subject(copie()),
+                                                                             mailimap_search_key_new_from(copie())),
+                                                  mailimap_search_key_new_to(copie())));
 }
 
 Resultat<ReponseFetch> imap_resumes_sequence(SessionImap& session, std::uint32_t premier, std::uint32_t dernier) {
@@ -234,12 +249,19 @@ ElementFetch lire_element_fetch(const mailimap_msg_att& message) {
     if (element->att_type != MAILIMAP_MSG_ATT_ITEM_STATIC) continue;
     const mailimap_msg_att_static& statique = *element->att_data.att_static;
     switch (statique.att_type) {
-      case MAILIMAP_MSG_ATT_UID: lu.uid = statique.att_data.att_uid; break;
-      case MAILIMAP_MSG_ATT_RFC822_SIZE: lu.taille = statique.att_data.att_rfc822_size; break;
-      case MAILIMAP_MSG_ATT_INTERNALDATE: lu.date_interne = statique.att_data.att_internal_date; break;
+      case MAILIMAP_MSG_ATT_UID:
+        lu.uid = statique.att_data.att_uid;
+        break;
+      case MAILIMAP_MSG_ATT_RFC822_SIZE:
+        lu.taille = statique.att_data.att_rfc822_size;
+        break;
+      case MAILIMAP_MSG_ATT_INTERNALDATE:
+        lu.date_interne = statique.att_data.att_internal_date;
+        break;
       case MAILIMAP_MSG_ATT_BODY_SECTION:
         if (statique.att_data.att_body_section->sec_body_part) {
-          lu.corps.emplace(statique.att_data.att_body_section->sec_body_part, statique.att_data.att_body_section->sec_length);
+          lu.corps.emplace(statique.att_data.att_body_section->sec_body_part,
+                           statique.att_data.att_body_section->sec_length);
         }
         break;
       case MAILIMAP_MSG_ATT_RFC822:
@@ -247,7 +269,8 @@ ElementFetch lire_element_fetch(const mailimap_msg_att& message) {
           lu.corps.emplace(statique.att_data.att_rfc822.att_content, statique.att_data.att_rfc822.att_length);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return lu;
@@ -255,8 +278,9 @@ ElementFetch lire_element_fetch(const mailimap_msg_att& message) {
 
 Resultat<std::optional<std::string>> imap_corps(SessionImap& session, std::uint32_t uid) {
   using R = Resultat<std::optional<std::string>>;
-  auto reponse = fetch(session, mailimap_set_new_single(uid),
-                       mailimap_fetch_type_new_fetch_att(mailimap_fetch_att_new_body_peek_section(mailimap_section_new(nullptr))), true);
+  auto reponse = fetch(
+      session, mailimap_set_new_single(uid),
+      mailimap_fetch_type_new_fetch_att(mailimap_fetch_att_new_body_peek_section(mailimap_section_new(nullptr))), true);
   if (!reponse) return R::echec(reponse.erreur);
   // A server may add FETCH lines of its own (flag changes of other messages): the message is
   // the first item that carries a body and no other UID.
@@ -286,14 +310,16 @@ Resultat<ReponseFetch> imap_tailles_uids(SessionImap& session, const std::vector
 Resultat<ReponseFetch> imap_corps_uids(SessionImap& session, const std::vector<std::uint32_t>& uids) {
   mailimap_fetch_type* type = mailimap_fetch_type_new_fetch_att_list_empty();
   mailimap_fetch_type_new_fetch_att_list_add(type, mailimap_fetch_att_new_uid());
-  mailimap_fetch_type_new_fetch_att_list_add(type, mailimap_fetch_att_new_body_peek_section(mailimap_section_new(nullptr)));
+  mailimap_fetch_type_new_fetch_att_list_add(type,
+                                             mailimap_fetch_att_new_body_peek_section(mailimap_section_new(nullptr)));
   return fetch(session, ensemble_uids(uids), type, true);
 }
 
 Resultat<void> imap_marquer(SessionImap& session, std::uint32_t uid, Drapeau drapeau, bool ajouter) {
   mailimap_flag_list* drapeaux = mailimap_flag_list_new_empty();
   mailimap_flag_list_add(drapeaux, drapeau == Drapeau::Lu ? mailimap_flag_new_seen() : mailimap_flag_new_deleted());
-  AttributsStore attributs(ajouter ? mailimap_store_att_flags_new_add_flags(drapeaux) : mailimap_store_att_flags_new_remove_flags(drapeaux));
+  AttributsStore attributs(ajouter ? mailimap_store_att_flags_new_add_flags(drapeaux)
+                                   : mailimap_store_att_flags_new_remove_flags(drapeaux));
   Ensemble ensemble(mailimap_set_new_single(uid));
   return resultat(session, mailimap_uid_store(imap_pour_commande(session), ensemble.get(), attributs.get()));
 }
@@ -313,7 +339,8 @@ Resultat<void> imap_deposer_lu(SessionImap& session, const std::string& dossier,
   if (auto faute = verifier_chaine_imap(dossier); !faute) return faute;
   ListeDrapeaux drapeaux(mailimap_flag_list_new_empty());
   mailimap_flag_list_add(drapeaux.get(), mailimap_flag_new_seen());
-  return resultat(session, mailimap_append(imap_pour_commande(session), dossier.c_str(), drapeaux.get(), nullptr, octets.data(), octets.size()));
+  return resultat(session, mailimap_append(imap_pour_commande(session), dossier.c_str(), drapeaux.get(), nullptr,
+                                           octets.data(), octets.size()));
 }
 
 void imap_logout(SessionImap& session) {

@@ -59,7 +59,8 @@ bool derniere_ligne_lisible(std::string_view recu) {
   auto debut = avant.rfind('\n');
   std::string_view ligne = avant.substr(debut == std::string_view::npos ? 0 : debut + 1);
   if (ligne.ends_with('\r')) ligne.remove_suffix(1);
-  bool chiffres = ligne.size() >= 3 && std::all_of(ligne.begin(), ligne.begin() + 3, [](char c) { return c >= '0' && c <= '9'; });
+  bool chiffres =
+      ligne.size() >= 3 && std::all_of(ligne.begin(), ligne.begin() + 3, [](char c) { return c >= '0' && c <= '9'; });
   return chiffres && (ligne.size() == 3 || ligne[3] == ' ' || ligne[3] == '-');
 }
 
@@ -74,7 +75,8 @@ std::string faute_smtp(const EtatSmtp& etat, int code) {
     return "response error: could not parse response";
   }
   if (code == MAILSMTP_ERROR_STREAM) {
-    return flux_ferme_par_le_pair(session.stream) ? "network error: connection closed by the server" : "network error: " + texte_delai_depasse();
+    return flux_ferme_par_le_pair(session.stream) ? "network error: connection closed by the server"
+                                                  : "network error: " + texte_delai_depasse();
   }
   if (code == MAILSMTP_ERROR_SSL) return "tls error: The TLS handshake failed.";
   int reponse = session.response_code;
@@ -93,7 +95,8 @@ Resultat<void> etape(const EtatSmtp& etat, int code) {
 // EHLO with the computer's name, or with the connection's address literal when the name is
 // not one a server would take.
 Resultat<void> ehlo(EtatSmtp& etat, const std::string& nom) {
-  return etape(etat, nom.starts_with("[") ? mailesmtp_ehlo_with_ip(etat.smtp.get(), 1) : mailesmtp_ehlo(etat.smtp.get()));
+  return etape(etat,
+               nom.starts_with("[") ? mailesmtp_ehlo_with_ip(etat.smtp.get(), 1) : mailesmtp_ehlo(etat.smtp.get()));
 }
 
 // Opens, secures, greets and authenticates.
@@ -125,17 +128,22 @@ Resultat<SessionSmtp> ouvrir(const TransportSmtp& transport) {
   if (auto faute = ehlo(*etat, transport.nom_ehlo); !faute) return R::echec(faute.erreur);
   mailsmtp* session = etat->smtp.get();
   if (!implicite) {
-    if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS)) return R::echec("internal client error: STARTTLS is not supported by this server");
+    if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS))
+      return R::echec("internal client error: STARTTLS is not supported by this server");
     std::string hote = compte.smtp_hote;
-    if (auto faute = etape(*etat, mailsmtp_socket_starttls_with_callback(session, nommer_serveur_tls, &hote)); !faute) return R::echec(faute.erreur);
-    if (auto faute = verifier_certificats(session->stream, compte.smtp_hote); !faute) return R::echec("tls error: " + faute.erreur);
+    if (auto faute = etape(*etat, mailsmtp_socket_starttls_with_callback(session, nommer_serveur_tls, &hote)); !faute)
+      return R::echec(faute.erreur);
+    if (auto faute = verifier_certificats(session->stream, compte.smtp_hote); !faute)
+      return R::echec("tls error: " + faute.erreur);
     if (auto faute = ehlo(*etat, transport.nom_ehlo); !faute) return R::echec(faute.erreur);
   }
-  const char* mecanisme = session->auth & MAILSMTP_AUTH_PLAIN ? "PLAIN" : session->auth & MAILSMTP_AUTH_LOGIN ? "LOGIN" : nullptr;
+  const char* mecanisme = session->auth & MAILSMTP_AUTH_PLAIN   ? "PLAIN"
+                          : session->auth & MAILSMTP_AUTH_LOGIN ? "LOGIN"
+                                                                : nullptr;
   if (!mecanisme) return R::echec("internal client error: No compatible authentication mechanism was found");
   const char* utilisateur = compte.utilisateur.c_str();
-  int code = mailesmtp_auth_sasl(session, mecanisme, compte.smtp_hote.c_str(), nullptr, nullptr, utilisateur, utilisateur,
-                                 transport.mot_de_passe.c_str(), nullptr);
+  int code = mailesmtp_auth_sasl(session, mecanisme, compte.smtp_hote.c_str(), nullptr, nullptr, utilisateur,
+                                 utilisateur, transport.mot_de_passe.c_str(), nullptr);
   if (auto faute = etape(*etat, code); !faute) return R::echec(faute.erreur);
   return R::ok(std::move(etat));
 }
@@ -148,9 +156,8 @@ std::string nom_ehlo_local() {
   char nom[256] = {};
   if (::gethostname(nom, sizeof(nom) - 1) != 0 || nom[0] == '\0') return "[127.0.0.1]";
   std::string texte = nom;
-  bool valide = std::all_of(texte.begin(), texte.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
-  });
+  bool valide = std::all_of(texte.begin(), texte.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.'; });
   return valide && !texte.empty() ? texte : "[127.0.0.1]";
 }
 
@@ -167,7 +174,7 @@ Resultat<void> tester_smtp(const TransportSmtp& transport) {
 }
 
 Resultat<void> envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
-                   const std::vector<std::string>& destinataires, const std::string& octets) {
+                            const std::vector<std::string>& destinataires, const std::string& octets) {
   auto session = ouvrir(transport);
   if (!session) return Resultat<void>::echec(session.erreur);
   EtatSmtp& etat = **session;
@@ -180,7 +187,8 @@ Resultat<void> envoyer_smtp(const TransportSmtp& transport, const std::string& e
   // sent twice.
   std::string_view corps = octets;
   if (corps.ends_with("\r\n")) corps.remove_suffix(2);
-  if (auto faute = etape(etat, mailsmtp_data_message(etat.smtp.get(), corps.data(), corps.size())); !faute) return faute;
+  if (auto faute = etape(etat, mailsmtp_data_message(etat.smtp.get(), corps.data(), corps.size())); !faute)
+    return faute;
   mailsmtp_quit(etat.smtp.get());
   return Resultat<void>::ok();
 }

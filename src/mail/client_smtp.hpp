@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mail/enregistrements_mail.hpp"
 #include "lib/resultat.hpp"
+#include "mail/enregistrements_mail.hpp"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ Resultat<void> tester_smtp(const TransportSmtp& transport);
 
 // Sends one message to its envelope.
 Resultat<void> envoyer_smtp(const TransportSmtp& transport, const std::string& expediteur,
-                   const std::vector<std::string>& destinataires, const std::string& octets);
+                            const std::vector<std::string>& destinataires, const std::string& octets);
 
 // The port that speaks TLS from its first byte: 465. Test setting only: another port, since
 // test servers cannot all listen on 465 at once.

@@ -34,7 +34,8 @@ std::optional<DateImap> lire_date_imap(std::string_view texte) {
   const std::string mois = minuscules(texte.substr(tiret + 1, 3));
   const std::string_view annee = texte.substr(tiret + 5);
   const auto rang = kMois.find(mois);
-  if (jour.size() > 2 || !chiffres(jour) || !chiffres(annee) || rang == std::string_view::npos || rang % 3 != 0) return std::nullopt;
+  if (jour.size() > 2 || !chiffres(jour) || !chiffres(annee) || rang == std::string_view::npos || rang % 3 != 0)
+    return std::nullopt;
   DateImap date{std::stoi(std::string(jour)), static_cast<int>(rang / 3) + 1, std::stoi(std::string(annee))};
   if (date.jour < 1 || date.jour > 31) return std::nullopt;
   return date;
@@ -59,8 +60,10 @@ Resultat<void> lire_tranche(SessionImap& session, const std::vector<std::uint32_
   std::vector<std::uint32_t> a_lire;
   for (std::uint32_t uid : tranche) {
     auto taille = table.find(uid);
-    if (taille != table.end() && taille->second > kTailleMaximale) mails.push_back(mail_tri_trop_gros(uid));
-    else a_lire.push_back(uid);
+    if (taille != table.end() && taille->second > kTailleMaximale)
+      mails.push_back(mail_tri_trop_gros(uid));
+    else
+      a_lire.push_back(uid);
   }
   if (a_lire.empty()) return Resultat<void>::ok();
   auto reponse = imap_corps_uids(session, a_lire);
@@ -70,7 +73,8 @@ Resultat<void> lire_tranche(SessionImap& session, const std::vector<std::uint32_
     if (!lu.uid || !lu.corps) continue;
     auto message = analyser_message(std::string(*lu.corps));
     if (!message) continue;
-    mails.push_back(mail_tri(*message, *lu.uid, lu.date_interne ? date_interne_rfc3339(*lu.date_interne) : std::string()));
+    mails.push_back(
+        mail_tri(*message, *lu.uid, lu.date_interne ? date_interne_rfc3339(*lu.date_interne) : std::string()));
   }
   return Resultat<void>::ok();
 }
@@ -97,8 +101,9 @@ RechercheTri recherche_tri(std::optional<std::uint32_t> depuis_uid, const std::o
   return recherche;
 }
 
-ReponseCommande mail_tri_lot(const std::string& entreprise, const std::string& dossier, std::optional<std::uint32_t> depuis_uid,
-                             const std::optional<std::string>& depuis_date, std::uint32_t max) {
+ReponseCommande mail_tri_lot(const std::string& entreprise, const std::string& dossier,
+                             std::optional<std::uint32_t> depuis_uid, const std::optional<std::string>& depuis_date,
+                             std::uint32_t max) {
   auto boite = ouvrir_boite(entreprise, &dossier);
   if (!boite) return ReponseCommande::echec(boite.erreur);
   const RechercheTri recherche = recherche_tri(depuis_uid, depuis_date);
@@ -117,9 +122,11 @@ ReponseCommande mail_tri_lot(const std::string& entreprise, const std::string& d
     auto table = tailles(boite->session, uids);
     if (!table) return ReponseCommande::echec(table.erreur);
     for (std::size_t debut = 0; debut < uids.size(); debut += kParTranche) {
-      const std::vector<std::uint32_t> tranche(uids.begin() + static_cast<std::ptrdiff_t>(debut),
-                                               uids.begin() + static_cast<std::ptrdiff_t>(std::min(uids.size(), debut + kParTranche)));
-      if (auto faute = lire_tranche(boite->session, tranche, *table, mails); !faute) return ReponseCommande::echec(faute.erreur);
+      const std::vector<std::uint32_t> tranche(
+          uids.begin() + static_cast<std::ptrdiff_t>(debut),
+          uids.begin() + static_cast<std::ptrdiff_t>(std::min(uids.size(), debut + kParTranche)));
+      if (auto faute = lire_tranche(boite->session, tranche, *table, mails); !faute)
+        return ReponseCommande::echec(faute.erreur);
     }
     std::stable_sort(mails.begin(), mails.end(), [](const Json& x, const Json& y) {
       return x["uid"].get<std::uint32_t>() < y["uid"].get<std::uint32_t>();

@@ -5,7 +5,6 @@
 #include "mail/commandes_mail.hpp"
 #include "mail/trousseau_mail.hpp"
 
-
 #include <fstream>
 #include <sstream>
 
@@ -65,7 +64,8 @@ ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& regl
   auto transport = transport_smtp(compte, mot_de_passe);
   if (!transport) return ReponseCommande::echec(transport.erreur);
   if (auto faute = tester_smtp(*transport); !faute) {
-    return ReponseCommande::echec("La réception marche, mais l'envoi est refusé (" + compte.smtp_hote + ") : " + faute.erreur);
+    return ReponseCommande::echec("La réception marche, mais l'envoi est refusé (" + compte.smtp_hote +
+                                  ") : " + faute.erreur);
   }
   if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(entreprise, compte.email), mot_de_passe); !faute) {
     return ReponseCommande::echec("Trousseau : " + faute.erreur);

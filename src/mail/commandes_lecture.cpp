@@ -23,7 +23,8 @@ std::string texte_recherche(const std::string& recherche) {
   return texte;
 }
 
-Resultat<std::string> lire_message_uid(const std::string& cle, const std::string& dossier, std::uint32_t uid, bool marquer) {
+Resultat<std::string> lire_message_uid(const std::string& cle, const std::string& dossier, std::uint32_t uid,
+                                       bool marquer) {
   using R = Resultat<std::string>;
   auto boite = ouvrir_boite(cle, &dossier);
   if (!boite) return R::echec(boite.erreur);
@@ -50,8 +51,9 @@ ReponseCommande mail_liste(const std::string& entreprise, const std::string& dos
     std::sort(uids->rbegin(), uids->rend());
     total = static_cast<std::uint32_t>(uids->size());
     if (depart < total) {
-      std::vector<std::uint32_t> page_uids(uids->begin() + static_cast<std::ptrdiff_t>(depart),
-                                           uids->begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(total, depart + kTaillePage)));
+      std::vector<std::uint32_t> page_uids(
+          uids->begin() + static_cast<std::ptrdiff_t>(depart),
+          uids->begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(total, depart + kTaillePage)));
       fetch = imap_resumes_uids(boite->session, page_uids);
     }
   } else {
@@ -59,7 +61,8 @@ ReponseCommande mail_liste(const std::string& entreprise, const std::string& dos
     if (depart < total) {
       std::uint64_t dernier = total - depart;
       std::uint64_t premier = dernier > kTaillePage - 1 ? dernier - (kTaillePage - 1) : 1;
-      fetch = imap_resumes_sequence(boite->session, static_cast<std::uint32_t>(premier), static_cast<std::uint32_t>(dernier));
+      fetch = imap_resumes_sequence(boite->session, static_cast<std::uint32_t>(premier),
+                                    static_cast<std::uint32_t>(dernier));
     }
   }
   Json resumes = Json::array();

@@ -33,7 +33,8 @@ ReponseCommande mail_envoyer(const std::string& entreprise, const Envoi& envoi);
 
 // The sorting's next batch of a folder, left unread: {uid_validity, uid_suivant, mails, reste}, the
 // oldest `max` messages (1 for 0, at most 100) after the cursor, else since the date.
-ReponseCommande mail_tri_lot(const std::string& entreprise, const std::string& dossier, std::optional<std::uint32_t> depuis_uid,
-                             const std::optional<std::string>& depuis_date, std::uint32_t max);
+ReponseCommande mail_tri_lot(const std::string& entreprise, const std::string& dossier,
+                             std::optional<std::uint32_t> depuis_uid, const std::optional<std::string>& depuis_date,
+                             std::uint32_t max);
 
 }  // namespace vestrio

@@ -58,12 +58,15 @@ Resultat<void> lire_champ(const Json& valeur, std::uint16_t& sortie) {
 }
 
 Resultat<void> lire_compte(const Json& json, Compte& compte) {
-  std::string* textes[] = {&compte.email, &compte.nom, &compte.utilisateur, &compte.imap_hote, nullptr, &compte.smtp_hote, nullptr};
+  std::string* textes[] = {&compte.email,     &compte.nom, &compte.utilisateur, &compte.imap_hote, nullptr,
+                           &compte.smtp_hote, nullptr};
   std::uint16_t* ports[] = {nullptr, nullptr, nullptr, nullptr, &compte.imap_port, nullptr, &compte.smtp_port};
   for (std::size_t i = 0; i < 7; ++i) {
     const Json* valeur = nullptr;
     if (json.is_array()) {
-      if (i >= json.size()) return Resultat<void>::echec("invalid length " + std::to_string(json.size()) + ", expected struct Compte with 7 elements");
+      if (i >= json.size())
+        return Resultat<void>::echec("invalid length " + std::to_string(json.size()) +
+                                     ", expected struct Compte with 7 elements");
       valeur = &json[i];
     } else {
       auto trouve = json.find(kChamps[i]);
@@ -90,7 +93,8 @@ bool lire_fichier(const std::filesystem::path& chemin, std::string& texte) {
 }  // namespace
 
 Resultat<void> verifier_cle_mail(std::string_view cle) {
-  if (cle.empty() || cle.find_first_of(std::string_view("\\/.\0", 4)) != std::string_view::npos) return Resultat<void>::echec("Entreprise invalide");
+  if (cle.empty() || cle.find_first_of(std::string_view("\\/.\0", 4)) != std::string_view::npos)
+    return Resultat<void>::echec("Entreprise invalide");
   return Resultat<void>::ok();
 }
 
@@ -114,7 +118,8 @@ Resultat<std::filesystem::path> chemin_compte_mail(std::string_view cle) {
   if (auto faute = verifier_cle_mail(cle); !faute) return Resultat<std::filesystem::path>::echec(faute.erreur);
   auto dossier = dossier_donnees_application();
   if (!dossier) return Resultat<std::filesystem::path>::echec("Dossier de données de l'application introuvable");
-  if (auto creation = creer_dossiers(*dossier); !creation) return Resultat<std::filesystem::path>::echec(creation.erreur);
+  if (auto creation = creer_dossiers(*dossier); !creation)
+    return Resultat<std::filesystem::path>::echec(creation.erreur);
   return Resultat<std::filesystem::path>::ok(*dossier / ("mail-" + std::string(cle) + ".json"));
 }
 
@@ -142,7 +147,8 @@ Resultat<Compte> compte_depuis_texte(const std::string& texte) {
     return Resultat<Compte>::echec("invalid type: " + decrire(json) + ", expected struct Compte" + position_fin(texte));
   }
   Compte compte;
-  if (auto faute = lire_compte(json, compte); !faute) return Resultat<Compte>::echec(faute.erreur + position_fin(texte));
+  if (auto faute = lire_compte(json, compte); !faute)
+    return Resultat<Compte>::echec(faute.erreur + position_fin(texte));
   return Resultat<Compte>::ok(std::move(compte));
 }
 
@@ -158,7 +164,8 @@ Resultat<CompteCharge> charger_compte(std::string_view cle) {
   auto compte = compte_depuis_texte(texte);
   if (!compte) return Resultat<CompteCharge>::echec(compte.erreur);
   auto mot_de_passe = lire_mot_de_passe(utilisateur_trousseau(cle, compte->email));
-  if (!mot_de_passe) return Resultat<CompteCharge>::echec("Mot de passe introuvable dans le trousseau : rebranche la boîte mail.");
+  if (!mot_de_passe)
+    return Resultat<CompteCharge>::echec("Mot de passe introuvable dans le trousseau : rebranche la boîte mail.");
   return Resultat<CompteCharge>::ok({std::move(*compte), std::move(*mot_de_passe)});
 }
 

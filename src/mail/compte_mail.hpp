@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mail/enregistrements_mail.hpp"
 #include "lib/resultat.hpp"
+#include "mail/enregistrements_mail.hpp"
 
 #include <cstdint>
 #include <filesystem>

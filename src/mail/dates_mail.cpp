@@ -20,7 +20,8 @@ struct DateLue {
 
 std::string en_rfc3339(const DateLue& d) {
   char tampon[64];
-  std::snprintf(tampon, sizeof(tampon), "%04d-%02d-%02dT%02d:%02d:%02d", d.annee, d.mois, d.jour, d.heure, d.minute, d.seconde);
+  std::snprintf(tampon, sizeof(tampon), "%04d-%02d-%02dT%02d:%02d:%02d", d.annee, d.mois, d.jour, d.heure, d.minute,
+                d.seconde);
   std::string texte = tampon;
   if (d.decalage == 0) return texte + "Z";
   int absolu = d.decalage < 0 ? -d.decalage : d.decalage;
@@ -77,7 +78,7 @@ struct Lecteur {
 
 std::optional<int> mois_nomme(std::string_view nom) {
   static constexpr std::array<std::string_view, 12> kNoms{"jan", "feb", "mar", "apr", "may", "jun",
-                                                         "jul", "aug", "sep", "oct", "nov", "dec"};
+                                                          "jul", "aug", "sep", "oct", "nov", "dec"};
   std::string cle = minuscules(nom);
   for (std::size_t m = 0; m < kNoms.size(); ++m) {
     if (cle == kNoms[m]) return static_cast<int>(m + 1);
@@ -87,8 +88,8 @@ std::optional<int> mois_nomme(std::string_view nom) {
 
 // The offset of a named zone; a letter or a name not listed means an unknown offset, read as 0.
 int zone_nommee(std::string_view nom) {
-  static constexpr std::array<std::pair<std::string_view, int>, 8> kZones{{{"est", -5}, {"edt", -4}, {"cst", -6}, {"cdt", -5},
-                                                                           {"mst", -7}, {"mdt", -6}, {"pst", -8}, {"pdt", -7}}};
+  static constexpr std::array<std::pair<std::string_view, int>, 8> kZones{
+      {{"est", -5}, {"edt", -4}, {"cst", -6}, {"cdt", -5}, {"mst", -7}, {"mdt", -6}, {"pst", -8}, {"pdt", -7}}};
   std::string cle = minuscules(nom);
   for (const auto& [zone, heures] : kZones) {
     if (cle == zone) return heures * 60;
@@ -120,8 +121,10 @@ std::optional<std::string> date_du_format(std::string_view texte) {
   d.jour = jour->first;
   d.mois = *mois;
   d.annee = annee->first;
-  if (annee->second == 2) d.annee += d.annee < 50 ? 2000 : 1900;
-  else if (annee->second == 3) d.annee += 1900;
+  if (annee->second == 2)
+    d.annee += d.annee < 50 ? 2000 : 1900;
+  else if (annee->second == 3)
+    d.annee += 1900;
   l.blancs();
   auto heure = l.chiffres(2);
   if (!heure || !l.lire(':')) return std::nullopt;
@@ -154,8 +157,12 @@ std::string date_souple(const std::string& brut) {
   const Possede<GDateTime, g_date_time_unref> possedee(g_mime_utils_header_decode_date(brut.c_str()));
   if (!possedee) return {};
   GDateTime* date = possedee.get();
-  DateLue d{g_date_time_get_year(date), g_date_time_get_month(date), g_date_time_get_day_of_month(date), g_date_time_get_hour(date),
-            g_date_time_get_minute(date), g_date_time_get_second(date),
+  DateLue d{g_date_time_get_year(date),
+            g_date_time_get_month(date),
+            g_date_time_get_day_of_month(date),
+            g_date_time_get_hour(date),
+            g_date_time_get_minute(date),
+            g_date_time_get_second(date),
             static_cast<int>(g_date_time_get_utc_offset(date) / G_TIME_SPAN_MINUTE)};
   return en_rfc3339(d);
 }

@@ -44,7 +44,7 @@ struct Niveau {
   std::size_t partie;
   std::string limite;
   bool digest;
-  bool fermee = false;               // past its closing delimiter
+  bool fermee = false;                // past its closing delimiter
   std::size_t debut_enfant = kAucun;  // where the current child starts; none in the preamble
   std::optional<std::size_t> enfant;  // that child's number, once a line of it shows it exists
 };
@@ -117,8 +117,10 @@ struct Decoupeur {
       p.sous_type = barre == std::string::npos ? std::string() : sans_blancs(essentiel.substr(barre + 1));
       p.type_present = !p.type.empty();
     }
-    if (p.type_present) p.genre = genre_de(p.type, p.sous_type);
-    else p.genre = dans_digest ? PartieMime::Genre::Message : PartieMime::Genre::Texte;
+    if (p.type_present)
+      p.genre = genre_de(p.type, p.sous_type);
+    else
+      p.genre = dans_digest ? PartieMime::Genre::Message : PartieMime::Genre::Texte;
     const std::size_t numero = message.parties.size();
     if (p.genre == PartieMime::Genre::Conteneur) {
       std::string limite = parametre_entete(type, "boundary", false).value_or("");

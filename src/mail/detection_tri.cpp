@@ -19,9 +19,15 @@ namespace vestrio {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kMotsFacture{
-    "factur",  "invoice", "rechnung", "avoir", "note d'honoraires", "note d\u2019honoraires",
-    "receipt", "re\u00e7u de paiement", "fattura"};
+constexpr std::array<std::string_view, 9> kMotsFacture{"factur",
+                                                       "invoice",
+                                                       "rechnung",
+                                                       "avoir",
+                                                       "note d'honoraires",
+                                                       "note d\u2019honoraires",
+                                                       "receipt",
+                                                       "re\u00e7u de paiement",
+                                                       "fattura"};
 constexpr std::size_t kCaracteresDrapeau = 6000;
 constexpr std::size_t kTaillePieceMaximale = 15'728'640;
 constexpr std::size_t kDebutXml = 4000;
@@ -55,16 +61,20 @@ struct EgalSansCasse {
 // Whether the bytes hold one of the markers, ASCII letters compared without case.
 bool contient_sans_casse(std::string_view octets, std::initializer_list<std::string_view> marques) {
   for (std::string_view marque : marques) {
-    const std::boyer_moore_horspool_searcher chercheur(marque.begin(), marque.end(), HachageSansCasse{}, EgalSansCasse{});
+    const std::boyer_moore_horspool_searcher chercheur(marque.begin(), marque.end(), HachageSansCasse{},
+                                                       EgalSansCasse{});
     if (std::search(octets.begin(), octets.end(), chercheur) != octets.end()) return true;
   }
   return false;
 }
 
-bool est_xml(std::string_view nom, std::string_view type_mime) { return nom.ends_with(".xml") || type_mime.ends_with("/xml"); }
+bool est_xml(std::string_view nom, std::string_view type_mime) {
+  return nom.ends_with(".xml") || type_mime.ends_with("/xml");
+}
 
 bool est_pdf(std::string_view nom, std::string_view type_mime, std::string_view contenu) {
-  return nom.ends_with(".pdf") || type_mime == "application/pdf" || (contenu.size() > 4 && contenu.starts_with("%PDF-"));
+  return nom.ends_with(".pdf") || type_mime == "application/pdf" ||
+         (contenu.size() > 4 && contenu.starts_with("%PDF-"));
 }
 
 bool xml_de_facture(std::string_view contenu) {
@@ -72,8 +82,8 @@ bool xml_de_facture(std::string_view contenu) {
 }
 
 bool pdf_de_facture(std::string_view nom, bool drapeau, std::string_view contenu) {
-  return contient_mot_facture(nom) || drapeau || contient_sans_casse(contenu, {"factur-x.xml", "zugferd-invoice.xml"}) ||
-         contient_xrechnung(contenu);
+  return contient_mot_facture(nom) || drapeau ||
+         contient_sans_casse(contenu, {"factur-x.xml", "zugferd-invoice.xml"}) || contient_xrechnung(contenu);
 }
 
 bool garde_contenu(const PieceLue& piece, bool drapeau) {
@@ -102,7 +112,8 @@ std::optional<std::string> nom_de_partie(std::string_view bloc) {
 
 bool est_calendrier(const MessageMime& message, std::size_t numero) {
   const PartieMime& p = message.parties[numero];
-  if (p.type_present && (p.type + "/" + p.sous_type == "text/calendar" || p.type + "/" + p.sous_type == "application/ics")) {
+  if (p.type_present &&
+      (p.type + "/" + p.sous_type == "text/calendar" || p.type + "/" + p.sous_type == "application/ics")) {
     return true;
   }
   auto nom = nom_de_partie(bloc_entetes(message, numero));
@@ -118,9 +129,7 @@ bool drapeau_facture(std::string_view objet, std::string_view texte) {
   return contient_mot_facture(minuscules_utf8(ensemble));
 }
 
-bool contient_xrechnung(std::string_view octets) {
-  return contient_sans_casse(octets, {"xrechnung.xml"});
-}
+bool contient_xrechnung(std::string_view octets) { return contient_sans_casse(octets, {"xrechnung.xml"}); }
 
 Json pieces_pour_tri(const MessageMime& message, bool drapeau) {
   Json pieces = Json::array();

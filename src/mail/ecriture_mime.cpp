@@ -31,7 +31,8 @@ bool ascii_imprimable(std::string_view texte) {
 }
 
 bool caractere_local(unsigned char c) {
-  return std::isalnum(c) || std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos || c >= 0x80;
+  return std::isalnum(c) ||
+         std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos || c >= 0x80;
 }
 
 bool adresse_valide(std::string_view adresse) {
@@ -40,7 +41,8 @@ bool adresse_valide(std::string_view adresse) {
   std::string_view local = adresse.substr(0, arobase);
   std::string_view domaine = adresse.substr(arobase + 1);
   if (local.front() == '.' || local.back() == '.' || local.find("..") != std::string_view::npos) return false;
-  if (!std::all_of(local.begin(), local.end(), [](char c) { return caractere_local(static_cast<unsigned char>(c)); })) return false;
+  if (!std::all_of(local.begin(), local.end(), [](char c) { return caractere_local(static_cast<unsigned char>(c)); }))
+    return false;
   if (domaine.front() == '[') return domaine.back() == ']' && domaine.size() > 2;
   if (domaine.front() == '.' || domaine.back() == '.' || domaine.find("..") != std::string_view::npos) return false;
   return std::all_of(domaine.begin(), domaine.end(), [](char c) {
@@ -90,7 +92,8 @@ std::string texte_entete(std::string_view nom, std::string_view texte) {
 
 std::string nom_affiche(std::string_view nom) {
   if (!ascii_imprimable(nom)) return mots_encodes(nom);
-  if (nom.find_first_of("()<>[]:;@\\,.\"") == std::string_view::npos && nom.find("=?") == std::string_view::npos) return std::string(nom);
+  if (nom.find_first_of("()<>[]:;@\\,.\"") == std::string_view::npos && nom.find("=?") == std::string_view::npos)
+    return std::string(nom);
   std::string sortie = "\"";
   for (char c : nom) {
     if (c == '"' || c == '\\') sortie += '\\';
@@ -115,7 +118,8 @@ std::string liste_entete(const std::vector<BoiteMail>& boites) {
 
 std::string date_rfc5322(std::time_t instant) {
   static constexpr const char* kJours[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static constexpr const char* kMois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static constexpr const char* kMois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::tm utc{};
   gmtime_r(&instant, &utc);
   char tampon[96];
@@ -140,7 +144,8 @@ std::string limite_aleatoire() { return signes_aleatoires(40); }
 // machine and never meet twice.
 std::string identifiant_sortant(std::string_view adresse) {
   const auto arobase = adresse.rfind('@');
-  const std::string domaine = sans_fins_de_ligne(arobase == std::string_view::npos ? std::string_view() : adresse.substr(arobase + 1));
+  const std::string domaine =
+      sans_fins_de_ligne(arobase == std::string_view::npos ? std::string_view() : adresse.substr(arobase + 1));
   return "<" + signes_aleatoires(32) + "@" + (domaine.empty() ? std::string("localhost") : domaine) + ">";
 }
 
@@ -183,7 +188,8 @@ std::string quoted_printable(std::string_view octets) {
       ++i;
       continue;
     }
-    bool fin_de_ligne = i + 1 == octets.size() || (octets[i + 1] == '\r' && i + 2 < octets.size() && octets[i + 2] == '\n');
+    bool fin_de_ligne =
+        i + 1 == octets.size() || (octets[i + 1] == '\r' && i + 2 < octets.size() && octets[i + 2] == '\n');
     bool litteral = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !fin_de_ligne);
     if (litteral) {
       char un[1] = {static_cast<char>(c)};
@@ -214,7 +220,8 @@ std::string type_de_piece(std::string_view type_mime) {
   std::string_view essentiel = std::string_view(type).substr(0, type.find(';'));
   essentiel = rogner(essentiel);
   auto barre = essentiel.find('/');
-  if (barre == std::string_view::npos || !jeton_mime(essentiel.substr(0, barre)) || !jeton_mime(essentiel.substr(barre + 1))) {
+  if (barre == std::string_view::npos || !jeton_mime(essentiel.substr(0, barre)) ||
+      !jeton_mime(essentiel.substr(barre + 1))) {
     return "application/octet-stream";
   }
   return type;
@@ -236,7 +243,8 @@ std::string disposition_piece(std::string_view nom_brut) {
   static constexpr char kHexa[] = "0123456789ABCDEF";
   std::vector<std::string> morceaux(1);
   for (unsigned char c : nom) {
-    std::string signe = caractere_attribut(c) ? std::string(1, static_cast<char>(c)) : std::string{'%', kHexa[c >> 4], kHexa[c & 15]};
+    std::string signe =
+        caractere_attribut(c) ? std::string(1, static_cast<char>(c)) : std::string{'%', kHexa[c >> 4], kHexa[c & 15]};
     if (morceaux.back().size() + signe.size() > 50) morceaux.emplace_back();
     morceaux.back() += signe;
   }

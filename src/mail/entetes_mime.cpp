@@ -57,15 +57,20 @@ std::string sans_commentaires(std::string_view valeur) {
   for (std::size_t i = 0; i < valeur.size(); ++i) {
     char c = valeur[i];
     if (profondeur > 0) {
-      if (c == '\\') ++i;
-      else if (c == '(') ++profondeur;
-      else if (c == ')' && --profondeur == 0) sortie += ' ';
+      if (c == '\\')
+        ++i;
+      else if (c == '(')
+        ++profondeur;
+      else if (c == ')' && --profondeur == 0)
+        sortie += ' ';
       continue;
     }
     if (entre_guillemets) {
       sortie += c;
-      if (c == '\\' && i + 1 < valeur.size()) sortie += valeur[++i];
-      else if (c == '"') entre_guillemets = false;
+      if (c == '\\' && i + 1 < valeur.size())
+        sortie += valeur[++i];
+      else if (c == '"')
+        entre_guillemets = false;
       continue;
     }
     if (c == '(') {
@@ -89,7 +94,8 @@ std::string valeur_principale(std::string_view valeur) {
   return minuscules(item);
 }
 
-std::optional<std::string> parametre_entete(const std::optional<std::string>& valeur, const char* nom, bool disposition) {
+std::optional<std::string> parametre_entete(const std::optional<std::string>& valeur, const char* nom,
+                                            bool disposition) {
   if (!valeur) return std::nullopt;
   initialiser_gmime();
   const std::string propre = sans_commentaires(*valeur);

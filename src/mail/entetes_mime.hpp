@@ -22,7 +22,8 @@ std::string valeur_principale(std::string_view valeur);
 
 // A parameter of a Content-Type (`disposition` false) or Content-Disposition value, comments
 // ignored, continuations and encoded values joined and decoded; nothing when it is missing.
-std::optional<std::string> parametre_entete(const std::optional<std::string>& valeur, const char* nom, bool disposition);
+std::optional<std::string> parametre_entete(const std::optional<std::string>& valeur, const char* nom,
+                                            bool disposition);
 
 // The decoding of the encoded words (RFC 2047) of a raw header text.
 std::string decoder_texte_entete(std::string_view brut);

@@ -181,8 +181,8 @@ Resultat<void> verifier_certificats(mailstream* flux, const std::string& hote) {
       {GNUTLS_DT_KEY_PURPOSE_OID, reinterpret_cast<unsigned char*>(const_cast<char*>(GNUTLS_KP_TLS_WWW_SERVER)), 0},
   };
   unsigned statut = 0;
-  code = gnutls_x509_trust_list_verify_crt2(confiance.get(), chaine.data(), static_cast<unsigned>(chaine.size()), attendus,
-                                            2, 0, &statut, nullptr);
+  code = gnutls_x509_trust_list_verify_crt2(confiance.get(), chaine.data(), static_cast<unsigned>(chaine.size()),
+                                            attendus, 2, 0, &statut, nullptr);
   if (code < 0) return Resultat<void>::echec(std::string(gnutls_strerror(code)));
   if (statut == 0) return Resultat<void>::ok();
   gnutls_datum_t brut{};

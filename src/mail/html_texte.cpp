@@ -62,15 +62,21 @@ std::string html_en_texte(std::string_view html) {
       if (fin != std::string_view::npos) {
         std::string entite(html.substr(i + 1, fin - i - 1));
         std::string remplacement;
-        if (entite == "amp") remplacement = "&";
-        else if (entite == "lt") remplacement = "<";
-        else if (entite == "gt") remplacement = ">";
-        else if (entite == "quot") remplacement = "\"";
-        else if (entite == "apos") remplacement = "'";
-        else if (entite == "nbsp") remplacement = "\xC2\xA0";
+        if (entite == "amp")
+          remplacement = "&";
+        else if (entite == "lt")
+          remplacement = "<";
+        else if (entite == "gt")
+          remplacement = ">";
+        else if (entite == "quot")
+          remplacement = "\"";
+        else if (entite == "apos")
+          remplacement = "'";
+        else if (entite == "nbsp")
+          remplacement = "\xC2\xA0";
         else if (entite.size() > 1 && entite[0] == '#') {
           unsigned long code = entite[1] == 'x' || entite[1] == 'X' ? std::strtoul(entite.c_str() + 2, nullptr, 16)
-                                                                   : std::strtoul(entite.c_str() + 1, nullptr, 10);
+                                                                    : std::strtoul(entite.c_str() + 1, nullptr, 10);
           if (code > 0 && code < 0x110000) {
             char tampon[8];
             int longueur = g_unichar_to_utf8(static_cast<gunichar>(code), tampon);
@@ -97,10 +103,14 @@ std::string html_en_texte(std::string_view html) {
 std::string html_de_texte(std::string_view texte) {
   std::string sortie = "<html><body>";
   for (char c : texte) {
-    if (c == '\n') sortie += "<br/>";
-    else if (c == '\r') continue;
-    else if (c == '<') sortie += "&lt;";
-    else sortie += c;
+    if (c == '\n')
+      sortie += "<br/>";
+    else if (c == '\r')
+      continue;
+    else if (c == '<')
+      sortie += "&lt;";
+    else
+      sortie += c;
   }
   return sortie + "</body></html>";
 }

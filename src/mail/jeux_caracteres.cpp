@@ -18,7 +18,8 @@ std::string en_utf8(const std::string& octets, const std::string& jeu) {
   GError* brute = nullptr;
   const char* iconv_nom = g_mime_charset_iconv_name(jeu.c_str());
   const TexteG converti(g_convert_with_fallback(octets.data(), static_cast<gssize>(octets.size()), "UTF-8",
-                                                iconv_nom ? iconv_nom : jeu.c_str(), "\xEF\xBF\xBD", &lus, &ecrits, &brute));
+                                                iconv_nom ? iconv_nom : jeu.c_str(), "\xEF\xBF\xBD", &lus, &ecrits,
+                                                &brute));
   const ErreurG erreur(brute);
   if (!converti) return utf8_avec_remplacement(octets);
   return utf8_avec_remplacement(std::string(converti.get(), ecrits));

@@ -15,7 +15,8 @@ namespace vestrio {
 namespace {
 
 bool est_texte(PartieMime::Genre genre) {
-  return genre == PartieMime::Genre::Texte || genre == PartieMime::Genre::Html || genre == PartieMime::Genre::AutreTexte;
+  return genre == PartieMime::Genre::Texte || genre == PartieMime::Genre::Html ||
+         genre == PartieMime::Genre::AutreTexte;
 }
 
 Json adresses_de(std::string_view bloc, std::string_view nom) {
@@ -48,7 +49,8 @@ Resultat<MessageMime> analyser_message(std::string octets) {
   message.octets = std::move(octets);
   std::string_view vue(message.octets);
   auto premiere = vue.substr(0, vue.find('\n'));
-  if (vue.empty() || premiere.find(':') == std::string_view::npos) return Resultat<MessageMime>::echec("Mail illisible.");
+  if (vue.empty() || premiere.find(':') == std::string_view::npos)
+    return Resultat<MessageMime>::echec("Mail illisible.");
   decouper_parties(message);
   repartir_parties(message);
   return Resultat<MessageMime>::ok(std::move(message));
@@ -76,7 +78,7 @@ std::string texte_du_message(const MessageMime& message) {
   if (message.corps_texte.empty()) return {};
   std::size_t numero = message.corps_texte.front();
   return message.parties[numero].genre == PartieMime::Genre::Html ? html_en_texte(texte_decode(message, numero))
-                                                                   : texte_decode(message, numero);
+                                                                  : texte_decode(message, numero);
 }
 
 PieceLue lire_piece(const MessageMime& message, std::size_t index) {
@@ -120,8 +122,10 @@ Json mail_complet(const MessageMime& message, std::uint32_t uid) {
   if (!message.corps_html.empty()) {
     std::size_t numero = message.corps_html.front();
     auto genre = message.parties[numero].genre;
-    if (genre == PartieMime::Genre::Html) html = texte_decode(message, numero);
-    else if (genre == PartieMime::Genre::Texte) html = html_de_texte(texte_decode(message, numero));
+    if (genre == PartieMime::Genre::Html)
+      html = texte_decode(message, numero);
+    else if (genre == PartieMime::Genre::Texte)
+      html = html_de_texte(texte_decode(message, numero));
   }
   mail["html"] = html;
   mail["pieces"] = pieces_du_message(message);

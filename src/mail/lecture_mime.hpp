@@ -6,9 +6,9 @@
 // HTML and text (html_texte); this file makes the record the reading pane shows.
 
 #include "lib/reponse_commande.hpp"
+#include "lib/resultat.hpp"
 #include "mail/adresses_mail.hpp"
 #include "mail/message_mime.hpp"
-#include "lib/resultat.hpp"
 
 #include <cstdint>
 #include <string>

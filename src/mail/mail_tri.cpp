@@ -34,8 +34,8 @@ Json mail_tri(const MessageMime& message, std::uint32_t uid, const std::string& 
   if (entetes.date.empty()) entetes.date = date_interne;
   std::string texte(debut_utf8(texte_du_message(message), kTailleTexte));
   const bool drapeau = drapeau_facture(entetes.objet, texte);
-  return enregistrement(uid, std::move(entetes), std::move(texte), json_ld_du_message(message), calendriers_du_message(message),
-                        pieces_pour_tri(message, drapeau), false);
+  return enregistrement(uid, std::move(entetes), std::move(texte), json_ld_du_message(message),
+                        calendriers_du_message(message), pieces_pour_tri(message, drapeau), false);
 }
 
 Json mail_tri_trop_gros(std::uint32_t uid) { return enregistrement(uid, {}, {}, {}, {}, Json::array(), true); }

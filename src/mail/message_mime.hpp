@@ -10,10 +10,10 @@ namespace vestrio {
 // One part of a message: where its bytes are, what its headers say, what it is.
 struct PartieMime {
   enum class Genre { Texte, Html, AutreTexte, Media, Message, Conteneur, Autre };
-  std::size_t debut = 0;         // offset of the part's headers in the message
-  std::size_t debut_corps = 0;   // offset of its body
-  std::size_t fin = 0;           // end of its body
-  std::string type;              // lower case; empty without a Content-Type header
+  std::size_t debut = 0;        // offset of the part's headers in the message
+  std::size_t debut_corps = 0;  // offset of its body
+  std::size_t fin = 0;          // end of its body
+  std::string type;             // lower case; empty without a Content-Type header
   std::string sous_type;
   bool type_present = false;
   Genre genre = Genre::Texte;

@@ -16,8 +16,7 @@ struct TexteEtHtml {
   std::vector<bool> texte;
   std::vector<bool> html;
 
-  explicit TexteEtHtml(const MessageMime& message)
-      : texte(message.parties.size()), html(message.parties.size()) {
+  explicit TexteEtHtml(const MessageMime& message) : texte(message.parties.size()), html(message.parties.size()) {
     for (std::size_t numero = message.parties.size(); numero-- > 0;) {
       const PartieMime& p = message.parties[numero];
       bool t = p.genre == G::Texte;
@@ -68,7 +67,8 @@ void repartir_parties(MessageMime& message) {
   // An alternative holding both a text and an HTML version keeps them apart, for itself and
   // the containers inside it.
   const auto separee = [&](std::size_t numero, bool heritee) {
-    return message.parties[numero].sous_type == "alternative" ? contenus.texte[numero] && contenus.html[numero] : heritee;
+    return message.parties[numero].sous_type == "alternative" ? contenus.texte[numero] && contenus.html[numero]
+                                                              : heritee;
   };
   struct Etape {
     std::size_t conteneur;

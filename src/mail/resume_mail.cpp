@@ -27,7 +27,9 @@ bool vu(const mailimap_msg_att& message) {
     if (element->att_type != MAILIMAP_MSG_ATT_ITEM_DYNAMIC || !element->att_data.att_dyn->att_list) continue;
     for (clistiter* j = clist_begin(element->att_data.att_dyn->att_list); j; j = clist_next(j)) {
       const auto* drapeau = static_cast<mailimap_flag_fetch*>(clist_content(j));
-      if (drapeau->fl_type == MAILIMAP_FLAG_FETCH_OTHER && drapeau->fl_flag && drapeau->fl_flag->fl_type == MAILIMAP_FLAG_SEEN) return true;
+      if (drapeau->fl_type == MAILIMAP_FLAG_FETCH_OTHER && drapeau->fl_flag &&
+          drapeau->fl_flag->fl_type == MAILIMAP_FLAG_SEEN)
+        return true;
     }
   }
   return false;
@@ -52,13 +54,16 @@ AdresseEnveloppe adresse_enveloppe(clist* liste) {
 
 }  // namespace
 
-bool porte_enveloppe(const mailimap_msg_att& message) { return attribut(message, MAILIMAP_MSG_ATT_ENVELOPE) != nullptr; }
+bool porte_enveloppe(const mailimap_msg_att& message) {
+  return attribut(message, MAILIMAP_MSG_ATT_ENVELOPE) != nullptr;
+}
 
 std::string date_interne_rfc3339(const mailimap_date_time& date) {
   int zone = std::abs(date.dt_zone);
   char tampon[96];
-  std::snprintf(tampon, sizeof(tampon), "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", date.dt_year, date.dt_month, date.dt_day,
-                date.dt_hour, date.dt_min, date.dt_sec, date.dt_zone < 0 ? '-' : '+', zone / 100, zone % 100);
+  std::snprintf(tampon, sizeof(tampon), "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", date.dt_year, date.dt_month,
+                date.dt_day, date.dt_hour, date.dt_min, date.dt_sec, date.dt_zone < 0 ? '-' : '+', zone / 100,
+                zone % 100);
   return tampon;
 }
 
@@ -81,7 +86,8 @@ Json resume_fetch(const mailimap_msg_att& message) {
   resume["de"] = de.adresse;
   resume["a"] = a.adresse;
   resume["objet"] = objet;
-  resume["date"] = date && date->att_data.att_internal_date ? date_interne_rfc3339(*date->att_data.att_internal_date) : std::string();
+  resume["date"] = date && date->att_data.att_internal_date ? date_interne_rfc3339(*date->att_data.att_internal_date)
+                                                            : std::string();
   resume["lu"] = vu(message);
   resume["taille"] = taille ? taille->att_data.att_rfc822_size : 0u;
   return resume;

@@ -15,7 +15,8 @@ std::string minuscules_unicode(const std::string& texte) {
 }
 
 bool contient(const std::string& texte, std::initializer_list<std::string_view> mots) {
-  return std::any_of(mots.begin(), mots.end(), [&](std::string_view mot) { return texte.find(mot) != std::string::npos; });
+  return std::any_of(mots.begin(), mots.end(),
+                     [&](std::string_view mot) { return texte.find(mot) != std::string::npos; });
 }
 
 }  // namespace

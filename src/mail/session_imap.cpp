@@ -24,9 +24,11 @@ void definir_delai_mail_pour_tests(std::chrono::seconds delai) { delai_test = st
 Resultat<SessionImap> connecter_imap(const Compte& compte, const std::string& mot_de_passe) {
   using R = Resultat<SessionImap>;
   auto session = ouvrir_session_imap(compte.imap_hote, compte.imap_port, delai_mail());
-  if (!session) return R::echec("Impossible de joindre le serveur de réception (" + compte.imap_hote + ") : " + session.erreur);
+  if (!session)
+    return R::echec("Impossible de joindre le serveur de réception (" + compte.imap_hote + ") : " + session.erreur);
   if (auto faute = imap_login(*session, compte.utilisateur, mot_de_passe); !faute) {
-    return R::echec("La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (" + faute.erreur + ").");
+    return R::echec("La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (" +
+                    faute.erreur + ").");
   }
   return session;
 }

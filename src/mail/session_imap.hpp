@@ -1,8 +1,8 @@
 #pragma once
 
+#include "lib/resultat.hpp"
 #include "mail/client_imap.hpp"
 #include "mail/enregistrements_mail.hpp"
-#include "lib/resultat.hpp"
 
 #include <chrono>
 #include <cstdint>

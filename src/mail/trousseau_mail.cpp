@@ -6,7 +6,6 @@
 
 #include <libsecret/secret.h>
 
-
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -18,11 +17,19 @@ namespace {
 constexpr const char* kService = "Brenmoor mail";
 
 const SecretSchema* schema_trousseau() {
-  static const SecretSchema kSchema = {
-      "fr.brenmoor.app.Mail",
-      SECRET_SCHEMA_DONT_MATCH_NAME,
-      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"user", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema kSchema = {"fr.brenmoor.app.Mail",
+                                       SECRET_SCHEMA_DONT_MATCH_NAME,
+                                       {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                       0,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
   return &kSchema;
 }
 
@@ -44,9 +51,7 @@ Json lire_fichier_test() {
   return json.is_object() ? json : Json::object();
 }
 
-Resultat<void> ecrire_fichier_test(const Json& json) {
-  return ecrire_atomiquement(fichier_test, json.dump(), 0600);
-}
+Resultat<void> ecrire_fichier_test(const Json& json) { return ecrire_atomiquement(fichier_test, json.dump(), 0600); }
 
 }  // namespace
 
@@ -84,9 +89,9 @@ Resultat<void> ecrire_mot_de_passe(const std::string& utilisateur, const std::st
   }
   GError* brute = nullptr;
   std::string libelle = utilisateur + "." + kService;
-  gboolean ok = secret_password_store_sync(schema_trousseau(), SECRET_COLLECTION_DEFAULT, libelle.c_str(),
-                                           mot_de_passe.c_str(), nullptr, &brute, "service", kService, "user",
-                                           utilisateur.c_str(), nullptr);
+  gboolean ok =
+      secret_password_store_sync(schema_trousseau(), SECRET_COLLECTION_DEFAULT, libelle.c_str(), mot_de_passe.c_str(),
+                                 nullptr, &brute, "service", kService, "user", utilisateur.c_str(), nullptr);
   const ErreurG erreur(brute);
   if (!ok || erreur) return Resultat<void>::echec(message_erreur(erreur));
   return Resultat<void>::ok();

@@ -205,7 +205,8 @@ Resultat<void> EcrivainZip::commencer(std::string_view nom, Methode methode, std
       .u64(0)
       .u64(0);
   if (auto ecriture = emettre(entete.octets.data(), entete.octets.size()); !ecriture) return echouer(ecriture.erreur);
-  if (methode == Methode::deflate && deflateReset(flux_.get()) != Z_OK) return echouer(texte_zlib(Z_STREAM_ERROR, *flux_));
+  if (methode == Methode::deflate && deflateReset(flux_.get()) != Z_OK)
+    return echouer(texte_zlib(Z_STREAM_ERROR, *flux_));
   return Resultat<void>::ok();
 }
 
@@ -239,7 +240,8 @@ Resultat<void> EcrivainZip::ecrire(std::span<const std::uint8_t> donnees) {
   if (!en_cours_) return Resultat<void>::echec("Aucune entrée en cours d'écriture.");
   std::uint32_t crc = en_cours_->crc;
   for (std::size_t fait = 0; fait < donnees.size();) {
-    const auto morceau = static_cast<uInt>(std::min<std::size_t>(donnees.size() - fait, std::numeric_limits<uInt>::max()));
+    const auto morceau =
+        static_cast<uInt>(std::min<std::size_t>(donnees.size() - fait, std::numeric_limits<uInt>::max()));
     crc = static_cast<std::uint32_t>(crc32(crc, donnees.data() + fait, morceau));
     fait += morceau;
   }
@@ -268,7 +270,8 @@ Resultat<void> EcrivainZip::finir() {
   Champs tailles;
   tailles.u64(entree.taille).u64(entree.taille_compressee);
   const std::uint64_t bloc = entree.position + kEnteteLocale + entree.nom.size() + 4;
-  if (auto c = corriger(entree.position + kDecalageCrc, crc.octets.data(), crc.octets.size()); !c) return echouer(c.erreur);
+  if (auto c = corriger(entree.position + kDecalageCrc, crc.octets.data(), crc.octets.size()); !c)
+    return echouer(c.erreur);
   if (auto c = corriger(bloc, tailles.octets.data(), tailles.octets.size()); !c) return echouer(c.erreur);
   repertoire_.push_back(std::move(*en_cours_));
   en_cours_.reset();

@@ -154,8 +154,8 @@ ReponseCommande ecrire_entree(const std::string& id, std::string_view nom, std::
 // The rename reaches the disk with the folder's own sync; a folder that cannot be synced changes
 // nothing of the answer.
 void synchroniser_dossier(const fs::path& chemin) {
-  const int fd = ::open(chemin.parent_path().empty() ? "." : chemin.parent_path().c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      ::open(chemin.parent_path().empty() ? "." : chemin.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   Descripteur dossier(fd);
   ::fsync(dossier.fd());
@@ -213,7 +213,8 @@ ReponseCommande sauvegarde_fermer(const std::string& id) {
   }
   synchroniser_dossier(session->chemin);
   struct stat etat {};
-  const std::uint64_t taille = ::stat(session->chemin.c_str(), &etat) == 0 ? static_cast<std::uint64_t>(etat.st_size) : 0;
+  const std::uint64_t taille =
+      ::stat(session->chemin.c_str(), &etat) == 0 ? static_cast<std::uint64_t>(etat.st_size) : 0;
   return ReponseCommande::succes(Json{{"chemin", chemin_texte(session->chemin)},
                                       {"nom", chemin_texte(session->chemin.filename())},
                                       {"taille", taille}});

@@ -48,7 +48,8 @@ Resultat<DossiersVue> dossiers_vue() {
   for (const auto& dossier : {dossiers.donnees, dossiers.cache}) {
     std::error_code code;
     std::filesystem::create_directories(dossier, code);
-    if (code) return Resultat<DossiersVue>::echec("le dossier " + dossier + " ne peut pas être créé : " + code.message());
+    if (code)
+      return Resultat<DossiersVue>::echec("le dossier " + dossier + " ne peut pas être créé : " + code.message());
   }
   return Resultat<DossiersVue>::ok(std::move(dossiers));
 }
@@ -88,7 +89,8 @@ WebKitWebView* creer_vue(Application& application) {
 
 }  // namespace
 
-Resultat<std::shared_ptr<Application>> construire_application(Constructeur constructeur, const Configuration& configuration,
+Resultat<std::shared_ptr<Application>> construire_application(Constructeur constructeur,
+                                                              const Configuration& configuration,
                                                               ServicesShell services, OptionsApplication options) {
   using R = Resultat<std::shared_ptr<Application>>;
   if (!gtk_init_check(nullptr, nullptr)) return R::echec("l'affichage ne peut pas être ouvert");
@@ -107,9 +109,8 @@ Resultat<std::shared_ptr<Application>> construire_application(Constructeur const
   application->options = options;
   application->soi = application;
 
-  const ObjetG<WebKitWebsiteDataManager> donnees(
-      webkit_website_data_manager_new("base-data-directory", dossiers->donnees.c_str(), "base-cache-directory",
-                                      dossiers->cache.c_str(), nullptr));
+  const ObjetG<WebKitWebsiteDataManager> donnees(webkit_website_data_manager_new(
+      "base-data-directory", dossiers->donnees.c_str(), "base-cache-directory", dossiers->cache.c_str(), nullptr));
   application->contexte.reset(webkit_web_context_new_with_website_data_manager(donnees.get()));
   installer_schemas(*application);
   if (options.automatisation) installer_automatisation(*application);
@@ -157,8 +158,7 @@ void fermer_application(Application& application) { application.fenetre.reset();
 PoigneeApplication poignee_application(const std::shared_ptr<Application>& application) {
   std::weak_ptr<Application> faible = application;
   return PoigneeApplication{[faible](std::string_view evenement, const Json& charge) {
-    std::string script =
-        script_evenement(evenement, charge.dump(-1, ' ', false, Json::error_handler_t::replace));
+    std::string script = script_evenement(evenement, charge.dump(-1, ' ', false, Json::error_handler_t::replace));
     sur_fil_principal([faible, script = std::move(script)] {
       auto app = faible.lock();
       if (!app || !app->vue) return;

@@ -54,7 +54,8 @@ struct Application;
 
 // Opens the display, the web-view runtime with its persistent data folder and our schemes, and
 // creates the window of the configuration, which starts loading its page.
-Resultat<std::shared_ptr<Application>> construire_application(Constructeur constructeur, const Configuration& configuration,
+Resultat<std::shared_ptr<Application>> construire_application(Constructeur constructeur,
+                                                              const Configuration& configuration,
                                                               ServicesShell services, OptionsApplication options);
 
 // Runs the event loop on the calling thread until the main window closes.

@@ -13,7 +13,8 @@ Resultat<std::string> texte_argument(const AppelModule& appel, const char* cle) 
   }
   const Json& valeur = appel.arguments[cle];
   if (!valeur.is_string()) {
-    return R::echec(erreur_argument(appel, cle, std::string("invalid type: ") + valeur.type_name() + ", expected a string"));
+    return R::echec(
+        erreur_argument(appel, cle, std::string("invalid type: ") + valeur.type_name() + ", expected a string"));
   }
   return R::ok(valeur.get<std::string>());
 }

@@ -140,11 +140,12 @@ std::vector<std::string> chemins_des_adresses(const std::vector<std::string>& ad
 void installer_glisser_deposer(Application& application) {
   auto* etat = new EtatGlisser{};
   etat->application = &application;
-  g_object_set_data_full(G_OBJECT(application.vue), "vestrio-glisser", etat, +[](gpointer d) {
-    auto* e = static_cast<EtatGlisser*>(d);
-    if (e->sortie_differee) g_source_remove(e->sortie_differee);
-    delete e;
-  });
+  g_object_set_data_full(
+      G_OBJECT(application.vue), "vestrio-glisser", etat, +[](gpointer d) {
+        auto* e = static_cast<EtatGlisser*>(d);
+        if (e->sortie_differee) g_source_remove(e->sortie_differee);
+        delete e;
+      });
   g_signal_connect(application.vue, "drag-motion", G_CALLBACK(mouvement), etat);
   g_signal_connect(application.vue, "drag-leave", G_CALLBACK(sortie), etat);
   g_signal_connect(application.vue, "drag-drop", G_CALLBACK(depot), etat);

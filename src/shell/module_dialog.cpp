@@ -26,13 +26,13 @@ void sur_reponse(GtkWidget* dialogue, std::function<ReponseCommande(gint)> lire,
     Repondeur repondeur;
   };
   auto* attente = new Attente{std::move(lire), std::move(repondeur)};
-  g_signal_connect_data(dialogue, "response", G_CALLBACK(+[](GtkDialog* d, gint reponse, gpointer donnees) {
-                          auto* a = static_cast<Attente*>(donnees);
-                          a->repondeur.repondre(a->lire(reponse));
-                          gtk_widget_destroy(GTK_WIDGET(d));
-                        }),
-                        attente, +[](gpointer donnees, GClosure*) { delete static_cast<Attente*>(donnees); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      dialogue, "response", G_CALLBACK(+[](GtkDialog* d, gint reponse, gpointer donnees) {
+        auto* a = static_cast<Attente*>(donnees);
+        a->repondeur.repondre(a->lire(reponse));
+        gtk_widget_destroy(GTK_WIDGET(d));
+      }),
+      attente, +[](gpointer donnees, GClosure*) { delete static_cast<Attente*>(donnees); }, G_CONNECT_DEFAULT);
   gtk_widget_show_all(dialogue);
   gtk_window_present(GTK_WINDOW(dialogue));
 }
@@ -49,11 +49,13 @@ void message(AppelModule appel, GtkWindow* fenetre) {
     appel.repondeur.repondre(ReponseCommande::echec(texte.erreur));
     return;
   }
-  GtkWidget* dialogue = gtk_message_dialog_new(fenetre, GTK_DIALOG_DESTROY_WITH_PARENT, type_message(texte_optionnel(appel, "kind")),
-                                               GTK_BUTTONS_NONE, "%s", texte->c_str());
+  GtkWidget* dialogue =
+      gtk_message_dialog_new(fenetre, GTK_DIALOG_DESTROY_WITH_PARENT, type_message(texte_optionnel(appel, "kind")),
+                             GTK_BUTTONS_NONE, "%s", texte->c_str());
   auto titre = texte_optionnel(appel, "title");
   gtk_window_set_title(GTK_WINDOW(dialogue), titre ? titre->c_str() : (fenetre ? gtk_window_get_title(fenetre) : ""));
-  const Json boutons = appel.arguments.is_object() && appel.arguments.contains("buttons") ? appel.arguments["buttons"] : Json("Ok");
+  const Json boutons =
+      appel.arguments.is_object() && appel.arguments.contains("buttons") ? appel.arguments["buttons"] : Json("Ok");
   if (boutons.is_object()) {
     auto libelle = [&](const char* cle, const char* defaut) {
       return boutons.contains(cle) && boutons[cle].is_string() ? boutons[cle].get<std::string>() : std::string(defaut);
@@ -82,7 +84,8 @@ void ajouter_filtres(GtkFileChooser* selecteur, const Json& filtres) {
   for (const auto& filtre : filtres) {
     if (!filtre.is_object() || !filtre.contains("extensions") || !filtre["extensions"].is_array()) continue;
     GtkFileFilter* f = gtk_file_filter_new();
-    if (filtre.contains("name") && filtre["name"].is_string()) gtk_file_filter_set_name(f, filtre["name"].get<std::string>().c_str());
+    if (filtre.contains("name") && filtre["name"].is_string())
+      gtk_file_filter_set_name(f, filtre["name"].get<std::string>().c_str());
     for (const auto& extension : filtre["extensions"]) {
       if (!extension.is_string()) continue;
       std::string motif = "*." + extension.get<std::string>();
@@ -117,14 +120,16 @@ GtkWidget* nouveau_selecteur(const AppelModule& appel, GtkWindow* fenetre, GtkFi
 void ouvrir(AppelModule appel, GtkWindow* fenetre) {
   const bool dossier = booleen_optionnel(appel, "directory");
   const bool plusieurs = booleen_optionnel(appel, "multiple");
-  GtkWidget* dialogue = nouveau_selecteur(appel, fenetre,
-                                          dossier ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-                                          dossier ? "Choisir un dossier" : "Ouvrir", dossier ? "Choisir" : "Ouvrir");
+  GtkWidget* dialogue =
+      nouveau_selecteur(appel, fenetre, dossier ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+                        dossier ? "Choisir un dossier" : "Ouvrir", dossier ? "Choisir" : "Ouvrir");
   auto* selecteur = GTK_FILE_CHOOSER(dialogue);
   gtk_file_chooser_set_select_multiple(selecteur, plusieurs);
   if (auto defaut = texte_optionnel(appel, "defaultPath")) {
-    if (g_file_test(defaut->c_str(), G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(selecteur, defaut->c_str());
-    else gtk_file_chooser_set_filename(selecteur, defaut->c_str());
+    if (g_file_test(defaut->c_str(), G_FILE_TEST_IS_DIR))
+      gtk_file_chooser_set_current_folder(selecteur, defaut->c_str());
+    else
+      gtk_file_chooser_set_filename(selecteur, defaut->c_str());
   }
   sur_reponse(
       dialogue,
@@ -172,10 +177,14 @@ void enregistrer(AppelModule appel, GtkWindow* fenetre) {
 ModuleShell module_dialog() {
   return ModuleShell{"dialog",
                      [](AppelModule appel, GtkWindow* fenetre) {
-                       if (appel.commande == "message") message(std::move(appel), fenetre);
-                       else if (appel.commande == "open") ouvrir(std::move(appel), fenetre);
-                       else if (appel.commande == "save") enregistrer(std::move(appel), fenetre);
-                       else appel.repondeur.repondre(commande_inconnue(appel));
+                       if (appel.commande == "message")
+                         message(std::move(appel), fenetre);
+                       else if (appel.commande == "open")
+                         ouvrir(std::move(appel), fenetre);
+                       else if (appel.commande == "save")
+                         enregistrer(std::move(appel), fenetre);
+                       else
+                         appel.repondeur.repondre(commande_inconnue(appel));
                      },
                      kScriptDialog};
 }

@@ -34,8 +34,8 @@ constexpr const char* kScriptNotification = R"JS(
     Object.defineProperty(window, "Notification", { value: Notification, writable: true, configurable: true });
 )JS";
 
-void notifier(const std::string& titre, const std::string& corps, const std::string& icone, const std::string& application,
-              Repondeur repondeur) {
+void notifier(const std::string& titre, const std::string& corps, const std::string& icone,
+              const std::string& application, Repondeur repondeur) {
   GError* erreur = nullptr;
   const ObjetG<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &erreur));
   const ErreurG faute(erreur);
@@ -50,29 +50,29 @@ void notifier(const std::string& titre, const std::string& corps, const std::str
   GVariant* parametres = g_variant_new("(susssasa{sv}i)", application.c_str(), 0u, icone.c_str(), titre.c_str(),
                                        corps.c_str(), &actions, &indices, -1);
   // The answer's owner travels in the call's user data and is taken back when the call ends.
-  g_dbus_connection_call(bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                         "org.freedesktop.Notifications", "Notify", parametres, G_VARIANT_TYPE("(u)"),
-                         G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
-                         +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
-                           const std::unique_ptr<Repondeur> r(static_cast<Repondeur*>(donnees));
-                           GError* e = nullptr;
-                           const VariantG reponse(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &e));
-                           const ErreurG echec(e);
-                           r->repondre(reponse ? ReponseCommande::succes() : ReponseCommande::echec(echec->message));
-                         },
-                         new Repondeur(std::move(repondeur)));
+  g_dbus_connection_call(
+      bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+      "Notify", parametres, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
+      +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
+        const std::unique_ptr<Repondeur> r(static_cast<Repondeur*>(donnees));
+        GError* e = nullptr;
+        const VariantG reponse(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &e));
+        const ErreurG echec(e);
+        r->repondre(reponse ? ReponseCommande::succes() : ReponseCommande::echec(echec->message));
+      },
+      new Repondeur(std::move(repondeur)));
 }
 
 void appeler_notification(AppelModule appel, GtkWindow*, const std::string& application) {
   const std::string& commande = appel.commande;
   if (commande == "notify" || commande == "show") {
-    const Json& options = appel.arguments.is_object() && appel.arguments.contains("options") &&
-                                  appel.arguments["options"].is_object()
-                              ? appel.arguments["options"]
-                              : appel.arguments;
+    const Json& options =
+        appel.arguments.is_object() && appel.arguments.contains("options") && appel.arguments["options"].is_object()
+            ? appel.arguments["options"]
+            : appel.arguments;
     auto texte = [&](const char* cle) {
       return options.is_object() && options.contains(cle) && options[cle].is_string() ? options[cle].get<std::string>()
-                                                                                       : std::string();
+                                                                                      : std::string();
     };
     notifier(texte("title"), texte("body"), texte("icon"), application, std::move(appel.repondeur));
   } else if (commande == "is_permission_granted") {

@@ -65,19 +65,19 @@ void montrer_elements(const std::vector<std::string>& chemins, Repondeur reponde
     g_variant_builder_clear(&adresses);
     return;
   }
-  g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &adresses, ""), nullptr,
-                         G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
-                         +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
-                           std::unique_ptr<Attente> a(static_cast<Attente*>(donnees));
-                           const VariantG reponse(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, nullptr));
-                           if (reponse) {
-                             a->repondeur.repondre(ReponseCommande::succes());
-                           } else {
-                             ouvrir_chemin(a->dossier, std::move(a->repondeur));
-                           }
-                         },
-                         attente);
+  g_dbus_connection_call(
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+      "ShowItems", g_variant_new("(ass)", &adresses, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
+      +[](GObject* source, GAsyncResult* resultat, gpointer donnees) {
+        std::unique_ptr<Attente> a(static_cast<Attente*>(donnees));
+        const VariantG reponse(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, nullptr));
+        if (reponse) {
+          a->repondeur.repondre(ReponseCommande::succes());
+        } else {
+          ouvrir_chemin(a->dossier, std::move(a->repondeur));
+        }
+      },
+      attente);
 }
 
 void appeler_opener(AppelModule appel, GtkWindow*) {
@@ -91,8 +91,8 @@ void appeler_opener(AppelModule appel, GtkWindow*) {
     ouvrir_chemin(*chemin, std::move(appel.repondeur));
   } else if (appel.commande == "reveal_item_in_dir") {
     std::vector<std::string> chemins;
-    const Json& liste = appel.arguments.is_object() && appel.arguments.contains("paths") ? appel.arguments["paths"]
-                                                                                         : Json(nullptr);
+    const Json& liste =
+        appel.arguments.is_object() && appel.arguments.contains("paths") ? appel.arguments["paths"] : Json(nullptr);
     if (liste.is_array()) {
       for (const auto& chemin : liste)
         if (chemin.is_string()) chemins.push_back(chemin.get<std::string>());
@@ -100,8 +100,8 @@ void appeler_opener(AppelModule appel, GtkWindow*) {
       chemins.push_back(*chemin);
     }
     if (chemins.empty())
-      return (void)appel.repondeur.repondre(
-          ReponseCommande::echec(erreur_argument(appel, "paths", "command reveal_item_in_dir missing required key paths")));
+      return (void)appel.repondeur.repondre(ReponseCommande::echec(
+          erreur_argument(appel, "paths", "command reveal_item_in_dir missing required key paths")));
     montrer_elements(chemins, std::move(appel.repondeur));
   } else {
     appel.repondeur.repondre(commande_inconnue(appel));

@@ -6,7 +6,6 @@
 
 #include <gtk/gtk.h>
 
-
 namespace vestrio {
 namespace {
 
@@ -22,8 +21,8 @@ void redemarrer(AppelModule appel, GtkWindow* fenetre) {
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   GError* brute = nullptr;
-  const gboolean lance = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_FILE_AND_ARGV_ZERO, nullptr, nullptr,
-                                       nullptr, &brute);
+  const gboolean lance =
+      g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_FILE_AND_ARGV_ZERO, nullptr, nullptr, nullptr, &brute);
   const ErreurG erreur(brute);
   if (!lance) {
     appel.repondeur.repondre(ReponseCommande::echec(erreur ? erreur->message : "échec du lancement"));

@@ -5,9 +5,10 @@
 namespace vestrio {
 
 ModuleShell module_updater(std::shared_ptr<const Configuration> configuration) {
-  return ModuleShell{"updater",
-                     [configuration](AppelModule appel, GtkWindow*) { appeler_updater(std::move(appel), *configuration); },
-                     {}};
+  return ModuleShell{
+      "updater",
+      [configuration](AppelModule appel, GtkWindow*) { appeler_updater(std::move(appel), *configuration); },
+      {}};
 }
 
 }  // namespace vestrio

@@ -13,13 +13,13 @@ namespace {
 using Requete = std::function<ReponseCommande(const AppelModule&, GtkWindow*)>;
 
 ModuleShell module_par_table(std::string identifiant, std::map<std::string, Requete> table) {
-  return ModuleShell{std::move(identifiant),
-                     [table = std::move(table)](AppelModule appel, GtkWindow* fenetre) {
-                       auto requete = table.find(appel.commande);
-                       appel.repondeur.repondre(requete == table.end() ? commande_inconnue(appel)
-                                                                        : requete->second(appel, fenetre));
-                     },
-                     {}};
+  return ModuleShell{
+      std::move(identifiant),
+      [table = std::move(table)](AppelModule appel, GtkWindow* fenetre) {
+        auto requete = table.find(appel.commande);
+        appel.repondeur.repondre(requete == table.end() ? commande_inconnue(appel) : requete->second(appel, fenetre));
+      },
+      {}};
 }
 
 GdkWindowState etat_gdk(GtkWindow* fenetre) {
@@ -72,62 +72,75 @@ ModuleShell module_window(const std::string& label) {
       {"is_maximizable", drapeau([](GtkWindow* f) { return gtk_window_get_resizable(f) == TRUE; })},
       {"is_minimizable", drapeau([](GtkWindow*) { return true; })},
       {"is_always_on_top", drapeau([](GtkWindow* f) { return (etat_gdk(f) & GDK_WINDOW_STATE_ABOVE) != 0; })},
-      {"title", [](const AppelModule&, GtkWindow* f) {
+      {"title",
+       [](const AppelModule&, GtkWindow* f) {
          const char* titre = f ? gtk_window_get_title(f) : nullptr;
          return ReponseCommande::succes(titre ? titre : "");
        }},
       {"scale_factor", [](const AppelModule&, GtkWindow* f) { return ReponseCommande::succes(echelle(f)); }},
-      {"inner_size", [](const AppelModule&, GtkWindow* f) {
+      {"inner_size",
+       [](const AppelModule&, GtkWindow* f) {
          GtkWidget* contenu = f ? gtk_bin_get_child(GTK_BIN(f)) : nullptr;
          if (!contenu) return ReponseCommande::succes(taille(0, 0, 1));
-         return ReponseCommande::succes(taille(gtk_widget_get_allocated_width(contenu),
-                                               gtk_widget_get_allocated_height(contenu), echelle(f)));
+         return ReponseCommande::succes(
+             taille(gtk_widget_get_allocated_width(contenu), gtk_widget_get_allocated_height(contenu), echelle(f)));
        }},
-      {"outer_size", [](const AppelModule&, GtkWindow* f) {
+      {"outer_size",
+       [](const AppelModule&, GtkWindow* f) {
          int largeur = 0, hauteur = 0;
          if (f) gtk_window_get_size(f, &largeur, &hauteur);
          return ReponseCommande::succes(taille(largeur, hauteur, echelle(f)));
        }},
-      {"inner_position", [](const AppelModule&, GtkWindow* f) {
+      {"inner_position",
+       [](const AppelModule&, GtkWindow* f) {
          int x = 0, y = 0;
          if (GdkWindow* gdk = f ? gtk_widget_get_window(GTK_WIDGET(f)) : nullptr) gdk_window_get_origin(gdk, &x, &y);
          return ReponseCommande::succes(position(x, y, echelle(f)));
        }},
-      {"outer_position", [](const AppelModule&, GtkWindow* f) {
+      {"outer_position",
+       [](const AppelModule&, GtkWindow* f) {
          int x = 0, y = 0;
          if (f) gtk_window_get_position(f, &x, &y);
          return ReponseCommande::succes(position(x, y, echelle(f)));
        }},
-      {"theme", [](const AppelModule&, GtkWindow*) {
+      {"theme",
+       [](const AppelModule&, GtkWindow*) {
          gboolean sombre = FALSE;
          if (GtkSettings* reglages = gtk_settings_get_default())
            g_object_get(reglages, "gtk-application-prefer-dark-theme", &sombre, nullptr);
          return ReponseCommande::succes(sombre ? "dark" : "light");
        }},
-      {"current_monitor", [](const AppelModule&, GtkWindow* f) { return ReponseCommande::succes(decrire_ecran(ecran_de(f))); }},
-      {"primary_monitor", [](const AppelModule&, GtkWindow*) {
+      {"current_monitor",
+       [](const AppelModule&, GtkWindow* f) { return ReponseCommande::succes(decrire_ecran(ecran_de(f))); }},
+      {"primary_monitor",
+       [](const AppelModule&, GtkWindow*) {
          GdkDisplay* affichage = gdk_display_get_default();
-         return ReponseCommande::succes(decrire_ecran(affichage ? gdk_display_get_primary_monitor(affichage) : nullptr));
+         return ReponseCommande::succes(
+             decrire_ecran(affichage ? gdk_display_get_primary_monitor(affichage) : nullptr));
        }},
-      {"available_monitors", [](const AppelModule&, GtkWindow*) {
+      {"available_monitors",
+       [](const AppelModule&, GtkWindow*) {
          Json ecrans = Json::array();
          if (GdkDisplay* affichage = gdk_display_get_default())
            for (int i = 0; i < gdk_display_get_n_monitors(affichage); ++i)
              ecrans.push_back(decrire_ecran(gdk_display_get_monitor(affichage, i)));
          return ReponseCommande::succes(std::move(ecrans));
        }},
-      {"monitor_from_point", [](const AppelModule& appel, GtkWindow*) {
+      {"monitor_from_point",
+       [](const AppelModule& appel, GtkWindow*) {
          GdkDisplay* affichage = gdk_display_get_default();
          auto nombre = [&](const char* cle) {
            return appel.arguments.is_object() && appel.arguments.contains(cle) && appel.arguments[cle].is_number()
                       ? appel.arguments[cle].get<double>()
                       : 0.0;
          };
-         return ReponseCommande::succes(decrire_ecran(
-             affichage ? gdk_display_get_monitor_at_point(affichage, static_cast<int>(nombre("x")), static_cast<int>(nombre("y")))
-                       : nullptr));
+         return ReponseCommande::succes(
+             decrire_ecran(affichage ? gdk_display_get_monitor_at_point(affichage, static_cast<int>(nombre("x")),
+                                                                        static_cast<int>(nombre("y")))
+                                     : nullptr));
        }},
-      {"cursor_position", [](const AppelModule&, GtkWindow* f) {
+      {"cursor_position",
+       [](const AppelModule&, GtkWindow* f) {
          int x = 0, y = 0;
          GdkDisplay* affichage = gdk_display_get_default();
          GdkSeat* siege = affichage ? gdk_display_get_default_seat(affichage) : nullptr;
@@ -135,30 +148,39 @@ ModuleShell module_window(const std::string& label) {
          if (pointeur) gdk_device_get_position(pointeur, nullptr, &x, &y);
          return ReponseCommande::succes(position(x, y, echelle(f)));
        }},
-      {"get_all_windows", [label](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(Json::array({label})); }},
-      {"internal_toggle_maximize", [](const AppelModule&, GtkWindow* f) {
+      {"get_all_windows",
+       [label](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(Json::array({label})); }},
+      {"internal_toggle_maximize",
+       [](const AppelModule&, GtkWindow* f) {
          if (f && gtk_window_get_resizable(f)) {
-           if (gtk_window_is_maximized(f)) gtk_window_unmaximize(f);
-           else gtk_window_maximize(f);
+           if (gtk_window_is_maximized(f))
+             gtk_window_unmaximize(f);
+           else
+             gtk_window_maximize(f);
          }
          return ReponseCommande::succes();
        }},
-      {"activity_name", [](const AppelModule&, GtkWindow*) { return ReponseCommande::echec("unsupported on this platform"); }},
-      {"scene_identifier", [](const AppelModule&, GtkWindow*) { return ReponseCommande::echec("unsupported on this platform"); }},
+      {"activity_name",
+       [](const AppelModule&, GtkWindow*) { return ReponseCommande::echec("unsupported on this platform"); }},
+      {"scene_identifier",
+       [](const AppelModule&, GtkWindow*) { return ReponseCommande::echec("unsupported on this platform"); }},
   };
   return module_par_table("window", std::move(table));
 }
 
 ModuleShell module_webview(const std::string& label) {
   std::map<std::string, Requete> table{
-      {"get_all_webviews", [label](const AppelModule&, GtkWindow*) {
+      {"get_all_webviews",
+       [label](const AppelModule&, GtkWindow*) {
          return ReponseCommande::succes(Json::array({Json{{"label", label}, {"windowLabel", label}}}));
        }},
       {"webview_position", [](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(position(0, 0, 1)); }},
-      {"webview_size", [](const AppelModule&, GtkWindow* f) {
+      {"webview_size",
+       [](const AppelModule&, GtkWindow* f) {
          GtkWidget* vue = f ? gtk_bin_get_child(GTK_BIN(f)) : nullptr;
-         return ReponseCommande::succes(vue ? taille(gtk_widget_get_allocated_width(vue), gtk_widget_get_allocated_height(vue), echelle(f))
-                                            : taille(0, 0, 1));
+         return ReponseCommande::succes(
+             vue ? taille(gtk_widget_get_allocated_width(vue), gtk_widget_get_allocated_height(vue), echelle(f))
+                 : taille(0, 0, 1));
        }},
       {"internal_toggle_devtools", [](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(); }},
   };
@@ -188,8 +210,10 @@ ModuleShell module_event() {
                        const Json& a = appel.arguments;
                        if (appel.commande == "emit" || appel.commande == "emit_to") {
                          auto evenement = texte_argument(appel, "event");
-                         if (!evenement) return (void)appel.repondeur.repondre(ReponseCommande::echec(evenement.erreur));
-                         appel.application.emettre(*evenement, a.is_object() && a.contains("payload") ? a["payload"] : Json(nullptr));
+                         if (!evenement)
+                           return (void)appel.repondeur.repondre(ReponseCommande::echec(evenement.erreur));
+                         appel.application.emettre(
+                             *evenement, a.is_object() && a.contains("payload") ? a["payload"] : Json(nullptr));
                          appel.repondeur.repondre(ReponseCommande::succes());
                        } else if (appel.commande == "listen") {
                          appel.repondeur.repondre(ReponseCommande::succes(++*compteur));

@@ -9,16 +9,15 @@ namespace {
 
 // Addresses a page may load inside its own frames (sandboxed mail frames, generated files).
 bool adresse_interne(std::string_view adresse) {
-  constexpr std::array<std::string_view, 6> kPrefixes{"vestrio://", "vestrio-fichier://", "about:", "data:", "blob:",
-                                                     "javascript:"};
+  constexpr std::array<std::string_view, 6> kPrefixes{
+      "vestrio://", "vestrio-fichier://", "about:", "data:", "blob:", "javascript:"};
   for (auto prefixe : kPrefixes)
     if (adresse.starts_with(prefixe)) return true;
   return false;
 }
 
 void ouvrir_dehors(Application& application, const std::string& adresse) {
-  router_appel(application, "plugin:opener|open_url", Json{{"url", adresse}}, Repondeur([](ReponseCommande) {}),
-               true);
+  router_appel(application, "plugin:opener|open_url", Json{{"url", adresse}}, Repondeur([](ReponseCommande) {}), true);
 }
 
 gboolean decider(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer donnees) {

@@ -52,7 +52,8 @@ gboolean message_recu(WebKitUserContentManager*, JSCValue* valeur, WebKitScriptM
 }  // namespace
 
 std::string texte_reponse(const ReponseCommande& reponse) {
-  Json texte = reponse.ok ? Json{{"ok", true}, {"valeur", reponse.valeur}} : Json{{"ok", false}, {"erreur", reponse.erreur}};
+  Json texte =
+      reponse.ok ? Json{{"ok", true}, {"valeur", reponse.valeur}} : Json{{"ok", false}, {"erreur", reponse.erreur}};
   return texte.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -78,7 +79,8 @@ void router_appel(Application& application, const std::string& nom, Json argumen
     return;
   }
   const std::size_t barre = nom.find('|');
-  const std::string module = nom.substr(kPrefixe.size(), barre == std::string::npos ? std::string::npos : barre - kPrefixe.size());
+  const std::string module =
+      nom.substr(kPrefixe.size(), barre == std::string::npos ? std::string::npos : barre - kPrefixe.size());
   const std::string commande = barre == std::string::npos ? std::string() : nom.substr(barre + 1);
   for (auto& candidat : application.modules) {
     if (candidat.identifiant != module) continue;
@@ -99,8 +101,9 @@ void installer_pont(Application& application, WebKitUserContentManager* contenu)
   const std::string source = script_pont(application.cle, scripts);
   const std::string motif = std::string(kRacineInterface) + "*";
   const char* const autorises[] = {motif.c_str(), nullptr};
-  const Possede<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, autorises, nullptr));
+  const Possede<WebKitUserScript, webkit_user_script_unref> script(
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, autorises, nullptr));
   webkit_user_content_manager_add_script(contenu, script.get());
 }
 

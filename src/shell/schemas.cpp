@@ -17,12 +17,11 @@ namespace {
 using OctetsG = Possede<GBytes, g_bytes_unref>;
 using UriG = Possede<GUri, g_uri_unref>;
 
-
 void repondre_octets(WebKitURISchemeRequest* requete, int statut, Octets contenu, const std::string& type,
                      const std::vector<std::pair<std::string, std::string>>& entetes = {}) {
   auto* copie = new Octets(std::move(contenu));
-  OctetsG octets(g_bytes_new_with_free_func(copie->data(), copie->size(),
-                                            +[](gpointer donnees) { delete static_cast<Octets*>(donnees); }, copie));
+  OctetsG octets(g_bytes_new_with_free_func(
+      copie->data(), copie->size(), +[](gpointer donnees) { delete static_cast<Octets*>(donnees); }, copie));
   ObjetG<GInputStream> flux(g_memory_input_stream_new_from_bytes(octets.get()));
   ObjetG<WebKitURISchemeResponse> reponse(
       webkit_uri_scheme_response_new(flux.get(), static_cast<gint64>(g_bytes_get_size(octets.get()))));
@@ -80,8 +79,8 @@ void televerser(Application& application, WebKitURISchemeRequest* requete, std::
   auto entetes = entetes_minuscules(requete);
   auto cle = entetes.find(kEnteteCle);
   const char* adresse = application.vue ? webkit_web_view_get_uri(application.vue) : nullptr;
-  const bool de_la_vue = webkit_uri_scheme_request_get_web_view(requete) == application.vue && adresse &&
-                         adresse_interface(adresse);
+  const bool de_la_vue =
+      webkit_uri_scheme_request_get_web_view(requete) == application.vue && adresse && adresse_interface(adresse);
   if (cle == entetes.end() || !cle_valide(cle->second, application.cle) || !de_la_vue) {
     repondre_json(requete, 403, ReponseCommande::echec(kTexteRequeteRefusee));
     return;
@@ -160,7 +159,8 @@ void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
 void installer_schemas(Application& application) {
   webkit_web_context_register_uri_scheme(application.contexte.get(), kSchemaInterface, requete_interface, &application,
                                          nullptr);
-  webkit_web_context_register_uri_scheme(application.contexte.get(), kSchemaFichiers, requete_fichier, &application, nullptr);
+  webkit_web_context_register_uri_scheme(application.contexte.get(), kSchemaFichiers, requete_fichier, &application,
+                                         nullptr);
   WebKitSecurityManager* securite = webkit_web_context_get_security_manager(application.contexte.get());
   for (const char* schema : {kSchemaInterface, kSchemaFichiers}) {
     webkit_security_manager_register_uri_scheme_as_secure(securite, schema);

@@ -31,7 +31,8 @@ TEST(Configuration, IdentiteFenetreEtSecurite) {
 TEST(Configuration, MiseAJour) {
   const auto configuration = construire_configuration();
   ASSERT_EQ(configuration.mise_a_jour.endpoints.size(), 1u);
-  EXPECT_TRUE(configuration.mise_a_jour.endpoints.front().ends_with("/storage/v1/object/public/mises-a-jour/latest.json"));
+  EXPECT_TRUE(
+      configuration.mise_a_jour.endpoints.front().ends_with("/storage/v1/object/public/mises-a-jour/latest.json"));
   EXPECT_EQ(configuration.mise_a_jour.pubkey.size(), 152u);
   EXPECT_EQ(configuration.mise_a_jour.install_mode, "passive");
 }

@@ -76,9 +76,15 @@ TEST(FichiersEmbarques, ChaqueAdresseServieSonFichierOuLaPageDEntree) {
 
 TEST(FichiersEmbarques, LaRechercheExacteNeTrouveQueLesCheminsStockes) {
   const std::vector<std::pair<std::string, bool>> cas = {
-      {"index.html", true},   {"assets/logo-essai-Ef56Gh78.png", true}, {"aide/index.html", true},
-      {"/index.html", false}, {"INDEX.HTML", false},                    {"assets", false},
-      {"", false},            {"assets/logo-essai-Ef56Gh78.pn", false}, {"index.html ", false},
+      {"index.html", true},
+      {"assets/logo-essai-Ef56Gh78.png", true},
+      {"aide/index.html", true},
+      {"/index.html", false},
+      {"INDEX.HTML", false},
+      {"assets", false},
+      {"", false},
+      {"assets/logo-essai-Ef56Gh78.pn", false},
+      {"index.html ", false},
   };
   for (const auto& [chemin, present] : cas) {
     SCOPED_TRACE(chemin);
@@ -88,15 +94,17 @@ TEST(FichiersEmbarques, LaRechercheExacteNeTrouveQueLesCheminsStockes) {
 
 TEST(FichiersEmbarques, LaPageDEntreePorteLaPolitiqueSansScriptEnLigne) {
   const auto politique = std::string(kTableFichiersEssai.politique_contenu);
-  for (const auto* morceau : {"script-src vestrio:;", "object-src 'none'", "base-uri 'none'", "font-src vestrio: data:;",
-                              "style-src vestrio: 'unsafe-inline';", "vestrio-fichier:", "https: wss:", "connect-src vestrio: data: blob: "}) {
+  for (const auto* morceau : {"script-src vestrio:;", "object-src 'none'", "base-uri 'none'",
+                              "font-src vestrio: data:;", "style-src vestrio: 'unsafe-inline';",
+                              "vestrio-fichier:", "https: wss:", "connect-src vestrio: data: blob: "}) {
     EXPECT_NE(politique.find(morceau), std::string::npos) << morceau;
   }
   EXPECT_EQ(politique.find("unsafe-eval"), std::string::npos);
   EXPECT_EQ(politique, politique_contenu_interface());
 
   const auto page = texte(servir_fichier_interface("/").contenu);
-  EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"" + politique + "\" />"), std::string::npos);
+  EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"" + politique + "\" />"),
+            std::string::npos);
   EXPECT_LT(page.find("Content-Security-Policy"), page.find("<script"));
   const std::regex balise_script("<script\\b[^>]*>");
   for (auto it = std::sregex_iterator(page.begin(), page.end(), balise_script); it != std::sregex_iterator(); ++it) {
@@ -136,9 +144,12 @@ TEST(FichiersEmbarques, UneTableVideNeTrouveRienEtRepondQuandMeme) {
 
 TEST(FichiersEmbarques, LeTypeDeContenuSuitLExtension) {
   const std::vector<std::pair<std::string, std::string>> cas = {
-      {"index.html", "text/html; charset=utf-8"}, {"assets/a-1.js", "text/javascript; charset=utf-8"},
-      {"assets/a-1.css", "text/css; charset=utf-8"}, {"assets/a-1.woff2", "font/woff2"},
-      {"assets/a-1.woff", "font/woff"}, {"assets/logo-1.png", "image/png"},
+      {"index.html", "text/html; charset=utf-8"},
+      {"assets/a-1.js", "text/javascript; charset=utf-8"},
+      {"assets/a-1.css", "text/css; charset=utf-8"},
+      {"assets/a-1.woff2", "font/woff2"},
+      {"assets/a-1.woff", "font/woff"},
+      {"assets/logo-1.png", "image/png"},
       {"assets/inconnu.xyz", "application/octet-stream"},
   };
   for (const auto& [chemin, type] : cas) EXPECT_EQ(type_contenu_pour(chemin), type) << chemin;

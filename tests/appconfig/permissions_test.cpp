@@ -87,13 +87,19 @@ TEST(Permissions, AdressesOuvertes) {
 
 TEST(Permissions, MotifsDAdresse) {
   const std::vector<std::tuple<std::string, std::string, bool>> cas = {
-      {"https://*", "https://a/b/c", true},           {"https://*", "https://", true},
-      {"https://*", "http://a", false},               {"https://*.claude.ai/*", "https://x.claude.ai/y", true},
-      {"https://*.claude.ai/*", "https://claude.ai/y", false}, {"mailto:*", "mailto:", true},
-      {"a*b*c", "a--b--b--c", true},                  {"a*b*c", "a--b--b--", false},
-      {"main", "main", true},                         {"main", "Main", false},
+      {"https://*", "https://a/b/c", true},
+      {"https://*", "https://", true},
+      {"https://*", "http://a", false},
+      {"https://*.claude.ai/*", "https://x.claude.ai/y", true},
+      {"https://*.claude.ai/*", "https://claude.ai/y", false},
+      {"mailto:*", "mailto:", true},
+      {"a*b*c", "a--b--b--c", true},
+      {"a*b*c", "a--b--b--", false},
+      {"main", "main", true},
+      {"main", "Main", false},
   };
-  for (const auto& [motif, texte, attendu] : cas) EXPECT_EQ(motif_correspond(motif, texte), attendu) << motif << " " << texte;
+  for (const auto& [motif, texte, attendu] : cas)
+    EXPECT_EQ(motif_correspond(motif, texte), attendu) << motif << " " << texte;
 }
 
 TEST(Permissions, CheminsOuvertsDansLeDossierPropreSeulement) {
@@ -126,7 +132,8 @@ TEST(Permissions, CheminsOuvertsDansLeDossierPropreSeulement) {
       {nom, chemin(propre / "lien-dossier" / "secret.txt"), kMain, refus(propre / "lien-dossier" / "secret.txt")},
       {nom, chemin("Documents/Brenmoor/x.pdf"), kMain, refus("Documents/Brenmoor/x.pdf")},
       {nom, chemin("/etc/passwd"), kMain, refus("/etc/passwd")},
-      {nom, Json{{"path", std::string("/tmp/a\0b", 8)}}, kMain, "Not allowed to open path " + std::string("/tmp/a\0b", 8)},
+      {nom, Json{{"path", std::string("/tmp/a\0b", 8)}}, kMain,
+       "Not allowed to open path " + std::string("/tmp/a\0b", 8)},
       {nom, Json::object(), kMain, "Not allowed to open path "},
   });
 
@@ -145,7 +152,8 @@ TEST(Permissions, DocumentsDeclaresAilleursEtRepliDuDossierPropre) {
   creer_fichier(ailleurs / "Brenmoor" / "a.pdf");
   creer_fichier(profil.home() / "Documents" / "Brenmoor" / "b.pdf");
   creer_fichier(profil.home() / "Brenmoor" / "c.pdf");
-  EXPECT_FALSE(refus_appel_integre("plugin:opener|open_path", {{"path", (ailleurs / "Brenmoor" / "a.pdf").string()}}, kMain));
+  EXPECT_FALSE(
+      refus_appel_integre("plugin:opener|open_path", {{"path", (ailleurs / "Brenmoor" / "a.pdf").string()}}, kMain));
   EXPECT_FALSE(refus_appel_integre("plugin:opener|open_path",
                                    {{"path", (profil.home() / "Documents" / "Brenmoor" / "b.pdf").string()}}, kMain));
 
@@ -166,8 +174,8 @@ TEST(Permissions, DocumentsDeclaresAilleursEtRepliDuDossierPropre) {
 TEST(Permissions, TableDesCommandes) {
   const auto commandes = commandes_autorisees();
   EXPECT_EQ(commandes.size(), 120u);
-  EXPECT_TRUE(std::is_sorted(commandes.begin(), commandes.end(),
-                             [](const auto& a, const auto& b) { return a.nom < b.nom; }));
+  EXPECT_TRUE(
+      std::is_sorted(commandes.begin(), commandes.end(), [](const auto& a, const auto& b) { return a.nom < b.nom; }));
   for (const auto& commande : commandes) {
     EXPECT_EQ(commande.fenetre, "main");
     EXPECT_EQ(commande.portee != PorteeCommande::aucune,

@@ -5,8 +5,8 @@
 #include "mail/commandes_mail.hpp"
 #include "mail/lecture_mime.hpp"
 #include "mail/trousseau_mail.hpp"
-#include "tests/mail/messages_hostiles.hpp"
 #include "tests/bench/mediane.hpp"
+#include "tests/mail/messages_hostiles.hpp"
 #include "tests/mail/serveurs_mail.hpp"
 
 #include <algorithm>
@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kTours = 5;
 
-
 const std::string kEntetes = "From: a@exemple.fr\r\nTo: banc@exemple.fr\r\nSubject: Banc\r\nMIME-Version: 1.0\r\n";
 
 std::string styles(int facteur) {
@@ -29,11 +28,13 @@ std::string styles(int facteur) {
 }
 
 std::string esperluettes(int facteur) {
-  return kEntetes + "Content-Type: text/html\r\n\r\n<p>" + std::string(3'000'000 * static_cast<std::size_t>(facteur), '&') + "</p>";
+  return kEntetes + "Content-Type: text/html\r\n\r\n<p>" +
+         std::string(3'000'000 * static_cast<std::size_t>(facteur), '&') + "</p>";
 }
 
 std::string imbrications(int facteur) {
-  return kEntetes + multiparts_imbriques(200 * static_cast<std::size_t>(facteur), {"Content-Type: text/plain\r\n\r\nfond"});
+  return kEntetes +
+         multiparts_imbriques(200 * static_cast<std::size_t>(facteur), {"Content-Type: text/plain\r\n\r\nfond"});
 }
 
 }  // namespace
@@ -43,8 +44,9 @@ int main() {
   utiliser_trousseau_fichier_pour_tests(profil.home() / "trousseau.json");
   Compte compte = compte_dovecot(nouvel_utilisateur());
   brancher_directement("banc", compte, kMotDePasseTest);
-  const std::pair<const char*, std::string (*)(int)> genres[] = {
-      {"60 000 balises style", styles}, {"3 Mo d'esperluettes", esperluettes}, {"200 multiparts imbriqués", imbrications}};
+  const std::pair<const char*, std::string (*)(int)> genres[] = {{"60 000 balises style", styles},
+                                                                 {"3 Mo d'esperluettes", esperluettes},
+                                                                 {"200 multiparts imbriqués", imbrications}};
   std::uint32_t uid = 0;
   std::printf("médiane de %d tours\n", kTours);
   for (const auto& [nom, fabriquer] : genres) {
@@ -54,8 +56,8 @@ int main() {
       ++uid;
       double lire = mediane_ms(kTours, [&] { mail_lire("banc", "INBOX", uid); });
       double analyse = mediane_ms(kTours, [&] { mail_complet(*analyser_message(octets), uid); });
-      std::printf("%-26s %d×  %9zu octets   mail_lire : %8.2f ms   analyse seule : %8.2f ms\n", nom, facteur, octets.size(), lire,
-                  analyse);
+      std::printf("%-26s %d×  %9zu octets   mail_lire : %8.2f ms   analyse seule : %8.2f ms\n", nom, facteur,
+                  octets.size(), lire, analyse);
     }
   }
   utiliser_trousseau_fichier_pour_tests({});

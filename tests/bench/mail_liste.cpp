@@ -20,7 +20,6 @@ namespace {
 constexpr int kMessages = 10000;
 constexpr int kTours = 15;
 
-
 void echange_brut(const Compte& compte, const std::function<void(SessionImap&)>& commandes) {
   auto session = connecter_imap(compte, kMotDePasseTest);
   if (!session) throw std::runtime_error(session.erreur);
@@ -41,8 +40,11 @@ int main() {
     std::vector<std::string> lot;
     for (int i = 1; i <= kMessages; ++i) {
       std::string sujet = i % 10 == 0 ? "Facture n° " + std::to_string(i) : "Message " + std::to_string(i);
-      lot.push_back("From: Client " + std::to_string(i % 97) + " <client" + std::to_string(i % 97) + "@exemple.fr>\r\nTo: boutique@exemple.fr\r\n"
-                    "Subject: " + sujet + "\r\nDate: Tue, 5 Mar 2024 14:07:09 +0100\r\n\r\nCorps du message " + std::to_string(i) + "\r\n");
+      lot.push_back("From: Client " + std::to_string(i % 97) + " <client" + std::to_string(i % 97) +
+                    "@exemple.fr>\r\nTo: boutique@exemple.fr\r\n"
+                    "Subject: " +
+                    sujet + "\r\nDate: Tue, 5 Mar 2024 14:07:09 +0100\r\n\r\nCorps du message " + std::to_string(i) +
+                    "\r\n");
       if (lot.size() == 500) {
         session.deposer_lot("INBOX", lot);
         lot.clear();
@@ -65,9 +67,11 @@ int main() {
   });
   auto page = mail_liste("banc", "INBOX", 0, std::string("Facture"));
   std::printf("dossier de %d messages, médiane de %d tours\n", kMessages, kTours);
-  std::printf("mail_liste page 0        : %8.2f ms   échange brut : %8.2f ms   rapport : %.2f\n", liste, liste_brut, liste / liste_brut);
-  std::printf("mail_liste recherche     : %8.2f ms   échange brut : %8.2f ms   rapport : %.2f   (%s résultats)\n", recherche,
-              recherche_brut, recherche / recherche_brut, page.ok ? page.valeur[0].dump().c_str() : page.erreur.c_str());
+  std::printf("mail_liste page 0        : %8.2f ms   échange brut : %8.2f ms   rapport : %.2f\n", liste, liste_brut,
+              liste / liste_brut);
+  std::printf("mail_liste recherche     : %8.2f ms   échange brut : %8.2f ms   rapport : %.2f   (%s résultats)\n",
+              recherche, recherche_brut, recherche / recherche_brut,
+              page.ok ? page.valeur[0].dump().c_str() : page.erreur.c_str());
   utiliser_trousseau_fichier_pour_tests({});
   return 0;
 }

@@ -106,7 +106,8 @@ void melange(const fs::path& racine, std::size_t mega) {
   std::printf("zip -6     : %6.2f s  %7.1f MB/s  archive %.1f MB (%.3f of input)\n", t_zip, entree / 1e6 / t_zip,
               taille_zip / 1e6, taille_zip / entree);
   std::printf("speed ratio (ours / zip -6): %.2f\n", t_zip / t_notre);
-  std::printf("unzip -t of ours: %s\n", lancer("unzip -tqq '" + notre.string() + "' >/dev/null") == 0 ? "ok" : "FAILED");
+  std::printf("unzip -t of ours: %s\n",
+              lancer("unzip -tqq '" + notre.string() + "' >/dev/null") == 0 ? "ok" : "FAILED");
   fs::remove_all(dossier);
   fs::remove(notre);
   fs::remove(leur);
@@ -115,9 +116,7 @@ void melange(const fs::path& racine, std::size_t mega) {
 void grand(const fs::path& racine) {
   const fs::path creux = racine / "creux.bin";
   constexpr std::uint64_t kTaille = 4'831'838'208;  // 4.5 GiB
-  {
-    std::ofstream(creux, std::ios::binary);
-  }
+  { std::ofstream(creux, std::ios::binary); }
   fs::resize_file(creux, kTaille);
   const fs::path archive = racine / "grand.zip";
   const auto debut = std::chrono::steady_clock::now();

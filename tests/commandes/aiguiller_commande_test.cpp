@@ -1,6 +1,6 @@
+#include "app/table_commandes.hpp"
 #include "appel.hpp"
 #include "lib/commande.hpp"
-#include "app/table_commandes.hpp"
 #include "outils/environnement.hpp"
 
 #include <gtest/gtest.h>
@@ -36,17 +36,49 @@ struct Rangee {
 
 // The 44 commands in the dispatcher's order, with their way.
 constexpr Rangee kTable[] = {
-    {"skills", 'S'},           {"lancer", 'S'},           {"marques", 'S'},           {"dossier", 'S'},
-    {"arreter", 'S'},          {"mail_lire", 'A'},        {"skill_lire", 'S'},        {"livraisons", 'S'},
-    {"mail_liste", 'A'},       {"mail_piece", 'A'},       {"maintenant", 'S'},        {"claude_code", 'S'},
-    {"mail_compte", 'S'},      {"skill_ecrire", 'S'},     {"lire_fichier", 'S'},      {"mail_comptes", 'S'},
-    {"mail_marquer", 'A'},     {"mail_envoyer", 'A'},     {"mail_tri_lot", 'A'},      {"claude_statut", 'A'},
-    {"ecrire_upload", 'S'},    {"mail_brancher", 'A'},    {"mail_dossiers", 'A'},     {"skill_importer", 'S'},
-    {"ajouter_images", 'S'},   {"ecrire_fichier", 'S'},   {"mail_corbeille", 'A'},    {"journal_erreur", 'S'},
-    {"preparer_marque", 'S'},  {"images_recentes", 'S'},  {"verifier_outils", 'A'},   {"mail_debrancher", 'S'},
-    {"claude_connexion", 'S'}, {"claude_installer", 'A'}, {"installer_outils", 'A'},  {"sauvegarde_texte", 'A'},
-    {"sauvegarde_ouvrir", 'A'}, {"sauvegarde_fermer", 'A'}, {"sauvegarde_ranger", 'S'}, {"claude_deconnexion", 'A'},
-    {"sauvegarde_dossier", 'S'}, {"sauvegarde_ajouter", 'A'}, {"sauvegarde_annuler", 'A'},
+    {"skills", 'S'},
+    {"lancer", 'S'},
+    {"marques", 'S'},
+    {"dossier", 'S'},
+    {"arreter", 'S'},
+    {"mail_lire", 'A'},
+    {"skill_lire", 'S'},
+    {"livraisons", 'S'},
+    {"mail_liste", 'A'},
+    {"mail_piece", 'A'},
+    {"maintenant", 'S'},
+    {"claude_code", 'S'},
+    {"mail_compte", 'S'},
+    {"skill_ecrire", 'S'},
+    {"lire_fichier", 'S'},
+    {"mail_comptes", 'S'},
+    {"mail_marquer", 'A'},
+    {"mail_envoyer", 'A'},
+    {"mail_tri_lot", 'A'},
+    {"claude_statut", 'A'},
+    {"ecrire_upload", 'S'},
+    {"mail_brancher", 'A'},
+    {"mail_dossiers", 'A'},
+    {"skill_importer", 'S'},
+    {"ajouter_images", 'S'},
+    {"ecrire_fichier", 'S'},
+    {"mail_corbeille", 'A'},
+    {"journal_erreur", 'S'},
+    {"preparer_marque", 'S'},
+    {"images_recentes", 'S'},
+    {"verifier_outils", 'A'},
+    {"mail_debrancher", 'S'},
+    {"claude_connexion", 'S'},
+    {"claude_installer", 'A'},
+    {"installer_outils", 'A'},
+    {"sauvegarde_texte", 'A'},
+    {"sauvegarde_ouvrir", 'A'},
+    {"sauvegarde_fermer", 'A'},
+    {"sauvegarde_ranger", 'S'},
+    {"claude_deconnexion", 'A'},
+    {"sauvegarde_dossier", 'S'},
+    {"sauvegarde_ajouter", 'A'},
+    {"sauvegarde_annuler", 'A'},
     {"sauvegardes_locales", 'S'},
 };
 
@@ -233,7 +265,8 @@ TEST_F(Aiguillage, ArgumentU32Optionnel) {
       {R"(,"depuisUid":"7")", refus("depuisUid", "mail_tri_lot", "invalid type: string `7`, expected u32")},
       {R"(,"depuisUid":7.5)", refus("depuisUid", "mail_tri_lot", "invalid type: floating point `7.5`, expected u32")},
   };
-  for (const auto& [ajout, attendu] : cas) EXPECT_EQ(appeler_json("mail_tri_lot", corps(ajout)).texte(), attendu) << ajout;
+  for (const auto& [ajout, attendu] : cas)
+    EXPECT_EQ(appeler_json("mail_tri_lot", corps(ajout)).texte(), attendu) << ajout;
 }
 
 TEST_F(Aiguillage, ArgumentBooleen) {
@@ -271,7 +304,8 @@ TEST_F(Aiguillage, ArgumentReglage) {
   const std::string complet =
       R"("email":"a@b.fr","nom":"A","utilisateur":"a","imap_hote":"127.0.0.1","imap_port":9,"smtp_hote":"h","smtp_port":465)";
   // The body runs once the record is read: nothing listens on the discard port of the loopback.
-  const std::string injoignable = "erreur Impossible de joindre le serveur de réception (127.0.0.1) : Connection refused (os error 111)";
+  const std::string injoignable =
+      "erreur Impossible de joindre le serveur de réception (127.0.0.1) : Connection refused (os error 111)";
   const auto appel = [&](const std::string& reglage) {
     return appeler_json("mail_brancher", R"({"entreprise":"acme","reglage":)" + reglage + "}").texte();
   };
@@ -310,7 +344,8 @@ TEST_F(Aiguillage, ArgumentEnvoi) {
             raison("duplicate field `nom`"));
   EXPECT_EQ(appel("{" + base + R"(,"pieces":{}})"), raison("invalid type: map, expected a sequence"));
   EXPECT_EQ(appel("{" + base + R"(,"pieces":["a"]})"), raison("invalid type: string `a`, expected struct PieceJointe"));
-  EXPECT_EQ(appel("{" + base + R"(,"pieces":[],"repond_a":5})"), raison("invalid type: integer `5`, expected a string"));
+  EXPECT_EQ(appel("{" + base + R"(,"pieces":[],"repond_a":5})"),
+            raison("invalid type: integer `5`, expected a string"));
   EXPECT_EQ(appel(R"({"a":"x@y.fr"})"), raison("invalid type: string `x@y.fr`, expected a sequence"));
   EXPECT_EQ(appel("true"), raison("invalid type: boolean `true`, expected struct Envoi"));
 }
@@ -332,7 +367,8 @@ TEST_F(Aiguillage, LePremierArgumentEnFauteDecide) {
       {"mail_tri_lot", R"({"entreprise":"a","dossier":"b"})",
        refus("max", "mail_tri_lot", "command mail_tri_lot missing required key max")},
       {"lancer", R"({"marque":1})", refus("marque", "lancer", "invalid type: integer `1`, expected a string")},
-      {"lancer", R"({"marque":"m","session":1})", refus("message", "lancer", "command lancer missing required key message")},
+      {"lancer", R"({"marque":"m","session":1})",
+       refus("message", "lancer", "command lancer missing required key message")},
       {"sauvegarde_ouvrir", R"({"slug":"s","nom":"n","chemin":2})",
        refus("chemin", "sauvegarde_ouvrir", "invalid type: integer `2`, expected a string")},
       {"skill_ecrire", R"({"marque":"m","contenu":1})",

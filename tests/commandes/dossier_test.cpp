@@ -56,7 +56,8 @@ TEST_F(CommandeDossier, UnFichierEnTraversDonneLErreurSysteme) {
     fs::remove_all(profil.home() / "Documents");
     fs::create_directories(c.fichier.parent_path());
     std::ofstream(c.fichier) << "x";
-    EXPECT_EQ(appeler_json("dossier", c.corps).texte(), "erreur File exists (os error 17)") << c.fichier << " " << c.corps;
+    EXPECT_EQ(appeler_json("dossier", c.corps).texte(), "erreur File exists (os error 17)")
+        << c.fichier << " " << c.corps;
     EXPECT_TRUE(fs::is_regular_file(c.fichier)) << c.fichier;
   }
 }

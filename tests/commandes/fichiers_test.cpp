@@ -1,10 +1,10 @@
+#include "outils/fichiers.hpp"
 #include "appel.hpp"
 #include "lib/base64.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "lib/commandes_fichiers.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "outils/environnement.hpp"
-#include "outils/fichiers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,10 @@ TEST_F(Fichiers, LeModeEtLesLiensSontGardes) {
 
 TEST_F(Fichiers, LireDonneLeBase64Complet) {
   const std::vector<std::pair<std::string, std::string>> cas = {
-      {"", R"(ok "")"}, {"A", R"(ok "QQ==")"}, {"AB", R"(ok "QUI=")"}, {"ABC", R"(ok "QUJD")"},
+      {"", R"(ok "")"},
+      {"A", R"(ok "QQ==")"},
+      {"AB", R"(ok "QUI=")"},
+      {"ABC", R"(ok "QUJD")"},
       {std::string("\0\xFF\x10", 3), R"(ok "AP8Q")"},
   };
   for (const auto& [contenu, attendu] : cas) {

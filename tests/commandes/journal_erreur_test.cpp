@@ -23,7 +23,9 @@ struct JournalErreur : ::testing::Test {
     tampon << fichier.rdbuf();
     return tampon.str();
   }
-  std::string journaliser(const std::string& texte) { return appeler("journal_erreur", Json{{"texte", texte}}).texte(); }
+  std::string journaliser(const std::string& texte) {
+    return appeler("journal_erreur", Json{{"texte", texte}}).texte();
+  }
 };
 
 std::string repeter(const std::string& motif, std::size_t fois) {
@@ -80,8 +82,9 @@ TEST_F(JournalErreur, UnJournalInaccessibleRepondQuandMemeNull) {
 }
 
 TEST_F(JournalErreur, SeulUnTexteManquantOuMalTypeEstRefuse) {
-  EXPECT_EQ(appeler("journal_erreur", Json::object()).texte(),
-            "erreur invalid args `texte` for command `journal_erreur`: command journal_erreur missing required key texte");
+  EXPECT_EQ(
+      appeler("journal_erreur", Json::object()).texte(),
+      "erreur invalid args `texte` for command `journal_erreur`: command journal_erreur missing required key texte");
   EXPECT_EQ(appeler("journal_erreur", Json{{"texte", 3}}).texte(),
             "erreur invalid args `texte` for command `journal_erreur`: invalid type: integer `3`, expected a string");
   EXPECT_FALSE(fs::exists(journal()));

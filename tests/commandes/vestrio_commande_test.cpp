@@ -1,6 +1,6 @@
+#include "outils/vestrio_commande.hpp"
 #include "lib/reponse_commande.hpp"
 #include "outils/environnement.hpp"
-#include "outils/vestrio_commande.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ TEST_F(Executeur, UneLigneParReponseStatutZero) {
       {{"dossier", R"({"marque":"a.b"})"}, "erreur Marque invalide\n"},
       {{"Dossier"}, "erreur Command Dossier not found\n"},
       {{"mail_tri_lots"}, "erreur Command mail_tri_lots not found\n"},
-      {{"skills", "{}"}, "erreur invalid args `marque` for command `skills`: command skills missing required key marque\n"},
+      {{"skills", "{}"},
+       "erreur invalid args `marque` for command `skills`: command skills missing required key marque\n"},
       {{"mail_liste", R"({"entreprise":"a","dossier":"INBOX","page":-1})"},
        "erreur invalid args `page` for command `mail_liste`: invalid value: integer `-1`, expected u32\n"},
       {{"mail_dossiers", R"({"entreprise":"a"})"}, "erreur Aucune boîte mail branchée.\n"},
@@ -74,14 +75,17 @@ TEST_F(Executeur, AccorderUnCheminCommeUnDialogue) {
   EXPECT_EQ(executer({"ecrire_fichier", arguments}).texte, "erreur Chemin non autorisé.\n");
   EXPECT_FALSE(fs::exists(choisi));
   EXPECT_EQ(executer({"--accorder", choisi.string(), "ecrire_fichier", arguments}).texte, "ok null\n");
-  EXPECT_EQ(executer({"--accorder", choisi.string(), "lire_fichier", json_compact(Json{{"chemin", choisi.string()}})})
-                .texte,
-            "ok \"QUJD\"\n");
+  EXPECT_EQ(
+      executer({"--accorder", choisi.string(), "lire_fichier", json_compact(Json{{"chemin", choisi.string()}})}).texte,
+      "ok \"QUJD\"\n");
 }
 
 TEST_F(Executeur, MauvaisUsage) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {}, {"skills", "{pas du json"}, {"--inconnue", "skills"}, {"skills", "{}", "{}"}, {"--entete", "x", "skills"}}) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{},
+                                                                     {"skills", "{pas du json"},
+                                                                     {"--inconnue", "skills"},
+                                                                     {"skills", "{}", "{}"},
+                                                                     {"--entete", "x", "skills"}}) {
     const auto sortie = executer(arguments);
     EXPECT_EQ(sortie.statut, 2) << arguments.size();
     EXPECT_EQ(sortie.texte, "");

@@ -91,7 +91,8 @@ struct BancCreation : ::testing::Test {
   void scenario(const std::string& nom) { environnement.definir("FAUX_CLAUDE_SCENARIO", nom); }
 
   // Runs a command through the dispatcher and gives its one answer, as "ok <json>" or "erreur <texte>".
-  std::string appeler(const std::string& nom, Json corps = Json::object(), std::map<std::string, std::string> entetes = {}) {
+  std::string appeler(const std::string& nom, Json corps = Json::object(),
+                      std::map<std::string, std::string> entetes = {}) {
     return appeler_corps(nom, std::move(corps), std::move(entetes));
   }
 

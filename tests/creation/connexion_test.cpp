@@ -17,7 +17,8 @@ struct Connexion : test::BancCreation {
     environnement.definir("FAUX_CLAUDE_CODE_ATTENDU", "ABC-123");
   }
   static std::size_t nombre(const Liste& liste, const std::string& nom) {
-    return static_cast<std::size_t>(std::count_if(liste.begin(), liste.end(), [&](const auto& e) { return e.first == nom; }));
+    return static_cast<std::size_t>(
+        std::count_if(liste.begin(), liste.end(), [&](const auto& e) { return e.first == nom; }));
   }
 };
 
@@ -28,7 +29,10 @@ TEST(TerminalConnexion, LesSequencesDEchappementSontRetirees) {
       {"\x1b[2K\x1b[?25lcache", "cache"},
       {"\x1b]0;titre\x07reste", "reste"},
       {"\x1b]8;;https://x\x1b\\lien\x1b]8;;\x1b\\", "lien"},
-      {"\x1b" "7garde\x1b" "8", "garde"},
+      {"\x1b"
+       "7garde\x1b"
+       "8",
+       "garde"},
       {"fin coupée \x1b[1;3", "fin coupée "},
       {"\x1b", ""},
   };

@@ -51,18 +51,27 @@ TEST_F(ImportSkill, LeSkillEstTrouveNommeEtDeballeSousSonPrefixe) {
        "story-promo",
        {{"SKILL.md", "racine"}, {"assets/fond.png", "png"}}},
       {"archive.zip",
-       {{"mon-style/", ""}, {"mon-style/SKILL.md", "style", Methode::zstd}, {"mon-style/exemples/1.png", "un", Methode::zstd},
+       {{"mon-style/", ""},
+        {"mon-style/SKILL.md", "style", Methode::zstd},
+        {"mon-style/exemples/1.png", "un", Methode::zstd},
         {"LISEZMOI.txt", "non"}},
        "mon-style",
        {{"SKILL.md", "style"}, {"exemples/1.png", "un"}}},
-      {"deux.zip", {{"a/SKILL.md", "a"}, {"b/SKILL.md", "b"}, {"a/x.txt", "ax"}}, "a", {{"SKILL.md", "a"}, {"x.txt", "ax"}}},
+      {"deux.zip",
+       {{"a/SKILL.md", "a"}, {"b/SKILL.md", "b"}, {"a/x.txt", "ax"}},
+       "a",
+       {{"SKILL.md", "a"}, {"x.txt", "ax"}}},
       {"profond.zip",
        {{"x/autre.txt", "non"}, {"x/y/SKILL.md", "y"}, {"x/y/z/w.txt", "w"}, {"x/yy/SKILL.md", "non"}},
        "y",
        {{"SKILL.md", "y"}, {"z/w.txt", "w"}}},
       {"hostile.zip",
-       {{"h/SKILL.md", "h"}, {"h/../../../evil.txt", "non"}, {"h/../h/ok.txt", "ok"}, {"/etc/evil", "non"},
-        {"C:\\Windows\\x", "non"}, {"h/a\\b.txt", "barre"}},
+       {{"h/SKILL.md", "h"},
+        {"h/../../../evil.txt", "non"},
+        {"h/../h/ok.txt", "ok"},
+        {"/etc/evil", "non"},
+        {"C:\\Windows\\x", "non"},
+        {"h/a\\b.txt", "barre"}},
        "h",
        {{"SKILL.md", "h"}, {"ok.txt", "ok"}, {"a/b.txt", "barre"}}},
   };
@@ -120,7 +129,8 @@ TEST_F(ImportSkill, LesBombesEtLesArchivesSansFinSontArreteesAvantDeRemplirLeDis
   // 70,000 entries (past what a plain end record counts): refused before anything is written.
   std::vector<EntreeZip> nombreuses = {{"n/SKILL.md", "x"}};
   for (int i = 0; i < 70000; ++i) nombreuses.push_back({"n/f" + std::to_string(i), ""});
-  EXPECT_EQ(importer("nombreuses.zip", nombreuses), "erreur Cette archive contient trop de fichiers pour être importée.");
+  EXPECT_EQ(importer("nombreuses.zip", nombreuses),
+            "erreur Cette archive contient trop de fichiers pour être importée.");
   EXPECT_FALSE(fs::exists(skills() / "n"));
 }
 

@@ -33,9 +33,26 @@ struct Lancement : BancCreation {
 };
 
 std::vector<std::string> arguments_attendus(const std::string& message) {
-  return {"-p", message, "--output-format", "stream-json", "--verbose", "--append-system-prompt", kTexteSysteme,
-          "--permission-mode", "acceptEdits", "--allowedTools", "Bash", "Read", "Write", "Edit", "Glob", "Grep",
-          "WebSearch", "WebFetch", "Skill", "TodoWrite"};
+  return {"-p",
+          message,
+          "--output-format",
+          "stream-json",
+          "--verbose",
+          "--append-system-prompt",
+          kTexteSysteme,
+          "--permission-mode",
+          "acceptEdits",
+          "--allowedTools",
+          "Bash",
+          "Read",
+          "Write",
+          "Edit",
+          "Glob",
+          "Grep",
+          "WebSearch",
+          "WebFetch",
+          "Skill",
+          "TodoWrite"};
 }
 
 TEST_F(Lancement, LOutilRecoitSesArgumentsSonDossierEtUnEnvironnementNettoye) {
@@ -77,8 +94,9 @@ TEST_F(Lancement, LesLignesArriventDansLOrdreEtLaFinApresLaDerniere) {
   const std::string run = lancer({{"marque", "acme"}, {"message", "m"}});
   EXPECT_EQ(run.size(), 36u);
   EXPECT_EQ(run[14], '4');
-  const auto liste = evenements->attendre([&](const Liste& l) { return lignes(l, "claude-err", run).size() == 2 &&
-                                                                     lignes(l, "claude-fin", run).size() == 1; });
+  const auto liste = evenements->attendre([&](const Liste& l) {
+    return lignes(l, "claude-err", run).size() == 2 && lignes(l, "claude-fin", run).size() == 1;
+  });
   EXPECT_EQ(lignes(liste, "claude-evt", run),
             (std::vector<std::string>{R"({"type":"system"})", "CR final", "CR\rdedans", "sans fin de ligne"}));
   EXPECT_EQ(lignes(liste, "claude-err", run), (std::vector<std::string>{"e1", "e2"}));

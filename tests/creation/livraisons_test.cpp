@@ -66,8 +66,8 @@ TEST_F(Livraisons, LaLegendeEstLePremierFichierLisibleEtLesPlusRecentesViennentD
 }
 
 TEST_F(Livraisons, LesImagesRecentesPrennentLesSortiesSinonLesApercusPuisLesRendus) {
-  for (const char* fichier : {"apercu-1.png", "planche.jpg", "brouillon.png", "rendu/z.png", "b/rendu-final/a.jpg",
-                              "vieux/apercu-0.png"}) {
+  for (const char* fichier :
+       {"apercu-1.png", "planche.jpg", "brouillon.png", "rendu/z.png", "b/rendu-final/a.jpg", "vieux/apercu-0.png"}) {
     ecrire_fichier_texte(posts() / fichier, "x");
     dater(posts() / fichier, 1000);
   }
@@ -75,8 +75,8 @@ TEST_F(Livraisons, LesImagesRecentesPrennentLesSortiesSinonLesApercusPuisLesRend
   const auto depuis = [&](int secondes) {
     return appeler("images_recentes", {{"marque", "acme"}, {"depuis", secondes}});
   };
-  EXPECT_EQ(depuis(1000), "ok " + json_compact(chemins(posts(), {"apercu-1.png", "planche.jpg", "b/rendu-final/a.jpg",
-                                                                 "rendu/z.png"})));
+  EXPECT_EQ(depuis(1000), "ok " + json_compact(chemins(
+                                      posts(), {"apercu-1.png", "planche.jpg", "b/rendu-final/a.jpg", "rendu/z.png"})));
   EXPECT_EQ(depuis(1001), "ok []");
 
   for (int i = 0; i < 100; ++i) {
@@ -94,7 +94,8 @@ TEST_F(Livraisons, LesImagesRecentesPrennentLesSortiesSinonLesApercusPuisLesRend
 
 TEST_F(Livraisons, DepuisDoitEtreUnEntierPositif) {
   for (const char* depuis : {"1.5", "-1", "\"3\""}) {
-    const auto reponse = appeler("images_recentes", Json::parse(std::string(R"({"marque":"acme","depuis":)") + depuis + "}"));
+    const auto reponse =
+        appeler("images_recentes", Json::parse(std::string(R"({"marque":"acme","depuis":)") + depuis + "}"));
     EXPECT_TRUE(reponse.starts_with("erreur invalid args `depuis` for command `images_recentes`")) << reponse;
   }
 }

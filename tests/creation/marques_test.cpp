@@ -21,9 +21,10 @@ TEST_F(Marques, PreparerCreeLesDossiersLaFicheEtLeModeleRempli) {
   for (const char* dossier : {"posts", "uploads", "sorties", ".claude/skills"}) {
     EXPECT_TRUE(fs::is_directory(marque("acme") / dossier)) << dossier;
   }
-  EXPECT_EQ(lire_fichier_texte(marque("acme") / "marque.json"),
-            "{\n  \"id\": \"acme\",\n  \"nom\": \"Acmé {{DESCRIPTION}}\",\n  \"description\": \"Des \\\"pains\\\"\\n\",\n"
-            "  \"couleur\": \"\"\n}");
+  EXPECT_EQ(
+      lire_fichier_texte(marque("acme") / "marque.json"),
+      "{\n  \"id\": \"acme\",\n  \"nom\": \"Acmé {{DESCRIPTION}}\",\n  \"description\": \"Des \\\"pains\\\"\\n\",\n"
+      "  \"couleur\": \"\"\n}");
   const std::string modele = lire_fichier_texte(skills("acme") / "post-reseaux" / "SKILL.md");
   // The name is put in first, then the description everywhere, including inside the name.
   EXPECT_NE(modele.find("de Acmé Des \"pains\"\n (visuel"), std::string::npos) << modele;
@@ -49,7 +50,8 @@ TEST_F(Marques, LeModeleNeRevientPasQuandUnSkillDeLUtilisateurEstLa) {
 }
 
 TEST_F(Marques, UnNomDeMarqueInvalideNeCreeAucunDossierDeMarque) {
-  for (const std::string& id : std::vector<std::string>{"", ".", "a.b", "../x", "a/b", "a\\b", std::string("a\0b", 3)}) {
+  for (const std::string& id :
+       std::vector<std::string>{"", ".", "a.b", "../x", "a/b", "a\\b", std::string("a\0b", 3)}) {
     EXPECT_EQ(preparer(id, "n", "d"), "erreur Marque invalide") << id;
   }
   EXPECT_FALSE(fs::exists(propre() / "marques"));

@@ -49,11 +49,21 @@ TEST_F(OutilMoteur, SeulesLesVariablesDuMoteurSontRetireesDeLEnfant) {
     bool retiree;
   };
   const Cas cas[] = {
-      {"CLAUDECODE", true},          {"CLAUDE_PID", true},         {"CLAUDE_EFFORT", true},
-      {"ANTHROPIC_BASE_URL", true},  {"CLAUDE_CODE_ENTRYPOINT", true}, {"CLAUDE_CODE_", true},
-      {"CLAUDE_AGENT_SDK", true},    {"CLAUDE_AGENT_SDK_VERSION", true}, {"CLAUDE_CODEX", false},
-      {"claudecode", false},         {"Claude_Pid", false},        {"ANTHROPIC_API_KEY", false},
-      {"ANTHROPIC_BASE_URL_2", false}, {"CLAUDE", false},          {"XCLAUDECODE", false},
+      {"CLAUDECODE", true},
+      {"CLAUDE_PID", true},
+      {"CLAUDE_EFFORT", true},
+      {"ANTHROPIC_BASE_URL", true},
+      {"CLAUDE_CODE_ENTRYPOINT", true},
+      {"CLAUDE_CODE_", true},
+      {"CLAUDE_AGENT_SDK", true},
+      {"CLAUDE_AGENT_SDK_VERSION", true},
+      {"CLAUDE_CODEX", false},
+      {"claudecode", false},
+      {"Claude_Pid", false},
+      {"ANTHROPIC_API_KEY", false},
+      {"ANTHROPIC_BASE_URL_2", false},
+      {"CLAUDE", false},
+      {"XCLAUDECODE", false},
   };
   for (const Cas& c : cas) environnement.definir(c.nom, "v");
   const auto retirees = variables_a_retirer();

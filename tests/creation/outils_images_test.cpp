@@ -24,9 +24,9 @@ struct OutilsImages : test::BancCreation {
 TEST_F(OutilsImages, LaVerificationDonneLaVersionEtLEtatDuScript) {
   EXPECT_EQ(appeler("verifier_outils"), R"(ok {"python":"Python 3.11.2","images":true})");
   // The check script, line by line as the fake recorded its arguments.
-  EXPECT_EQ(appels_recus(), (std::vector<std::string>{"--version", "--version", "-c|import PIL, playwright.sync_api as p",
-                                                      "with p.sync_playwright() as w:",
-                                                      "  b=w.chromium.launch(); b.close()"}));
+  EXPECT_EQ(appels_recus(),
+            (std::vector<std::string>{"--version", "--version", "-c|import PIL, playwright.sync_api as p",
+                                      "with p.sync_playwright() as w:", "  b=w.chromium.launch(); b.close()"}));
   environnement.definir("FAUX_PYTHON_VERSION_ERREURS", "1");
   environnement.definir("FAUX_PYTHON_IMAGES", "1");
   EXPECT_EQ(appeler("verifier_outils"), R"(ok {"python":"Python 2.7.18","images":false})");
@@ -52,10 +52,13 @@ TEST_F(OutilsImages, LInstallationEssaieLesPaquetsDeuxFoisPuisLeNavigateur) {
   const Cas cas[] = {
       {{}, "ok null", {"--version", premiere, navigateur}},
       {{{"FAUX_PYTHON_PIP", "1"}}, "ok null", {"--version", premiere, seconde, navigateur}},
-      {{{"FAUX_PYTHON_PIP", "1"}, {"FAUX_PYTHON_PIP_SECOND", "1"}, {"FAUX_PYTHON_PIP_ERREURS", "Collecting pillow\\nERROR: pas de réseau\\r\\n"}},
+      {{{"FAUX_PYTHON_PIP", "1"},
+        {"FAUX_PYTHON_PIP_SECOND", "1"},
+        {"FAUX_PYTHON_PIP_ERREURS", "Collecting pillow\\nERROR: pas de réseau\\r\\n"}},
        "erreur L'installation a échoué : ERROR: pas de réseau",
        {"--version", premiere, seconde}},
-      {{{"FAUX_PYTHON_PIP", "1"}, {"FAUX_PYTHON_PIP_SECOND", "1"}}, "erreur L'installation a échoué : ",
+      {{{"FAUX_PYTHON_PIP", "1"}, {"FAUX_PYTHON_PIP_SECOND", "1"}},
+       "erreur L'installation a échoué : ",
        {"--version", premiere, seconde}},
       {{{"FAUX_PYTHON_NAVIGATEUR", "1"}},
        "erreur Le navigateur des images n'a pas pu s'installer. Réessaie avec une bonne connexion.",

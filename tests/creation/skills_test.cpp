@@ -35,7 +35,8 @@ TEST_F(Skills, LaListeEstTrieeEtNeGardeQueLesDossiersAvecUnSkillLisible) {
   fs::create_directories(skills() / "vide");
   ecrire_fichier_texte(skills() / "fichier.md", "description: non");
   EXPECT_EQ(appeler("skills", {{"marque", "acme"}}),
-            "ok " R"([{"nom":"Avant-apres","description":""},{"nom":"nom_refusé","description":"listé quand même"},)"
+            "ok "
+            R"([{"nom":"Avant-apres","description":""},{"nom":"nom_refusé","description":"listé quand même"},)"
             R"({"nom":"story-promo","description":"Story"}])");
   EXPECT_EQ(appeler("skills", {{"marque", "a/b"}}), "erreur Marque invalide");
 }
@@ -54,7 +55,8 @@ TEST_F(Skills, EcrireGardeLaVersionPrecedente) {
 TEST_F(Skills, LeNomDuSkillEstVerifieAvantLaMarque) {
   const std::string regle = "erreur " + std::string(kTexteNomSkill);
   EXPECT_EQ(kTexteNomSkill.size(), 71u);
-  for (const std::string& nom : std::vector<std::string>{"", "a_b", "a b", "a.b", "../x", "é", "a/b", std::string("a\0", 2)}) {
+  for (const std::string& nom :
+       std::vector<std::string>{"", "a_b", "a b", "a.b", "../x", "é", "a/b", std::string("a\0", 2)}) {
     EXPECT_EQ(appeler("skill_lire", {{"marque", "a.b"}, {"nom", nom}}), regle) << nom;
     EXPECT_EQ(appeler("skill_ecrire", {{"marque", "a.b"}, {"nom", nom}, {"contenu", "x"}}), regle) << nom;
   }

@@ -95,7 +95,8 @@ TEST_F(Installateur, UneEmpreinteFausseNeLanceRien) {
   ASSERT_TRUE(serveur.pret()) << serveur.journal();
   const std::string texte = script(true, 0);
   serveur.publier("install.sh", texte);
-  for (const std::string& empreinte : {sha256(texte + " "), std::string(), sha256(texte).substr(1), std::string(64, '0')}) {
+  for (const std::string& empreinte :
+       {sha256(texte + " "), std::string(), sha256(texte).substr(1), std::string(64, '0')}) {
     EXPECT_EQ(installer(reglages("install.sh", empreinte)), "erreur L'installation n'a pas abouti.") << empreinte;
   }
   EXPECT_FALSE(fs::exists(marqueur));

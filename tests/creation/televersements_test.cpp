@@ -67,7 +67,8 @@ TEST_F(Televersements, LeNomDUnEnvoiEstNettoyeEtLeFichierRemplace) {
       {".cache", "erreur Nom de fichier invalide"},
   };
   for (const Cas& c : cas) {
-    EXPECT_EQ(appeler_corps("ecrire_upload", Octets{'o', 'k'}, {{"marque", "acme"}, {"nom", c.nom}}), c.reponse) << c.nom;
+    EXPECT_EQ(appeler_corps("ecrire_upload", Octets{'o', 'k'}, {{"marque", "acme"}, {"nom", c.nom}}), c.reponse)
+        << c.nom;
   }
   EXPECT_EQ(appeler_corps("ecrire_upload", Octets{'2'}, {{"marque", "acme"}, {"nom", "Photo d'hiver (1).jpg"}}),
             cas[0].reponse);
@@ -78,8 +79,10 @@ TEST_F(Televersements, LeNomDUnEnvoiEstNettoyeEtLeFichierRemplace) {
   // A bad name is told before a bad brand; a JSON body is refused first of all.
   EXPECT_EQ(appeler_corps("ecrire_upload", Octets{'x'}, {{"marque", "a/b"}, {"nom", "..."}}),
             "erreur Nom de fichier invalide");
-  EXPECT_EQ(appeler_corps("ecrire_upload", Octets{'x'}, {{"marque", "a/b"}, {"nom", "a.png"}}), "erreur Marque invalide");
-  EXPECT_EQ(appeler_corps("ecrire_upload", Json::object(), {{"marque", "acme"}, {"nom", "a.png"}}), "erreur Fichier vide");
+  EXPECT_EQ(appeler_corps("ecrire_upload", Octets{'x'}, {{"marque", "a/b"}, {"nom", "a.png"}}),
+            "erreur Marque invalide");
+  EXPECT_EQ(appeler_corps("ecrire_upload", Json::object(), {{"marque", "acme"}, {"nom", "a.png"}}),
+            "erreur Fichier vide");
   EXPECT_EQ(appeler_corps("ecrire_upload", Octets{'x'}, {{"nom", "a.png"}}), "erreur marque manquant");
 }
 

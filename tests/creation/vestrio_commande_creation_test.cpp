@@ -36,9 +36,9 @@ TEST_F(CommandeCreation, UnLancementAfficheSesEvenementsJusquALaFin) {
   for (std::size_t i = 1; i + 1 < recues.size(); ++i) {
     (recues[i].starts_with("evenement claude-evt") ? sorties : erreurs).push_back(recues[i]);
   }
-  EXPECT_EQ(sorties, (std::vector<std::string>{evenement("claude-evt", R"({"type":"system"})"),
-                                               evenement("claude-evt", "CR final"), evenement("claude-evt", "CR\rdedans"),
-                                               evenement("claude-evt", "sans fin de ligne")}));
+  EXPECT_EQ(sorties, (std::vector<std::string>{
+                         evenement("claude-evt", R"({"type":"system"})"), evenement("claude-evt", "CR final"),
+                         evenement("claude-evt", "CR\rdedans"), evenement("claude-evt", "sans fin de ligne")}));
   // The error stream has its own reader: its lines may come after the end, and are then not shown.
   const std::vector<std::string> toutes_erreurs = {evenement("claude-err", "e1"), evenement("claude-err", "e2")};
   ASSERT_LE(erreurs.size(), toutes_erreurs.size());
@@ -56,12 +56,17 @@ TEST_F(CommandeCreation, LesMarquesDesRessourcesVoisinesDuProgrammeSontCopiees) 
   test::ecrire_fichier_texte(installe / "ressources/modele/post-reseaux/SKILL.md", "description: pour {{NOM}}\n");
   const std::string programme = (installe / "vestrio-commande").string();
   EXPECT_EQ(test::executer_programme(programme, {"marques"}).texte,
-            "ok " R"([{"id":"demo","nom":"Démo","description":"prête","couleur":"#123456"}])" "\n");
-  EXPECT_EQ(test::executer_programme(programme, {"preparer_marque", R"({"marque":"neuve","nom":"Neuve","description":""})"})
-                .texte,
-            "ok null\n");
+            "ok "
+            R"([{"id":"demo","nom":"Démo","description":"prête","couleur":"#123456"}])"
+            "\n");
+  EXPECT_EQ(
+      test::executer_programme(programme, {"preparer_marque", R"({"marque":"neuve","nom":"Neuve","description":""})"})
+          .texte,
+      "ok null\n");
   EXPECT_EQ(test::executer_programme(programme, {"skills", R"({"marque":"neuve"})"}).texte,
-            "ok " R"([{"nom":"post-reseaux","description":"pour Neuve"}])" "\n");
+            "ok "
+            R"([{"nom":"post-reseaux","description":"pour Neuve"}])"
+            "\n");
 }
 
 }  // namespace

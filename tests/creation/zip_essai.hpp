@@ -78,7 +78,8 @@ inline std::string zstd(const EntreeZip& entree, std::uint32_t& crc) {
   do {
     const std::size_t taille = static_cast<std::size_t>(std::min<std::uint64_t>(reste, bloc.size()));
     reste -= taille;
-    crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(bloc.data()), static_cast<uInt>(taille)));
+    crc =
+        static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(bloc.data()), static_cast<uInt>(taille)));
     ZSTD_inBuffer entree_z{bloc.data(), taille, 0};
     const ZSTD_EndDirective fin = reste == 0 ? ZSTD_e_end : ZSTD_e_continue;
     for (bool fini = false; !fini;) {
@@ -104,9 +105,15 @@ inline void ecrire_zip(const std::filesystem::path& chemin, const std::vector<En
         crc32(0, reinterpret_cast<const Bytef*>(entree.contenu.data()), static_cast<uInt>(entree.contenu.size())));
     std::string donnees;
     switch (entree.methode) {
-      case Methode::stockee: donnees = entree.contenu; break;
-      case Methode::deflate: donnees = deflate_brut(entree.contenu); break;
-      case Methode::zstd: donnees = zstd(entree, crc); break;
+      case Methode::stockee:
+        donnees = entree.contenu;
+        break;
+      case Methode::deflate:
+        donnees = deflate_brut(entree.contenu);
+        break;
+      case Methode::zstd:
+        donnees = zstd(entree, crc);
+        break;
     }
     const std::uint64_t taille = entree.taille_annoncee.value_or(entree.zeros ? entree.zeros : entree.contenu.size());
     const std::uint16_t version = entree.methode == Methode::zstd ? 63 : 20;

@@ -18,12 +18,16 @@ async function cliquer(d: WebDriver, chemin: By, quoi: string) {
 async function ouvrirSuivi(d: WebDriver) {
   const appli = By.css(`${classe("barre-applis")} button[data-appli=affaires]`);
   await (await d.wait(async () => (await d.findElements(appli))[0], 20_000, "pas de « Suivi commercial » dans la barre")).click();
-  await d.wait(async () => {
-    for (const e of await d.findElements(By.xpath('//header[contains(@class,"page-tete")]//h1[normalize-space(.)="Suivi commercial"]'))) {
-      if (await e.isDisplayed().catch(() => false)) return true;
-    }
-    return false;
-  }, 10_000, "le suivi commercial ne s'ouvre pas");
+  await d.wait(
+    async () => {
+      for (const e of await d.findElements(By.xpath('//header[contains(@class,"page-tete")]//h1[normalize-space(.)="Suivi commercial"]'))) {
+        if (await e.isDisplayed().catch(() => false)) return true;
+      }
+      return false;
+    },
+    10_000,
+    "le suivi commercial ne s'ouvre pas",
+  );
 }
 
 const bouton = (nom: string) => By.xpath(`//button[normalize-space(.)=${JSON.stringify(nom)}]`);
@@ -37,30 +41,47 @@ describe("le suivi commercial", () => {
     await verifierAuxDeuxTailles(d, "affaires-vide");
 
     await cliquer(d, By.xpath("//main//header//button[normalize-space(.)='Nouvelle affaire']"), "bouton « Nouvelle affaire »");
-    await (await d.wait(async () => (await d.findElements(dialogue("//label[span[normalize-space(.)='Titre']]//input")))[0], 5_000)).sendKeys(TITRE);
+    await (
+      await d.wait(async () => (await d.findElements(dialogue("//label[span[normalize-space(.)='Titre']]//input")))[0], 5_000)
+    ).sendKeys(TITRE);
     await (await d.findElement(dialogue("//label[span[normalize-space(.)='Client ou prospect']]//input"))).sendKeys("Julie Bernard");
     await (await d.findElement(dialogue("//label[span[normalize-space(.)='Montant prévu (HT)']]//input"))).sendKeys("1200");
     await verifierAuxDeuxTailles(d, "affaires-nouvelle");
-    await cliquer(d, dialogue("//button[normalize-space(.)=\"Créer l'affaire\"]"), "bouton « Créer l'affaire »");
+    await cliquer(d, dialogue('//button[normalize-space(.)="Créer l\'affaire"]'), "bouton « Créer l'affaire »");
 
     await attendre(d, "Rien de prévu : une affaire sans prochaine action finit souvent oubliée.");
-    const [affaire] = (await camille.rest(`/rest/v1/affaires?titre=eq.${encodeURIComponent(TITRE)}&select=id,etape,probabilite,contact_id,montant`)) as Record<string, unknown>[];
+    const [affaire] = (await camille.rest(
+      `/rest/v1/affaires?titre=eq.${encodeURIComponent(TITRE)}&select=id,etape,probabilite,contact_id,montant`,
+    )) as Record<string, unknown>[];
     expect(affaire).toMatchObject({ etape: "nouveau", probabilite: 10, contact_id: "f1000000-0000-4000-8000-000000000001", montant: 1200 });
     await verifierAuxDeuxTailles(d, "affaires-tiroir");
 
     await cliquer(d, bouton("Faire le devis"), "bouton « Faire le devis »");
-    await d.wait(async () => String(await d.executeScript("return document.querySelector('[role=dialog] h2')?.textContent ?? ''")).startsWith("Devis D"), 10_000, "le devis ne s'ouvre pas");
-    expect(await (await d.findElement(dialogue("//label[span[normalize-space(.)='Nom du client']]/input"))).getAttribute("value")).toBe("Julie Bernard");
+    await d.wait(
+      async () =>
+        String(await d.executeScript("return document.querySelector('[role=dialog] h2')?.textContent ?? ''")).startsWith("Devis D"),
+      10_000,
+      "le devis ne s'ouvre pas",
+    );
+    expect(await (await d.findElement(dialogue("//label[span[normalize-space(.)='Nom du client']]/input"))).getAttribute("value")).toBe(
+      "Julie Bernard",
+    );
     expect(await (await d.findElement(dialogue("//input[@aria-label='Désignation, ligne 1']"))).getAttribute("value")).toBe(TITRE);
     await cliquer(d, dialogue("//button[normalize-space(.)='Enregistrer']"), "bouton « Enregistrer »");
     await attendre(d, "Enregistré");
     await cliquer(d, dialogue("//button[normalize-space(.)='Marquer envoyé']"), "bouton « Marquer envoyé »");
     await cliquer(d, dialogue("//button[normalize-space(.)='Accepté']"), "bouton « Accepté »");
-    await d.wait(async () => {
-      const [a] = (await camille.rest(`/rest/v1/affaires?id=eq.${affaire.id}&select=etape`)) as { etape: string }[];
-      return a?.etape === "gagne";
-    }, 10_000, "l'affaire ne passe pas gagnée");
-    const historique = (await camille.rest(`/rest/v1/affaires_historique?affaire_id=eq.${affaire.id}&select=type,vers_etape&order=type`)) as Record<string, unknown>[];
+    await d.wait(
+      async () => {
+        const [a] = (await camille.rest(`/rest/v1/affaires?id=eq.${affaire.id}&select=etape`)) as { etape: string }[];
+        return a?.etape === "gagne";
+      },
+      10_000,
+      "l'affaire ne passe pas gagnée",
+    );
+    const historique = (await camille.rest(
+      `/rest/v1/affaires_historique?affaire_id=eq.${affaire.id}&select=type,vers_etape&order=type`,
+    )) as Record<string, unknown>[];
     expect(historique.map((h) => h.type)).toEqual(["creation", "devis", "etape"]);
 
     // The board reads the deals afresh: the window is reloaded, whatever the change feeds delivered.

@@ -24,7 +24,9 @@ interface VenteStockee {
 
 /** The firm's shop sales as stored, the latest first. */
 const ventesDeLaBoutique = async () =>
-  (await commeService(`/rest/v1/ventes?entreprise_id=eq.${PELVARIN}&source=eq.shopify&select=id,date,brut,details&order=date.desc`)) as VenteStockee[];
+  (await commeService(
+    `/rest/v1/ventes?entreprise_id=eq.${PELVARIN}&source=eq.shopify&select=id,date,brut,details&order=date.desc`,
+  )) as VenteStockee[];
 
 /** The day of an instant in the firm's time zone, as the statistics count it ("2026-12-16"). */
 const jourDeParis = (instant: string) => new Intl.DateTimeFormat("en-CA", { timeZone: "Europe/Paris" }).format(new Date(instant));
@@ -41,7 +43,8 @@ function trenteJours(): { debut: string; fin: string } {
 const nombreAffiche = (texte: string) => Number(texte.replace(/[^\d,-]/g, "").replace(",", "."));
 
 /** The key figures of the page on screen, by their label, read in one go as the page re-renders. */
-const chiffres = (d: WebDriver): Promise<Record<string, string>> => d.executeScript(`
+const chiffres = (d: WebDriver): Promise<Record<string, string>> =>
+  d.executeScript(`
   const lus = {};
   for (const s of document.querySelectorAll(".stat")) {
     const label = s.querySelector(".stat-label"), valeur = s.querySelector(".stat-valeur");
@@ -50,12 +53,14 @@ const chiffres = (d: WebDriver): Promise<Record<string, string>> => d.executeScr
   return lus;`);
 
 /** The heading and text of the dialog's result, or "" while it has none (nothing asked yet, or waiting). */
-const resultat = (d: WebDriver): Promise<string> => d.executeScript(`
+const resultat = (d: WebDriver): Promise<string> =>
+  d.executeScript(`
   const p = document.querySelector('[role="dialog"] [aria-label="Progression"]');
   return p ? [...p.querySelectorAll("strong, p")].map((e) => e.textContent.replace(/\\s+/g, " ").trim()).join(" ") : "";`);
 
 /** Waits for the dialog's result after `quoi` was asked. */
-const attendreResultat = (d: WebDriver, quoi: string) => d.wait(async () => (await resultat(d)) || undefined, 20_000, `${quoi} ne finit pas`);
+const attendreResultat = (d: WebDriver, quoi: string) =>
+  d.wait(async () => (await resultat(d)) || undefined, 20_000, `${quoi} ne finit pas`);
 
 describe("la boutique en ligne", () => {
   it("se branche avec son lien et sa clé, se synchronise, et ses ventes arrivent dans les statistiques", async () => {
@@ -78,10 +83,14 @@ describe("la boutique en ligne", () => {
     await connecter.click();
 
     const connecte = await attendreResultat(d, "la connexion");
-    expect(connecte).toBe(`C'est connecté ${COMPTE} · ${publies} articles dans Produits & stock, avec les commandes, les clients et le stock exact.`);
+    expect(connecte).toBe(
+      `C'est connecté ${COMPTE} · ${publies} articles dans Produits & stock, avec les commandes, les clients et le stock exact.`,
+    );
     const produits = (await commeService(`/rest/v1/produits?entreprise_id=eq.${PELVARIN}&source=eq.shopify&select=id`)) as unknown[];
     expect(produits.length).toBe(publies);
-    const connexion = (await commeService(`/rest/v1/connexions?entreprise_id=eq.${PELVARIN}&type=eq.shopify&select=etat,compte,avec_cle`)) as unknown[];
+    const connexion = (await commeService(
+      `/rest/v1/connexions?entreprise_id=eq.${PELVARIN}&type=eq.shopify&select=etat,compte,avec_cle`,
+    )) as unknown[];
     expect(connexion).toEqual([{ etat: "connecte", compte: COMPTE, avec_cle: true }]);
     await fermer(d, fiche);
 
@@ -115,7 +124,11 @@ describe("la boutique en ligne", () => {
     const attendus = { "Chiffre d'affaires": ca, Commandes: periode.length };
 
     await ouvrirOnglet(d, "ventes", "Statistiques", "Boutique en ligne");
-    await visible(d, By.xpath(`//header[contains(@class,"page-tete")]//*[normalize-space(.)=${JSON.stringify(`${COMPTE} · synchronisée chaque heure`)}]`), "la boutique branchée sous le titre");
+    await visible(
+      d,
+      By.xpath(`//header[contains(@class,"page-tete")]//*[normalize-space(.)=${JSON.stringify(`${COMPTE} · synchronisée chaque heure`)}]`),
+      "la boutique branchée sous le titre",
+    );
     const trente = await visible(d, By.xpath('//*[@role="tablist"]/button[normalize-space(.)="30 j"]'), "la période « 30 j »");
     expect(await trente.getAttribute("aria-selected")).toBe("true");
     const lus = async () => {
@@ -126,8 +139,13 @@ describe("la boutique en ligne", () => {
     expect(await lus()).toEqual(attendus);
     const derniere = periode[0].details?.commande;
     expect(derniere).toMatch(/^#\d+$/);
-    await visible(d, By.xpath(`//section[.//h3[starts-with(normalize-space(.), "Commandes de la période")]]//td[contains(normalize-space(.), ${JSON.stringify(derniere)})]`),
-      `la dernière commande ${derniere}`);
+    await visible(
+      d,
+      By.xpath(
+        `//section[.//h3[starts-with(normalize-space(.), "Commandes de la période")]]//td[contains(normalize-space(.), ${JSON.stringify(derniere)})]`,
+      ),
+      `la dernière commande ${derniere}`,
+    );
     await verifierAuxDeuxTailles(d, "boutique statistiques", { graphiques: true });
   });
 });

@@ -35,10 +35,14 @@ const euros = (n: number) => new Intl.NumberFormat("fr-FR", { style: "currency",
 
 /** The first displayed element among those the locator finds, asked for until one shows. */
 async function visible(d: WebDriver, par: By, quoi: string) {
-  return d.wait(async () => {
-    for (const e of await d.findElements(par)) if (await e.isDisplayed().catch(() => false)) return e;
-    return undefined;
-  }, 10_000, `${quoi} n'apparaît pas`);
+  return d.wait(
+    async () => {
+      for (const e of await d.findElements(par)) if (await e.isDisplayed().catch(() => false)) return e;
+      return undefined;
+    },
+    10_000,
+    `${quoi} n'apparaît pas`,
+  );
 }
 const bouton = (d: WebDriver, nom: string, dans = "") =>
   visible(d, By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)}]`), `le bouton « ${nom} »`);
@@ -49,7 +53,11 @@ const fermees = (d: WebDriver) =>
   d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "une fenêtre reste ouverte");
 async function onglet(d: WebDriver, nom: string, titre: string) {
   await (await visible(d, By.xpath(`//header//nav//*[normalize-space(.)=${JSON.stringify(nom)}]`), `l'onglet « ${nom} »`)).click();
-  await visible(d, By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titre)}]`), `la page « ${titre} »`);
+  await visible(
+    d,
+    By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titre)}]`),
+    `la page « ${titre} »`,
+  );
 }
 async function tuile(d: WebDriver, nom: string) {
   await (await visible(d, By.xpath(`//button[span[normalize-space(.)=${JSON.stringify(nom)}]]`), `la tuile « ${nom} »`)).click();
@@ -64,7 +72,11 @@ print(m["subject"])
 print(p.get_filename())`;
 
 const texteNormal = async (d: WebDriver, contenu: string) =>
-  visible(d, By.xpath(`//*[not(self::script)][translate(normalize-space(.), "\u00a0\u202f", "  ")=${JSON.stringify(contenu)}]`), `« ${contenu} »`);
+  visible(
+    d,
+    By.xpath(`//*[not(self::script)][translate(normalize-space(.), "\u00a0\u202f", "  ")=${JSON.stringify(contenu)}]`),
+    `« ${contenu} »`,
+  );
 
 describe("caisse", () => {
   it("deux articles payés en espèces : le rendu s'affiche et le ticket est enregistré", async () => {
@@ -99,10 +111,16 @@ describe("caisse", () => {
     await onglet(d, "Aujourd'hui", "Aujourd'hui");
     await (await visible(d, By.xpath('//tr[.//*[normalize-space(.)="Carte"]]/td[1]'), "la vente par carte")).click();
     await verifierMiseEnPage(d, "caisse, tiroir du ticket");
-    await (await visible(d, By.css('[role=dialog] button[aria-haspopup=menu]'), "le menu du ticket")).click();
+    await (await visible(d, By.css("[role=dialog] button[aria-haspopup=menu]"), "le menu du ticket")).click();
     await (await visible(d, By.xpath('//*[normalize-space(.)="Annuler ce ticket"]'), "« Annuler ce ticket »")).click();
     await (await champ(d, "Pourquoi ?")).sendKeys("erreur de saisie");
-    await (await visible(d, By.xpath(`${dansFenetre}//button[starts-with(normalize-space(.), "Annuler ") and contains(., "15,00")]`), "le bouton d'annulation")).click();
+    await (
+      await visible(
+        d,
+        By.xpath(`${dansFenetre}//button[starts-with(normalize-space(.), "Annuler ") and contains(., "15,00")]`),
+        "le bouton d'annulation",
+      )
+    ).click();
     await attendre(d, "Annulation");
     await fermees(d);
     await visible(d, By.xpath('//tr[.//*[normalize-space(.)="Annulé"]]'), "la vente annulée");
@@ -134,7 +152,10 @@ describe("caisse", () => {
     await enregistrerSous(d, fichier);
     await attendre(d, "4 tickets archivés");
     expect(existsSync(fichier)).toBe(true);
-    const rangs = readFileSync(fichier, "utf8").replace(/^\uFEFF/, "").split("\r\n").map((r) => r.split(";").map((c) => c.replace(/^"|"$/g, "")));
+    const rangs = readFileSync(fichier, "utf8")
+      .replace(/^\uFEFF/, "")
+      .split("\r\n")
+      .map((r) => r.split(";").map((c) => c.replace(/^"|"$/g, "")));
     expect(rangs).toHaveLength(5);
     expect(rangs[0]).toHaveLength(17);
     expect(rangs.slice(1).map((r) => [r[5], r[6], r[13], r[14]])).toEqual([
@@ -148,7 +169,12 @@ describe("caisse", () => {
 
   it("un lien de paiement payé sur le téléphone du client enregistre la vente tout seul, et son ticket s'enregistre en PDF de 80 mm", async () => {
     const d = vestrio.driver;
-    await commeService("/rest/v1/connexions", "POST", { entreprise_id: PELVARIN, type: "stripe", etat: "connecte", compte: "acct_pelvarin" });
+    await commeService("/rest/v1/connexions", "POST", {
+      entreprise_id: PELVARIN,
+      type: "stripe",
+      etat: "connecte",
+      compte: "acct_pelvarin",
+    });
     await onglet(d, "Encaisser", "Caisse");
     await tuile(d, "Coffret de Noël");
     await (await bouton(d, "Carte", '//aside[@aria-label="Ticket"]')).click();
@@ -162,21 +188,30 @@ describe("caisse", () => {
     const image = join(dossier, "qr.png");
     // A screenshot can show a frame painted before the page's last change (seen while the window
     // redraws much at once, as at midnight): it is taken again until the code on it reads.
-    const url = await d.wait(async () => {
-      writeFileSync(image, Buffer.from(await d.takeScreenshot(), "base64"));
-      try {
-        return execFileSync("zbarimg", ["--raw", "-q", image], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
-      } catch {
-        return undefined;
-      }
-    }, 10_000, "le QR code à l'écran ne se lit pas");
+    const url = await d.wait(
+      async () => {
+        writeFileSync(image, Buffer.from(await d.takeScreenshot(), "base64"));
+        try {
+          return execFileSync("zbarimg", ["--raw", "-q", image], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
+        } catch {
+          return undefined;
+        }
+      },
+      10_000,
+      "le QR code à l'écran ne se lit pas",
+    );
     expect(url).toMatch(/^https:\/\/paiement\.vestrio\.test\/caisse\/plink_sim_[0-9a-f]{32}$/);
-    const paiement = await commeService("/functions/v1/caisse", "POST", { action: "simuler", id: url.split("/").at(-1), etat: "paye" }) as { reference: string };
+    const paiement = (await commeService("/functions/v1/caisse", "POST", {
+      action: "simuler",
+      id: url.split("/").at(-1),
+      etat: "paye",
+    })) as { reference: string };
 
     await texteNormal(d, `${euros(35)} encaissés`);
     await visible(d, By.xpath(`${dansFenetre}//*[starts-with(normalize-space(.), "Lien Stripe · ")]`), "le mode du ticket");
-    const [derniere] = await commeService(`/rest/v1/ventes?select=brut,details&entreprise_id=eq.${PELVARIN}&source=eq.caisse&order=date.desc&limit=1`) as
-      { brut: number; details: { mode: string; reference: string } }[];
+    const [derniere] = (await commeService(
+      `/rest/v1/ventes?select=brut,details&entreprise_id=eq.${PELVARIN}&source=eq.caisse&order=date.desc&limit=1`,
+    )) as { brut: number; details: { mode: string; reference: string } }[];
     expect([derniere.brut, derniere.details.mode, derniere.details.reference]).toEqual([35, "stripe", paiement.reference]);
 
     // The ticket's 80 mm PDF, saved through the save dialog.
@@ -185,10 +220,11 @@ describe("caisse", () => {
     await enregistrerSous(d, fichierPdf);
     await d.wait(() => existsSync(fichierPdf), 10_000, "le PDF du ticket n'est pas écrit");
     const taille = execFileSync("pdfinfo", [fichierPdf], { encoding: "utf8" }).match(/Page size:\s+([\d.]+) x ([\d.]+) pts/);
-    expect(Number(taille?.[1])).toBeCloseTo(80 / 25.4 * 72, 1);
-    expect(Number(taille?.[2])).toBeGreaterThanOrEqual(80 / 25.4 * 72 - 0.1);
+    expect(Number(taille?.[1])).toBeCloseTo((80 / 25.4) * 72, 1);
+    expect(Number(taille?.[2])).toBeGreaterThanOrEqual((80 / 25.4) * 72 - 0.1);
     const texte = execFileSync("pdftotext", ["-enc", "UTF-8", fichierPdf, "-"], { encoding: "utf8" });
-    for (const t of ["Pelvarin SAS", "Coffret de Noël", "TOTAL TTC", "35,00 €", "Lien Stripe", "Merci et à bientôt"]) expect(texte).toContain(t);
+    for (const t of ["Pelvarin SAS", "Coffret de Noël", "TOTAL TTC", "35,00 €", "Lien Stripe", "Merci et à bientôt"])
+      expect(texte).toContain(t);
     rmSync(dossier, { recursive: true, force: true });
     await (await bouton(d, "Nouvelle vente", dansFenetre)).click();
     await fermees(d);
@@ -199,14 +235,24 @@ describe("caisse", () => {
     await allerA(d, "Mails");
     await attendre(d, "Brancher la boîte mail");
     await (await bouton(d, "Autre")).click();
-    for (const [libelle, valeur] of [["Adresse e-mail", BOITE], ["Mot de passe d'application", MOT_DE_PASSE_MAIL], ["Serveur IMAP", "localhost"],
-      ["Port IMAP", String(serveurs!.portImap)], ["Serveur SMTP", "localhost"], ["Port SMTP", String(serveurs!.portSmtp)]]) {
+    for (const [libelle, valeur] of [
+      ["Adresse e-mail", BOITE],
+      ["Mot de passe d'application", MOT_DE_PASSE_MAIL],
+      ["Serveur IMAP", "localhost"],
+      ["Port IMAP", String(serveurs!.portImap)],
+      ["Serveur SMTP", "localhost"],
+      ["Port SMTP", String(serveurs!.portSmtp)],
+    ]) {
       const e = await champ(d, libelle);
       await e.clear();
       await e.sendKeys(valeur);
     }
     await (await bouton(d, "Brancher la boîte")).click();
-    await d.wait(async () => (await d.findElements(By.xpath('//button[normalize-space(.)="Brancher la boîte"]'))).length === 0, 30_000, "la boîte ne se branche pas");
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//button[normalize-space(.)="Brancher la boîte"]'))).length === 0,
+      30_000,
+      "la boîte ne se branche pas",
+    );
 
     await (await visible(d, By.css('nav[aria-label="Applications"] button[data-appli="caisse"]'), "l'appli Caisse")).click();
     await onglet(d, "Aujourd'hui", "Aujourd'hui");
@@ -225,7 +271,11 @@ describe("caisse", () => {
     expect(recu.enveloppe.rcpt_tos).toEqual(["marie@client.test"]);
     const dossier = mkdtempSync(join(tmpdir(), "ticket-mail-"));
     writeFileSync(join(dossier, "ticket.eml"), recu.eml);
-    const [objet, piece] = execFileSync("python3", ["-c", LIRE_MAIL, join(dossier, "ticket.eml"), join(dossier, "ticket.pdf")], { encoding: "utf8" }).trim().split("\n");
+    const [objet, piece] = execFileSync("python3", ["-c", LIRE_MAIL, join(dossier, "ticket.eml"), join(dossier, "ticket.pdf")], {
+      encoding: "utf8",
+    })
+      .trim()
+      .split("\n");
     expect(objet).toMatch(/^Ton ticket Pelvarin n° \d{6}$/);
     expect(piece).toBe(`Ticket ${objet.slice(-6)}.pdf`);
     const texte = execFileSync("pdftotext", ["-enc", "UTF-8", join(dossier, "ticket.pdf"), "-"], { encoding: "utf8" });

@@ -12,12 +12,20 @@ const vestrio = dansPelvarin();
 
 /** A button of the open dialogs (the pages kept in other tabs may show the same words). */
 const boutonFenetre = (d: WebDriver, nom: string) =>
-  d.wait(async () => (await d.findElements(By.xpath(`//*[@role="dialog"]//button[normalize-space(.)=${JSON.stringify(nom)}]`)))[0], 10_000, `pas de bouton « ${nom} »`);
+  d.wait(
+    async () => (await d.findElements(By.xpath(`//*[@role="dialog"]//button[normalize-space(.)=${JSON.stringify(nom)}]`)))[0],
+    10_000,
+    `pas de bouton « ${nom} »`,
+  );
 const fermee = (d: WebDriver) =>
   d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la fenêtre ne se ferme pas");
 
 async function ouvrirArticle(d: WebDriver, nom: string) {
-  const cellule = await d.wait(async () => (await d.findElements(By.xpath(`//td//strong[normalize-space(.)=${JSON.stringify(nom)}]`)))[0], 10_000, `${nom} n'est pas listé`);
+  const cellule = await d.wait(
+    async () => (await d.findElements(By.xpath(`//td//strong[normalize-space(.)=${JSON.stringify(nom)}]`)))[0],
+    10_000,
+    `${nom} n'est pas listé`,
+  );
   await cellule.click();
   await d.wait(async () => (await d.findElements(By.css("[role=dialog] h2"))).length > 0, 10_000);
   await verifierMiseEnPage(d, `fiche ${nom}`);
@@ -26,7 +34,11 @@ async function ouvrirArticle(d: WebDriver, nom: string) {
 /** The cells of the history table, row by row, from the motive on. */
 async function historique(d: WebDriver): Promise<string[][]> {
   const lignes = await d.findElements(By.css(`${classe("historique-stock")} tbody tr`));
-  return Promise.all(lignes.map(async (l) => Promise.all((await l.findElements(By.css("td"))).slice(1).map(async (c) => (await c.getText()).replace("\u2212", "-")))));
+  return Promise.all(
+    lignes.map(async (l) =>
+      Promise.all((await l.findElements(By.css("td"))).slice(1).map(async (c) => (await c.getText()).replace("\u2212", "-"))),
+    ),
+  );
 }
 
 describe("catalogue", () => {
@@ -40,8 +52,12 @@ describe("catalogue", () => {
 
   it("un fichier de produits importé depuis la page : un article ajouté, un autre mis à jour avec un mouvement d'inventaire", async () => {
     const d = vestrio.driver;
-    await importerCsv(d, "Importer des produits (CSV)", "produits.csv",
-      "\uFEFFNom;Référence;Prix TTC;TVA (%);Stock;Alerte sous\nBaume lavande 50 ml;bl-50;15,00;20;20;5\nSavon au miel;SM-1;6,00;20;8;2\n");
+    await importerCsv(
+      d,
+      "Importer des produits (CSV)",
+      "produits.csv",
+      "\uFEFFNom;Référence;Prix TTC;TVA (%);Stock;Alerte sous\nBaume lavande 50 ml;bl-50;15,00;20;20;5\nSavon au miel;SM-1;6,00;20;8;2\n",
+    );
     await (await attendre(d, "Importer 1 produit · mettre à jour 1")).click();
     await attendre(d, "Import terminé");
     await verifierMiseEnPage(d, "import de produits terminé");
@@ -58,16 +74,25 @@ describe("catalogue", () => {
     await ouvrirArticle(d, "Baume lavande 50 ml");
     await attendre(d, "20 pièces");
     await (await boutonFenetre(d, "− Sortie")).click();
-    await (await d.wait(async () => (await d.findElements(By.xpath('//label[span[normalize-space(.)="Quantité"]]/input')))[0], 5_000)).sendKeys("4");
+    await (
+      await d.wait(async () => (await d.findElements(By.xpath('//label[span[normalize-space(.)="Quantité"]]/input')))[0], 5_000)
+    ).sendKeys("4");
     await (await boutonFenetre(d, "Valider")).click();
     await attendre(d, "16 pièces");
-    await d.wait(async () => {
-      const h = await historique(d);
-      return JSON.stringify(h) === JSON.stringify([
-        ["Vente en boutique", "Camille Rivière", "-4", "16"],
-        ["Inventaire (import CSV)", "Camille Rivière", "+6", "20"],
-      ]);
-    }, 10_000, "l'historique ne montre pas les deux mouvements");
+    await d.wait(
+      async () => {
+        const h = await historique(d);
+        return (
+          JSON.stringify(h) ===
+          JSON.stringify([
+            ["Vente en boutique", "Camille Rivière", "-4", "16"],
+            ["Inventaire (import CSV)", "Camille Rivière", "+6", "20"],
+          ])
+        );
+      },
+      10_000,
+      "l'historique ne montre pas les deux mouvements",
+    );
   });
 
   it("une variante ajoutée puis renommée sur place garde son nouveau nom", async () => {
@@ -76,7 +101,11 @@ describe("catalogue", () => {
     const nom = await d.wait(async () => (await d.findElements(By.css('input[aria-label="Variante · Variante 1"]')))[0], 10_000);
     await nom.clear();
     await nom.sendKeys("Pot verre", Key.ENTER);
-    const codeBarres = await d.wait(async () => (await d.findElements(By.css('input[aria-label="Code-barres · Pot verre"]')))[0], 10_000, "le nom n'est pas enregistré");
+    const codeBarres = await d.wait(
+      async () => (await d.findElements(By.css('input[aria-label="Code-barres · Pot verre"]')))[0],
+      10_000,
+      "le nom n'est pas enregistré",
+    );
     await codeBarres.sendKeys("376 0001 234567", Key.ENTER);
     await (await boutonFenetre(d, "Annuler")).click();
     await fermee(d);
@@ -87,10 +116,13 @@ describe("catalogue", () => {
 
   it("un article archivé reste au catalogue, marqué Archivé", async () => {
     const d = vestrio.driver;
-    await choisirDansMenu(d, By.css("[role=dialog] footer button[title=\"Plus d'actions\"]"), "Archiver");
+    await choisirDansMenu(d, By.css('[role=dialog] footer button[title="Plus d\'actions"]'), "Archiver");
     await (await boutonFenetre(d, "Enregistrer")).click();
     await fermee(d);
-    const ligne = await d.wait(async () => (await d.findElements(By.xpath('//tr[.//strong[normalize-space(.)="Baume lavande 50 ml"]]')))[0], 10_000);
+    const ligne = await d.wait(
+      async () => (await d.findElements(By.xpath('//tr[.//strong[normalize-space(.)="Baume lavande 50 ml"]]')))[0],
+      10_000,
+    );
     await d.wait(async () => (await ligne.getText()).includes("Archivé"), 10_000, "l'article n'est pas marqué archivé");
   });
 });

@@ -12,8 +12,12 @@ describe("clients et produits", () => {
   it("un fichier de clients importé montre ses lignes", async () => {
     const d = vestrio.driver;
     await allerA(d, "Clients");
-    await importerCsv(d, "Importer des clients (CSV)", "clients.csv",
-      "\uFEFFPrénom;Nom;E-mail;Étiquettes\nIrène;Vasseur;irene@exemple.test;vip\nOdile;Garnier;odile@exemple.test;\n");
+    await importerCsv(
+      d,
+      "Importer des clients (CSV)",
+      "clients.csv",
+      "\uFEFFPrénom;Nom;E-mail;Étiquettes\nIrène;Vasseur;irene@exemple.test;vip\nOdile;Garnier;odile@exemple.test;\n",
+    );
     await (await attendre(d, "Importer 2 clients")).click();
     await attendre(d, "Import terminé");
     await verifierMiseEnPage(d, "import de clients terminé");

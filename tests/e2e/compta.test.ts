@@ -17,10 +17,14 @@ import { validerCii } from "../../ui/tests/validationCii";
 import { enregistrerSous } from "./outils/dialogues";
 
 const ongletsEntete = (d: WebDriver): Promise<string[]> =>
-  d.executeScript(`return [...document.querySelectorAll('${classe("entete-onglets")} ${classe("entete-onglet")}')].map((b) => b.textContent.trim());`);
+  d.executeScript(
+    `return [...document.querySelectorAll('${classe("entete-onglets")} ${classe("entete-onglet")}')].map((b) => b.textContent.trim());`,
+  );
 
 const ongletCourant = (d: WebDriver): Promise<string> =>
-  d.executeScript(`return document.querySelector('${classe("entete-onglets")} ${classe("entete-onglet")}${classe("actif")}')?.textContent.trim() ?? '';`);
+  d.executeScript(
+    `return document.querySelector('${classe("entete-onglets")} ${classe("entete-onglet")}${classe("actif")}')?.textContent.trim() ?? '';`,
+  );
 
 const titrePage = (d: WebDriver): Promise<string> =>
   d.executeScript("return document.querySelector('.page-compta h1')?.textContent.trim() ?? '';");
@@ -29,11 +33,14 @@ const videPage = (d: WebDriver): Promise<string> =>
   d.executeScript("return document.querySelector('.page-compta .vide')?.innerText.replace(/\\s+/g, ' ').trim() ?? '';");
 
 const ongletFenetre = (d: WebDriver): Promise<string> =>
-  d.executeScript("return document.querySelector('[aria-label=\"Onglets ouverts\"] [role=tab][aria-selected=true]')?.textContent.trim() ?? '';");
+  d.executeScript(
+    "return document.querySelector('[aria-label=\"Onglets ouverts\"] [role=tab][aria-selected=true]')?.textContent.trim() ?? '';",
+  );
 
 async function ouvrirOnglet(d: WebDriver, nom: string) {
   const bouton = await d.wait(
-    async () => (await d.findElements(By.xpath(`//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)=${JSON.stringify(nom)}]`)))[0],
+    async () =>
+      (await d.findElements(By.xpath(`//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)=${JSON.stringify(nom)}]`)))[0],
     5_000,
     `pas d'onglet « ${nom} »`,
   );
@@ -54,7 +61,9 @@ describe("la page finances", () => {
     expect(await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=finances]`)).getAttribute("aria-current")).toBe("page");
     await attendre(d, "Recettes et dépenses HT");
     expect(await ongletFenetre(d)).toBe("Vue d'ensemble");
-    expect((await d.findElements(By.xpath("//main//*[contains(@class,'page-compta')]//button[normalize-space(.)='Nouvelle facture']"))).length).toBe(1);
+    expect(
+      (await d.findElements(By.xpath("//main//*[contains(@class,'page-compta')]//button[normalize-space(.)='Nouvelle facture']"))).length,
+    ).toBe(1);
   });
 
   // header tab, page title, primary button of the tab (none for the bank), a text of its content
@@ -80,7 +89,11 @@ describe("la page finances", () => {
     await choisirDansMenu(d, By.xpath("//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)='Plus']"), "Charges fixes");
     await d.wait(async () => (await titrePage(d)) === "Charges fixes", 5_000, "les charges fixes ne s'ouvrent pas");
     expect(await ongletCourant(d)).toBe("Charges fixes");
-    await d.wait(async () => (await videPage(d)).startsWith("Aucune charge fixe"), 5_000, "les charges fixes ne montrent pas leur état vide");
+    await d.wait(
+      async () => (await videPage(d)).startsWith("Aucune charge fixe"),
+      5_000,
+      "les charges fixes ne montrent pas leur état vide",
+    );
   });
 });
 
@@ -101,18 +114,35 @@ describe("facture électronique depuis la page finances", () => {
     const d = vestrio.driver;
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
     await camille!.rest("/rest/v1/factures", "POST", {
-      entreprise_id: "e1000000-0000-4000-8000-000000000001", type: "facture", numero: "F2026-901", statut: "envoyee",
-      date_emission: "2026-03-14", echeance: "2026-04-13", client_nom: "Atelier <Lune> & Cie", client_adresse: "3 place Bellecour, 69002 Lyon",
-      client_siren: "987654321", categorie_operation: "biens",
-      lignes: [{ designation: "Coffret découverte", quantite: 2, prix_ht: 50, tva: 20 }, { designation: "Savon", quantite: "1,5", prix_ht: 10, tva: 5.5 }],
-      remise: 0, total_ht: 115, total_tva: 20.83, total_ttc: 135.83,
+      entreprise_id: "e1000000-0000-4000-8000-000000000001",
+      type: "facture",
+      numero: "F2026-901",
+      statut: "envoyee",
+      date_emission: "2026-03-14",
+      echeance: "2026-04-13",
+      client_nom: "Atelier <Lune> & Cie",
+      client_adresse: "3 place Bellecour, 69002 Lyon",
+      client_siren: "987654321",
+      categorie_operation: "biens",
+      lignes: [
+        { designation: "Coffret découverte", quantite: 2, prix_ht: 50, tva: 20 },
+        { designation: "Savon", quantite: "1,5", prix_ht: 10, tva: 5.5 },
+      ],
+      remise: 0,
+      total_ht: 115,
+      total_tva: 20.83,
+      total_ttc: 135.83,
     });
 
     await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
     const recherche = await d.wait(async () => (await d.findElements(By.css(`${classe("recherche-champ")} input`)))[0], 5_000);
     await recherche.sendKeys("F2026-901");
     await (await attendre(d, "Facture F2026-901")).click();
-    await d.wait(async () => (await d.findElements(By.xpath('//*[@role="dialog"]//h2[normalize-space(.)="Facture F2026-901"]'))).length > 0, 10_000, "la facture ne s'ouvre pas");
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//*[@role="dialog"]//h2[normalize-space(.)="Facture F2026-901"]'))).length > 0,
+      10_000,
+      "la facture ne s'ouvre pas",
+    );
     await verifierMiseEnPage(d, "facture ouverte");
 
     const dossier = mkdtempSync(join(tmpdir(), "vestrio-facturx-e2e-"));
@@ -152,7 +182,12 @@ async function cliquerDialogue(d: WebDriver, nom: string) {
 
 /** Chooses the option whose text starts with `debut` in the dialog's select labelled `libelle`. */
 async function choisirOption(d: WebDriver, selecteur: string, debut: string) {
-  const option = await d.wait(async () => (await d.findElements(dialogue(`//select[${selecteur}]/option[starts-with(normalize-space(.), ${JSON.stringify(debut)})]`)))[0], 10_000, `pas d'option « ${debut} »`);
+  const option = await d.wait(
+    async () =>
+      (await d.findElements(dialogue(`//select[${selecteur}]/option[starts-with(normalize-space(.), ${JSON.stringify(debut)})]`)))[0],
+    10_000,
+    `pas d'option « ${debut} »`,
+  );
   await option.click();
 }
 
@@ -163,7 +198,8 @@ describe("d'un devis à la facture payée", () => {
   it("un devis fait pour un client devient une facture, son PDF s'enregistre, et payée elle sort son produit du stock", async () => {
     const d = vestrio.driver;
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
-    const stock = async () => Number(((await camille!.rest("/rest/v1/produits?nom=eq.Baume%20lavande%2050%20ml&select=stock")) as { stock: number }[])[0].stock);
+    const stock = async () =>
+      Number(((await camille!.rest("/rest/v1/produits?nom=eq.Baume%20lavande%2050%20ml&select=stock")) as { stock: number }[])[0].stock);
     const avant = await stock();
 
     await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=finances]`))).click();
@@ -173,12 +209,20 @@ describe("d'un devis à la facture payée", () => {
     const devis = await titreDialogue(d);
 
     await choisirOption(d, "option[normalize-space(.)='— Saisir à la main —']", "Julie Bernard");
-    await d.wait(async () => (await (await d.findElement(dialogue("//label[span[normalize-space(.)='Nom du client']]/input"))).getAttribute("value")) === "Julie Bernard", 5_000);
+    await d.wait(
+      async () =>
+        (await (await d.findElement(dialogue("//label[span[normalize-space(.)='Nom du client']]/input"))).getAttribute("value")) ===
+        "Julie Bernard",
+      5_000,
+    );
     await choisirOption(d, "@aria-label='Ajouter depuis le catalogue'", "Baume lavande 50 ml");
     const quantite = await d.findElement(dialogue("//input[@aria-label='Quantité, ligne 1']"));
     await quantite.clear();
     await quantite.sendKeys("2");
-    for (const [largeur, hauteur] of [[1320, 860], [1040, 680]]) {
+    for (const [largeur, hauteur] of [
+      [1320, 860],
+      [1040, 680],
+    ]) {
       await d.manage().window().setRect({ width: largeur, height: hauteur });
       await verifierMiseEnPage(d, "devis en cours");
     }
@@ -189,8 +233,12 @@ describe("d'un devis à la facture payée", () => {
     await cliquerDialogue(d, "Transformer en facture");
     await d.wait(async () => (await titreDialogue(d)).startsWith("Facture F"), 10_000, "la facture ne s'ouvre pas");
     const facture = await titreDialogue(d);
-    expect(await (await d.findElement(dialogue("//label[span[normalize-space(.)='Objet']]/input"))).getAttribute("value")).toBe(`Devis ${devis.slice("Devis ".length)}`);
-    expect(await (await d.findElement(dialogue("//input[@aria-label='Désignation, ligne 1']"))).getAttribute("value")).toBe("Baume lavande 50 ml");
+    expect(await (await d.findElement(dialogue("//label[span[normalize-space(.)='Objet']]/input"))).getAttribute("value")).toBe(
+      `Devis ${devis.slice("Devis ".length)}`,
+    );
+    expect(await (await d.findElement(dialogue("//input[@aria-label='Désignation, ligne 1']"))).getAttribute("value")).toBe(
+      "Baume lavande 50 ml",
+    );
     await cliquerDialogue(d, "Enregistrer");
     await attendre(d, "Enregistré");
     await verifierMiseEnPage(d, "facture issue du devis");
@@ -207,14 +255,19 @@ describe("d'un devis à la facture payée", () => {
 
     await cliquerDialogue(d, "Marquer envoyée");
     await cliquerDialogue(d, "Marquer payée");
-    await d.wait(async () => (await d.findElements(dialogue("//button[normalize-space(.)='Marquer payée']"))).length === 0, 10_000, "la facture ne passe pas payée");
+    await d.wait(
+      async () => (await d.findElements(dialogue("//button[normalize-space(.)='Marquer payée']"))).length === 0,
+      10_000,
+      "la facture ne passe pas payée",
+    );
     await d.wait(async () => (await stock()) === avant - 2, 10_000, "le stock ne descend pas");
     await verifierMiseEnPage(d, "facture payée");
     await (await d.findElement(dialogue("//header//button[@aria-label='Fermer']"))).click();
 
     await allerA(d, "Produits");
     await attendre(d, "Baume lavande 50 ml");
-    const stockAffiche = (): Promise<string> => d.executeScript(`
+    const stockAffiche = (): Promise<string> =>
+      d.executeScript(`
       const table = [...document.querySelectorAll("table")].find((t) => [...t.querySelectorAll("th")].some((th) => th.textContent.trim() === "Stock"));
       const colonne = [...table.querySelectorAll("thead th")].findIndex((th) => th.textContent.trim() === "Stock");
       const ligne = [...table.querySelectorAll("tbody tr")].find((tr) => tr.textContent.includes("Baume lavande 50 ml"));
@@ -240,7 +293,10 @@ describe("la page Facture électronique", () => {
     await attendre(d, "Option TVA sur les débits notée : elle figurera sur tes factures");
 
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
-    const [firme] = await camille!.rest("/rest/v1/entreprises?slug=eq.pelvarin&select=plateforme_agreee,tva_debits") as { plateforme_agreee: string; tva_debits: boolean }[];
+    const [firme] = (await camille!.rest("/rest/v1/entreprises?slug=eq.pelvarin&select=plateforme_agreee,tva_debits")) as {
+      plateforme_agreee: string;
+      tva_debits: boolean;
+    }[];
     expect(firme).toEqual({ plateforme_agreee: "Plateforme du Rhône", tva_debits: true });
   });
 });
@@ -248,10 +304,14 @@ describe("la page Facture électronique", () => {
 /** Types a day into the dialog's date field labelled `libelle` as the page reads it. */
 async function saisirJour(d: WebDriver, libelle: string, jour: string) {
   const champ = await d.findElement(dialogue(`//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`));
-  await d.executeScript(`
+  await d.executeScript(
+    `
     const [champ, jour] = arguments;
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(champ, jour);
-    champ.dispatchEvent(new Event("input", { bubbles: true }));`, champ, jour);
+    champ.dispatchEvent(new Event("input", { bubbles: true }));`,
+    champ,
+    jour,
+  );
 }
 
 const jourLocal = (x: Date) => `${x.getFullYear()}-${String(x.getMonth() + 1).padStart(2, "0")}-${String(x.getDate()).padStart(2, "0")}`;
@@ -263,17 +323,33 @@ describe("modèles et factures récurrentes", () => {
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
     const aujourdhui = new Date();
     await camille!.rest("/rest/v1/factures", "POST", {
-      entreprise_id: "e1000000-0000-4000-8000-000000000001", type: "facture", numero: "F2026-950", statut: "envoyee",
-      date_emission: jourLocal(aujourdhui), echeance: jourLocal(new Date(aujourdhui.getTime() + 30 * 86_400_000)),
-      client_nom: "Atelier Lune", client_email: "atelier@lune.test", objet: "Entretien mensuel des vitrines",
-      lignes: [{ designation: "Entretien des vitrines", quantite: 1, prix_ht: 75, tva: 20 }], remise: 0, total_ht: 75, total_tva: 15, total_ttc: 90,
+      entreprise_id: "e1000000-0000-4000-8000-000000000001",
+      type: "facture",
+      numero: "F2026-950",
+      statut: "envoyee",
+      date_emission: jourLocal(aujourdhui),
+      echeance: jourLocal(new Date(aujourdhui.getTime() + 30 * 86_400_000)),
+      client_nom: "Atelier Lune",
+      client_email: "atelier@lune.test",
+      objet: "Entretien mensuel des vitrines",
+      lignes: [{ designation: "Entretien des vitrines", quantite: 1, prix_ht: 75, tva: 20 }],
+      remise: 0,
+      total_ht: 75,
+      total_tva: 15,
+      total_ttc: 90,
     });
 
-    await d.wait(async () => {
-      await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=ventes]`))).click();
-      return (await ongletsEntete(d)).some((t) => t.startsWith("Factures"));
-    }, 10_000, "l'appli Ventes ne s'ouvre pas");
-    await (await d.findElement(By.xpath("//nav[contains(@class,'entete-onglets')]//button[starts-with(normalize-space(.), 'Factures')]"))).click();
+    await d.wait(
+      async () => {
+        await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=ventes]`))).click();
+        return (await ongletsEntete(d)).some((t) => t.startsWith("Factures"));
+      },
+      10_000,
+      "l'appli Ventes ne s'ouvre pas",
+    );
+    await (
+      await d.findElement(By.xpath("//nav[contains(@class,'entete-onglets')]//button[starts-with(normalize-space(.), 'Factures')]"))
+    ).click();
     await d.wait(async () => (await titrePage(d)) === "Factures", 10_000, "l'onglet Factures ne s'ouvre pas");
     const ligne = By.xpath("//main//table//tr[.//*[normalize-space(.)='F2026-950']]/td[2]");
     await (await d.wait(async () => (await d.findElements(ligne))[0], 10_000, "la facture F2026-950 n'est pas dans la liste")).click();
@@ -290,22 +366,44 @@ describe("modèles et factures récurrentes", () => {
     await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "la facture ne se ferme pas");
 
     await choisirDansMenu(d, By.css(".page-compta .page-actions button[aria-haspopup=menu]"), "Depuis un modèle");
-    await d.wait(async () => (await titreDialogue(d)) === "Créer une facture depuis un modèle", 10_000, "le choix du modèle ne s'ouvre pas");
+    await d.wait(
+      async () => (await titreDialogue(d)) === "Créer une facture depuis un modèle",
+      10_000,
+      "le choix du modèle ne s'ouvre pas",
+    );
     await verifierAuxDeuxTailles(d, "choix du modele");
     await (await d.findElement(dialogue("//button[.//strong[normalize-space(.)='Entretien mensuel des vitrines']]"))).click();
-    await d.wait(async () => /^Facture F\d{4}-\d{3}$/.test(await titreDialogue(d)) && (await titreDialogue(d)) !== "Facture F2026-950", 10_000, "la facture neuve ne s'ouvre pas");
+    await d.wait(
+      async () => /^Facture F\d{4}-\d{3}$/.test(await titreDialogue(d)) && (await titreDialogue(d)) !== "Facture F2026-950",
+      10_000,
+      "la facture neuve ne s'ouvre pas",
+    );
     const neuve = await titreDialogue(d);
-    expect(await (await d.findElement(dialogue("//label[span[normalize-space(.)='Nom du client']]/input"))).getAttribute("value")).toBe("Atelier Lune");
-    expect(await (await d.findElement(dialogue("//input[@aria-label='Désignation, ligne 1']"))).getAttribute("value")).toBe("Entretien des vitrines");
+    expect(await (await d.findElement(dialogue("//label[span[normalize-space(.)='Nom du client']]/input"))).getAttribute("value")).toBe(
+      "Atelier Lune",
+    );
+    expect(await (await d.findElement(dialogue("//input[@aria-label='Désignation, ligne 1']"))).getAttribute("value")).toBe(
+      "Entretien des vitrines",
+    );
     await cliquerDialogue(d, "Enregistrer");
     await attendre(d, "Enregistré");
     await (await d.findElement(dialogue("//header//button[@aria-label='Fermer']"))).click();
-    await d.wait(async () => (await d.findElements(By.xpath(`//main//table//*[normalize-space(.)=${JSON.stringify(neuve.slice("Facture ".length))}]`))).length > 0, 10_000, "la facture neuve n'est pas dans la liste");
+    await d.wait(
+      async () =>
+        (await d.findElements(By.xpath(`//main//table//*[normalize-space(.)=${JSON.stringify(neuve.slice("Facture ".length))}]`))).length >
+        0,
+      10_000,
+      "la facture neuve n'est pas dans la liste",
+    );
 
     await (await d.wait(async () => (await d.findElements(ligne))[0], 10_000)).click();
     await d.wait(async () => (await titreDialogue(d)) === "Facture F2026-950", 10_000, "la facture ne se rouvre pas");
     await actionDocument(d, "Rendre récurrente…");
-    await d.wait(async () => (await d.findElements(dialogue("//label[span[normalize-space(.)='Prochaine facture le']]/input"))).length > 0, 10_000, "pas de prochaine date");
+    await d.wait(
+      async () => (await d.findElements(dialogue("//label[span[normalize-space(.)='Prochaine facture le']]/input"))).length > 0,
+      10_000,
+      "pas de prochaine date",
+    );
     await saisirJour(d, "Prochaine facture le", jourLocal(aujourdhui));
     await verifierAuxDeuxTailles(d, "facture recurrente");
     await (await d.findElement(By.xpath("(//*[@role='dialog'])[last()]//button[normalize-space(.)='Enregistrer']"))).click();
@@ -318,8 +416,12 @@ describe("modèles et factures récurrentes", () => {
     await d.wait(async () => (await d.findElements(recurrente)).length === 1, 10_000, "le brouillon récurrent n'est pas dans la liste");
     expect(await (await d.findElement(recurrente)).getText()).toContain("Brouillon");
     await verifierAuxDeuxTailles(d, "factures avec recurrente");
-    const brouillons = await camille!.rest("/rest/v1/factures?modele_id=not.is.null&select=statut,client_nom,date_emission,total_ttc") as { statut: string; client_nom: string; date_emission: string; total_ttc: number }[];
-    expect(brouillons.map((b) => [b.statut, b.client_nom, b.date_emission, Number(b.total_ttc)])).toEqual([["brouillon", "Atelier Lune", jourLocal(aujourdhui), 90]]);
+    const brouillons = (await camille!.rest(
+      "/rest/v1/factures?modele_id=not.is.null&select=statut,client_nom,date_emission,total_ttc",
+    )) as { statut: string; client_nom: string; date_emission: string; total_ttc: number }[];
+    expect(brouillons.map((b) => [b.statut, b.client_nom, b.date_emission, Number(b.total_ttc)])).toEqual([
+      ["brouillon", "Atelier Lune", jourLocal(aujourdhui), 90],
+    ]);
 
     await ouvrirOnglet(d, "Devis");
     await d.wait(async () => (await titrePage(d)) === "Devis", 10_000, "l'onglet Devis ne s'ouvre pas");

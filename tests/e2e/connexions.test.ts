@@ -22,7 +22,11 @@ describe("la page Connexions", () => {
 
     const recherche = await d.findElement(By.css('input[aria-label="Rechercher une connexion"]'));
     await recherche.sendKeys("evenements");
-    await d.wait(async () => JSON.stringify(await nomsDesCartes(d)) === JSON.stringify(["Google Agenda"]), 5_000, "la recherche ne trouve pas Google Agenda seul");
+    await d.wait(
+      async () => JSON.stringify(await nomsDesCartes(d)) === JSON.stringify(["Google Agenda"]),
+      5_000,
+      "la recherche ne trouve pas Google Agenda seul",
+    );
     await (await d.findElement(By.css('button[aria-label="Effacer"]'))).click();
     await d.wait(async () => (await nomsDesCartes(d)).length === 13, 5_000, "« Effacer » ne remet pas toutes les connexions");
 

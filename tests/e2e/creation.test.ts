@@ -45,28 +45,38 @@ const invoquer = (d: WebDriver, nom: string, args: object) =>
 // The styles page is under the "Plus" menu of the social networks app's tabs.
 async function ouvrirStyles(d: WebDriver) {
   const titre = By.xpath('//header[contains(@class,"page-tete")]//h1[normalize-space(.)="Styles de posts"]');
-  await d.wait(async () => {
-    if ((await d.findElements(titre)).length > 0) return true;
-    const entree = (await d.findElements(By.xpath('//*[@role="menuitem"][normalize-space(.)="Styles de posts"]')))[0];
-    const plus = (await d.findElements(By.xpath('//nav[@aria-label="Onglets de l\'application"]//button[normalize-space(.)="Plus"]')))[0];
-    if (entree) await entree.click().catch(() => null);
-    else if (plus) await plus.click().catch(() => null);
-    else await (await d.findElement(By.css('nav[aria-label="Applications"] button[data-appli="reseaux"]'))).click();
-    return false;
-  }, 20_000, "la page Styles de posts ne s'ouvre pas");
+  await d.wait(
+    async () => {
+      if ((await d.findElements(titre)).length > 0) return true;
+      const entree = (await d.findElements(By.xpath('//*[@role="menuitem"][normalize-space(.)="Styles de posts"]')))[0];
+      const plus = (await d.findElements(By.xpath('//nav[@aria-label="Onglets de l\'application"]//button[normalize-space(.)="Plus"]')))[0];
+      if (entree) await entree.click().catch(() => null);
+      else if (plus) await plus.click().catch(() => null);
+      else await (await d.findElement(By.css('nav[aria-label="Applications"] button[data-appli="reseaux"]'))).click();
+      return false;
+    },
+    20_000,
+    "la page Styles de posts ne s'ouvre pas",
+  );
   await verifierMiseEnPage(d, "page Styles de posts");
 }
 
 // The creation page is a tab of the social networks app.
 async function ouvrirCreer(d: WebDriver) {
   const sujet = By.css('textarea[aria-label="Sujet du post"]');
-  await d.wait(async () => {
-    for (const e of await d.findElements(sujet)) if (await e.isDisplayed().catch(() => false)) return true;
-    const onglet = (await d.findElements(By.xpath('//nav[@aria-label="Onglets de l\'application"]//*[normalize-space(.)="Créer un post"]')))[0];
-    if (onglet) await onglet.click().catch(() => null);
-    else await (await d.findElement(By.css('nav[aria-label="Applications"] button[data-appli="reseaux"]'))).click();
-    return false;
-  }, 20_000, "la page Créer un post ne s'ouvre pas");
+  await d.wait(
+    async () => {
+      for (const e of await d.findElements(sujet)) if (await e.isDisplayed().catch(() => false)) return true;
+      const onglet = (
+        await d.findElements(By.xpath('//nav[@aria-label="Onglets de l\'application"]//*[normalize-space(.)="Créer un post"]'))
+      )[0];
+      if (onglet) await onglet.click().catch(() => null);
+      else await (await d.findElement(By.css('nav[aria-label="Applications"] button[data-appli="reseaux"]'))).click();
+      return false;
+    },
+    20_000,
+    "la page Créer un post ne s'ouvre pas",
+  );
   await verifierMiseEnPage(d, "page Créer un post");
   return d.findElement(sujet);
 }
@@ -79,7 +89,11 @@ describe("styles de posts", () => {
     await ouvrirStyles(d);
     const choisi = await d.wait(async () => (await d.findElements(By.css('button[aria-current="true"]')))[0], 15_000, "aucun style choisi");
     expect(await choisi.getText()).toContain("post-reseaux");
-    await d.wait(async () => (await texteDuStyle(d).getAttribute("value")).includes("# Publication pour Pelvarin"), 10_000, "le texte du style ne vient pas");
+    await d.wait(
+      async () => (await texteDuStyle(d).getAttribute("value")).includes("# Publication pour Pelvarin"),
+      10_000,
+      "le texte du style ne vient pas",
+    );
     await verifierAuxDeuxTailles(d, "styles");
 
     const { ok: dossier } = await invoquer(d, "dossier", { marque: "pelvarin" });
@@ -97,9 +111,13 @@ describe("styles de posts", () => {
 
     const home = String(dossier).split("/Documents/")[0];
     const archive = join(home, "Documents/vitrine.zip");
-    execFileSync("python3", ["-c", `import sys, zipfile
+    execFileSync("python3", [
+      "-c",
+      `import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as z:
-    z.writestr("vitrine/SKILL.md", "---\\nname: vitrine\\ndescription: La vitrine de la semaine\\n---\\n\\n# Vitrine\\n")`, archive]);
+    z.writestr("vitrine/SKILL.md", "---\\nname: vitrine\\ndescription: La vitrine de la semaine\\n---\\n\\n# Vitrine\\n")`,
+      archive,
+    ]);
     await (await d.findElement(By.css(`${classe("skills-page")} .page-actions button[aria-haspopup=menu]`))).click();
     await (await attendre(d, "Importer un style")).click();
     await choisirFichier(d, archive);
@@ -126,10 +144,14 @@ describe("création d'un post", () => {
   it("une demande écrite, les étapes du moteur, la livraison dans le formulaire, enregistrée en post programmé, puis dans le calendrier", async () => {
     const d = vestrio.driver;
     // The seed's phone request is run first by the program's relay: the page waits for it to end.
-    await d.wait(async () => {
-      const demandes = (await commeService("/rest/v1/demandes_posts?select=statut")) as { statut: string }[];
-      return demandes.every((x) => x.statut !== "en_attente" && x.statut !== "en_cours");
-    }, 30_000, "la demande du téléphone n'est pas traitée");
+    await d.wait(
+      async () => {
+        const demandes = (await commeService("/rest/v1/demandes_posts?select=statut")) as { statut: string }[];
+        return demandes.every((x) => x.statut !== "en_attente" && x.statut !== "en_cours");
+      },
+      30_000,
+      "la demande du téléphone n'est pas traitée",
+    );
     const sujet = await ouvrirCreer(d);
     await verifierAuxDeuxTailles(d, "creer-demande");
     await sujet.sendKeys("La promo de la semaine");
@@ -141,14 +163,28 @@ describe("création d'un post", () => {
     writeFileSync(feu, "");
     await attendre(d, "Post prêt · le texte et 1 image sont ci-dessous, à retoucher si besoin.", 20_000);
     const legende = await d.findElement(By.css('textarea[aria-label="Légende"]'));
-    await d.wait(async () => (await legende.getAttribute("value")) === "La promo de la semaine : -20 % sur le toilettage\n#pelvarin", 10_000, "la légende livrée n'arrive pas");
+    await d.wait(
+      async () => (await legende.getAttribute("value")) === "La promo de la semaine : -20 % sur le toilettage\n#pelvarin",
+      10_000,
+      "la légende livrée n'arrive pas",
+    );
     await verifierAuxDeuxTailles(d, "creer-pret");
 
     await (await d.findElement(By.xpath('//button[starts-with(normalize-space(.),"Programmer le ")]'))).click();
-    await d.wait(async () => (await d.findElements(By.xpath('//*[starts-with(normalize-space(.),"Programmé le ")]'))).length > 0, 15_000, "le post n'est pas programmé");
-    const [post, ...autres] = (await commeService(`/rest/v1/posts?select=*&titre=eq.${encodeURIComponent("La promo de la semaine")}`)) as PostStocke[];
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//*[starts-with(normalize-space(.),"Programmé le ")]'))).length > 0,
+      15_000,
+      "le post n'est pas programmé",
+    );
+    const [post, ...autres] = (await commeService(
+      `/rest/v1/posts?select=*&titre=eq.${encodeURIComponent("La promo de la semaine")}`,
+    )) as PostStocke[];
     expect(autres).toEqual([]);
-    expect(post).toMatchObject({ statut: "programme", format: "image", legende: "La promo de la semaine : -20 % sur le toilettage\n#pelvarin" });
+    expect(post).toMatchObject({
+      statut: "programme",
+      format: "image",
+      legende: "La promo de la semaine : -20 % sur le toilettage\n#pelvarin",
+    });
     expect(new Date(post.programme_le).getHours()).toBe(18);
     expect(post.images).toHaveLength(1);
     expect(post.images[0]).toMatch(new RegExp(`^${post.entreprise_id}/posts/${post.id}/carrousel-01-[0-9a-z]+\\.png$`));
@@ -156,10 +192,15 @@ describe("création d'un post", () => {
     expect(evenements).toEqual([{ titre: "Publier : La promo de la semaine", type: "post" }]);
 
     // Saving goes to the posts calendar, the saved post highlighted on its day.
-    const puce = await d.wait(async () => {
-      for (const e of await d.findElements(By.css(`button[data-post="${post.id}"]`))) if (await e.isDisplayed().catch(() => false)) return e;
-      return undefined;
-    }, 15_000, "le post n'est pas dans le calendrier");
+    const puce = await d.wait(
+      async () => {
+        for (const e of await d.findElements(By.css(`button[data-post="${post.id}"]`)))
+          if (await e.isDisplayed().catch(() => false)) return e;
+        return undefined;
+      },
+      15_000,
+      "le post n'est pas dans le calendrier",
+    );
     expect(await puce.getAttribute("data-statut")).toBe("programme");
     expect(await puce.getAttribute("class")).toContain("enAvant");
     expect(await puce.getAttribute("title")).toBe("La promo de la semaine · Programmé");

@@ -37,7 +37,9 @@ async function passerPresentation(driver: WebDriver) {
 }
 
 async function applisVisibles(driver: WebDriver): Promise<string[]> {
-  return driver.executeScript("return [...document.querySelectorAll('nav[aria-label=Applications] [data-appli]')].map((e) => e.dataset.appli);");
+  return driver.executeScript(
+    "return [...document.querySelectorAll('nav[aria-label=Applications] [data-appli]')].map((e) => e.dataset.appli);",
+  );
 }
 
 let service: ServiceLocal;
@@ -132,7 +134,9 @@ describe("rejoindre une équipe avec un code", () => {
     await attendre(d, "Demande envoyée à Pelvarin");
     await verifierMiseEnPage(d, "demande envoyée");
 
-    const [demande] = (await admin.rest(`/rest/v1/demandes_adhesion?user_id=eq.${membre.id}&statut=eq.en_attente&select=id`)) as { id: string }[];
+    const [demande] = (await admin.rest(`/rest/v1/demandes_adhesion?user_id=eq.${membre.id}&statut=eq.en_attente&select=id`)) as {
+      id: string;
+    }[];
     await admin.rest("/rest/v1/rpc/accepter_demande", "POST", { d: demande.id, r: "membre", droits: ["planning", "taches", "chat"] });
 
     await attendre(d, "Tu fais partie de Pelvarin", 10_000);

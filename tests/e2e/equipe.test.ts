@@ -18,7 +18,9 @@ const racine = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type SupabaseClient = any;
 const depuisHosted = createRequire(resolve(racine, "hosted/package.json"));
-const { createClient } = depuisHosted("@supabase/supabase-js") as { createClient: (adresse: string, cle: string, options?: object) => SupabaseClient };
+const { createClient } = depuisHosted("@supabase/supabase-js") as {
+  createClient: (adresse: string, cle: string, options?: object) => SupabaseClient;
+};
 // Node 20 has no WebSocket of its own: the change feeds go through the one the hosted tests use.
 const WebSocket = depuisHosted("ws") as unknown;
 
@@ -50,19 +52,26 @@ afterAll(async () => {
   }
 });
 
-const textesDuFil = (): Promise<string> =>
-  d().executeScript("return document.querySelector('[role=log]')?.innerText ?? '';");
+const textesDuFil = (): Promise<string> => d().executeScript("return document.querySelector('[role=log]')?.innerText ?? '';");
 
 describe("teamwork between two signed-in members", () => {
   it("a message with a file sent by the admin's client shows in the member's window, and the member's reaches the admin", async () => {
     await allerA(d(), "Chat");
-    await d().wait(async () => (await d().findElements(By.css('textarea[aria-label="Écrire dans # Général"]'))).length > 0, 10_000, "le salon général ne s'ouvre pas");
+    await d().wait(
+      async () => (await d().findElements(By.css('textarea[aria-label="Écrire dans # Général"]'))).length > 0,
+      10_000,
+      "le salon général ne s'ouvre pas",
+    );
 
     const chemin = `${PELVARIN}/chat/${GENERAL}/${Date.now()}-abcdef.pdf`;
-    const envoi = await camille.storage.from("ostrel").upload(chemin, new Blob(["%PDF-1.4 planning de Noël"], { type: "application/pdf" }), { contentType: "application/pdf" });
+    const envoi = await camille.storage
+      .from("ostrel")
+      .upload(chemin, new Blob(["%PDF-1.4 planning de Noël"], { type: "application/pdf" }), { contentType: "application/pdf" });
     expect(envoi.error).toBeNull();
     const message = await camille.from("chat_messages").insert({
-      entreprise_id: PELVARIN, salon_id: GENERAL, texte: "Le planning de Noël @Lucas Martin",
+      entreprise_id: PELVARIN,
+      salon_id: GENERAL,
+      texte: "Le planning de Noël @Lucas Martin",
       pieces: [{ nom: "planning-noel.pdf", chemin, type: "application/pdf", taille: 25 }],
     });
     expect(message.error).toBeNull();
@@ -82,11 +91,19 @@ describe("teamwork between two signed-in members", () => {
     await zone.sendKeys("Reçu, voici l'inventaire");
     await zone.sendKeys("\uE007");
     let recu: { texte: string; pieces: { nom: string; chemin: string }[] } | undefined;
-    await d().wait(async () => {
-      const { data } = await camille.from("chat_messages").select("texte, pieces").eq("auteur", LUCAS).eq("texte", "Reçu, voici l'inventaire");
-      recu = data?.[0];
-      return !!recu;
-    }, 5_000, "le message de Lucas n'arrive pas chez Camille");
+    await d().wait(
+      async () => {
+        const { data } = await camille
+          .from("chat_messages")
+          .select("texte, pieces")
+          .eq("auteur", LUCAS)
+          .eq("texte", "Reçu, voici l'inventaire");
+        recu = data?.[0];
+        return !!recu;
+      },
+      5_000,
+      "le message de Lucas n'arrive pas chez Camille",
+    );
     expect(recu!.pieces.map((p: { nom: string }) => p.nom)).toEqual(["inventaire.csv"]);
     const fichier = await camille.storage.from("ostrel").download(recu!.pieces[0].chemin);
     expect(await fichier.data?.text()).toBe("inventaire;12");
@@ -96,7 +113,8 @@ describe("teamwork between two signed-in members", () => {
     await allerA(d(), "Équipe et accès", "Équipe");
     await attendre(d(), "Camille Rivière");
     const page = await d().executeScript<string>("return document.querySelector('main').innerText;");
-    for (const action of ["Inviter par e-mail", "Créer un code d'accès", "Modifier l'accès", "Retirer de l'équipe"]) expect(page).not.toContain(action);
+    for (const action of ["Inviter par e-mail", "Créer un code d'accès", "Modifier l'accès", "Retirer de l'équipe"])
+      expect(page).not.toContain(action);
     expect(page).toContain("Planning, Tâches, Chat");
     await verifierAuxDeuxTailles(d(), "équipe vue par un membre");
   });
@@ -104,13 +122,28 @@ describe("teamwork between two signed-in members", () => {
   it("the chat right taken away by the admin closes the chat page in the member's window at once", async () => {
     await allerA(d(), "Chat");
     try {
-      const retrait = await camille.from("membres").update({ droits: ["planning", "taches"] }).eq("entreprise_id", PELVARIN).eq("user_id", LUCAS).select("user_id");
+      const retrait = await camille
+        .from("membres")
+        .update({ droits: ["planning", "taches"] })
+        .eq("entreprise_id", PELVARIN)
+        .eq("user_id", LUCAS)
+        .select("user_id");
       expect(retrait.data).toHaveLength(1);
-      await d().wait(async () => (await d().findElements(By.css('textarea[aria-label="Écrire dans # Général"]'))).length === 0, 3_000, "la page du chat reste ouverte");
-      await d().wait(async () => {
-        const applis = await d().executeScript<string>(`return document.querySelector('${classe("espace-travail")} nav[aria-label="Applications"]')?.innerText ?? '';`);
-        return !/Chat/.test(applis);
-      }, 3_000, "le chat reste dans les applications");
+      await d().wait(
+        async () => (await d().findElements(By.css('textarea[aria-label="Écrire dans # Général"]'))).length === 0,
+        3_000,
+        "la page du chat reste ouverte",
+      );
+      await d().wait(
+        async () => {
+          const applis = await d().executeScript<string>(
+            `return document.querySelector('${classe("espace-travail")} nav[aria-label="Applications"]')?.innerText ?? '';`,
+          );
+          return !/Chat/.test(applis);
+        },
+        3_000,
+        "le chat reste dans les applications",
+      );
     } finally {
       await camille.from("membres").update({ droits: DROITS_LUCAS }).eq("entreprise_id", PELVARIN).eq("user_id", LUCAS);
     }

@@ -7,8 +7,7 @@ import { attendre, dansPelvarin } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
 
-const premier = (d: WebDriver, selecteur: By, message: string) =>
-  d.wait(async () => (await d.findElements(selecteur))[0], 10_000, message);
+const premier = (d: WebDriver, selecteur: By, message: string) => d.wait(async () => (await d.findElements(selecteur))[0], 10_000, message);
 
 describe("fiche d'un client", () => {
   it("une note et une étiquette ajoutées sur la fiche s'y affichent, et l'étiquette dans la liste", async () => {
@@ -19,16 +18,28 @@ describe("fiche d'un client", () => {
 
     const ligne = By.xpath('//table//td//strong[normalize-space(.)="Julie Bernard"]');
     // a click made while the freshly opened page is still settling can be lost: click until the sheet shows
-    await d.wait(async () => {
-      await (await premier(d, ligne, "Julie Bernard n'est pas dans la liste")).click();
-      return (await d.findElements(By.css(`.tiroir ${classe("fiche-contact")}`))).length > 0;
-    }, 20_000, "la fiche ne s'ouvre pas");
+    await d.wait(
+      async () => {
+        await (await premier(d, ligne, "Julie Bernard n'est pas dans la liste")).click();
+        return (await d.findElements(By.css(`.tiroir ${classe("fiche-contact")}`))).length > 0;
+      },
+      20_000,
+      "la fiche ne s'ouvre pas",
+    );
     await verifierMiseEnPage(d, "fiche client");
 
-    const note = await premier(d, By.css(".tiroir textarea[placeholder=\"Ajouter une note (appel, préférence, nom de l'animal…)\"]"), "pas de champ de note");
+    const note = await premier(
+      d,
+      By.css('.tiroir textarea[placeholder="Ajouter une note (appel, préférence, nom de l\'animal…)"]'),
+      "pas de champ de note",
+    );
     await note.sendKeys("Préfère les bougies au figuier");
     await (await attendre(d, "Ajouter la note")).click();
-    await premier(d, By.xpath('//li[contains(@class,"activite-ligne")][.//p[normalize-space(.)="Préfère les bougies au figuier"]]'), "la note n'apparaît pas");
+    await premier(
+      d,
+      By.xpath('//li[contains(@class,"activite-ligne")][.//p[normalize-space(.)="Préfère les bougies au figuier"]]'),
+      "la note n'apparaît pas",
+    );
 
     const etiquette = await d.findElement(By.css('.tiroir input[placeholder="Ajouter une étiquette (ex. VIP)"]'));
     await etiquette.sendKeys("  Noël 2026 ", Key.ENTER);
@@ -37,6 +48,10 @@ describe("fiche d'un client", () => {
 
     await (await d.findElement(By.css(".tiroir-tete button[aria-label=Fermer]"))).click();
     await d.wait(async () => (await d.findElements(By.css(".tiroir"))).length === 0, 10_000, "la fiche ne se ferme pas");
-    await premier(d, By.xpath('//tr[.//strong[normalize-space(.)="Julie Bernard"]]//span[@class="badge"][normalize-space(.)="Noël 2026"]'), "l'étiquette n'apparaît pas dans la liste");
+    await premier(
+      d,
+      By.xpath('//tr[.//strong[normalize-space(.)="Julie Bernard"]]//span[@class="badge"][normalize-space(.)="Noël 2026"]'),
+      "l'étiquette n'apparaît pas dans la liste",
+    );
   });
 });

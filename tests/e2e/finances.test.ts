@@ -20,7 +20,11 @@ const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR
 
 const fenetreVisible = (titre: string): string | undefined => {
   try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${titre}$`], { encoding: "utf8" }).trim().split("\n")[0] || undefined;
+    return (
+      execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${titre}$`], { encoding: "utf8" })
+        .trim()
+        .split("\n")[0] || undefined
+    );
   } catch {
     return undefined;
   }
@@ -33,16 +37,23 @@ const fenetreVisible = (titre: string): string | undefined => {
  */
 async function repondreDialogue(d: WebDriver, titre: string, chemin: string, fait: () => Promise<boolean>) {
   await d.wait(async () => fenetreVisible(titre) !== undefined, 15_000, `le dialogue « ${titre} » ne s'ouvre pas`);
-  await d.wait(async () => {
-    const fenetre = fenetreVisible(titre);
-    if (fenetre) {
-      execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
-      execFileSync("xdotool", ["key", "--clearmodifiers", titre === "Ouvrir" ? "ctrl+l" : "ctrl+a"]);
-      execFileSync("xdotool", ["type", "--delay", "5", chemin]);
-      execFileSync("xdotool", ["key", "Return"]);
-    }
-    return d.wait(fait, 5_000).then(() => true, () => false);
-  }, 30_000, `le dialogue « ${titre} » ne prend pas ${chemin}`);
+  await d.wait(
+    async () => {
+      const fenetre = fenetreVisible(titre);
+      if (fenetre) {
+        execFileSync("xdotool", ["windowfocus", "--sync", fenetre]);
+        execFileSync("xdotool", ["key", "--clearmodifiers", titre === "Ouvrir" ? "ctrl+l" : "ctrl+a"]);
+        execFileSync("xdotool", ["type", "--delay", "5", chemin]);
+        execFileSync("xdotool", ["key", "Return"]);
+      }
+      return d.wait(fait, 5_000).then(
+        () => true,
+        () => false,
+      );
+    },
+    30_000,
+    `le dialogue « ${titre} » ne prend pas ${chemin}`,
+  );
 }
 
 async function ouvrirOnglet(d: WebDriver, nom: string, titre = nom) {
@@ -52,7 +63,11 @@ async function ouvrirOnglet(d: WebDriver, nom: string, titre = nom) {
   else {
     await choisirDansMenu(d, By.xpath("//nav[contains(@class,'entete-onglets')]//button[normalize-space(.)='Plus']"), nom);
   }
-  await d.wait(async () => (await d.executeScript("return document.querySelector('.page-compta h1')?.textContent.trim() ?? '';")) === titre, 10_000, `« ${titre} » ne s'ouvre pas`);
+  await d.wait(
+    async () => (await d.executeScript("return document.querySelector('.page-compta h1')?.textContent.trim() ?? '';")) === titre,
+    10_000,
+    `« ${titre} » ne s'ouvre pas`,
+  );
 }
 
 describe("les dépenses, les rapports et le FEC", () => {
@@ -70,7 +85,12 @@ describe("les dépenses, les rapports et le FEC", () => {
     const ticket = join(mkdtempSync(join(tmpdir(), "vestrio-ticket-")), "ticket.png");
     writeFileSync(ticket, PNG);
     await (await d.findElement(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Ajouter un justificatif']"))).click();
-    await repondreDialogue(d, "Ouvrir", ticket, async () => (await d.findElements(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Enregistrer une copie']"))).length > 0);
+    await repondreDialogue(
+      d,
+      "Ouvrir",
+      ticket,
+      async () => (await d.findElements(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Enregistrer une copie']"))).length > 0,
+    );
     await verifierAuxDeuxTailles(d, "depense-formulaire");
     await (await d.findElement(By.xpath("//*[@role='dialog']//footer//button[normalize-space(.)='Enregistrer']"))).click();
     await attendre(d, "Dépense ajoutée");
@@ -78,7 +98,9 @@ describe("les dépenses, les rapports et le FEC", () => {
     await verifierAuxDeuxTailles(d, "depenses");
 
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
-    const [ligne] = (await camille!.rest("/rest/v1/depenses?libelle=eq.Shampoings%20pro%20(lot%20de%206)&select=montant_ttc,tva,justificatif")) as { montant_ttc: number; tva: number; justificatif: string }[];
+    const [ligne] = (await camille!.rest(
+      "/rest/v1/depenses?libelle=eq.Shampoings%20pro%20(lot%20de%206)&select=montant_ttc,tva,justificatif",
+    )) as { montant_ttc: number; tva: number; justificatif: string }[];
     expect([ligne.montant_ttc, ligne.tva]).toEqual([54.9, 9.15]);
     expect(ligne.justificatif).toMatch(/^e1000000-0000-4000-8000-000000000001\/justificatifs\/\d{13}\.png$/);
     const fichier = await fetch(`http://127.0.0.1:54321/storage/v1/object/authenticated/ostrel/${ligne.justificatif}`, {
@@ -93,8 +115,12 @@ describe("les dépenses, les rapports et le FEC", () => {
     await attendre(d, "Détail du résultat");
     await verifierAuxDeuxTailles(d, "synthese");
     await ouvrirOnglet(d, "À recevoir");
-    await d.wait(async () => (await d.findElements(texte("Rien à recevoir pour l'instant"))).length + (await d.findElements(texte("À venir"))).length > 0,
-      10_000, "l'onglet À recevoir ne montre rien");
+    await d.wait(
+      async () =>
+        (await d.findElements(texte("Rien à recevoir pour l'instant"))).length + (await d.findElements(texte("À venir"))).length > 0,
+      10_000,
+      "l'onglet À recevoir ne montre rien",
+    );
     await verifierAuxDeuxTailles(d, "recevoir");
     await ouvrirOnglet(d, "Charges fixes");
     await attendre(d, "Aucune charge fixe");
@@ -107,13 +133,19 @@ describe("les dépenses, les rapports et le FEC", () => {
 
   it("le FEC de l'année s'enregistre par le vrai dialogue et notre contrôleur l'accepte", async () => {
     const d = vestrio.driver;
-    await choisirDansMenu(d, By.css(".page-compta .page-actions button[aria-haspopup=menu]"),
-      By.xpath("//*[@role='menuitem'][starts-with(normalize-space(.),'Fichier FEC · ')]"));
+    await choisirDansMenu(
+      d,
+      By.css(".page-compta .page-actions button[aria-haspopup=menu]"),
+      By.xpath("//*[@role='menuitem'][starts-with(normalize-space(.),'Fichier FEC · ')]"),
+    );
     const chemin = join(mkdtempSync(join(tmpdir(), "vestrio-fec-")), "fec.txt");
     await repondreDialogue(d, "Enregistrer", chemin, async () => existsSync(chemin));
     const contenu = readFileSync(chemin, "utf8");
     expect(fautesFec(contenu)).toEqual([]);
-    const lignes = contenu.split("\r\n").slice(1).map((l) => l.split("\t"));
+    const lignes = contenu
+      .split("\r\n")
+      .slice(1)
+      .map((l) => l.split("\t"));
     expect(lignes.some((c) => c[10] === "Shampoings pro (lot de 6)" && c[4] === "628000" && c[11] === "45,75")).toBe(true);
     expect(lignes.some((c) => c[0] === "VE" && c[8] === "1001" && c[10] === "Shopify Commande #1001")).toBe(true);
   });
@@ -125,11 +157,26 @@ describe("la banque", () => {
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
     const aujourdhui = new Date().toISOString().slice(0, 10);
     await camille!.rest("/rest/v1/factures", "POST", {
-      entreprise_id: "e1000000-0000-4000-8000-000000000001", type: "facture", numero: "F2026-950", statut: "envoyee",
-      date_emission: aujourdhui, echeance: aujourdhui, client_nom: "Marie Dubois",
-      lignes: [{ designation: "Coffret découverte", quantite: 1, prix_ht: 64.9, tva: 0 }], remise: 0, total_ht: 64.9, total_tva: 0, total_ttc: 64.9,
+      entreprise_id: "e1000000-0000-4000-8000-000000000001",
+      type: "facture",
+      numero: "F2026-950",
+      statut: "envoyee",
+      date_emission: aujourdhui,
+      echeance: aujourdhui,
+      client_nom: "Marie Dubois",
+      lignes: [{ designation: "Coffret découverte", quantite: 1, prix_ht: 64.9, tva: 0 }],
+      remise: 0,
+      total_ht: 64.9,
+      total_tva: 0,
+      total_ttc: 64.9,
     });
-    const statut = async () => ((await camille!.rest("/rest/v1/factures?numero=eq.F2026-950&select=statut,payee_le")) as { statut: string; payee_le: string | null }[])[0];
+    const statut = async () =>
+      (
+        (await camille!.rest("/rest/v1/factures?numero=eq.F2026-950&select=statut,payee_le")) as {
+          statut: string;
+          payee_le: string | null;
+        }[]
+      )[0];
 
     await ouvrirOnglet(d, "Banque");
     await attendre(d, "Virement Shopify");
@@ -144,11 +191,19 @@ describe("la banque", () => {
     await attendre(d, "Factures qui correspondent");
     await attendre(d, "Montant exact");
     await verifierAuxDeuxTailles(d, "banque-mouvement");
-    await (await d.findElement(By.xpath("//*[@role='dialog']//li[.//strong[starts-with(normalize-space(.),'F2026-950')]]//button[normalize-space(.)='Lier']"))).click();
+    await (
+      await d.findElement(
+        By.xpath("//*[@role='dialog']//li[.//strong[starts-with(normalize-space(.),'F2026-950')]]//button[normalize-space(.)='Lier']"),
+      )
+    ).click();
     await attendre(d, "Facture F2026-950 payée et rapprochée");
     expect(await statut()).toEqual({ statut: "payee", payee_le: aujourdhui });
 
-    await d.wait(async () => (await d.findElements(By.xpath("//tr[.//*[normalize-space(.)='Facture F2026-950']]"))).length > 0, 10_000, "la ligne ne montre pas sa facture");
+    await d.wait(
+      async () => (await d.findElements(By.xpath("//tr[.//*[normalize-space(.)='Facture F2026-950']]"))).length > 0,
+      10_000,
+      "la ligne ne montre pas sa facture",
+    );
     await (await d.findElement(ligne)).click();
     await attendre(d, "Rapproché avec");
     await (await d.findElement(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Annuler le rapprochement']"))).click();

@@ -44,7 +44,7 @@ function messageHostile(port: number): string {
       `<link rel="stylesheet" href="${t}/style.css">`,
       `<script>document.title = "script"; fetch("${t}/script"); top.postMessage("script", "*");</script>`,
       "</head><body onload=\"fetch('" + t + "/onload')\">",
-      "<p id=\"visible\">Texte visible de l'offre</p>",
+      '<p id="visible">Texte visible de l\'offre</p>',
       `<img src="${t}/pixel.gif" alt="pixel">`,
       `<img src="x" onerror="fetch('${t}/onerror')">`,
       `<form action="${t}/form" method="post"><input name="q" value="1"><button id="envoyer">Valider</button></form>`,
@@ -90,7 +90,11 @@ const ligne = (objet: string) => By.xpath(`//ul[@aria-label="Mails"]//button[.//
 
 async function ouvrir(objet: string) {
   await (await d.wait(async () => (await d.findElements(ligne(objet)))[0], 15_000, `pas de ligne « ${objet} »`)).click();
-  await d.wait(async () => (await d.findElements(By.css('article[aria-label="Mail ouvert"] iframe'))).length > 0, 15_000, "le mail ne s'ouvre pas");
+  await d.wait(
+    async () => (await d.findElements(By.css('article[aria-label="Mail ouvert"] iframe'))).length > 0,
+    15_000,
+    "le mail ne s'ouvre pas",
+  );
 }
 
 /** Runs `faire` inside the reading frame, then comes back to the page. */
@@ -125,9 +129,25 @@ function fichiersDe(dossier: string): string[] {
 beforeAll(async () => {
   serveurs = await demarrerServeursMail([BOITE]);
   temoin = await demarrerTemoin(serveurs);
-  serveurs.deposer(BOITE, "INBOX", message({ Subject: "Devis cuisine", Date: "Tue, 15 Dec 2026 09:00:00 +0100", "Message-ID": "<devis@client.test>", References: "<premier@client.test>" }, "Bonjour,\npouvez-vous m'envoyer le devis ?"));
+  serveurs.deposer(
+    BOITE,
+    "INBOX",
+    message(
+      {
+        Subject: "Devis cuisine",
+        Date: "Tue, 15 Dec 2026 09:00:00 +0100",
+        "Message-ID": "<devis@client.test>",
+        References: "<premier@client.test>",
+      },
+      "Bonjour,\npouvez-vous m'envoyer le devis ?",
+    ),
+  );
   serveurs.deposer(BOITE, "INBOX", messageHostile(temoin.port));
-  serveurs.deposer(BOITE, "INBOX", message({ Subject: "Ancienne commande", Date: "Tue, 01 Dec 2026 08:00:00 +0100", "Message-ID": "<ancienne@client.test>" }, "Merci !"));
+  serveurs.deposer(
+    BOITE,
+    "INBOX",
+    message({ Subject: "Ancienne commande", Date: "Tue, 01 Dec 2026 08:00:00 +0100", "Message-ID": "<ancienne@client.test>" }, "Merci !"),
+  );
   service = await demarrerServiceLocal();
   home = nouveauHome();
   installerOuvreur(home);
@@ -164,7 +184,9 @@ describe("la page Mails", () => {
     );
     // Newest arrival first.
     expect(objets.map((o) => ["Offre hostile", "Devis cuisine", "Ancienne commande"].find((x) => o.includes(x)))).toEqual([
-      "Ancienne commande", "Offre hostile", "Devis cuisine",
+      "Ancienne commande",
+      "Offre hostile",
+      "Devis cuisine",
     ]);
     await attendre(d, "3 mails");
 
@@ -180,7 +202,11 @@ describe("la page Mails", () => {
   it("un mail HTML hostile s'affiche sans qu'aucun script ne tourne ni qu'aucune requête ne parte, jusqu'à « Afficher les images »", async () => {
     await ouvrir("Offre hostile");
     await dansLeCadre(async () => {
-      await d.wait(async () => (await d.findElements(texte("Texte visible de l'offre"))).length > 0, 10_000, "le texte du mail n'est pas là");
+      await d.wait(
+        async () => (await d.findElements(texte("Texte visible de l'offre"))).length > 0,
+        10_000,
+        "le texte du mail n'est pas là",
+      );
       expect(await d.findElements(By.css("script, form, meta[http-equiv=refresh], iframe"))).toEqual([]);
       await (await d.findElement(By.id("piege"))).click();
     });
@@ -202,7 +228,11 @@ describe("la page Mails", () => {
   it("un lien du mail part vers l'ouvreur du bureau, jamais dans la fenêtre", async () => {
     const journal = join(home, "ouvertures.txt");
     await dansLeCadre(async () => (await d.findElement(By.id("dehors"))).click());
-    await d.wait(async () => existsSync(journal) && readFileSync(journal, "utf8").includes("https://exemple.test/catalogue"), 10_000, "l'ouvreur n'a rien reçu");
+    await d.wait(
+      async () => existsSync(journal) && readFileSync(journal, "utf8").includes("https://exemple.test/catalogue"),
+      10_000,
+      "l'ouvreur n'a rien reçu",
+    );
     expect(readFileSync(journal, "utf8").trim().split("\n")).toEqual(["https://exemple.test/catalogue"]);
     expect(await d.executeScript("return location.protocol")).toBe("vestrio:");
     expect((await d.getAllWindowHandles()).length).toBe(1);
@@ -216,7 +246,11 @@ describe("la page Mails", () => {
     // The shell's own open dialog (GTK): the path is typed into its location field.
     const chemin = join(home, "Documents/devis-signe.pdf");
     await choisirFichier(d, chemin);
-    await d.wait(async () => (await d.findElements(By.xpath('//*[@aria-label="Pièces jointes"]//li[contains(., "devis-signe.pdf")]'))).length > 0, 15_000, "la pièce ne se joint pas");
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//*[@aria-label="Pièces jointes"]//li[contains(., "devis-signe.pdf")]'))).length > 0,
+      15_000,
+      "la pièce ne se joint pas",
+    );
     await verifierAuxDeuxTailles(d, "mails-redaction");
     await (await d.findElement(By.css("[role=dialog] textarea"))).sendKeys("Voici le devis signé.");
     await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Envoyer"]'))).click();
@@ -234,7 +268,11 @@ describe("la page Mails", () => {
     expect(lignes(serveurs.messages(BOITE, "Sent")[0])).toBe(lignes(recu.eml));
 
     await (await d.findElement(entree("Envoyés"))).click();
-    await d.wait(async () => (await d.findElements(ligne("Re : Devis cuisine"))).length > 0, 15_000, "la réponse n'est pas dans « Envoyés »");
+    await d.wait(
+      async () => (await d.findElements(ligne("Re : Devis cuisine"))).length > 0,
+      15_000,
+      "la réponse n'est pas dans « Envoyés »",
+    );
     expect(await (await d.findElement(ligne("Re : Devis cuisine"))).getAttribute("textContent")).toContain(CLIENTE);
   });
 
@@ -258,29 +296,55 @@ describe("la page Mails", () => {
       "INBOX",
       message(
         { Subject: "Plans du chantier", Date: "Wed, 16 Dec 2026 08:00:00 +0100" },
-        [`--${limite}`, "Content-Type: text/plain; charset=utf-8", "", "Les plans en pièce jointe.", `--${limite}`,
-          "Content-Type: application/octet-stream", 'Content-Disposition: attachment; filename="plans.bin"',
-          "Content-Transfer-Encoding: base64", "", ...(base64.match(/.{1,76}/g) ?? []), `--${limite}--`].join("\n"),
+        [
+          `--${limite}`,
+          "Content-Type: text/plain; charset=utf-8",
+          "",
+          "Les plans en pièce jointe.",
+          `--${limite}`,
+          "Content-Type: application/octet-stream",
+          'Content-Disposition: attachment; filename="plans.bin"',
+          "Content-Transfer-Encoding: base64",
+          "",
+          ...(base64.match(/.{1,76}/g) ?? []),
+          `--${limite}--`,
+        ].join("\n"),
         `multipart/mixed; boundary="${limite}"`,
       ),
     );
     await (await d.findElement(entree("Réception"))).click();
     await (await d.findElement(By.css('button[aria-label="Actualiser"]'))).click();
     await ouvrir("Plans du chantier");
-    const bouton = await d.wait(async () => (await d.findElements(By.xpath('//button[@title="Enregistrer et ouvrir"][contains(., "plans.bin")]')))[0], 15_000, "la pièce n'est pas listée");
+    const bouton = await d.wait(
+      async () => (await d.findElements(By.xpath('//button[@title="Enregistrer et ouvrir"][contains(., "plans.bin")]')))[0],
+      15_000,
+      "la pièce n'est pas listée",
+    );
     expect(await bouton.getText()).toContain("19,1 Mo");
     await bouton.click();
     const chemin = join(home, "Documents/plans-recus.bin");
     await enregistrerSous(d, chemin, 30_000);
-    await d.wait(async () => existsSync(chemin) && statSync(chemin).size === contenu.length, 30_000, "le fichier n'est pas écrit en entier");
+    await d.wait(
+      async () => existsSync(chemin) && statSync(chemin).size === contenu.length,
+      30_000,
+      "le fichier n'est pas écrit en entier",
+    );
     expect(empreinte(readFileSync(chemin))).toBe(empreinte(contenu));
 
     // The same bytes leave through the command every page sends mail with.
     await d.manage().setTimeouts({ script: 120_000 });
     const envoi = await vestrio.invoke("mail_envoyer", {
       entreprise: "pelvarin",
-      envoi: { a: [CLIENTE], cc: [], objet: "Plans renvoyés", texte: "Les voici.", pieces: [{ nom: "plans.bin", type_mime: "application/octet-stream", base64 }],
-        repond_a: null, references: null, dossier_envoyes: "Sent" },
+      envoi: {
+        a: [CLIENTE],
+        cc: [],
+        objet: "Plans renvoyés",
+        texte: "Les voici.",
+        pieces: [{ nom: "plans.bin", type_mime: "application/octet-stream", base64 }],
+        repond_a: null,
+        references: null,
+        dossier_envoyes: "Sent",
+      },
     });
     expect(envoi).toEqual({ ok: null });
     // The subject goes out as encoded words: the message is found by its attachment.
@@ -299,7 +363,10 @@ function relire(eml: string): { objet: string; pieces: { nom: string; octets: Bu
     "pieces = [{'nom': p.get_filename(), 'base64': base64.b64encode(p.get_payload(decode=True)).decode()} for p in m.iter_attachments()]",
     "print(json.dumps({'objet': str(m['subject']), 'pieces': pieces}))",
   ].join("\n");
-  const lu = JSON.parse(execFileSync("python3", ["-c", script], { input: eml, encoding: "utf8" })) as { objet: string; pieces: { nom: string; base64: string }[] };
+  const lu = JSON.parse(execFileSync("python3", ["-c", script], { input: eml, encoding: "utf8" })) as {
+    objet: string;
+    pieces: { nom: string; base64: string }[];
+  };
   return { objet: lu.objet, pieces: lu.pieces.map((p) => ({ nom: p.nom, octets: Buffer.from(p.base64, "base64") })) };
 }
 
@@ -307,16 +374,30 @@ describe("un document envoyé depuis son éditeur", () => {
   it("part de la boîte branchée avec son PDF en pièce jointe, et « Envoyés » en garde la copie", async () => {
     const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
     await camille!.rest("/rest/v1/factures", "POST", {
-      entreprise_id: "e1000000-0000-4000-8000-000000000001", type: "facture", numero: "F2026-951", statut: "envoyee",
-      date_emission: "2026-12-01", echeance: "2027-12-31", client_nom: "Inès Martin", client_email: CLIENTE,
-      lignes: [{ designation: "Coffret découverte", quantite: 2, prix_ht: 50, tva: 20 }], remise: 0, total_ht: 100, total_tva: 20, total_ttc: 120,
+      entreprise_id: "e1000000-0000-4000-8000-000000000001",
+      type: "facture",
+      numero: "F2026-951",
+      statut: "envoyee",
+      date_emission: "2026-12-01",
+      echeance: "2027-12-31",
+      client_nom: "Inès Martin",
+      client_email: CLIENTE,
+      lignes: [{ designation: "Coffret découverte", quantite: 2, prix_ht: 50, tva: 20 }],
+      remise: 0,
+      total_ht: 100,
+      total_tva: 20,
+      total_ttc: 120,
     });
     const avant = serveurs.recus().length;
     await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
     const recherche = await d.wait(async () => (await d.findElements(By.css('[class*="recherche-champ_"] input')))[0], 5_000);
     await recherche.sendKeys("F2026-951");
     await (await attendre(d, "Facture F2026-951")).click();
-    await d.wait(async () => (await d.findElements(By.xpath('//*[@role="dialog"]//h2[normalize-space(.)="Facture F2026-951"]'))).length > 0, 10_000, "la facture ne s'ouvre pas");
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//*[@role="dialog"]//h2[normalize-space(.)="Facture F2026-951"]'))).length > 0,
+      10_000,
+      "la facture ne s'ouvre pas",
+    );
     await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Envoyer par e-mail"]'))).click();
     await attendre(d, `Le mail part directement de ${BOITE}, avec le PDF en pièce jointe, et une copie reste dans tes Envoyés.`);
     await verifierAuxDeuxTailles(d, "envoi-document");
@@ -326,7 +407,10 @@ describe("un document envoyé depuis son éditeur", () => {
     await d.wait(async () => serveurs.recus().length === avant + 1, 10_000, "le puits ne reçoit rien");
     const recu = serveurs.recus()[avant];
     expect(recu.enveloppe.rcpt_tos).toEqual([CLIENTE]);
-    const { objet, pieces: [piece, ...autres] } = relire(recu.eml);
+    const {
+      objet,
+      pieces: [piece, ...autres],
+    } = relire(recu.eml);
     expect(objet).toBe("Facture F2026-951 · Pelvarin");
     expect(autres).toEqual([]);
     expect(piece.nom).toBe("Facture F2026-951 - Inès Martin.pdf");
@@ -359,15 +443,62 @@ describe("le tri automatique dans la page Mails", () => {
 
   beforeAll(async () => {
     camille = (await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES))!;
-    serveurs.deposer(BOITE, "INBOX", message({ Subject: "Confirmation de votre rendez-vous", Date: "Tue, 15 Dec 2026 11:00:00 +0100", "Message-ID": "<rdv-tri@client.test>" }, "Votre rendez-vous du 18 décembre à 14h est confirmé."));
-    await camille.rest("/rest/v1/evenements", "POST", { id: EVENEMENT, entreprise_id: PELVARIN, titre: "Inès Martin · Confirmation de votre rendez-vous", type: "rdv", debut: "2026-12-18T13:00:00Z", statut: "confirme", source: "mail", source_id: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z" });
+    serveurs.deposer(
+      BOITE,
+      "INBOX",
+      message(
+        { Subject: "Confirmation de votre rendez-vous", Date: "Tue, 15 Dec 2026 11:00:00 +0100", "Message-ID": "<rdv-tri@client.test>" },
+        "Votre rendez-vous du 18 décembre à 14h est confirmé.",
+      ),
+    );
+    await camille.rest("/rest/v1/evenements", "POST", {
+      id: EVENEMENT,
+      entreprise_id: PELVARIN,
+      titre: "Inès Martin · Confirmation de votre rendez-vous",
+      type: "rdv",
+      debut: "2026-12-18T13:00:00Z",
+      statut: "confirme",
+      source: "mail",
+      source_id: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z",
+    });
     const commun = { entreprise_id: PELVARIN, boite: BOITE, dossier: "INBOX", expediteur: `Inès Martin <${CLIENTE}>` };
     await camille.rest("/rest/v1/tri_mails_journal", "POST", [
-      { ...commun, cle: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z", type: "rdv", statut: "fait", methode: "texte", uid: 4, message_id: "rdv-tri@client.test", objet: "Confirmation de votre rendez-vous", resume: "ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous", evenement_id: EVENEMENT, erreur: null },
-      { ...commun, cle: "ics:atelier@client.test", type: "rdv", statut: "erreur", methode: "ics", uid: 5, message_id: "atelier@client.test", objet: "Invitation : atelier", resume: "sam. 19 déc. 10:00 · Atelier", evenement_id: null, erreur: "Le service n'a pas répondu." },
+      {
+        ...commun,
+        cle: "rdv:rdv-tri@client.test:2026-12-18T13:00:00.000Z",
+        type: "rdv",
+        statut: "fait",
+        methode: "texte",
+        uid: 4,
+        message_id: "rdv-tri@client.test",
+        objet: "Confirmation de votre rendez-vous",
+        resume: "ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous",
+        evenement_id: EVENEMENT,
+        erreur: null,
+      },
+      {
+        ...commun,
+        cle: "ics:atelier@client.test",
+        type: "rdv",
+        statut: "erreur",
+        methode: "ics",
+        uid: 5,
+        message_id: "atelier@client.test",
+        objet: "Invitation : atelier",
+        resume: "sam. 19 déc. 10:00 · Atelier",
+        evenement_id: null,
+        erreur: "Le service n'a pas répondu.",
+      },
     ]);
     // The worker may already have passed over this inbox since it was connected: its cursor then stays.
-    await camille.rest("/rest/v1/tri_mails_curseurs", "POST", { entreprise_id: PELVARIN, boite: BOITE, dossier: "INBOX", uid_validity: 1, dernier_uid: 5 })
+    await camille
+      .rest("/rest/v1/tri_mails_curseurs", "POST", {
+        entreprise_id: PELVARIN,
+        boite: BOITE,
+        dossier: "INBOX",
+        uid_validity: 1,
+        dernier_uid: 5,
+      })
       .catch((e: Error) => {
         if (!e.message.includes(" 409 ")) throw e;
       });
@@ -389,34 +520,75 @@ describe("le tri automatique dans la page Mails", () => {
     await (await d.findElement(By.xpath('//*[contains(@class, "tri-bandeau")]//button[normalize-space(.)="Retirer"]'))).click();
     await attendre(d, "Rendez-vous trouvé : ven. 18 déc. 14:00 · Inès Martin · Confirmation de votre rendez-vous — Retiré de l'agenda");
     expect(await evenement()).toEqual([]);
-    const [ligneJournal] = (await camille.rest(`/rest/v1/tri_mails_journal?message_id=eq.rdv-tri@client.test&select=statut`)) as { statut: string }[];
+    const [ligneJournal] = (await camille.rest(`/rest/v1/tri_mails_journal?message_id=eq.rdv-tri@client.test&select=statut`)) as {
+      statut: string;
+    }[];
     expect(ligneJournal.statut).toBe("annule");
   });
 
   it("« Trier maintenant » range l'invitation d'une boîte Dovecot dans l'agenda et la facture d'un fournisseur dans Factures reçues, le journal les montre, et Annuler retire l'invitation", async () => {
     const invitation = [
-      "BEGIN:VCALENDAR", "VERSION:2.0", "METHOD:REQUEST", "BEGIN:VEVENT", "UID:coupe-e2e@client.test",
-      "DTSTART;TZID=Romance Standard Time:20261222T140000", "DTEND;TZID=Romance Standard Time:20261222T150000",
-      "SUMMARY:Coupe et couleur", "END:VEVENT", "END:VCALENDAR",
+      "BEGIN:VCALENDAR",
+      "VERSION:2.0",
+      "METHOD:REQUEST",
+      "BEGIN:VEVENT",
+      "UID:coupe-e2e@client.test",
+      "DTSTART;TZID=Romance Standard Time:20261222T140000",
+      "DTEND;TZID=Romance Standard Time:20261222T150000",
+      "SUMMARY:Coupe et couleur",
+      "END:VEVENT",
+      "END:VCALENDAR",
     ].join("\r\n");
-    serveurs.deposer(BOITE, "INBOX", message({ Subject: "Invitation : Coupe et couleur", Date: "Wed, 16 Dec 2026 09:00:00 +0100", "Message-ID": "<invitation-e2e@client.test>" }, invitation, "text/calendar; charset=utf-8; method=REQUEST"));
+    serveurs.deposer(
+      BOITE,
+      "INBOX",
+      message(
+        { Subject: "Invitation : Coupe et couleur", Date: "Wed, 16 Dec 2026 09:00:00 +0100", "Message-ID": "<invitation-e2e@client.test>" },
+        invitation,
+        "text/calendar; charset=utf-8; method=REQUEST",
+      ),
+    );
     const limite = "limite-facture";
     const scan = Buffer.from("%PDF-1.4\n% facture scannée\n%%EOF\n").toString("base64");
-    serveurs.deposer(BOITE, "INBOX", message(
-      { From: "Papeterie Morel <compta@morel.test>", Subject: "Votre facture de décembre", Date: "Wed, 16 Dec 2026 09:30:00 +0100", "Message-ID": "<facture-e2e@morel.test>" },
-      [`--${limite}`, "Content-Type: text/plain; charset=utf-8", "", "Bonjour,\nMontant TTC : 96,00 €\nMerci.", `--${limite}`,
-        "Content-Type: application/pdf", 'Content-Disposition: attachment; filename="scan-decembre.pdf"', "Content-Transfer-Encoding: base64", "",
-        scan, `--${limite}--`].join("\n"),
-      `multipart/mixed; boundary="${limite}"`,
-    ));
+    serveurs.deposer(
+      BOITE,
+      "INBOX",
+      message(
+        {
+          From: "Papeterie Morel <compta@morel.test>",
+          Subject: "Votre facture de décembre",
+          Date: "Wed, 16 Dec 2026 09:30:00 +0100",
+          "Message-ID": "<facture-e2e@morel.test>",
+        },
+        [
+          `--${limite}`,
+          "Content-Type: text/plain; charset=utf-8",
+          "",
+          "Bonjour,\nMontant TTC : 96,00 €\nMerci.",
+          `--${limite}`,
+          "Content-Type: application/pdf",
+          'Content-Disposition: attachment; filename="scan-decembre.pdf"',
+          "Content-Transfer-Encoding: base64",
+          "",
+          scan,
+          `--${limite}--`,
+        ].join("\n"),
+        `multipart/mixed; boundary="${limite}"`,
+      ),
+    );
     await (await d.findElement(entree("Tri automatique"))).click();
     await (await d.findElement(By.xpath('//button[normalize-space(.)="Trier maintenant"]'))).click();
     await attendre(d, "Vestrio a trié 2 mails : 1 à l'agenda, 1 facture");
     await attendre(d, "Votre facture de décembre");
-    const recues = (await camille.rest("/rest/v1/factures_recues?source=eq.mail&select=fournisseur_nom,montant_ttc,lu_auto,fichier_nom")) as Record<string, unknown>[];
+    const recues = (await camille.rest(
+      "/rest/v1/factures_recues?source=eq.mail&select=fournisseur_nom,montant_ttc,lu_auto,fichier_nom",
+    )) as Record<string, unknown>[];
     expect(recues).toEqual([{ fournisseur_nom: "Papeterie Morel", montant_ttc: 96, lu_auto: false, fichier_nom: "scan-decembre.pdf" }]);
     await verifierAuxDeuxTailles(d, "mails-tri-facture");
-    const [ev] = (await camille.rest("/rest/v1/evenements?source_id=eq.ics:coupe-e2e@client.test&select=id,debut")) as { id: string; debut: string }[];
+    const [ev] = (await camille.rest("/rest/v1/evenements?source_id=eq.ics:coupe-e2e@client.test&select=id,debut")) as {
+      id: string;
+      debut: string;
+    }[];
     expect(Date.parse(ev.debut)).toBe(Date.parse("2026-12-22T13:00:00Z"));
     await attendre(d, "Invitation : Coupe et couleur");
     const ligne = await d.findElement(By.xpath('//tr[.//*[normalize-space(.)="Invitation : Coupe et couleur"]]'));
@@ -430,7 +602,13 @@ describe("le tri automatique dans la page Mails", () => {
 describe("débrancher", () => {
   it("débranche la boîte : son mot de passe quitte le trousseau et la page revient au branchement", async () => {
     await (await d.findElement(entree("Réception"))).click();
-    await (await d.wait(async () => (await d.findElements(By.xpath('//nav[@aria-label="Boîtes mail"]//button[normalize-space(.)="Débrancher"]')))[0], 10_000, "pas de bouton « Débrancher »")).click();
+    await (
+      await d.wait(
+        async () => (await d.findElements(By.xpath('//nav[@aria-label="Boîtes mail"]//button[normalize-space(.)="Débrancher"]')))[0],
+        10_000,
+        "pas de bouton « Débrancher »",
+      )
+    ).click();
     await confirmerDialogue(d);
     await attendre(d, "Brancher la boîte mail");
     expect(serveurs.motDePasseTrousseau("pelvarin", BOITE)).toBeNull();

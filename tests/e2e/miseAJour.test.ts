@@ -26,13 +26,16 @@ async function attendre(driver: WebDriver, contenu: string, delai = 20_000) {
 }
 
 function servir(port: number, routes: Record<string, Buffer>, demandes: string[]): Promise<Server> {
-  const serveur = createServer({ cert: readFileSync(join(essai, "serveur.pem")), key: readFileSync(join(essai, "serveur.key")) }, (requete, reponse) => {
-    const chemin = requete.url ?? "";
-    demandes.push(chemin);
-    const corps = routes[chemin];
-    reponse.writeHead(corps ? 200 : 404, { "content-length": corps?.length ?? 0 });
-    reponse.end(corps);
-  });
+  const serveur = createServer(
+    { cert: readFileSync(join(essai, "serveur.pem")), key: readFileSync(join(essai, "serveur.key")) },
+    (requete, reponse) => {
+      const chemin = requete.url ?? "";
+      demandes.push(chemin);
+      const corps = routes[chemin];
+      reponse.writeHead(corps ? 200 : 404, { "content-length": corps?.length ?? 0 });
+      reponse.end(corps);
+    },
+  );
   return new Promise((ok, ko) => {
     serveur.once("error", ko);
     serveur.listen(port, "127.0.0.1", () => ok(serveur));

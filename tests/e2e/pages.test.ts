@@ -18,7 +18,11 @@ const ENREGISTRE = By.xpath('//*[@aria-label="Enregistrement de la page"][normal
 
 async function taille(d: WebDriver, largeur: number, hauteur: number) {
   await d.manage().window().setRect({ width: largeur, height: hauteur });
-  await d.wait(async () => ((await d.executeScript("return window.innerWidth;")) as number) === largeur, 10_000, "la fenêtre ne change pas de taille");
+  await d.wait(
+    async () => ((await d.executeScript("return window.innerWidth;")) as number) === largeur,
+    10_000,
+    "la fenêtre ne change pas de taille",
+  );
 }
 
 /** Checks the layout (and saves a screenshot with VESTRIO_CAPTURES), the window's size in the name. */
@@ -45,9 +49,18 @@ async function glisserSur(d: WebDriver, de: number, sur: number): Promise<void> 
   const poignee = await source.findElement(POIGNEE);
   await d.wait(async () => poignee.isDisplayed(), 5_000, "la poignée du bloc ne s'affiche pas");
   const { height } = await lignes[sur].getRect();
-  await d.actions().move({ origin: poignee }).press()
-    .move({ origin: poignee, y: -6, duration: 50 }).move({ origin: lignes[sur], y: -Math.floor(height / 4), duration: 200 }).perform();
-  await d.wait(async () => (await lignes[sur].getAttribute("data-depot")) === "avant", 5_000, "la ligne de dépôt ne s'affiche pas au-dessus du bloc visé");
+  await d
+    .actions()
+    .move({ origin: poignee })
+    .press()
+    .move({ origin: poignee, y: -6, duration: 50 })
+    .move({ origin: lignes[sur], y: -Math.floor(height / 4), duration: 200 })
+    .perform();
+  await d.wait(
+    async () => (await lignes[sur].getAttribute("data-depot")) === "avant",
+    5_000,
+    "la ligne de dépôt ne s'affiche pas au-dessus du bloc visé",
+  );
 }
 
 const blocActif = (d: WebDriver): Promise<WebElement> => d.switchTo().activeElement();
@@ -58,8 +71,13 @@ describe("les pages", () => {
     await taille(d, 1320, 860);
     await ouvrirPages(d, "Procédure d'expédition");
     await (await d.findElement(By.xpath('//button[normalize-space(.)="Nouvelle page"]'))).click();
-    await d.wait(async () => d.executeScript(`const z = document.activeElement;
-      return z?.getAttribute("aria-label") === "Titre de la page" && z.value === "";`), 10_000, "la nouvelle page ne s'ouvre pas le curseur dans son titre");
+    await d.wait(
+      async () =>
+        d.executeScript(`const z = document.activeElement;
+      return z?.getAttribute("aria-label") === "Titre de la page" && z.value === "";`),
+      10_000,
+      "la nouvelle page ne s'ouvre pas le curseur dans son titre",
+    );
     await (await blocActif(d)).sendKeys("Essai des blocs", Key.ENTER);
     await (await blocActif(d)).sendKeys("Premier paragraphe", Key.ENTER);
     await (await blocActif(d)).sendKeys("/");
@@ -68,7 +86,10 @@ describe("les pages", () => {
     await (await blocActif(d)).sendKeys("tit");
     await d.wait(async () => (await menu.findElements(By.css('[role="option"]'))).length === 3, 5_000, "la requête ne filtre pas le menu");
     expect(await menu.getText()).toContain("Résultats");
-    for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
+    for (const [largeur, hauteur] of [
+      [1040, 680],
+      [1320, 860],
+    ]) {
       await taille(d, largeur, hauteur);
       await regarder(d, "pages-menu-barre");
     }
@@ -95,7 +116,11 @@ describe("les pages", () => {
     await d.wait(async () => (await d.findElements(ENREGISTRE)).length > 0, 10_000, "la page n'est pas enregistrée");
 
     await d.navigate().refresh();
-    await d.wait(async () => (await d.findElements(By.css(`${classe("barre-applis")} button[data-appli=pages]`))).length > 0, 20_000, "l'écran principal ne revient pas");
+    await d.wait(
+      async () => (await d.findElements(By.css(`${classe("barre-applis")} button[data-appli=pages]`))).length > 0,
+      20_000,
+      "l'écran principal ne revient pas",
+    );
     await ouvrirPages(d, "Essai des blocs");
     await d.wait(async () => (await textes(d)).length === 2, 10_000, "la page ne montre pas ses blocs");
     expect(await textes(d)).toEqual(["Grand titre", "Premier paragraphe"]);
@@ -105,9 +130,14 @@ describe("les pages", () => {
 
   it("les flèches passent d'un bloc à l'autre depuis la première ou la dernière ligne affichée", async () => {
     const d = vestrio.driver;
-    const placer = (i: number, position: number) => d.executeScript(
-      `const z = document.querySelectorAll("article [data-bloc] textarea")[arguments[0]]; z.focus(); z.setSelectionRange(arguments[1], arguments[1]);`, i, position);
-    const curseur = () => d.executeScript(`const z = document.activeElement;
+    const placer = (i: number, position: number) =>
+      d.executeScript(
+        `const z = document.querySelectorAll("article [data-bloc] textarea")[arguments[0]]; z.focus(); z.setSelectionRange(arguments[1], arguments[1]);`,
+        i,
+        position,
+      );
+    const curseur = () =>
+      d.executeScript(`const z = document.activeElement;
       return [z.getAttribute("aria-label") === "Titre de la page" ? "titre" : [...document.querySelectorAll("article [data-bloc] textarea")].indexOf(z), z.selectionStart];`);
     await placer(1, 3);
     await (await blocActif(d)).sendKeys(Key.ARROW_UP);
@@ -132,12 +162,19 @@ describe("les pages", () => {
 
   it("le menu d'un tableau lui retire sa dernière ligne, puis sa dernière colonne", async () => {
     const d = vestrio.driver;
-    const tailleTableau = () => d.executeScript(`const t = document.querySelector('article [data-bloc="tableau"] table');
+    const tailleTableau = () =>
+      d.executeScript(`const t = document.querySelector('article [data-bloc="tableau"] table');
       return t ? [t.rows.length, t.rows[0].cells.length] : null;`);
-    await d.executeScript(`const z = [...document.querySelectorAll("article [data-bloc] textarea")].at(-1); z.focus(); z.setSelectionRange(z.value.length, z.value.length);`);
+    await d.executeScript(
+      `const z = [...document.querySelectorAll("article [data-bloc] textarea")].at(-1); z.focus(); z.setSelectionRange(z.value.length, z.value.length);`,
+    );
     await (await blocActif(d)).sendKeys(Key.ENTER, "/tableau");
     const menu = await d.wait(async () => (await d.findElements(MENU))[0], 5_000, "le menu « / » ne s'ouvre pas");
-    await d.wait(async () => (await menu.findElements(By.css('[role="option"]'))).length === 1, 5_000, "la requête ne laisse pas le seul tableau");
+    await d.wait(
+      async () => (await menu.findElements(By.css('[role="option"]'))).length === 1,
+      5_000,
+      "la requête ne laisse pas le seul tableau",
+    );
     await (await blocActif(d)).sendKeys(Key.ENTER);
     await d.wait(async () => (await tailleTableau()) !== null, 5_000, "le tableau ne se crée pas");
     expect(await tailleTableau()).toEqual([3, 3]);
@@ -149,7 +186,10 @@ describe("les pages", () => {
       await d.findElement(cellule).click();
       await choisirDansMenu(d, poignee, entree);
     };
-    for (const [largeur, hauteur] of [[1320, 860], [1040, 680]]) {
+    for (const [largeur, hauteur] of [
+      [1320, 860],
+      [1040, 680],
+    ]) {
       await taille(d, largeur, hauteur);
       await d.findElement(cellule).click();
       await d.findElement(poignee).click();

@@ -26,12 +26,16 @@ const dossier = mkdtempSync(join(tmpdir(), "vestrio-personnel-e2e-"));
 const vestrio = dansPelvarin();
 
 const bouton = (d: WebDriver, nom: string, dans = "") =>
-  d.wait(async () => {
-    for (const b of await d.findElements(By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)}]`))) {
-      if (await b.isDisplayed().catch(() => false)) return b;
-    }
-    return undefined;
-  }, 10_000, `pas de bouton « ${nom} »`);
+  d.wait(
+    async () => {
+      for (const b of await d.findElements(By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)}]`))) {
+        if (await b.isDisplayed().catch(() => false)) return b;
+      }
+      return undefined;
+    },
+    10_000,
+    `pas de bouton « ${nom} »`,
+  );
 
 const saisir = async (d: WebDriver, libelle: string, valeur: string) => {
   const champ = await d.findElement(By.xpath(`//*[@role="dialog"]//label[.//*[normalize-space(.)=${JSON.stringify(libelle)}]]//input`));
@@ -41,8 +45,13 @@ const saisir = async (d: WebDriver, libelle: string, valeur: string) => {
 
 async function ouvrirAppli(d: WebDriver, appli: string, titre: string) {
   await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=${appli}]`))).click();
-  await d.wait(async () => (await d.findElements(By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titre)}]`))).length > 0,
-    10_000, `la page ${titre} ne s'ouvre pas`);
+  await d.wait(
+    async () =>
+      (await d.findElements(By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titre)}]`))).length >
+      0,
+    10_000,
+    `la page ${titre} ne s'ouvre pas`,
+  );
 }
 
 const fermerTiroir = async (d: WebDriver) => {
@@ -59,27 +68,45 @@ describe("personnel", () => {
     await attendre(d, "Ma semaine");
     await verifierAuxDeuxTailles(d, "temps, pas arrivé");
     await (await bouton(d, "J'arrive")).click();
-    await d.wait(async () => (await d.findElements(By.xpath('//*[contains(@class,"toast")][starts-with(normalize-space(.),"Pointé : arrivée à")]'))).length > 0,
-      10_000, "l'arrivée n'est pas annoncée");
+    await d.wait(
+      async () =>
+        (await d.findElements(By.xpath('//*[contains(@class,"toast")][starts-with(normalize-space(.),"Pointé : arrivée à")]'))).length > 0,
+      10_000,
+      "l'arrivée n'est pas annoncée",
+    );
     await attendre(d, "Au travail");
     await (await bouton(d, "Je pars")).click();
     await attendre(d, "Journée finie");
-    const lignes = (await commeService(`/rest/v1/temps_pointages?user_id=eq.${CAMILLE}&select=type,source,quand&order=quand`)) as { type: string; source: string; quand: string }[];
-    expect(lignes.map((l) => [l.type, l.source])).toEqual([["arrivee", "ordinateur"], ["depart", "ordinateur"]]);
+    const lignes = (await commeService(`/rest/v1/temps_pointages?user_id=eq.${CAMILLE}&select=type,source,quand&order=quand`)) as {
+      type: string;
+      source: string;
+      quand: string;
+    }[];
+    expect(lignes.map((l) => [l.type, l.source])).toEqual([
+      ["arrivee", "ordinateur"],
+      ["depart", "ordinateur"],
+    ]);
     expect(Math.abs(Date.parse(lignes[0].quand) - Date.now())).toBeLessThan(120_000);
     await verifierAuxDeuxTailles(d, "temps, journée finie");
 
-    const jour = await d.wait(async () => {
-      for (const e of await d.findElements(By.xpath(`//main//tbody//*[normalize-space(text())="Aujourd'hui"]`))) {
-        if (await e.isDisplayed().catch(() => false)) return e;
-      }
-      return undefined;
-    }, 10_000, "la journée d'aujourd'hui n'est pas listée");
+    const jour = await d.wait(
+      async () => {
+        for (const e of await d.findElements(By.xpath(`//main//tbody//*[normalize-space(text())="Aujourd'hui"]`))) {
+          if (await e.isDisplayed().catch(() => false)) return e;
+        }
+        return undefined;
+      },
+      10_000,
+      "la journée d'aujourd'hui n'est pas listée",
+    );
     await d.executeScript("arguments[0].scrollIntoView({ block: 'center' });", jour);
     await jour.click();
     await attendre(d, "Pointages");
-    await d.wait(async () => (await d.findElements(By.xpath('//*[@role="dialog"]//*[normalize-space(.)="Pointé sur l\'ordinateur"]'))).length === 2,
-      10_000, "le tiroir ne liste pas les deux pointages");
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//*[@role="dialog"]//*[normalize-space(.)="Pointé sur l\'ordinateur"]'))).length === 2,
+      10_000,
+      "le tiroir ne liste pas les deux pointages",
+    );
     expect(await (await d.findElement(By.css("[role=dialog]"))).getText()).toContain("Corriger l'heure");
     await verifierAuxDeuxTailles(d, "temps, tiroir de la journée");
     await fermerTiroir(d);
@@ -109,8 +136,16 @@ describe("personnel", () => {
     const lundi = new Date();
     lundi.setDate(lundi.getDate() - ((lundi.getDay() + 6) % 7) - 7);
     const jourAvant = lundi.toLocaleDateString("sv-SE");
-    const ajout = await d.wait(async () => (await d.findElements(By.xpath(`//tr[.//strong[normalize-space(.)="Camille Rivière"]]//button[starts-with(@aria-label,"Ajouter un créneau")]`)))[0],
-      10_000, "pas de « + » pour Camille");
+    const ajout = await d.wait(
+      async () =>
+        (
+          await d.findElements(
+            By.xpath(`//tr[.//strong[normalize-space(.)="Camille Rivière"]]//button[starts-with(@aria-label,"Ajouter un créneau")]`),
+          )
+        )[0],
+      10_000,
+      "pas de « + » pour Camille",
+    );
     await ajout.click();
     await attendre(d, "Ajouter un créneau");
     await saisir(d, "Début", "08:30");
@@ -127,7 +162,9 @@ describe("personnel", () => {
     await attendre(d, "08:30–17:00");
     const ligne = await d.findElement(By.xpath(`//tr[.//strong[normalize-space(.)="Camille Rivière"]]`));
     await d.wait(async () => (await ligne.getText()).includes("8 h · "), 10_000, "la semaine de Camille ne compte pas 8 h prévues");
-    const creneaux = (await commeService(`/rest/v1/temps_creneaux?user_id=eq.${CAMILLE}&select=jour,debut,fin,pause_min&order=jour`)) as Record<string, unknown>[];
+    const creneaux = (await commeService(
+      `/rest/v1/temps_creneaux?user_id=eq.${CAMILLE}&select=jour,debut,fin,pause_min&order=jour`,
+    )) as Record<string, unknown>[];
     const jourCopie = new Date(lundi);
     jourCopie.setDate(jourCopie.getDate() + 7);
     expect(creneaux).toEqual([
@@ -138,7 +175,13 @@ describe("personnel", () => {
 
     const aujourdhui = new Date().toLocaleDateString("sv-SE");
     await commeService("/rest/v1/temps_absences", "POST", {
-      entreprise_id: PELVARIN, user_id: LUCAS, type: "cp", debut: aujourdhui, fin: aujourdhui, jours: 1, statut: "en_attente",
+      entreprise_id: PELVARIN,
+      user_id: LUCAS,
+      type: "cp",
+      debut: aujourdhui,
+      fin: aujourdhui,
+      jours: 1,
+      statut: "en_attente",
     });
     await (await bouton(d, "Congés", `//nav[@aria-label="Onglets de l'application"]`)).click();
     await attendre(d, "Calendrier de l'équipe");
@@ -163,7 +206,9 @@ describe("personnel", () => {
     await verifierAuxDeuxTailles(d, "frais, nouvelle note");
     await (await bouton(d, "Envoyer pour validation")).click();
     await attendre(d, "Note envoyée pour validation");
-    const notes = (await commeService(`/rest/v1/notes_frais?user_id=eq.${CAMILLE}&select=statut,montant_ttc,tva,justificatif,envoyee_le`)) as Record<string, unknown>[];
+    const notes = (await commeService(
+      `/rest/v1/notes_frais?user_id=eq.${CAMILLE}&select=statut,montant_ttc,tva,justificatif,envoyee_le`,
+    )) as Record<string, unknown>[];
     expect(notes).toHaveLength(1);
     expect(notes[0]).toMatchObject({ statut: "envoyee", montant_ttc: 12.5, tva: 2.5 });
     expect(String(notes[0].justificatif)).toMatch(new RegExp(`^${PELVARIN}/frais/${CAMILLE}/\\d+\\.png$`));
@@ -173,18 +218,30 @@ describe("personnel", () => {
 
   it("valider en admin la note d'un membre, puis exporter le mois en ZIP avec son ticket", async () => {
     const d = vestrio.driver;
-    await commeService(`/rest/v1/membres?entreprise_id=eq.${PELVARIN}&user_id=eq.${LUCAS}`, "PATCH", { droits: ["planning", "taches", "chat", "frais"] });
+    await commeService(`/rest/v1/membres?entreprise_id=eq.${PELVARIN}&user_id=eq.${LUCAS}`, "PATCH", {
+      droits: ["planning", "taches", "chat", "frais"],
+    });
     const lucas = await connecter("lucas@pelvarin.test", MOT_DE_PASSE_GRAINES);
     if (!lucas) throw new Error("Lucas ne se connecte pas");
     const chemin = `${PELVARIN}/frais/${LUCAS}/1780000000000.png`;
     const depot = await fetch(`${ADRESSE}/storage/v1/object/ostrel/${chemin}`, {
-      method: "POST", headers: { apikey: CLE, authorization: `Bearer ${lucas.jeton}`, "content-type": "image/png" }, body: PNG,
+      method: "POST",
+      headers: { apikey: CLE, authorization: `Bearer ${lucas.jeton}`, "content-type": "image/png" },
+      body: PNG,
     });
     expect(depot.status, await depot.clone().text()).toBe(200);
     const aujourdhui = new Date().toLocaleDateString("sv-SE");
     await lucas.rest("/rest/v1/notes_frais", "POST", {
-      entreprise_id: PELVARIN, type: "depense", date: aujourdhui, categorie: "transport", motif: "Taxi gare", marchand: "G7",
-      montant_ttc: 23.4, tva: 2.13, justificatif: chemin, statut: "envoyee",
+      entreprise_id: PELVARIN,
+      type: "depense",
+      date: aujourdhui,
+      categorie: "transport",
+      motif: "Taxi gare",
+      marchand: "G7",
+      montant_ttc: 23.4,
+      tva: 2.13,
+      justificatif: chemin,
+      statut: "envoyee",
     });
 
     await (await bouton(d, "À valider")).click();
@@ -193,7 +250,10 @@ describe("personnel", () => {
     await verifierAuxDeuxTailles(d, "frais, tiroir à valider");
     await (await bouton(d, "Valider")).click();
     await attendre(d, "Note validée : elle est dans la compta");
-    const [validee] = (await commeService(`/rest/v1/notes_frais?user_id=eq.${LUCAS}&select=statut,traitee_par,depense_id`)) as Record<string, unknown>[];
+    const [validee] = (await commeService(`/rest/v1/notes_frais?user_id=eq.${LUCAS}&select=statut,traitee_par,depense_id`)) as Record<
+      string,
+      unknown
+    >[];
     expect(validee).toMatchObject({ statut: "validee", traitee_par: CAMILLE });
     expect(validee.depense_id).toBeTruthy();
     await fermerTiroir(d);
@@ -216,8 +276,11 @@ describe("personnel", () => {
     await attendre(d, "Export prêt : 1 notes, 1 ticket", 20_000);
     await d.wait(async () => existsSync(archive), 10_000, "l'archive n'est pas écrite");
     execFileSync("unzip", ["-tqq", archive]);
-    const lu = JSON.parse(execFileSync("python3", [resolve(process.cwd(), "../sauvegarde/lire_zip.py"), archive], { encoding: "utf8" })) as {
-      mauvaise: string | null; entrees: { nom: string; sha256: string; texte: string | null; crc: number; crc_calcule: number }[];
+    const lu = JSON.parse(
+      execFileSync("python3", [resolve(process.cwd(), "../sauvegarde/lire_zip.py"), archive], { encoding: "utf8" }),
+    ) as {
+      mauvaise: string | null;
+      entrees: { nom: string; sha256: string; texte: string | null; crc: number; crc_calcule: number }[];
     };
     expect(lu.mauvaise).toBeNull();
     const mois = aujourdhui.slice(0, 7);

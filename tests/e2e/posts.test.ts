@@ -15,29 +15,53 @@ const jourIso = (d: Date) => `${d.getFullYear()}-${String(d.getMonth() + 1).padS
 // A day of this month at 10:00 local time, and the day beside it in the same week.
 const aujourdhui = new Date();
 const jourDuPost = new Date(aujourdhui.getFullYear(), aujourdhui.getMonth(), Math.min(aujourdhui.getDate(), 27), 10, 0);
-const jourCible = new Date(jourDuPost.getFullYear(), jourDuPost.getMonth(), jourDuPost.getDate() + (jourDuPost.getDay() === 0 ? -1 : 1), 10, 0);
+const jourCible = new Date(
+  jourDuPost.getFullYear(),
+  jourDuPost.getMonth(),
+  jourDuPost.getDate() + (jourDuPost.getDay() === 0 ? -1 : 1),
+  10,
+  0,
+);
 const concert = crypto.randomUUID();
 
 beforeAll(async () => {
   await commeService("/rest/v1/posts", "POST", {
-    id: concert, entreprise_id: PELVARIN, titre: "Concert du vendredi", statut: "programme", reseaux: ["instagram", "tiktok"],
-    format: "carrousel", legende: "Le trio joue vendredi", programme_le: jourDuPost.toISOString(),
+    id: concert,
+    entreprise_id: PELVARIN,
+    titre: "Concert du vendredi",
+    statut: "programme",
+    reseaux: ["instagram", "tiktok"],
+    format: "carrousel",
+    legende: "Le trio joue vendredi",
+    programme_le: jourDuPost.toISOString(),
   });
   await commeService("/rest/v1/evenements", "POST", {
-    entreprise_id: PELVARIN, post_id: concert, titre: "Publier : Concert du vendredi", type: "post",
-    debut: jourDuPost.toISOString(), fin: new Date(jourDuPost.getTime() + 30 * 60_000).toISOString(),
+    entreprise_id: PELVARIN,
+    post_id: concert,
+    titre: "Publier : Concert du vendredi",
+    type: "post",
+    debut: jourDuPost.toISOString(),
+    fin: new Date(jourDuPost.getTime() + 30 * 60_000).toISOString(),
   });
 });
 
 async function ouvrirOnglet(d: WebDriver, onglet: string, titre: string) {
   const entete = By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titre)}]`);
-  await d.wait(async () => {
-    for (const e of await d.findElements(entete)) if (await e.isDisplayed().catch(() => false)) return true;
-    const bouton = (await d.findElements(By.xpath(`//nav[@aria-label="Onglets de l'application"]//button[normalize-space(.)=${JSON.stringify(onglet)}]`)))[0];
-    if (bouton) await bouton.click().catch(() => null);
-    else await (await d.findElement(By.css('nav[aria-label="Applications"] button[data-appli="reseaux"]'))).click().catch(() => null);
-    return false;
-  }, 20_000, `la page « ${titre} » ne s'ouvre pas`);
+  await d.wait(
+    async () => {
+      for (const e of await d.findElements(entete)) if (await e.isDisplayed().catch(() => false)) return true;
+      const bouton = (
+        await d.findElements(
+          By.xpath(`//nav[@aria-label="Onglets de l'application"]//button[normalize-space(.)=${JSON.stringify(onglet)}]`),
+        )
+      )[0];
+      if (bouton) await bouton.click().catch(() => null);
+      else await (await d.findElement(By.css('nav[aria-label="Applications"] button[data-appli="reseaux"]'))).click().catch(() => null);
+      return false;
+    },
+    20_000,
+    `la page « ${titre} » ne s'ouvre pas`,
+  );
 }
 
 const jour = (d: WebDriver, date: Date) => d.findElement(By.css(`[data-jour="${jourIso(date)}"]`));
@@ -47,7 +71,11 @@ const puce = (d: WebDriver, id: string) => d.findElement(By.css(`[data-post="${i
 const texteDe = (d: WebDriver, e: WebElement) => d.executeScript("return arguments[0].textContent;", e) as Promise<string>;
 
 async function attendreDans(d: WebDriver, conteneur: () => Promise<WebElement>, texte: string) {
-  await d.wait(async () => (await texteDe(d, await conteneur()).catch(() => "")).includes(texte), 10_000, `« ${texte} » n'est pas où il faut`);
+  await d.wait(
+    async () => (await texteDe(d, await conteneur()).catch(() => "")).includes(texte),
+    10_000,
+    `« ${texte} » n'est pas où il faut`,
+  );
 }
 
 describe("page des posts", () => {
@@ -60,11 +88,20 @@ describe("page des posts", () => {
     expect(await texteDe(d, await d.findElement(By.css(classe("sansDate"))))).toContain("Nouveau baume à la lavande");
     await verifierAuxDeuxTailles(d, "calendrier des posts");
 
-    await d.actions({ async: true }).move({ origin: await puce(d, concert) }).press().move({ origin: await jour(d, jourCible), duration: 300 }).release().perform();
+    await d
+      .actions({ async: true })
+      .move({ origin: await puce(d, concert) })
+      .press()
+      .move({ origin: await jour(d, jourCible), duration: 300 })
+      .release()
+      .perform();
     const jourTexte = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" }).format(jourCible);
     await attendre(d, `Reprogrammé le ${jourTexte} à 10:00`);
     await attendreDans(d, () => jour(d, jourCible), "Concert du vendredi");
-    const [post] = (await commeService(`/rest/v1/posts?id=eq.${concert}&select=programme_le,statut`)) as { programme_le: string; statut: string }[];
+    const [post] = (await commeService(`/rest/v1/posts?id=eq.${concert}&select=programme_le,statut`)) as {
+      programme_le: string;
+      statut: string;
+    }[];
     expect([new Date(post.programme_le).getTime(), post.statut]).toEqual([jourCible.getTime(), "programme"]);
     const evenements = (await commeService(`/rest/v1/evenements?post_id=eq.${concert}&select=debut`)) as { debut: string }[];
     expect(evenements.map((e) => new Date(e.debut).getTime())).toEqual([jourCible.getTime()]);

@@ -70,7 +70,13 @@ describe("l'écran principal", () => {
     const reponse = await fetch(`${ADRESSE}/rest/v1/notifications`, {
       method: "POST",
       headers: { apikey: CLE_SERVICE_LOCALE, "content-type": "application/json", prefer: "return=representation" },
-      body: JSON.stringify({ entreprise_id: PELVARIN, user_id: camille.id, type: "tache", titre: "Tâche confiée : inventaire", corps: "Par Hugo" }),
+      body: JSON.stringify({
+        entreprise_id: PELVARIN,
+        user_id: camille.id,
+        type: "tache",
+        titre: "Tâche confiée : inventaire",
+        corps: "Par Hugo",
+      }),
     });
     expect(reponse.status).toBe(201);
     const [ligne] = (await reponse.json()) as { id: string }[];
@@ -79,17 +85,23 @@ describe("l'écran principal", () => {
     await attendre(d, "Tâche confiée : inventaire");
     await verifierMiseEnPage(d, "cloche");
     await (await attendre(d, "Tâche confiée : inventaire")).click();
-    await d.wait(async () => {
-      const [lue] = (await camille.rest(`/rest/v1/notifications?id=eq.${ligne.id}&select=lue`)) as { lue: boolean }[];
-      return lue?.lue === true;
-    }, 10_000, "la notification n'est pas marquée lue");
+    await d.wait(
+      async () => {
+        const [lue] = (await camille.rest(`/rest/v1/notifications?id=eq.${ligne.id}&select=lue`)) as { lue: boolean }[];
+        return lue?.lue === true;
+      },
+      10_000,
+      "la notification n'est pas marquée lue",
+    );
   });
 
   it("Caisse : seul l'onglet choisi est marqué, et l'onglet de la fenêtre porte son nom", async () => {
     const d = vestrio.driver;
     await (await d.findElement(By.css('[aria-label="Applications"] button[data-appli="caisse"]'))).click();
     await d.wait(async () => (await ongletsMarques(d)).join("|") === "Encaisser", 5_000, "l'onglet Encaisser n'est pas le seul marqué");
-    await (await d.findElement(By.xpath('//nav[@aria-label="Onglets de l\'application"]//button[normalize-space(.)="Aujourd\'hui"]'))).click();
+    await (
+      await d.findElement(By.xpath('//nav[@aria-label="Onglets de l\'application"]//button[normalize-space(.)="Aujourd\'hui"]'))
+    ).click();
     await d.wait(async () => (await ongletsMarques(d)).join("|") === "Aujourd'hui", 5_000, "Encaisser reste marqué à côté d'Aujourd'hui");
     expect((await ongletFenetreActif(d)).trim()).toMatch(/^Aujourd'hui/);
   });
@@ -107,8 +119,16 @@ describe("l'écran principal", () => {
     await d.actions().sendKeys(Key.ESCAPE).perform();
     await d.wait(async () => (await d.findElements(texte("Raccourcis clavier"))).length === 0, 5_000, "la liste ne se ferme pas");
     await d.actions().sendKeys("n").perform();
-    await d.wait(async () => (await d.findElements(By.css('[role=menu][aria-label="Créer"]'))).length === 1, 5_000, "N n'ouvre pas le menu Créer");
+    await d.wait(
+      async () => (await d.findElements(By.css('[role=menu][aria-label="Créer"]'))).length === 1,
+      5_000,
+      "N n'ouvre pas le menu Créer",
+    );
     await (await d.findElement(By.xpath('//header//button[normalize-space(.)="Créer"]'))).click();
-    await d.wait(async () => (await d.findElements(By.css('[role=menu][aria-label="Créer"]'))).length === 0, 5_000, "le menu Créer ne se ferme pas");
+    await d.wait(
+      async () => (await d.findElements(By.css('[role=menu][aria-label="Créer"]'))).length === 0,
+      5_000,
+      "le menu Créer ne se ferme pas",
+    );
   });
 });

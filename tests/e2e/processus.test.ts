@@ -13,7 +13,12 @@ function programmesDuHome(home: string): { pid: number; arguments: string[] }[] 
       if (!readlinkSync(join("/proc", nom, "exe")).endsWith("/vestrio")) continue;
       const environnement = readFileSync(join("/proc", nom, "environ"), "utf8").split("\0");
       if (!environnement.includes(`HOME=${home}`)) continue;
-      trouves.push({ pid: Number(nom), arguments: readFileSync(join("/proc", nom, "cmdline"), "utf8").split("\0").filter(Boolean) });
+      trouves.push({
+        pid: Number(nom),
+        arguments: readFileSync(join("/proc", nom, "cmdline"), "utf8")
+          .split("\0")
+          .filter(Boolean),
+      });
     } catch {
       // gone meanwhile, or not ours to read
     }
@@ -45,9 +50,7 @@ it("relance le programme avec les mêmes arguments", async () => {
   const avant = programmesDuHome(home);
   expect(avant).toHaveLength(1);
   // The window closes right after: the driver may lose the script's answer.
-  await vestrio.driver
-    .executeScript("window.__VESTRIO__.invoke('plugin:process|restart', {}); return true;")
-    .catch(() => {});
+  await vestrio.driver.executeScript("window.__VESTRIO__.invoke('plugin:process|restart', {}); return true;").catch(() => {});
   const apres = await attendre(
     () => programmesDuHome(home),
     (liste) => liste.length === 1 && liste[0].pid !== avant[0].pid,

@@ -46,16 +46,20 @@ async function brancherBoite() {
 
 /** The text of a received message, each MIME part decoded by its own transfer encoding. */
 function corpsTexte(eml: string): string {
-  return eml.replace(/\r\n/g, "\n").split(/\n--[^\n]+\n/).map((partie) => {
-    const [entetes, ...reste] = partie.split("\n\n");
-    const corps = reste.join("\n\n");
-    if (/^Content-Transfer-Encoding:\s*base64/im.test(entetes)) return Buffer.from(corps.replace(/\s+/g, ""), "base64").toString("utf8");
-    if (/^Content-Transfer-Encoding:\s*quoted-printable/im.test(entetes)) {
-      const octets = corps.replace(/=\n/g, "").replace(/=([0-9A-F]{2})/gi, (_, h: string) => String.fromCharCode(parseInt(h, 16)));
-      return Buffer.from(octets, "latin1").toString("utf8");
-    }
-    return corps;
-  }).join("\n");
+  return eml
+    .replace(/\r\n/g, "\n")
+    .split(/\n--[^\n]+\n/)
+    .map((partie) => {
+      const [entetes, ...reste] = partie.split("\n\n");
+      const corps = reste.join("\n\n");
+      if (/^Content-Transfer-Encoding:\s*base64/im.test(entetes)) return Buffer.from(corps.replace(/\s+/g, ""), "base64").toString("utf8");
+      if (/^Content-Transfer-Encoding:\s*quoted-printable/im.test(entetes)) {
+        const octets = corps.replace(/=\n/g, "").replace(/=([0-9A-F]{2})/gi, (_, h: string) => String.fromCharCode(parseInt(h, 16)));
+        return Buffer.from(octets, "latin1").toString("utf8");
+      }
+      return corps;
+    })
+    .join("\n");
 }
 
 const lire = async <T>(chemin: string) => (await commeService(chemin)) as T[];
@@ -69,8 +73,21 @@ beforeAll(async () => {
   service = await demarrerServiceLocal();
   const horaires = Object.fromEntries(["lun", "mar", "mer", "jeu", "ven", "sam", "dim"].map((j) => [j, JOURNEE]));
   await commeService(`/rest/v1/entreprises?id=eq.${PELVARIN}`, "PATCH", { horaires });
-  await commeService("/rest/v1/reservation_reglages", "POST", { entreprise_id: PELVARIN, actif: true, delai_min_heures: 2, confirmation: "manuelle" });
-  await commeService("/rest/v1/produits", "POST", { entreprise_id: PELVARIN, nom: "Bain et coupe", type: "prestation", duree_min: 45, prix_ht: 25, tva: 20, actif: true });
+  await commeService("/rest/v1/reservation_reglages", "POST", {
+    entreprise_id: PELVARIN,
+    actif: true,
+    delai_min_heures: 2,
+    confirmation: "manuelle",
+  });
+  await commeService("/rest/v1/produits", "POST", {
+    entreprise_id: PELVARIN,
+    nom: "Bain et coupe",
+    type: "prestation",
+    duree_min: 45,
+    prix_ht: 25,
+    tva: 20,
+    actif: true,
+  });
   vestrio = await demarrerVestrio({ binaire: serveurs.binaire });
   d = vestrio.driver;
   navigateur = await demarrerNavigateur();
@@ -100,7 +117,11 @@ describe("les rendez-vous et les pages publiques", () => {
     await (await n.findElement(By.id("email"))).sendKeys(CLIENTE);
     await (await n.findElement(By.id("note"))).sendKeys("<b>chien craintif</b>");
     await (await n.findElement(By.css("button[type=submit]"))).click();
-    await n.wait(async () => (await n.findElements(By.xpath('//h2[normalize-space(.)="Demande envoyée"]'))).length > 0, 10_000, "la demande n'est pas envoyée");
+    await n.wait(
+      async () => (await n.findElements(By.xpath('//h2[normalize-space(.)="Demande envoyée"]'))).length > 0,
+      10_000,
+      "la demande n'est pas envoyée",
+    );
     expect(await n.getTitle()).toBe("Demande envoyée");
 
     // The same slot asked again from the page the customer kept open is refused.
@@ -109,27 +130,52 @@ describe("les rendez-vous et les pages publiques", () => {
     const encore = await n.findElements(By.css(`input[name="debut"][value="${debut}"]`));
     expect(encore).toEqual([]);
 
-    const ligne = await d.wait(async () => {
-      for (const e of await d.findElements(By.css("[data-demande]"))) if ((await e.getText()).startsWith(NOM)) return e;
-      return undefined;
-    }, 15_000, "la demande n'arrive pas dans l'agenda");
+    const ligne = await d.wait(
+      async () => {
+        for (const e of await d.findElements(By.css("[data-demande]"))) if ((await e.getText()).startsWith(NOM)) return e;
+        return undefined;
+      },
+      15_000,
+      "la demande n'arrive pas dans l'agenda",
+    );
     expect(await d.getTitle()).not.toBe("pris");
     expect(await ligne.getText()).toContain("« <b>chien craintif</b> »");
     await verifierAuxDeuxTailles(d, "rdv-demande");
     await (await ligne.findElement(By.xpath('.//button[normalize-space(.)="Accepter"]'))).click();
     // The name holds quotes that no XPath literal carries: the page's text is read instead.
-    await d.wait(async () => d.executeScript<boolean>("return document.body.innerText.includes(arguments[0])", `Accepté · ${NOM} a reçu la confirmation par e-mail`),
-      20_000, "pas de confirmation de l'acceptation");
-    await d.wait(async () => serveurs.recus().some((r) => r.enveloppe.rcpt_tos.includes(CLIENTE)), 20_000, "pas de confirmation dans le puits");
+    await d.wait(
+      async () =>
+        d.executeScript<boolean>(
+          "return document.body.innerText.includes(arguments[0])",
+          `Accepté · ${NOM} a reçu la confirmation par e-mail`,
+        ),
+      20_000,
+      "pas de confirmation de l'acceptation",
+    );
+    await d.wait(
+      async () => serveurs.recus().some((r) => r.enveloppe.rcpt_tos.includes(CLIENTE)),
+      20_000,
+      "pas de confirmation dans le puits",
+    );
     const [rdv] = await lire<{ statut: string }>(`/rest/v1/evenements?entreprise_id=eq.${PELVARIN}&source=eq.reservation&select=statut`);
     expect(rdv.statut).toBe("confirme");
   });
 
   it("le rappel reçu porte des liens qui enregistrent la réponse et la désinscription", async () => {
     // Reminders switched on now: the program's background sender takes the reminder at once.
-    await commeService("/rest/v1/rappels_reglages", "POST", { entreprise_id: PELVARIN, actif: true, actif_depuis: new Date().toISOString(), veille: false, avant: true, avant_heures: 48 });
-    const rappel = await d.wait(async () => serveurs.recus().find((r) => corpsTexte(r.eml).includes("Petit rappel : vous avez rendez-vous chez Pelvarin")),
-      30_000, "le rappel n'arrive pas dans le puits");
+    await commeService("/rest/v1/rappels_reglages", "POST", {
+      entreprise_id: PELVARIN,
+      actif: true,
+      actif_depuis: new Date().toISOString(),
+      veille: false,
+      avant: true,
+      avant_heures: 48,
+    });
+    const rappel = await d.wait(
+      async () => serveurs.recus().find((r) => corpsTexte(r.eml).includes("Petit rappel : vous avez rendez-vous chez Pelvarin")),
+      30_000,
+      "le rappel n'arrive pas dans le puits",
+    );
     expect(rappel.enveloppe.rcpt_tos).toEqual([CLIENTE]);
     const corps = corpsTexte(rappel.eml);
     const oui = corps.match(/Je confirme : (\S+)/)?.[1];
@@ -137,21 +183,42 @@ describe("les rendez-vous et les pages publiques", () => {
     expect(oui).toMatch(/\/functions\/v1\/rdv\?t=[0-9a-f]{64}&r=oui$/);
     expect(desinscription).toMatch(/\/functions\/v1\/desinscription\?t=[0-9a-f]{64}$/);
     // The row is ended once the mail server has answered, just after the sink holds the message.
-    await d.wait(async () => (await lire<{ statut: string }>(`/rest/v1/rappels_envois?entreprise_id=eq.${PELVARIN}&type=eq.avant&select=statut`))[0]?.statut === "envoye",
-      10_000, "le rappel n'est pas marqué envoyé");
+    await d.wait(
+      async () =>
+        (await lire<{ statut: string }>(`/rest/v1/rappels_envois?entreprise_id=eq.${PELVARIN}&type=eq.avant&select=statut`))[0]?.statut ===
+        "envoye",
+      10_000,
+      "le rappel n'est pas marqué envoyé",
+    );
 
     await n.get(oui!);
     await cliquer(n, '//button[normalize-space(.)="Je confirme ma venue"]');
-    await n.wait(async () => (await n.findElements(By.xpath('//h1[normalize-space(.)="Merci, c\'est confirmé"]'))).length > 0, 10_000, "la réponse n'est pas enregistrée");
-    const [reponse] = await lire<{ rappel_reponse: string; statut: string }>(`/rest/v1/evenements?entreprise_id=eq.${PELVARIN}&source=eq.reservation&select=rappel_reponse,statut`);
+    await n.wait(
+      async () => (await n.findElements(By.xpath('//h1[normalize-space(.)="Merci, c\'est confirmé"]'))).length > 0,
+      10_000,
+      "la réponse n'est pas enregistrée",
+    );
+    const [reponse] = await lire<{ rappel_reponse: string; statut: string }>(
+      `/rest/v1/evenements?entreprise_id=eq.${PELVARIN}&source=eq.reservation&select=rappel_reponse,statut`,
+    );
     expect(reponse).toEqual({ rappel_reponse: "confirme", statut: "confirme" });
     await n.get(oui!);
-    await n.wait(async () => (await n.findElements(By.xpath('//h1[normalize-space(.)="Réponse déjà enregistrée"]'))).length > 0, 10_000, "le lien resservi ne le dit pas");
+    await n.wait(
+      async () => (await n.findElements(By.xpath('//h1[normalize-space(.)="Réponse déjà enregistrée"]'))).length > 0,
+      10_000,
+      "le lien resservi ne le dit pas",
+    );
 
     await n.get(desinscription!);
     await cliquer(n, '//button[normalize-space(.)="Ne plus recevoir de messages"]');
-    await n.wait(async () => (await n.findElements(By.xpath('//h1[normalize-space(.)="C\'est noté"]'))).length > 0, 10_000, "la désinscription n'est pas enregistrée");
-    const [client] = await lire<{ accepte_messages: boolean | null }>(`/rest/v1/contacts?entreprise_id=eq.${PELVARIN}&email=eq.${CLIENTE}&select=accepte_messages`);
+    await n.wait(
+      async () => (await n.findElements(By.xpath('//h1[normalize-space(.)="C\'est noté"]'))).length > 0,
+      10_000,
+      "la désinscription n'est pas enregistrée",
+    );
+    const [client] = await lire<{ accepte_messages: boolean | null }>(
+      `/rest/v1/contacts?entreprise_id=eq.${PELVARIN}&email=eq.${CLIENTE}&select=accepte_messages`,
+    );
     expect(client.accepte_messages).toBe(false);
 
     // The agenda's tabs in the app bar, beside « Rendez-vous ».

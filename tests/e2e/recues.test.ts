@@ -18,8 +18,21 @@ const kExemple = join(__dirname, "../../../shared/validation/en16931/exemples/CI
 
 function facturX(): Buffer {
   const sortie = join(mkdtempSync(join(tmpdir(), "vestrio-recues-")), "De Koksmaat 12115118.pdf");
-  const r = spawnSync("qpdf", ["--empty", "--add-attachment", kExemple, "--key=factur-x.xml", "--filename=factur-x.xml",
-    "--mimetype=text/xml", "--description=Factur-X", "--", sortie], { encoding: "utf8" });
+  const r = spawnSync(
+    "qpdf",
+    [
+      "--empty",
+      "--add-attachment",
+      kExemple,
+      "--key=factur-x.xml",
+      "--filename=factur-x.xml",
+      "--mimetype=text/xml",
+      "--description=Factur-X",
+      "--",
+      sortie,
+    ],
+    { encoding: "utf8" },
+  );
   if (r.status !== 0) throw new Error(`qpdf : ${r.stderr}`);
   return readFileSync(sortie);
 }
@@ -39,21 +52,30 @@ async function deposerSur(d: WebDriver, zone: unknown, octets: Buffer, nom: stri
     transfert.items.add(new File([octets], arguments[2], { type: arguments[3] }));
     arguments[0].dispatchEvent(new DragEvent("dragover", { bubbles: true, cancelable: true, dataTransfer: transfert }));
     arguments[0].dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfert }));`,
-    zone, octets.toString("base64"), nom, type,
+    zone,
+    octets.toString("base64"),
+    nom,
+    type,
   );
 }
 
 const bouton = (d: WebDriver, nom: string, dans = "") =>
-  d.wait(async () => {
-    for (const b of await d.findElements(By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)}]`))) {
-      if (await b.isDisplayed().catch(() => false) && await b.isEnabled()) return b;
-    }
-    return undefined;
-  }, 10_000, `pas de bouton « ${nom} »`);
+  d.wait(
+    async () => {
+      for (const b of await d.findElements(By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)}]`))) {
+        if ((await b.isDisplayed().catch(() => false)) && (await b.isEnabled())) return b;
+      }
+      return undefined;
+    },
+    10_000,
+    `pas de bouton « ${nom} »`,
+  );
 
 async function statutEnregistre(): Promise<string | undefined> {
   const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
-  const lignes = (await camille!.rest("/rest/v1/factures_recues?select=statut,montant_ttc,fournisseur_nom&numero=eq.12115118")) as { statut: string }[];
+  const lignes = (await camille!.rest("/rest/v1/factures_recues?select=statut,montant_ttc,fournisseur_nom&numero=eq.12115118")) as {
+    statut: string;
+  }[];
   return lignes[0]?.statut;
 }
 
@@ -68,7 +90,11 @@ describe("factures reçues", () => {
     await deposerSur(d, zone, facturX(), "De Koksmaat 12115118.pdf", "application/pdf");
     await attendre(d, "1 facture ajoutée · 1 lue toute seule", 15_000);
     const tiroir = '//aside[@role="dialog"]';
-    await d.wait(async () => (await d.findElements(By.xpath(`${tiroir}//h2[normalize-space(.)="De Koksmaat"]`))).length > 0, 10_000, "le tiroir ne s'ouvre pas");
+    await d.wait(
+      async () => (await d.findElements(By.xpath(`${tiroir}//h2[normalize-space(.)="De Koksmaat"]`))).length > 0,
+      10_000,
+      "le tiroir ne s'ouvre pas",
+    );
     const valeur = async (libelle: string) =>
       (await d.findElement(By.xpath(`${tiroir}//label[span[normalize-space(.)=${JSON.stringify(libelle)}]]/input`))).getAttribute("value");
     expect(await valeur("Numéro")).toBe("12115118");
@@ -85,7 +111,12 @@ describe("factures reçues", () => {
     await attendre(d, "1 facture marquée payée");
     await d.wait(async () => (await statutEnregistre()) === "payee", 10_000, "la facture n'est pas payée dans le service");
     await (await d.findElement(By.xpath(`${tiroir}//button[@aria-label="Fermer"]`))).click();
-    await d.wait(async () => (await d.findElements(By.xpath(`//tr[.//*[normalize-space(.)="De Koksmaat"]]//*[normalize-space(.)="Payée"]`))).length > 0, 10_000, "la liste ne montre pas la facture payée");
+    await d.wait(
+      async () =>
+        (await d.findElements(By.xpath(`//tr[.//*[normalize-space(.)="De Koksmaat"]]//*[normalize-space(.)="Payée"]`))).length > 0,
+      10_000,
+      "la liste ne montre pas la facture payée",
+    );
     await verifierAuxDeuxTailles(d, "recues-liste");
   });
 });
@@ -94,17 +125,36 @@ describe("documents", () => {
   it("un PDF déposé sur la page est rangé dans Divers et s'ouvre dans sa fenêtre", async () => {
     const d = vestrio.driver;
     await ouvrirAppli(d, "documents");
-    const zone = await d.wait(async () => (await d.findElements(By.xpath('//button[.//strong[normalize-space(.)="Dépose tes premiers documents ici" or normalize-space(.)="Glisse des fichiers ici pour les ajouter"]]')))[0], 15_000, "pas de zone de dépôt");
+    const zone = await d.wait(
+      async () =>
+        (
+          await d.findElements(
+            By.xpath(
+              '//button[.//strong[normalize-space(.)="Dépose tes premiers documents ici" or normalize-space(.)="Glisse des fichiers ici pour les ajouter"]]',
+            ),
+          )
+        )[0],
+      15_000,
+      "pas de zone de dépôt",
+    );
     await verifierAuxDeuxTailles(d, "documents-avant");
     await deposerSur(d, zone, facturX(), "Kbis Pelvarin.pdf", "");
     await attendre(d, "1 document ajouté", 15_000);
-    const ligne = await d.wait(async () => (await d.findElements(By.xpath('//tr[.//*[normalize-space(.)="Kbis Pelvarin.pdf"]]')))[0], 10_000, "le document n'est pas listé");
+    const ligne = await d.wait(
+      async () => (await d.findElements(By.xpath('//tr[.//*[normalize-space(.)="Kbis Pelvarin.pdf"]]')))[0],
+      10_000,
+      "le document n'est pas listé",
+    );
     expect(await ligne.getText()).toContain("Divers");
     await verifierAuxDeuxTailles(d, "documents-liste");
     const nom = await ligne.findElement(By.xpath('.//*[normalize-space(.)="Kbis Pelvarin.pdf"][not(*)]'));
     await d.executeScript("arguments[0].scrollIntoView({ block: 'center' });", nom);
     await nom.click();
-    await d.wait(async () => (await d.findElements(By.xpath('//div[@role="dialog"]//h2[normalize-space(.)="Kbis Pelvarin.pdf"]'))).length > 0, 10_000, "la fenêtre ne s'ouvre pas");
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//div[@role="dialog"]//h2[normalize-space(.)="Kbis Pelvarin.pdf"]'))).length > 0,
+      10_000,
+      "la fenêtre ne s'ouvre pas",
+    );
     await verifierAuxDeuxTailles(d, "documents-fenetre");
     await (await bouton(d, "Fermer", '//div[@role="dialog"]//footer')).click();
   });

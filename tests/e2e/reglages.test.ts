@@ -24,10 +24,14 @@ const onglets = async (d: WebDriver): Promise<string[]> =>
 
 async function ouvrirOnglet(d: WebDriver, nom: string): Promise<void> {
   await (await d.findElement(dansLaPage(`//*[@role="tab"][normalize-space(.)=${JSON.stringify(nom)}]`))).click();
-  await d.wait(async () => {
-    const choisi = await d.findElements(dansLaPage(`//*[@role="tab"][@aria-selected="true"][normalize-space(.)=${JSON.stringify(nom)}]`));
-    return choisi.length > 0;
-  }, 5_000, `l'onglet « ${nom} » ne s'ouvre pas`);
+  await d.wait(
+    async () => {
+      const choisi = await d.findElements(dansLaPage(`//*[@role="tab"][@aria-selected="true"][normalize-space(.)=${JSON.stringify(nom)}]`));
+      return choisi.length > 0;
+    },
+    5_000,
+    `l'onglet « ${nom} » ne s'ouvre pas`,
+  );
 }
 
 describe("la page Réglages", () => {

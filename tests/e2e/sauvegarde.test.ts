@@ -14,13 +14,17 @@ const LECTEUR = resolve(__dirname, "../sauvegarde/lire_zip.py");
 // The page is a tab of the settings application: its button in the side bar, then the tab.
 async function ouvrirSauvegarde(d: WebDriver) {
   const titre = By.xpath('//header[contains(@class,"page-tete")]//h1[normalize-space(.)="Sauvegarde"]');
-  await d.wait(async () => {
-    if ((await d.findElements(titre)).length > 0) return true;
-    const onglet = (await d.findElements(By.xpath('//button[normalize-space(.)="Sauvegarde"]')))[0];
-    if (onglet) await onglet.click().catch(() => null);
-    else await (await d.findElement(By.css('nav[aria-label="Applications"] button[data-appli="reglages"]'))).click();
-    return false;
-  }, 20_000, "la page Sauvegarde ne s'ouvre pas");
+  await d.wait(
+    async () => {
+      if ((await d.findElements(titre)).length > 0) return true;
+      const onglet = (await d.findElements(By.xpath('//button[normalize-space(.)="Sauvegarde"]')))[0];
+      if (onglet) await onglet.click().catch(() => null);
+      else await (await d.findElement(By.css('nav[aria-label="Applications"] button[data-appli="reglages"]'))).click();
+      return false;
+    },
+    20_000,
+    "la page Sauvegarde ne s'ouvre pas",
+  );
   await verifierMiseEnPage(d, "page Sauvegarde");
 }
 
@@ -41,12 +45,16 @@ describe("sauvegarde", () => {
     await verifierAuxDeuxTailles(d, "sauvegarde-vide");
 
     await (await attendre(d, "Faire la copie maintenant")).click();
-    await d.wait(async () => {
-      for (const t of await d.findElements(By.css(".toast, [role=status]"))) {
-        if ((await t.getText().catch(() => "")).startsWith("Sauvegarde prête · ")) return true;
-      }
-      return false;
-    }, 60_000, "la copie ne se termine pas");
+    await d.wait(
+      async () => {
+        for (const t of await d.findElements(By.css(".toast, [role=status]"))) {
+          if ((await t.getText().catch(() => "")).startsWith("Sauvegarde prête · ")) return true;
+        }
+        return false;
+      },
+      60_000,
+      "la copie ne se termine pas",
+    );
 
     const locales = await invoquer(d, "sauvegardes_locales", { slug: "pelvarin" });
     const liste = locales.ok as { nom: string; chemin: string; taille: number }[];

@@ -39,39 +39,95 @@ async function deposerDemandes(): Promise<void> {
   const il = (h: number) => new Date(Date.now() - h * heure).toISOString();
   const commun = { entreprise_id: PELVARIN, cree_par: CAMILLE, signataire_email: "ines@atelier-lune.test", expire_le: il(-24 * 20) };
   const demandes = [
-    { ...commun, id: SIGNEE, titre: "Devis D-2026-031 · Refonte", type_document: "devis", statut: "signe", signataire_nom: "Inès Morel",
-      document: { total_ttc: 840 }, envoye_le: il(31), vu_le: il(30), signe_le: il(1), nom_signe: "Inès Morel", signature_image: PNG,
-      empreinte: EMPREINTE, taille: 48213, empreinte_verifiee: true, ip: "203.0.113.7", user_agent: "Mozilla/5.0 (X11; Linux x86_64)",
-      journal: [{ quand: il(31), quoi: "Envoyé" }, { quand: il(30), quoi: "Ouvert", ip: "203.0.113.7" }, { quand: il(1), quoi: "Signé", ip: "203.0.113.7" }] },
-    { ...commun, id: OUVERTE, titre: "Contrat de maintenance 2027", type_document: "contrat", statut: "vu", signataire_nom: "Tom Girard",
-      document: { total_ttc: 1200 }, envoye_le: il(5), vu_le: il(4) },
-    { ...commun, id: REFUSEE, titre: "Devis D-2026-029", type_document: "devis", statut: "refuse", signataire_nom: "Zoé Lambert",
-      envoye_le: il(50), refuse_le: il(48), motif_refus: "Prix trop élevé", fichier: DOCUMENT_REFUSE },
-    { ...commun, id: EXPIREE, titre: "Devis D-2026-020", type_document: "devis", statut: "envoye", signataire_nom: "Léa Roux",
-      envoye_le: il(24 * 40), expire_le: il(24 * 10) },
+    {
+      ...commun,
+      id: SIGNEE,
+      titre: "Devis D-2026-031 · Refonte",
+      type_document: "devis",
+      statut: "signe",
+      signataire_nom: "Inès Morel",
+      document: { total_ttc: 840 },
+      envoye_le: il(31),
+      vu_le: il(30),
+      signe_le: il(1),
+      nom_signe: "Inès Morel",
+      signature_image: PNG,
+      empreinte: EMPREINTE,
+      taille: 48213,
+      empreinte_verifiee: true,
+      ip: "203.0.113.7",
+      user_agent: "Mozilla/5.0 (X11; Linux x86_64)",
+      journal: [
+        { quand: il(31), quoi: "Envoyé" },
+        { quand: il(30), quoi: "Ouvert", ip: "203.0.113.7" },
+        { quand: il(1), quoi: "Signé", ip: "203.0.113.7" },
+      ],
+    },
+    {
+      ...commun,
+      id: OUVERTE,
+      titre: "Contrat de maintenance 2027",
+      type_document: "contrat",
+      statut: "vu",
+      signataire_nom: "Tom Girard",
+      document: { total_ttc: 1200 },
+      envoye_le: il(5),
+      vu_le: il(4),
+    },
+    {
+      ...commun,
+      id: REFUSEE,
+      titre: "Devis D-2026-029",
+      type_document: "devis",
+      statut: "refuse",
+      signataire_nom: "Zoé Lambert",
+      envoye_le: il(50),
+      refuse_le: il(48),
+      motif_refus: "Prix trop élevé",
+      fichier: DOCUMENT_REFUSE,
+    },
+    {
+      ...commun,
+      id: EXPIREE,
+      titre: "Devis D-2026-020",
+      type_document: "devis",
+      statut: "envoye",
+      signataire_nom: "Léa Roux",
+      envoye_le: il(24 * 40),
+      expire_le: il(24 * 10),
+    },
   ];
   const envoi = await service(`/storage/v1/object/ostrel/${DOCUMENT_REFUSE}`, {
-    method: "POST", headers: { "content-type": "application/pdf" }, body: "%PDF-1.4 devis refusé",
+    method: "POST",
+    headers: { "content-type": "application/pdf" },
+    body: "%PDF-1.4 devis refusé",
   });
   expect(envoi.status).toBe(200);
   for (const demande of demandes) {
     const ligne = await service("/rest/v1/signatures", {
-      method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(demande),
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify(demande),
     });
     expect(ligne.status, await ligne.clone().text()).toBe(201);
   }
 }
 
 const texteStat = (d: WebDriver, label: string): Promise<string> =>
-  d.executeScript(`return [...document.querySelectorAll('.stat')].find((s) => s.querySelector('.stat-label')?.textContent === ${JSON.stringify(label)})?.innerText.replace(/\\s+/g, ' ').trim() ?? '';`);
+  d.executeScript(
+    `return [...document.querySelectorAll('.stat')].find((s) => s.querySelector('.stat-label')?.textContent === ${JSON.stringify(label)})?.innerText.replace(/\\s+/g, ' ').trim() ?? '';`,
+  );
 
 const titresListe = (d: WebDriver): Promise<string[]> =>
   d.executeScript("return [...document.querySelectorAll('main tbody tr td:first-child strong')].map((e) => e.textContent);");
 
 async function ouvrir(d: WebDriver, titre: string) {
   await (await attendre(d, titre)).click();
-  await d.wait(async () => (await d.findElements(By.xpath(`//*[@role="dialog"]//h2[normalize-space(.)=${JSON.stringify(titre)}]`))).length > 0,
-    10_000, `le tiroir « ${titre} » ne s'ouvre pas`);
+  await d.wait(
+    async () => (await d.findElements(By.xpath(`//*[@role="dialog"]//h2[normalize-space(.)=${JSON.stringify(titre)}]`))).length > 0,
+    10_000,
+    `le tiroir « ${titre} » ne s'ouvre pas`,
+  );
 }
 
 async function fermer(d: WebDriver) {
@@ -80,21 +136,37 @@ async function fermer(d: WebDriver) {
 }
 
 const bouton = (d: WebDriver, nom: string) =>
-  d.wait(async () => (await d.findElements(By.xpath(`//button[normalize-space(.)=${JSON.stringify(nom)}]`)))[0], 10_000, `pas de bouton « ${nom} »`);
+  d.wait(
+    async () => (await d.findElements(By.xpath(`//button[normalize-space(.)=${JSON.stringify(nom)}]`)))[0],
+    10_000,
+    `pas de bouton « ${nom} »`,
+  );
 
 describe("signatures", () => {
   it("les demandes déposées par le service sont listées avec leurs chiffres", async () => {
     const d = vestrio.driver;
     await deposerDemandes();
     await (await d.findElement(By.css(`${classe("barre-applis")} button[data-appli=signatures]`))).click();
-    await d.wait(async () => (await d.findElements(By.xpath('//header[contains(@class,"page-tete")]//h1[normalize-space(.)="Signatures"]'))).length > 0,
-      10_000, "la page Signatures ne s'ouvre pas");
+    await d.wait(
+      async () =>
+        (await d.findElements(By.xpath('//header[contains(@class,"page-tete")]//h1[normalize-space(.)="Signatures"]'))).length > 0,
+      10_000,
+      "la page Signatures ne s'ouvre pas",
+    );
     await attendre(d, "Devis D-2026-031 · Refonte", 15_000);
     expect(await texteStat(d, "En attente de signature")).toMatch(/^En attente de signature 1 1\s200,00\s€ de devis$/);
     expect(await texteStat(d, "Délai de signature (médian)")).toBe("Délai de signature (médian) 30 h");
     expect(await texteStat(d, "Signés / réponses")).toBe("Signés / réponses 50 % 2 réponses");
-    expect(await titresListe(d)).toEqual(["Contrat de maintenance 2027", "Devis D-2026-031 · Refonte", "Devis D-2026-029", "Devis D-2026-020"]);
-    for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
+    expect(await titresListe(d)).toEqual([
+      "Contrat de maintenance 2027",
+      "Devis D-2026-031 · Refonte",
+      "Devis D-2026-029",
+      "Devis D-2026-020",
+    ]);
+    for (const [largeur, hauteur] of [
+      [1040, 680],
+      [1320, 860],
+    ]) {
       await d.manage().window().setRect({ width: largeur, height: hauteur });
       await verifierMiseEnPage(d, `signatures ${largeur}`);
     }
@@ -104,7 +176,10 @@ describe("signatures", () => {
     const d = vestrio.driver;
     await ouvrir(d, "Devis D-2026-031 · Refonte");
     await attendre(d, "Vérifiée");
-    for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
+    for (const [largeur, hauteur] of [
+      [1040, 680],
+      [1320, 860],
+    ]) {
       await d.manage().window().setRect({ width: largeur, height: hauteur });
       await verifierMiseEnPage(d, `tiroir signé ${largeur}`);
     }
@@ -114,8 +189,19 @@ describe("signatures", () => {
     await attendre(d, "Preuve enregistrée", 30_000);
     await d.wait(async () => existsSync(chemin), 10_000, `${chemin} n'est pas écrit`);
     const texte = execFileSync("pdftotext", ["-enc", "UTF-8", chemin, "-"], { encoding: "utf8" }).replace(/\s+/g, " ");
-    for (const attendu of ["Preuve de signature électronique", "Pelvarin SAS · SIRET 12345678900011", "Devis D-2026-031 · Refonte",
-      EMPREINTE, "48213 octets", "Inès Morel <ines@atelier-lune.test>", "Signé le", "203.0.113.7", "Journal", "· Signé · IP 203.0.113.7", "eIDAS"]) {
+    for (const attendu of [
+      "Preuve de signature électronique",
+      "Pelvarin SAS · SIRET 12345678900011",
+      "Devis D-2026-031 · Refonte",
+      EMPREINTE,
+      "48213 octets",
+      "Inès Morel <ines@atelier-lune.test>",
+      "Signé le",
+      "203.0.113.7",
+      "Journal",
+      "· Signé · IP 203.0.113.7",
+      "eIDAS",
+    ]) {
       expect(texte).toContain(attendu);
     }
     const polices = execFileSync("pdffonts", [chemin], { encoding: "utf8" }).trim().split("\n").slice(2);
@@ -142,7 +228,10 @@ describe("signatures", () => {
     await attendre(d, "La page de signature pour tes clients n'est pas encore en ligne. Dès qu'elle l'est, l'envoi s'active ici.");
     const envoi = await bouton(d, "Préparer le mail");
     expect(await envoi.isEnabled()).toBe(false);
-    for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
+    for (const [largeur, hauteur] of [
+      [1040, 680],
+      [1320, 860],
+    ]) {
       await d.manage().window().setRect({ width: largeur, height: hauteur });
       await verifierMiseEnPage(d, `faire signer ${largeur}`);
     }

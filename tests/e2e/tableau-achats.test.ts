@@ -12,12 +12,18 @@ import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 const vestrio = dansPelvarin();
 
 const bouton = (d: WebDriver, nom: string, dans = "") =>
-  d.wait(async () => {
-    for (const b of await d.findElements(By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)} or @aria-label=${JSON.stringify(nom)}]`))) {
-      if (await b.isDisplayed().catch(() => false)) return b;
-    }
-    return undefined;
-  }, 10_000, `pas de bouton « ${nom} »`);
+  d.wait(
+    async () => {
+      for (const b of await d.findElements(
+        By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)} or @aria-label=${JSON.stringify(nom)}]`),
+      )) {
+        if (await b.isDisplayed().catch(() => false)) return b;
+      }
+      return undefined;
+    },
+    10_000,
+    `pas de bouton « ${nom} »`,
+  );
 
 /** The ids of the blocks on the board, in their order on screen. */
 const blocs = (d: WebDriver): Promise<string[]> =>
@@ -44,7 +50,11 @@ describe("tableau de bord", () => {
     await (await bouton(d, "Ce que je compte")).click();
     await attendre(d, "Le choix vaut pour toute l'équipe, sur l'ordinateur et le téléphone, tout de suite.");
     await attendre(d, "Compter l'argent pas encore versé");
-    await d.wait(async () => (await d.findElements(By.xpath('//*[@role="dialog"]//*[normalize-space(.)="Chargement…"]'))).length === 0, 10_000, "les sources ne viennent pas");
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//*[@role="dialog"]//*[normalize-space(.)="Chargement…"]'))).length === 0,
+      10_000,
+      "les sources ne viennent pas",
+    );
     await verifierMiseEnPage(d, "ce que compte le tableau de bord");
     await (await bouton(d, "Fermer", '//*[@role="dialog"]//footer')).click();
     await d.wait(async () => (await d.findElements(By.css('[role="dialog"]'))).length === 0, 5_000, "la fenêtre ne se ferme pas");
@@ -54,8 +64,12 @@ describe("tableau de bord", () => {
     const d = vestrio.driver;
     await (await bouton(d, "Personnaliser")).click();
     await (await bouton(d, "Ajouter un bloc")).click();
-    const offre = await d.wait(async () => (await d.findElements(
-      By.xpath('//*[@role="dialog"]//strong[normalize-space(.)="Un chiffre"]/ancestor::div[1]//button')))[0], 10_000, "pas d'offre « Un chiffre »");
+    const offre = await d.wait(
+      async () =>
+        (await d.findElements(By.xpath('//*[@role="dialog"]//strong[normalize-space(.)="Un chiffre"]/ancestor::div[1]//button')))[0],
+      10_000,
+      "pas d'offre « Un chiffre »",
+    );
     await verifierMiseEnPage(d, "bibliothèque des blocs");
     await offre.click();
     await d.wait(async () => (await blocs(d)).length === 3, 10_000, "le bloc n'est pas ajouté");
@@ -65,11 +79,14 @@ describe("tableau de bord", () => {
     const poignee = await bouton(d, "Déplacer « Un chiffre »");
     const premier = await d.findElement(By.css('[data-bloc="aujourdhui"]'));
     const boite = await premier.getRect();
-    await d.actions({ async: true })
-      .move({ origin: poignee }).press()
+    await d
+      .actions({ async: true })
+      .move({ origin: poignee })
+      .press()
       .move({ origin: Origin.VIEWPORT, x: Math.round(boite.x + boite.width / 2), y: Math.round(boite.y + 10), duration: 200 })
       .move({ origin: Origin.VIEWPORT, x: Math.round(boite.x + boite.width / 2), y: Math.round(boite.y + 12), duration: 50 })
-      .release().perform();
+      .release()
+      .perform();
     await d.wait(async () => (await blocs(d))[0] === chiffre, 10_000, "le bloc n'a pas bougé");
     await (await bouton(d, "Terminé")).click();
     await d.wait(async () => (await blocsEnregistres())[0] === chiffre, 10_000, "le tableau n'est pas enregistré sur le compte");
@@ -87,7 +104,10 @@ describe("achats", () => {
     await attendre(d, "7 × Coffret de Noël");
     await attendre(d, "Sans fournisseur attitré");
     await (await bouton(d, "Préparer le bon")).click();
-    const fournisseur = await d.wait(async () => (await d.findElements(By.xpath('//*[@role="dialog"]//label[span[normalize-space(.)="Fournisseur"]]/select')))[0], 10_000);
+    const fournisseur = await d.wait(
+      async () => (await d.findElements(By.xpath('//*[@role="dialog"]//label[span[normalize-space(.)="Fournisseur"]]/select')))[0],
+      10_000,
+    );
     await verifierMiseEnPage(d, "éditeur de bon");
     await (await fournisseur.findElement(By.xpath('./option[normalize-space(.)="Huiles du Sud SARL"]'))).click();
     await (await bouton(d, "Enregistrer le brouillon")).click();

@@ -19,7 +19,10 @@ const vestrio = dansPelvarin();
 let lucas: SupabaseClient;
 
 beforeAll(async () => {
-  lucas = createClient(ADRESSE, CLE, { auth: { persistSession: false, autoRefreshToken: false }, realtime: { transport: WebSocket as never } });
+  lucas = createClient(ADRESSE, CLE, {
+    auth: { persistSession: false, autoRefreshToken: false },
+    realtime: { transport: WebSocket as never },
+  });
   const { error } = await lucas.auth.signInWithPassword({ email: "lucas@pelvarin.test", password: MOT_DE_PASSE_GRAINES });
   if (error) throw error;
 });
@@ -42,21 +45,26 @@ async function cliquerTexte(d: WebDriver, contenu: string) {
 /** Changes on one firm table as the other member's client receives them. */
 async function suivre(table: string): Promise<Record<string, unknown>[]> {
   const recus: Record<string, unknown>[] = [];
-  const canal = lucas.channel(`essai-${table}-${Date.now()}`).on(
-    "postgres_changes" as never,
-    { event: "*", schema: "public", table, filter: `entreprise_id=eq.${PELVARIN}` } as never,
-    (p: { new: Record<string, unknown> }) => recus.push(p.new),
+  const canal = lucas
+    .channel(`essai-${table}-${Date.now()}`)
+    .on(
+      "postgres_changes" as never,
+      { event: "*", schema: "public", table, filter: `entreprise_id=eq.${PELVARIN}` } as never,
+      (p: { new: Record<string, unknown> }) => recus.push(p.new),
+    );
+  await new Promise<void>((ok, ko) =>
+    canal.subscribe((etat, err) => {
+      if (etat === "SUBSCRIBED") ok();
+      else if (etat === "CHANNEL_ERROR" || etat === "TIMED_OUT") ko(err ?? new Error(etat));
+    }),
   );
-  await new Promise<void>((ok, ko) => canal.subscribe((etat, err) => {
-    if (etat === "SUBSCRIBED") ok();
-    else if (etat === "CHANNEL_ERROR" || etat === "TIMED_OUT") ko(err ?? new Error(etat));
-  }));
   return recus;
 }
 
 /** Drags one element onto another through the page's own drag events, as the desktop's drag and drop delivers them. */
 async function glisserSur(d: WebDriver, source: WebElement, cible: WebElement) {
-  await d.executeScript(`
+  await d.executeScript(
+    `
     const [source, cible] = arguments;
     const transfert = new DataTransfer();
     const envoyer = (el, type) => el.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfert }));
@@ -64,11 +72,14 @@ async function glisserSur(d: WebDriver, source: WebElement, cible: WebElement) {
     envoyer(cible, "dragenter");
     envoyer(cible, "dragover");
     envoyer(cible, "drop");
-    envoyer(source, "dragend");`, source, cible);
+    envoyer(source, "dragend");`,
+    source,
+    cible,
+  );
 }
 
-const ordreDesColonnes = (d: WebDriver) => d.executeScript<string[]>(
-  `return [...document.querySelectorAll("main section[aria-label]")].map((s) => s.getAttribute("aria-label"));`);
+const ordreDesColonnes = (d: WebDriver) =>
+  d.executeScript<string[]>(`return [...document.querySelectorAll("main section[aria-label]")].map((s) => s.getAttribute("aria-label"));`);
 
 async function attendreQue(condition: () => boolean, delai: number, message: string) {
   const fin = Date.now() + delai;
@@ -84,10 +95,16 @@ describe("tâches", () => {
     await ouvrirAppli(d, "taches", "Préparer les colis de la semaine");
     await verifierAuxDeuxTailles(d, "tâches liste");
     await (await d.findElement(By.xpath('//div[@role="tablist"]/button[normalize-space(.)="Tableau"]'))).click();
-    await d.wait(async () => (await d.findElements(By.css('section[aria-label="À faire"]'))).length > 0, 10_000, "le tableau ne s'affiche pas");
+    await d.wait(
+      async () => (await d.findElements(By.css('section[aria-label="À faire"]'))).length > 0,
+      10_000,
+      "le tableau ne s'affiche pas",
+    );
     await verifierAuxDeuxTailles(d, "tâches tableau");
     await d.executeScript("window.__marqueEssai = 1;");
-    const { error } = await lucas.from("taches").insert({ entreprise_id: PELVARIN, titre: "Vider la réserve", statut: "a_faire", ordre: 10 });
+    const { error } = await lucas
+      .from("taches")
+      .insert({ entreprise_id: PELVARIN, titre: "Vider la réserve", statut: "a_faire", ordre: 10 });
     expect(error).toBeNull();
     const carte = By.xpath('//section[@aria-label="À faire"]//*[normalize-space(.)="Vider la réserve"]');
     await d.wait(async () => (await d.findElements(carte)).length > 0, 15_000, "la tâche de Lucas n'arrive pas en direct");
@@ -101,7 +118,14 @@ describe("tâches", () => {
     await saisie.sendKeys("Étiqueter les pots", Key.ENTER);
     await attendreQue(() => recus.some((r) => r.titre === "Étiqueter les pots"), 15_000, "Lucas ne reçoit pas la tâche");
     const recue = recus.find((r) => r.titre === "Étiqueter les pots")!;
-    expect(recue).toMatchObject({ statut: "en_cours", tableau_id: null, colonne: null, priorite: "normale", etiquettes: [], checklist: [] });
+    expect(recue).toMatchObject({
+      statut: "en_cours",
+      tableau_id: null,
+      colonne: null,
+      priorite: "normale",
+      etiquettes: [],
+      checklist: [],
+    });
     const { data } = await lucas.from("taches").select("ordre").eq("entreprise_id", PELVARIN).eq("statut", "en_cours");
     expect(recue.ordre).toBe(Math.max(...(data ?? []).map((t) => t.ordre as number)));
   });
@@ -110,7 +134,11 @@ describe("tâches", () => {
     const d = vestrio.driver;
     const hier = new Date(Date.now() - 86_400_000);
     const { error } = await lucas.from("taches").insert({
-      entreprise_id: PELVARIN, titre: "Arroser les plantes", statut: "a_faire", ordre: 20, echeance: jour(hier),
+      entreprise_id: PELVARIN,
+      titre: "Arroser les plantes",
+      statut: "a_faire",
+      ordre: 20,
+      echeance: jour(hier),
       repetition: { freq: "semaine", intervalle: 1, jusqua: null },
     });
     expect(error).toBeNull();
@@ -118,13 +146,21 @@ describe("tâches", () => {
     await (await d.wait(async () => (await d.findElements(caseFaite))[0], 10_000, "la tâche répétée n'arrive pas")).click();
     const suivante = new Date(hier.getFullYear(), hier.getMonth(), hier.getDate() + 7, 12);
     await attendre(d, `Fait. La prochaine est prévue le ${suivante.toLocaleDateString("fr-FR", { day: "numeric", month: "short" })}`);
-    const { data } = await lucas.from("taches").select("statut, echeance, repetition").eq("titre", "Arroser les plantes").order("created_at");
+    const { data } = await lucas
+      .from("taches")
+      .select("statut, echeance, repetition")
+      .eq("titre", "Arroser les plantes")
+      .order("created_at");
     expect(data).toEqual([
       { statut: "fait", echeance: jour(hier), repetition: { freq: "semaine", intervalle: 1, jusqua: null, passee: true } },
       { statut: "a_faire", echeance: jour(suivante), repetition: { freq: "semaine", intervalle: 1, jusqua: null, passee: false } },
     ]);
-    await d.wait(async () => (await d.findElements(By.xpath('//section[@aria-label="À faire"]//strong[normalize-space(.)="Arroser les plantes"]'))).length > 0,
-      10_000, "la tâche suivante ne s'affiche pas");
+    await d.wait(
+      async () =>
+        (await d.findElements(By.xpath('//section[@aria-label="À faire"]//strong[normalize-space(.)="Arroser les plantes"]'))).length > 0,
+      10_000,
+      "la tâche suivante ne s'affiche pas",
+    );
   });
 
   it("le tiroir d'une tâche enregistre ses changements et ses commentaires", async () => {
@@ -152,42 +188,87 @@ describe("tâches", () => {
     const d = vestrio.driver;
     const CAMILLE = "a1000000-0000-4000-8000-000000000001";
     const LUCAS = "a1000000-0000-4000-8000-000000000002";
-    const { data: tableau, error } = await lucas.from("tableaux").insert({ entreprise_id: PELVARIN, nom: "Vitrine", ordre: 5 }).select("id").single();
+    const { data: tableau, error } = await lucas
+      .from("tableaux")
+      .insert({ entreprise_id: PELVARIN, nom: "Vitrine", ordre: 5 })
+      .select("id")
+      .single();
     expect(error).toBeNull();
-    const { data: tache } = await lucas.from("taches").insert({
-      entreprise_id: PELVARIN, titre: "Habiller la vitrine", statut: "a_faire", tableau_id: tableau!.id, colonne: "a_faire", ordre: 30,
-    }).select("id").single();
-    await choisirDansMenu(d, By.css(`button${classe("titrePortee")}`), By.xpath('//*[@role="menuitem"][contains(normalize-space(.), "Vitrine")]'), 15_000);
+    const { data: tache } = await lucas
+      .from("taches")
+      .insert({
+        entreprise_id: PELVARIN,
+        titre: "Habiller la vitrine",
+        statut: "a_faire",
+        tableau_id: tableau!.id,
+        colonne: "a_faire",
+        ordre: 30,
+      })
+      .select("id")
+      .single();
+    await choisirDansMenu(
+      d,
+      By.css(`button${classe("titrePortee")}`),
+      By.xpath('//*[@role="menuitem"][contains(normalize-space(.), "Vitrine")]'),
+      15_000,
+    );
     await cliquerTexte(d, "Habiller la vitrine");
     await d.wait(async () => (await d.findElements(By.css(".tiroir"))).length > 0, 10_000, "le tiroir ne s'ouvre pas");
     for (const nom of ["Camille", "Lucas"]) {
-      await choisirDansMenu(d, By.xpath('//*[contains(@class, "tiroir")]//button[normalize-space(.)="Assigner à"]'),
-        By.xpath(`//*[@role="menuitem"][contains(normalize-space(.), "${nom}")]`));
-      await d.wait(async () => (await d.findElements(By.xpath(`//*[contains(@class, "tiroir")]//button[starts-with(@aria-label, "Retirer ${nom}")]`))).length > 0,
-        10_000, `${nom} n'apparaît pas parmi les assignés`);
+      await choisirDansMenu(
+        d,
+        By.xpath('//*[contains(@class, "tiroir")]//button[normalize-space(.)="Assigner à"]'),
+        By.xpath(`//*[@role="menuitem"][contains(normalize-space(.), "${nom}")]`),
+      );
+      await d.wait(
+        async () =>
+          (await d.findElements(By.xpath(`//*[contains(@class, "tiroir")]//button[starts-with(@aria-label, "Retirer ${nom}")]`))).length >
+          0,
+        10_000,
+        `${nom} n'apparaît pas parmi les assignés`,
+      );
     }
     const lue = async () => (await lucas.from("taches").select("assigne, assignes").eq("id", tache!.id).single()).data;
-    await d.wait(async () => JSON.stringify(await lue()) === JSON.stringify({ assigne: CAMILLE, assignes: [CAMILLE, LUCAS] }), 10_000,
-      `Lucas ne lit pas les deux personnes : ${JSON.stringify(await lue())}`);
+    await d.wait(
+      async () => JSON.stringify(await lue()) === JSON.stringify({ assigne: CAMILLE, assignes: [CAMILLE, LUCAS] }),
+      10_000,
+      `Lucas ne lit pas les deux personnes : ${JSON.stringify(await lue())}`,
+    );
     await verifierAuxDeuxTailles(d, "tiroir tâche à plusieurs");
     await d.actions().sendKeys(Key.ESCAPE).perform();
-    const avatars = By.xpath('//*[@data-tache][.//strong[normalize-space(.)="Habiller la vitrine"]]//*[contains(concat(" ", @class, " "), " avatar ")]');
+    const avatars = By.xpath(
+      '//*[@data-tache][.//strong[normalize-space(.)="Habiller la vitrine"]]//*[contains(concat(" ", @class, " "), " avatar ")]',
+    );
     await d.wait(async () => (await d.findElements(avatars)).length === 2, 10_000, "la carte ne montre pas les deux personnes");
 
     const recus = await suivre("tableaux");
-    await glisserSur(d, await d.findElement(By.css('section[aria-label="Fait"] header')), await d.findElement(By.css('section[aria-label="À faire"]')));
+    await glisserSur(
+      d,
+      await d.findElement(By.css('section[aria-label="Fait"] header')),
+      await d.findElement(By.css('section[aria-label="À faire"]')),
+    );
     await attendreQue(() => recus.some((r) => r.id === tableau!.id), 15_000, "Lucas ne reçoit pas le nouvel ordre des colonnes");
     const recu = recus.filter((r) => r.id === tableau!.id).at(-1)!;
     expect((recu.colonnes as { id: string }[]).map((c) => c.id)).toEqual(["fait", "a_faire", "en_cours"]);
     expect(await ordreDesColonnes(d)).toEqual(["Fait", "À faire", "En cours"]);
     await verifierAuxDeuxTailles(d, "tâches colonne déplacée");
 
-    const { error: refus } = await lucas.from("tableaux").update({ colonnes: [
-      { id: "a_faire", nom: "À faire", fait: false }, { id: "en_cours", nom: "En cours", fait: false }, { id: "fait", nom: "Fait", fait: true },
-    ] }).eq("id", tableau!.id);
+    const { error: refus } = await lucas
+      .from("tableaux")
+      .update({
+        colonnes: [
+          { id: "a_faire", nom: "À faire", fait: false },
+          { id: "en_cours", nom: "En cours", fait: false },
+          { id: "fait", nom: "Fait", fait: true },
+        ],
+      })
+      .eq("id", tableau!.id);
     expect(refus).toBeNull();
-    await d.wait(async () => JSON.stringify(await ordreDesColonnes(d)) === JSON.stringify(["À faire", "En cours", "Fait"]), 15_000,
-      "l'ordre remis par Lucas ne s'affiche pas");
+    await d.wait(
+      async () => JSON.stringify(await ordreDesColonnes(d)) === JSON.stringify(["À faire", "En cours", "Fait"]),
+      15_000,
+      "l'ordre remis par Lucas ne s'affiche pas",
+    );
   });
 });
 
@@ -198,8 +279,12 @@ describe("planning", () => {
     const lundi = new Date(maintenant.getFullYear(), maintenant.getMonth(), maintenant.getDate() - ((maintenant.getDay() + 6) % 7));
     const origine = new Date(lundi.getFullYear(), lundi.getMonth(), lundi.getDate() - 20, 10, 0);
     const { error } = await lucas.from("evenements").insert({
-      entreprise_id: PELVARIN, titre: "Livraison du marché", type: "rdv", debut: origine.toISOString(),
-      fin: new Date(origine.getTime() + 3_600_000).toISOString(), repetition: { freq: "semaine", jusqua: null },
+      entreprise_id: PELVARIN,
+      titre: "Livraison du marché",
+      type: "rdv",
+      debut: origine.toISOString(),
+      fin: new Date(origine.getTime() + 3_600_000).toISOString(),
+      repetition: { freq: "semaine", jusqua: null },
     });
     expect(error).toBeNull();
     await ouvrirAppli(d, "agenda", "Semaine");
@@ -218,8 +303,11 @@ describe("planning", () => {
     expect(new Date(serie!.fin).getTime() - origine.getTime()).toBe(7_200_000);
     for (const vue of ["Équipe", "Mois", "Liste"]) {
       await (await d.findElement(By.xpath(`//div[@role="tablist"]/button[normalize-space(.)="${vue}"]`))).click();
-      await d.wait(async () => (await d.findElements(By.xpath('//main//button[contains(normalize-space(.), "Livraison du marché")]'))).length > 0,
-        10_000, `la série n'est pas dans la vue ${vue}`);
+      await d.wait(
+        async () => (await d.findElements(By.xpath('//main//button[contains(normalize-space(.), "Livraison du marché")]'))).length > 0,
+        10_000,
+        `la série n'est pas dans la vue ${vue}`,
+      );
       await verifierAuxDeuxTailles(d, `planning ${vue}`);
     }
   });
@@ -231,19 +319,38 @@ describe("planning", () => {
     const debut = new Date();
     debut.setDate(debut.getDate() + 1);
     debut.setHours(10, 0, 0, 0);
-    await commeService("/rest/v1/contacts", "POST", { id: contact, entreprise_id: PELVARIN, nom: "Jeanne Roux", email: "jeanne@roux.test" });
+    await commeService("/rest/v1/contacts", "POST", {
+      id: contact,
+      entreprise_id: PELVARIN,
+      nom: "Jeanne Roux",
+      email: "jeanne@roux.test",
+    });
     await commeService("/rest/v1/evenements", "POST", {
-      id: rdv, entreprise_id: PELVARIN, titre: "Coupe · Jeanne Roux", type: "rdv", contact_id: contact,
-      debut: debut.toISOString(), fin: new Date(debut.getTime() + 3_600_000).toISOString(),
+      id: rdv,
+      entreprise_id: PELVARIN,
+      titre: "Coupe · Jeanne Roux",
+      type: "rdv",
+      contact_id: contact,
+      debut: debut.toISOString(),
+      fin: new Date(debut.getTime() + 3_600_000).toISOString(),
     });
     await commeService("/rest/v1/rappels_envois", "POST", {
-      entreprise_id: PELVARIN, evenement_id: rdv, contact_id: contact, type: "veille", canal: "mail", statut: "envoye", envoye_le: new Date().toISOString(),
+      entreprise_id: PELVARIN,
+      evenement_id: rdv,
+      contact_id: contact,
+      type: "veille",
+      canal: "mail",
+      statut: "envoye",
+      envoye_le: new Date().toISOString(),
     });
     await ouvrirAppli(d, "agenda", "Semaine");
     await (await d.findElement(By.xpath('//div[@role="tablist"]/button[normalize-space(.)="Liste"]'))).click();
     const ligne = By.xpath('//main//button[contains(normalize-space(.), "Coupe · Jeanne Roux")]');
     await (await d.wait(async () => (await d.findElements(ligne))[0], 10_000, "le rendez-vous n'est pas dans la liste")).click();
-    await attendre(d, `Rappel envoyé le ${new Date().toLocaleDateString("fr-FR", { day: "numeric", month: "short" })} · pas encore de réponse`);
+    await attendre(
+      d,
+      `Rappel envoyé le ${new Date().toLocaleDateString("fr-FR", { day: "numeric", month: "short" })} · pas encore de réponse`,
+    );
     await verifierAuxDeuxTailles(d, "planning éditeur avec rappel");
     await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Annuler"]'))).click();
   });

@@ -36,14 +36,20 @@ describe("le titre de la fenêtre", () => {
   it("suit l'entreprise ouverte, puis revient à « Vestrio » quand on la quitte", async () => {
     const d = vestrio.driver;
     await attendreTitre(d, "Pelvarin — Vestrio");
-    expect(await d.executeAsyncScript(
-      `const fini = arguments[0];
+    expect(
+      await d.executeAsyncScript(
+        `const fini = arguments[0];
        window.__VESTRIO__.invoke("plugin:window|title", {}).then(fini, (ko) => fini(String(ko)));`,
-    )).toBe("Pelvarin — Vestrio");
+      ),
+    ).toBe("Pelvarin — Vestrio");
 
     await (await d.findElement(By.css(`${classe("entete-compte")} > button`))).click();
     await (await attendre(d, "Changer d'entreprise")).click();
-    await d.wait(async () => (await d.findElements(By.css(`button${classe("carte-entreprise")}`))).length > 0, 10_000, "pas de choix d'entreprise");
+    await d.wait(
+      async () => (await d.findElements(By.css(`button${classe("carte-entreprise")}`))).length > 0,
+      10_000,
+      "pas de choix d'entreprise",
+    );
     await attendreTitre(d, "Vestrio");
     expect(titresFenetres()).not.toContain("Pelvarin — Vestrio");
 

@@ -1,5 +1,5 @@
-#include "lib/corps_json.hpp"
 #include "lib/enregistrements.hpp"
+#include "lib/corps_json.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ TEST(Enregistrements, EnvoiLuChampParChamp) {
 }
 
 TEST(Enregistrements, ReglageLuChampParChamp) {
-  const auto lu = lire_json<Reglage>(analyser(R"({"email":"a@b.fr","nom":"Atelier","utilisateur":"a","imap_hote":"imap.b.fr",
+  const auto lu =
+      lire_json<Reglage>(analyser(R"({"email":"a@b.fr","nom":"Atelier","utilisateur":"a","imap_hote":"imap.b.fr",
       "imap_port":993,"smtp_hote":"smtp.b.fr","smtp_port":65535,"mot_de_passe":"s3cret"})"));
   ASSERT_TRUE(lu) << lu.erreur;
   const Reglage& reglage = *lu;
@@ -44,8 +45,9 @@ TEST(Enregistrements, ReglageLuChampParChamp) {
 
 TEST(Enregistrements, ReglageSansUtilisateur) {
   for (const char* utilisateur : {"", R"("utilisateur":null,)"}) {
-    const auto lu = lire_json<Reglage>(analyser(std::string(R"({"email":"a@b.fr","nom":"A",)") + utilisateur +
-                                                R"("imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465,"mot_de_passe":"p"})"));
+    const auto lu = lire_json<Reglage>(
+        analyser(std::string(R"({"email":"a@b.fr","nom":"A",)") + utilisateur +
+                 R"("imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465,"mot_de_passe":"p"})"));
     ASSERT_TRUE(lu) << lu.erreur;
     EXPECT_EQ(lu->utilisateur, std::nullopt);
   }

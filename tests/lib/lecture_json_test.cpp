@@ -1,5 +1,5 @@
-#include "lib/corps_json.hpp"
 #include "lib/lecture_json.hpp"
+#include "lib/corps_json.hpp"
 
 #include <gtest/gtest.h>
 

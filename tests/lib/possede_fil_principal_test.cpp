@@ -53,7 +53,8 @@ TEST(PossedeFilPrincipal, LacheParUnAutreFilLibereSurLaBoucle) {
       },
       &depart);
   const guint garde = g_timeout_add_seconds(
-      10, +[](gpointer b) -> gboolean {
+      10,
+      +[](gpointer b) -> gboolean {
         g_main_loop_quit(static_cast<GMainLoop*>(b));
         return G_SOURCE_REMOVE;
       },

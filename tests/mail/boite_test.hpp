@@ -21,7 +21,8 @@ inline std::string message_simple(const std::string& entetes, const std::string&
 }
 
 // A multipart's Content-Type header and body from its parts (each headers + blank line + body).
-inline std::string multipart(const std::string& sous_type, const std::vector<std::string>& parties, const std::string& limite) {
+inline std::string multipart(const std::string& sous_type, const std::vector<std::string>& parties,
+                             const std::string& limite) {
   std::string corps = "Content-Type: multipart/" + sous_type + "; boundary=\"" + limite + "\"\r\n\r\npréambule\r\n";
   for (const auto& partie : parties) corps += "--" + limite + "\r\n" + partie + "\r\n";
   return corps + "--" + limite + "--\r\n";

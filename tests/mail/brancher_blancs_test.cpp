@@ -1,5 +1,5 @@
-#include "mail/commandes_mail.hpp"
 #include "mail/boite_test.hpp"
+#include "mail/commandes_mail.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "mail/boite_test.hpp"
 #include "mail/client_smtp.hpp"
 #include "mail/commandes_mail.hpp"
-#include "mail/boite_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ TEST(MailBrancher, BranchementComplet) {
   ASSERT_TRUE(reponse.ok) << reponse.erreur;
   EXPECT_TRUE(reponse.valeur.is_null());
   EXPECT_EQ(lire_tout(*chemin_compte_mail("shop~2")),
-            "{\n  \"email\": \"" + utilisateur + "\",\n  \"nom\": \"Boutique Élan\",\n  \"utilisateur\": \"" + utilisateur +
+            "{\n  \"email\": \"" + utilisateur + "\",\n  \"nom\": \"Boutique Élan\",\n  \"utilisateur\": \"" +
+                utilisateur +
                 "\",\n  \"imap_hote\": \"127.0.0.1\",\n  \"imap_port\": " + std::to_string(dovecot().port) +
                 ",\n  \"smtp_hote\": \"127.0.0.1\",\n  \"smtp_port\": " + std::to_string(reglage.smtp_port) + "\n}");
   EXPECT_EQ(lire_mot_de_passe("shop~2:" + utilisateur), kMotDePasseTest);
@@ -61,9 +62,13 @@ TEST(MailBrancher, RefusQuiNeLaissentRien) {
   Reglage cle_refusee = reglage_pour(utilisateur, "starttls");
   std::vector<Cas> cas = {
       {"mot de passe refusé", "shop", mauvais_imap,
-       "La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (No Response: Authentication failed.).", false},
+       "La boîte refuse la connexion : vérifie l'adresse et le mot de passe d'application (No Response: Authentication "
+       "failed.).",
+       false},
       {"envoi refusé", "shop", mauvais_smtp,
-       "La réception marche, mais l'envoi est refusé (127.0.0.1) : internal client error: STARTTLS is not supported by this server", false},
+       "La réception marche, mais l'envoi est refusé (127.0.0.1) : internal client error: STARTTLS is not supported by "
+       "this server",
+       false},
       {"clé avec un point", "shop.fr", cle_refusee, "Entreprise invalide", false},
   };
   for (const Cas& c : cas) {
@@ -76,12 +81,16 @@ TEST(MailBrancher, RefusQuiNeLaissentRien) {
 
 TEST(MailBrancher, BoiteDeReceptionIntrouvable) {
   ProfilTemporaire profil;
-  ImapScripte serveur({{"accueil", "* OK pret"}, {"reponses", {{"SELECT", {"{tag} NO Mailbox doesn't exist: INBOX"}}}}});
+  ImapScripte serveur(
+      {{"accueil", "* OK pret"}, {"reponses", {{"SELECT", {"{tag} NO Mailbox doesn't exist: INBOX"}}}}});
   Reglage reglage = reglage_pour("x@test.local", "starttls");
   reglage.imap_port = serveur.port;
   reglage.utilisateur = " login avec blancs ";
   EXPECT_EQ(mail_brancher("shop", reglage).erreur, "No Response: Mailbox doesn't exist: INBOX");
-  EXPECT_NE(serveur.journal().find("LOGIN \" login avec blancs \" \"p\\\"w\\\\s\xC3\xA9" "cret\""), std::string::npos) << serveur.journal();
+  EXPECT_NE(serveur.journal().find("LOGIN \" login avec blancs \" \"p\\\"w\\\\s\xC3\xA9"
+                                   "cret\""),
+            std::string::npos)
+      << serveur.journal();
   EXPECT_EQ(serveur.journal().find("LOGOUT"), std::string::npos);
 }
 

@@ -1,8 +1,8 @@
 #include "mail/commandes_mail.hpp"
 #include "mail/compte_mail.hpp"
+#include "mail/serveurs_mail.hpp"
 #include "mail/trousseau_mail.hpp"
 #include "outils/environnement.hpp"
-#include "mail/serveurs_mail.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,26 @@ Compte compte_exemple(const std::string& email) {
 }
 
 TEST(MailComptes, NumeroDeCle) {
-  const std::pair<const char*, std::uint32_t> cas[] = {
-      {"shop", 1}, {"shop~7", 7}, {"shop~+7", 7}, {"shop~-7", 1}, {"shop~", 1}, {"shop~+", 1}, {"shop~-", 1},
-      {"shop~4294967295", 4294967295u}, {"shop~4294967296", 1}, {"shop~2~9", 2}, {"shop~0", 0}, {"shop~x", 1},
-      {"shop~10", 10}};
+  const std::pair<const char*, std::uint32_t> cas[] = {{"shop", 1},
+                                                       {"shop~7", 7},
+                                                       {"shop~+7", 7},
+                                                       {"shop~-7", 1},
+                                                       {"shop~", 1},
+                                                       {"shop~+", 1},
+                                                       {"shop~-", 1},
+                                                       {"shop~4294967295", 4294967295u},
+                                                       {"shop~4294967296", 1},
+                                                       {"shop~2~9", 2},
+                                                       {"shop~0", 0},
+                                                       {"shop~x", 1},
+                                                       {"shop~10", 10}};
   for (const auto& [cle, numero] : cas) EXPECT_EQ(numero_compte(cle), numero) << cle;
 }
 
 TEST(MailComptes, ClesRefusees) {
   ProfilTemporaire profil;
-  for (std::string cle : {std::string(), std::string("a.b"), std::string("a/b"), std::string("a\\b"), std::string("a\0b", 3)}) {
+  for (std::string cle :
+       {std::string(), std::string("a.b"), std::string("a/b"), std::string("a\\b"), std::string("a\0b", 3)}) {
     auto chemin = chemin_compte_mail(cle);
     EXPECT_FALSE(chemin);
     EXPECT_EQ(chemin.erreur, "Entreprise invalide");
@@ -41,8 +51,10 @@ TEST(MailComptes, FichierIndenteEtRelu) {
   Compte compte = compte_exemple("contact@élan.fr");
   std::string texte = compte_en_fichier(compte);
   EXPECT_EQ(texte,
-            "{\n  \"email\": \"contact@élan.fr\",\n  \"nom\": \"Boutique \\\"Élan\\\"\",\n  \"utilisateur\": \"contact@élan.fr\",\n"
-            "  \"imap_hote\": \"imap.exemple.fr\",\n  \"imap_port\": 993,\n  \"smtp_hote\": \"smtp.exemple.fr\",\n  \"smtp_port\": 465\n}");
+            "{\n  \"email\": \"contact@élan.fr\",\n  \"nom\": \"Boutique \\\"Élan\\\"\",\n  \"utilisateur\": "
+            "\"contact@élan.fr\",\n"
+            "  \"imap_hote\": \"imap.exemple.fr\",\n  \"imap_port\": 993,\n  \"smtp_hote\": \"smtp.exemple.fr\",\n  "
+            "\"smtp_port\": 465\n}");
   auto relu = compte_depuis_texte(texte);
   ASSERT_TRUE(relu);
   EXPECT_EQ(compte_json(*relu), compte_json(compte));
@@ -54,12 +66,17 @@ TEST(MailComptes, LecturesDuFichier) {
     std::string faute;  // empty: read
   };
   const Cas cas[] = {
-      {R"({"smtp_port":465,"email":"a@b.fr","nom":"A","utilisateur":"a","imap_hote":"i","imap_port":993,"smtp_hote":"s","autre":1})", ""},
+      {R"({"smtp_port":465,"email":"a@b.fr","nom":"A","utilisateur":"a","imap_hote":"i","imap_port":993,"smtp_hote":"s","autre":1})",
+       ""},
       {R"(["a@b.fr","A","a","i",993,"s",465])", ""},
-      {R"({"email":"a@b.fr","nom":"A","imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465})", "missing field `utilisateur` at line 1"},
-      {R"({"email":"a@b.fr","nom":"A","utilisateur":"a","imap_hote":"i","imap_port":70000,"smtp_hote":"s","smtp_port":465})", "invalid value: integer `70000`, expected u16"},
-      {R"({"email":1,"nom":"A","utilisateur":"a","imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465})", "invalid type: integer `1`, expected a string"},
-      {R"({"email":"a@b.fr","email":"c@d.fr","nom":"A","utilisateur":"a","imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465})", "duplicate field `email`"},
+      {R"({"email":"a@b.fr","nom":"A","imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465})",
+       "missing field `utilisateur` at line 1"},
+      {R"({"email":"a@b.fr","nom":"A","utilisateur":"a","imap_hote":"i","imap_port":70000,"smtp_hote":"s","smtp_port":465})",
+       "invalid value: integer `70000`, expected u16"},
+      {R"({"email":1,"nom":"A","utilisateur":"a","imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465})",
+       "invalid type: integer `1`, expected a string"},
+      {R"({"email":"a@b.fr","email":"c@d.fr","nom":"A","utilisateur":"a","imap_hote":"i","imap_port":993,"smtp_hote":"s","smtp_port":465})",
+       "duplicate field `email`"},
       {"{\"email\": ", "parse error at line 1, column 11"},
   };
   for (const Cas& c : cas) {
@@ -89,8 +106,10 @@ TEST(MailComptes, ListeDUneEntrepriseDansLOrdreDesNumeros) {
   ASSERT_EQ(cles.size(), 6u);
   EXPECT_EQ(cles[0], "shop~0");
   EXPECT_TRUE((cles[1] == "shop" && cles[2] == "shop~x") || (cles[1] == "shop~x" && cles[2] == "shop"));
-  EXPECT_EQ(std::vector<std::string>(cles.begin() + 3, cles.end()), (std::vector<std::string>{"shop~2", "shop~3", "shop~10"}));
-  EXPECT_EQ(liste[0].dump(), R"({"cle":"shop~0","compte":)" + compte_json(compte_exemple("shop~0@exemple.fr")).dump() + "}");
+  EXPECT_EQ(std::vector<std::string>(cles.begin() + 3, cles.end()),
+            (std::vector<std::string>{"shop~2", "shop~3", "shop~10"}));
+  EXPECT_EQ(liste[0].dump(),
+            R"({"cle":"shop~0","compte":)" + compte_json(compte_exemple("shop~0@exemple.fr")).dump() + "}");
 }
 
 TEST(MailComptes, ChargementEtSesFautes) {

@@ -1,6 +1,6 @@
+#include "mail/boite_test.hpp"
 #include "mail/commandes_mail.hpp"
 #include "mail/roles_dossiers.hpp"
-#include "mail/boite_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(MailDossiers, RolesParNomEtAttributs) {
   };
   for (const auto& [nom, attributs, role] : cas) EXPECT_EQ(role_dossier({nom, attributs}), role) << nom;
 
-  std::vector<DossierListe> liste = {{"Archives", {}}, {"Spam", {}}, {"Corbeille", {}}, {"INBOX", {}},
+  std::vector<DossierListe> liste = {{"Archives", {}},   {"Spam", {}}, {"Corbeille", {}},          {"INBOX", {}},
                                      {"Brouillons", {}}, {"Sent", {}}, {"[Gmail]", {"\\Noselect"}}};
   std::vector<std::string> noms;
   for (const auto& dossier : classer_dossiers(liste)) noms.push_back(dossier.nom);
@@ -40,7 +40,8 @@ TEST(MailDossiers, ListeDeDovecot) {
   BoiteTest boite;
   {
     auto session = boite.session();
-    for (const char* nom : {"Archives", "Brouillons", "Parent/Enfant", "Ind&AOk-sirables", "Envoy&AOk-s"}) session.creer(nom);
+    for (const char* nom : {"Archives", "Brouillons", "Parent/Enfant", "Ind&AOk-sirables", "Envoy&AOk-s"})
+      session.creer(nom);
   }
   auto reponse = mail_dossiers(boite.cle);
   ASSERT_TRUE(reponse.ok) << reponse.erreur;
@@ -68,8 +69,9 @@ TEST(MailDossiers, ListeDeDovecot) {
 
 TEST(MailDossiers, ServeurScripte) {
   const std::pair<std::vector<std::string>, std::string> cas[] = {
-      {{"* LIST (\\Noselect \\HasChildren) \".\" \"[Gmail]\"", "* LIST (\\HasNoChildren \\Sent) \".\" \"[Gmail].Drafts\"",
-        "* LIST (\\HasNoChildren) \".\" INBOX", "* LIST () \".\" {7}\r\nBo\"te 2", "{tag} OK done"},
+      {{"* LIST (\\Noselect \\HasChildren) \".\" \"[Gmail]\"",
+        "* LIST (\\HasNoChildren \\Sent) \".\" \"[Gmail].Drafts\"", "* LIST (\\HasNoChildren) \".\" INBOX",
+        "* LIST () \".\" {7}\r\nBo\"te 2", "{tag} OK done"},
        R"([{"nom":"INBOX","role":"inbox"},{"nom":"[Gmail].Drafts","role":"sent"},{"nom":"Bo\"te 2","role":"autre"}])"},
       {{"* LIST (\\Noselect) \"/\" Top", "{tag} OK done"}, "[]"},
       {{"{tag} NO list refused"}, "No Response: list refused"},

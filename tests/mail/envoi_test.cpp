@@ -1,8 +1,8 @@
 #include "lib/base64.hpp"
+#include "mail/boite_test.hpp"
 #include "mail/client_smtp.hpp"
 #include "mail/commandes_mail.hpp"
 #include "mail/ecriture_mime.hpp"
-#include "mail/boite_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ std::string decode(const std::string& texte) {
 Json lu_par_python(const std::string& octets) {
   DossierTemporaire dossier;
   ecrire_tout(dossier.chemin() / "m.eml", octets);
-  std::string commande = "/usr/bin/python3 '" + kSourcesMail + "/analyser_eml.py' '" + (dossier.chemin() / "m.eml").string() + "'";
+  std::string commande =
+      "/usr/bin/python3 '" + kSourcesMail + "/analyser_eml.py' '" + (dossier.chemin() / "m.eml").string() + "'";
   FILE* flux = ::popen(commande.c_str(), "r");
   std::string sortie;
   char tampon[4096];
@@ -76,9 +77,12 @@ TEST(MailEnvoi, EnvoiEtCopieIdentique) {
   Envoi envoi;
   envoi.a = {"  Bob Dupont <bob@exemple.fr> ", "", "  ", "carla@exemple.fr"};
   envoi.cc = {"Édouard Lévêque <edouard@exemple.fr>"};
-  envoi.objet = "Facture d'été n° 12 — très longue ligne d'objet qui doit être repliée correctement par le constructeur\r\nBcc: evil@x.fr";
+  envoi.objet =
+      "Facture d'été n° 12 — très longue ligne d'objet qui doit être repliée correctement par le constructeur\r\nBcc: "
+      "evil@x.fr";
   envoi.texte = "Bonjour,\nvoici la facture.\n.\nUne ligne finale très longue : " + std::string(90, 'x') + "\n";
-  envoi.pieces = {{"facture été 2024 avec un nom vraiment très long pour tenir sur une seule ligne.pdf", "application/pdf", encoder_base64(binaire)},
+  envoi.pieces = {{"facture été 2024 avec un nom vraiment très long pour tenir sur une seule ligne.pdf",
+                   "application/pdf", encoder_base64(binaire)},
                   {"notes.txt", "pas un type", encoder_base64("ligne 1\r\nligne 2")}};
   envoi.dossier_envoyes = "Sent";
   std::size_t avant = puits_smtp().messages().size();
@@ -98,10 +102,14 @@ TEST(MailEnvoi, EnvoiEtCopieIdentique) {
   EXPECT_EQ(lu["entetes"]["From"], "Alice Test <" + boite.utilisateur + ">");
   EXPECT_EQ(lu["entetes"]["To"], "Bob Dupont <bob@exemple.fr>, carla@exemple.fr");
   EXPECT_EQ(lu["entetes"]["Cc"], "Édouard Lévêque <edouard@exemple.fr>");
-  EXPECT_EQ(lu["entetes"]["Subject"], "Facture d'été n° 12 — très longue ligne d'objet qui doit être repliée correctement par le constructeurBcc: evil@x.fr");
+  EXPECT_EQ(lu["entetes"]["Subject"],
+            "Facture d'été n° 12 — très longue ligne d'objet qui doit être repliée correctement par le "
+            "constructeurBcc: evil@x.fr");
   EXPECT_FALSE(lu["entetes"].contains("Bcc"));
   const std::string domaine = boite.utilisateur.substr(boite.utilisateur.find('@') + 1);
-  EXPECT_TRUE(std::regex_match(lu["entetes"]["Message-ID"].get<std::string>(), std::regex("<[A-Za-z0-9]{32}@" + std::regex_replace(domaine, std::regex("\\."), "\\.") + ">")))
+  EXPECT_TRUE(
+      std::regex_match(lu["entetes"]["Message-ID"].get<std::string>(),
+                       std::regex("<[A-Za-z0-9]{32}@" + std::regex_replace(domaine, std::regex("\\."), "\\.") + ">")))
       << lu["entetes"]["Message-ID"];
   EXPECT_EQ(lu["entetes"]["MIME-Version"], "1.0");
   EXPECT_TRUE(lu["entetes"]["Date"].get<std::string>().ends_with(" +0000"));
@@ -181,7 +189,8 @@ TEST(MailEnvoi, RefusAvantEnvoi) {
   sans_nom.nom = "";
   brancher_directement(boite.cle, sans_nom, kMotDePasseTest);
   ASSERT_TRUE(mail_envoyer(boite.cle, envoi_simple()).ok);
-  EXPECT_EQ(lu_par_python(puits_smtp().messages().back().first)["entetes"]["From"], "\"" + boite.utilisateur + "\" <" + boite.utilisateur + ">");
+  EXPECT_EQ(lu_par_python(puits_smtp().messages().back().first)["entetes"]["From"],
+            "\"" + boite.utilisateur + "\" <" + boite.utilisateur + ">");
   Compte mauvais = boite.compte;
   mauvais.email = "pas-une-adresse";
   brancher_directement("autre", mauvais, kMotDePasseTest);
@@ -201,7 +210,8 @@ TEST(MailEnvoi, TransportsSmtp) {
       {"login_seul", kMotDePasseTest, ""},
       {"sans_starttls", kMotDePasseTest, refus + "internal client error: STARTTLS is not supported by this server"},
       {"starttls", "faux", refus + "permanent error (535): 5.7.8 Authentication credentials invalid"},
-      {"sans_mecanisme", kMotDePasseTest, refus + "internal client error: No compatible authentication mechanism was found"},
+      {"sans_mecanisme", kMotDePasseTest,
+       refus + "internal client error: No compatible authentication mechanism was found"},
   };
   for (const Cas& c : cas) {
     BoiteEnvoi boite(c.ecoute);
@@ -230,7 +240,8 @@ TEST(MailEnvoi, AccueilsQuiArretentLEnvoi) {
   const std::pair<const char*, const char*> cas[] = {
       {"220 pret\r\n", "network error: connection closed by the server"},
       {"554 5.3.2 Pas de place\r\n", "permanent error (554): 5.3.2 Pas de place"},
-      {"421-4.3.2 Trop de monde\r\n421 4.3.2 Revenez plus tard\r\n", "transient error (421): 4.3.2 Trop de monde 4.3.2 Revenez plus tard"},
+      {"421-4.3.2 Trop de monde\r\n421 4.3.2 Revenez plus tard\r\n",
+       "transient error (421): 4.3.2 Trop de monde 4.3.2 Revenez plus tard"},
       {"bonjour\r\n", "response error: could not parse response"},
   };
   for (const auto& [accueil, attendu] : cas) {
@@ -238,14 +249,15 @@ TEST(MailEnvoi, AccueilsQuiArretentLEnvoi) {
     EcouteEnClair serveur(accueil);
     boite.compte.smtp_port = serveur.port;
     brancher_directement(boite.cle, boite.compte, kMotDePasseTest);
-    EXPECT_EQ(mail_envoyer(boite.cle, envoi_simple()).erreur, std::string("Envoi refusé par le serveur : ") + attendu) << accueil;
+    EXPECT_EQ(mail_envoyer(boite.cle, envoi_simple()).erreur, std::string("Envoi refusé par le serveur : ") + attendu)
+        << accueil;
   }
 }
 
 TEST(MailEnvoi, PasDeCopieChezGmail) {
   const std::pair<const char*, bool> cas[] = {
-      {"imap.gmail.com", false}, {"gmail", false}, {"mx.gmail.example", false}, {"imap.GMAIL.com", true},
-      {"imap.exemple.fr", true}, {"", true},
+      {"imap.gmail.com", false}, {"gmail", false},          {"mx.gmail.example", false},
+      {"imap.GMAIL.com", true},  {"imap.exemple.fr", true}, {"", true},
   };
   for (const auto& [hote, garde] : cas) {
     Compte compte;

@@ -19,7 +19,8 @@ const std::filesystem::path kCorpus = std::filesystem::path(kSourcesMail) / "cor
 
 // Reads the message at `uid` and each of its attachments, and compares them with `attendu`
 // ({texte, html, date?, pieces: [{nom, type_mime, contenu (base64)}]}).
-void verifier_lecture(const BoiteTest& boite, std::uint32_t uid, const nlohmann::json& attendu, const std::string& nom) {
+void verifier_lecture(const BoiteTest& boite, std::uint32_t uid, const nlohmann::json& attendu,
+                      const std::string& nom) {
   auto lu = mail_lire(boite.cle, "INBOX", uid);
   ASSERT_TRUE(lu.ok) << nom << " : " << lu.erreur;
   EXPECT_EQ(lu.valeur["texte"].get<std::string>(), attendu["texte"].get<std::string>()) << nom;
@@ -36,7 +37,8 @@ void verifier_lecture(const BoiteTest& boite, std::uint32_t uid, const nlohmann:
   for (std::size_t index = 0; index < pieces.size(); ++index) {
     const auto& piece = lu.valeur["pieces"][index];
     EXPECT_EQ(piece["nom"].get<std::string>(), pieces[index]["nom"].get<std::string>()) << nom << " " << index;
-    EXPECT_EQ(piece["type_mime"].get<std::string>(), pieces[index]["type_mime"].get<std::string>()) << nom << " " << index;
+    EXPECT_EQ(piece["type_mime"].get<std::string>(), pieces[index]["type_mime"].get<std::string>())
+        << nom << " " << index;
     const std::string contenu = pieces[index]["contenu"].get<std::string>();
     auto telecharge = mail_piece(boite.cle, "INBOX", uid, index);
     ASSERT_TRUE(telecharge.ok) << nom << " " << index << " : " << telecharge.erreur;
@@ -76,16 +78,24 @@ std::vector<GrosMessage> gros_messages() {
   const std::string page = page_de_styles(60000);
   const std::string esperluettes(3'000'000, '&');
   const std::string fond = encoder_base64("octets du fond");
-  const std::string imbrique = kEntetes + multiparts_imbriques(200, {"Content-Type: text/plain; charset=utf-8\r\n\r\nAu 200e niveau",
-                                                                     "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=fond.bin\r\n"
-                                                                     "Content-Transfer-Encoding: base64\r\n\r\n" + fond});
+  const std::string imbrique =
+      kEntetes +
+      multiparts_imbriques(
+          200, {"Content-Type: text/plain; charset=utf-8\r\n\r\nAu 200e niveau",
+                "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=fond.bin\r\n"
+                "Content-Transfer-Encoding: base64\r\n\r\n" +
+                    fond});
   return {
-      {"60 000 balises style", kEntetes + "Content-Type: text/html\r\n\r\n" + page,
+      {"60 000 balises style",
+       kEntetes + "Content-Type: text/html\r\n\r\n" + page,
        {{"texte", "Lisible"}, {"html", page}, {"pieces", nlohmann::json::array()}}},
-      {"3 Mo d'esperluettes", kEntetes + "Content-Type: text/html\r\n\r\n<p>" + esperluettes + "</p>",
+      {"3 Mo d'esperluettes",
+       kEntetes + "Content-Type: text/html\r\n\r\n<p>" + esperluettes + "</p>",
        {{"texte", esperluettes}, {"html", "<p>" + esperluettes + "</p>"}, {"pieces", nlohmann::json::array()}}},
-      {"200 multiparts imbriqués", imbrique,
-       {{"texte", "Au 200e niveau"}, {"html", "<html><body>Au 200e niveau</body></html>"},
+      {"200 multiparts imbriqués",
+       imbrique,
+       {{"texte", "Au 200e niveau"},
+        {"html", "<html><body>Au 200e niveau</body></html>"},
         {"pieces", {{{"nom", "fond.bin"}, {"type_mime", "application/octet-stream"}, {"contenu", fond}}}}}},
   };
 }

@@ -31,7 +31,8 @@ const std::string kEntetes = "From: a@exemple.fr\r\nMIME-Version: 1.0\r\n";
 
 TEST(MailLectureEtapes, LignesDeDelimiteur) {
   const std::string alternative =
-      "Content-Type: multipart/alternative; boundary=\"=_abc_alt\"\r\n\r\n--=_abc_alt\r\nContent-Type: text/plain\r\n\r\nBonjour\r\n"
+      "Content-Type: multipart/alternative; boundary=\"=_abc_alt\"\r\n\r\n--=_abc_alt\r\nContent-Type: "
+      "text/plain\r\n\r\nBonjour\r\n"
       "--=_abc_alt\r\nContent-Type: text/html\r\n\r\n<p>Bonjour</p>\r\n--=_abc_alt--\r\n";
   const std::vector<CasCorps> cas = {
       {"limite intérieure qui commence par l'extérieure",
@@ -39,25 +40,32 @@ TEST(MailLectureEtapes, LignesDeDelimiteur) {
            "--=_abc\r\nContent-Type: application/pdf\r\n\r\nPDF\r\n--=_abc--\r\n",
        "Bonjour", "<p>Bonjour</p>", Json::array({"application/pdf"})},
       {"blancs après le délimiteur et la fermeture",
-       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b \t\r\nContent-Type: text/plain\r\n\r\nun\r\n--b\t\r\n"
-                  "Content-Type: image/png\r\n\r\nPNG\r\n--b-- \r\nContent-Type: text/csv\r\n\r\népilogue\r\n",
+       kEntetes +
+           "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b \t\r\nContent-Type: text/plain\r\n\r\nun\r\n--b\t\r\n"
+           "Content-Type: image/png\r\n\r\nPNG\r\n--b-- \r\nContent-Type: text/csv\r\n\r\népilogue\r\n",
        "un", "<html><body>un</body></html>", Json::array({"image/png"})},
       {"la limite suivie d'autre chose n'est pas un délimiteur",
-       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nun\r\n--bis\r\n--b--x\r\ndeux\r\n--b--\r\n",
+       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: "
+                  "text/plain\r\n\r\nun\r\n--bis\r\n--b--x\r\ndeux\r\n--b--\r\n",
        "un\r\n--bis\r\n--b--x\r\ndeux", "<html><body>un<br/>--bis<br/>--b--x<br/>deux</body></html>", Json::array()},
       {"même limite à deux niveaux : l'extérieur la prend",
-       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: multipart/alternative; boundary=b\r\n\r\n"
+       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: multipart/alternative; "
+                  "boundary=b\r\n\r\n"
                   "--b\r\nContent-Type: text/plain\r\n\r\ntexte\r\n--b--\r\n",
        "texte", "<html><body>texte</body></html>", Json::array()},
       {"délimiteurs répétés avant le texte",
-       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n--b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nLe vrai texte\r\n"
-                  "--b\r\n--b\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=a.pdf\r\n\r\nPDF\r\n--b--\r\n",
+       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n--b\r\n\r\n--b\r\nContent-Type: "
+                  "text/plain\r\n\r\nLe vrai texte\r\n"
+                  "--b\r\n--b\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; "
+                  "filename=a.pdf\r\n\r\nPDF\r\n--b--\r\n",
        "Le vrai texte", "<html><body>Le vrai texte</body></html>", Json::array({"application/pdf"})},
       {"délimiteurs répétés et rien que des pièces",
-       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n--b\r\n \t\r\n--b\r\nContent-Type: application/pdf\r\n\r\nPDF\r\n--b\r\n--b--\r\n",
+       kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n--b\r\n \t\r\n--b\r\nContent-Type: "
+                  "application/pdf\r\n\r\nPDF\r\n--b\r\n--b--\r\n",
        "", nullptr, Json::array({"application/pdf"})},
       {"délimiteurs répétés dans une alternative",
-       kEntetes + "Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\n--b\r\nContent-Type: text/plain\r\n\r\nTexte\r\n--b\r\n--b\r\n"
+       kEntetes + "Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\n--b\r\nContent-Type: "
+                  "text/plain\r\n\r\nTexte\r\n--b\r\n--b\r\n"
                   "Content-Type: text/html\r\n\r\n<b>Html</b>\r\n--b--\r\n",
        "Texte", "<b>Html</b>", Json::array()},
   };
@@ -100,7 +108,8 @@ TEST(MailLectureEtapes, CommentairesDansLesEntetes) {
                                   "Content-Type: multipart/mixed (conteneur); boundary=\"b\" (limite)\r\n\r\n--b\r\n"
                                   "Content-Type: text/plain (corps du mail); charset=iso-8859-1 (latin)\r\n"
                                   "Content-Transfer-Encoding: quoted-printable (qp)\r\n\r\nCaf=E9\r\n--b\r\n"
-                                  "Content-Type: text/plain (note)\r\nContent-Disposition: attachment (pièce); filename=\"note.txt\" (nom)\r\n\r\nnote\r\n--b--\r\n");
+                                  "Content-Type: text/plain (note)\r\nContent-Disposition: attachment (pièce); "
+                                  "filename=\"note.txt\" (nom)\r\n\r\nnote\r\n--b--\r\n");
   ASSERT_TRUE(message);
   Json mail = mail_complet(*message, 1);
   EXPECT_EQ(mail["texte"], "Café");
@@ -109,10 +118,11 @@ TEST(MailLectureEtapes, CommentairesDansLesEntetes) {
 
 // A message of `profondeur` multiparts, the text and an attachment in the innermost.
 std::string imbrique(std::size_t profondeur) {
-  return kEntetes + test::multiparts_imbriques(profondeur, {"Content-Type: multipart/alternative; boundary=alt\r\n\r\n--alt\r\n"
-                                                            "Content-Type: text/plain\r\n\r\nTout au fond\r\n--alt\r\n"
-                                                            "Content-Type: text/html\r\n\r\n<p>Tout au fond</p>\r\n--alt--",
-                                                            "Content-Type: application/pdf\r\n\r\nPDF"});
+  return kEntetes +
+         test::multiparts_imbriques(profondeur, {"Content-Type: multipart/alternative; boundary=alt\r\n\r\n--alt\r\n"
+                                                 "Content-Type: text/plain\r\n\r\nTout au fond\r\n--alt\r\n"
+                                                 "Content-Type: text/html\r\n\r\n<p>Tout au fond</p>\r\n--alt--",
+                                                 "Content-Type: application/pdf\r\n\r\nPDF"});
 }
 
 TEST(MailLectureEtapes, ImbricationsProfondes) {
@@ -161,7 +171,9 @@ TEST(MailLectureEtapes, HtmlEnTexteSurDeGrandsTextes) {
   const std::pair<std::string, std::string> cas[] = {
       {"<html><body>" + styles + "</style><p>Bonjour</p></body></html>", "Bonjour"},
       {"<p>" + esperluettes + "</p>", esperluettes},
-      {"<p>a &amp; b &#233; &#x20AC; &nbsp;c &inconnu; &amp</p>", "a & b é € \xC2\xA0" "c &inconnu; &amp"},
+      {"<p>a &amp; b &#233; &#x20AC; &nbsp;c &inconnu; &amp</p>",
+       "a & b é € \xC2\xA0"
+       "c &inconnu; &amp"},
       {"<p>avant</p>" + sans_fin, "avant"},
       {"<script>x</p></script><style>y</style>suite", "suite"},
   };

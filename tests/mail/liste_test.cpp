@@ -1,6 +1,6 @@
+#include "mail/boite_test.hpp"
 #include "mail/commandes_mail.hpp"
 #include "mail/resume_mail.hpp"
-#include "mail/boite_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,11 @@ TEST(MailListe, PagesDeQuaranteDuPlusRecent) {
   {
     auto session = boite.session();
     std::vector<std::string> messages;
-    for (int i = 1; i <= 94; ++i) messages.push_back(message_simple("From: a@b.fr\r\nSubject: Message " + std::to_string(i) + "\r\n"));
+    for (int i = 1; i <= 94; ++i)
+      messages.push_back(message_simple("From: a@b.fr\r\nSubject: Message " + std::to_string(i) + "\r\n"));
     session.deposer_lot("INBOX", messages);
-    session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: Message 95\r\n"), "", "01-Jan-2001 00:00:00 +0000");
+    session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: Message 95\r\n"), "",
+                    "01-Jan-2001 00:00:00 +0000");
   }
   const std::tuple<std::uint32_t, std::vector<std::uint32_t>> cas[] = {
       {0, de_a(95, 56)}, {1, de_a(55, 16)}, {2, de_a(15, 1)}, {3, {}}, {4000000000u, {}}};
@@ -60,9 +62,12 @@ TEST(MailListe, ResumesDecodes) {
   BoiteTest boite;
   {
     auto session = boite.session();
-    session.deposer("INBOX", message_simple("From: =?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <jurgen@exemple.de>\r\nTo: Bob <bob@exemple.fr>, c@d.fr\r\n"
-                                            "Subject: =?UTF-8?B?R3LDvMOfZSBhdXMgS8O2bG4g4pyT?=\r\n"),
-                    "\\Seen", "05-Mar-2024 14:07:09 +0100");
+    session.deposer(
+        "INBOX",
+        message_simple(
+            "From: =?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <jurgen@exemple.de>\r\nTo: Bob <bob@exemple.fr>, c@d.fr\r\n"
+            "Subject: =?UTF-8?B?R3LDvMOfZSBhdXMgS8O2bG4g4pyT?=\r\n"),
+        "\\Seen", "05-Mar-2024 14:07:09 +0100");
     session.deposer("INBOX", message_simple("From: =?ISO-8859-1?Q?Ren=E9e_Dupr=E9?= <renee@exemple.fr>\r\n"
                                             "Subject: =?ISO-8859-1?Q?R=E9union_d=E9cal=E9e?=\r\n"));
     session.deposer("INBOX", message_simple("From: =?ISO-2022-JP?B?GyRCOzNFREJATzobKEI=?= <yamada@exemple.jp>\r\n"
@@ -73,8 +78,10 @@ TEST(MailListe, ResumesDecodes) {
   ASSERT_TRUE(reponse.ok) << reponse.erreur;
   const Json& r = reponse.valeur[1];
   ASSERT_EQ(r.size(), 4u);
-  EXPECT_EQ(r[3].dump(), R"({"uid":1,"de_nom":"Jürgen Müller","de":"jurgen@exemple.de","a":"bob@exemple.fr","objet":"Grüße aus Köln ✓","date":"2024-03-05T13:07:09+00:00","lu":true,"taille":)" +
-                             std::to_string(r[3]["taille"].get<std::uint32_t>()) + "}");
+  EXPECT_EQ(
+      r[3].dump(),
+      R"({"uid":1,"de_nom":"Jürgen Müller","de":"jurgen@exemple.de","a":"bob@exemple.fr","objet":"Grüße aus Köln ✓","date":"2024-03-05T13:07:09+00:00","lu":true,"taille":)" +
+          std::to_string(r[3]["taille"].get<std::uint32_t>()) + "}");
   EXPECT_GT(r[3]["taille"].get<std::uint32_t>(), 100u);
   EXPECT_EQ(r[2]["de_nom"], "Renée Dupré");
   EXPECT_EQ(r[2]["objet"], "Réunion décalée");
@@ -91,11 +98,14 @@ TEST(MailListe, Recherche) {
   {
     auto session = boite.session();
     std::vector<std::string> factures;
-    for (int i = 1; i <= 45; ++i) factures.push_back(message_simple("From: a@b.fr\r\nSubject: Facture " + std::to_string(i) + "\r\n"));
+    for (int i = 1; i <= 45; ++i)
+      factures.push_back(message_simple("From: a@b.fr\r\nSubject: Facture " + std::to_string(i) + "\r\n"));
     session.deposer_lot("INBOX", factures);
     session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: Votre Facture\r\n"));
-    session.deposer("INBOX", message_simple("From: =?ISO-8859-1?Q?Ren=E9e?= <renee@exemple.fr>\r\nSubject: =?ISO-8859-1?Q?R=E9union_d=E9cal=E9e?=\r\n"));
-    session.deposer("INBOX", message_simple("From: a@b.fr\r\nTo: \"Back\\\\slash\" <compta@cabinet.fr>\r\nSubject: Devis\r\n"));
+    session.deposer("INBOX", message_simple("From: =?ISO-8859-1?Q?Ren=E9e?= <renee@exemple.fr>\r\nSubject: "
+                                            "=?ISO-8859-1?Q?R=E9union_d=E9cal=E9e?=\r\n"));
+    session.deposer("INBOX",
+                    message_simple("From: a@b.fr\r\nTo: \"Back\\\\slash\" <compta@cabinet.fr>\r\nSubject: Devis\r\n"));
   }
   struct Cas {
     std::optional<std::string> recherche;
@@ -123,7 +133,8 @@ TEST(MailListe, Recherche) {
     EXPECT_EQ(reponse.valeur[0], c.total) << c.recherche.value_or("(aucune)");
     EXPECT_EQ(uids(reponse.valeur), c.uids) << c.recherche.value_or("(aucune)") << " page " << c.page;
   }
-  EXPECT_TRUE(mail_liste(boite.cle, "Absent", 0, std::nullopt).erreur.starts_with("No Response: Mailbox doesn't exist: Absent"));
+  EXPECT_TRUE(mail_liste(boite.cle, "Absent", 0, std::nullopt)
+                  .erreur.starts_with("No Response: Mailbox doesn't exist: Absent"));
 }
 
 TEST(MailListe, LignesFetchDuServeur) {
@@ -133,16 +144,19 @@ TEST(MailListe, LignesFetchDuServeur) {
                         {{"SELECT", {"* 2 EXISTS", "{tag} OK done"}},
                          {"FETCH",
                           {"* 1 FETCH (FLAGS (\\Seen))",
-                           "* 1 FETCH (UID 10 FLAGS () ENVELOPE (NIL NIL ((\"Ann\" NIL \"ann\" NIL)) NIL NIL NIL NIL NIL NIL NIL) INTERNALDATE \"01-Feb-2025 10:00:00 +0000\")",
-                           "* 2 FETCH (UID 12 FLAGS (\\Seen) ENVELOPE (NIL {5}\r\nSujet NIL NIL NIL NIL NIL NIL NIL NIL) RFC822.SIZE 42)",
+                           "* 1 FETCH (UID 10 FLAGS () ENVELOPE (NIL NIL ((\"Ann\" NIL \"ann\" NIL)) NIL NIL NIL NIL "
+                           "NIL NIL NIL) INTERNALDATE \"01-Feb-2025 10:00:00 +0000\")",
+                           "* 2 FETCH (UID 12 FLAGS (\\Seen) ENVELOPE (NIL {5}\r\nSujet NIL NIL NIL NIL NIL NIL NIL "
+                           "NIL) RFC822.SIZE 42)",
                            "{tag} OK done"}}}}});
   Compte compte = compte_local("x@test.local", serveur.port);
   brancher_directement("scripte", compte, "x");
   auto reponse = mail_liste("scripte", "INBOX", 0, std::nullopt);
   ASSERT_TRUE(reponse.ok) << reponse.erreur;
-  EXPECT_EQ(reponse.valeur.dump(),
-            R"([2,[{"uid":12,"de_nom":"","de":"","a":"","objet":"Sujet","date":"","lu":true,"taille":42},)"
-            R"({"uid":10,"de_nom":"Ann","de":"ann","a":"","objet":"","date":"2025-02-01T10:00:00+00:00","lu":false,"taille":0}]])");
+  EXPECT_EQ(
+      reponse.valeur.dump(),
+      R"([2,[{"uid":12,"de_nom":"","de":"","a":"","objet":"Sujet","date":"","lu":true,"taille":42},)"
+      R"({"uid":10,"de_nom":"Ann","de":"ann","a":"","objet":"","date":"2025-02-01T10:00:00+00:00","lu":false,"taille":0}]])");
   EXPECT_NE(serveur.journal().find("FETCH 1:2 (UID FLAGS ENVELOPE INTERNALDATE RFC822.SIZE)"), std::string::npos);
 }
 

@@ -1,8 +1,8 @@
+#include "mail/mail_tri.hpp"
 #include "lib/base64.hpp"
+#include "mail/boite_test.hpp"
 #include "mail/lecture_mime.hpp"
 #include "mail/lot_tri.hpp"
-#include "mail/mail_tri.hpp"
-#include "mail/boite_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ TEST(MailTri, DatesDuMessage) {
       {"", "2024-12-31T23:00:00+00:00"},
   };
   for (const auto& [entete, attendu] : cas) {
-    EXPECT_EQ(tri_de(message_simple("From: a@b.fr\r\n" + entete), "2024-12-31T23:00:00+00:00")["date"], attendu) << entete;
+    EXPECT_EQ(tri_de(message_simple("From: a@b.fr\r\n" + entete), "2024-12-31T23:00:00+00:00")["date"], attendu)
+        << entete;
   }
   EXPECT_EQ(tri_de(message_simple("From: a@b.fr\r\n"))["date"], "");
 }
@@ -81,8 +82,8 @@ TEST(MailTri, TexteCoupeSurUnCaractere) {
     std::string attendu;
   };
   const Cas cas[] = {
-      {base + "é", base},               // 40,001 bytes: "é" would straddle byte 40,000
-      {base + "b", base + "b"},         // exactly 40,000 bytes
+      {base + "é", base},        // 40,001 bytes: "é" would straddle byte 40,000
+      {base + "b", base + "b"},  // exactly 40,000 bytes
       {base + "bc", base + "b"},
       {base.substr(1) + "é", base.substr(1) + "é"},  // 40,000 bytes ending on "é"
   };
@@ -96,22 +97,27 @@ TEST(MailTri, TexteCoupeSurUnCaractere) {
 TEST(MailTri, EnregistrementComplet) {
   const std::string pdf = "%PDF-1.4 facture";
   const std::string html =
-      "<html><body><p>Votre réservation</p><script type=\"application/ld+json\">{\"@type\":\"FoodEstablishmentReservation\"}</script></body></html>";
+      "<html><body><p>Votre réservation</p><script "
+      "type=\"application/ld+json\">{\"@type\":\"FoodEstablishmentReservation\"}</script></body></html>";
   const std::string octets =
-      "From: =?UTF-8?Q?L=C3=A9a?= <lea@exemple.fr>\r\nSubject: =?UTF-8?Q?R=C3=A9servation?=\r\nMessage-ID: <resa-1@exemple.fr>\r\n"
+      "From: =?UTF-8?Q?L=C3=A9a?= <lea@exemple.fr>\r\nSubject: =?UTF-8?Q?R=C3=A9servation?=\r\nMessage-ID: "
+      "<resa-1@exemple.fr>\r\n"
       "Date: Tue, 7 Jan 2025 09:30:00 +0100\r\nMIME-Version: 1.0\r\n" +
       multipart("mixed",
                 {"Content-Type: text/html; charset=utf-8\r\n\r\n" + html,
                  "Content-Type: text/calendar; method=REQUEST\r\n\r\nBEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n",
-                 "Content-Type: application/pdf; name=\"Facture-7.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + encoder_base64(pdf)},
+                 "Content-Type: application/pdf; name=\"Facture-7.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                     encoder_base64(pdf)},
                 "b");
-  EXPECT_EQ(tri_de(octets).dump(),
-            R"({"uid":9,"message_id":"resa-1@exemple.fr","de_nom":"Léa","de":"lea@exemple.fr","objet":"Réservation",)"
-            R"("date":"2025-01-07T09:30:00+01:00","texte":"Votre réservation","json_ld":["{\"@type\":\"FoodEstablishmentReservation\"}"],)"
-            R"("calendriers":["BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"],"pieces":[{"index":0,"nom":"pièce jointe","type_mime":"text/calendar","taille":32,"base64":null},)"
-            R"({"index":1,"nom":"Facture-7.pdf","type_mime":"application/pdf","taille":16,"base64":"JVBERi0xLjQgZmFjdHVyZQ=="}],"trop_gros":false})");
-  EXPECT_EQ(mail_tri_trop_gros(41).dump(),
-            R"({"uid":41,"message_id":"","de_nom":"","de":"","objet":"","date":"","texte":"","json_ld":[],"calendriers":[],"pieces":[],"trop_gros":true})");
+  EXPECT_EQ(
+      tri_de(octets).dump(),
+      R"({"uid":9,"message_id":"resa-1@exemple.fr","de_nom":"Léa","de":"lea@exemple.fr","objet":"Réservation",)"
+      R"("date":"2025-01-07T09:30:00+01:00","texte":"Votre réservation","json_ld":["{\"@type\":\"FoodEstablishmentReservation\"}"],)"
+      R"("calendriers":["BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"],"pieces":[{"index":0,"nom":"pièce jointe","type_mime":"text/calendar","taille":32,"base64":null},)"
+      R"({"index":1,"nom":"Facture-7.pdf","type_mime":"application/pdf","taille":16,"base64":"JVBERi0xLjQgZmFjdHVyZQ=="}],"trop_gros":false})");
+  EXPECT_EQ(
+      mail_tri_trop_gros(41).dump(),
+      R"({"uid":41,"message_id":"","de_nom":"","de":"","objet":"","date":"","texte":"","json_ld":[],"calendriers":[],"pieces":[],"trop_gros":true})");
 }
 
 }  // namespace

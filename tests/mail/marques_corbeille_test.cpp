@@ -1,5 +1,5 @@
-#include "mail/commandes_mail.hpp"
 #include "mail/boite_test.hpp"
+#include "mail/commandes_mail.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +23,18 @@ TEST(MailMarques, LuEtNonLu) {
     session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: un\r\n"));
     session.deposer("INBOX", message_simple("From: a@b.fr\r\nSubject: deux\r\n"), "\\Seen");
   }
-  const std::tuple<std::uint32_t, bool, std::vector<bool>> cas[] = {
-      {1, true, {true, true}}, {1, true, {true, true}}, {2, false, {false, true}}, {2, false, {false, true}}, {42, true, {false, true}}};
+  const std::tuple<std::uint32_t, bool, std::vector<bool>> cas[] = {{1, true, {true, true}},
+                                                                    {1, true, {true, true}},
+                                                                    {2, false, {false, true}},
+                                                                    {2, false, {false, true}},
+                                                                    {42, true, {false, true}}};
   for (const auto& [uid, lu, attendu] : cas) {
     auto reponse = mail_marquer(boite.cle, "INBOX", uid, lu);
     EXPECT_TRUE(reponse.ok && reponse.valeur.is_null()) << reponse.erreur;
     EXPECT_EQ(marques_lues(boite.cle, "INBOX"), attendu) << uid << " " << lu;
   }
-  EXPECT_TRUE(mail_marquer(boite.cle, "Nulle part", 1, true).erreur.starts_with("No Response: Mailbox doesn't exist: Nulle part"));
+  EXPECT_TRUE(mail_marquer(boite.cle, "Nulle part", 1, true)
+                  .erreur.starts_with("No Response: Mailbox doesn't exist: Nulle part"));
   EXPECT_EQ(mail_marquer("inconnue", "INBOX", 1, true).erreur, "Aucune boîte mail branchée.");
 }
 
@@ -39,7 +43,8 @@ TEST(MailCorbeille, DeplacementVersLaCorbeille) {
   {
     auto session = boite.session();
     session.creer("Ma corbeille");
-    for (const char* sujet : {"un", "deux", "trois"}) session.deposer("INBOX", message_simple(std::string("From: a@b.fr\r\nSubject: ") + sujet + "\r\n"));
+    for (const char* sujet : {"un", "deux", "trois"})
+      session.deposer("INBOX", message_simple(std::string("From: a@b.fr\r\nSubject: ") + sujet + "\r\n"));
   }
   EXPECT_TRUE(mail_corbeille(boite.cle, "INBOX", 2, "Ma corbeille").ok);
   auto reste = mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur;
@@ -53,7 +58,8 @@ TEST(MailCorbeille, DeplacementVersLaCorbeille) {
   EXPECT_TRUE(mail_corbeille(boite.cle, "INBOX", 2, "Trash").ok);
   EXPECT_EQ(mail_liste(boite.cle, "Trash", 0, std::nullopt).valeur[0], 0);
   auto refus = mail_corbeille(boite.cle, "INBOX", 1, "Absente");
-  EXPECT_TRUE(refus.erreur.starts_with("Déplacement impossible : No Response: Mailbox doesn't exist: Absente")) << refus.erreur;
+  EXPECT_TRUE(refus.erreur.starts_with("Déplacement impossible : No Response: Mailbox doesn't exist: Absente"))
+      << refus.erreur;
   EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur[0], 2);
 }
 

@@ -4,13 +4,13 @@
 // and the scripted IMAP server, each started once per test program on first use and stopped at
 // its end. The test certificate authority is trusted through the TLS layer's test setting.
 
+#include "../outils/environnement.hpp"
+#include "lib/dossiers.hpp"
 #include "mail/compte_mail.hpp"
 #include "mail/flux_tls.hpp"
 #include "mail/resume_mail.hpp"
 #include "mail/session_imap.hpp"
 #include "mail/trousseau_mail.hpp"
-#include "lib/dossiers.hpp"
-#include "../outils/environnement.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -35,7 +35,9 @@
 
 namespace vestrio::test {
 
-inline const std::string kMotDePasseTest = "p\"w\\s\xC3\xA9" "cret";
+inline const std::string kMotDePasseTest =
+    "p\"w\\s\xC3\xA9"
+    "cret";
 // The folder of this file, which holds the server scripts (benchmarks include it too).
 inline const std::string kSourcesMail = std::filesystem::path(__FILE__).parent_path().string();
 
@@ -148,12 +150,16 @@ inline std::filesystem::path dossier_pki() {
 inline std::string domaine_utilisateurs() { return "@p" + std::to_string(::getpid()) + ".test.local"; }
 
 // The shared configuration of dovecot.conf.modele with its places filled in.
-inline std::string configuration_dovecot(const std::filesystem::path& dossier, const std::filesystem::path& pki, std::uint16_t port) {
+inline std::string configuration_dovecot(const std::filesystem::path& dossier, const std::filesystem::path& pki,
+                                         std::uint16_t port) {
   std::string texte = lire_tout(kSourcesMail + "/dovecot.conf.modele");
-  const std::pair<std::string, std::string> places[] = {
-      {"@DOSSIER@", dossier.string()}, {"@PKI@", pki.string()}, {"@PORT@", std::to_string(port)}, {"@UID_COURRIER@", "65534"}};
+  const std::pair<std::string, std::string> places[] = {{"@DOSSIER@", dossier.string()},
+                                                        {"@PKI@", pki.string()},
+                                                        {"@PORT@", std::to_string(port)},
+                                                        {"@UID_COURRIER@", "65534"}};
   for (const auto& [place, valeur] : places) {
-    for (auto i = texte.find(place); i != std::string::npos; i = texte.find(place, i + valeur.size())) texte.replace(i, place.size(), valeur);
+    for (auto i = texte.find(place); i != std::string::npos; i = texte.find(place, i + valeur.size()))
+      texte.replace(i, place.size(), valeur);
   }
   return texte;
 }
@@ -171,11 +177,13 @@ struct Dovecot {
     for (const char* sous : {"run", "state", "mail"}) std::filesystem::create_directories(t / sous);
     ::chown((t / "mail").c_str(), 65534, 65534);
     std::string utilisateurs;
-    for (int i = 0; i < 200; ++i) utilisateurs += "u" + std::to_string(i) + domaine_utilisateurs() + ":{PLAIN}" + kMotDePasseTest + "\n";
+    for (int i = 0; i < 200; ++i)
+      utilisateurs += "u" + std::to_string(i) + domaine_utilisateurs() + ":{PLAIN}" + kMotDePasseTest + "\n";
     ecrire_tout(t / "users", utilisateurs);
     ::chmod((t / "users").c_str(), 0644);
     ecrire_tout(configuration, configuration_dovecot(t, pki, port));
-    processus = std::make_unique<Processus>(std::vector<std::string>{"dovecot", "-F", "-c", configuration.string()}, false);
+    processus =
+        std::make_unique<Processus>(std::vector<std::string>{"dovecot", "-F", "-c", configuration.string()}, false);
     for (int i = 0; i < 200 && !port_ouvert(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
@@ -213,7 +221,8 @@ inline void brancher_directement(const std::string& cle, const Compte& compte, c
   auto chemin = chemin_compte_mail(cle);
   if (!chemin) throw std::runtime_error(chemin.erreur);
   ecrire_tout(*chemin, compte_en_fichier(compte));
-  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(cle, compte.email), mot_de_passe); !faute) throw std::runtime_error(faute.erreur);
+  if (auto faute = ecrire_mot_de_passe(utilisateur_trousseau(cle, compte.email), mot_de_passe); !faute)
+    throw std::runtime_error(faute.erreur);
 }
 
 // An IMAP session of the test itself, for fixtures and checks.
@@ -233,14 +242,17 @@ struct SessionTest {
   void deposer(const std::string& dossier, const std::string& octets, const std::string& drapeaux = "",
                const std::string& date = "") {
     const Possede<mailimap_flag_list, mailimap_flag_list_free> liste(mailimap_flag_list_new_empty());
-    if (drapeaux == "\\Seen") mailimap_flag_list_add(liste.get(), mailimap_flag_new_seen());
-    else if (!drapeaux.empty()) throw std::invalid_argument(drapeaux);
+    if (drapeaux == "\\Seen")
+      mailimap_flag_list_add(liste.get(), mailimap_flag_new_seen());
+    else if (!drapeaux.empty())
+      throw std::invalid_argument(drapeaux);
     Possede<mailimap_date_time, mailimap_date_time_free> interne;
     if (!date.empty()) {
       static const std::string kMois = "JanFebMarAprMayJunJulAugSepOctNovDec";
       int jour = 0, annee = 0, heure = 0, minute = 0, seconde = 0, zone = 0;
       char nom_mois[4] = {};
-      if (std::sscanf(date.c_str(), "%d-%3c-%d %d:%d:%d %d", &jour, nom_mois, &annee, &heure, &minute, &seconde, &zone) != 7) {
+      if (std::sscanf(date.c_str(), "%d-%3c-%d %d:%d:%d %d", &jour, nom_mois, &annee, &heure, &minute, &seconde,
+                      &zone) != 7) {
         throw std::invalid_argument(date);
       }
       int numero = static_cast<int>(kMois.find(nom_mois)) / 3 + 1;
@@ -343,9 +355,9 @@ struct ImapScripte {
     auto pki = dossier_pki();
     ecrire_tout(dossier.chemin() / "script.json", script.dump());
     processus = std::make_unique<Processus>(
-        std::vector<std::string>{"/usr/bin/python3", kSourcesMail + "/imap_scripte.py", (pki / (certificat + ".crt")).string(),
-                                 (pki / (certificat + ".key")).string(), (dossier.chemin() / "script.json").string(),
-                                 (dossier.chemin() / "journal").string()},
+        std::vector<std::string>{"/usr/bin/python3", kSourcesMail + "/imap_scripte.py",
+                                 (pki / (certificat + ".crt")).string(), (pki / (certificat + ".key")).string(),
+                                 (dossier.chemin() / "script.json").string(), (dossier.chemin() / "journal").string()},
         true);
     port = static_cast<std::uint16_t>(std::stoi(processus->premiere_ligne()));
   }

@@ -28,7 +28,8 @@ TEST(MailSession, OuvertureEtSesRefus) {
   std::vector<Cas> cas = {
       {"bon mot de passe, guillemet, barre et accent", bon, kMotDePasseTest, ""},
       {"mauvais mot de passe", bon, "faux", kRefus + "No Response: Authentication failed.)."},
-      {"saut de ligne dans le mot de passe", bon, "a\r\nA1 LOGOUT", kRefus + "Validate Error: a line break cannot be sent in a quoted string)."},
+      {"saut de ligne dans le mot de passe", bon, "a\r\nA1 LOGOUT",
+       kRefus + "Validate Error: a line break cannot be sent in a quoted string)."},
       {"hôte inconnu", inconnu, kMotDePasseTest, kInjoignable + "serveur..inexistant) : …"},
       {"port fermé", ferme, kMotDePasseTest, kInjoignable + "127.0.0.1) : Connection refused (os error 111)"},
   };
@@ -57,7 +58,10 @@ TEST(MailSession, CertificatsEtServeursMuets) {
   compte.imap_port = mauvais_nom.port;
   auto session = connecter_imap(compte, "x");
   ASSERT_FALSE(session);
-  EXPECT_EQ(session.erreur, kInjoignable + "127.0.0.1) : The certificate is NOT trusted. The name in the certificate does not match the expected. ");
+  EXPECT_EQ(
+      session.erreur,
+      kInjoignable +
+          "127.0.0.1) : The certificate is NOT trusted. The name in the certificate does not match the expected. ");
 
   EcouteEnClair clair("* OK [CAPABILITY IMAP4rev1 STARTTLS] ready\r\n");
   compte.imap_port = clair.port;
@@ -96,7 +100,8 @@ TEST(MailSession, SelectionEtEchappement) {
   ImapScripte serveur({{"accueil", "* OK pret"},
                        {"reponses",
                         {{"SELECT",
-                          {"* 3 EXISTS", "* OK [UIDVALIDITY 77] ok", "* OK [UIDNEXT 9] ok", "* FLAGS (\\Seen)", "{tag} OK [READ-WRITE] done"}},
+                          {"* 3 EXISTS", "* OK [UIDVALIDITY 77] ok", "* OK [UIDNEXT 9] ok", "* FLAGS (\\Seen)",
+                           "{tag} OK [READ-WRITE] done"}},
                          {"EXAMINE", {"{tag} NO nope"}}}}});
   Compte compte = compte_local("a\"b\\c@test.local", 0);
   compte.imap_port = serveur.port;
@@ -131,8 +136,9 @@ TEST(MailSession, ReponsesRefuseesOuCoupees) {
 }
 
 TEST(MailSession, DossierSansUidvalidity) {
-  ImapScripte serveur({{"accueil", "* OK pret"},
-                       {"reponses", {{"SELECT", {"* 0 EXISTS", "{tag} OK done"}}, {"EXAMINE", {"{tag} NO r\u00e9ponse"}}}}});
+  ImapScripte serveur(
+      {{"accueil", "* OK pret"},
+       {"reponses", {{"SELECT", {"* 0 EXISTS", "{tag} OK done"}}, {"EXAMINE", {"{tag} NO r\u00e9ponse"}}}}});
   auto session = connecter_imap(compte_local("x@test.local", serveur.port), "x");
   ASSERT_TRUE(session) << session.erreur;
   auto compteurs = imap_select(*session, "INBOX");

@@ -1,6 +1,6 @@
+#include "mail/boite_test.hpp"
 #include "mail/commandes_mail.hpp"
 #include "mail/mail_tri.hpp"
-#include "mail/boite_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ std::vector<std::uint32_t> de_a(std::uint32_t premier, std::uint32_t dernier) {
 
 // A message of exactly `taille` bytes, CRLF throughout, so that the server counts it as written.
 std::string message_de_taille(const std::string& objet, std::size_t taille) {
-  std::string message = "From: a@exemple.fr\r\nSubject: " + objet + "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\n";
+  std::string message =
+      "From: a@exemple.fr\r\nSubject: " + objet + "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\n";
   const std::string ligne = std::string(78, 'x') + "\r\n";
   message.reserve(taille);
   while (message.size() + ligne.size() + 2 <= taille) message += ligne;
@@ -87,9 +88,12 @@ TEST(MailTriLot, LotsDesPlusAnciensApresLeCurseur) {
   auto resumes = imap_resumes_sequence(session.session, 1, 132);
   ASSERT_TRUE(resumes) << resumes.erreur;
   int vus = 0;
-  for (clistiter* i = clist_begin(resumes->get()); i; i = clist_next(i)) vus += resume_fetch(*static_cast<mailimap_msg_att*>(clist_content(i)))["lu"].get<bool>();
+  for (clistiter* i = clist_begin(resumes->get()); i; i = clist_next(i))
+    vus += resume_fetch(*static_cast<mailimap_msg_att*>(clist_content(i)))["lu"].get<bool>();
   EXPECT_EQ(vus, 0);
-  EXPECT_EQ(mail_tri_lot(boite.cle, "Absent", std::nullopt, "7-Jan-2025", 10).erreur.rfind("No Response: Mailbox doesn't exist: Absent", 0), 0u);
+  EXPECT_EQ(mail_tri_lot(boite.cle, "Absent", std::nullopt, "7-Jan-2025", 10)
+                .erreur.rfind("No Response: Mailbox doesn't exist: Absent", 0),
+            0u);
 }
 
 TEST(MailTriLot, GrandsMessagesEtCorpsIllisibles) {
@@ -97,7 +101,8 @@ TEST(MailTriLot, GrandsMessagesEtCorpsIllisibles) {
   const std::string juste = message_de_taille("Juste", 31'457'280);
   {
     auto session = boite.session();
-    session.deposer("INBOX", message_simple("From: Ana <ana@exemple.fr>\r\nSubject: Petit\r\nMessage-ID: <p1@exemple.fr>\r\n"));
+    session.deposer("INBOX",
+                    message_simple("From: Ana <ana@exemple.fr>\r\nSubject: Petit\r\nMessage-ID: <p1@exemple.fr>\r\n"));
     session.deposer("INBOX", juste);
     session.deposer("INBOX", message_de_taille("Trop", 31'457'281));
     session.deposer("INBOX", "rien qui ressemble à un en-tête\r\n");
@@ -125,15 +130,17 @@ TEST(MailTriLot, GrandsMessagesEtCorpsIllisibles) {
 }
 
 // A body answer of the scripted server: one FETCH line carrying the message as a literal.
-std::string ligne_corps(std::size_t rang, std::uint32_t uid, const std::string& message, const std::string& avant = "") {
-  return "* " + std::to_string(rang) + " FETCH (UID " + std::to_string(uid) + " " + avant + "BODY[] {" + std::to_string(message.size()) +
-         "}\r\n" + message + ")";
+std::string ligne_corps(std::size_t rang, std::uint32_t uid, const std::string& message,
+                        const std::string& avant = "") {
+  return "* " + std::to_string(rang) + " FETCH (UID " + std::to_string(uid) + " " + avant + "BODY[] {" +
+         std::to_string(message.size()) + "}\r\n" + message + ")";
 }
 
 struct BoiteScriptee {
   ProfilTemporaire profil;
   ImapScripte serveur;
-  explicit BoiteScriptee(const nlohmann::json& reponses) : serveur(nlohmann::json{{"accueil", "* OK pret"}, {"reponses", reponses}}) {
+  explicit BoiteScriptee(const nlohmann::json& reponses)
+      : serveur(nlohmann::json{{"accueil", "* OK pret"}, {"reponses", reponses}}) {
     brancher_directement("scripte", compte_local("x@test.local", serveur.port), "x");
   }
 };
@@ -141,13 +148,14 @@ struct BoiteScriptee {
 TEST(MailTriLot, ServeurSansTaillesNiCompteurs) {
   const std::string sans_date = message_simple("From: a@b.fr\r\nSubject: Sans date\r\n");
   const std::string date = message_simple("From: a@b.fr\r\nSubject: Daté\r\nDate: Tue, 7 Jan 2025 09:30:00 -0500\r\n");
-  BoiteScriptee boite({{"SELECT", {"* 2 EXISTS", "{tag} OK [READ-WRITE] done"}},
-                       {"UID SEARCH", {"* SEARCH 5 3", "{tag} OK done"}},
-                       {"UID FETCH",
-                        {{"tours",
-                          {{"* 1 FETCH (UID 3)", "* 2 FETCH (UID 5)", "* 3 FETCH (RFC822.SIZE 99999999)", "{tag} OK done"},
-                           {ligne_corps(1, 3, sans_date, "INTERNALDATE \"07-Jan-2025 09:30:00 +0000\" "), ligne_corps(2, 5, date),
-                            "* 2 FETCH (FLAGS (\\Seen))", "{tag} OK done"}}}}}});
+  BoiteScriptee boite(
+      {{"SELECT", {"* 2 EXISTS", "{tag} OK [READ-WRITE] done"}},
+       {"UID SEARCH", {"* SEARCH 5 3", "{tag} OK done"}},
+       {"UID FETCH",
+        {{"tours",
+          {{"* 1 FETCH (UID 3)", "* 2 FETCH (UID 5)", "* 3 FETCH (RFC822.SIZE 99999999)", "{tag} OK done"},
+           {ligne_corps(1, 3, sans_date, "INTERNALDATE \"07-Jan-2025 09:30:00 +0000\" "), ligne_corps(2, 5, date),
+            "* 2 FETCH (FLAGS (\\Seen))", "{tag} OK done"}}}}}});
   auto reponse = mail_tri_lot("scripte", "INBOX", std::nullopt, "7-Jan-2025", 10);
   ASSERT_TRUE(reponse.ok) << reponse.erreur;
   EXPECT_EQ(reponse.valeur["uid_validity"], 0u);
@@ -156,7 +164,8 @@ TEST(MailTriLot, ServeurSansTaillesNiCompteurs) {
   EXPECT_EQ(reponse.valeur["mails"][0]["date"], "2025-01-07T09:30:00+00:00");
   EXPECT_EQ(reponse.valeur["mails"][1]["date"], "2025-01-07T09:30:00-05:00");
   const std::string journal = boite.serveur.journal();
-  for (const char* ligne : {"UID SEARCH SINCE 7-Jan-2025\n", "UID FETCH 3,5 (UID RFC822.SIZE)\n", "UID FETCH 3,5 (UID BODY.PEEK[])\n", "LOGOUT\n"}) {
+  for (const char* ligne : {"UID SEARCH SINCE 7-Jan-2025\n", "UID FETCH 3,5 (UID RFC822.SIZE)\n",
+                            "UID FETCH 3,5 (UID BODY.PEEK[])\n", "LOGOUT\n"}) {
     EXPECT_NE(journal.find(ligne), std::string::npos) << ligne << journal;
   }
 }
@@ -173,7 +182,8 @@ TEST(MailTriLot, CompteursEtCurseurDepasse) {
   EXPECT_NE(journal.find("LOGOUT"), std::string::npos) << journal;
   // A date written otherwise than D-Mon-YYYY asks for nothing.
   ASSERT_TRUE(mail_tri_lot("scripte", "INBOX", std::nullopt, "07/01/2025", 10).ok);
-  EXPECT_NE(boite.serveur.journal().find("UID SEARCH SINCE 1-Jan-2100\n"), std::string::npos) << boite.serveur.journal();
+  EXPECT_NE(boite.serveur.journal().find("UID SEARCH SINCE 1-Jan-2100\n"), std::string::npos)
+      << boite.serveur.journal();
 }
 
 TEST(MailTriLot, CoupureAuMilieuDuLot) {
@@ -183,12 +193,15 @@ TEST(MailTriLot, CoupureAuMilieuDuLot) {
   for (std::uint32_t uid = 1; uid <= 15; ++uid) {
     recherche += " " + std::to_string(uid);
     tailles.push_back("* " + std::to_string(uid) + " FETCH (UID " + std::to_string(uid) + " RFC822.SIZE 40)");
-    if (uid <= 10) premiers.push_back(ligne_corps(uid, uid, message_simple("From: a@b.fr\r\nSubject: " + std::to_string(uid) + "\r\n")));
+    if (uid <= 10)
+      premiers.push_back(
+          ligne_corps(uid, uid, message_simple("From: a@b.fr\r\nSubject: " + std::to_string(uid) + "\r\n")));
   }
   tailles.push_back("{tag} OK done");
   premiers.push_back("{tag} OK done");
-  BoiteScriptee boite({{"UID SEARCH", {recherche, "{tag} OK done"}},
-                       {"UID FETCH", {{"tours", {tailles, premiers, {"* 11 FETCH (UID 11 BODY[] {500}", "{fermer}"}}}}}});
+  BoiteScriptee boite(
+      {{"UID SEARCH", {recherche, "{tag} OK done"}},
+       {"UID FETCH", {{"tours", {tailles, premiers, {"* 11 FETCH (UID 11 BODY[] {500}", "{fermer}"}}}}}});
   auto reponse = mail_tri_lot("scripte", "INBOX", 0, std::nullopt, 100);
   ASSERT_FALSE(reponse.ok);
   EXPECT_EQ(reponse.erreur, "Connection Lost");
@@ -204,9 +217,15 @@ TEST(MailTriLot, EchecsDuServeur) {
     std::string attendu;
   };
   const Cas cas[] = {
-      {"dossier refusé", {{"SELECT", {"{tag} NO [NONEXISTENT] Mailbox doesn't exist: X"}}}, "No Response: Mailbox doesn't exist: X"},
-      {"recherche refusée", {{"UID SEARCH", {"{tag} BAD Error in IMAP command"}}}, "Bad Response: Error in IMAP command"},
-      {"tailles refusées", {{"UID SEARCH", {"* SEARCH 4", "{tag} OK done"}}, {"UID FETCH", {"{tag} NO tailles"}}}, "No Response: tailles"},
+      {"dossier refusé",
+       {{"SELECT", {"{tag} NO [NONEXISTENT] Mailbox doesn't exist: X"}}},
+       "No Response: Mailbox doesn't exist: X"},
+      {"recherche refusée",
+       {{"UID SEARCH", {"{tag} BAD Error in IMAP command"}}},
+       "Bad Response: Error in IMAP command"},
+      {"tailles refusées",
+       {{"UID SEARCH", {"* SEARCH 4", "{tag} OK done"}}, {"UID FETCH", {"{tag} NO tailles"}}},
+       "No Response: tailles"},
       {"corps refusés",
        {{"UID SEARCH", {"* SEARCH 4", "{tag} OK done"}},
         {"UID FETCH", {{"tours", {{"* 1 FETCH (UID 4 RFC822.SIZE 10)", "{tag} OK done"}, {"{tag} NO corps"}}}}}},

@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vestrio::test {
 
@@ -47,9 +47,7 @@ class BancMiseAJour {
   std::string journal() const { return lire_fichier_texte(dossier_.chemin() / "journal.txt"); }
   std::filesystem::path chemin(const std::string& nom) const { return dossier_.chemin() / nom; }
   std::string texte(const std::string& nom) const { return lire_fichier_texte(chemin(nom)); }
-  std::string adresse(const std::string& nom) const {
-    return "https://127.0.0.1:" + std::to_string(port_) + "/" + nom;
-  }
+  std::string adresse(const std::string& nom) const { return "https://127.0.0.1:" + std::to_string(port_) + "/" + nom; }
   void publier(const std::string& nom, const std::string& contenu) const {
     std::ofstream(chemin("site") / nom, std::ios::binary) << contenu;
   }

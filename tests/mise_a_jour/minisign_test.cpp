@@ -49,7 +49,8 @@ TEST(Minisign, SignaturesAccepteesEtRefusees) {
   };
   for (const auto& [nom, contenu, signature_cas, cle_cas, refus] : cas) {
     const auto verification = verifier_signature(contenu, signature_cas, cle_cas);
-    EXPECT_EQ(verification ? std::optional<std::string>() : std::optional<std::string>(verification.erreur), refus) << nom;
+    EXPECT_EQ(verification ? std::optional<std::string>() : std::optional<std::string>(verification.erreur), refus)
+        << nom;
   }
 }
 

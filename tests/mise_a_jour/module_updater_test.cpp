@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <future>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace vestrio {
 namespace {
@@ -52,19 +52,19 @@ class ModuleUpdater : public ::testing::Test {
   }
 
   ReglagesUpdater reglages(const std::string& manifeste) const {
-    return {{banc_->adresse(manifeste)}, banc_->cle_publique(), "0.31.0", banc_->chemin("ac.pem").string(),
-            executable_, std::string(plateforme_courante())};
+    return {{banc_->adresse(manifeste)},      banc_->cle_publique(), "0.31.0",
+            banc_->chemin("ac.pem").string(), executable_,           std::string(plateforme_courante())};
   }
 
   // Publishes a manifest offering `version` with the package `paquet` and the signature file given.
   std::string publier(const std::string& nom, const std::string& version, const std::string& paquet = "paquet",
                       const std::string& signature = "paquet.minisig") const {
-    const Json manifeste = {
-        {"version", version},
-        {"notes", "Relances plus claires"},
-        {"pub_date", "2026-12-15T10:00:00Z"},
-        {"platforms",
-         {{std::string(plateforme_courante()), {{"url", banc_->adresse(paquet)}, {"signature", banc_->texte(signature)}}}}}};
+    const Json manifeste = {{"version", version},
+                            {"notes", "Relances plus claires"},
+                            {"pub_date", "2026-12-15T10:00:00Z"},
+                            {"platforms",
+                             {{std::string(plateforme_courante()),
+                               {{"url", banc_->adresse(paquet)}, {"signature", banc_->texte(signature)}}}}}};
     banc_->publier(nom, manifeste.dump());
     return nom;
   }
@@ -190,7 +190,8 @@ TEST_F(ModuleUpdater, LesEchecsDeVerificationSontDesErreurs) {
   auto sans_ac = reglages(publier("bon.json", "0.32.0"));
   sans_ac.fichier_ac.clear();
   auto autre_hote = reglages("bon.json");
-  autre_hote.endpoints = {"https://localhost:" + banc_->adresse("bon.json").substr(std::string("https://127.0.0.1:").size())};
+  autre_hote.endpoints = {"https://localhost:" +
+                          banc_->adresse("bon.json").substr(std::string("https://127.0.0.1:").size())};
   auto en_clair = reglages("bon.json");
   en_clair.endpoints = {"http://127.0.0.1:9/latest.json"};
   auto aucune = reglages("bon.json");

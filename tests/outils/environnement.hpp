@@ -16,8 +16,10 @@ class EnvironnementTemporaire {
   EnvironnementTemporaire& operator=(const EnvironnementTemporaire&) = delete;
   ~EnvironnementTemporaire() {
     for (const auto& [nom, valeur] : anciennes_) {
-      if (valeur) setenv(nom.c_str(), valeur->c_str(), 1);
-      else unsetenv(nom.c_str());
+      if (valeur)
+        setenv(nom.c_str(), valeur->c_str(), 1);
+      else
+        unsetenv(nom.c_str());
     }
   }
 
@@ -26,8 +28,10 @@ class EnvironnementTemporaire {
       const char* ancienne = std::getenv(nom.c_str());
       anciennes_[nom] = ancienne ? std::optional<std::string>(ancienne) : std::nullopt;
     }
-    if (valeur) setenv(nom.c_str(), valeur->c_str(), 1);
-    else unsetenv(nom.c_str());
+    if (valeur)
+      setenv(nom.c_str(), valeur->c_str(), 1);
+    else
+      unsetenv(nom.c_str());
   }
 
  private:

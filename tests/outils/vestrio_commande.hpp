@@ -40,7 +40,8 @@ inline Sortie executer_programme(const std::string& programme, const std::vector
     return sortie;
   }
   char tampon[4096];
-  for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) > 0;) sortie.texte.append(tampon, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) > 0;)
+    sortie.texte.append(tampon, static_cast<std::size_t>(n));
   close(tube[0]);
   int statut = 0;
   waitpid(pid, &statut, 0);

@@ -1,6 +1,6 @@
+#include "sauvegarde/ecrivain_zip.hpp"
 #include "lecteurs_zip.hpp"
 #include "outils/environnement.hpp"
-#include "sauvegarde/ecrivain_zip.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,10 @@ TEST(MomentDos, HeureUtcParPasDeDeuxSecondesEtBornes) {
   };
   const std::vector<Cas> cas = {
       {kInstant, 2025, 3, 2, 9, 5, 6},
-      {315532800, 1980, 1, 1, 0, 0, 0},           // first moment that fits
-      {315532799, 1980, 1, 1, 0, 0, 0},           // 1979-12-31 23:59:59: before the range
-      {4354819199, 2107, 12, 31, 23, 59, 58},     // last second of 2107
-      {4354819200, 1980, 1, 1, 0, 0, 0},          // 2108-01-01: after the range
+      {315532800, 1980, 1, 1, 0, 0, 0},        // first moment that fits
+      {315532799, 1980, 1, 1, 0, 0, 0},        // 1979-12-31 23:59:59: before the range
+      {4354819199, 2107, 12, 31, 23, 59, 58},  // last second of 2107
+      {4354819200, 1980, 1, 1, 0, 0, 0},       // 2108-01-01: after the range
       {-1, 1980, 1, 1, 0, 0, 0},
   };
   for (const auto& c : cas) {
@@ -87,8 +87,8 @@ void verifier_archive(const fs::path& archive, const std::vector<Attendue>& atte
 
 TEST_F(Ecrivain, EntreesMelangeesLuesParTroisLecteurs) {
   const std::string csv = "\xEF\xBB\xBF\"id\";\"nom\"\r\n\"1\";\"Zoé\"\r\n";
-  const std::string photo = aleatoire(300'000, 1);   // spans many buffers: its header is patched on disk
-  const std::string texte_long(2'000'000, 'a');       // compresses to far less than it is
+  const std::string photo = aleatoire(300'000, 1);  // spans many buffers: its header is patched on disk
+  const std::string texte_long(2'000'000, 'a');     // compresses to far less than it is
   const std::string en_morceaux = aleatoire(100'000, 2);
   const std::vector<Attendue> attendues = {
       {"tableaux/contacts.csv", csv, Methode::deflate},
@@ -136,7 +136,8 @@ TEST_F(Ecrivain, ArchiveVideEstUnZipValide) {
 TEST_F(Ecrivain, EchecAuMilieuDUneEntreeLaRetireDeLArchive) {
   // The file may not grow past 64 KiB: a large entry fails midway, the archive goes back to the
   // end of the entry before it and takes further entries.
-  struct sigaction ignore {}, ancienne {};
+  struct sigaction ignore {
+  }, ancienne{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &ancienne);
   rlimit limite{}, avant{};

@@ -46,8 +46,9 @@ inline Sortie zipinfo(const std::filesystem::path& archive) {
 
 // What Python's reader finds in the archive (see lire_zip.py).
 inline Json lire_par_python(const std::filesystem::path& archive) {
-  const auto sortie = lancer("python3 " + entre_guillemets(std::string(VESTRIO_SOURCE_DIR) + "/tests/sauvegarde/lire_zip.py") +
-                             " " + entre_guillemets(archive.string()));
+  const auto sortie =
+      lancer("python3 " + entre_guillemets(std::string(VESTRIO_SOURCE_DIR) + "/tests/sauvegarde/lire_zip.py") + " " +
+             entre_guillemets(archive.string()));
   if (sortie.statut != 0) return Json{{"erreur", sortie.texte}};
   return Json::parse(sortie.texte);
 }

@@ -47,7 +47,8 @@ TEST_F(Locales, DossierDeLEntreprise) {
   };
   for (const auto& [slug, attendu] : cas) {
     EXPECT_EQ(appeler("sauvegardes_locales", Json{{"slug", slug}}).texte(),
-              attendu.starts_with("ok") ? "ok []" : attendu) << slug;
+              attendu.starts_with("ok") ? "ok []" : attendu)
+        << slug;
     EXPECT_FALSE(fs::exists(racine)) << slug;
   }
   for (const auto& [slug, attendu] : cas) {
@@ -79,12 +80,17 @@ TEST_F(Locales, ListeDesArchivesLaPlusRecenteDabord) {
     stat((dossier / "dossier.zip").c_str(), &s);
     return static_cast<std::uint64_t>(s.st_size);
   }();
-  EXPECT_EQ(json_compact(appel.reponse->valeur),
-            "[{\"nom\":\"Vestrio-acme.zip\",\"chemin\":\"" + d + "/Vestrio-acme.zip\",\"taille\":14,\"date\":1700000500},"
-            "{\"nom\":\"COPIE.ZIP\",\"chemin\":\"" + d + "/COPIE.ZIP\",\"taille\":10,\"date\":1700000300},"
-            "{\"nom\":\"Auto-acme-1.zip\",\"chemin\":\"" + d + "/Auto-acme-1.zip\",\"taille\":13,\"date\":1700000100},"
-            "{\"nom\":\"dossier.zip\",\"chemin\":\"" + d + "/dossier.zip\",\"taille\":" + std::to_string(taille_dossier) +
-            ",\"date\":1600000000}]");
+  EXPECT_EQ(json_compact(appel.reponse->valeur), "[{\"nom\":\"Vestrio-acme.zip\",\"chemin\":\"" + d +
+                                                     "/Vestrio-acme.zip\",\"taille\":14,\"date\":1700000500},"
+                                                     "{\"nom\":\"COPIE.ZIP\",\"chemin\":\"" +
+                                                     d +
+                                                     "/COPIE.ZIP\",\"taille\":10,\"date\":1700000300},"
+                                                     "{\"nom\":\"Auto-acme-1.zip\",\"chemin\":\"" +
+                                                     d +
+                                                     "/Auto-acme-1.zip\",\"taille\":13,\"date\":1700000100},"
+                                                     "{\"nom\":\"dossier.zip\",\"chemin\":\"" +
+                                                     d + "/dossier.zip\",\"taille\":" + std::to_string(taille_dossier) +
+                                                     ",\"date\":1600000000}]");
 }
 
 TEST_F(Locales, RangerNeGardeQueLesDernieresDuPrefixe) {
@@ -94,16 +100,24 @@ TEST_F(Locales, RangerNeGardeQueLesDernieresDuPrefixe) {
     std::string reponse;
     std::vector<std::string> restent;
   };
-  const std::vector<std::string> tout = {"Auto-1.zip", "Auto-2.zip", "Auto-3.zip", "Auto-4.zip", "Auto-5.zip",
-                                         "Vestrio-1.zip", "Vestrio-2.zip", "auto-6.zip", "éé-1.zip", "éé-2.zip"};
+  const std::vector<std::string> tout = {"Auto-1.zip",    "Auto-2.zip",    "Auto-3.zip", "Auto-4.zip", "Auto-5.zip",
+                                         "Vestrio-1.zip", "Vestrio-2.zip", "auto-6.zip", "éé-1.zip",   "éé-2.zip"};
   const std::vector<Cas> cas = {
-      {"Auto-", 4, "ok 1", {"Auto-2.zip", "Auto-3.zip", "Auto-4.zip", "Auto-5.zip", "Vestrio-1.zip", "Vestrio-2.zip", "auto-6.zip", "éé-1.zip", "éé-2.zip"}},
+      {"Auto-",
+       4,
+       "ok 1",
+       {"Auto-2.zip", "Auto-3.zip", "Auto-4.zip", "Auto-5.zip", "Vestrio-1.zip", "Vestrio-2.zip", "auto-6.zip",
+        "éé-1.zip", "éé-2.zip"}},
       {"Auto-", 0, "ok 4", {"Auto-5.zip", "Vestrio-1.zip", "Vestrio-2.zip", "auto-6.zip", "éé-1.zip", "éé-2.zip"}},
       {"Auto-", 1, "ok 4", {"Auto-5.zip", "Vestrio-1.zip", "Vestrio-2.zip", "auto-6.zip", "éé-1.zip", "éé-2.zip"}},
       {"Auto-", 10, "ok 0", tout},
       {"abc", 1, "erreur Préfixe trop court", tout},
       {"", 1, "erreur Préfixe trop court", tout},
-      {"éé", 1, "ok 1", {"Auto-1.zip", "Auto-2.zip", "Auto-3.zip", "Auto-4.zip", "Auto-5.zip", "Vestrio-1.zip", "Vestrio-2.zip", "auto-6.zip", "éé-2.zip"}},
+      {"éé",
+       1,
+       "ok 1",
+       {"Auto-1.zip", "Auto-2.zip", "Auto-3.zip", "Auto-4.zip", "Auto-5.zip", "Vestrio-1.zip", "Vestrio-2.zip",
+        "auto-6.zip", "éé-2.zip"}},
   };
   for (const auto& c : cas) {
     fs::remove_all(dossier);

@@ -71,8 +71,10 @@ TEST_F(Sessions, IdentifiantUuidVersion4) {
   const std::string id = ouvrir_id("a.zip");
   ASSERT_EQ(id.size(), 36u);
   for (std::size_t i = 0; i < id.size(); ++i) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) EXPECT_EQ(id[i], '-');
-    else EXPECT_NE(std::string("0123456789abcdef").find(id[i]), std::string::npos) << id;
+    if (i == 8 || i == 13 || i == 18 || i == 23)
+      EXPECT_EQ(id[i], '-');
+    else
+      EXPECT_NE(std::string("0123456789abcdef").find(id[i]), std::string::npos) << id;
   }
   EXPECT_EQ(id[14], '4');
   EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
@@ -84,8 +86,8 @@ TEST_F(Sessions, OuvrirParCheminChoisiOuParNom) {
   struct Cas {
     std::string slug, nom;
     Json chemin;
-    std::string erreur;   // empty: accepted
-    fs::path fichier;     // where the archive must then be
+    std::string erreur;  // empty: accepted
+    fs::path fichier;    // where the archive must then be
   };
   const std::vector<Cas> cas = {
       {"acme", "ignoré", (bureau / "Copie.ZIP").string(), "", bureau / "Copie.ZIP"},
@@ -119,10 +121,9 @@ TEST_F(Sessions, OuvrirParCheminChoisiOuParNom) {
     EXPECT_TRUE(fs::exists(fs::path(c.fichier) += ".partiel")) << c.fichier;
     const auto fin = appeler("sauvegarde_fermer", Json{{"id", id}});
     ASSERT_TRUE(fin.reponse && fin.reponse->ok) << fin.texte();
-    EXPECT_EQ(json_compact(fin.reponse->valeur),
-              json_compact(Json{{"chemin", c.fichier.string()},
-                                {"nom", c.fichier.filename().string()},
-                                {"taille", fs::file_size(c.fichier)}}));
+    EXPECT_EQ(json_compact(fin.reponse->valeur), json_compact(Json{{"chemin", c.fichier.string()},
+                                                                   {"nom", c.fichier.filename().string()},
+                                                                   {"taille", fs::file_size(c.fichier)}}));
   }
   EXPECT_EQ(contenu(bureau), std::vector<std::string>{"Copie.ZIP"});
   EXPECT_EQ(contenu(sauvegardes), (std::vector<std::string>{"Copie 1.zip", "Copie.ZIP", "Vestrio-caf 2024.zip"}));
@@ -362,7 +363,8 @@ TEST_F(Sessions, UnArretAnormalSousLeVerrouEmpoisonneLaTable) {
     std::ifstream("/proc/self/statm") >> pages;
     rlimit avant{};
     getrlimit(RLIMIT_AS, &avant);
-    const rlimit serree{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20), avant.rlim_max};
+    const rlimit serree{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20),
+                        avant.rlim_max};
     if (setrlimit(RLIMIT_AS, &serree) != 0) _exit(4);
     bool arret_anormal = false;
     try {

@@ -19,7 +19,8 @@
 namespace vestrio::test {
 
 // Iterates the main loop until the condition holds or the time runs out; returns the condition.
-inline bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = std::chrono::seconds(15)) {
+inline bool attendre(const std::function<bool()>& condition,
+                     std::chrono::milliseconds limite = std::chrono::seconds(15)) {
   const auto fin = std::chrono::steady_clock::now() + limite;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > fin) return false;
@@ -101,10 +102,12 @@ class BancShell {
     if (application_) {
       // Ready once the page has loaded and the bridge is in it (the web process may be slow to start).
       WebKitWebView* vue = vue_principale(*application_);
-      attendre([vue] {
-        if (webkit_web_view_is_loading(vue)) return false;
-        return executer_script(vue, "return !!window.__VESTRIO__;").json == "true";
-      }, std::chrono::seconds(60));
+      attendre(
+          [vue] {
+            if (webkit_web_view_is_loading(vue)) return false;
+            return executer_script(vue, "return !!window.__VESTRIO__;").json == "true";
+          },
+          std::chrono::seconds(60));
     }
   }
 

@@ -34,9 +34,10 @@ TEST(Demarrage, ConfigurationConstruiteSurUnFilDeHuitMio) {
 
 TEST(DemarrageDeathTest, ConfigurationQuiEchoueArreteLeProcessus) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(configuration_sur_fil_dedie([]() -> Configuration { throw std::runtime_error("valeur impossible"); }),
-              testing::ExitedWithCode(101),
-              "thread 'configuration' panicked: valeur impossible\nthe generated configuration panicked during its creation");
+  EXPECT_EXIT(
+      configuration_sur_fil_dedie([]() -> Configuration { throw std::runtime_error("valeur impossible"); }),
+      testing::ExitedWithCode(101),
+      "thread 'configuration' panicked: valeur impossible\nthe generated configuration panicked during its creation");
   EXPECT_EXIT(arret_fatal("Vestrio n'a pas pu démarrer", "le détail"), testing::ExitedWithCode(101),
               "^Vestrio n'a pas pu démarrer: le détail\n$");
 }
@@ -53,7 +54,8 @@ TEST(Demarrage, SansAffichageLeProgrammeSArreteAvecLeStatut101) {
   const int statut = pclose(sortie);
   ASSERT_TRUE(WIFEXITED(statut));
   EXPECT_EQ(WEXITSTATUS(statut), 101);
-  EXPECT_NE(texte.find("Vestrio n'a pas pu démarrer: l'affichage ne peut pas être ouvert\n"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("Vestrio n'a pas pu démarrer: l'affichage ne peut pas être ouvert\n"), std::string::npos)
+      << texte;
 }
 
 }  // namespace

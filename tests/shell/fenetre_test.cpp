@@ -2,8 +2,8 @@
 // the web view's storage across launches.
 #include "banc_shell.hpp"
 
-#include "lib/dossiers.hpp"
 #include "appconfig/permissions.hpp"
+#include "lib/dossiers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +29,22 @@ TEST(Fenetre, TailleMinimumTitreEtFond) {
 
   // Smaller than the minimum is refused; larger is fine.
   gtk_window_resize(banc.fenetre(), 600, 400);
-  attendre([&] {
-    gtk_window_get_size(banc.fenetre(), &largeur, &hauteur);
-    return largeur >= 1040 && hauteur >= 680 && largeur < 1320;
-  }, std::chrono::seconds(3));
+  attendre(
+      [&] {
+        gtk_window_get_size(banc.fenetre(), &largeur, &hauteur);
+        return largeur >= 1040 && hauteur >= 680 && largeur < 1320;
+      },
+      std::chrono::seconds(3));
   gtk_window_get_size(banc.fenetre(), &largeur, &hauteur);
   EXPECT_EQ(largeur, 1040);
   EXPECT_EQ(hauteur, 680);
   gtk_window_resize(banc.fenetre(), 1500, 1000);
-  attendre([&] {
-    gtk_window_get_size(banc.fenetre(), &largeur, &hauteur);
-    return largeur == 1500;
-  }, std::chrono::seconds(3));
+  attendre(
+      [&] {
+        gtk_window_get_size(banc.fenetre(), &largeur, &hauteur);
+        return largeur == 1500;
+      },
+      std::chrono::seconds(3));
   EXPECT_EQ(largeur, 1500);
   EXPECT_EQ(hauteur, 1000);
 }
@@ -79,13 +83,16 @@ TEST(Fenetre, FichiersLocauxSeulementDansLeDossierPropre) {
       {propre / ".." / ".." / ".." / "voisin.txt", "refus"},
   };
   for (const auto& c : cas) {
-    auto resultat = banc.script("try { const r = await fetch(window.__VESTRIO__.urlFichier(" +
-                                Json(c.chemin.string()).dump() + ")); return r.status + ' ' + await r.text(); }"
-                                " catch (e) { return 'refus'; }");
+    auto resultat =
+        banc.script("try { const r = await fetch(window.__VESTRIO__.urlFichier(" + Json(c.chemin.string()).dump() +
+                    ")); return r.status + ' ' + await r.text(); }"
+                    " catch (e) { return 'refus'; }");
     ASSERT_TRUE(resultat.ok) << resultat.erreur;
     std::string recu = nlohmann::json::parse(resultat.json);
-    if (c.attendu == "refus") EXPECT_TRUE(recu == "refus" || recu.starts_with("403") || recu.starts_with("404")) << c.chemin << " " << recu;
-    else EXPECT_EQ(recu, c.attendu) << c.chemin;
+    if (c.attendu == "refus")
+      EXPECT_TRUE(recu == "refus" || recu.starts_with("403") || recu.starts_with("404")) << c.chemin << " " << recu;
+    else
+      EXPECT_EQ(recu, c.attendu) << c.chemin;
   }
 }
 
@@ -111,7 +118,8 @@ TEST(Fenetre, PorteeDesFichiers) {
       {"Brenmoor/a/b/f.txt", false},
       {propre / "a" / ".." / ".." / "g.txt", false},
   };
-  for (const auto& c : cas) EXPECT_EQ(chemin_couvert(c.chemin, std::span<const std::string>(motifs)), c.attendu) << c.chemin;
+  for (const auto& c : cas)
+    EXPECT_EQ(chemin_couvert(c.chemin, std::span<const std::string>(motifs)), c.attendu) << c.chemin;
 }
 
 TEST(Fenetre, LiensVersLOuvreurSelonLaRegle) {
@@ -139,20 +147,27 @@ TEST(Fenetre, LiensVersLOuvreurSelonLaRegle) {
       {"<a href='https://exemple.fr/a' target='_blank'>x</a>", "{button: 0}", true, {"https://exemple.fr/a"}},
       {"<a href='mailto:contact@exemple.fr'>x</a>", "{button: 0, ctrlKey: true}", true, {"mailto:contact@exemple.fr"}},
       {"<a href='tel:+33100000000'>x</a>", "{button: 0, shiftKey: true}", true, {"tel:+33100000000"}},
-      {"<a href='https://exemple.fr/b' target='_blank'>x</a>", "{button: 0, altKey: true}", false, {"https://exemple.fr/b"}},
+      {"<a href='https://exemple.fr/b' target='_blank'>x</a>",
+       "{button: 0, altKey: true}",
+       false,
+       {"https://exemple.fr/b"}},
       {"<a href='https://exemple.fr/c'>x</a>", "{button: 0}", false, {"https://exemple.fr/c"}},
       {"<a href='ftp://exemple.fr/d' target='_blank'>x</a>", "{button: 0}", false, {"ftp://exemple.fr/d"}},
-      {"<a href='https://exemple.fr/e' target='_blank' onclick='event.preventDefault()'>x</a>", "{button: 0}", false, {}},
+      {"<a href='https://exemple.fr/e' target='_blank' onclick='event.preventDefault()'>x</a>",
+       "{button: 0}",
+       false,
+       {}},
       {"<a href='vestrio://app/autre'>x</a>", "{button: 0, ctrlKey: true}", false, {}},
   };
   for (const auto& c : cas) {
     banc.script("location.href = 'vestrio://app/index.html'; return true;");
     attendre([&] { return !webkit_web_view_is_loading(banc.vue()); });
     ouvertures->clear();
-    auto resultat = banc.script("document.body.innerHTML = " + Json(c.lien).dump() +
-                                "; const e = new MouseEvent('click', Object.assign({bubbles: true, cancelable: true}, " +
-                                c.evenement + ")); document.querySelector('a').dispatchEvent(e);"
-                                " return e.defaultPrevented && !document.querySelector('a').onclick;");
+    auto resultat = banc.script(
+        "document.body.innerHTML = " + Json(c.lien).dump() +
+        "; const e = new MouseEvent('click', Object.assign({bubbles: true, cancelable: true}, " + c.evenement +
+        ")); document.querySelector('a').dispatchEvent(e);"
+        " return e.defaultPrevented && !document.querySelector('a').onclick;");
     ASSERT_TRUE(resultat.ok) << resultat.erreur;
     EXPECT_EQ(resultat.json, c.pris_par_la_page ? "true" : "false") << c.lien << " " << c.evenement;
     attendre([&] { return ouvertures->size() >= c.ouvertes.size(); }, std::chrono::seconds(3));

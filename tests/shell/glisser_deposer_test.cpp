@@ -29,7 +29,8 @@ TEST(GlisserDeposer, CheminsDesAdressesDeposees) {
 TEST(GlisserDeposer, ChargeDeLEvenement) {
   EXPECT_EQ(charge_glisser_deposer("depot", {"/tmp/a b.png"}, 12, 34).dump(),
             R"({"type":"depot","chemins":["/tmp/a b.png"],"position":{"x":12,"y":34}})");
-  EXPECT_EQ(charge_glisser_deposer("sortie", {}, 0, 0).dump(), R"({"type":"sortie","chemins":[],"position":{"x":0,"y":0}})");
+  EXPECT_EQ(charge_glisser_deposer("sortie", {}, 0, 0).dump(),
+            R"({"type":"sortie","chemins":[],"position":{"x":0,"y":0}})");
 }
 
 void donner_adresse(GtkWidget*, GdkDragContext*, GtkSelectionData* donnees, guint, guint, gpointer adresse) {
@@ -47,7 +48,9 @@ TEST(GlisserDeposer, FichierDeposeDepuisUneAutreFenetre) {
   const auto fichier = dossier.chemin() / "reçu été.pdf";
   std::ofstream(fichier) << "%PDF";
   ASSERT_FALSE(chemin_accepte(fichier.string()));
-  banc.script("window.glisses = []; window.__VESTRIO__.ecouter('glisser-deposer', (c) => window.glisses.push(c)); return true;");
+  banc.script(
+      "window.glisses = []; window.__VESTRIO__.ecouter('glisser-deposer', (c) => window.glisses.push(c)); return "
+      "true;");
 
   // Below the area where the other tests' windows open (at the top left of the 1600 × 1200 screen),
   // so that the pointer meets only our two windows.
@@ -75,10 +78,12 @@ TEST(GlisserDeposer, FichierDeposeDepuisUneAutreFenetre) {
   g_strfreev(argv);
 
   std::string json;
-  const bool depose = test::attendre([&] {
-    json = banc.script("return window.glisses;").json;
-    return json.find("\"depot\"") != std::string::npos;
-  }, std::chrono::seconds(20));
+  const bool depose = test::attendre(
+      [&] {
+        json = banc.script("return window.glisses;").json;
+        return json.find("\"depot\"") != std::string::npos;
+      },
+      std::chrono::seconds(20));
   gtk_widget_destroy(source);
   ASSERT_TRUE(depose) << json;
   auto glisses = nlohmann::json::parse(json);

@@ -22,7 +22,8 @@ gboolean chercher_dialogue(gpointer donnees) {
   auto* o = static_cast<Observation*>(donnees);
   const Possede<GList, g_list_free> fenetres(gtk_window_list_toplevels());
   for (GList* f = fenetres.get(); f; f = f->next) {
-    if (std::string_view(G_OBJECT_TYPE_NAME(f->data)) != "GtkPrintUnixDialog" || !gtk_widget_get_visible(GTK_WIDGET(f->data))) {
+    if (std::string_view(G_OBJECT_TYPE_NAME(f->data)) != "GtkPrintUnixDialog" ||
+        !gtk_widget_get_visible(GTK_WIDGET(f->data))) {
       continue;
     }
     GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(f->data));

@@ -32,16 +32,19 @@ GtkDialog* dialogue_ouvert(GtkWindow* principale) {
 
 // Starts a page call without awaiting it; its outcome lands in window.resultat.
 void lancer(BancShell& banc, const std::string& expression) {
-  banc.script("window.resultat = undefined; Promise.resolve().then(() => " + expression +
-              ").then((v) => { window.resultat = {ok: v}; }, (e) => { window.resultat = {ko: String(e)}; }); return true;");
+  banc.script(
+      "window.resultat = undefined; Promise.resolve().then(() => " + expression +
+      ").then((v) => { window.resultat = {ok: v}; }, (e) => { window.resultat = {ko: String(e)}; }); return true;");
 }
 
 std::string resultat_attendu(BancShell& banc) {
   std::string json;
-  attendre([&] {
-    json = banc.script("return window.resultat === undefined ? null : window.resultat;").json;
-    return json != "null";
-  }, std::chrono::seconds(60));
+  attendre(
+      [&] {
+        json = banc.script("return window.resultat === undefined ? null : window.resultat;").json;
+        return json != "null";
+      },
+      std::chrono::seconds(60));
   return json;
 }
 
@@ -87,8 +90,10 @@ TEST(Modules, AppelsIntegresVerifiesPuisRoutes) {
       {"plugin:notification|is_permission_granted", "{}", R"({"ok":true})"},
       {"plugin:notification|request_permission", "{}", R"({"ok":"granted"})"},
       {"plugin:tray|new", "{}", R"({"ko":"plugin tray not found"})"},
-      {"plugin:dialog|message", "{}", R"({"ko":"invalid args `message` for command `message`: command message missing required key message"})"},
-      {"plugin:opener|open_url", "{}", R"({"ko":"invalid args `url` for command `open_url`: command open_url missing required key url"})"},
+      {"plugin:dialog|message", "{}",
+       R"({"ko":"invalid args `message` for command `message`: command message missing required key message"})"},
+      {"plugin:opener|open_url", "{}",
+       R"({"ko":"invalid args `url` for command `open_url`: command open_url missing required key url"})"},
   };
   for (const auto& c : cas) {
     auto resultat = banc.script(appel(c.nom, c.arguments));
@@ -114,12 +119,20 @@ TEST(Modules, BoitesDeMessageEtConfirmation) {
     std::string attendu;
   };
   const std::vector<Cas> cas{
-      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Supprimer ?', buttons: 'OkCancel'})", GTK_RESPONSE_OK, R"({"ok":true})"},
-      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Supprimer ?', buttons: 'OkCancel'})", GTK_RESPONSE_CANCEL, R"({"ok":false})"},
-      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Continuer ?', buttons: 'YesNo', kind: 'warning'})", GTK_RESPONSE_YES, R"({"ok":true})"},
-      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Continuer ?', buttons: 'YesNo'})", GTK_RESPONSE_NO, R"({"ok":false})"},
-      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Envoyer ?', buttons: {ok: 'Envoyer', cancel: 'Plus tard'}})", GTK_RESPONSE_OK, R"({"ok":true})"},
-      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Fermé'})", GTK_RESPONSE_DELETE_EVENT, R"({"ok":false})"},
+      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Supprimer ?', buttons: 'OkCancel'})",
+       GTK_RESPONSE_OK, R"({"ok":true})"},
+      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Supprimer ?', buttons: 'OkCancel'})",
+       GTK_RESPONSE_CANCEL, R"({"ok":false})"},
+      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Continuer ?', buttons: 'YesNo', kind: "
+       "'warning'})",
+       GTK_RESPONSE_YES, R"({"ok":true})"},
+      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Continuer ?', buttons: 'YesNo'})",
+       GTK_RESPONSE_NO, R"({"ok":false})"},
+      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Envoyer ?', buttons: {ok: 'Envoyer', cancel: "
+       "'Plus tard'}})",
+       GTK_RESPONSE_OK, R"({"ok":true})"},
+      {"window.__VESTRIO__.invoke('plugin:dialog|message', {message: 'Fermé'})", GTK_RESPONSE_DELETE_EVENT,
+       R"({"ok":false})"},
       {"window.confirm('Vraiment ?')", GTK_RESPONSE_OK, R"({"ok":true})"},
       {"window.confirm('Vraiment ?')", GTK_RESPONSE_CANCEL, R"({"ok":false})"},
   };
@@ -166,16 +179,21 @@ TEST(Modules, CheminsDesSelecteursAccordes) {
   };
   const std::vector<Cas> cas{
       {"window.__VESTRIO__.invoke('plugin:dialog|open', {filters: [{name: 'CSV', extensions: ['csv']}]})",
-       [&](GtkFileChooser* s) { gtk_file_chooser_set_filename(s, fichier.c_str()); }, GTK_RESPONSE_ACCEPT,
+       [&](GtkFileChooser* s) { gtk_file_chooser_set_filename(s, fichier.c_str()); },
+       GTK_RESPONSE_ACCEPT,
        {{"ok", fichier.string()}}},
       {"window.__VESTRIO__.invoke('plugin:dialog|open', {multiple: true})",
-       [&](GtkFileChooser* s) { gtk_file_chooser_set_filename(s, second.c_str()); }, GTK_RESPONSE_ACCEPT,
+       [&](GtkFileChooser* s) { gtk_file_chooser_set_filename(s, second.c_str()); },
+       GTK_RESPONSE_ACCEPT,
        {{"ok", {second.string()}}}},
       {"window.__VESTRIO__.invoke('plugin:dialog|open', {directory: true})",
-       [&](GtkFileChooser* s) { gtk_file_chooser_set_filename(s, ailleurs.chemin().c_str()); }, GTK_RESPONSE_CANCEL,
+       [&](GtkFileChooser* s) { gtk_file_chooser_set_filename(s, ailleurs.chemin().c_str()); },
+       GTK_RESPONSE_CANCEL,
        {{"ok", nullptr}}},
       {"window.__VESTRIO__.invoke('plugin:dialog|save', {defaultPath: '" + a_creer.string() + "'})",
-       [](GtkFileChooser*) {}, GTK_RESPONSE_ACCEPT, {{"ok", a_creer.string()}}},
+       [](GtkFileChooser*) {},
+       GTK_RESPONSE_ACCEPT,
+       {{"ok", a_creer.string()}}},
   };
   for (const auto& c : cas) {
     lancer(banc, c.expression);
@@ -186,10 +204,13 @@ TEST(Modules, CheminsDesSelecteursAccordes) {
     // The chooser loads its folder in the background: answer once it shows the choice.
     if (c.reponse == GTK_RESPONSE_ACCEPT) {
       const std::string voulu = c.attendu["ok"].is_array() ? c.attendu["ok"][0] : c.attendu["ok"];
-      ASSERT_TRUE(attendre([&] {
-        const TexteG choisi(gtk_file_chooser_get_filename(selecteur));
-        return choisi && voulu == choisi.get();
-      }, std::chrono::seconds(60))) << c.expression;
+      ASSERT_TRUE(attendre(
+          [&] {
+            const TexteG choisi(gtk_file_chooser_get_filename(selecteur));
+            return choisi && voulu == choisi.get();
+          },
+          std::chrono::seconds(60)))
+          << c.expression;
     }
     gtk_dialog_response(dialogue, c.reponse);
     EXPECT_EQ(valeur(resultat_attendu(banc)), c.attendu) << c.expression;

@@ -43,12 +43,15 @@ class ServiceNotifications {
           static_cast<std::vector<Recue>*>(donnees)->push_back({application, titre, corps});
           g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
         },
-        nullptr, nullptr, {}};
-    objet_ = g_dbus_connection_register_object(bus_.get(), "/org/freedesktop/Notifications", noeud->interfaces[0], &kTable,
-                                               &recues_, nullptr, nullptr);
+        nullptr,
+        nullptr,
+        {}};
+    objet_ = g_dbus_connection_register_object(bus_.get(), "/org/freedesktop/Notifications", noeud->interfaces[0],
+                                               &kTable, &recues_, nullptr, nullptr);
     nom_ = g_bus_own_name_on_connection(
         bus_.get(), "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
-        +[](GDBusConnection*, const gchar*, gpointer d) { *static_cast<bool*>(d) = true; }, nullptr, &possede_, nullptr);
+        +[](GDBusConnection*, const gchar*, gpointer d) { *static_cast<bool*>(d) = true; }, nullptr, &possede_,
+        nullptr);
     attendre([this] { return possede_; }, std::chrono::seconds(5));
   }
   ~ServiceNotifications() {
@@ -79,7 +82,8 @@ TEST(Notification, DeLaPageAuServiceDuBureau) {
       " await new Promise((ok) => { n.onshow = ok; n.onerror = ok; }); return true;");
   ASSERT_TRUE(page.ok) << page.erreur;
   auto module = banc.script(
-      "return await window.__VESTRIO__.invoke('plugin:notification|notify', {title: 'Résumé du matin', body: '3 tâches'});");
+      "return await window.__VESTRIO__.invoke('plugin:notification|notify', {title: 'Résumé du matin', body: '3 "
+      "tâches'});");
   ASSERT_TRUE(module.ok) << module.erreur;
   EXPECT_EQ(module.json, "null");
 

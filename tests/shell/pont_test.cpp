@@ -30,10 +30,11 @@ struct Gestionnaire {
         const auto* octets = std::get_if<Octets>(&requete.corps);
         Json entetes = Json::object();
         for (const auto& [k, v] : requete.entetes) entetes[k] = v;
-        requete.repondeur.repondre(octets ? ReponseCommande::succes(Json{{"taille", octets->size()},
-                                                                         {"dernier", octets->empty() ? 0 : octets->back()},
-                                                                         {"entetes", entetes}})
-                                          : ReponseCommande::echec("Fichier vide"));
+        requete.repondeur.repondre(octets
+                                       ? ReponseCommande::succes(Json{{"taille", octets->size()},
+                                                                      {"dernier", octets->empty() ? 0 : octets->back()},
+                                                                      {"entetes", entetes}})
+                                       : ReponseCommande::echec("Fichier vide"));
       } else {
         return false;
       }
@@ -68,7 +69,8 @@ TEST(Pont, CommandesPropresParLePont) {
       {"window.__VESTRIO__.invoke('tard', {})", R"({"ok":"d'un travailleur ✓"})"},
       {"window.__VESTRIO__.invoke('rate', {})", R"({"ko":"string","texte":"Ça n'a pas marché."})"},
       {"window.__VESTRIO__.invoke('inconnue', {})", R"({"ko":"string","texte":"Command inconnue not found"})"},
-      {"Promise.all([1,2,3,4,5,6,7,8].map((i) => window.__VESTRIO__.invoke('echo', {i}))).then((r) => r.map((x) => x.i))",
+      {"Promise.all([1,2,3,4,5,6,7,8].map((i) => window.__VESTRIO__.invoke('echo', {i}))).then((r) => r.map((x) => "
+       "x.i))",
        R"({"ok":[1,2,3,4,5,6,7,8]})"},
   };
   for (const auto& c : cas) {
@@ -90,19 +92,27 @@ TEST(Pont, RequetesSansLaCleRefuseesAvantToutGestionnaire) {
   BancShell banc(options);
   ASSERT_TRUE(banc.pret()) << banc.erreur();
 
-  const std::string refus = std::string(R"({"ko":"string","texte":")") + "Requête refusée : elle ne vient pas de la fenêtre de Vestrio." + "\"}";
+  const std::string refus = std::string(R"({"ko":"string","texte":")") +
+                            "Requête refusée : elle ne vient pas de la fenêtre de Vestrio." + "\"}";
   const std::string poste = "window.webkit.messageHandlers.vestrio.postMessage";
   struct Cas {
     std::string expression;
     std::string attendu;
   };
   const std::vector<Cas> cas{
-      {poste + "(JSON.stringify({nom: 'echo', args: {}})).then((t) => JSON.parse(t)).then((r) => r.ok ? r.valeur : Promise.reject(r.erreur))", refus},
-      {poste + "(JSON.stringify({cle: 'x'.repeat(32), nom: 'plugin:app|version', args: {}})).then((t) => JSON.parse(t)).then((r) => r.ok ? r.valeur : Promise.reject(r.erreur))", refus},
-      {poste + "('pas du JSON').then((t) => JSON.parse(t)).then((r) => r.ok ? r.valeur : Promise.reject(r.erreur))", refus},
-      {"fetch('vestrio://app/__commande/octets', {method: 'POST', body: new ArrayBuffer(4), headers: {'x-vestrio-cle': '0'.repeat(32)}})"
+      {poste + "(JSON.stringify({nom: 'echo', args: {}})).then((t) => JSON.parse(t)).then((r) => r.ok ? r.valeur : "
+               "Promise.reject(r.erreur))",
+       refus},
+      {poste + "(JSON.stringify({cle: 'x'.repeat(32), nom: 'plugin:app|version', args: {}})).then((t) => "
+               "JSON.parse(t)).then((r) => r.ok ? r.valeur : Promise.reject(r.erreur))",
+       refus},
+      {poste + "('pas du JSON').then((t) => JSON.parse(t)).then((r) => r.ok ? r.valeur : Promise.reject(r.erreur))",
+       refus},
+      {"fetch('vestrio://app/__commande/octets', {method: 'POST', body: new ArrayBuffer(4), headers: {'x-vestrio-cle': "
+       "'0'.repeat(32)}})"
        ".then(async (r) => { const j = await r.json(); return Promise.reject(r.status + ' ' + j.erreur); })",
-       std::string(R"({"ko":"string","texte":"403 )") + "Requête refusée : elle ne vient pas de la fenêtre de Vestrio.\"}"},
+       std::string(R"({"ko":"string","texte":"403 )") +
+           "Requête refusée : elle ne vient pas de la fenêtre de Vestrio.\"}"},
       // The key stays in the bridge's closure.
       {"Promise.resolve([Object.keys(window.__VESTRIO__).sort().join(','), JSON.stringify(window.__VESTRIO__),"
        " Object.getOwnPropertyNames(window).filter((n) => n.includes('VESTRIO')).sort().join(',')])",
@@ -123,7 +133,8 @@ TEST(Pont, RequetesSansLaCleRefuseesAvantToutGestionnaire) {
       " await window.__VESTRIO__.invokeOctets('inconnue', new ArrayBuffer(1), {}).catch(() => {});"
       " JSON.stringify = s; window.fetch = f;"
       " return [vus.join(''), document.documentElement.outerHTML, String(window.__VESTRIO__.invoke),"
-      " String(window.__VESTRIO__.invokeOctets)].some((t) => t.includes('" + banc.cle() + "'));");
+      " String(window.__VESTRIO__.invokeOctets)].some((t) => t.includes('" +
+      banc.cle() + "'));");
   ASSERT_TRUE(fuite.ok) << fuite.erreur;
   EXPECT_EQ(fuite.json, "false");
 }

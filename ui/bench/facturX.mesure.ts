@@ -26,7 +26,10 @@ const ms = (x: number) => `${x.toFixed(1).padStart(8)} ms`;
 test("facture électronique : CII et Factur-X à côté du PDF seul", async () => {
   await chargerPdf();
   const lignes: string[] = [`${kTours} tours, médiane (min – max)`];
-  for (const [cas, nombre] of [["1 page", 3], ["20 pages", 470]] as const) {
+  for (const [cas, nombre] of [
+    ["1 page", 3],
+    ["20 pages", 470],
+  ] as const) {
     const document = facture(nombre);
     const octetsPdf = () => new Uint8Array(pdfFacture(FIRME, { ...document, type: "facture" }).output("arraybuffer"));
     const entree = octetsPdf();

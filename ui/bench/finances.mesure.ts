@@ -14,14 +14,46 @@ const kNombre = Number(process.env.VESTRIO_NOMBRE ?? 20_000);
 
 const jour = (i: number) => `2026-${String((i % 12) + 1).padStart(2, "0")}-${String((i % 28) + 1).padStart(2, "0")}`;
 const documents: DocumentVente[] = Array.from({ length: kNombre }, (_, i) => ({
-  id: `f${i}`, type: i % 10 === 0 ? "avoir" : "facture", numero: `F2026-${i}`, statut: i % 3 ? "payee" : "envoyee", date_emission: jour(i), payee_le: jour(i + 3),
-  echeance: jour(i + 1), client_nom: `Client ${i % 300}`, total_ht: 100 + (i % 50), total_tva: 20, total_ttc: 120 + (i % 50), lignes: [], remise: 0,
-  client_adresse: "", client_email: "", objet: "", note: "", nature: "", liee_a: i % 10 === 0 ? `f${i + 1}` : null,
+  id: `f${i}`,
+  type: i % 10 === 0 ? "avoir" : "facture",
+  numero: `F2026-${i}`,
+  statut: i % 3 ? "payee" : "envoyee",
+  date_emission: jour(i),
+  payee_le: jour(i + 3),
+  echeance: jour(i + 1),
+  client_nom: `Client ${i % 300}`,
+  total_ht: 100 + (i % 50),
+  total_tva: 20,
+  total_ttc: 120 + (i % 50),
+  lignes: [],
+  remise: 0,
+  client_adresse: "",
+  client_email: "",
+  objet: "",
+  note: "",
+  nature: "",
+  liee_a: i % 10 === 0 ? `f${i + 1}` : null,
 }));
 const ventes: Vente[] = Array.from({ length: kNombre }, (_, i) => ({
-  id: `shopify:${i}`, source: i % 2 ? "shopify" : "caisse", date: `${jour(i)}T10:00:00Z`, libelle: `Commande ${i}`, brut: 35, tva: 5.83, frais: 1.3, net: 33.7, details: {},
+  id: `shopify:${i}`,
+  source: i % 2 ? "shopify" : "caisse",
+  date: `${jour(i)}T10:00:00Z`,
+  libelle: `Commande ${i}`,
+  brut: 35,
+  tva: 5.83,
+  frais: 1.3,
+  net: 33.7,
+  details: {},
 }));
-const depenses: Depense[] = Array.from({ length: kNombre }, (_, i) => ({ id: `d${i}`, date: jour(i), libelle: `Achat ${i}`, categorie: "Autre", montant_ttc: 24, tva: 4, fournisseur: `F${i % 90}` }));
+const depenses: Depense[] = Array.from({ length: kNombre }, (_, i) => ({
+  id: `d${i}`,
+  date: jour(i),
+  libelle: `Achat ${i}`,
+  categorie: "Autre",
+  montant_ttc: 24,
+  tva: 4,
+  fournisseur: `F${i % 90}`,
+}));
 
 function mesurer(action: () => unknown): string {
   action();

@@ -26,7 +26,12 @@ beforeAll(async () => {
       if (error) throw new Error(`${table} : ${error.message}`);
     }
   };
-  await remplir("contacts", contacts, (i) => ({ nom: `Client ${i}`, email: `client${i}@exemple.fr`, telephone: "0601020304", adresse: `${i} rue des Essais\n75011 Paris` }));
+  await remplir("contacts", contacts, (i) => ({
+    nom: `Client ${i}`,
+    email: `client${i}@exemple.fr`,
+    telephone: "0601020304",
+    adresse: `${i} rue des Essais\n75011 Paris`,
+  }));
   await remplir("produits", kLignes - contacts, (i) => ({ nom: `Article ${i}`, prix_ht: (i % 500) + 0.5, reference: `REF-${i}` }));
 });
 

@@ -16,10 +16,27 @@ const maintenant = () => new Date("2025-03-03T09:00:00+01:00");
 function message(uid: number) {
   const jour = String(4 + (uid % 20)).padStart(2, "0");
   switch (uid % 10) {
-    case 1: return mailTri(uid, { calendriers: [invitation(`rdv-${uid}@essai`, `202503${jour}T100000Z`)] });
-    case 2: return mailTri(uid, { json_ld: [JSON.stringify({ "@type": "TrainReservation", reservationNumber: `R${uid}`, reservationFor: { trainNumber: "6201", departureStation: { name: "Paris" }, arrivalStation: { name: "Lyon" }, departureTime: `2025-03-${jour}T08:00:00+01:00` } })] });
-    case 3: return mailTri(uid, { objet: "Réservation", texte: `Bonjour, je voudrais réserver le ${Number(jour)} mars à 15h. Merci !` });
-    default: return mailTri(uid, { objet: `Nouvelles ${uid}`, texte: "Bonjour,\nvoici les nouvelles de la semaine.\n".repeat(40) });
+    case 1:
+      return mailTri(uid, { calendriers: [invitation(`rdv-${uid}@essai`, `202503${jour}T100000Z`)] });
+    case 2:
+      return mailTri(uid, {
+        json_ld: [
+          JSON.stringify({
+            "@type": "TrainReservation",
+            reservationNumber: `R${uid}`,
+            reservationFor: {
+              trainNumber: "6201",
+              departureStation: { name: "Paris" },
+              arrivalStation: { name: "Lyon" },
+              departureTime: `2025-03-${jour}T08:00:00+01:00`,
+            },
+          }),
+        ],
+      });
+    case 3:
+      return mailTri(uid, { objet: "Réservation", texte: `Bonjour, je voudrais réserver le ${Number(jour)} mars à 15h. Merci !` });
+    default:
+      return mailTri(uid, { objet: `Nouvelles ${uid}`, texte: "Bonjour,\nvoici les nouvelles de la semaine.\n".repeat(40) });
   }
 }
 
@@ -29,7 +46,13 @@ test(`tri de ${kMessages} mails nouveaux`, async () => {
   try {
     await base.auth.signInWithPassword({ email: admin.email, password: admin.motDePasse });
     const dossier = dossierTriFactice(Array.from({ length: kMessages }, (_, i) => message(i + 1)));
-    installerPontFactice((a) => (a.nom === "mail_comptes" ? [{ cle: "mesure", compte: { email: "accueil@salon.fr" } }] : a.nom === "mail_tri_lot" ? dossier.repondre(a) : null));
+    installerPontFactice((a) =>
+      a.nom === "mail_comptes"
+        ? [{ cle: "mesure", compte: { email: "accueil@salon.fr" } }]
+        : a.nom === "mail_tri_lot"
+          ? dossier.repondre(a)
+          : null,
+    );
     boitesChangees();
     const lignes: string[] = [];
     const debut = performance.now();
@@ -39,7 +62,9 @@ test(`tri de ${kMessages} mails nouveaux`, async () => {
       const c = await passeTri({ id: firme.id, slug: firme.slug }, null, maintenant);
       rdv += c?.rdv ?? 0;
       const { data } = await base.from("tri_mails_curseurs").select("dernier_uid").eq("entreprise_id", firme.id).single();
-      lignes.push(`passe ${n} : ${(performance.now() - t).toFixed(0).padStart(6)} ms, curseur à ${data?.dernier_uid}, ${c?.rdv ?? 0} rendez-vous`);
+      lignes.push(
+        `passe ${n} : ${(performance.now() - t).toFixed(0).padStart(6)} ms, curseur à ${data?.dernier_uid}, ${c?.rdv ?? 0} rendez-vous`,
+      );
       if ((data?.dernier_uid ?? 0) >= kMessages) break;
     }
     lignes.push(`en tout : ${(performance.now() - debut).toFixed(0)} ms pour ${kMessages} mails, ${rdv} rendez-vous rangés`);

@@ -7,7 +7,10 @@ export default defineConfig({
     testTimeout: 1_800_000,
     hookTimeout: 1_800_000,
     projects: [
-      { extends: true, test: { name: "calcul", include: ["bench/**/*.mesure.ts"], exclude: ["bench/**/*.service.mesure.ts"], environment: "node" } },
+      {
+        extends: true,
+        test: { name: "calcul", include: ["bench/**/*.mesure.ts"], exclude: ["bench/**/*.service.mesure.ts"], environment: "node" },
+      },
       {
         extends: true,
         test: {

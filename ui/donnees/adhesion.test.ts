@@ -15,8 +15,20 @@ function simulerRpc(error: { message: string } | null = null) {
 
 describe("fonctions d'adhésion", () => {
   test.each([
-    ["accepter en admin : droits null quelle que soit la liste", () => accepterDemande({ id: "d1" }, "admin", ["planning"]), "accepter_demande", { d: "d1", r: "admin", droits: null }, ["demandes_adhesion", "membres"]],
-    ["accepter en membre : la liste choisie", () => accepterDemande({ id: "d1" }, "membre", ["planning"]), "accepter_demande", { d: "d1", r: "membre", droits: ["planning"] }, ["demandes_adhesion", "membres"]],
+    [
+      "accepter en admin : droits null quelle que soit la liste",
+      () => accepterDemande({ id: "d1" }, "admin", ["planning"]),
+      "accepter_demande",
+      { d: "d1", r: "admin", droits: null },
+      ["demandes_adhesion", "membres"],
+    ],
+    [
+      "accepter en membre : la liste choisie",
+      () => accepterDemande({ id: "d1" }, "membre", ["planning"]),
+      "accepter_demande",
+      { d: "d1", r: "membre", droits: ["planning"] },
+      ["demandes_adhesion", "membres"],
+    ],
     ["refuser", () => refuserDemande({ id: "d2" }), "refuser_demande", { d: "d2" }, ["demandes_adhesion"]],
     ["retirer un membre", () => retirerMembre("e1", "u1"), "retirer_membre", { e: "e1", u: "u1" }, ["membres"]],
     ["quitter l'entreprise", () => quitterEntreprise("e1"), "quitter_entreprise", { e: "e1" }, []],

@@ -7,7 +7,11 @@ import { useLignes } from "./useLignes";
 import type { DemandeAdhesion } from "./lignes";
 
 /** Calls a database function (through `client`, the interface's own by default) and returns its data; throws the service's message on failure. */
-export async function appelRpc<T = unknown>(fonction: string, args: Record<string, unknown> = {}, client: SupabaseClient = base): Promise<T> {
+export async function appelRpc<T = unknown>(
+  fonction: string,
+  args: Record<string, unknown> = {},
+  client: SupabaseClient = base,
+): Promise<T> {
   return valeurDe(await client.rpc(fonction, args)) as T;
 }
 

@@ -6,7 +6,10 @@ import { boitesChangees, boitesMail, chargerReception, mailsNonLus, receptionCom
 import type { CompteBranche, MailResume } from "./typesNatifs";
 
 const compte = { email: "a@acme.fr", nom: "A", utilisateur: "a", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 };
-const boites: CompteBranche[] = [{ cle: "acme", compte }, { cle: "acme~2", compte: { ...compte, email: "b@acme.fr" } }];
+const boites: CompteBranche[] = [
+  { cle: "acme", compte },
+  { cle: "acme~2", compte: { ...compte, email: "b@acme.fr" } },
+];
 
 function mail(uid: number, date: string, lu = false): MailResume {
   return { uid, de_nom: "", de: "x@y.fr", a: "a@acme.fr", objet: `m${uid}`, date, lu, taille: 10 };
@@ -72,7 +75,11 @@ describe("réception commune", () => {
     const { total, liste } = await chargerReception(boites);
     expect(total).toBe(4);
     // 09:30Z, then 08:00Z (written 10:00+02:00), then 07:00Z
-    expect(liste.map((m) => [m.uid, m.cle, m.dossier])).toEqual([[9, "acme~2", "INBOX"], [1, "acme", "INBOX"], [2, "acme", "INBOX"]]);
+    expect(liste.map((m) => [m.uid, m.cle, m.dossier])).toEqual([
+      [9, "acme~2", "INBOX"],
+      [1, "acme", "INBOX"],
+      [2, "acme", "INBOX"],
+    ]);
   });
 
   test("une boîte en échec compte pour vide et ne cache pas l'autre", async () => {
@@ -92,7 +99,14 @@ describe("réception commune", () => {
     expect(pont.appelsDe("mail_liste")).toHaveLength(2);
     await receptionCommune(boites, "devis");
     await receptionCommune(boites, "devis");
-    expect(pont.appelsDe("mail_liste").map((a) => (a.args as { recherche: unknown }).recherche)).toEqual([null, null, "devis", "devis", "devis", "devis"]);
+    expect(pont.appelsDe("mail_liste").map((a) => (a.args as { recherche: unknown }).recherche)).toEqual([
+      null,
+      null,
+      "devis",
+      "devis",
+      "devis",
+      "devis",
+    ]);
     expect(await receptionCommune(boites)).toBe(premiere);
   });
 

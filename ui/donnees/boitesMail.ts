@@ -25,10 +25,13 @@ export function boitesMail(slug: string, forcer = false): Promise<CompteBranche[
   const connu = comptes.get(slug);
   if (connu && !forcer && Date.now() - connu.quand < REUTILISATION_COMPTES_MS) return connu.promesse;
   // An answer that is not a list (a shell without the mail module) counts as no mailbox.
-  const promesse = commandesNatives.mail.comptes(slug).then((liste) => (Array.isArray(liste) ? liste : []), () => {
-    if (comptes.get(slug)?.promesse === promesse) comptes.delete(slug);
-    return [] as CompteBranche[];
-  });
+  const promesse = commandesNatives.mail.comptes(slug).then(
+    (liste) => (Array.isArray(liste) ? liste : []),
+    () => {
+      if (comptes.get(slug)?.promesse === promesse) comptes.delete(slug);
+      return [] as CompteBranche[];
+    },
+  );
   comptes.set(slug, { quand: Date.now(), promesse });
   return promesse;
 }

@@ -1,6 +1,13 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import {
-  cacheRequetes, elaguerCache, entreeCache, lancerRequete, perimerAbonnement, perimerTable, viderCache, type Resultat,
+  cacheRequetes,
+  elaguerCache,
+  entreeCache,
+  lancerRequete,
+  perimerAbonnement,
+  perimerTable,
+  viderCache,
+  type Resultat,
 } from "./cache";
 import { EVENEMENT_TABLE } from "./constantes";
 

@@ -81,9 +81,7 @@ export function perimerTable(table: string): void {
 /** Above the bound, deletes the unwatched idle entries, oldest result first. */
 export function elaguerCache(): void {
   if (cacheRequetes.size <= TAILLE_CACHE) return;
-  const candidats = [...cacheRequetes.entries()]
-    .filter(([, e]) => e.vues.size === 0 && !e.vol)
-    .sort((a, b) => a[1].quand - b[1].quand);
+  const candidats = [...cacheRequetes.entries()].filter(([, e]) => e.vues.size === 0 && !e.vol).sort((a, b) => a[1].quand - b[1].quand);
   for (const [cle] of candidats) {
     if (cacheRequetes.size <= TAILLE_CACHE) break;
     cacheRequetes.delete(cle);

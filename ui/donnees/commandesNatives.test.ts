@@ -8,7 +8,14 @@ import type { Envoi, Reglage } from "./typesNatifs";
 afterEach(retirerPont);
 
 const reglage: Reglage = {
-  email: "a@b.fr", nom: "A", utilisateur: "a", imap_hote: "imap.b.fr", imap_port: 993, smtp_hote: "smtp.b.fr", smtp_port: 465, mot_de_passe: "x",
+  email: "a@b.fr",
+  nom: "A",
+  utilisateur: "a",
+  imap_hote: "imap.b.fr",
+  imap_port: 993,
+  smtp_hote: "smtp.b.fr",
+  smtp_port: 465,
+  mot_de_passe: "x",
 };
 const envoi: Envoi = { a: ["c@d.fr"], cc: [], objet: "Bonjour", texte: "…", pieces: [] };
 
@@ -42,14 +49,34 @@ const cas: [string, () => Promise<unknown>, string, object][] = [
   ["mail.comptes", () => c.mail.comptes("s"), "mail_comptes", { entreprise: "s" }],
   ["mail.debrancher", () => c.mail.debrancher("s"), "mail_debrancher", { entreprise: "s" }],
   ["mail.dossiers", () => c.mail.dossiers("s"), "mail_dossiers", { entreprise: "s" }],
-  ["mail.liste sans recherche", () => c.mail.liste("s", "INBOX", 0), "mail_liste", { entreprise: "s", dossier: "INBOX", page: 0, recherche: null }],
-  ["mail.liste", () => c.mail.liste("s", "INBOX", 2, "devis"), "mail_liste", { entreprise: "s", dossier: "INBOX", page: 2, recherche: "devis" }],
+  [
+    "mail.liste sans recherche",
+    () => c.mail.liste("s", "INBOX", 0),
+    "mail_liste",
+    { entreprise: "s", dossier: "INBOX", page: 0, recherche: null },
+  ],
+  [
+    "mail.liste",
+    () => c.mail.liste("s", "INBOX", 2, "devis"),
+    "mail_liste",
+    { entreprise: "s", dossier: "INBOX", page: 2, recherche: "devis" },
+  ],
   ["mail.lire", () => c.mail.lire("s", "INBOX", 7), "mail_lire", { entreprise: "s", dossier: "INBOX", uid: 7 }],
   ["mail.piece", () => c.mail.piece("s", "INBOX", 7, 1), "mail_piece", { entreprise: "s", dossier: "INBOX", uid: 7, index: 1 }],
   ["mail.marquer", () => c.mail.marquer("s", "INBOX", 7, true), "mail_marquer", { entreprise: "s", dossier: "INBOX", uid: 7, lu: true }],
-  ["mail.corbeille", () => c.mail.corbeille("s", "INBOX", 7, "Trash"), "mail_corbeille", { entreprise: "s", dossier: "INBOX", uid: 7, corbeille: "Trash" }],
+  [
+    "mail.corbeille",
+    () => c.mail.corbeille("s", "INBOX", 7, "Trash"),
+    "mail_corbeille",
+    { entreprise: "s", dossier: "INBOX", uid: 7, corbeille: "Trash" },
+  ],
   ["mail.envoyer", () => c.mail.envoyer("s", envoi), "mail_envoyer", { entreprise: "s", envoi }],
-  ["mail.triLot", () => c.mail.triLot("s", "INBOX", null, "2026-01-01", 20), "mail_tri_lot", { entreprise: "s", dossier: "INBOX", depuisUid: null, depuisDate: "2026-01-01", max: 20 }],
+  [
+    "mail.triLot",
+    () => c.mail.triLot("s", "INBOX", null, "2026-01-01", 20),
+    "mail_tri_lot",
+    { entreprise: "s", dossier: "INBOX", depuisUid: null, depuisDate: "2026-01-01", max: 20 },
+  ],
   ["sauvegarde.ouvrir", () => c.sauvegarde.ouvrir("acme", "n.zip"), "sauvegarde_ouvrir", { slug: "acme", nom: "n.zip", chemin: null }],
   ["sauvegarde.texte", () => c.sauvegarde.texte("i", "a.json", "{}"), "sauvegarde_texte", { id: "i", nom: "a.json", contenu: "{}" }],
   ["sauvegarde.fermer", () => c.sauvegarde.fermer("i"), "sauvegarde_fermer", { id: "i" }],
@@ -57,7 +84,12 @@ const cas: [string, () => Promise<unknown>, string, object][] = [
   ["sauvegarde.ranger", () => c.sauvegarde.ranger("acme", "auto-", 4), "sauvegarde_ranger", { slug: "acme", prefixe: "auto-", garder: 4 }],
   ["sauvegarde.dossier", () => c.sauvegarde.dossier("acme"), "sauvegarde_dossier", { slug: "acme" }],
   ["sauvegarde.locales", () => c.sauvegarde.locales("acme"), "sauvegardes_locales", { slug: "acme" }],
-  ["systeme.message", () => c.systeme.message({ message: "Q", title: "Vestrio", kind: "warning", buttons: "OkCancel" }), "plugin:dialog|message", { message: "Q", title: "Vestrio", kind: "warning", buttons: "OkCancel" }],
+  [
+    "systeme.message",
+    () => c.systeme.message({ message: "Q", title: "Vestrio", kind: "warning", buttons: "OkCancel" }),
+    "plugin:dialog|message",
+    { message: "Q", title: "Vestrio", kind: "warning", buttons: "OkCancel" },
+  ],
   ["systeme.enregistrer", () => c.systeme.enregistrer({ defaultPath: "a.csv" }), "plugin:dialog|save", { defaultPath: "a.csv" }],
   ["systeme.choisir", () => c.systeme.choisir({ multiple: true }), "plugin:dialog|open", { multiple: true }],
   ["systeme.ouvrirChemin", () => c.systeme.ouvrirChemin("/x.pdf"), "plugin:opener|open_path", { path: "/x.pdf" }],
@@ -131,7 +163,10 @@ describe("accord avec la table du côté natif", () => {
     const source = readFileSync(resolve(process.cwd(), "../src/app/table_commandes.cpp"), "utf8");
     const lignes = new Map<string, string[]>();
     for (const [, nom, corps] of source.matchAll(/\{"([a-z_]+)",\s*k[SA],[\s\S]*?lier\(([\s\S]*?)\)\},?\n/g)) {
-      lignes.set(nom, [...corps.matchAll(/\{"([A-Za-z0-9_]+)"\}/g)].map((m) => m[1]));
+      lignes.set(
+        nom,
+        [...corps.matchAll(/\{"([A-Za-z0-9_]+)"\}/g)].map((m) => m[1]),
+      );
     }
     return lignes;
   }

@@ -24,8 +24,7 @@ export const commandesNatives = {
   claudeStatut: () => appel("claude_statut", rien),
   claudeConnexion: () => appel("claude_connexion", rien),
   claudeCode: (code: string) => appel("claude_code", { code }),
-  preparerMarque: (marque: string, nom: string, description: string) =>
-    appel("preparer_marque", { marque, nom, description }),
+  preparerMarque: (marque: string, nom: string, description: string) => appel("preparer_marque", { marque, nom, description }),
   claudeDeconnexion: () => appel("claude_deconnexion", rien),
   claudeInstaller: () => appel("claude_installer", rien),
   marques: () => appel("marques", rien),
@@ -47,8 +46,7 @@ export const commandesNatives = {
   journalErreur: (texte: string) => appel("journal_erreur", { texte }),
 
   /** Reads a local file and gives it as a file object typed by its extension. */
-  lireFichier: async (chemin: string): Promise<Blob> =>
-    blobDeBase64(await appel("lire_fichier", { chemin }), typeParExtension(chemin)),
+  lireFichier: async (chemin: string): Promise<Blob> => blobDeBase64(await appel("lire_fichier", { chemin }), typeParExtension(chemin)),
 
   mail: {
     brancher: (entreprise: string, reglage: Reglage) => appel("mail_brancher", { entreprise, reglage }),
@@ -59,10 +57,8 @@ export const commandesNatives = {
     liste: (entreprise: string, dossier: string, page: number, recherche?: string | null) =>
       appel("mail_liste", { entreprise, dossier, page, recherche: recherche ?? null }),
     lire: (entreprise: string, dossier: string, uid: number) => appel("mail_lire", { entreprise, dossier, uid }),
-    piece: (entreprise: string, dossier: string, uid: number, index: number) =>
-      appel("mail_piece", { entreprise, dossier, uid, index }),
-    marquer: (entreprise: string, dossier: string, uid: number, lu: boolean) =>
-      appel("mail_marquer", { entreprise, dossier, uid, lu }),
+    piece: (entreprise: string, dossier: string, uid: number, index: number) => appel("mail_piece", { entreprise, dossier, uid, index }),
+    marquer: (entreprise: string, dossier: string, uid: number, lu: boolean) => appel("mail_marquer", { entreprise, dossier, uid, lu }),
     corbeille: (entreprise: string, dossier: string, uid: number, corbeille: string) =>
       appel("mail_corbeille", { entreprise, dossier, uid, corbeille }),
     envoyer: (entreprise: string, envoi: Envoi) => appel("mail_envoyer", { entreprise, envoi }),
@@ -71,8 +67,7 @@ export const commandesNatives = {
   },
 
   sauvegarde: {
-    ouvrir: (slug: string, nom: string, chemin?: string | null) =>
-      appel("sauvegarde_ouvrir", { slug, nom, chemin: chemin ?? null }),
+    ouvrir: (slug: string, nom: string, chemin?: string | null) => appel("sauvegarde_ouvrir", { slug, nom, chemin: chemin ?? null }),
     texte: (id: string, nom: string, contenu: string) => appel("sauvegarde_texte", { id, nom, contenu }),
     /** `nom` is percent-encoded into its header; `compresser` false stores the entry as is. */
     ajouter: (id: string, nom: string, octets: ArrayBuffer, compresser = true) =>

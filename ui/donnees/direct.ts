@@ -23,19 +23,15 @@ export function abonnerTable(table: string, entrepriseId: string, rappel: (quand
   if (!abonnement) {
     const nouveau: Abonnement = { abonnes: new Set(), canal: base.channel(`direct-${cle}`) };
     nouveau.canal
-      .on(
-        "postgres_changes",
-        { event: "*", schema: "public", table, filter: `entreprise_id=eq.${entrepriseId}` },
-        () => {
-          clearTimeout(nouveau.minuteur);
-          nouveau.minuteur = setTimeout(() => {
-            nouveau.minuteur = undefined;
-            const quand = Date.now();
-            perimerAbonnement(cle);
-            for (const abonne of [...nouveau.abonnes]) abonne(quand);
-          }, ANTIREBOND_DIRECT_MS);
-        },
-      )
+      .on("postgres_changes", { event: "*", schema: "public", table, filter: `entreprise_id=eq.${entrepriseId}` }, () => {
+        clearTimeout(nouveau.minuteur);
+        nouveau.minuteur = setTimeout(() => {
+          nouveau.minuteur = undefined;
+          const quand = Date.now();
+          perimerAbonnement(cle);
+          for (const abonne of [...nouveau.abonnes]) abonne(quand);
+        }, ANTIREBOND_DIRECT_MS);
+      })
       .subscribe();
     abonnements.set(cle, nouveau);
     abonnement = nouveau;

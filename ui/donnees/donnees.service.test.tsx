@@ -79,7 +79,12 @@ describe("lectures partagées et vivantes", () => {
 
   test("deux vues sur les mêmes lignes : une requête, un canal ; fermer l'une garde l'autre vivante", async () => {
     const lectures = compterLectures("contacts");
-    const vues = render(<><Contacts id="a" filtre="Essai %" /><Contacts id="b" filtre="Essai %" /></>);
+    const vues = render(
+      <>
+        <Contacts id="a" filtre="Essai %" />
+        <Contacts id="b" filtre="Essai %" />
+      </>,
+    );
     await waitFor(() => expect(texte("a")).toBe("chargé|"));
     expect(texte("b")).toBe("chargé|");
     expect(lectures()).toBe(1);
@@ -113,7 +118,12 @@ describe("lectures partagées et vivantes", () => {
   });
 
   test("une écriture de cette fenêtre recharge l'entrée périmée ; le nombre suit", async () => {
-    render(<><Contacts id="w" filtre="Essai %" /><Nombre id="n" /></>);
+    render(
+      <>
+        <Contacts id="w" filtre="Essai %" />
+        <Nombre id="n" />
+      </>,
+    );
     await waitFor(() => expect(texte("n")).toBe("chargé|0"));
     const cree = await inserer<Contact>("contacts", { entreprise_id: ENTREPRISE, nom: "Essai Zoé" });
     expect(cree).toMatchObject({ entreprise_id: ENTREPRISE, nom: "Essai Zoé" });
@@ -126,7 +136,10 @@ describe("lectures partagées et vivantes", () => {
   });
 
   test("un nouveau filtre passe par « cle » ; la fonction seule ne change pas la clé", async () => {
-    await autre.from("contacts").insert([{ entreprise_id: ENTREPRISE, nom: "Essai Un" }, { entreprise_id: ENTREPRISE, nom: "Essai Deux" }]);
+    await autre.from("contacts").insert([
+      { entreprise_id: ENTREPRISE, nom: "Essai Un" },
+      { entreprise_id: ENTREPRISE, nom: "Essai Deux" },
+    ]);
     const { rerender } = render(<Contacts id="f" filtre="Essai U%" />);
     await waitFor(() => expect(texte("f")).toBe("chargé|Essai Un"));
     rerender(<Contacts id="f" filtre="Essai D%" />);
@@ -213,7 +226,10 @@ describe("changement d'utilisateur", () => {
     const vus: string[] = [];
     function Temoin() {
       const { lignes, charge } = useLignes<Contact>("contacts", ENTREPRISE, {
-        colonnes: "id, nom", ordre: "nom", filtre: (q) => q.like("nom", "Essai %"), cle: "Essai %",
+        colonnes: "id, nom",
+        ordre: "nom",
+        filtre: (q) => q.like("nom", "Essai %"),
+        cle: "Essai %",
       });
       const etat = `${charge ? "chargé" : "attente"}|${lignes.map((l) => l.nom).join(",")}`;
       useEffect(() => {

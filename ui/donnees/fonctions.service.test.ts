@@ -15,9 +15,19 @@ afterAll(() => base.auth.signOut());
 
 describe("appelFonction", () => {
   it.each([
-    ["the function's error text from a refusal", "caisse", { action: "lien", entreprise: autreEntreprise, montant: 5 }, "Tu ne fais pas partie de cette entreprise."],
+    [
+      "the function's error text from a refusal",
+      "caisse",
+      { action: "lien", entreprise: autreEntreprise, montant: 5 },
+      "Tu ne fais pas partie de cette entreprise.",
+    ],
     ["a code the page translates", "caisse", { action: "lien", entreprise, montant: 5 }, "STRIPE_NON_BRANCHE"],
-    ["the transport's message for a function that does not exist", "absente", { action: "lien" }, "Edge Function returned a non-2xx status code"],
+    [
+      "the transport's message for a function that does not exist",
+      "absente",
+      { action: "lien" },
+      "Edge Function returned a non-2xx status code",
+    ],
   ])("throws %s", async (_, nom, corps, texte) => {
     await expect(appelFonction(nom, corps)).rejects.toThrow(texte);
   });

@@ -366,7 +366,12 @@ export interface Publication {
 /** The audience breakdown of a network: each part a map from a key to a number. */
 export interface AudienceReseau {
   reseau: string;
-  donnees: { genre?: Record<string, number>; age?: Record<string, number>; villes?: Record<string, number>; pays?: Record<string, number> } | null;
+  donnees: {
+    genre?: Record<string, number>;
+    age?: Record<string, number>;
+    villes?: Record<string, number>;
+    pays?: Record<string, number>;
+  } | null;
 }
 
 /** A stored day of the maker's app figures. */

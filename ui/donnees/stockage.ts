@@ -77,11 +77,14 @@ export function useLienLocal(chemin: string | null | undefined, type: string): s
     if (!chemin) return;
     let actif = true;
     let url = "";
-    void telechargerFichier(chemin).then(async (fichier) => {
-      url = URL.createObjectURL(new Blob([await fichier.arrayBuffer()], { type }));
-      if (actif) setLien({ chemin, url });
-      else URL.revokeObjectURL(url);
-    }, () => undefined);
+    void telechargerFichier(chemin).then(
+      async (fichier) => {
+        url = URL.createObjectURL(new Blob([await fichier.arrayBuffer()], { type }));
+        if (actif) setLien({ chemin, url });
+        else URL.revokeObjectURL(url);
+      },
+      () => undefined,
+    );
     return () => {
       actif = false;
       if (url) URL.revokeObjectURL(url);

@@ -1,9 +1,26 @@
 // The one table of the native side's commands: each name with the arguments it reads and the answer
 // it gives. `commandesNatives` is typed from it and nothing else uses it.
 import type {
-  CompteBranche, Compte, DossierMail, Envoi, Livraison, LotTri, MailComplet, MailResume, Marque, MiseAJour,
-  OptionsEnregistrer, OptionsMessage, OptionsNotification, OptionsOuvrir, Reglage, SauvegardeLocale,
-  SauvegardeTerminee, SkillResume, StatutMoteur, StatutOutils,
+  CompteBranche,
+  Compte,
+  DossierMail,
+  Envoi,
+  Livraison,
+  LotTri,
+  MailComplet,
+  MailResume,
+  Marque,
+  MiseAJour,
+  OptionsEnregistrer,
+  OptionsMessage,
+  OptionsNotification,
+  OptionsOuvrir,
+  Reglage,
+  SauvegardeLocale,
+  SauvegardeTerminee,
+  SkillResume,
+  StatutMoteur,
+  StatutOutils,
 } from "./typesNatifs";
 
 type Rien = Record<string, never>;

@@ -1,7 +1,15 @@
 // Records that the native commands take and answer, members in the order the native side writes them.
 
-export interface SkillResume { nom: string; description: string }
-export interface Marque { id: string; nom: string; description: string; couleur: string }
+export interface SkillResume {
+  nom: string;
+  description: string;
+}
+export interface Marque {
+  id: string;
+  nom: string;
+  description: string;
+  couleur: string;
+}
 export interface Livraison {
   nom: string;
   chemin: string;
@@ -10,8 +18,16 @@ export interface Livraison {
   videos: string[];
   legende: string | null;
 }
-export interface StatutMoteur { installe: boolean; connecte: boolean; compte: string | null; methode: string | null }
-export interface StatutOutils { python: string | null; images: boolean }
+export interface StatutMoteur {
+  installe: boolean;
+  connecte: boolean;
+  compte: string | null;
+  methode: string | null;
+}
+export interface StatutOutils {
+  python: string | null;
+  images: boolean;
+}
 
 export interface Compte {
   email: string;
@@ -23,10 +39,19 @@ export interface Compte {
   smtp_port: number;
 }
 /** A mailbox to connect: without `utilisateur`, the login name is the address. */
-export interface Reglage extends Omit<Compte, "utilisateur"> { utilisateur?: string | null; mot_de_passe: string }
-export interface CompteBranche { cle: string; compte: Compte }
+export interface Reglage extends Omit<Compte, "utilisateur"> {
+  utilisateur?: string | null;
+  mot_de_passe: string;
+}
+export interface CompteBranche {
+  cle: string;
+  compte: Compte;
+}
 export type RoleDossier = "inbox" | "sent" | "drafts" | "trash" | "junk" | "archive" | "autre";
-export interface DossierMail { nom: string; role: RoleDossier }
+export interface DossierMail {
+  nom: string;
+  role: RoleDossier;
+}
 export interface MailResume {
   uid: number;
   de_nom: string;
@@ -37,7 +62,12 @@ export interface MailResume {
   lu: boolean;
   taille: number;
 }
-export interface InfoPiece { index: number; nom: string; type_mime: string; taille: number }
+export interface InfoPiece {
+  index: number;
+  nom: string;
+  type_mime: string;
+  taille: number;
+}
 export interface MailComplet {
   uid: number;
   de_nom: string;
@@ -52,7 +82,11 @@ export interface MailComplet {
   message_id: string;
   references: string;
 }
-export interface PieceJointe { nom: string; type_mime: string; base64: string }
+export interface PieceJointe {
+  nom: string;
+  type_mime: string;
+  base64: string;
+}
 export interface Envoi {
   a: string[];
   cc: string[];
@@ -63,7 +97,13 @@ export interface Envoi {
   references?: string | null;
   dossier_envoyes?: string | null;
 }
-export interface PieceTri { index: number; nom: string; type_mime: string; taille: number; base64: string | null }
+export interface PieceTri {
+  index: number;
+  nom: string;
+  type_mime: string;
+  taille: number;
+  base64: string | null;
+}
 export interface MailTri {
   uid: number;
   message_id: string;
@@ -77,15 +117,35 @@ export interface MailTri {
   pieces: PieceTri[];
   trop_gros: boolean;
 }
-export interface LotTri { uid_validity: number; uid_suivant: number; mails: MailTri[]; reste: number }
+export interface LotTri {
+  uid_validity: number;
+  uid_suivant: number;
+  mails: MailTri[];
+  reste: number;
+}
 
-export interface SauvegardeLocale { nom: string; chemin: string; taille: number; date: number }
-export interface SauvegardeTerminee { chemin: string; nom: string; taille: number }
+export interface SauvegardeLocale {
+  nom: string;
+  chemin: string;
+  taille: number;
+  date: number;
+}
+export interface SauvegardeTerminee {
+  chemin: string;
+  nom: string;
+  taille: number;
+}
 
 /** Payload of `claude-evt`, `claude-err` and `claude-fin`. */
-export interface LigneMoteur { run: string; ligne: string }
+export interface LigneMoteur {
+  run: string;
+  ligne: string;
+}
 
-export interface FiltreFichiers { name: string; extensions: string[] }
+export interface FiltreFichiers {
+  name: string;
+  extensions: string[];
+}
 export type BoutonsDialogue = "Ok" | "OkCancel" | "YesNo" | { ok: string; cancel: string };
 export interface OptionsMessage {
   message: string;
@@ -93,8 +153,25 @@ export interface OptionsMessage {
   kind?: "info" | "warning" | "error";
   buttons?: BoutonsDialogue;
 }
-export interface OptionsEnregistrer { title?: string; defaultPath?: string; filters?: FiltreFichiers[] }
-export interface OptionsOuvrir { title?: string; multiple?: boolean; directory?: boolean; defaultPath?: string; filters?: FiltreFichiers[] }
-export interface OptionsNotification { title: string; body?: string }
+export interface OptionsEnregistrer {
+  title?: string;
+  defaultPath?: string;
+  filters?: FiltreFichiers[];
+}
+export interface OptionsOuvrir {
+  title?: string;
+  multiple?: boolean;
+  directory?: boolean;
+  defaultPath?: string;
+  filters?: FiltreFichiers[];
+}
+export interface OptionsNotification {
+  title: string;
+  body?: string;
+}
 /** An update the shell's updater found: `rid` names it for the download. */
-export interface MiseAJour { rid: number; version: string; body?: string | null }
+export interface MiseAJour {
+  rid: number;
+  version: string;
+  body?: string | null;
+}

@@ -15,8 +15,16 @@ afterEach(() => {
 
 const sonde: { derniere?: Donnees<string[]> } = {};
 
-function Vue({ cle, entreprise = "e1", charger, tables = [] }: {
-  cle: string; entreprise?: string | null; charger: () => Promise<string[]>; tables?: string[];
+function Vue({
+  cle,
+  entreprise = "e1",
+  charger,
+  tables = [],
+}: {
+  cle: string;
+  entreprise?: string | null;
+  charger: () => Promise<string[]>;
+  tables?: string[];
 }) {
   const donnees = useDonnees(cle, tables, entreprise, charger, []);
   useEffect(() => {
@@ -42,7 +50,12 @@ describe("useDonnees", () => {
   test("deux vues sur la même clé partagent une requête", async () => {
     vi.useFakeTimers({ now: 10_000 });
     const charger = vi.fn(async () => ["a"]);
-    render(<><Vue cle="k" charger={charger} /><Vue cle="k" charger={charger} /></>);
+    render(
+      <>
+        <Vue cle="k" charger={charger} />
+        <Vue cle="k" charger={charger} />
+      </>,
+    );
     await attendre();
     expect(charger).toHaveBeenCalledTimes(1);
     expect(screen.getAllByText("chargé:a")).toHaveLength(2);
@@ -85,7 +98,14 @@ describe("useDonnees", () => {
 
   test("un échec garde la valeur et marque la vue chargée", async () => {
     vi.useFakeTimers({ now: 10_000 });
-    render(<Vue cle="k" charger={async () => { throw new Error("réseau"); }} />);
+    render(
+      <Vue
+        cle="k"
+        charger={async () => {
+          throw new Error("réseau");
+        }}
+      />,
+    );
     await attendre();
     expect(texte()).toBe("chargé:");
     expect(cacheRequetes.get("k")?.aDonnees).toBe(false);

@@ -11,16 +11,34 @@ afterEach(() => {
 });
 
 function repondre(corps: unknown[] = [], total = 0) {
-  return vi.spyOn(globalThis, "fetch").mockImplementation(async () =>
-    new Response(JSON.stringify(corps), { status: 200, headers: { "content-type": "application/json", "content-range": `0-0/${total}` } }),
-  );
+  return vi
+    .spyOn(globalThis, "fetch")
+    .mockImplementation(
+      async () =>
+        new Response(JSON.stringify(corps), {
+          status: 200,
+          headers: { "content-type": "application/json", "content-range": `0-0/${total}` },
+        }),
+    );
 }
 
 describe("clés de requête", () => {
   test.each([
-    ["colonnes et tri", cleLignes("ventes", "e1", { colonnes: "id,date", ordre: "date", desc: true }), /^GET http:\/\/127\.0\.0\.1:54321\/rest\/v1\/ventes\?select=id%2Cdate&entreprise_id=eq\.e1&order=date\.desc&limit=2000$/],
-    ["filtre et limite", cleLignes("ventes", "e1", { filtre: (q) => q.eq("source", "caisse"), limite: 10 }), /^GET .*\/ventes\?select=\*&entreprise_id=eq\.e1&source=eq\.caisse&limit=10$/],
-    ["nombre", cleNombre("factures", "e1", { filtre: (q) => q.eq("statut", "payee") }), /^#HEAD .*\/factures\?select=\*&entreprise_id=eq\.e1&statut=eq\.payee$/],
+    [
+      "colonnes et tri",
+      cleLignes("ventes", "e1", { colonnes: "id,date", ordre: "date", desc: true }),
+      /^GET http:\/\/127\.0\.0\.1:54321\/rest\/v1\/ventes\?select=id%2Cdate&entreprise_id=eq\.e1&order=date\.desc&limit=2000$/,
+    ],
+    [
+      "filtre et limite",
+      cleLignes("ventes", "e1", { filtre: (q) => q.eq("source", "caisse"), limite: 10 }),
+      /^GET .*\/ventes\?select=\*&entreprise_id=eq\.e1&source=eq\.caisse&limit=10$/,
+    ],
+    [
+      "nombre",
+      cleNombre("factures", "e1", { filtre: (q) => q.eq("statut", "payee") }),
+      /^#HEAD .*\/factures\?select=\*&entreprise_id=eq\.e1&statut=eq\.payee$/,
+    ],
     ["sans entreprise", cleLignes("ventes", null), /^ventes\|-$/],
     ["nombre sans entreprise", cleNombre("ventes", undefined), /^#ventes\|-$/],
   ])("%s", (_nom, cle, forme) => {

@@ -25,7 +25,10 @@ export interface OptionsNombre {
 }
 
 export function requeteLignes(table: string, entrepriseId: string, options: OptionsLignes = {}): Requete {
-  let requete: Requete = base.from(table).select(options.colonnes ?? "*").eq("entreprise_id", entrepriseId);
+  let requete: Requete = base
+    .from(table)
+    .select(options.colonnes ?? "*")
+    .eq("entreprise_id", entrepriseId);
   if (options.filtre) requete = options.filtre(requete);
   if (options.ordre) requete = requete.order(options.ordre, { ascending: !options.desc });
   return requete.limit(options.limite ?? LIMITE_LIGNES);
@@ -56,8 +59,16 @@ export function cleLignes(table: string, entrepriseId: string | null | undefined
   } catch {
     // a filter that cannot run on a request being built falls back to the descriptive key
   }
-  return [table, entrepriseId, options.cle ?? "", options.ordre ?? "", String(!!options.desc),
-    String(options.limite ?? LIMITE_LIGNES), options.colonnes ?? "*", texteFiltre(options.filtre)].join("|");
+  return [
+    table,
+    entrepriseId,
+    options.cle ?? "",
+    options.ordre ?? "",
+    String(!!options.desc),
+    String(options.limite ?? LIMITE_LIGNES),
+    options.colonnes ?? "*",
+    texteFiltre(options.filtre),
+  ].join("|");
 }
 
 export function cleNombre(table: string, entrepriseId: string | null | undefined, options: OptionsNombre = {}): string {

@@ -15,7 +15,14 @@ export function ListeInterrupteurs({ elements, onBasculer }: { elements: Interru
     <ul className="interrupteurs">
       {elements.map(({ cle, titre, detail, icone, allume }) => (
         <li key={cle}>
-          <button type="button" role="switch" aria-checked={allume} aria-label={titre} className="interrupteur" onClick={() => onBasculer(cle)}>
+          <button
+            type="button"
+            role="switch"
+            aria-checked={allume}
+            aria-label={titre}
+            className="interrupteur"
+            onClick={() => onBasculer(cle)}
+          >
             {icone && <Icone nom={icone} taille={18} />}
             <span className="interrupteur-textes">
               <strong>{titre}</strong>

@@ -9,8 +9,14 @@ const b = { nom: "B" };
 
 describe("nettoyerItems", () => {
   test.each([
-    [[null, a, false, b], [a, b]],
-    [["-", a, "-", "-", b, "-"], [a, "-", b]],
+    [
+      [null, a, false, b],
+      [a, b],
+    ],
+    [
+      ["-", a, "-", "-", b, "-"],
+      [a, "-", b],
+    ],
     [["-", "-"], []],
     [[a, null, "-", undefined], [a]],
   ] as const)("%j", (entree, attendu) => {
@@ -30,8 +36,18 @@ describe("positionMenu", () => {
     ["près du bord gauche : au moins 8", boite(100, 2), 200, { top: 136, left: 8 }],
     ["à droite : aligné sur le bord droit", boite(100, 800), 200, { top: 136, right: 120 }],
     ["près du bas : vers le haut", boite(700, 50), 200, { bottom: 106, left: 50 }],
-    ["trop haut pour les deux côtés, plus de place dessous : vers le bas, défilant", boite(150, 50), 700, { top: 186, left: 50, maxHeight: 606 }],
-    ["trop haut pour les deux côtés, plus de place dessus : vers le haut, défilant", boite(600, 50), 700, { bottom: 206, left: 50, maxHeight: 586 }],
+    [
+      "trop haut pour les deux côtés, plus de place dessous : vers le bas, défilant",
+      boite(150, 50),
+      700,
+      { top: 186, left: 50, maxHeight: 606 },
+    ],
+    [
+      "trop haut pour les deux côtés, plus de place dessus : vers le haut, défilant",
+      boite(600, 50),
+      700,
+      { bottom: 206, left: 50, maxHeight: 586 },
+    ],
     ["juste la place dessous", boite(100, 50), 656, { top: 136, left: 50 }],
   ])("%s", (_nom, bouton, hauteur, attendu) => {
     expect(positionMenu(bouton, hauteur, fenetre)).toEqual(attendu);
@@ -41,7 +57,9 @@ describe("positionMenu", () => {
 describe("MenuActions", () => {
   test("choisir ferme puis agit ; sans article, rien n'est dessiné", async () => {
     const action = vi.fn();
-    const { container, rerender } = render(<MenuActions items={[{ nom: "Dupliquer", icone: "copier", action }, "-", { nom: "Supprimer", danger: true }]} />);
+    const { container, rerender } = render(
+      <MenuActions items={[{ nom: "Dupliquer", icone: "copier", action }, "-", { nom: "Supprimer", danger: true }]} />,
+    );
     const bouton = screen.getByRole("button", { name: "Plus d'actions" });
     await userEvent.click(bouton);
     expect(screen.getByRole("menuitem", { name: "Supprimer" }).className).toContain("danger");
@@ -72,7 +90,17 @@ describe("MenuActions", () => {
   test("ouvert près du bas de la fenêtre, le menu s'ouvre vers le haut", async () => {
     render(<MenuActions items={[a, b, "-", { nom: "C" }]} />);
     const bouton = screen.getByRole("button", { name: "Plus d'actions" });
-    bouton.getBoundingClientRect = () => ({ top: 700, bottom: 730, left: 20, right: 60, width: 40, height: 30, x: 20, y: 700, toJSON: () => ({}) });
+    bouton.getBoundingClientRect = () => ({
+      top: 700,
+      bottom: 730,
+      left: 20,
+      right: 60,
+      width: 40,
+      height: 30,
+      x: 20,
+      y: 700,
+      toJSON: () => ({}),
+    });
     Object.assign(window, { innerHeight: 768, innerWidth: 1024 });
     await userEvent.click(bouton);
     const menu = screen.getByRole("menu");

@@ -17,7 +17,14 @@ export interface ProprietesMenuActions {
 }
 
 export function MenuActions({
-  items, libelle, icone, titre = "Plus d'actions", taille, variante = "normal", largeur, classeBouton,
+  items,
+  libelle,
+  icone,
+  titre = "Plus d'actions",
+  taille,
+  variante = "normal",
+  largeur,
+  classeBouton,
 }: ProprietesMenuActions) {
   const entrees = nettoyerItems(items);
   const [ouvert, setOuvert] = useState(false);

@@ -40,8 +40,12 @@ export function Squelette({ lignes = 6, type = "tableau" }: { lignes?: number; t
   }
   return (
     <div className="squelette sq-tableau" {...etiquette}>
-      <div className="sq-outils"><Barre i={0} /></div>
-      <div className="sq-entete"><Barre i={1} /></div>
+      <div className="sq-outils">
+        <Barre i={0} />
+      </div>
+      <div className="sq-entete">
+        <Barre i={1} />
+      </div>
       {Array.from({ length: n }, (_, i) => (
         <div key={i} className="sq-ligne">
           <span className="sq sq-rond" />

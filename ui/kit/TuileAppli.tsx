@@ -40,7 +40,9 @@ export function TuileAppli({ appli, taille = 64, tuile = true }: { appli: { id: 
   const cote = tuile ? 0.56 * taille : taille;
   const dessin = (
     <svg viewBox="0 0 48 48" width={cote} height={cote} fill="var(--accent)" aria-hidden="true">
-      {(DESSINS[appli.id] ?? DESSINS.accueil).map((forme, i) => <g key={i}>{forme}</g>)}
+      {(DESSINS[appli.id] ?? DESSINS.accueil).map((forme, i) => (
+        <g key={i}>{forme}</g>
+      ))}
     </svg>
   );
   if (!tuile) return dessin;
@@ -48,7 +50,12 @@ export function TuileAppli({ appli, taille = 64, tuile = true }: { appli: { id: 
     <span
       className={styles.tuileAppli}
       data-appli={appli.id}
-      style={{ width: taille, height: taille, borderRadius: 0.24 * taille, background: "color-mix(in srgb, var(--accent) 9%, var(--surface))" }}
+      style={{
+        width: taille,
+        height: taille,
+        borderRadius: 0.24 * taille,
+        background: "color-mix(in srgb, var(--accent) 9%, var(--surface))",
+      }}
     >
       {dessin}
     </span>

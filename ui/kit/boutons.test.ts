@@ -6,7 +6,14 @@ import { join } from "node:path";
 import { describe, expect, test } from "vitest";
 import { paletteAppliquee, variablesTheme, type Mode } from "./theme";
 
-interface Regle { classes: string[]; survol: boolean; inactif: boolean; specificite: number; ordre: number; declarations: Record<string, string> }
+interface Regle {
+  classes: string[];
+  survol: boolean;
+  inactif: boolean;
+  specificite: number;
+  ordre: number;
+  declarations: Record<string, string>;
+}
 
 function reglesBouton(css: string): Regle[] {
   const regles: Regle[] = [];
@@ -53,7 +60,9 @@ function resoudre(valeur: string, variables: Record<string, string>, dessous: st
 function luminance(hex: string): number {
   const h = hex.replace("#", "");
   const plein = h.length === 3 ? [...h].map((c) => c + c).join("") : h;
-  const [r, g, b] = [0, 2, 4].map((i) => parseInt(plein.slice(i, i + 2), 16) / 255).map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+  const [r, g, b] = [0, 2, 4]
+    .map((i) => parseInt(plein.slice(i, i + 2), 16) / 255)
+    .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
   return 0.2126 * r + 0.7152 * g + 0.0722 * b;
 }
 

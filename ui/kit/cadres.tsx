@@ -1,8 +1,18 @@
 // Page and card frames, key-figure rows, status badges and two-line cells.
 import type { ReactNode } from "react";
 
-export function Page({ titre, sous, actions, children, classe }: {
-  titre?: ReactNode; sous?: ReactNode; actions?: ReactNode; children?: ReactNode; classe?: string;
+export function Page({
+  titre,
+  sous,
+  actions,
+  children,
+  classe,
+}: {
+  titre?: ReactNode;
+  sous?: ReactNode;
+  actions?: ReactNode;
+  children?: ReactNode;
+  classe?: string;
 }) {
   return (
     <div className={classe ? `page ${classe}` : "page"}>
@@ -18,8 +28,18 @@ export function Page({ titre, sous, actions, children, classe }: {
   );
 }
 
-export function Carte({ titre, actions, children, serre, classe }: {
-  titre?: ReactNode; actions?: ReactNode; children?: ReactNode; serre?: boolean; classe?: string;
+export function Carte({
+  titre,
+  actions,
+  children,
+  serre,
+  classe,
+}: {
+  titre?: ReactNode;
+  actions?: ReactNode;
+  children?: ReactNode;
+  serre?: boolean;
+  classe?: string;
 }) {
   return (
     <section className={["carte", classe].filter(Boolean).join(" ")}>

@@ -46,8 +46,22 @@ describe("Avatar", () => {
 
 describe("Modale et Tiroir", () => {
   test.each([
-    ["Modale", (f: () => void) => <Modale titre="T" onFermer={f} pied={<span>pied</span>}><p>corps</p></Modale>],
-    ["Tiroir", (f: () => void) => <Tiroir titre="T" onFermer={f} actions={<span>act</span>}><p>corps</p></Tiroir>],
+    [
+      "Modale",
+      (f: () => void) => (
+        <Modale titre="T" onFermer={f} pied={<span>pied</span>}>
+          <p>corps</p>
+        </Modale>
+      ),
+    ],
+    [
+      "Tiroir",
+      (f: () => void) => (
+        <Tiroir titre="T" onFermer={f} actions={<span>act</span>}>
+          <p>corps</p>
+        </Tiroir>
+      ),
+    ],
   ])("%s : Échap, le fond et « Fermer » ferment ; un clic dedans non", async (_nom, dessin) => {
     const fermer = vi.fn();
     const { container } = render(dessin(fermer));
@@ -121,7 +135,15 @@ describe("useIntention", () => {
       <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, intention }}>{contenu}</ContexteApp.Provider>
     );
     const i1 = { quoi: "facture", donnees: { client: 1 }, n: 101 };
-    const { rerender } = render(avec(i1, <><Intentions quoi="facture" traiter={a} /><Intentions quoi="devis" traiter={b} /></>));
+    const { rerender } = render(
+      avec(
+        i1,
+        <>
+          <Intentions quoi="facture" traiter={a} />
+          <Intentions quoi="devis" traiter={b} />
+        </>,
+      ),
+    );
     expect(a).toHaveBeenCalledWith({ client: 1 });
     rerender(avec(i1, <Intentions quoi="facture" traiter={b} />));
     expect(b).not.toHaveBeenCalled();
@@ -148,7 +170,11 @@ test("useNomMembre donne le nom du profil, vide hors de l'entreprise", () => {
 
 function Vue() {
   const [v, changer] = useVue("contacts", "liste");
-  return <button type="button" onClick={() => changer("cartes")}>{v}</button>;
+  return (
+    <button type="button" onClick={() => changer("cartes")}>
+      {v}
+    </button>
+  );
 }
 
 test("useVue garde le choix par ordinateur", async () => {
@@ -187,7 +213,16 @@ describe("petits composants", () => {
 
   test("Onglets : l'actif, les nombres au-dessus de 0, le choix", async () => {
     const choisir = vi.fn();
-    render(<Onglets valeur="b" options={[{ id: "a", nom: "A", n: 0 }, { id: "b", nom: "B", n: 1200 }]} onChange={choisir} />);
+    render(
+      <Onglets
+        valeur="b"
+        options={[
+          { id: "a", nom: "A", n: 0 },
+          { id: "b", nom: "B", n: 1200 },
+        ]}
+        onChange={choisir}
+      />,
+    );
     expect(screen.getByRole("tab", { selected: true }).textContent).toBe("B1\u202f200");
     expect(screen.getByRole("tab", { name: "A" }).textContent).toBe("A");
     await userEvent.click(screen.getByRole("tab", { name: "A" }));
@@ -195,14 +230,23 @@ describe("petits composants", () => {
   });
 
   test("Bouton : classes de variante et de taille, icône", () => {
-    const { container } = render(<Bouton variante="principal" taille="petit" icone="plus" className="x">Ajouter</Bouton>);
+    const { container } = render(
+      <Bouton variante="principal" taille="petit" icone="plus" className="x">
+        Ajouter
+      </Bouton>,
+    );
     const b = container.querySelector("button")!;
     expect(b.className).toBe("bouton principal petit x");
     expect(b.querySelector("svg")).toBeTruthy();
   });
 
   test("Icone : un nom inconnu ne dessine rien", () => {
-    const { container } = render(<><Icone nom="cloche" /><Icone nom="inconnu" /></>);
+    const { container } = render(
+      <>
+        <Icone nom="cloche" />
+        <Icone nom="inconnu" />
+      </>,
+    );
     expect(container.querySelectorAll("svg")).toHaveLength(1);
     expect(container.querySelector("svg")!.getAttribute("aria-hidden")).toBe("true");
   });
@@ -222,7 +266,14 @@ describe("petits composants", () => {
   test("LigneStats saute les éléments absents et fait un bouton de ceux qui ont une action", async () => {
     const clic = vi.fn();
     const { container } = render(
-      <LigneStats items={[{ label: "CA", valeur: "10 €", detail: "+3 %", ton: "vert" }, null, false, { label: "Dû", valeur: 2, onClick: clic, aide: "À recevoir" }]} />,
+      <LigneStats
+        items={[
+          { label: "CA", valeur: "10 €", detail: "+3 %", ton: "vert" },
+          null,
+          false,
+          { label: "Dû", valeur: 2, onClick: clic, aide: "À recevoir" },
+        ]}
+      />,
     );
     expect((container.firstChild as HTMLElement).style.gridTemplateColumns).toBe("repeat(2, minmax(0, 1fr))");
     expect(screen.getByText("+3 %").className).toContain("ton-vert");
@@ -237,7 +288,12 @@ test("LogoMaison : cadre 1946 × 967 à la hauteur demandée, carré bleu ; LOGO
   const svg = container.querySelector("svg")!;
   expect([svg.getAttribute("viewBox"), svg.getAttribute("height")]).toEqual(["0 0 1946 967", "28"]);
   const carre = svg.querySelector("rect")!;
-  expect([carre.getAttribute("x"), carre.getAttribute("y"), carre.getAttribute("width"), carre.getAttribute("fill")]).toEqual(["1763", "535", "183", "#38B6FF"]);
+  expect([carre.getAttribute("x"), carre.getAttribute("y"), carre.getAttribute("width"), carre.getAttribute("fill")]).toEqual([
+    "1763",
+    "535",
+    "183",
+    "#38B6FF",
+  ]);
   expect(svg.querySelectorAll("path")).toHaveLength(3);
   expect(LOGO_CLIENT).toMatch(/logo-pelvarin.*\.png$/);
 });

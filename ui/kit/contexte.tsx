@@ -86,10 +86,7 @@ export function useContexte(): Contexte {
 /** A function from a user id to that member's name (empty when not a member of the firm). */
 export function useNomMembre(): (userId: string | null | undefined) => string {
   const { membres } = useContexte();
-  return useCallback(
-    (userId) => membres.find((m) => m.user_id === userId)?.profils?.nom ?? "",
-    [membres],
-  );
+  return useCallback((userId) => membres.find((m) => m.user_id === userId)?.profils?.nom ?? "", [membres]);
 }
 
 /** The number of the last intention handled, shared by the whole interface. */

@@ -1,7 +1,20 @@
 import { describe, expect, test, vi } from "vitest";
 import {
-  arrondiCents, avecPoint, dateCourte, dateLongue, eurosRonds, formaterEuros, heureCourte, ilYa, jourIso, lireNombre, saisieMontant, saisieNombre,
-  nombreFr, texteCompte, totauxLignes,
+  arrondiCents,
+  avecPoint,
+  dateCourte,
+  dateLongue,
+  eurosRonds,
+  formaterEuros,
+  heureCourte,
+  ilYa,
+  jourIso,
+  lireNombre,
+  saisieMontant,
+  saisieNombre,
+  nombreFr,
+  texteCompte,
+  totauxLignes,
 } from "./format";
 
 // Intl's French output uses a narrow no-break space for grouping and a no-break space before "€".
@@ -116,7 +129,16 @@ describe("totauxLignes", () => {
     ["remise de tout", [ligne], 100, true, { ht: 0, tva: 0, ttc: 0 }],
     ["remise au-delà", [ligne], 150, true, { ht: -50, tva: 0, ttc: -50 }],
     ["valeurs saisies, TTC = HT + TVA", [{ quantite: "3", prix_ht: "0,335", tva: "5,5" }], 0, true, { ht: 1.01, tva: 0.06, ttc: 1.07 }],
-    ["remise sur deux taux", [{ quantite: 1, prix_ht: 100, tva: 20 }, { quantite: 1, prix_ht: 50, tva: 5.5 }], 15, true, { ht: 135, tva: 20.48, ttc: 155.48 }],
+    [
+      "remise sur deux taux",
+      [
+        { quantite: 1, prix_ht: 100, tva: 20 },
+        { quantite: 1, prix_ht: 50, tva: 5.5 },
+      ],
+      15,
+      true,
+      { ht: 135, tva: 20.48, ttc: 155.48 },
+    ],
     ["deux taux", [ligne, { quantite: 1, prix_ht: 10, tva: 5.5 }], 0, true, { ht: 110, tva: 20.55, ttc: 130.55 }],
   ])("%s", (_nom, lignes, remise, avecTva, attendu) => {
     expect(totauxLignes(lignes, remise, avecTva)).toEqual(attendu);

@@ -3,7 +3,12 @@
 import { ventilerTva } from "../ventes/totaux";
 
 const EUROS = new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR" });
-const EUROS_RONDS = new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR", minimumFractionDigits: 0, maximumFractionDigits: 0 });
+const EUROS_RONDS = new Intl.NumberFormat("fr-FR", {
+  style: "currency",
+  currency: "EUR",
+  minimumFractionDigits: 0,
+  maximumFractionDigits: 0,
+});
 const NOMBRE = new Intl.NumberFormat("fr-FR");
 const DATE_COURTE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" });
 const DATE_LONGUE = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric", month: "long" });
@@ -78,7 +83,10 @@ export function libelleJour(d: DateSaisie, maintenant: Date = new Date()): strin
   if (ecart === 0) return "Aujourd'hui";
   if (ecart === 1) return "Hier";
   return date.toLocaleDateString("fr-FR", {
-    weekday: "long", day: "numeric", month: "long", ...(date.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}),
+    weekday: "long",
+    day: "numeric",
+    month: "long",
+    ...(date.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}),
   });
 }
 

@@ -5,8 +5,16 @@ export { Badge, Carte, Cellule, LigneStats, Page, type ItemStat, type Ton } from
 export { Champ } from "./Champ";
 export { confirmer } from "./confirmer";
 export {
-  ContexteApp, CONTEXTE_VIDE, useContexte, useIntention, useNomMembre,
-  type Contexte, type Entreprise, type Intention, type Membre, type Profil,
+  ContexteApp,
+  CONTEXTE_VIDE,
+  useContexte,
+  useIntention,
+  useNomMembre,
+  type Contexte,
+  type Entreprise,
+  type Intention,
+  type Membre,
+  type Profil,
 } from "./contexte";
 export { Icone, ICONES, type NomIcone } from "./Icone";
 export { ListeInterrupteurs, type Interrupteur } from "./ListeInterrupteurs";

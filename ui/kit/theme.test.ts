@@ -33,8 +33,36 @@ describe("appliquerTheme", () => {
   const variable = (nom: string) => racine().style.getPropertyValue(nom);
 
   test.each([
-    ["clair", { "--fond": "#F4F4F5", "--surface-2": "#e9e9ea", "--survol": "#e5e5e6", "--bord": "#E7E7EA", "--bord-fort": "#ccccce", "--doux": "#7b7b7d", "--accent-doux": "#EDEDF0", "--barre": "#efeff0", "--rouge": "#DC2626", "color-scheme": "light" }],
-    ["sombre", { "--fond": "#0E0E10", "--surface-2": "#212124", "--survol": "#27272a", "--bord": "#2a2a2b", "--bord-fort": "#3a3a3c", "--doux": "#939395", "--accent-doux": "#2a2a2b", "--barre": "#0b0b0c", "--orange": "#A1A1AA", "color-scheme": "dark" }],
+    [
+      "clair",
+      {
+        "--fond": "#F4F4F5",
+        "--surface-2": "#e9e9ea",
+        "--survol": "#e5e5e6",
+        "--bord": "#E7E7EA",
+        "--bord-fort": "#ccccce",
+        "--doux": "#7b7b7d",
+        "--accent-doux": "#EDEDF0",
+        "--barre": "#efeff0",
+        "--rouge": "#DC2626",
+        "color-scheme": "light",
+      },
+    ],
+    [
+      "sombre",
+      {
+        "--fond": "#0E0E10",
+        "--surface-2": "#212124",
+        "--survol": "#27272a",
+        "--bord": "#2a2a2b",
+        "--bord-fort": "#3a3a3c",
+        "--doux": "#939395",
+        "--accent-doux": "#2a2a2b",
+        "--barre": "#0b0b0c",
+        "--orange": "#A1A1AA",
+        "color-scheme": "dark",
+      },
+    ],
   ] as const)("palette %s", (mode, attendues) => {
     appliquerTheme({ theme: { mode } });
     expect(racine().dataset.mode).toBe(mode);

@@ -30,8 +30,24 @@ export const POLICES: Record<Police, string> = {
 };
 
 const PALETTES: Record<Mode, Theme> = {
-  sombre: { mode: "sombre", fond: "#0E0E10", surface: "#18181B", texte: "#F4F4F5", accent: "#F4F4F5", accent_texte: "#18181B", police: "urbanist" },
-  clair: { mode: "clair", fond: "#F4F4F5", surface: "#FFFFFF", texte: "#18181B", accent: "#18181B", accent_texte: "#FFFFFF", police: "urbanist" },
+  sombre: {
+    mode: "sombre",
+    fond: "#0E0E10",
+    surface: "#18181B",
+    texte: "#F4F4F5",
+    accent: "#F4F4F5",
+    accent_texte: "#18181B",
+    police: "urbanist",
+  },
+  clair: {
+    mode: "clair",
+    fond: "#F4F4F5",
+    surface: "#FFFFFF",
+    texte: "#18181B",
+    accent: "#18181B",
+    accent_texte: "#FFFFFF",
+    police: "urbanist",
+  },
 };
 
 export interface AvecTheme {
@@ -47,7 +63,13 @@ function canaux(couleur: string): number[] {
 export function melanger(a: string, b: string, t: number): string {
   const ca = canaux(a);
   const cb = canaux(b);
-  return `#${ca.map((v, i) => Math.round(v + (cb[i] - v) * t).toString(16).padStart(2, "0")).join("")}`;
+  return `#${ca
+    .map((v, i) =>
+      Math.round(v + (cb[i] - v) * t)
+        .toString(16)
+        .padStart(2, "0"),
+    )
+    .join("")}`;
 }
 
 export function themeEntreprise(entreprise?: AvecTheme | null): Theme {

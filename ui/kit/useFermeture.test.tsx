@@ -10,7 +10,9 @@ function Panneau({ ouvert, fermer, options }: { ouvert: boolean; fermer: () => v
   return (
     <>
       <button ref={bouton}>Ouvrir</button>
-      <div ref={zone}><span>dedans</span></div>
+      <div ref={zone}>
+        <span>dedans</span>
+      </div>
       <p>dehors</p>
     </>
   );

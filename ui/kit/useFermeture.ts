@@ -12,7 +12,11 @@ export interface OptionsFermeture {
   apresEchap?: () => void;
 }
 
-export function useFermeture(ouvert: boolean, fermer: () => void, { zones, echap = true, prioritaire = false, apresEchap }: OptionsFermeture): void {
+export function useFermeture(
+  ouvert: boolean,
+  fermer: () => void,
+  { zones, echap = true, prioritaire = false, apresEchap }: OptionsFermeture,
+): void {
   const courant = useRef({ fermer, zones, apresEchap });
   useEffect(() => {
     courant.current = { fermer, zones, apresEchap };

@@ -12,10 +12,13 @@ export function useJourCourant(): string {
     const programmer = () => {
       const maintenant = new Date();
       const demain = new Date(maintenant.getFullYear(), maintenant.getMonth(), maintenant.getDate() + 1);
-      minuterie = setTimeout(() => {
-        setJour(jourIso());
-        programmer();
-      }, demain.getTime() - maintenant.getTime() + kApresMinuitMs);
+      minuterie = setTimeout(
+        () => {
+          setJour(jourIso());
+          programmer();
+        },
+        demain.getTime() - maintenant.getTime() + kApresMinuitMs,
+      );
     };
     programmer();
     return () => clearTimeout(minuterie);

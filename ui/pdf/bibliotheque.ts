@@ -68,7 +68,10 @@ function policesDocument(): { normal: FichierPolice; gras: FichierPolice } {
 }
 
 /** A new document in millimetres (A4, or the given width and height), portrait unless asked, with the embedded fonts. */
-export function nouveauPdf(format: "a4" | [number, number] = "a4", orientation: "portrait" | "landscape" = "portrait"): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
+export function nouveauPdf(
+  format: "a4" | [number, number] = "a4",
+  orientation: "portrait" | "landscape" = "portrait",
+): { doc: jsPDF; tableau: BibliothequePdf["tableau"] } {
   const { Document, tableau } = bibliothequePdf();
   const doc = new Document({ unit: "mm", format, orientation, putOnlyUsedFonts: true, compress: true });
   const { normal, gras: grasse } = policesDocument();

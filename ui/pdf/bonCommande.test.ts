@@ -11,16 +11,23 @@ beforeAll(async () => {
 });
 
 const FIRME: EntreprisePdf = {
-  nom: "Pelvarin", raison_sociale: "Pelvarin SAS", adresse: "12 rue des Lilas\n69001 Lyon", email: "contact@pelvarin.test",
-  telephone: "01 23 45 67 89", siret: "12345678900011", tva_numero: "FR12123456789", theme: { accent: "#E2263B" },
+  nom: "Pelvarin",
+  raison_sociale: "Pelvarin SAS",
+  adresse: "12 rue des Lilas\n69001 Lyon",
+  email: "contact@pelvarin.test",
+  telephone: "01 23 45 67 89",
+  siret: "12345678900011",
+  tva_numero: "FR12123456789",
+  theme: { accent: "#E2263B" },
 };
 
 const BON: BonPdf = {
-  numero: "BC-2025-007", date: "2025-03-05", attendu_le: "2025-03-12", fournisseur_nom: "Huiles du Sud SARL",
+  numero: "BC-2025-007",
+  date: "2025-03-05",
+  attendu_le: "2025-03-12",
+  fournisseur_nom: "Huiles du Sud SARL",
   fournisseur_email: "commandes@huiles-du-sud.test",
-  lignes: [
-    { designation: "Huile d'amande douce", reference: "HS-12", quantite: 1, prix_ht: 100, tva: 20 },
-  ],
+  lignes: [{ designation: "Huile d'amande douce", reference: "HS-12", quantite: 1, prix_ht: 100, tva: 20 }],
   frais_port: 10,
   note: "Livraison par l'arrière de la boutique.",
 };
@@ -33,24 +40,56 @@ describe("bon de commande PDF", () => {
     expect(pages).toHaveLength(1);
     const t = plat(texte);
     for (const attendu of [
-      "Pelvarin SAS", "12 rue des Lilas", "contact@pelvarin.test · 01 23 45 67 89", "SIRET 12345678900011", "TVA FR12123456789",
-      "BON DE COMMANDE", "N° BC-2025-007", "Date : 05/03/2025", "Livraison souhaitée : 12/03/2025",
-      "FOURNISSEUR", "Huiles du Sud SARL", "commandes@huiles-du-sud.test", "À LIVRER À",
-      "Réf.", "Désignation", "Qté", "Prix unit. HT", "Total HT", "HS-12", "Huile d'amande douce",
-      "Frais de port HT", "10,00 €", "110,00 €", "22,00 €", "Total TTC", "132,00 €",
-      "Livraison par l'arrière de la boutique.", "Pelvarin SAS · SIRET 12345678900011",
+      "Pelvarin SAS",
+      "12 rue des Lilas",
+      "contact@pelvarin.test · 01 23 45 67 89",
+      "SIRET 12345678900011",
+      "TVA FR12123456789",
+      "BON DE COMMANDE",
+      "N° BC-2025-007",
+      "Date : 05/03/2025",
+      "Livraison souhaitée : 12/03/2025",
+      "FOURNISSEUR",
+      "Huiles du Sud SARL",
+      "commandes@huiles-du-sud.test",
+      "À LIVRER À",
+      "Réf.",
+      "Désignation",
+      "Qté",
+      "Prix unit. HT",
+      "Total HT",
+      "HS-12",
+      "Huile d'amande douce",
+      "Frais de port HT",
+      "10,00 €",
+      "110,00 €",
+      "22,00 €",
+      "Total TTC",
+      "132,00 €",
+      "Livraison par l'arrière de la boutique.",
+      "Pelvarin SAS · SIRET 12345678900011",
     ]) {
       expect(t).toContain(attendu);
     }
     expect(texte).not.toMatch(/[\u00a0\u202f]/);
-    expect(polices.trim().split("\n").slice(2).every((l) => /\byes\b.*\byes\b/.test(l))).toBe(true);
+    expect(
+      polices
+        .trim()
+        .split("\n")
+        .slice(2)
+        .every((l) => /\byes\b.*\byes\b/.test(l)),
+    ).toBe(true);
   });
 
   test.each([
     ["sans fournisseur : un tiret", { fournisseur_nom: "", fournisseur_email: "" }, ["FOURNISSEUR", "—"], ["Huiles du Sud", "commandes@"]],
     ["sans port : pas de ligne de port", { frais_port: 0 }, ["Total HT 100,00 €"], ["Frais de port HT"]],
-    ["quantité 2,5 et montant 1 234,50", { lignes: [{ designation: "Cire", reference: "", quantite: 2.5, prix_ht: 493.8, tva: 20 }] },
-      ["2,5", "493,80 €", "1 234,50 €"], []],
+    [
+      "quantité 2,5 et montant 1 234,50",
+      { lignes: [{ designation: "Cire", reference: "", quantite: 2.5, prix_ht: 493.8, tva: 20 }] },
+      ["2,5", "493,80 €", "1 234,50 €"],
+      [],
+    ],
   ])("%s", (_, champs, presents, absents) => {
     const t = plat(relirePdf(pdfBonSync(FIRME, { ...BON, ...champs })).texte).replace(/\n/g, " ");
     for (const p of presents) expect(t).toContain(p);

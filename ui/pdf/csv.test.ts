@@ -26,7 +26,7 @@ describe("texteCsv", () => {
 });
 
 test.each([
-  ['Facture F-2026/001: "Dupont" <x>|?*\\', 'Facture F-2026-001- -Dupont- -x-----'],
+  ['Facture F-2026/001: "Dupont" <x>|?*\\', "Facture F-2026-001- -Dupont- -x-----"],
   ["simple.csv", "simple.csv"],
 ])("nomFichierSur(%j)", (nom, attendu) => {
   expect(nomFichierSur(nom)).toBe(attendu);

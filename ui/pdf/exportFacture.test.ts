@@ -17,7 +17,10 @@ describe("enregistrement", () => {
     const document = facture(2);
     await expect(enregistrerFacturX(FIRME, document, null)).resolves.toBe("/home/a/f.pdf");
     expect(pont.appels.map((a) => a.nom)).toEqual(["plugin:dialog|save", "ecrire_fichier", "plugin:opener|open_path"]);
-    expect(pont.appels[0].args).toMatchObject({ defaultPath: "Facture F2026-014 - Atelier -Lune- (Factur-X).pdf", filters: [{ name: "PDF Factur-X", extensions: ["pdf"] }] });
+    expect(pont.appels[0].args).toMatchObject({
+      defaultPath: "Facture F2026-014 - Atelier -Lune- (Factur-X).pdf",
+      filters: [{ name: "PDF Factur-X", extensions: ["pdf"] }],
+    });
     const ecrit = Buffer.from((pont.appels[1].args as { base64: string }).base64, "base64");
     expect(relireFacturX(ecrit).xml.toString("utf8")).toBe(xmlCii(FIRME, document, null));
 
@@ -32,9 +35,14 @@ describe("enregistrement", () => {
     const document = facture(2);
     await expect(enregistrerCii(FIRME, document, null)).resolves.toBe("/home/a/f.xml");
     expect(pont.appels.map((a) => a.nom)).toEqual(["plugin:dialog|save", "ecrire_fichier"]);
-    expect(pont.appels[0].args).toMatchObject({ defaultPath: "Facture F2026-014 - Atelier -Lune- (CII).xml", filters: [{ name: "XML", extensions: ["xml"] }] });
+    expect(pont.appels[0].args).toMatchObject({
+      defaultPath: "Facture F2026-014 - Atelier -Lune- (CII).xml",
+      filters: [{ name: "XML", extensions: ["xml"] }],
+    });
     expect(Buffer.from((pont.appels[1].args as { base64: string }).base64, "base64").toString("utf8")).toBe(xmlCii(FIRME, document, null));
-    await expect(enregistrerCii(FIRME, facture(1, { categorie_operation: "" }), null)).rejects.toThrow("Pour la facture électronique, il manque la catégorie de l'opération.");
+    await expect(enregistrerCii(FIRME, facture(1, { categorie_operation: "" }), null)).rejects.toThrow(
+      "Pour la facture électronique, il manque la catégorie de l'opération.",
+    );
     expect(pont.appels).toHaveLength(2);
   });
 });

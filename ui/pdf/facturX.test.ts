@@ -19,38 +19,55 @@ describe("fichier Factur-X d'une facture", () => {
   test.each([
     ["d'une page", 3, 1],
     ["de vingt pages", 470, 20],
-  ])("facture %s : PDF/A-3b lisible, polices embarquées, XML joint à l'identique", async (_cas, lignes, pages) => {
-    const document = facture(lignes);
-    const { pdfFacture } = await import("./facture");
-    const dessin = pdfFacture(FIRME, { ...document, type: "facture" });
-    const entree = new Uint8Array(dessin.output("arraybuffer"));
-    const avant = trailerDe(entree);
-    const octets = await pdfFacturX(FIRME, document, null, async () => dessin);
-    const relu = relireFacturX(octets);
+  ])(
+    "facture %s : PDF/A-3b lisible, polices embarquées, XML joint à l'identique",
+    async (_cas, lignes, pages) => {
+      const document = facture(lignes);
+      const { pdfFacture } = await import("./facture");
+      const dessin = pdfFacture(FIRME, { ...document, type: "facture" });
+      const entree = new Uint8Array(dessin.output("arraybuffer"));
+      const avant = trailerDe(entree);
+      const octets = await pdfFacturX(FIRME, document, null, async () => dessin);
+      const relu = relireFacturX(octets);
 
-    expect(relu.qpdf).toContain("No syntax or stream encoding errors found");
-    expect(relu.qpdfSain).toBe(true);
-    expect(relu.pages).toBe(pages);
-    expect(relu.polices.length).toBeGreaterThan(0);
-    expect(relu.polices.filter((p) => !p.embarquee)).toEqual([]);
-    expect(relu.pieces).toEqual(["factur-x.xml"]);
-    expect(relu.xml.equals(Buffer.from(xmlCii(FIRME, document, null), "utf8"))).toBe(true);
+      expect(relu.qpdf).toContain("No syntax or stream encoding errors found");
+      expect(relu.qpdfSain).toBe(true);
+      expect(relu.pages).toBe(pages);
+      expect(relu.polices.length).toBeGreaterThan(0);
+      expect(relu.polices.filter((p) => !p.embarquee)).toEqual([]);
+      expect(relu.pieces).toEqual(["factur-x.xml"]);
+      expect(relu.xml.equals(Buffer.from(xmlCii(FIRME, document, null), "utf8"))).toBe(true);
 
-    // one update appended to the invoice PDF, its trailer chained to the input's
-    expect(Buffer.from(octets.subarray(0, entree.length)).equals(Buffer.from(entree))).toBe(true);
-    expect(relu.trailer).toEqual({ size: avant.size + 5, prev: avant.startxref, id: avant.id, root: expect.any(Number), info: expect.any(Number) });
+      // one update appended to the invoice PDF, its trailer chained to the input's
+      expect(Buffer.from(octets.subarray(0, entree.length)).equals(Buffer.from(entree))).toBe(true);
+      expect(relu.trailer).toEqual({
+        size: avant.size + 5,
+        prev: avant.startxref,
+        id: avant.id,
+        root: expect.any(Number),
+        info: expect.any(Number),
+      });
 
-    for (const champ of [
-      "<pdfaid:part>3</pdfaid:part>", "<pdfaid:conformance>B</pdfaid:conformance>",
-      '<rdf:li xml:lang="x-default">Facture F2026-014 - Atelier -Lune-</rdf:li>', "<xmp:CreatorTool>Vestrio</xmp:CreatorTool>",
-      "<pdf:Producer>jsPDF 4.2.1</pdf:Producer>", "<fx:DocumentType>INVOICE</fx:DocumentType>",
-      "<fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>", "<fx:Version>1.0</fx:Version>", "<fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>",
-      "<pdfaSchema:prefix>fx</pdfaSchema:prefix>", "<pdfaProperty:name>ConformanceLevel</pdfaProperty:name>",
-    ]) expect(relu.xmp).toContain(champ);
-    const creation = /\/CreationDate \((D:[^)]*)\)/.exec(texte(entree))![1];
-    expect(texte(octets)).toContain(`/Title <FEFF0046`);
-    expect(relu.xmp).toContain(`<xmp:CreateDate>${dateXmp(creation)}</xmp:CreateDate>`);
-  }, 60_000);
+      for (const champ of [
+        "<pdfaid:part>3</pdfaid:part>",
+        "<pdfaid:conformance>B</pdfaid:conformance>",
+        '<rdf:li xml:lang="x-default">Facture F2026-014 - Atelier -Lune-</rdf:li>',
+        "<xmp:CreatorTool>Vestrio</xmp:CreatorTool>",
+        "<pdf:Producer>jsPDF 4.2.1</pdf:Producer>",
+        "<fx:DocumentType>INVOICE</fx:DocumentType>",
+        "<fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>",
+        "<fx:Version>1.0</fx:Version>",
+        "<fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>",
+        "<pdfaSchema:prefix>fx</pdfaSchema:prefix>",
+        "<pdfaProperty:name>ConformanceLevel</pdfaProperty:name>",
+      ])
+        expect(relu.xmp).toContain(champ);
+      const creation = /\/CreationDate \((D:[^)]*)\)/.exec(texte(entree))![1];
+      expect(texte(octets)).toContain(`/Title <FEFF0046`);
+      expect(relu.xmp).toContain(`<xmp:CreateDate>${dateXmp(creation)}</xmp:CreateDate>`);
+    },
+    60_000,
+  );
 
   test("une facture incomplète est refusée avant tout dessin", async () => {
     await expect(pdfFacturX(FIRME, facture(1, { client_siren: "" }), null)).rejects.toThrow(
@@ -79,7 +96,11 @@ describe("fichier Factur-X d'une facture", () => {
 });
 
 /** A small uncompressed PDF with its cross-reference table, as the PDF library writes them. */
-function pdfSimple({ catalogue = [] as string[], info = "/Producer (Essai \\(v2\\))\n/CreationDate (D:20260314101500+01'00')", id = true } = {}): Uint8Array {
+function pdfSimple({
+  catalogue = [] as string[],
+  info = "/Producer (Essai \\(v2\\))\n/CreationDate (D:20260314101500+01'00')",
+  id = true,
+} = {}): Uint8Array {
   const contenu = "BT /F1 12 Tf 72 720 Td (Bonjour) Tj ET\nBT /F3 9 Tf (fin) Tj ET";
   const objets = [
     "<<\n/Type /Pages\n/Kids [3 0 R ]\n/Count 1\n>>",
@@ -112,7 +133,7 @@ function dernierObjet(octets: Uint8Array, n: number): string {
 }
 
 describe("mise à jour incrémentale", () => {
-  const XML = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>é</a>\n";
+  const XML = '<?xml version="1.0" encoding="UTF-8"?>\n<a>é</a>\n';
 
   test("les octets d'entrée restent le début du fichier ; /Size +5, /Prev, /ID ; qpdf l'accepte", () => {
     const entree = pdfSimple();
@@ -123,13 +144,23 @@ describe("mise à jour incrémentale", () => {
     expect(relu.trailer).toEqual({ size: 15, prev: trailerDe(entree).startxref, root: 9, info: 8, id: trailerDe(entree).id });
     expect(relu.xml.toString("utf8")).toBe(XML);
     const ajout = texte(sortie.subarray(entree.length));
-    expect(ajout).toMatch(/^\n10 0 obj\n<< \/Type \/EmbeddedFile \/Subtype \/text#2Fxml \/Params << \/ModDate \(D:20260314101500\+01'00'\) \/Size 49 >> \/Length 49 >>\nstream\n/);
-    expect(ajout).toContain("11 0 obj\n<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /Desc (Factur-X) /AFRelationship /Data /EF << /F 10 0 R /UF 10 0 R >> >>\nendobj\n");
+    expect(ajout).toMatch(
+      /^\n10 0 obj\n<< \/Type \/EmbeddedFile \/Subtype \/text#2Fxml \/Params << \/ModDate \(D:20260314101500\+01'00'\) \/Size 49 >> \/Length 49 >>\nstream\n/,
+    );
+    expect(ajout).toContain(
+      "11 0 obj\n<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /Desc (Factur-X) /AFRelationship /Data /EF << /F 10 0 R /UF 10 0 R >> >>\nendobj\n",
+    );
     expect(ajout).toContain("12 0 obj\n<< /Type /Metadata /Subtype /XML /Length ");
     expect(ajout).toContain("13 0 obj\n<< /N 3 /Length 480 >>\nstream\n");
-    expect(ajout).toContain("14 0 obj\n<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile 13 0 R >>\nendobj\n");
+    expect(ajout).toContain(
+      "14 0 obj\n<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile 13 0 R >>\nendobj\n",
+    );
     expect(ajout).toMatch(/xref\n0 1\n0000000000 65535 f \n2 1\n\d{10} 00000 n \n8 1\n\d{10} 00000 n \n9 1\n\d{10} 00000 n \n10 1\n/);
-    expect(ajout.endsWith("\n/Prev " + trailerDe(entree).startxref + "\n>>\nstartxref\n" + /startxref\n(\d+)\n%%EOF\n$/.exec(ajout)![1] + "\n%%EOF\n")).toBe(true);
+    expect(
+      ajout.endsWith(
+        "\n/Prev " + trailerDe(entree).startxref + "\n>>\nstartxref\n" + /startxref\n(\d+)\n%%EOF\n$/.exec(ajout)![1] + "\n%%EOF\n",
+      ),
+    ).toBe(true);
   });
 
   test("le dictionnaire d'information et les dates XMP reprennent la date de création du PDF", () => {
@@ -138,7 +169,9 @@ describe("mise à jour incrémentale", () => {
       "\n8 0 obj\n<<\n/Producer (Essai \\(v2\\))\n/Creator (Vestrio)\n/Title <FEFF00410076006F006900720020004100310020002D0020005A006F00E9>\n/CreationDate (D:20260314101500+01'00')\n/ModDate (D:20260314101500+01'00')\n>>\n",
     );
     const xmp = relireFacturX(sortie).xmp;
-    expect(xmp).toContain("<xmp:CreateDate>2026-03-14T10:15:00+01:00</xmp:CreateDate><xmp:ModifyDate>2026-03-14T10:15:00+01:00</xmp:ModifyDate>");
+    expect(xmp).toContain(
+      "<xmp:CreateDate>2026-03-14T10:15:00+01:00</xmp:CreateDate><xmp:ModifyDate>2026-03-14T10:15:00+01:00</xmp:ModifyDate>",
+    );
     expect(xmp).toContain("<pdf:Producer>Essai (v2)</pdf:Producer>");
     expect(xmp.startsWith('<?xpacket begin="\uFEFF" id="W5M0MpCehiHzreSzNTczkc9d"?>')).toBe(true);
   });
@@ -162,7 +195,13 @@ describe("mise à jour incrémentale", () => {
   });
 
   test("le catalogue ne nomme que les nouvelles métadonnées, l'intention de sortie et le fichier joint", () => {
-    const sortie = ajouterFacturX(pdfSimple({ catalogue: ["/Metadata 3 0 R", "/OutputIntents [4 0 R]", "/AF [5 0 R]", "/Names << /Dests 6 0 R >>", "/PageLayout /OneColumn"] }), XML, "F");
+    const sortie = ajouterFacturX(
+      pdfSimple({
+        catalogue: ["/Metadata 3 0 R", "/OutputIntents [4 0 R]", "/AF [5 0 R]", "/Names << /Dests 6 0 R >>", "/PageLayout /OneColumn"],
+      }),
+      XML,
+      "F",
+    );
     expect(dernierObjet(sortie, 9)).toBe(
       "\n9 0 obj\n<<\n/Type /Catalog\n/Pages 1 0 R\n/PageLayout /OneColumn\n/Metadata 12 0 R\n/OutputIntents [14 0 R]\n/AF [11 0 R]\n/Names << /EmbeddedFiles << /Names [(factur-x.xml) 11 0 R] >> >>\n>>\n",
     );
@@ -178,7 +217,11 @@ describe("mise à jour incrémentale", () => {
   test.each([
     ["sans /ID", pdfSimple({ id: false }), PDF_INATTENDU],
     ["sans fin de fichier", pdfSimple().subarray(0, 200), PDF_INATTENDU],
-    ["objet d'information absent", Buffer.from(texte(pdfSimple()).replace("\n8 0 obj", "\n80 0 obj"), "latin1"), "PDF inattendu (objet 8)."],
+    [
+      "objet d'information absent",
+      Buffer.from(texte(pdfSimple()).replace("\n8 0 obj", "\n80 0 obj"), "latin1"),
+      "PDF inattendu (objet 8).",
+    ],
   ])("PDF refusé : %s", (_cas, entree, message) => {
     expect(() => ajouterFacturX(entree, XML, "F")).toThrow(message);
   });
@@ -187,7 +230,9 @@ describe("mise à jour incrémentale", () => {
 describe("profil ICC", () => {
   const p = Buffer.from(profilIcc());
   const etiquettes = Array.from({ length: p.readUInt32BE(128) }, (_, i) => ({
-    nom: p.toString("latin1", 132 + i * 12, 136 + i * 12), debut: p.readUInt32BE(136 + i * 12), taille: p.readUInt32BE(140 + i * 12),
+    nom: p.toString("latin1", 132 + i * 12, 136 + i * 12),
+    debut: p.readUInt32BE(136 + i * 12),
+    taille: p.readUInt32BE(140 + i * 12),
   }));
   const bloc = (nom: string) => etiquettes.find((e) => e.nom === nom)!;
   const xyz = (nom: string) => [0, 1, 2].map((k) => p.readInt32BE(bloc(nom).debut + 8 + k * 4));
@@ -209,7 +254,9 @@ describe("profil ICC", () => {
     expect(etiquettes.map((e) => e.debut)).toEqual([240, 348, 384, 404, 424, 444, 464, 464, 464]);
     for (const e of etiquettes) {
       expect(e.debut % 4).toBe(0);
-      expect(p.toString("latin1", e.debut, e.debut + 4)).toBe({ desc: "desc", cprt: "text", wtpt: "XYZ ", rXYZ: "XYZ ", gXYZ: "XYZ ", bXYZ: "XYZ " }[e.nom] ?? "curv");
+      expect(p.toString("latin1", e.debut, e.debut + 4)).toBe(
+        { desc: "desc", cprt: "text", wtpt: "XYZ ", rXYZ: "XYZ ", gXYZ: "XYZ ", bXYZ: "XYZ " }[e.nom] ?? "curv",
+      );
     }
     expect(p.readUInt32BE(bloc("desc").debut + 8)).toBe(18);
     expect(p.toString("latin1", bloc("desc").debut + 12, bloc("desc").debut + 30)).toBe("sRGB IEC61966-2.1\0");

@@ -33,7 +33,13 @@ function lireFin(texte: string): Fin {
   const taille = /\/Size\s+(\d+)/.exec(trailer);
   const id = /\/ID\s*\[\s*<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*\]/.exec(trailer);
   if (!racine || !info || !taille || !id) throw new Error(PDF_INATTENDU);
-  return { precedent: Number(startxref[1]), racine: Number(racine[1]), info: Number(info[1]), taille: Number(taille[1]), id: [id[1], id[2]] };
+  return {
+    precedent: Number(startxref[1]),
+    racine: Number(racine[1]),
+    info: Number(info[1]),
+    taille: Number(taille[1]),
+    id: [id[1], id[2]],
+  };
 }
 
 /** The body of object `n` (its last definition, an update's included), trimmed. */
@@ -70,7 +76,9 @@ const ECHAPPEMENTS: Record<string, string> = { n: "\n", r: "\r", t: "\t", b: "\b
 
 /** A literal string's raw text read as characters (PDFDocEncoding's ASCII and Latin-1 part). */
 function decoderLitterale(brut: string): string {
-  return brut.replace(/\\([0-7]{1,3}|.)/gs, (_, e: string) => /^[0-7]/.test(e) ? String.fromCharCode(parseInt(e, 8)) : ECHAPPEMENTS[e] ?? e);
+  return brut.replace(/\\([0-7]{1,3}|.)/gs, (_, e: string) =>
+    /^[0-7]/.test(e) ? String.fromCharCode(parseInt(e, 8)) : (ECHAPPEMENTS[e] ?? e),
+  );
 }
 
 /** D:YYYYMMDDHHmmSS with its offset as an XMP date; null when unreadable. */
@@ -139,11 +147,13 @@ export function ajouterFacturX(pdf: Uint8Array, xml: string, titre: string): Uin
   const icc = profilIcc();
   const [fichier, descriptionFichier, metadonnees, profil, intention] = [0, 1, 2, 3, 4].map((i) => fin.taille + i);
 
-  const lignesCatalogue = interieur(catalogue).split(/\r?\n|\r/)
+  const lignesCatalogue = interieur(catalogue)
+    .split(/\r?\n|\r/)
     .filter((l) => l.trim() !== "" && !/\/(Metadata|OutputIntents|AF|Names)\b/.test(l));
   const objets: Objet[] = [
     {
-      numero: fichier, flux: octetsXml,
+      numero: fichier,
+      flux: octetsXml,
       dictionnaire: `<< /Type /EmbeddedFile /Subtype /text#2Fxml /Params << /ModDate (${creation ?? ""}) /Size ${octetsXml.length} >> /Length ${octetsXml.length} >>`,
     },
     {
@@ -160,15 +170,24 @@ export function ajouterFacturX(pdf: Uint8Array, xml: string, titre: string): Uin
     {
       numero: fin.info,
       dictionnaire: [
-        "<<", `/Producer (${producteurBrut})`, "/Creator (Vestrio)", `/Title ${titreHexadecimal(titre)}`,
-        ...(creation !== null ? [`/CreationDate (${creation})`, `/ModDate (${creation})`] : []), ">>",
+        "<<",
+        `/Producer (${producteurBrut})`,
+        "/Creator (Vestrio)",
+        `/Title ${titreHexadecimal(titre)}`,
+        ...(creation !== null ? [`/CreationDate (${creation})`, `/ModDate (${creation})`] : []),
+        ">>",
       ].join("\n"),
     },
     {
       numero: fin.racine,
       dictionnaire: [
-        "<<", ...lignesCatalogue, `/Metadata ${metadonnees} 0 R`, `/OutputIntents [${intention} 0 R]`, `/AF [${descriptionFichier} 0 R]`,
-        `/Names << /EmbeddedFiles << /Names [(factur-x.xml) ${descriptionFichier} 0 R] >> >>`, ">>",
+        "<<",
+        ...lignesCatalogue,
+        `/Metadata ${metadonnees} 0 R`,
+        `/OutputIntents [${intention} 0 R]`,
+        `/AF [${descriptionFichier} 0 R]`,
+        `/Names << /EmbeddedFiles << /Names [(factur-x.xml) ${descriptionFichier} 0 R] >> >>`,
+        ">>",
       ].join("\n"),
     },
   ];
@@ -193,13 +212,27 @@ export function ajouterFacturX(pdf: Uint8Array, xml: string, titre: string): Uin
     ecrire("\nendobj\n");
   }
   const debutXref = position;
-  const entrees = [...positions].sort((a, b) => a[0] - b[0])
-    .map(([numero, decalage]) => `${numero} 1\n${String(decalage).padStart(10, "0")} 00000 n \n`).join("");
+  const entrees = [...positions]
+    .sort((a, b) => a[0] - b[0])
+    .map(([numero, decalage]) => `${numero} 1\n${String(decalage).padStart(10, "0")} 00000 n \n`)
+    .join("");
   ecrire(`xref\n0 1\n0000000000 65535 f \n${entrees}`);
-  ecrire([
-    "trailer", "<<", `/Size ${fin.taille + 5}`, `/Root ${fin.racine} 0 R`, `/Info ${fin.info} 0 R`,
-    `/ID [<${fin.id[0]}> <${fin.id[1]}>]`, `/Prev ${fin.precedent}`, ">>", "startxref", String(debutXref), "%%EOF", "",
-  ].join("\n"));
+  ecrire(
+    [
+      "trailer",
+      "<<",
+      `/Size ${fin.taille + 5}`,
+      `/Root ${fin.racine} 0 R`,
+      `/Info ${fin.info} 0 R`,
+      `/ID [<${fin.id[0]}> <${fin.id[1]}>]`,
+      `/Prev ${fin.precedent}`,
+      ">>",
+      "startxref",
+      String(debutXref),
+      "%%EOF",
+      "",
+    ].join("\n"),
+  );
 
   const sortie = new Uint8Array(position);
   sortie.set(pdf, 0);

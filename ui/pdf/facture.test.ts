@@ -12,22 +12,43 @@ beforeAll(async () => {
 });
 
 const FIRME: EntreprisePdf = {
-  nom: "Pelvarin", raison_sociale: "Pelvarin SAS", adresse: "12 rue des Lilas\n69001 Lyon", email: "contact@pelvarin.test",
-  telephone: "01 23 45 67 89", site: "pelvarin.test", siret: "12345678900011", ape: "2042Z", tva_numero: "FR12123456789",
-  immatriculation: "RCS Lyon 123 456 789", tva_applicable: true, tva_debits: true, iban: "FR76 3000 6000 0112 3456 7890 189",
-  mentions: "Capital de 10 000 €.", theme: { accent: "#E2263B" },
+  nom: "Pelvarin",
+  raison_sociale: "Pelvarin SAS",
+  adresse: "12 rue des Lilas\n69001 Lyon",
+  email: "contact@pelvarin.test",
+  telephone: "01 23 45 67 89",
+  site: "pelvarin.test",
+  siret: "12345678900011",
+  ape: "2042Z",
+  tva_numero: "FR12123456789",
+  immatriculation: "RCS Lyon 123 456 789",
+  tva_applicable: true,
+  tva_debits: true,
+  iban: "FR76 3000 6000 0112 3456 7890 189",
+  mentions: "Capital de 10 000 €.",
+  theme: { accent: "#E2263B" },
 };
 
 function document(champs: Partial<DocumentPdf>): DocumentPdf {
   const base: DocumentPdf = {
-    type: "facture", numero: "F2026-001", date_emission: "2026-03-14", echeance: "2026-04-13",
-    client_nom: "Atelier Lune", client_adresse: "3 place Bellecour\n69002 Lyon", client_email: "bonjour@atelier-lune.test",
-    client_siren: "987654321", objet: "Coffrets de Noël", categorie_operation: "services",
+    type: "facture",
+    numero: "F2026-001",
+    date_emission: "2026-03-14",
+    echeance: "2026-04-13",
+    client_nom: "Atelier Lune",
+    client_adresse: "3 place Bellecour\n69002 Lyon",
+    client_email: "bonjour@atelier-lune.test",
+    client_siren: "987654321",
+    objet: "Coffrets de Noël",
+    categorie_operation: "services",
     lignes: [
       { designation: "Coffret découverte", quantite: 1, prix_ht: 100, tva: 20 },
       { designation: "Savon à l'huile d'olive", quantite: 1, prix_ht: 50, tva: 5.5 },
     ],
-    remise: 15, note: "Merci pour votre confiance !", livraison_adresse: "Entrepôt\nZone sud", livraison_date: "2026-03-20",
+    remise: 15,
+    note: "Merci pour votre confiance !",
+    livraison_adresse: "Entrepôt\nZone sud",
+    livraison_date: "2026-03-20",
     ...champs,
   };
   const t = totauxDoc({ type: base.type, lignes: base.lignes as never, remise: base.remise as number }, true);
@@ -42,14 +63,42 @@ describe("facture PDF", () => {
     const t = plat(texte);
     expect(pages).toHaveLength(1);
     for (const attendu of [
-      "Pelvarin SAS", "12 rue des Lilas", "69001 Lyon", "contact@pelvarin.test · 01 23 45 67 89", "SIRET 12345678900011 · APE 2042Z",
-      "TVA FR12123456789", "RCS Lyon 123 456 789", "FACTURE", "N° F2026-001", "Date : 14/03/2026", "Échéance : 13/04/2026",
-      "FACTURÉ À", "Atelier Lune", "bonjour@atelier-lune.test", "Objet :", "Coffrets de Noël",
-      "Désignation", "Qté", "Prix unit. HT", "Total HT", "Coffret découverte", "Savon à l'huile d'olive", "5,5 %", "20 %",
-      "Remise", "- 15,00 €", "135,00 €", "TVA 20 % 18,00 €", "TVA 5,5 % 2,48 €", "Total TTC", "155,48 €",
+      "Pelvarin SAS",
+      "12 rue des Lilas",
+      "69001 Lyon",
+      "contact@pelvarin.test · 01 23 45 67 89",
+      "SIRET 12345678900011 · APE 2042Z",
+      "TVA FR12123456789",
+      "RCS Lyon 123 456 789",
+      "FACTURE",
+      "N° F2026-001",
+      "Date : 14/03/2026",
+      "Échéance : 13/04/2026",
+      "FACTURÉ À",
+      "Atelier Lune",
+      "bonjour@atelier-lune.test",
+      "Objet :",
+      "Coffrets de Noël",
+      "Désignation",
+      "Qté",
+      "Prix unit. HT",
+      "Total HT",
+      "Coffret découverte",
+      "Savon à l'huile d'olive",
+      "5,5 %",
+      "20 %",
+      "Remise",
+      "- 15,00 €",
+      "135,00 €",
+      "TVA 20 % 18,00 €",
+      "TVA 5,5 % 2,48 €",
+      "Total TTC",
+      "155,48 €",
       "SIREN du client : 987654321 · Opération : Prestation de services · Livraison : Entrepôt, Zone sud · Date de livraison : 20/03/2026 · Option pour le paiement de la taxe d'après les débits",
-      "Merci pour votre confiance !", "Règlement par virement : IBAN FR76 3000 6000 0112 3456 7890 189",
-      "indemnité forfaitaire pour frais de recouvrement de 40 €", "Capital de 10 000 €.",
+      "Merci pour votre confiance !",
+      "Règlement par virement : IBAN FR76 3000 6000 0112 3456 7890 189",
+      "indemnité forfaitaire pour frais de recouvrement de 40 €",
+      "Capital de 10 000 €.",
       "Pelvarin SAS · SIRET 12345678900011 · APE 2042Z",
     ]) {
       expect(t).toContain(attendu);
@@ -85,25 +134,62 @@ describe("facture PDF", () => {
       absent: ["Remise", "Échéance", "Objet :"],
     },
   ])("$cas", ({ champs, firme, present, absent }) => {
-    const t = plat(relirePdf(pdfFacture({ ...FIRME, ...firme, tva_numero: firme.tva_applicable === false ? null : FIRME.tva_numero }, document(champs))).texte);
+    const t = plat(
+      relirePdf(pdfFacture({ ...FIRME, ...firme, tva_numero: firme.tva_applicable === false ? null : FIRME.tva_numero }, document(champs)))
+        .texte,
+    );
     for (const p of present) expect(t).toContain(p);
     for (const a of absent) expect(t).not.toContain(a);
   });
 
   test.each([
     ["un seul taux", [{ quantite: 2, prix_ht: 50, tva: 20 }], 0, { total_tva: 20 }, [["TVA", "20,00 €"]]],
-    ["deux taux", [{ quantite: 1, prix_ht: 10.3, tva: 20 }, { quantite: 1, prix_ht: 45, tva: 5.5 }], 0, { total_tva: 4.54 },
-      [["TVA 20 %", "2,06 €"], ["TVA 5,5 %", "2,48 €"]]],
-    ["deux taux, total stocké autrement", [{ quantite: 1, prix_ht: 10.3, tva: 20 }, { quantite: 1, prix_ht: 45, tva: 5.5 }], 0, { total_tva: 4.53 },
-      [["TVA", "4,53 €"]]],
-    ["avoir à deux taux", [{ quantite: 1, prix_ht: 100, tva: 20 }, { quantite: 1, prix_ht: 50, tva: 5.5 }], 15, { type: "avoir", total_tva: -20.48 },
-      [["TVA 20 %", "-18,00 €"], ["TVA 5,5 %", "-2,48 €"]]],
+    [
+      "deux taux",
+      [
+        { quantite: 1, prix_ht: 10.3, tva: 20 },
+        { quantite: 1, prix_ht: 45, tva: 5.5 },
+      ],
+      0,
+      { total_tva: 4.54 },
+      [
+        ["TVA 20 %", "2,06 €"],
+        ["TVA 5,5 %", "2,48 €"],
+      ],
+    ],
+    [
+      "deux taux, total stocké autrement",
+      [
+        { quantite: 1, prix_ht: 10.3, tva: 20 },
+        { quantite: 1, prix_ht: 45, tva: 5.5 },
+      ],
+      0,
+      { total_tva: 4.53 },
+      [["TVA", "4,53 €"]],
+    ],
+    [
+      "avoir à deux taux",
+      [
+        { quantite: 1, prix_ht: 100, tva: 20 },
+        { quantite: 1, prix_ht: 50, tva: 5.5 },
+      ],
+      15,
+      { type: "avoir", total_tva: -20.48 },
+      [
+        ["TVA 20 %", "-18,00 €"],
+        ["TVA 5,5 %", "-2,48 €"],
+      ],
+    ],
   ])("lignes de TVA : %s", (_cas, lignes, remise, champs, attendu) => {
     expect(lignesTva({ type: "facture", lignes, remise, ...champs })).toEqual(attendu);
   });
 
   test.each(ECRITURES)("lettres $ecriture : lues telles quelles en gras comme en normal", ({ texte, lu }) => {
-    const d = document({ client_nom: texte, lignes: [{ designation: `Coffret ${texte}`, quantite: 1, prix_ht: 10, tva: 20 }], note: `Note ${texte}` });
+    const d = document({
+      client_nom: texte,
+      lignes: [{ designation: `Coffret ${texte}`, quantite: 1, prix_ht: 10, tva: 20 }],
+      note: `Note ${texte}`,
+    });
     const t = plat(relirePdf(pdfFacture({ ...FIRME, raison_sociale: `Atelier ${texte}` }, d)).texte);
     for (const attendu of [`Atelier ${lu}`, `FACTURÉ À ${lu}`, `Coffret ${lu}`, `Note ${lu}`, `Atelier ${lu} · SIRET`]) {
       expect(t).toContain(attendu);
@@ -133,7 +219,10 @@ describe("facture PDF", () => {
   });
 
   test("des mentions très longues continuent sur une nouvelle page", () => {
-    const longues = Array.from({ length: 40 }, (_, i) => `Clause ${i + 1} : les marchandises restent notre propriété jusqu'au paiement complet.`).join("\n");
+    const longues = Array.from(
+      { length: 40 },
+      (_, i) => `Clause ${i + 1} : les marchandises restent notre propriété jusqu'au paiement complet.`,
+    ).join("\n");
     const lignes = Array.from({ length: 25 }, (_, i) => ({ designation: `Ligne ${i + 1}`, quantite: 1, prix_ht: 1, tva: 20 }));
     const { pages } = relirePdf(pdfFacture({ ...FIRME, mentions: longues }, document({ lignes })));
     const derniere = plat(pages[pages.length - 1]);

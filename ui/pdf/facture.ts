@@ -61,13 +61,23 @@ export const OPERATIONS: Record<string, string> = {
 
 export const MENTION_FRANCHISE = "TVA non applicable, article 293 B du Code général des impôts.";
 export const MENTION_ACCORD = "Bon pour accord : date, signature et mention « Bon pour accord ».";
-export const MENTION_RETARD = "En cas de retard de paiement : pénalités au taux de 3 fois le taux d'intérêt légal et indemnité forfaitaire pour frais de recouvrement de 40 € (art. L441-10 du Code de commerce). Pas d'escompte pour paiement anticipé.";
+export const MENTION_RETARD =
+  "En cas de retard de paiement : pénalités au taux de 3 fois le taux d'intérêt légal et indemnité forfaitaire pour frais de recouvrement de 40 € (art. L441-10 du Code de commerce). Pas d'escompte pour paiement anticipé.";
 
 export function nomLegal(e: EntreprisePdf): string {
   return e.raison_sociale || e.nom || "";
 }
 
-export function texte(doc: jsPDF, contenu: string | string[], x: number, y: number, taille: number, couleur: Rvb, gras = false, options?: object) {
+export function texte(
+  doc: jsPDF,
+  contenu: string | string[],
+  x: number,
+  y: number,
+  taille: number,
+  couleur: Rvb,
+  gras = false,
+  options?: object,
+) {
   doc.setFont(POLICE, gras ? "bold" : "normal");
   doc.setFontSize(taille);
   doc.setTextColor(...couleur);
@@ -120,7 +130,10 @@ const cents = (x: unknown) => Math.round(lireNombre(x) * 100);
 /** The VAT lines of the totals: one per rate when the document has several (as the law asks), as long
  * as they add up to the stored VAT; otherwise the one stored total. */
 export function lignesTva(document: DocumentPdf): [string, string][] {
-  const groupes = ventilationDoc({ type: document.type, lignes: (document.lignes ?? []) as never, remise: document.remise as number }, true).groupes;
+  const groupes = ventilationDoc(
+    { type: document.type, lignes: (document.lignes ?? []) as never, remise: document.remise as number },
+    true,
+  ).groupes;
   const somme = groupes.reduce((t, g) => t + cents(g.tva), 0);
   if (groupes.length > 1 && somme === cents(document.total_tva)) {
     return groupes.map((g) => [`TVA ${virgule(g.taux)} %`, montantPdf(g.tva)]);
@@ -153,7 +166,8 @@ export function pdfFacture(entreprise: EntreprisePdf, document: DocumentPdf): js
   texte(doc, devis ? "DEVIS POUR" : avoir ? "AVOIR POUR" : "FACTURÉ À", 117, 56, 8, [120, 120, 120]);
   texte(doc, document.client_nom || "—", 117, 62, 11, NOIR, true);
   doc.setFontSize(9);
-  const client = [document.client_adresse, document.client_email].filter((l): l is string => Boolean(l))
+  const client = [document.client_adresse, document.client_email]
+    .filter((l): l is string => Boolean(l))
     .flatMap((l) => doc.splitTextToSize(l, 70) as string[]);
   texte(doc, client, 117, 67, 9, [70, 70, 70]);
 
@@ -220,7 +234,8 @@ export function pdfFacture(entreprise: EntreprisePdf, document: DocumentPdf): js
   });
 
   const pied = [nomLegal(entreprise), entreprise.siret && `SIRET ${entreprise.siret}`, entreprise.ape && `APE ${entreprise.ape}`]
-    .filter(Boolean).join(" · ");
+    .filter(Boolean)
+    .join(" · ");
   texte(doc, pied, 105, 289, 8, [150, 150, 150], false, { align: "center" });
   return doc;
 }

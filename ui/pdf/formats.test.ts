@@ -4,13 +4,23 @@ import { couleurRvb, datePdf, montantPdf } from "./formats";
 
 describe("formats des PDF", () => {
   test.each([
-    [1234.5, "1 234,50 €"], [0, "0,00 €"], [-15, "-15,00 €"], ["12.5", "12,50 €"], ["abc", "0,00 €"], [null, "0,00 €"],
+    [1234.5, "1 234,50 €"],
+    [0, "0,00 €"],
+    [-15, "-15,00 €"],
+    ["12.5", "12,50 €"],
+    ["abc", "0,00 €"],
+    [null, "0,00 €"],
     [1_000_000, "1 000 000,00 €"],
   ])("montantPdf(%s)", (x, texte) => {
     expect(montantPdf(x)).toBe(texte);
   });
 
-  test.each([["2026-03-14", "14/03/2026"], ["2026-03-29", "29/03/2026"], ["", ""], [null, ""]])("datePdf(%s)", (j, t) => {
+  test.each([
+    ["2026-03-14", "14/03/2026"],
+    ["2026-03-29", "29/03/2026"],
+    ["", ""],
+    [null, ""],
+  ])("datePdf(%s)", (j, t) => {
     expect(datePdf(j)).toBe(t);
   });
 
@@ -34,7 +44,9 @@ describe("chargement de la bibliothèque", () => {
 
   test("un échec de chargement est transmis puis oublié", async () => {
     vi.resetModules();
-    vi.doMock("jspdf-autotable", () => { throw new Error("réseau coupé"); });
+    vi.doMock("jspdf-autotable", () => {
+      throw new Error("réseau coupé");
+    });
     const module = await import("./bibliotheque");
     const premiere = module.chargerPdf();
     await expect(premiere).rejects.toThrow();

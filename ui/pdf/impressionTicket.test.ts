@@ -8,7 +8,7 @@ vi.mock("./ticket", async (original) => ({
   enregistrerPdfTicket: (...a: unknown[]) => enregistrerPdfTicket(...a),
 }));
 
-const BLOCS: Bloc[] = [{ g: "Café <noir> & \"sucre\"", d: "2,00 €", gras: true }, { trait: true }, { g: "Merci", centre: true, petit: true }];
+const BLOCS: Bloc[] = [{ g: 'Café <noir> & "sucre"', d: "2,00 €", gras: true }, { trait: true }, { g: "Merci", centre: true, petit: true }];
 const cadre = () => document.querySelector("iframe");
 
 beforeEach(() => {

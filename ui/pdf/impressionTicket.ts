@@ -27,8 +27,10 @@ export function htmlTicket(blocs: Bloc[], titre: string): string {
     const droite = b.d !== undefined ? `<span class="d">${echapperHtml(b.d)}</span>` : "";
     return `<div class="${classes}"><span>${echapperHtml(b.g ?? "")}</span>${droite}</div>`;
   });
-  return `<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>${echapperHtml(titre)}</title><style>${STYLE}</style></head>`
-    + `<body>${rangs.join("")}</body></html>`;
+  return (
+    `<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>${echapperHtml(titre)}</title><style>${STYLE}</style></head>` +
+    `<body>${rangs.join("")}</body></html>`
+  );
 }
 
 const enPdf = (blocs: Bloc[], titre: string) => void enregistrerPdfTicket(blocs, `${titre}.pdf`).catch(() => {});

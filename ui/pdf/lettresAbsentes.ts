@@ -42,9 +42,7 @@ export function remplacerLettresAbsentes(doc: jsPDF): void {
     if (!glyphe) return;
     const dansLaPolice = (code: number) => glyphe.call(metadata, code) !== 0;
     const ligne = (l: unknown): unknown =>
-      typeof l === "string" ? texteDessinable(l, dansLaPolice)
-        : Array.isArray(l) ? [ligne(l[0]), ...l.slice(1)]
-          : l;
+      typeof l === "string" ? texteDessinable(l, dansLaPolice) : Array.isArray(l) ? [ligne(l[0]), ...l.slice(1)] : l;
     enCours.text = Array.isArray(enCours.text) ? enCours.text.map(ligne) : ligne(enCours.text);
   });
 }

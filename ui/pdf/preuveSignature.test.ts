@@ -20,11 +20,26 @@ const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJA
 const EMPREINTE = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 
 const SIGNEE: DemandeSignature = {
-  id: "s1", entreprise_id: "e1", titre: "Devis D-2026-014 · Refonte du site", type_document: "devis",
-  document: { total_ttc: 1440 }, signataire_nom: "Inès Morel", signataire_email: "ines@atelier-lune.test", statut: "signe",
-  expire_le: "2027-01-15T10:00:00Z", fichier: "e1/signatures/s1/devis.pdf", empreinte: EMPREINTE, taille: 48213,
-  empreinte_verifiee: true, nom_signe: "Inès Morel", signature_image: PNG, envoye_le: "2026-12-01T09:00:00Z",
-  vu_le: "2026-12-01T09:30:00Z", signe_le: "2026-12-02T14:05:00Z", ip: "203.0.113.7", user_agent: "Mozilla/5.0 (X11; Linux x86_64)",
+  id: "s1",
+  entreprise_id: "e1",
+  titre: "Devis D-2026-014 · Refonte du site",
+  type_document: "devis",
+  document: { total_ttc: 1440 },
+  signataire_nom: "Inès Morel",
+  signataire_email: "ines@atelier-lune.test",
+  statut: "signe",
+  expire_le: "2027-01-15T10:00:00Z",
+  fichier: "e1/signatures/s1/devis.pdf",
+  empreinte: EMPREINTE,
+  taille: 48213,
+  empreinte_verifiee: true,
+  nom_signe: "Inès Morel",
+  signature_image: PNG,
+  envoye_le: "2026-12-01T09:00:00Z",
+  vu_le: "2026-12-01T09:30:00Z",
+  signe_le: "2026-12-02T14:05:00Z",
+  ip: "203.0.113.7",
+  user_agent: "Mozilla/5.0 (X11; Linux x86_64)",
   journal: [
     { quand: "2026-12-01T09:00:00Z", quoi: "Envoyé" },
     { quand: "2026-12-01T09:30:00Z", quoi: "Ouvert", ip: "203.0.113.7" },
@@ -40,7 +55,11 @@ function images(doc: ReturnType<typeof pdfPreuveSignatureSync>): number {
   const fichier = join(mkdtempSync(join(tmpdir(), "vestrio-preuve-")), "preuve.pdf");
   writeFileSync(fichier, Buffer.from(doc.output("arraybuffer")));
   const r = spawnSync("pdfimages", ["-list", fichier], { encoding: "utf8" });
-  return r.stdout.trim().split("\n").slice(2).filter((l) => l.trim().split(/\s+/)[2] === "image").length;
+  return r.stdout
+    .trim()
+    .split("\n")
+    .slice(2)
+    .filter((l) => l.trim().split(/\s+/)[2] === "image").length;
 }
 
 describe("preuve de signature PDF", () => {
@@ -50,26 +69,70 @@ describe("preuve de signature PDF", () => {
     expect(pages).toHaveLength(1);
     const t = plat(texte);
     for (const attendu of [
-      "Preuve de signature électronique", "Pelvarin SAS · SIRET 12345678900011 · établie le 16 déc. 2026, 10:00",
-      "Document", "Devis D-2026-014 · Refonte du site", "Type", "Devis", "Empreinte SHA-256", EMPREINTE,
-      "Taille du fichier", "48213 octets", "Intégrité au moment de signer", "Vérifiée : le fichier signé est identique au fichier envoyé",
-      "Destinataire", "Inès Morel <ines@atelier-lune.test>", "Nom tapé à la signature", "Envoyé le", "1 déc. 2026, 10:00",
-      "Ouvert le", "1 déc. 2026, 10:30", "Signé le", "2 déc. 2026, 15:05", "Adresse IP", "203.0.113.7",
-      "Navigateur", "Mozilla/5.0 (X11; Linux x86_64)", "Signature dessinée", "Journal",
-      "1 déc. 2026, 10:30 · Ouvert · IP 203.0.113.7", "2 déc. 2026, 15:05 · Signé · IP 203.0.113.7",
-      "Signature électronique simple au sens du règlement (UE) n° 910/2014 « eIDAS »", "art. 1366 et 1367",
-    ]) expect(t).toContain(attendu);
+      "Preuve de signature électronique",
+      "Pelvarin SAS · SIRET 12345678900011 · établie le 16 déc. 2026, 10:00",
+      "Document",
+      "Devis D-2026-014 · Refonte du site",
+      "Type",
+      "Devis",
+      "Empreinte SHA-256",
+      EMPREINTE,
+      "Taille du fichier",
+      "48213 octets",
+      "Intégrité au moment de signer",
+      "Vérifiée : le fichier signé est identique au fichier envoyé",
+      "Destinataire",
+      "Inès Morel <ines@atelier-lune.test>",
+      "Nom tapé à la signature",
+      "Envoyé le",
+      "1 déc. 2026, 10:00",
+      "Ouvert le",
+      "1 déc. 2026, 10:30",
+      "Signé le",
+      "2 déc. 2026, 15:05",
+      "Adresse IP",
+      "203.0.113.7",
+      "Navigateur",
+      "Mozilla/5.0 (X11; Linux x86_64)",
+      "Signature dessinée",
+      "Journal",
+      "1 déc. 2026, 10:30 · Ouvert · IP 203.0.113.7",
+      "2 déc. 2026, 15:05 · Signé · IP 203.0.113.7",
+      "Signature électronique simple au sens du règlement (UE) n° 910/2014 « eIDAS »",
+      "art. 1366 et 1367",
+    ])
+      expect(t).toContain(attendu);
     expect(t).not.toContain("Refusé le");
     expect(images(doc)).toBe(1);
-    expect(polices.trim().split("\n").slice(2).every((l) => /\byes\b.*\byes\b/.test(l))).toBe(true);
+    expect(
+      polices
+        .trim()
+        .split("\n")
+        .slice(2)
+        .every((l) => /\byes\b.*\byes\b/.test(l)),
+    ).toBe(true);
   });
 
   test.each([
-    ["refusée : « Refusé le » et le motif au journal", { statut: "refuse", signe_le: null, refuse_le: "2026-12-03T08:00:00Z", signature_image: null, nom_signe: null,
-      journal: [{ quand: "2026-12-03T08:00:00Z", quoi: "Refusé", motif: "Prix trop élevé" }] },
-      ["Refusé le", "3 déc. 2026, 09:00", "3 déc. 2026, 09:00 · Refusé · motif : Prix trop élevé", "Nom tapé à la signature —"], ["Signé le", "Signature dessinée"]],
-    ["non vérifiée, sans SIRET ni traces : des tirets", { empreinte_verifiee: false, ip: null, user_agent: "", taille: null, type_document: "bon" },
-      ["Non vérifiée", "Adresse IP —", "Navigateur —", "Taille du fichier —", "Type Document"], ["SIRET", "Vérifiée :"]],
+    [
+      "refusée : « Refusé le » et le motif au journal",
+      {
+        statut: "refuse",
+        signe_le: null,
+        refuse_le: "2026-12-03T08:00:00Z",
+        signature_image: null,
+        nom_signe: null,
+        journal: [{ quand: "2026-12-03T08:00:00Z", quoi: "Refusé", motif: "Prix trop élevé" }],
+      },
+      ["Refusé le", "3 déc. 2026, 09:00", "3 déc. 2026, 09:00 · Refusé · motif : Prix trop élevé", "Nom tapé à la signature —"],
+      ["Signé le", "Signature dessinée"],
+    ],
+    [
+      "non vérifiée, sans SIRET ni traces : des tirets",
+      { empreinte_verifiee: false, ip: null, user_agent: "", taille: null, type_document: "bon" },
+      ["Non vérifiée", "Adresse IP —", "Navigateur —", "Taille du fichier —", "Type Document"],
+      ["SIRET", "Vérifiée :"],
+    ],
     ["une image illisible est passée", { signature_image: "data:image/png;base64,AAAA" }, ["Signature dessinée", "Journal"], []],
   ] as [string, Partial<DemandeSignature>, string[], string[]][])("%s", (_cas, champs, presents, absents) => {
     const firme = champs.empreinte_verifiee === false ? { ...FIRME, siret: "" } : FIRME;
@@ -81,7 +144,9 @@ describe("preuve de signature PDF", () => {
 
   test("un long journal passe sur les pages suivantes sans perdre une ligne, la mention en fin de dernière page", () => {
     const journal = Array.from({ length: 90 }, (_, i) => ({
-      quand: new Date(Date.UTC(2026, 11, 1, 9, i)).toISOString(), quoi: `Événement ${i + 1}`, ip: "203.0.113.7",
+      quand: new Date(Date.UTC(2026, 11, 1, 9, i)).toISOString(),
+      quoi: `Événement ${i + 1}`,
+      ip: "203.0.113.7",
       ...(i % 10 === 0 ? { motif: "un motif assez long pour couvrir plusieurs lignes ".repeat(5) } : {}),
     }));
     const { pages } = relirePdf(pdfPreuveSignatureSync(FIRME, { ...SIGNEE, journal }, MAINTENANT));

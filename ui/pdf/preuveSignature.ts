@@ -42,18 +42,19 @@ function curseur(doc: jsPDF, depart: number) {
 }
 
 function ligneEvenement(e: NonNullable<DemandeSignature["journal"]>[number]): string {
-  return [
-    `${dateHeureSignature(e.quand)} · ${e.quoi ?? ""}`,
-    e.ip ? ` · IP ${e.ip}` : "",
-    e.motif ? ` · motif : ${e.motif}` : "",
-  ].join("");
+  return [`${dateHeureSignature(e.quand)} · ${e.quoi ?? ""}`, e.ip ? ` · IP ${e.ip}` : "", e.motif ? ` · motif : ${e.motif}` : ""].join("");
 }
 
 export function pdfPreuveSignatureSync(entreprise: EntreprisePdf, s: DemandeSignature, maintenant = new Date()): jsPDF {
   const { doc } = nouveauPdf();
   texte(doc, "Preuve de signature électronique", 18, 22, 18, NOIR, true);
-  const entete = [nomLegal(entreprise), entreprise.siret ? `SIRET ${entreprise.siret}` : "", `établie le ${dateHeureSignature(maintenant.toISOString())}`]
-    .filter(Boolean).join(" · ");
+  const entete = [
+    nomLegal(entreprise),
+    entreprise.siret ? `SIRET ${entreprise.siret}` : "",
+    `établie le ${dateHeureSignature(maintenant.toISOString())}`,
+  ]
+    .filter(Boolean)
+    .join(" · ");
   texte(doc, entete, 18, 29, 9.5, GRIS);
 
   const c = curseur(doc, 39);
@@ -70,8 +71,10 @@ export function pdfPreuveSignatureSync(entreprise: EntreprisePdf, s: DemandeSign
   rangee("Type", libelleType(s.type_document));
   rangee("Empreinte SHA-256", s.empreinte);
   rangee("Taille du fichier", s.taille === null || s.taille === undefined || s.taille === "" ? "" : `${s.taille} octets`);
-  rangee("Intégrité au moment de signer",
-    s.empreinte_verifiee ? "Vérifiée : le fichier signé est identique au fichier envoyé" : "Non vérifiée");
+  rangee(
+    "Intégrité au moment de signer",
+    s.empreinte_verifiee ? "Vérifiée : le fichier signé est identique au fichier envoyé" : "Non vérifiée",
+  );
   c.descendre(2);
   rangee("Destinataire", [s.signataire_nom, s.signataire_email ? `<${s.signataire_email}>` : ""].filter(Boolean).join(" "));
   rangee("Nom tapé à la signature", s.nom_signe);

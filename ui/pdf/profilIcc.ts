@@ -18,7 +18,27 @@ const xyz = (x: number, y: number, z: number) => [...ascii("XYZ "), 0, 0, 0, 0, 
 
 function description(texte: string): number[] {
   const chaine = [...ascii(texte), 0];
-  return [...ascii("desc"), 0, 0, 0, 0, ...octets32(chaine.length), ...chaine, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ...new Array<number>(67).fill(0)];
+  return [
+    ...ascii("desc"),
+    0,
+    0,
+    0,
+    0,
+    ...octets32(chaine.length),
+    ...chaine,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    ...new Array<number>(67).fill(0),
+  ];
 }
 
 const texteIcc = (texte: string) => [...ascii("text"), 0, 0, 0, 0, ...ascii(texte), 0];

@@ -33,12 +33,27 @@ describe("rapport du mois", () => {
     const { pages } = relirePdf(pdfRapport(FIRME, MARS));
     const t = plat(pages.join(" "));
     for (const attendu of [
-      "Compta de mars 2026", "Pelvarin SAS · SIRET 12345678900011 · rapport fabriqué le",
-      "Gagné ce mois", "150,50 €", "Arrivé sur le compte", "80,00 €", "Encore à recevoir", "12,30 €",
-      "URSSAF : chiffre d'affaires à déclarer pour mars 2026 = 80,00 €", "Cotisations estimées (12,3 %) : 9,84 €",
-      "Recettes du mois (par date de vente)", "Net gagné", "Total 5 170,50 € 20,00 € 150,50 €",
-      "Dépenses par poste", "Rien ce mois-ci", "Mouvements sur le compte (ce qui est arrivé)", "02/03/2026 Virement Stripe 80,00 €",
-      "Versements encore attendus", "vers le 15 avril", "Points d'attention", "• Deux factures sont en retard.",
+      "Compta de mars 2026",
+      "Pelvarin SAS · SIRET 12345678900011 · rapport fabriqué le",
+      "Gagné ce mois",
+      "150,50 €",
+      "Arrivé sur le compte",
+      "80,00 €",
+      "Encore à recevoir",
+      "12,30 €",
+      "URSSAF : chiffre d'affaires à déclarer pour mars 2026 = 80,00 €",
+      "Cotisations estimées (12,3 %) : 9,84 €",
+      "Recettes du mois (par date de vente)",
+      "Net gagné",
+      "Total 5 170,50 € 20,00 € 150,50 €",
+      "Dépenses par poste",
+      "Rien ce mois-ci",
+      "Mouvements sur le compte (ce qui est arrivé)",
+      "02/03/2026 Virement Stripe 80,00 €",
+      "Versements encore attendus",
+      "vers le 15 avril",
+      "Points d'attention",
+      "• Deux factures sont en retard.",
       "Pelvarin SAS · compta de mars 2026 · page 1/1",
     ]) {
       expect(t).toContain(attendu);
@@ -49,7 +64,9 @@ describe("rapport du mois", () => {
   });
 
   test("sans taux, pas d'estimation ; les abonnés pour la firme du fabricant", () => {
-    const t = plat(relirePdf(pdfRapport(FIRME, { ...MARS, urssafTaux: null, brenmoorplus: { payants: 42, mensuel_net: 310.5, nouveaux_30j: 3 } })).texte);
+    const t = plat(
+      relirePdf(pdfRapport(FIRME, { ...MARS, urssafTaux: null, brenmoorplus: { payants: 42, mensuel_net: 310.5, nouveaux_30j: 3 } })).texte,
+    );
     expect(t).not.toContain("Cotisations estimées");
     expect(t).toContain("Abonnés Brenmoor+ (au jour du rapport)");
     expect(t).toContain("Abonnés payants 42");
@@ -64,7 +81,12 @@ describe("rapport du mois", () => {
       attention: [`Relancer ${texte}.`],
     };
     const t = plat(relirePdf(pdfRapport({ ...FIRME, raison_sociale: `Atelier ${texte}` }, donnees)).texte);
-    for (const attendu of [`Boutique ${lu}`, `02/03/2026 Virement ${lu}`, `• Relancer ${lu}.`, `Atelier ${lu} · compta de mars 2026 · page 1/1`]) {
+    for (const attendu of [
+      `Boutique ${lu}`,
+      `02/03/2026 Virement ${lu}`,
+      `• Relancer ${lu}.`,
+      `Atelier ${lu} · compta de mars 2026 · page 1/1`,
+    ]) {
       expect(t).toContain(attendu);
     }
   });

@@ -55,10 +55,20 @@ export function pdfRapport(entreprise: EntreprisePdf, donnees: DonneesRapport): 
   police(20, [20, 20, 20], true);
   doc.text(`Compta de ${mois}`, 16, 20);
   police(10, [110, 110, 110]);
-  doc.text([nomLegal(entreprise), entreprise.siret ? `SIRET ${entreprise.siret}` : null, `rapport fabriqué le ${AUJOURDHUI.format(new Date())}`]
-    .filter(Boolean).join(" · "), 16, 27);
+  doc.text(
+    [nomLegal(entreprise), entreprise.siret ? `SIRET ${entreprise.siret}` : null, `rapport fabriqué le ${AUJOURDHUI.format(new Date())}`]
+      .filter(Boolean)
+      .join(" · "),
+    16,
+    27,
+  );
 
-  const tuiles: [string, number][] = [["Gagné ce mois", gagne], ["Arrivé sur le compte", arrive], ["Dépenses", depense], ["Encore à recevoir", attendu]];
+  const tuiles: [string, number][] = [
+    ["Gagné ce mois", gagne],
+    ["Arrivé sur le compte", arrive],
+    ["Dépenses", depense],
+    ["Encore à recevoir", attendu],
+  ];
   tuiles.forEach(([label, valeur], i) => {
     const x = 16 + 45 * i;
     doc.setFillColor(246, 246, 246);
@@ -77,7 +87,14 @@ export function pdfRapport(entreprise: EntreprisePdf, donnees: DonneesRapport): 
   police(11, [20, 20, 20], true);
   doc.text(`URSSAF : chiffre d'affaires à déclarer pour ${mois} = ${montantPdf(arrive)}`, 20, 72);
   police(8.5, [90, 90, 90]);
-  doc.text(doc.splitTextToSize("Micro-entreprise : on déclare ce qui est arrivé sur le compte pendant le mois (encaissements), pas les ventes. À confirmer avec ton comptable.", 168), 20, 77.5);
+  doc.text(
+    doc.splitTextToSize(
+      "Micro-entreprise : on déclare ce qui est arrivé sur le compte pendant le mois (encaissements), pas les ventes. À confirmer avec ton comptable.",
+      168,
+    ),
+    20,
+    77.5,
+  );
   if (avecTaux) {
     const taux = donnees.urssafTaux as number;
     police(8.5, [20, 20, 20], true);
@@ -90,8 +107,13 @@ export function pdfRapport(entreprise: EntreprisePdf, donnees: DonneesRapport): 
       titre: "Recettes du mois (par date de vente)",
       colonnes: ["Source", "Ventes", "Payé", "TVA + commission", "Net gagné"],
       lignes: donnees.gagne.map((g) => [g.source, String(g.nb), montantPdf(g.brut), montantPdf(g.frais), montantPdf(g.net)]),
-      pied: ["Total", String(donnees.gagne.reduce((t, g) => t + g.nb, 0)), montantPdf(somme(donnees.gagne.map((g) => g.brut))),
-        montantPdf(somme(donnees.gagne.map((g) => g.frais))), montantPdf(gagne)],
+      pied: [
+        "Total",
+        String(donnees.gagne.reduce((t, g) => t + g.nb, 0)),
+        montantPdf(somme(donnees.gagne.map((g) => g.brut))),
+        montantPdf(somme(donnees.gagne.map((g) => g.frais))),
+        montantPdf(gagne),
+      ],
       premiereADroite: 1,
     },
     {
@@ -142,7 +164,7 @@ export function pdfRapport(entreprise: EntreprisePdf, donnees: DonneesRapport): 
     police(11, [20, 20, 20], true);
     doc.text(s.titre, 16, y);
     const vide = s.lignes.length === 0;
-    const alignement = (i: number) => (i >= s.premiereADroite ? "right" as const : "left" as const);
+    const alignement = (i: number) => (i >= s.premiereADroite ? ("right" as const) : ("left" as const));
     const alignements = Object.fromEntries(s.colonnes.map((_, i) => [i, { halign: alignement(i) }]));
     const corps: RowInput[] = vide
       ? [[{ content: "Rien ce mois-ci", colSpan: s.colonnes.length, styles: { textColor: [140, 140, 140], halign: "left" } }]]

@@ -28,13 +28,15 @@ describe("ticket PDF on an 80 mm roll", () => {
   });
 
   it("writes the blocks' texts, French spaces and minus signs in plain forms", () => {
-    const { texte, pages } = relirePdf(pdfTicketSync([
-      { g: "Pelvarin SAS", gras: true, centre: true, grand: true },
-      { trait: true },
-      { g: "Remise 10 %", d: "\u2212 1,20\u00a0€" },
-      { g: "TOTAL TTC", d: "1\u202f234,50\u00a0€", gras: true, grand: true },
-      { g: "Rendu", d: "7,70\u00a0€" },
-    ]));
+    const { texte, pages } = relirePdf(
+      pdfTicketSync([
+        { g: "Pelvarin SAS", gras: true, centre: true, grand: true },
+        { trait: true },
+        { g: "Remise 10 %", d: "\u2212 1,20\u00a0€" },
+        { g: "TOTAL TTC", d: "1\u202f234,50\u00a0€", gras: true, grand: true },
+        { g: "Rendu", d: "7,70\u00a0€" },
+      ]),
+    );
     expect(pages).toHaveLength(1);
     for (const t of ["Pelvarin SAS", "Remise 10 %", "- 1,20 €", "TOTAL TTC", "1 234,50 €", "Rendu", "7,70 €"]) expect(texte).toContain(t);
   });

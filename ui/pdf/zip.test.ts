@@ -30,12 +30,14 @@ describe("stored ZIP writer", () => {
     const lu = lireZip(zip);
     expect(lu.unzip, lu.sortieUnzip).toBe(0);
     expect(lu.mauvaise).toBeNull();
-    expect(lu.entrees).toEqual([expect.objectContaining({ nom: "a.txt", methode: "stockee", taille: 0, utf8: true, date: [2026, 3, 14, 9, 41, 36] })]);
+    expect(lu.entrees).toEqual([
+      expect.objectContaining({ nom: "a.txt", methode: "stockee", taille: 0, utf8: true, date: [2026, 3, 14, 9, 41, 36] }),
+    ]);
   });
 
   it("keeps the entries' order, their UTF-8 names, bytes and CRCs for unzip and Python", () => {
     const binaire = new Uint8Array(70_000).map((_, i) => (i * 7919) % 256);
-    const csv = octets("\uFEFF\"Date\";\"Personne\"\r\n\"2026-03-12\";\"Élise Café\"");
+    const csv = octets('\uFEFF"Date";"Personne"\r\n"2026-03-12";"Élise Café"');
     const entrees = [
       { nom: "notes-de-frais-cafe-elise-co-2026-03.csv", donnees: csv },
       { nom: "tickets/2026-03-12_elise-cafe_12,5_1.jpg", donnees: binaire },
@@ -45,7 +47,8 @@ describe("stored ZIP writer", () => {
     expect(lu.unzip, lu.sortieUnzip).toBe(0);
     expect(lu.mauvaise).toBeNull();
     expect(lu.entrees.map((e) => [e.nom, e.methode, e.taille, e.crc === e.crc_calcule, e.sha256, e.utf8])).toEqual(
-      entrees.map((e) => [e.nom, "stockee", e.donnees.length, true, sha(e.donnees), true]));
+      entrees.map((e) => [e.nom, "stockee", e.donnees.length, true, sha(e.donnees), true]),
+    );
     expect(lu.entrees[0].texte).toContain("Élise Café");
   });
 });

@@ -46,25 +46,63 @@ export function creerZip(entrees: readonly EntreeZip[], quand: Date = new Date()
   const octets = new Uint8Array(total);
   const vue = new DataView(octets.buffer);
   let pos = 0;
-  const mot = (v: number) => { vue.setUint16(pos, v, true); pos += 2; };
-  const long = (v: number) => { vue.setUint32(pos, v >>> 0, true); pos += 4; };
-  const copier = (b: Uint8Array) => { octets.set(b, pos); pos += b.length; };
+  const mot = (v: number) => {
+    vue.setUint16(pos, v, true);
+    pos += 2;
+  };
+  const long = (v: number) => {
+    vue.setUint32(pos, v >>> 0, true);
+    pos += 4;
+  };
+  const copier = (b: Uint8Array) => {
+    octets.set(b, pos);
+    pos += b.length;
+  };
   const positions: number[] = [];
   for (const f of fiches) {
     positions.push(pos);
-    long(0x04034b50); mot(20); mot(0x0800); mot(0); mot(heure); mot(date);
-    long(f.crc); long(f.donnees.length); long(f.donnees.length); mot(f.nom.length); mot(0);
+    long(0x04034b50);
+    mot(20);
+    mot(0x0800);
+    mot(0);
+    mot(heure);
+    mot(date);
+    long(f.crc);
+    long(f.donnees.length);
+    long(f.donnees.length);
+    mot(f.nom.length);
+    mot(0);
     copier(f.nom);
     copier(f.donnees);
   }
   const debutRepertoire = pos;
   fiches.forEach((f, i) => {
-    long(0x02014b50); mot(20); mot(20); mot(0x0800); mot(0); mot(heure); mot(date);
-    long(f.crc); long(f.donnees.length); long(f.donnees.length); mot(f.nom.length);
-    mot(0); mot(0); mot(0); mot(0); long(0); long(positions[i]);
+    long(0x02014b50);
+    mot(20);
+    mot(20);
+    mot(0x0800);
+    mot(0);
+    mot(heure);
+    mot(date);
+    long(f.crc);
+    long(f.donnees.length);
+    long(f.donnees.length);
+    mot(f.nom.length);
+    mot(0);
+    mot(0);
+    mot(0);
+    mot(0);
+    long(0);
+    long(positions[i]);
     copier(f.nom);
   });
-  long(0x06054b50); mot(0); mot(0); mot(fiches.length); mot(fiches.length);
-  long(tailleRepertoire); long(debutRepertoire); mot(0);
+  long(0x06054b50);
+  mot(0);
+  mot(0);
+  mot(fiches.length);
+  mot(fiches.length);
+  long(tailleRepertoire);
+  long(debutRepertoire);
+  mot(0);
   return octets;
 }

@@ -26,7 +26,10 @@ describe("vocabulaire des demandes", () => {
   test.each([
     [{ format: "carrousel", reseaux: ["instagram", "tiktok"], langue: "fr" }, "Un carrousel pour Instagram et TikTok, en français."],
     [{ format: "story", reseaux: [], langue: "en" }, "Une story pour aucun réseau, en anglais."],
-    [{ format: "texte", reseaux: ["x", "facebook", "instagram"], langue: "fr+en" }, "Seulement le texte pour X, Facebook et Instagram, en français et en anglais."],
+    [
+      { format: "texte", reseaux: ["x", "facebook", "instagram"], langue: "fr+en" },
+      "Seulement le texte pour X, Facebook et Instagram, en français et en anglais.",
+    ],
     [{ format: "video", reseaux: ["tiktok"], langue: "autre" }, "Une vidéo verticale pour TikTok, en français et en anglais."],
   ])("resumeDemande(%j)", (demande, attendu) => {
     expect(resumeDemande(demande)).toBe(attendu);

@@ -7,14 +7,22 @@ import { RUNS_ACTIFS, runEnCours } from "./runs";
 
 const DEMANDE = { reseaux: ["instagram"], format: "image", langue: "fr" };
 const ANCIENNE: Livraison = { nom: "ancienne", chemin: "/m/sorties/ancienne", date: 500_000, images: [], videos: [], legende: null };
-const NOUVELLE: Livraison = { nom: "2026-12-16 · Jazz", chemin: "/m/sorties/jazz", date: 1_000_500, images: ["/m/sorties/jazz/1.png"], videos: [], legende: "Venez" };
+const NOUVELLE: Livraison = {
+  nom: "2026-12-16 · Jazz",
+  chemin: "/m/sorties/jazz",
+  date: 1_000_500,
+  images: ["/m/sorties/jazz/1.png"],
+  videos: [],
+  legende: "Venez",
+};
 
 afterEach(() => {
   retirerPont();
   RUNS_ACTIFS.clear();
 });
 
-const assistant = (...textes: string[]) => JSON.stringify({ type: "assistant", message: { content: textes.map((text) => ({ type: "text", text })) } });
+const assistant = (...textes: string[]) =>
+  JSON.stringify({ type: "assistant", message: { content: textes.map((text) => ({ type: "text", text })) } });
 
 type Scenario = (p: PontFactice) => void;
 
@@ -47,7 +55,11 @@ describe("lecture du flux du moteur", () => {
   test.each([
     ["le dernier texte non vide d'un message", assistant("Je regarde", "  Voilà le post  ", " "), { reponse: "Voilà le post" }],
     ["un message sans texte", JSON.stringify({ type: "assistant", message: { content: [{ type: "tool_use" }] } }), {}],
-    ["un résultat en erreur avec son texte", JSON.stringify({ type: "result", is_error: true, result: "Quota dépassé" }), { erreur: "Quota dépassé" }],
+    [
+      "un résultat en erreur avec son texte",
+      JSON.stringify({ type: "result", is_error: true, result: "Quota dépassé" }),
+      { erreur: "Quota dépassé" },
+    ],
     ["un résultat en erreur sans texte", JSON.stringify({ type: "result", is_error: true, result: "" }), { erreur: ERREUR_RESULTAT }],
     ["un résultat réussi", JSON.stringify({ type: "result", is_error: false, result: "ok" }), {}],
     ["une ligne qui n'est pas du JSON", "Traceback (most recent call last):", {}],
@@ -67,7 +79,9 @@ describe("lancerCreation", () => {
       finDe(p, "r2");
       finDe(p);
     });
-    const issue = await lancerCreation("pelvarin", " Soirée jazz ", DEMANDE, new AbortController().signal, 60_000, ["/m/uploads/telephone-1.jpg"]);
+    const issue = await lancerCreation("pelvarin", " Soirée jazz ", DEMANDE, new AbortController().signal, 60_000, [
+      "/m/uploads/telephone-1.jpg",
+    ]);
     expect(issue).toEqual({ livraison: NOUVELLE, reponse: "Je prépare la soirée jazz.", erreur: null });
     expect(pont.appelsDe("lancer")[0].args).toEqual({
       marque: "pelvarin",
@@ -78,18 +92,29 @@ describe("lancerCreation", () => {
   });
 
   test.each([
-    ["un résultat en erreur", (p: PontFactice) => evt(p, JSON.stringify({ type: "result", is_error: true, result: "Crédit épuisé" })), "Crédit épuisé"],
-    ["une ligne d'erreur du moteur, la dernière l'emporte", (p: PontFactice) => {
-      err(p, "Error: rate limit");
-      err(p, "simple avertissement");
-      err(p, "Please run /login");
-    }, "Please run /login"],
+    [
+      "un résultat en erreur",
+      (p: PontFactice) => evt(p, JSON.stringify({ type: "result", is_error: true, result: "Crédit épuisé" })),
+      "Crédit épuisé",
+    ],
+    [
+      "une ligne d'erreur du moteur, la dernière l'emporte",
+      (p: PontFactice) => {
+        err(p, "Error: rate limit");
+        err(p, "simple avertissement");
+        err(p, "Please run /login");
+      },
+      "Please run /login",
+    ],
     ["une ligne d'erreur d'un autre run", (p: PontFactice) => err(p, "Error: auth", "r2"), null],
   ])("sans livraison, %s donne l'échec", async (_cas, jouer, attendu) => {
-    moteur((p) => {
-      jouer(p);
-      finDe(p);
-    }, { livre: false });
+    moteur(
+      (p) => {
+        jouer(p);
+        finDe(p);
+      },
+      { livre: false },
+    );
     const issue = await lancerCreation("pelvarin", "x", DEMANDE, new AbortController().signal);
     expect([issue.livraison, issue.erreur]).toEqual([null, attendu]);
   });

@@ -42,14 +42,23 @@ export function AjouterAppli({ onFermer }: { onFermer: () => void }) {
           return (
             <div key={m.id} className={styles.ligneModule} data-module={m.id}>
               <TuileAppli appli={appliParId(APPLI_DU_MODULE[m.id]) as Appli} taille={48} />
-              <div className={styles.ligneModuleTextes}><strong>{m.nom}</strong><span className="doux">{m.description}</span></div>
+              <div className={styles.ligneModuleTextes}>
+                <strong>{m.nom}</strong>
+                <span className="doux">{m.description}</span>
+              </div>
               {installe ? (
                 <span className={styles.ligneModuleEtat}>
                   {admin && <span aria-hidden="true">✓ </span>}Installée
-                  {admin && <Bouton taille="petit" disabled={enCours === m.id} onClick={() => void basculer(m.id)}>Retirer</Bouton>}
+                  {admin && (
+                    <Bouton taille="petit" disabled={enCours === m.id} onClick={() => void basculer(m.id)}>
+                      Retirer
+                    </Bouton>
+                  )}
                 </span>
               ) : admin ? (
-                <Bouton taille="petit" variante="principal" icone="plus" disabled={enCours === m.id} onClick={() => void basculer(m.id)}>Ajouter</Bouton>
+                <Bouton taille="petit" variante="principal" icone="plus" disabled={enCours === m.id} onClick={() => void basculer(m.id)}>
+                  Ajouter
+                </Bouton>
               ) : (
                 <span className={styles.ligneModuleEtat}>—</span>
               )}

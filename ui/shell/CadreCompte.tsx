@@ -14,9 +14,15 @@ export function CadreCompte({ children, onRevoir }: { children: ReactNode; onRev
         {children}
       </div>
       <footer className={styles.cadrePied}>
-        <Bouton variante="discret" onClick={onRevoir}>Revoir la présentation</Bouton>
-        <Bouton variante="discret" onClick={() => void ouvrirPageLegale("cgu")}>Conditions d'utilisation</Bouton>
-        <Bouton variante="discret" onClick={() => void ouvrirPageLegale("confidentialite")}>Confidentialité</Bouton>
+        <Bouton variante="discret" onClick={onRevoir}>
+          Revoir la présentation
+        </Bouton>
+        <Bouton variante="discret" onClick={() => void ouvrirPageLegale("cgu")}>
+          Conditions d'utilisation
+        </Bouton>
+        <Bouton variante="discret" onClick={() => void ouvrirPageLegale("confidentialite")}>
+          Confidentialité
+        </Bouton>
       </footer>
     </div>
   );

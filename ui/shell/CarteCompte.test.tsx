@@ -87,7 +87,9 @@ describe("sign-up", () => {
     carteCreation();
     fireEvent.click(document.querySelector('input[name="cgu"]')!);
     await soumettre();
-    const [{ email, password, options }] = etat.inscription.mock.calls[0] as [{ email: string; password: string; options: { data: Record<string, string> } }];
+    const [{ email, password, options }] = etat.inscription.mock.calls[0] as [
+      { email: string; password: string; options: { data: Record<string, string> } },
+    ];
     expect({ email, password }).toEqual({ email: "nina@exemple.test", password: "huit-car" });
     expect(options.data.nom).toBe("Nina Roux");
     expect(options.data.cgu_version).toBe("2026-10-19");

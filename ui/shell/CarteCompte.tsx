@@ -78,9 +78,19 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
         <div className={`${styles.carteCompte} ${styles.confirmation}`}>
           <Icone nom="mail" taille={28} />
           <h1>Vérifie ta boîte mail</h1>
-          <p>On t'a envoyé un lien à <strong>{confirmation}</strong>. Clique dessus pour activer ton compte, puis reviens ici pour te connecter.</p>
+          <p>
+            On t'a envoyé un lien à <strong>{confirmation}</strong>. Clique dessus pour activer ton compte, puis reviens ici pour te
+            connecter.
+          </p>
           <p className="doux">Rien reçu après quelques minutes ? Regarde dans les courriers indésirables.</p>
-          <Bouton variante="principal" taille="large" onClick={() => { setConfirmation(null); changerOnglet("connexion"); }}>
+          <Bouton
+            variante="principal"
+            taille="large"
+            onClick={() => {
+              setConfirmation(null);
+              changerOnglet("connexion");
+            }}
+          >
             J'ai confirmé, me connecter
           </Bouton>
         </div>
@@ -92,15 +102,32 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
     <CadreCompte onRevoir={onRevoir}>
       <form className={styles.carteCompte} onSubmit={envoyer}>
         <h1>{creation ? "Crée ton compte" : "Content de te revoir"}</h1>
-        <p className="doux">{creation ? "Ensuite, tu crées ton entreprise ou tu rejoins ton équipe." : "Connecte-toi pour retrouver ton équipe."}</p>
-        <Onglets valeur={onglet} onChange={changerOnglet} options={[{ id: "connexion", nom: "Se connecter" }, { id: "creation", nom: "Créer un compte" }]} />
+        <p className="doux">
+          {creation ? "Ensuite, tu crées ton entreprise ou tu rejoins ton équipe." : "Connecte-toi pour retrouver ton équipe."}
+        </p>
+        <Onglets
+          valeur={onglet}
+          onChange={changerOnglet}
+          options={[
+            { id: "connexion", nom: "Se connecter" },
+            { id: "creation", nom: "Créer un compte" },
+          ]}
+        />
         {creation && (
           <Champ label="Ton nom">
             <input name="nom" required autoFocus placeholder="Prénom Nom" value={nom} onChange={(e) => setNom(e.target.value)} />
           </Champ>
         )}
         <Champ label="E-mail">
-          <input name="email" type="email" required autoFocus={!creation} placeholder="camille@ton-entreprise.fr" value={email} onChange={(e) => setEmail(e.target.value)} />
+          <input
+            name="email"
+            type="email"
+            required
+            autoFocus={!creation}
+            placeholder="camille@ton-entreprise.fr"
+            value={email}
+            onChange={(e) => setEmail(e.target.value)}
+          />
         </Champ>
         <Champ label="Mot de passe" aide={creation ? "8 caractères minimum." : undefined}>
           <input
@@ -115,7 +142,9 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
         </Champ>
         {!creation && (
           <>
-            <Bouton variante="discret" onClick={() => setNote((v) => !v)}>Mot de passe oublié ?</Bouton>
+            <Bouton variante="discret" onClick={() => setNote((v) => !v)}>
+              Mot de passe oublié ?
+            </Bouton>
             {note && <p className={`${styles.noteOubli} doux`}>{NOTE_OUBLI}</p>}
           </>
         )}
@@ -124,13 +153,34 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
             <input type="checkbox" name="cgu" checked={accepte} onChange={(e) => setAccepte(e.target.checked)} />
             <span>
               J'accepte les{" "}
-              <a href="#" onClick={(e) => { e.preventDefault(); void ouvrirPageLegale("cgu"); }}>conditions d'utilisation</a>{" "}
+              <a
+                href="#"
+                onClick={(e) => {
+                  e.preventDefault();
+                  void ouvrirPageLegale("cgu");
+                }}
+              >
+                conditions d'utilisation
+              </a>{" "}
               et la{" "}
-              <a href="#" onClick={(e) => { e.preventDefault(); void ouvrirPageLegale("confidentialite"); }}>politique de confidentialité</a>.
+              <a
+                href="#"
+                onClick={(e) => {
+                  e.preventDefault();
+                  void ouvrirPageLegale("confidentialite");
+                }}
+              >
+                politique de confidentialité
+              </a>
+              .
             </span>
           </label>
         )}
-        {erreur && <p className={styles.erreurCompte} role="alert">{erreur}</p>}
+        {erreur && (
+          <p className={styles.erreurCompte} role="alert">
+            {erreur}
+          </p>
+        )}
         <Bouton type="submit" variante="principal" taille="large" disabled={occupe}>
           {occupe ? "Un instant…" : creation ? "Créer mon compte" : "Se connecter"}
         </Bouton>

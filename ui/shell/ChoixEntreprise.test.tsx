@@ -19,7 +19,14 @@ function choix(entreprises: Entreprise[], recharger = vi.fn(async () => entrepri
   const onChoisir = vi.fn();
   render(
     <>
-      <ChoixEntreprise profil={PROFIL} entreprises={entreprises} onChoisir={onChoisir} recharger={recharger} onDeconnexion={() => {}} onRevoir={() => {}} />
+      <ChoixEntreprise
+        profil={PROFIL}
+        entreprises={entreprises}
+        onChoisir={onChoisir}
+        recharger={recharger}
+        onDeconnexion={() => {}}
+        onRevoir={() => {}}
+      />
       <Toasts />
     </>,
   );
@@ -52,7 +59,9 @@ describe("the choice", () => {
   });
 
   test("a refused request stays until OK, then never shows again on this computer", async () => {
-    etat.tables.demandes_adhesion = [{ id: "d1", user_id: "u1", entreprise_id: "f9", entreprise_nom: "Pelvarin", statut: "refusee", created_at: "2026-12-01T10:00:00Z" }];
+    etat.tables.demandes_adhesion = [
+      { id: "d1", user_id: "u1", entreprise_id: "f9", entreprise_nom: "Pelvarin", statut: "refusee", created_at: "2026-12-01T10:00:00Z" },
+    ];
     choix([]);
     await attendreRendu();
     expect(screen.getByText("L'admin n'a pas accepté ta demande")).toBeTruthy();
@@ -62,9 +71,14 @@ describe("the choice", () => {
   });
 
   test("an accepted request reloads the firms by itself, and Entrer opens the firm", async () => {
-    etat.tables.demandes_adhesion = [{ id: "d2", user_id: "u1", entreprise_id: "f9", entreprise_nom: "Pelvarin", statut: "acceptee", created_at: "2026-12-01T10:00:00Z" }];
+    etat.tables.demandes_adhesion = [
+      { id: "d2", user_id: "u1", entreprise_id: "f9", entreprise_nom: "Pelvarin", statut: "acceptee", created_at: "2026-12-01T10:00:00Z" },
+    ];
     const pelvarin = firme("f9", "Pelvarin");
-    const { onChoisir, recharger } = choix([], vi.fn(async () => [pelvarin]));
+    const { onChoisir, recharger } = choix(
+      [],
+      vi.fn(async () => [pelvarin]),
+    );
     await attendreRendu();
     expect(recharger).toHaveBeenCalled();
     await act(async () => {
@@ -109,7 +123,10 @@ describe("joining", () => {
   test("a code of a firm the user belongs to: toast, back to the choice, and that firm opens", async () => {
     const pelvarin = firme("f9", "Pelvarin");
     etat.rpc.mockResolvedValueOnce({ data: { id: null, entreprise_nom: "Pelvarin", statut: "deja_membre" }, error: null });
-    const { onChoisir } = choix([pelvarin], vi.fn(async () => [pelvarin]));
+    const { onChoisir } = choix(
+      [pelvarin],
+      vi.fn(async () => [pelvarin]),
+    );
     await rejoindre("PV-EQUI-PE26");
     expect(screen.getByText("Tu fais déjà partie de Pelvarin")).toBeTruthy();
     expect(screen.getByText("Mes entreprises")).toBeTruthy();
@@ -140,7 +157,10 @@ describe("creating a firm", () => {
   test("a new firm with the name of an existing one: the new one opens", async () => {
     const ancienne = firme("f1", "Boulangerie");
     const nouvelle = firme("f2", "Boulangerie");
-    const { onChoisir } = choix([ancienne], vi.fn(async () => [ancienne, nouvelle]));
+    const { onChoisir } = choix(
+      [ancienne],
+      vi.fn(async () => [ancienne, nouvelle]),
+    );
     fireEvent.click(screen.getByText("Créer mon entreprise"));
     expect(screen.getByText("Continuer").closest("button")!.disabled).toBe(true);
     fireEvent.change(document.querySelector('input[name="nom-entreprise"]')!, { target: { value: " Boulangerie " } });

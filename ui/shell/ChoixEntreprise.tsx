@@ -29,7 +29,10 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
   const vues = demandesVues();
   const enAttente = liste.filter((d) => d.statut === "en_attente");
   const repondues = liste.filter((d) => (d.statut === "acceptee" || d.statut === "refusee") && !(d.id in vues));
-  const accepteesIds = repondues.filter((d) => d.statut === "acceptee").map((d) => d.id).join(",");
+  const accepteesIds = repondues
+    .filter((d) => d.statut === "acceptee")
+    .map((d) => d.id)
+    .join(",");
 
   useEffect(() => {
     if (accepteesIds) void recharger();
@@ -74,7 +77,9 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
         <span className={styles.choixMoi}>
           <Avatar nom={nomProfil} couleur={profil?.couleur || "#E2263B"} taille={26} />
           <span>{nomProfil}</span>
-          <Bouton variante="discret" onClick={onDeconnexion}>Se déconnecter</Bouton>
+          <Bouton variante="discret" onClick={onDeconnexion}>
+            Se déconnecter
+          </Bouton>
         </span>
       </header>
       <main className={styles.choixCentre}>
@@ -109,7 +114,9 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
             }}
           />
         )}
-        {vue === "creer" && <VueCreer entreprises={entreprises} recharger={recharger} onChoisir={onChoisir} onRetour={() => setVue("choix")} />}
+        {vue === "creer" && (
+          <VueCreer entreprises={entreprises} recharger={recharger} onChoisir={onChoisir} onRetour={() => setVue("choix")} />
+        )}
         {vue === "demande" && courante && (
           <VueDemande
             courante={courante}
@@ -125,7 +132,9 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
         )}
       </main>
       <footer className={styles.choixPied}>
-        <Bouton variante="discret" onClick={onRevoir}>Revoir la présentation</Bouton>
+        <Bouton variante="discret" onClick={onRevoir}>
+          Revoir la présentation
+        </Bouton>
       </footer>
     </div>
   );

@@ -6,7 +6,12 @@ import { Retour } from "./ChoixEntrepriseRetour";
 import { COULEURS_MARQUE, chargeCreation, creerEntreprise } from "./creationEntreprise";
 import styles from "./ChoixEntreprise.module.css";
 
-export function VueCreer({ entreprises, recharger, onChoisir, onRetour }: {
+export function VueCreer({
+  entreprises,
+  recharger,
+  onChoisir,
+  onRetour,
+}: {
   entreprises: Entreprise[];
   recharger: () => Promise<Entreprise[]>;
   onChoisir: (e: Entreprise) => void;
@@ -46,30 +51,76 @@ export function VueCreer({ entreprises, recharger, onChoisir, onRetour }: {
         <h1>Crée ton entreprise</h1>
         <p className="doux">Tu pourras tout changer plus tard dans Réglages.</p>
         <Champ label="Nom de l'entreprise">
-          <input name="nom-entreprise" autoFocus maxLength={60} placeholder="Ex. : Boulangerie Martin" value={nom} onChange={(e) => setNom(e.target.value)} />
+          <input
+            name="nom-entreprise"
+            autoFocus
+            maxLength={60}
+            placeholder="Ex. : Boulangerie Martin"
+            value={nom}
+            onChange={(e) => setNom(e.target.value)}
+          />
         </Champ>
         <Champ label="Ton activité, en une phrase">
-          <input name="activite" maxLength={120} placeholder="Ex. : Pains et viennoiseries au levain" value={description} onChange={(e) => setDescription(e.target.value)} />
+          <input
+            name="activite"
+            maxLength={120}
+            placeholder="Ex. : Pains et viennoiseries au levain"
+            value={description}
+            onChange={(e) => setDescription(e.target.value)}
+          />
         </Champ>
         <div className="champ">
           <span className="champ-label">Couleur de la marque</span>
           <div className={styles.pastilles}>
             {COULEURS_MARQUE.map((c) => (
-              <button key={c} type="button" className={c === accent ? `${styles.pastille} ${styles.active}` : styles.pastille} style={{ background: c }} aria-label={c} aria-pressed={c === accent} onClick={() => setAccent(c)} />
+              <button
+                key={c}
+                type="button"
+                className={c === accent ? `${styles.pastille} ${styles.active}` : styles.pastille}
+                style={{ background: c }}
+                aria-label={c}
+                aria-pressed={c === accent}
+                onClick={() => setAccent(c)}
+              />
             ))}
-            <input type="color" title="Autre couleur" value={accent.toLowerCase()} onChange={(e) => setAccent(e.target.value.toUpperCase())} />
+            <input
+              type="color"
+              title="Autre couleur"
+              value={accent.toLowerCase()}
+              onChange={(e) => setAccent(e.target.value.toUpperCase())}
+            />
           </div>
         </div>
         <div className="champ">
           <span className="champ-label">Ambiance de l'app</span>
           <div className="segment" role="radiogroup">
-            {([["clair", "Claire"], ["sombre", "Sombre"]] as const).map(([m, libelle]) => (
-              <button key={m} type="button" role="radio" aria-checked={mode === m} className={mode === m ? "actif" : undefined} onClick={() => setMode(m)}>{libelle}</button>
+            {(
+              [
+                ["clair", "Claire"],
+                ["sombre", "Sombre"],
+              ] as const
+            ).map(([m, libelle]) => (
+              <button
+                key={m}
+                type="button"
+                role="radio"
+                aria-checked={mode === m}
+                className={mode === m ? "actif" : undefined}
+                onClick={() => setMode(m)}
+              >
+                {libelle}
+              </button>
             ))}
           </div>
         </div>
-        {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
-        <Bouton type="submit" variante="principal" disabled={!charge.nom || envoi}>Continuer</Bouton>
+        {erreur && (
+          <p className={styles.erreur} role="alert">
+            {erreur}
+          </p>
+        )}
+        <Bouton type="submit" variante="principal" disabled={!charge.nom || envoi}>
+          Continuer
+        </Bouton>
       </form>
       <aside className={styles.vueCreerApercu}>
         <span className="champ-label">Aperçu</span>

@@ -5,7 +5,14 @@ import type { Demande } from "./demandes";
 import { SymboleAppli } from "./identite";
 import styles from "./ChoixEntreprise.module.css";
 
-export function VueDemande({ courante, d, autres, onEntrer, onAnnuler, onRetour }: {
+export function VueDemande({
+  courante,
+  d,
+  autres,
+  onEntrer,
+  onAnnuler,
+  onRetour,
+}: {
   courante: { id: string; nom: string };
   d: Demande | undefined;
   autres: Demande[];
@@ -19,14 +26,18 @@ export function VueDemande({ courante, d, autres, onEntrer, onAnnuler, onRetour 
     <div className={styles.vueDemande} data-statut={statut}>
       {statut === "acceptee" ? (
         <>
-          <span className={`${styles.rondStatut} ${styles.vert}`} aria-hidden="true">✓</span>
+          <span className={`${styles.rondStatut} ${styles.vert}`} aria-hidden="true">
+            ✓
+          </span>
           <h1>{`Tu fais partie de ${nom}`}</h1>
           <p className="doux">L'admin a accepté ta demande.</p>
           {d && <Bouton variante="principal" onClick={() => onEntrer(d)}>{`Entrer dans ${nom}`}</Bouton>}
         </>
       ) : statut === "refusee" ? (
         <>
-          <span className={`${styles.rondStatut} ${styles.rouge}`} aria-hidden="true">✕</span>
+          <span className={`${styles.rondStatut} ${styles.rouge}`} aria-hidden="true">
+            ✕
+          </span>
           <h1>Demande non acceptée</h1>
           <p className="doux">{`L'admin de ${nom} n'a pas accepté ta demande. Vérifie le code avec lui si besoin.`}</p>
         </>
@@ -38,11 +49,15 @@ export function VueDemande({ courante, d, autres, onEntrer, onAnnuler, onRetour 
           <Bouton onClick={() => onAnnuler(d ?? ({ id: courante.id } as Demande))}>Annuler la demande</Bouton>
         </>
       )}
-      <Bouton variante="discret" onClick={() => onRetour(d)}>Retour à mes entreprises</Bouton>
+      <Bouton variante="discret" onClick={() => onRetour(d)}>
+        Retour à mes entreprises
+      </Bouton>
       {autres.length > 0 && (
         <section className={styles.choixSection}>
           <h2>Mes autres demandes en attente</h2>
-          {autres.map((a) => <CarteDemande key={a.id} d={a} onAnnuler={() => onAnnuler(a)} />)}
+          {autres.map((a) => (
+            <CarteDemande key={a.id} d={a} onAnnuler={() => onAnnuler(a)} />
+          ))}
         </section>
       )}
     </div>

@@ -23,19 +23,33 @@ export function VueChoix(p: {
   return (
     <>
       <h1>{prenom ? `Salut ${prenom}` : "Salut"}</h1>
-      <p className="doux">{aDesFirmes ? "Choisis une entreprise, crée la tienne ou rejoins une équipe." : "Pour commencer, crée ton entreprise ou rejoins ton équipe."}</p>
+      <p className="doux">
+        {aDesFirmes
+          ? "Choisis une entreprise, crée la tienne ou rejoins une équipe."
+          : "Pour commencer, crée ton entreprise ou rejoins ton équipe."}
+      </p>
       {(p.repondues.length > 0 || p.enAttente.length > 0) && (
         <section className={styles.choixSection}>
           <h2>Mes demandes</h2>
-          {p.repondues.map((d) => <CarteDemande key={d.id} d={d} onEntrer={() => p.onEntrer(d)} onOublier={() => p.onOublier(d)} />)}
-          {p.enAttente.map((d) => <CarteDemande key={d.id} d={d} onAnnuler={() => p.onAnnuler(d)} />)}
+          {p.repondues.map((d) => (
+            <CarteDemande key={d.id} d={d} onEntrer={() => p.onEntrer(d)} onOublier={() => p.onOublier(d)} />
+          ))}
+          {p.enAttente.map((d) => (
+            <CarteDemande key={d.id} d={d} onAnnuler={() => p.onAnnuler(d)} />
+          ))}
         </section>
       )}
       {aDesFirmes && (
         <section className={styles.choixSection}>
           <h2>Mes entreprises</h2>
-          <div className={styles.grilleEntreprises} data-colonnes={colonnes} style={{ gridTemplateColumns: `repeat(${colonnes}, minmax(0, 1fr))` }}>
-            {p.entreprises.map((e) => <CarteEntreprise key={e.id} e={e} onClick={() => p.onChoisir(e)} />)}
+          <div
+            className={styles.grilleEntreprises}
+            data-colonnes={colonnes}
+            style={{ gridTemplateColumns: `repeat(${colonnes}, minmax(0, 1fr))` }}
+          >
+            {p.entreprises.map((e) => (
+              <CarteEntreprise key={e.id} e={e} onClick={() => p.onChoisir(e)} />
+            ))}
           </div>
         </section>
       )}
@@ -49,7 +63,9 @@ export function VueChoix(p: {
           <button type="button" className={styles.choixOption} onClick={() => p.onVue("rejoindre")}>
             <strong>Rejoindre une équipe</strong>
             <span className="doux">
-              {aDesFirmes ? "Avec le code donné par l'admin" : "Ton équipe utilise déjà Vestrio ? Entre le code donné par l'admin, il accepte ta demande."}
+              {aDesFirmes
+                ? "Avec le code donné par l'admin"
+                : "Ton équipe utilise déjà Vestrio ? Entre le code donné par l'admin, il accepte ta demande."}
             </span>
           </button>
         </div>

@@ -6,7 +6,11 @@ import { Retour } from "./ChoixEntrepriseRetour";
 import { codeSaisi, codeValide, messageErreurAdhesion } from "./codeAcces";
 import styles from "./ChoixEntreprise.module.css";
 
-export function VueRejoindre({ onRetour, onDejaMembre, onEnvoyee }: {
+export function VueRejoindre({
+  onRetour,
+  onDejaMembre,
+  onEnvoyee,
+}: {
   onRetour: () => void;
   onDejaMembre: (nom: string | null) => Promise<void>;
   onEnvoyee: (id: string, nom: string | null) => void;
@@ -55,8 +59,14 @@ export function VueRejoindre({ onRetour, onDejaMembre, onEnvoyee }: {
           onChange={(e) => setCode(codeSaisi(e.target.value))}
         />
       </Champ>
-      {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
-      <Bouton type="submit" variante="principal" disabled={!valide || envoi}>{envoi ? "Envoi…" : "Envoyer la demande"}</Bouton>
+      {erreur && (
+        <p className={styles.erreur} role="alert">
+          {erreur}
+        </p>
+      )}
+      <Bouton type="submit" variante="principal" disabled={!valide || envoi}>
+        {envoi ? "Envoi…" : "Envoyer la demande"}
+      </Bouton>
     </form>
   );
 }

@@ -4,5 +4,9 @@ import { Bouton } from "../kit";
 export type Vue = "choix" | "rejoindre" | "creer" | "demande";
 
 export function Retour({ onClick }: { onClick: () => void }) {
-  return <Bouton variante="discret" icone="gauche" onClick={onClick}>Retour</Bouton>;
+  return (
+    <Bouton variante="discret" icone="gauche" onClick={onClick}>
+      Retour
+    </Bouton>
+  );
 }

@@ -16,7 +16,8 @@ function lanceur(admin: boolean) {
   return onOuvrir;
 }
 
-const chercher = (texte: string) => fireEvent.change(screen.getByPlaceholderText("Rechercher une application"), { target: { value: texte } });
+const chercher = (texte: string) =>
+  fireEvent.change(screen.getByPlaceholderText("Rechercher une application"), { target: { value: texte } });
 
 describe("launcher", () => {
   test.each([
@@ -51,8 +52,17 @@ describe("launcher", () => {
 describe("app switch window", () => {
   function fenetre(admin: boolean, modules: string[] | null) {
     const rechargerEntreprises = vi.fn(async () => {});
-    const ctx: Contexte = { ...CONTEXTE_VIDE, admin, rechargerEntreprises, entreprise: { id: "f1", nom: "Atelier", slug: "atelier", modules } };
-    render(<ContexteApp.Provider value={ctx}><AjouterAppli onFermer={() => {}} /></ContexteApp.Provider>);
+    const ctx: Contexte = {
+      ...CONTEXTE_VIDE,
+      admin,
+      rechargerEntreprises,
+      entreprise: { id: "f1", nom: "Atelier", slug: "atelier", modules },
+    };
+    render(
+      <ContexteApp.Provider value={ctx}>
+        <AjouterAppli onFermer={() => {}} />
+      </ContexteApp.Provider>,
+    );
     return rechargerEntreprises;
   }
   const ligne = (module: string) => document.querySelector(`[data-module="${module}"]`)!;

@@ -34,17 +34,34 @@ export function Lanceur({ applis, badges, actuelle, admin, onOuvrir, onFermer, o
   })).filter((g) => g.applis.length > 0 || g.ajout);
 
   return (
-    <div className={styles.lanceur} role="dialog" aria-label="Toutes les applications" onClick={(e) => e.target === e.currentTarget && onFermer()}>
+    <div
+      className={styles.lanceur}
+      role="dialog"
+      aria-label="Toutes les applications"
+      onClick={(e) => e.target === e.currentTarget && onFermer()}
+    >
       <div className={styles.lanceurContenu}>
-        <input className={styles.lanceurRecherche} autoFocus placeholder="Rechercher une application" value={texte} onChange={(e) => setTexte(e.target.value)} onKeyDown={touche} />
+        <input
+          className={styles.lanceurRecherche}
+          autoFocus
+          placeholder="Rechercher une application"
+          value={texte}
+          onChange={(e) => setTexte(e.target.value)}
+          onKeyDown={touche}
+        />
         {groupes.map((g) => (
           <section key={g.nom} className={styles.lanceurGroupe}>
             <h2>{g.nom}</h2>
             <div className={styles.lanceurTuiles}>
               {g.applis.map((a) => {
-                const n = a.badge ? badges[a.badge] ?? 0 : 0;
+                const n = a.badge ? (badges[a.badge] ?? 0) : 0;
                 return (
-                  <button key={a.id} type="button" className={a.id === actuelle ? `${styles.lanceurAppli} ${styles.actuelle}` : styles.lanceurAppli} onClick={() => onOuvrir(a)}>
+                  <button
+                    key={a.id}
+                    type="button"
+                    className={a.id === actuelle ? `${styles.lanceurAppli} ${styles.actuelle}` : styles.lanceurAppli}
+                    onClick={() => onOuvrir(a)}
+                  >
                     <TuileAppli appli={a} taille={72} />
                     {n > 0 && <span className={styles.lanceurBadge}>{nombreFr(n)}</span>}
                     <span>{a.nom}</span>
@@ -53,7 +70,9 @@ export function Lanceur({ applis, badges, actuelle, admin, onOuvrir, onFermer, o
               })}
               {g.ajout && (
                 <button type="button" className={styles.lanceurAppli} onClick={onAjouter}>
-                  <span className={styles.tuileAjout} style={{ width: 72, height: 72, borderRadius: 17 }} aria-hidden="true">+</span>
+                  <span className={styles.tuileAjout} style={{ width: 72, height: 72, borderRadius: 17 }} aria-hidden="true">
+                    +
+                  </span>
                   <span>Ajouter une app</span>
                 </button>
               )}
@@ -61,7 +80,9 @@ export function Lanceur({ applis, badges, actuelle, admin, onOuvrir, onFermer, o
           </section>
         ))}
         {groupes.length === 0 && <p className="doux">Aucune application ne s'appelle comme ça.</p>}
-        <footer className={styles.lanceurPied}><LogoAppli hauteur={16} by={false} /></footer>
+        <footer className={styles.lanceurPied}>
+          <LogoAppli hauteur={16} by={false} />
+        </footer>
       </div>
     </div>
   );

@@ -27,7 +27,9 @@ function Tuiles() {
 function CarteCroquis({ id, titre, children }: { id: string; titre: string; children: ReactNode }) {
   return (
     <div className={styles.croquisCarte}>
-      <div className={styles.croquisTete}><TuileAppli appli={appli(id)} taille={26} /> {titre}</div>
+      <div className={styles.croquisTete}>
+        <TuileAppli appli={appli(id)} taille={26} /> {titre}
+      </div>
       {children}
     </div>
   );
@@ -37,15 +39,25 @@ function TableauCroquis() {
   return (
     <div className={styles.croquisTableau}>
       <CarteCroquis id="ventes" titre="Ventes du mois">
-        <div className={styles.croquisBarres}>{[38, 52, 44, 66, 58, 80, 72].map((h, i) => <span key={i} style={{ height: `${h}%` }} />)}</div>
+        <div className={styles.croquisBarres}>
+          {[38, 52, 44, 66, 58, 80, 72].map((h, i) => (
+            <span key={i} style={{ height: `${h}%` }} />
+          ))}
+        </div>
       </CarteCroquis>
       <CarteCroquis id="taches" titre="Mes tâches">
-        {[78, 60].map((l) => <div key={l} className={`${styles.croquisLigne} ${styles.coche}`} style={{ width: `${l}%` }} />)}
+        {[78, 60].map((l) => (
+          <div key={l} className={`${styles.croquisLigne} ${styles.coche}`} style={{ width: `${l}%` }} />
+        ))}
       </CarteCroquis>
       <CarteCroquis id="agenda" titre="Aujourd'hui">
-        {[70, 54].map((l) => <div key={l} className={`${styles.croquisLigne} ${styles.heure}`} style={{ width: `${l}%` }} />)}
+        {[70, 54].map((l) => (
+          <div key={l} className={`${styles.croquisLigne} ${styles.heure}`} style={{ width: `${l}%` }} />
+        ))}
       </CarteCroquis>
-      <div className={`${styles.croquisCarte} ${styles.croquisAjouter}`}><span aria-hidden="true">+</span> Ajouter un bloc</div>
+      <div className={`${styles.croquisCarte} ${styles.croquisAjouter}`}>
+        <span aria-hidden="true">+</span> Ajouter un bloc
+      </div>
     </div>
   );
 }
@@ -62,15 +74,23 @@ function EquipeCroquis() {
       {MEMBRES_EXEMPLE.map((m) => (
         <div key={m.nom} className={styles.croquisMembre}>
           <Avatar nom={m.nom} couleur={m.couleur} taille={30} />
-          <div className={styles.croquisMembreNom}><strong>{m.nom}</strong><span className="doux">{m.role}</span></div>
+          <div className={styles.croquisMembreNom}>
+            <strong>{m.nom}</strong>
+            <span className="doux">{m.role}</span>
+          </div>
           <div className={styles.croquisMembreApplis}>
             {APPLIS_DIAPO_1.slice(0, 6).map((id) => (
-              <span key={id} className={m.voit.includes(id) ? undefined : styles.eteinte}><TuileAppli appli={appli(id)} taille={28} /></span>
+              <span key={id} className={m.voit.includes(id) ? undefined : styles.eteinte}>
+                <TuileAppli appli={appli(id)} taille={28} />
+              </span>
             ))}
           </div>
         </div>
       ))}
-      <div className={styles.croquisCode}><span className="doux">Code pour rejoindre</span><code>XX-XXXX-XXXX</code></div>
+      <div className={styles.croquisCode}>
+        <span className="doux">Code pour rejoindre</span>
+        <code>XX-XXXX-XXXX</code>
+      </div>
     </div>
   );
 }
@@ -121,15 +141,27 @@ export function Presentation({ onFini }: { onFini: () => void }) {
     <div className={styles.presentation} data-testid="presentation">
       <header className={styles.presentationTete}>
         <LogoAppli hauteur={30} />
-        {!derniere && <Bouton variante="discret" onClick={finir}>Passer</Bouton>}
+        {!derniere && (
+          <Bouton variante="discret" onClick={finir}>
+            Passer
+          </Bouton>
+        )}
       </header>
       <section className={styles.presentationDiapo} key={n}>
-        <div className={styles.presentationDessin}><Dessin /></div>
+        <div className={styles.presentationDessin}>
+          <Dessin />
+        </div>
         <h1>{diapo.titre}</h1>
         <p className="doux">{diapo.texte}</p>
       </section>
       <footer className={styles.presentationPied}>
-        <Bouton variante="discret" onClick={precedent} style={n === 0 ? { visibility: "hidden" } : undefined} tabIndex={n === 0 ? -1 : undefined} aria-hidden={n === 0 || undefined}>
+        <Bouton
+          variante="discret"
+          onClick={precedent}
+          style={n === 0 ? { visibility: "hidden" } : undefined}
+          tabIndex={n === 0 ? -1 : undefined}
+          aria-hidden={n === 0 || undefined}
+        >
           Retour
         </Bouton>
         <div className={styles.presentationPoints} role="tablist">
@@ -145,7 +177,9 @@ export function Presentation({ onFini }: { onFini: () => void }) {
             />
           ))}
         </div>
-        <Bouton variante="principal" onClick={suivant}>{derniere ? "Commencer" : "Suivant"}</Bouton>
+        <Bouton variante="principal" onClick={suivant}>
+          {derniere ? "Commencer" : "Suivant"}
+        </Bouton>
       </footer>
     </div>
   );

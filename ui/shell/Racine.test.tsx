@@ -29,7 +29,9 @@ async function passerOuverture() {
 
 beforeEach(() => {
   vi.useFakeTimers();
-  installerPontFactice((appel) => (appel.nom === "claude_statut" ? { installe: true, connecte: false, compte: null, methode: null } : null));
+  installerPontFactice((appel) =>
+    appel.nom === "claude_statut" ? { installe: true, connecte: false, compte: null, methode: null } : null,
+  );
   etat.session = null;
   etat.tables = { profils: [], entreprises: [], membres: [], demandes_adhesion: [] };
   etat.canaux = [];

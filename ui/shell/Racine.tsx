@@ -31,7 +31,7 @@ export default function Racine() {
   const chargerEntreprises = useCallback(async () => {
     const liste = await lireEntreprises();
     setEntreprises(liste);
-    setEntreprise((ouverte) => (ouverte ? liste.find((e) => e.id === ouverte.id) ?? ouverte : ouverte));
+    setEntreprise((ouverte) => (ouverte ? (liste.find((e) => e.id === ouverte.id) ?? ouverte) : ouverte));
     return liste;
   }, []);
 
@@ -43,14 +43,17 @@ export default function Racine() {
     setEcran("ostrel");
   }, []);
 
-  const entrerAvecSession = useCallback(async (s: Session) => {
-    setSession(s);
-    setProfil(await chargerProfil(s.user.id));
-    const liste = await chargerEntreprises();
-    const derniere = liste.find((e) => e.id === lireStockage(CLE_DERNIERE_ENTREPRISE));
-    if (derniere) await ouvrirEntreprise(derniere);
-    else setEcran("profils");
-  }, [chargerEntreprises, ouvrirEntreprise]);
+  const entrerAvecSession = useCallback(
+    async (s: Session) => {
+      setSession(s);
+      setProfil(await chargerProfil(s.user.id));
+      const liste = await chargerEntreprises();
+      const derniere = liste.find((e) => e.id === lireStockage(CLE_DERNIERE_ENTREPRISE));
+      if (derniere) await ouvrirEntreprise(derniere);
+      else setEcran("profils");
+    },
+    [chargerEntreprises, ouvrirEntreprise],
+  );
 
   const verifierSession = useCallback(async () => {
     const { data } = await base.auth.getSession();
@@ -113,25 +116,28 @@ export default function Racine() {
     await base.auth.signOut();
   }, []);
 
-  const ctx = useMemo<Contexte>(() => ({
-    ...CONTEXTE_VIDE,
-    session,
-    profil,
-    entreprise,
-    entreprises,
-    membres,
-    admin: membres.some((m) => m.user_id === session?.user.id && m.role === "admin"),
-    claude,
-    setClaude,
-    changerEntreprise: () => {
-      appliquerTheme(null);
-      setEcran("profils");
-    },
-    rechargerEntreprises: async () => {
-      await chargerEntreprises();
-    },
-    deconnexion,
-  }), [session, profil, entreprise, entreprises, membres, claude, chargerEntreprises, deconnexion]);
+  const ctx = useMemo<Contexte>(
+    () => ({
+      ...CONTEXTE_VIDE,
+      session,
+      profil,
+      entreprise,
+      entreprises,
+      membres,
+      admin: membres.some((m) => m.user_id === session?.user.id && m.role === "admin"),
+      claude,
+      setClaude,
+      changerEntreprise: () => {
+        appliquerTheme(null);
+        setEcran("profils");
+      },
+      rechargerEntreprises: async () => {
+        await chargerEntreprises();
+      },
+      deconnexion,
+    }),
+    [session, profil, entreprise, entreprises, membres, claude, chargerEntreprises, deconnexion],
+  );
 
   const choix = (
     <ChoixEntreprise

@@ -13,8 +13,12 @@ export function TexteLegal({ page, onFermer }: { page: PageLegale; onFermer: () 
       onFermer={onFermer}
       pied={
         <>
-          <Bouton icone="lien" onClick={() => void ouvrirPageLegale(page)}>Ouvrir dans le navigateur</Bouton>
-          <Bouton variante="principal" onClick={onFermer}>Fermer</Bouton>
+          <Bouton icone="lien" onClick={() => void ouvrirPageLegale(page)}>
+            Ouvrir dans le navigateur
+          </Bouton>
+          <Bouton variante="principal" onClick={onFermer}>
+            Fermer
+          </Bouton>
         </>
       }
     >
@@ -24,7 +28,9 @@ export function TexteLegal({ page, onFermer }: { page: PageLegale; onFermer: () 
         {texte.sections.map((s) => (
           <section key={s.titre}>
             <h3>{s.titre}</h3>
-            {s.paragraphes.map((p) => <p key={p}>{p}</p>)}
+            {s.paragraphes.map((p) => (
+              <p key={p}>{p}</p>
+            ))}
           </section>
         ))}
       </div>

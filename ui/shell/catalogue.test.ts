@@ -24,7 +24,10 @@ describe("app of a page", () => {
 
 describe("catalogue as the member sees it", () => {
   const ids = (applis: { id: string }[]) => applis.map((a) => a.id);
-  const onglets = (firme: object, appli: string) => applisVisibles(firme).find((a) => a.id === appli)?.onglets.map((t) => t.nom);
+  const onglets = (firme: object, appli: string) =>
+    applisVisibles(firme)
+      .find((a) => a.id === appli)
+      ?.onglets.map((t) => t.nom);
 
   test("every app is in exactly one group", () => {
     expect(GROUPES_APPLIS.flatMap((g) => g.applis).sort()).toEqual(ids(APPLIS).sort());

@@ -20,7 +20,10 @@ export async function chargerMembres(entrepriseId: string): Promise<Membre[]> {
   const { data: profils, error: erreurProfils } = await base
     .from("profils")
     .select("id, nom, email, couleur")
-    .in("id", membres.map((m) => m.user_id));
+    .in(
+      "id",
+      membres.map((m) => m.user_id),
+    );
   if (erreurProfils || !profils) return membres;
   return membres.map((m) => ({ ...m, profils: (profils as Profil[]).find((p) => p.id === m.user_id) ?? null }));
 }

@@ -5,9 +5,10 @@ import type { Mode, Theme } from "../kit";
 export const COULEURS_MARQUE = ["#38B6FF", "#E2263B", "#22C55E", "#F59E0B", "#8B5CF6", "#EC4899", "#14B8A6", "#F97316"];
 
 export function themeCreation(mode: Mode, accent: string): Theme {
-  const fonds = mode === "clair"
-    ? { fond: "#FAFAF9", surface: "#FFFFFF", texte: "#18181B" }
-    : { fond: "#09090B", surface: "#131316", texte: "#F4F4F5" };
+  const fonds =
+    mode === "clair"
+      ? { fond: "#FAFAF9", surface: "#FFFFFF", texte: "#18181B" }
+      : { fond: "#09090B", surface: "#131316", texte: "#F4F4F5" };
   return { mode, ...fonds, accent, accent_texte: "#FFFFFF", police: "inter" };
 }
 
@@ -22,7 +23,8 @@ export function chargeCreation(nom: string, description: string, mode: Mode, acc
 }
 
 function erreurDe(valeur: unknown): string | null {
-  if (valeur && typeof valeur === "object" && typeof (valeur as { erreur?: unknown }).erreur === "string") return (valeur as { erreur: string }).erreur;
+  if (valeur && typeof valeur === "object" && typeof (valeur as { erreur?: unknown }).erreur === "string")
+    return (valeur as { erreur: string }).erreur;
   return null;
 }
 

@@ -57,7 +57,11 @@ export function useMesDemandes(userId: string | null | undefined): { liste: Dema
     void lire();
     const canal = base
       .channel(`mes-demandes-${userId}`)
-      .on("postgres_changes", { event: "*", schema: "public", table: "demandes_adhesion", filter: `user_id=eq.${userId}` }, () => void lire())
+      .on(
+        "postgres_changes",
+        { event: "*", schema: "public", table: "demandes_adhesion", filter: `user_id=eq.${userId}` },
+        () => void lire(),
+      )
       .subscribe();
     return () => {
       actif.current = false;

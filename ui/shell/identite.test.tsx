@@ -12,8 +12,16 @@ afterEach(() => {
 describe("identity drawings", () => {
   test("the symbol's three bars", () => {
     const { container } = render(<SymboleAppli />);
-    const barres = [...container.querySelectorAll("rect")].map((r) => [r.getAttribute("y"), r.getAttribute("width"), r.getAttribute("opacity")]);
-    expect(barres).toEqual([["20", "68", "1"], ["43", "50", "0.75"], ["66", "32", "0.5"]]);
+    const barres = [...container.querySelectorAll("rect")].map((r) => [
+      r.getAttribute("y"),
+      r.getAttribute("width"),
+      r.getAttribute("opacity"),
+    ]);
+    expect(barres).toEqual([
+      ["20", "68", "1"],
+      ["43", "50", "0.75"],
+      ["66", "32", "0.5"],
+    ]);
     expect(container.querySelector("svg")!.getAttribute("width")).toBe("28");
   });
 

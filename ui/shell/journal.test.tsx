@@ -65,7 +65,11 @@ function Casse(): never {
 
 describe("GardeErreur", () => {
   test("sans erreur, le contenu est dessiné tel quel", () => {
-    render(<GardeErreur><p>contenu</p></GardeErreur>);
+    render(
+      <GardeErreur>
+        <p>contenu</p>
+      </GardeErreur>,
+    );
     expect(screen.getByText("contenu")).toBeTruthy();
   });
 

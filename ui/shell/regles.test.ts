@@ -16,10 +16,19 @@ describe("access codes", () => {
   });
 
   test.each([
-    [{ message: "Could not find the function public.demander_adhesion(code_saisi)", code: "PGRST202" }, "Les demandes ne sont pas encore ouvertes. Réessaie un peu plus tard."],
-    [{ message: "function demander_adhesion does not exist", code: "42883" }, "Les demandes ne sont pas encore ouvertes. Réessaie un peu plus tard."],
+    [
+      { message: "Could not find the function public.demander_adhesion(code_saisi)", code: "PGRST202" },
+      "Les demandes ne sont pas encore ouvertes. Réessaie un peu plus tard.",
+    ],
+    [
+      { message: "function demander_adhesion does not exist", code: "42883" },
+      "Les demandes ne sont pas encore ouvertes. Réessaie un peu plus tard.",
+    ],
     [{ message: "", code: "PGRST202" }, "Les demandes ne sont pas encore ouvertes. Réessaie un peu plus tard."],
-    [{ message: "Ce code a expiré : demande un nouveau code à l'admin.", code: "P0001" }, "Ce code a expiré : demande un nouveau code à l'admin."],
+    [
+      { message: "Ce code a expiré : demande un nouveau code à l'admin.", code: "P0001" },
+      "Ce code a expiré : demande un nouveau code à l'admin.",
+    ],
     [{ message: "", code: "P0001" }, "Ce code ne marche pas."],
   ])("join error %o", (erreur, attendu) => {
     expect(messageErreurAdhesion(erreur)).toBe(attendu);

@@ -17,7 +17,8 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
   cgu: {
     titre: "Conditions d'utilisation de Vestrio",
     version: VERSION,
-    intro: "Ces conditions expliquent comment tu peux utiliser Vestrio, le logiciel de gestion d'entreprise édité par Brenmoor. En créant ton compte, tu les acceptes.",
+    intro:
+      "Ces conditions expliquent comment tu peux utiliser Vestrio, le logiciel de gestion d'entreprise édité par Brenmoor. En créant ton compte, tu les acceptes.",
     sections: [
       { titre: "1. Qui édite Vestrio", paragraphes: [EDITEUR, `Pour toute question, écris-nous à ${CONTACT}.`] },
       {
@@ -67,11 +68,15 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
       },
       {
         titre: "8. Changements",
-        paragraphes: ["Si ces conditions changent, tu es prévenu dans Vestrio avant qu'elles s'appliquent. Si tu n'es pas d'accord, tu peux supprimer ton compte."],
+        paragraphes: [
+          "Si ces conditions changent, tu es prévenu dans Vestrio avant qu'elles s'appliquent. Si tu n'es pas d'accord, tu peux supprimer ton compte.",
+        ],
       },
       {
         titre: "9. Droit applicable",
-        paragraphes: ["Ces conditions relèvent du droit français. En cas de désaccord, écris-nous d'abord : nous chercherons ensemble une solution à l'amiable."],
+        paragraphes: [
+          "Ces conditions relèvent du droit français. En cas de désaccord, écris-nous d'abord : nous chercherons ensemble une solution à l'amiable.",
+        ],
       },
     ],
   },
@@ -80,7 +85,10 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
     version: VERSION,
     intro: "Cette page explique quelles données Vestrio utilise, pourquoi, où elles sont gardées et comment exercer tes droits.",
     sections: [
-      { titre: "1. Qui est responsable", paragraphes: [EDITEUR, `Pour tout ce qui touche à tes données personnelles, écris à ${CONTACT}.`] },
+      {
+        titre: "1. Qui est responsable",
+        paragraphes: [EDITEUR, `Pour tout ce qui touche à tes données personnelles, écris à ${CONTACT}.`],
+      },
       {
         titre: "2. Les données que nous utilisons",
         paragraphes: [
@@ -137,7 +145,9 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
       },
       {
         titre: "9. Cookies et stockage",
-        paragraphes: ["Aucun cookie publicitaire. L'appli ne garde sur ton ordinateur que ce qui te laisse connecté et retrouve ta dernière entreprise."],
+        paragraphes: [
+          "Aucun cookie publicitaire. L'appli ne garde sur ton ordinateur que ce qui te laisse connecté et retrouve ta dernière entreprise.",
+        ],
       },
       {
         titre: "10. Changements",

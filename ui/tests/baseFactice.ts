@@ -96,7 +96,10 @@ export function creerBaseFactice(): { base: unknown; etat: BaseFactice } {
       return repondreRpc(fonction as string, args);
     }),
     session: null,
-    connexion: vi.fn<(...args: unknown[]) => Promise<unknown>>(async () => ({ data: { session: null, user: null }, error: { message: "Invalid login credentials" } })),
+    connexion: vi.fn<(...args: unknown[]) => Promise<unknown>>(async () => ({
+      data: { session: null, user: null },
+      error: { message: "Invalid login credentials" },
+    })),
     inscription: vi.fn<(...args: unknown[]) => Promise<unknown>>(async () => ({ data: { session: null, user: null }, error: null })),
     canaux: [],
     emettreAuth: (evenement, session) => ecouteurs.forEach((f) => f(evenement, session)),

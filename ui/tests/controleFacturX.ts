@@ -37,13 +37,21 @@ export function relireFacturX(octets: Uint8Array): FacturXRelu {
   if (fonts.status !== 0) throw new Error(`pdffonts : ${fonts.stderr}`);
   const colonnes = fonts.stdout.split("\n")[1] ?? "";
   const debutType = colonnes.indexOf(" ") + 1;
-  const polices = fonts.stdout.trim().split("\n").slice(2).map((ligne) => {
-    const champs = ligne.slice(debutType).trim().split(/\s+/);
-    const emb = champs.at(-5);
-    return { nom: ligne.slice(0, debutType).trim(), type: champs.slice(0, -6).join(" "), embarquee: emb === "yes" };
-  });
+  const polices = fonts.stdout
+    .trim()
+    .split("\n")
+    .slice(2)
+    .map((ligne) => {
+      const champs = ligne.slice(debutType).trim().split(/\s+/);
+      const emb = champs.at(-5);
+      return { nom: ligne.slice(0, debutType).trim(), type: champs.slice(0, -6).join(" "), embarquee: emb === "yes" };
+    });
   const liste = lancer("pdfdetach", ["-list", fichier]);
-  const pieces = liste.stdout.split("\n").slice(1).map((l) => l.replace(/^\d+:\s*/, "").trim()).filter(Boolean);
+  const pieces = liste.stdout
+    .split("\n")
+    .slice(1)
+    .map((l) => l.replace(/^\d+:\s*/, "").trim())
+    .filter(Boolean);
   const xmlChemin = join(dossier, "factur-x.xml");
   const extrait = lancer("pdfdetach", ["-save", "1", "-o", xmlChemin, fichier]);
   const xml = extrait.status === 0 ? readFileSync(xmlChemin) : Buffer.alloc(0);
@@ -54,7 +62,7 @@ export function relireFacturX(octets: Uint8Array): FacturXRelu {
   const nombre = (cle: string) => Number(new RegExp(`/${cle}\\s+(\\d+)`).exec(trailer)?.[1] ?? NaN);
   const id = /\/ID\s*\[\s*<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*\]/.exec(trailer);
   const debutXmp = texte.lastIndexOf("<?xpacket begin");
-  const finXmp = texte.indexOf("<?xpacket end=\"w\"?>", debutXmp);
+  const finXmp = texte.indexOf('<?xpacket end="w"?>', debutXmp);
   const xmp = debutXmp < 0 ? "" : Buffer.from(octets.subarray(debutXmp, finXmp + 19)).toString("utf8");
   return {
     qpdfSain: qpdf.status === 0 && !/WARNING/.test(qpdf.stdout + qpdf.stderr),

@@ -1,7 +1,8 @@
 // Our checker of an accounting entries file: the header of 18 columns, 18 cells on every line,
 // dates as AAAAMMJJ, amounts with a decimal comma and two decimals, CR LF between lines and none
 // after the last, no byte-order mark, and every entry (EcritureNum) balanced. Gives the faults found.
-const ENTETE = "JournalCode\tJournalLib\tEcritureNum\tEcritureDate\tCompteNum\tCompteLib\tCompAuxNum\tCompAuxLib\tPieceRef\tPieceDate\tEcritureLib\tDebit\tCredit\tEcritureLet\tDateLet\tValidDate\tMontantdevise\tIdevise";
+const ENTETE =
+  "JournalCode\tJournalLib\tEcritureNum\tEcritureDate\tCompteNum\tCompteLib\tCompAuxNum\tCompAuxLib\tPieceRef\tPieceDate\tEcritureLib\tDebit\tCredit\tEcritureLet\tDateLet\tValidDate\tMontantdevise\tIdevise";
 
 function dateValide(t: string): boolean {
   const m = /^(\d{4})(\d{2})(\d{2})$/.exec(t);
@@ -22,10 +23,17 @@ export function fautesFec(texte: string): string[] {
     const c = ligne.split("\t");
     const ou = `ligne ${i + 2}`;
     if (c.length !== 18) return void fautes.push(`${ou} : ${c.length} colonnes`);
-    for (const [k, nom] of [[3, "EcritureDate"], [9, "PieceDate"], [15, "ValidDate"]] as const) {
+    for (const [k, nom] of [
+      [3, "EcritureDate"],
+      [9, "PieceDate"],
+      [15, "ValidDate"],
+    ] as const) {
       if (!dateValide(c[k])) fautes.push(`${ou} : ${nom} « ${c[k]} »`);
     }
-    for (const [k, nom] of [[11, "Debit"], [12, "Credit"]] as const) {
+    for (const [k, nom] of [
+      [11, "Debit"],
+      [12, "Credit"],
+    ] as const) {
       if (!/^\d+,\d{2}$/.test(c[k])) fautes.push(`${ou} : ${nom} « ${c[k]} »`);
     }
     if (!/^(VE|AC|BQ)\d{5}$/.test(c[2]) || !c[2].startsWith(c[0])) fautes.push(`${ou} : EcritureNum « ${c[2]} »`);

@@ -15,7 +15,9 @@ export interface DossierTriFactice {
 
 export function dossierTriFactice(mails: MailTri[], uidValidity = 7): DossierTriFactice {
   const dossier: DossierTriFactice = {
-    mails, uidValidity, couperApres: null,
+    mails,
+    uidValidity,
+    couperApres: null,
     repondre: (appel) => {
       if (dossier.couperApres !== null) {
         if (dossier.couperApres <= 0) throw "Connexion IMAP perdue : le serveur a fermé la connexion.";
@@ -25,7 +27,12 @@ export function dossierTriFactice(mails: MailTri[], uidValidity = 7): DossierTri
       const trouves = dossier.mails.filter((m) => depuisUid === null || m.uid > depuisUid).sort((a, b) => a.uid - b.uid);
       const m = max === 0 ? 1 : Math.min(max, 100);
       const suivant = Math.max(0, ...dossier.mails.map((x) => x.uid)) + 1;
-      return { uid_validity: dossier.uidValidity, uid_suivant: suivant, mails: trouves.slice(0, m), reste: Math.max(0, trouves.length - m) };
+      return {
+        uid_validity: dossier.uidValidity,
+        uid_suivant: suivant,
+        mails: trouves.slice(0, m),
+        reste: Math.max(0, trouves.length - m),
+      };
     },
   };
   return dossier;
@@ -33,11 +40,32 @@ export function dossierTriFactice(mails: MailTri[], uidValidity = 7): DossierTri
 
 export function mailTri(uid: number, champs: Partial<MailTri> = {}): MailTri {
   return {
-    uid, message_id: `m${uid}@essai`, de_nom: "", de: "client@exemple.fr", objet: `Message ${uid}`, date: "2025-03-01T09:00:00+01:00",
-    texte: "", json_ld: [], calendriers: [], pieces: [], trop_gros: false, ...champs,
+    uid,
+    message_id: `m${uid}@essai`,
+    de_nom: "",
+    de: "client@exemple.fr",
+    objet: `Message ${uid}`,
+    date: "2025-03-01T09:00:00+01:00",
+    texte: "",
+    json_ld: [],
+    calendriers: [],
+    pieces: [],
+    trop_gros: false,
+    ...champs,
   };
 }
 
 export function invitation(uid: string, debut: string, plus: string[] = [], entete: string[] = []): string {
-  return ["BEGIN:VCALENDAR", "VERSION:2.0", ...entete, "BEGIN:VEVENT", `UID:${uid}`, `DTSTART:${debut}`, "SUMMARY:Coupe et couleur", ...plus, "END:VEVENT", "END:VCALENDAR"].join("\r\n");
+  return [
+    "BEGIN:VCALENDAR",
+    "VERSION:2.0",
+    ...entete,
+    "BEGIN:VEVENT",
+    `UID:${uid}`,
+    `DTSTART:${debut}`,
+    "SUMMARY:Coupe et couleur",
+    ...plus,
+    "END:VEVENT",
+    "END:VCALENDAR",
+  ].join("\r\n");
 }

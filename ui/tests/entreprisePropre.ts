@@ -17,7 +17,9 @@ export async function creerEntreprisePropre(nom: string): Promise<{ id: string; 
   ]);
   if (membres.error) throw new Error(membres.error.message);
   return {
-    id, nom, slug,
+    id,
+    nom,
+    slug,
     retirer: async () => {
       await serveur.from("entreprises").delete().eq("id", id);
     },

@@ -39,7 +39,11 @@ export default async function demarrer(projet: TestProject): Promise<() => Promi
   const hosted = fileURLToPath(new URL("../../hosted", import.meta.url));
   const outils = `${process.env.VESTRIO_DOSSIER_SERVICE ?? hosted}/tests/outils.ts`;
   const { demarrerServiceDeTest } = await import(/* @vite-ignore */ outils);
-  const service = await demarrerServiceDeTest({ schema: `${hosted}/schema`, fonctions: `${hosted}/fonctions`, tailleMaxObjet: TAILLE_MAX_ESSAI });
+  const service = await demarrerServiceDeTest({
+    schema: `${hosted}/schema`,
+    fonctions: `${hosted}/fonctions`,
+    tailleMaxObjet: TAILLE_MAX_ESSAI,
+  });
   try {
     const personne = (email: string, nom: string): Promise<Personne> =>
       service.creerUtilisateur({ email, motDePasse: "mot-de-passe-essai", meta: { nom } });
@@ -47,7 +51,8 @@ export default async function demarrer(projet: TestProject): Promise<() => Promi
     const membre = await personne("lucas@essai.fr", "Lucas");
     const etranger = await personne("ines@essai.fr", "Inès");
     await service.sql("insert into public.entreprises (id, nom, slug) values ($1, 'Essai', 'essai'), ($2, 'Ailleurs', 'ailleurs')", [
-      ENTREPRISE, AUTRE_ENTREPRISE,
+      ENTREPRISE,
+      AUTRE_ENTREPRISE,
     ]);
     await service.sql(
       `insert into public.membres (entreprise_id, user_id, role, droits) values
@@ -55,7 +60,14 @@ export default async function demarrer(projet: TestProject): Promise<() => Promi
       [ENTREPRISE, AUTRE_ENTREPRISE, admin.id, membre.id, etranger.id],
     );
     projet.provide("service", {
-      url: service.url, cle: service.anonKey, cleService: service.serviceKey, entreprise: ENTREPRISE, autreEntreprise: AUTRE_ENTREPRISE, admin, membre, etranger,
+      url: service.url,
+      cle: service.anonKey,
+      cleService: service.serviceKey,
+      entreprise: ENTREPRISE,
+      autreEntreprise: AUTRE_ENTREPRISE,
+      admin,
+      membre,
+      etranger,
     });
   } catch (e) {
     await service.stop();

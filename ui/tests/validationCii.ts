@@ -6,8 +6,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-const DOSSIER_VALIDATION = process.env.VESTRIO_VALIDATION_EN16931
-  ?? fileURLToPath(new URL("../../../shared/validation/en16931", import.meta.url));
+const DOSSIER_VALIDATION =
+  process.env.VESTRIO_VALIDATION_EN16931 ?? fileURLToPath(new URL("../../../shared/validation/en16931", import.meta.url));
 const SCHEMA = join(DOSSIER_VALIDATION, "schema/CII/uncefact/data/standard/CrossIndustryInvoice_100pD16B.xsd");
 const REGLES = join(DOSSIER_VALIDATION, "xslt/EN16931-CII-validation.xslt");
 const SAXON = process.env.VESTRIO_SAXON ?? "/usr/share/java/Saxon-HE.jar";

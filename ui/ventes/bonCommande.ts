@@ -19,11 +19,14 @@ export interface TotauxBon {
 }
 
 export function totauxBon(lignes: Pick<LigneBon, "quantite" | "prix_ht" | "tva">[], fraisPort: unknown): TotauxBon {
-  const biens = totauxLignes(lignes.map((l) => ({ quantite: l.quantite, prix_ht: l.prix_ht, tva: l.tva })), 0, true);
+  const biens = totauxLignes(
+    lignes.map((l) => ({ quantite: l.quantite, prix_ht: l.prix_ht, tva: l.tva })),
+    0,
+    true,
+  );
   const port = lireNombre(fraisPort);
   const ratio = biens.ht > 0 ? biens.tva / biens.ht : 0.2;
   const ht = arrondiCents(biens.ht + port);
   const tva = arrondiCents(biens.tva + port * ratio);
   return { marchandises: biens.ht, ht, tva, ttc: arrondiCents(ht + tva) };
 }
-

@@ -4,28 +4,61 @@ import { validerCii, type Verdict } from "../tests/validationCii";
 import { xmlCii } from "./cii";
 import { totauxDoc } from "./documents";
 import {
-  exigerFactureElectronique, nomFichierFacture, totauxFacturX, verifierFactureElectronique,
-  type DocumentFacturX, type DocumentPrecedent, type EntrepriseFacturX,
+  exigerFactureElectronique,
+  nomFichierFacture,
+  totauxFacturX,
+  verifierFactureElectronique,
+  type DocumentFacturX,
+  type DocumentPrecedent,
+  type EntrepriseFacturX,
 } from "./factureElectronique";
 import { decouperAdresse, echapperXml, montantXml, nombreXml, prixXml, sirenDe } from "./textesXml";
 
 const FIRME: EntrepriseFacturX = {
-  nom: "Pelvarin", raison_sociale: "Pelvarin SAS", siret: "123 456 789 00011", adresse: "12 rue des Lilas\n69001 Lyon",
-  email: "contact@pelvarin.test", tva_numero: "FR 12 123456789", tva_applicable: true, tva_debits: false,
-  iban: "FR76 3000 6000 0112 3456 7890 189", mentions: "Capital de 10 000 €.",
+  nom: "Pelvarin",
+  raison_sociale: "Pelvarin SAS",
+  siret: "123 456 789 00011",
+  adresse: "12 rue des Lilas\n69001 Lyon",
+  email: "contact@pelvarin.test",
+  tva_numero: "FR 12 123456789",
+  tva_applicable: true,
+  tva_debits: false,
+  iban: "FR76 3000 6000 0112 3456 7890 189",
+  mentions: "Capital de 10 000 €.",
 };
-const FRANCHISE: EntrepriseFacturX = { ...FIRME, raison_sociale: "", nom: "Lina Morel EI", tva_applicable: false, tva_numero: "", tva_debits: true };
+const FRANCHISE: EntrepriseFacturX = {
+  ...FIRME,
+  raison_sociale: "",
+  nom: "Lina Morel EI",
+  tva_applicable: false,
+  tva_numero: "",
+  tva_debits: true,
+};
 
 const ligne = (designation: string, quantite: unknown, prix_ht: unknown, tva: unknown) => ({ designation, quantite, prix_ht, tva });
 
 /** A saved invoice: its stored total is the one the sales core computes. */
 function facture(champs: Partial<DocumentFacturX> = {}, entreprise: EntrepriseFacturX = FIRME): DocumentFacturX {
   const d: DocumentFacturX = {
-    type: "facture", nature: "", statut: "envoyee", numero: "F2026-001", date_emission: "2026-03-14", echeance: "2026-04-13",
-    lignes: [ligne("Coffret découverte", 1, 100, 20), ligne("Savon à l'huile d'olive", 1, 50, 5.5)], remise: 0,
-    client_nom: "Atelier Lune", client_adresse: "3 place Bellecour, 69002 Lyon", client_email: "bonjour@atelier-lune.test",
-    client_siren: "987 654 321", client_tva: "FR44987654321", categorie_operation: "services", objet: "", note: "",
-    livraison_adresse: "", livraison_date: null, ...champs,
+    type: "facture",
+    nature: "",
+    statut: "envoyee",
+    numero: "F2026-001",
+    date_emission: "2026-03-14",
+    echeance: "2026-04-13",
+    lignes: [ligne("Coffret découverte", 1, 100, 20), ligne("Savon à l'huile d'olive", 1, 50, 5.5)],
+    remise: 0,
+    client_nom: "Atelier Lune",
+    client_adresse: "3 place Bellecour, 69002 Lyon",
+    client_email: "bonjour@atelier-lune.test",
+    client_siren: "987 654 321",
+    client_tva: "FR44987654321",
+    categorie_operation: "services",
+    objet: "",
+    note: "",
+    livraison_adresse: "",
+    livraison_date: null,
+    ...champs,
   };
   const t = totauxDoc({ type: d.type, lignes: (d.lignes ?? []) as never, remise: d.remise as number }, Boolean(entreprise.tva_applicable));
   return { total_ttc: t.ttc, ...d, ...champs };
@@ -41,7 +74,9 @@ interface Cas {
 }
 
 const AVOIR_DE: DocumentPrecedent = { numero: "F2026-001", date_emission: "2026-03-14" };
-const cent = Array.from({ length: 200 }, (_, i) => ligne(`Article ${i + 1}`, (i % 7) + 1, `${(i * 1.37 + 0.5).toFixed(2)}`, [20, 10, 5.5, 2.1][i % 4]));
+const cent = Array.from({ length: 200 }, (_, i) =>
+  ligne(`Article ${i + 1}`, (i % 7) + 1, `${(i * 1.37 + 0.5).toFixed(2)}`, [20, 10, 5.5, 2.1][i % 4]),
+);
 
 // Invoices the readiness check lets through: each XML must satisfy the schema and the rules, and
 // carry the elements its case is about.
@@ -52,16 +87,22 @@ const VALIDES: Cas[] = [
     contient: [
       "<ram:BusinessProcessSpecifiedDocumentContextParameter><ram:ID>S1</ram:ID>",
       "<ram:TypeCode>380</ram:TypeCode>",
-      '<ram:ApplicableTradeTax><ram:CalculatedAmount>18.67</ram:CalculatedAmount><ram:TypeCode>VAT</ram:TypeCode><ram:BasisAmount>93.33</ram:BasisAmount><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent></ram:ApplicableTradeTax><ram:ApplicableTradeTax><ram:CalculatedAmount>2.57</ram:CalculatedAmount><ram:TypeCode>VAT</ram:TypeCode><ram:BasisAmount>46.67</ram:BasisAmount><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>5.5</ram:RateApplicablePercent>',
-      "<ram:ActualAmount>6.67</ram:ActualAmount>", "<ram:ActualAmount>3.33</ram:ActualAmount>",
-      "<ram:TaxBasisTotalAmount>140.00</ram:TaxBasisTotalAmount>", '<ram:TaxTotalAmount currencyID="EUR">21.24</ram:TaxTotalAmount>',
-      "<ram:GrandTotalAmount>161.24</ram:GrandTotalAmount>", "<ram:DuePayableAmount>161.24</ram:DuePayableAmount>",
-      '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">123456789</ram:ID>', '<ram:ID schemeID="VA">FR12123456789</ram:ID>',
+      "<ram:ApplicableTradeTax><ram:CalculatedAmount>18.67</ram:CalculatedAmount><ram:TypeCode>VAT</ram:TypeCode><ram:BasisAmount>93.33</ram:BasisAmount><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent></ram:ApplicableTradeTax><ram:ApplicableTradeTax><ram:CalculatedAmount>2.57</ram:CalculatedAmount><ram:TypeCode>VAT</ram:TypeCode><ram:BasisAmount>46.67</ram:BasisAmount><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>5.5</ram:RateApplicablePercent>",
+      "<ram:ActualAmount>6.67</ram:ActualAmount>",
+      "<ram:ActualAmount>3.33</ram:ActualAmount>",
+      "<ram:TaxBasisTotalAmount>140.00</ram:TaxBasisTotalAmount>",
+      '<ram:TaxTotalAmount currencyID="EUR">21.24</ram:TaxTotalAmount>',
+      "<ram:GrandTotalAmount>161.24</ram:GrandTotalAmount>",
+      "<ram:DuePayableAmount>161.24</ram:DuePayableAmount>",
+      '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">123456789</ram:ID>',
+      '<ram:ID schemeID="VA">FR12123456789</ram:ID>',
       '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">987654321</ram:ID>',
       "<ram:PostalTradeAddress><ram:PostcodeCode>69002</ram:PostcodeCode><ram:LineOne>3 place Bellecour</ram:LineOne><ram:CityName>Lyon</ram:CityName><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>",
       "<ram:TypeCode>58</ram:TypeCode><ram:PayeePartyCreditorFinancialAccount><ram:IBANID>FR7630006000011234567890189</ram:IBANID>",
       '<ram:SpecifiedTradePaymentTerms><ram:DueDateDateTime><udt:DateTimeString format="102">20260413</udt:DateTimeString>',
-      "<ram:SubjectCode>PMD</ram:SubjectCode>", "<ram:SubjectCode>PMT</ram:SubjectCode>", "<ram:SubjectCode>AAB</ram:SubjectCode>",
+      "<ram:SubjectCode>PMD</ram:SubjectCode>",
+      "<ram:SubjectCode>PMT</ram:SubjectCode>",
+      "<ram:SubjectCode>AAB</ram:SubjectCode>",
       "<ram:Content>Capital de 10 000 €.</ram:Content>",
     ],
     absent: ["<ram:ExemptionReason>", "DueDateTypeCode", "InvoiceReferencedDocument"],
@@ -76,7 +117,8 @@ const VALIDES: Cas[] = [
       "<ram:ExemptionReasonCode>VATEX-FR-FRANCHISE</ram:ExemptionReasonCode>",
       "<ram:Content>TVA non applicable, art. 293 B du Code général des impôts.</ram:Content>",
       "<ram:Content>Option pour le paiement de la taxe d&apos;après les débits.</ram:Content>",
-      "<ram:Name>Lina Morel EI</ram:Name>", '<ram:ID schemeID="FC">123456789</ram:ID>',
+      "<ram:Name>Lina Morel EI</ram:Name>",
+      '<ram:ID schemeID="FC">123456789</ram:ID>',
       "<ram:GrandTotalAmount>102.50</ram:GrandTotalAmount>",
     ],
     absent: ["DueDateTypeCode", "<ram:CategoryCode>S</ram:CategoryCode>", 'schemeID="VA">FR12'],
@@ -85,14 +127,19 @@ const VALIDES: Cas[] = [
     cas: "TVA sur les débits",
     entreprise: { ...FIRME, tva_debits: true },
     document: facture(),
-    contient: ["<ram:DueDateTypeCode>5</ram:DueDateTypeCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent>", "Option pour le paiement de la taxe d&apos;après les débits."],
+    contient: [
+      "<ram:DueDateTypeCode>5</ram:DueDateTypeCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent>",
+      "Option pour le paiement de la taxe d&apos;après les débits.",
+    ],
   },
   {
     cas: "avoir lié à sa facture",
     document: facture({ type: "avoir", numero: "A2026-001", echeance: null, total_ttc: -172.75 }),
     precedent: AVOIR_DE,
     contient: [
-      "<ram:TypeCode>381</ram:TypeCode>", "<ram:GrandTotalAmount>172.75</ram:GrandTotalAmount>", "<ram:TotalPrepaidAmount>0.00</ram:TotalPrepaidAmount>",
+      "<ram:TypeCode>381</ram:TypeCode>",
+      "<ram:GrandTotalAmount>172.75</ram:GrandTotalAmount>",
+      "<ram:TotalPrepaidAmount>0.00</ram:TotalPrepaidAmount>",
       '<ram:InvoiceReferencedDocument><ram:IssuerAssignedID>F2026-001</ram:IssuerAssignedID><ram:FormattedIssueDateTime><qdt:DateTimeString format="102">20260314</qdt:DateTimeString></ram:FormattedIssueDateTime></ram:InvoiceReferencedDocument>',
       "<ram:SpecifiedTradePaymentTerms><ram:Description>Avoir remboursé ou déduit d&apos;un prochain règlement.</ram:Description>",
     ],
@@ -107,7 +154,9 @@ const VALIDES: Cas[] = [
   {
     cas: "facture payée",
     document: facture({ statut: "payee" }),
-    contient: ["<ram:GrandTotalAmount>172.75</ram:GrandTotalAmount><ram:TotalPrepaidAmount>172.75</ram:TotalPrepaidAmount><ram:DuePayableAmount>0.00</ram:DuePayableAmount>"],
+    contient: [
+      "<ram:GrandTotalAmount>172.75</ram:GrandTotalAmount><ram:TotalPrepaidAmount>172.75</ram:TotalPrepaidAmount><ram:DuePayableAmount>0.00</ram:DuePayableAmount>",
+    ],
   },
   {
     cas: "facture d'acompte",
@@ -117,14 +166,21 @@ const VALIDES: Cas[] = [
   {
     cas: "facture de solde de biens, acompte déduit",
     document: facture({
-      nature: "solde", categorie_operation: "biens",
-      lignes: [ligne("Table en chêne", 1, 1000, 20), ligne("Acompte F2026-000", -1, 300, 20), ligne("Acompte F2026-002 saisi en prix négatif", 1, -100, 20)],
+      nature: "solde",
+      categorie_operation: "biens",
+      lignes: [
+        ligne("Table en chêne", 1, 1000, 20),
+        ligne("Acompte F2026-000", -1, 300, 20),
+        ligne("Acompte F2026-002 saisi en prix négatif", 1, -100, 20),
+      ],
     }),
     contient: [
       "<ram:ID>B4</ram:ID>",
       '<ram:ChargeAmount>300.00</ram:ChargeAmount></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement><ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="C62">-1</ram:BilledQuantity>',
       '<ram:ChargeAmount>100.00</ram:ChargeAmount></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement><ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="C62">-1</ram:BilledQuantity>',
-      "<ram:LineTotalAmount>-300.00</ram:LineTotalAmount>", "<ram:TaxBasisTotalAmount>600.00</ram:TaxBasisTotalAmount>", "<ram:GrandTotalAmount>720.00</ram:GrandTotalAmount>",
+      "<ram:LineTotalAmount>-300.00</ram:LineTotalAmount>",
+      "<ram:TaxBasisTotalAmount>600.00</ram:TaxBasisTotalAmount>",
+      "<ram:GrandTotalAmount>720.00</ram:GrandTotalAmount>",
     ],
     absent: ["<ram:ChargeAmount>-"],
   },
@@ -137,20 +193,31 @@ const VALIDES: Cas[] = [
     cas: "prix et quantités saisis",
     document: facture({ lignes: [ligne("Fil", "1,5", 12.3456789, 20), ligne("Aiguilles", 3, 12, 20), ligne("Bobine", 2, "12,345", 20)] }),
     contient: [
-      "<ram:ChargeAmount>12.3457</ram:ChargeAmount>", "<ram:ChargeAmount>12.00</ram:ChargeAmount>", "<ram:ChargeAmount>12.345</ram:ChargeAmount>",
-      '<ram:BilledQuantity unitCode="C62">1.5</ram:BilledQuantity>', "<ram:LineTotalAmount>18.52</ram:LineTotalAmount>",
+      "<ram:ChargeAmount>12.3457</ram:ChargeAmount>",
+      "<ram:ChargeAmount>12.00</ram:ChargeAmount>",
+      "<ram:ChargeAmount>12.345</ram:ChargeAmount>",
+      '<ram:BilledQuantity unitCode="C62">1.5</ram:BilledQuantity>',
+      "<ram:LineTotalAmount>18.52</ram:LineTotalAmount>",
     ],
   },
   {
     cas: "noms avec & < > \" '",
     entreprise: { ...FIRME, raison_sociale: "Dupont & Fils <SARL>" },
     document: facture({
-      client_nom: `L'atelier "Tom & Léa" <Nord>`, objet: "Devis <n°3> & suite",
-      lignes: [ligne("Vis & boulons <M6>", 1, 10, 20), ligne("", 2, 5, 20), ligne("", 1, 0, 20), ligne("Écrou\u0007 « spécial »", 1, 1, 20)],
+      client_nom: `L'atelier "Tom & Léa" <Nord>`,
+      objet: "Devis <n°3> & suite",
+      lignes: [
+        ligne("Vis & boulons <M6>", 1, 10, 20),
+        ligne("", 2, 5, 20),
+        ligne("", 1, 0, 20),
+        ligne("Écrou\u0007 « spécial »", 1, 1, 20),
+      ],
     }),
     contient: [
-      "<ram:Name>Dupont &amp; Fils &lt;SARL&gt;</ram:Name>", "<ram:Name>L&apos;atelier &quot;Tom &amp; Léa&quot; &lt;Nord&gt;</ram:Name>",
-      "<ram:Name>Vis &amp; boulons &lt;M6&gt;</ram:Name>", "<ram:LineID>2</ram:LineID></ram:AssociatedDocumentLineDocument><ram:SpecifiedTradeProduct><ram:Name>Ligne 2</ram:Name>",
+      "<ram:Name>Dupont &amp; Fils &lt;SARL&gt;</ram:Name>",
+      "<ram:Name>L&apos;atelier &quot;Tom &amp; Léa&quot; &lt;Nord&gt;</ram:Name>",
+      "<ram:Name>Vis &amp; boulons &lt;M6&gt;</ram:Name>",
+      "<ram:LineID>2</ram:LineID></ram:AssociatedDocumentLineDocument><ram:SpecifiedTradeProduct><ram:Name>Ligne 2</ram:Name>",
       "<ram:LineID>3</ram:LineID></ram:AssociatedDocumentLineDocument><ram:SpecifiedTradeProduct><ram:Name>Écrou « spécial »</ram:Name>",
       "<ram:Content>Devis &lt;n°3&gt; &amp; suite</ram:Content>",
     ],
@@ -159,18 +226,23 @@ const VALIDES: Cas[] = [
   {
     cas: "ligne à 0 % d'une entreprise soumise à la TVA",
     document: facture({ lignes: [ligne("Formation", 1, 800, 0), ligne("Support", 1, 50, 20)], note: "Exonération art. 261-4-4° du CGI." }),
-    contient: ["<ram:ExemptionReason>Exonération de TVA</ram:ExemptionReason><ram:BasisAmount>800.00</ram:BasisAmount><ram:CategoryCode>E</ram:CategoryCode><ram:RateApplicablePercent>0</ram:RateApplicablePercent>"],
+    contient: [
+      "<ram:ExemptionReason>Exonération de TVA</ram:ExemptionReason><ram:BasisAmount>800.00</ram:BasisAmount><ram:CategoryCode>E</ram:CategoryCode><ram:RateApplicablePercent>0</ram:RateApplicablePercent>",
+    ],
     absent: ["VATEX-FR-FRANCHISE"],
   },
   {
     cas: "client sans adresse",
     document: facture({ client_adresse: "" }),
-    contient: ["<ram:Name>Atelier Lune</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID=\"0002\">987654321</ram:ID></ram:SpecifiedLegalOrganization><ram:PostalTradeAddress><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>"],
+    contient: [
+      '<ram:Name>Atelier Lune</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">987654321</ram:ID></ram:SpecifiedLegalOrganization><ram:PostalTradeAddress><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>',
+    ],
   },
   {
     cas: "livraison, adresse sur trois lignes et plus",
     document: facture({
-      livraison_adresse: "Entrepôt B\nQuai 4\nZone sud\nPorte 2\n13002 Marseille", livraison_date: "2026-03-20",
+      livraison_adresse: "Entrepôt B\nQuai 4\nZone sud\nPorte 2\n13002 Marseille",
+      livraison_date: "2026-03-20",
       client_adresse: "Bâtiment C, 5 allée des Pins, 33000 Bordeaux",
     }),
     contient: [
@@ -229,7 +301,11 @@ describe("XML CII des factures que la vérification laisse passer", () => {
 
   test("déclaration, racine sur une ligne, espaces de noms dans l'ordre, saut de ligne final", () => {
     const xml = xmlDe(VALIDES[0]);
-    expect(xml.startsWith('<?xml version="1.0" encoding="UTF-8"?>\n<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100" xmlns:qdt="urn:un:unece:uncefact:data:standard:QualifiedDataType:100" xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100" xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100"><rsm:ExchangedDocumentContext>')).toBe(true);
+    expect(
+      xml.startsWith(
+        '<?xml version="1.0" encoding="UTF-8"?>\n<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100" xmlns:qdt="urn:un:unece:uncefact:data:standard:QualifiedDataType:100" xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100" xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100"><rsm:ExchangedDocumentContext>',
+      ),
+    ).toBe(true);
     expect(xml.endsWith("</rsm:CrossIndustryInvoice>\n")).toBe(true);
     expect(xml.split("\n")).toHaveLength(3);
     expect(xml.split("\n")[1]).not.toMatch(/>\s+</);
@@ -240,38 +316,93 @@ describe("vérification avant l'export", () => {
   const sansRien: EntrepriseFacturX = { siret: "1234", tva_applicable: true };
   // firm, document, expected blocking texts, expected advice
   test.each([
-    ["un devis, une entreprise et un client incomplets", sansRien,
-      facture({ type: "devis", client_siren: "", categorie_operation: "", lignes: [ligne("  ", 1, 5, 20)], statut: "brouillon", client_adresse: "Lyon" }),
-      ["une facture (un devis ne compte pas)", "ton SIRET (Réglages › Entreprise)", "le nom de ton entreprise",
+    [
+      "un devis, une entreprise et un client incomplets",
+      sansRien,
+      facture({
+        type: "devis",
+        client_siren: "",
+        categorie_operation: "",
+        lignes: [ligne("  ", 1, 5, 20)],
+        statut: "brouillon",
+        client_adresse: "Lyon",
+      }),
+      [
+        "une facture (un devis ne compte pas)",
+        "ton SIRET (Réglages › Entreprise)",
+        "le nom de ton entreprise",
         "ton numéro de TVA intracommunautaire (Réglages › Entreprise)",
         "le SIREN du client (un particulier n'en a pas : sa facture ne passe pas par la facture électronique)",
-        "la catégorie de l'opération", "au moins une ligne"],
-      ["La facture est encore en brouillon : son numéro doit être définitif avant l'envoi.", "Ton adresse avec le code postal et la ville.",
-        "L'adresse du client avec le code postal et la ville."]],
-    ["un total enregistré faux de deux centimes", FIRME, facture({ total_ttc: 172.77 }), ["des totaux à jour (enregistre la facture à nouveau)"], []],
+        "la catégorie de l'opération",
+        "au moins une ligne",
+      ],
+      [
+        "La facture est encore en brouillon : son numéro doit être définitif avant l'envoi.",
+        "Ton adresse avec le code postal et la ville.",
+        "L'adresse du client avec le code postal et la ville.",
+      ],
+    ],
+    [
+      "un total enregistré faux de deux centimes",
+      FIRME,
+      facture({ total_ttc: 172.77 }),
+      ["des totaux à jour (enregistre la facture à nouveau)"],
+      [],
+    ],
     ["un centime d'écart passe", FIRME, facture({ total_ttc: 172.76 }), [], []],
-    ["un total faux ne compte pas quand autre chose bloque", FIRME, facture({ total_ttc: 1, client_siren: "12345678" }),
-      ["le SIREN du client (un particulier n'en a pas : sa facture ne passe pas par la facture électronique)"], []],
-    ["un avoir se compare à son total négatif", FIRME, facture({ type: "avoir", total_ttc: -172.75, echeance: null }), [],
-      ["Un avoir doit citer la facture qu'il corrige : elle est reprise automatiquement quand l'avoir est lié à une facture."]],
-    ["une remise plus grande que les lignes", FIRME, facture({ remise: 200, total_ttc: -50 }), ["un total positif (un montant à rendre se fait par un avoir)"], []],
-    ["des lignes qui s'annulent à deux taux", FIRME, facture({ lignes: [ligne("Reprise", 1, 100, 20), ligne("Avoir", 1, -100, 5.5)], total_ttc: 0 }),
-      ["un total positif (un montant à rendre se fait par un avoir)"], []],
-    ["une ligne à 0 %", FIRME, facture({ lignes: [ligne("Formation", 1, 800, 0)] }), [],
-      ["Une ligne est à 0 % de TVA : précise le motif d'exonération dans la note de la facture."]],
+    [
+      "un total faux ne compte pas quand autre chose bloque",
+      FIRME,
+      facture({ total_ttc: 1, client_siren: "12345678" }),
+      ["le SIREN du client (un particulier n'en a pas : sa facture ne passe pas par la facture électronique)"],
+      [],
+    ],
+    [
+      "un avoir se compare à son total négatif",
+      FIRME,
+      facture({ type: "avoir", total_ttc: -172.75, echeance: null }),
+      [],
+      ["Un avoir doit citer la facture qu'il corrige : elle est reprise automatiquement quand l'avoir est lié à une facture."],
+    ],
+    [
+      "une remise plus grande que les lignes",
+      FIRME,
+      facture({ remise: 200, total_ttc: -50 }),
+      ["un total positif (un montant à rendre se fait par un avoir)"],
+      [],
+    ],
+    [
+      "des lignes qui s'annulent à deux taux",
+      FIRME,
+      facture({ lignes: [ligne("Reprise", 1, 100, 20), ligne("Avoir", 1, -100, 5.5)], total_ttc: 0 }),
+      ["un total positif (un montant à rendre se fait par un avoir)"],
+      [],
+    ],
+    [
+      "une ligne à 0 %",
+      FIRME,
+      facture({ lignes: [ligne("Formation", 1, 800, 0)] }),
+      [],
+      ["Une ligne est à 0 % de TVA : précise le motif d'exonération dans la note de la facture."],
+    ],
     ["la franchise ne demande pas de numéro de TVA", FRANCHISE, facture({}, FRANCHISE), [], []],
   ])("%s", (_cas, entreprise, document, bloquant, conseil) => {
     const v = verifierFactureElectronique(entreprise, document);
     expect(v).toEqual({ bloquant, conseil, ok: bloquant.length === 0 });
     if (bloquant.length) {
-      expect(() => exigerFactureElectronique(entreprise, document)).toThrow(`Pour la facture électronique, il manque ${bloquant.join(", ")}.`);
+      expect(() => exigerFactureElectronique(entreprise, document)).toThrow(
+        `Pour la facture électronique, il manque ${bloquant.join(", ")}.`,
+      );
     }
   });
 
   test("le total recalculé est celui enregistré pour chaque facture de la table", () => {
     for (const c of VALIDES) {
       const signe = c.document.type === "avoir" ? -1 : 1;
-      const stocke = totauxDoc({ type: c.document.type, lignes: c.document.lignes as never, remise: c.document.remise as number }, Boolean((c.entreprise ?? FIRME).tva_applicable));
+      const stocke = totauxDoc(
+        { type: c.document.type, lignes: c.document.lignes as never, remise: c.document.remise as number },
+        Boolean((c.entreprise ?? FIRME).tva_applicable),
+      );
       expect(Math.round(totauxFacturX(c.entreprise ?? FIRME, c.document).ttc * 100)).toBe(Math.round(signe * stocke.ttc * 100));
     }
   });
@@ -279,14 +410,29 @@ describe("vérification avant l'export", () => {
 
 describe("règles d'écriture", () => {
   test.each([
-    [12.5, "12.50"], [1.005, "1.01"], [0.285, "0.29"], [-3, "-3.00"], [0, "0.00"],
+    [12.5, "12.50"],
+    [1.005, "1.01"],
+    [0.285, "0.29"],
+    [-3, "-3.00"],
+    [0, "0.00"],
   ])("montant %s → %s", (x, texte) => expect(montantXml(x)).toBe(texte));
 
   test.each([
-    [12, "12.00"], [12.5, "12.50"], [12.345, "12.345"], [12.3456789, "12.3457"], [0.00005, "0.0001"], [1e-7, "0.00"],
+    [12, "12.00"],
+    [12.5, "12.50"],
+    [12.345, "12.345"],
+    [12.3456789, "12.3457"],
+    [0.00005, "0.0001"],
+    [1e-7, "0.00"],
   ])("prix %s → %s", (x, texte) => expect(prixXml(x)).toBe(texte));
 
-  test.each([[2, "2"], [1.5, "1.5"], [5.5, "5.5"], [1e-7, "0.0000001"], [-1, "-1"]])("nombre %s → %s", (x, texte) => expect(nombreXml(x)).toBe(texte));
+  test.each([
+    [2, "2"],
+    [1.5, "1.5"],
+    [5.5, "5.5"],
+    [1e-7, "0.0000001"],
+    [-1, "-1"],
+  ])("nombre %s → %s", (x, texte) => expect(nombreXml(x)).toBe(texte));
 
   test.each([
     ["12 rue X, 75001 Paris", { lignes: ["12 rue X"], cp: "75001", ville: "Paris" }],

@@ -2,8 +2,13 @@
 // that the Factur-X file embeds and that "Télécharger le XML seul (CII)" saves.
 import { lireNombre } from "../kit/nombres";
 import {
-  CATEGORIES_OPERATION, estAvoir, soumiseTva, totauxFacturX,
-  type DocumentFacturX, type DocumentPrecedent, type EntrepriseFacturX,
+  CATEGORIES_OPERATION,
+  estAvoir,
+  soumiseTva,
+  totauxFacturX,
+  type DocumentFacturX,
+  type DocumentPrecedent,
+  type EntrepriseFacturX,
 } from "./factureElectronique";
 import { totalLigne } from "./totaux";
 import { chiffresSeuls, dateXml, decouperAdresse, echapperXml, montantXml, nombreXml, prixXml, sirenDe } from "./textesXml";
@@ -30,7 +35,9 @@ const NOTES_RETARD: [string, string][] = [
 /** An element with its children or text (already written); absent children write nothing. */
 const el = (nom: string, ...contenu: (string | false | null | undefined)[]) => `<${nom}>${contenu.filter(Boolean).join("")}</${nom}>`;
 const attr = (nom: string, attributs: Record<string, string>, texte: string) =>
-  `<${nom}${Object.entries(attributs).map(([k, v]) => ` ${k}="${echapperXml(v)}"`).join("")}>${texte}</${nom}>`;
+  `<${nom}${Object.entries(attributs)
+    .map(([k, v]) => ` ${k}="${echapperXml(v)}"`)
+    .join("")}>${texte}</${nom}>`;
 const date = (jour: unknown, prefixe = "udt") => attr(`${prefixe}:DateTimeString`, { format: "102" }, dateXml(jour));
 const rempli = (x: unknown) => String(x ?? "").trim() !== "";
 const sansEspaces = (x: unknown) => String(x ?? "").replace(/\s/g, "");
@@ -114,7 +121,9 @@ export function xmlCii(entreprise: EntrepriseFacturX, document: DocumentFacturX,
     const numero = i + 1;
     const taux = franchise ? 0 : lireNombre(ligne.tva);
     const [quantite, prix] = quantiteEtPrix(ligne);
-    const designation = Array.from(String(ligne.designation ?? "")).slice(0, 500).join("");
+    const designation = Array.from(String(ligne.designation ?? ""))
+      .slice(0, 500)
+      .join("");
     return el(
       "ram:IncludedSupplyChainTradeLineItem",
       el("ram:AssociatedDocumentLineDocument", el("ram:LineID", String(numero))),
@@ -123,7 +132,12 @@ export function xmlCii(entreprise: EntrepriseFacturX, document: DocumentFacturX,
       el("ram:SpecifiedLineTradeDelivery", attr("ram:BilledQuantity", { unitCode: "C62" }, nombreXml(quantite))),
       el(
         "ram:SpecifiedLineTradeSettlement",
-        el("ram:ApplicableTradeTax", el("ram:TypeCode", "VAT"), el("ram:CategoryCode", categorie(taux)), el("ram:RateApplicablePercent", nombreXml(taux))),
+        el(
+          "ram:ApplicableTradeTax",
+          el("ram:TypeCode", "VAT"),
+          el("ram:CategoryCode", categorie(taux)),
+          el("ram:RateApplicablePercent", nombreXml(taux)),
+        ),
         el("ram:SpecifiedTradeSettlementLineMonetarySummation", el("ram:LineTotalAmount", montantXml(totalLigne(ligne)))),
       ),
     );
@@ -144,18 +158,28 @@ export function xmlCii(entreprise: EntrepriseFacturX, document: DocumentFacturX,
     );
   });
 
-  const remises = totaux.liste.filter((g) => g.remise !== 0).map((g) => el(
-    "ram:SpecifiedTradeAllowanceCharge",
-    el("ram:ChargeIndicator", el("udt:Indicator", "false")),
-    el("ram:ActualAmount", montantXml(g.remise)),
-    el("ram:Reason", "Remise"),
-    el("ram:CategoryTradeTax", el("ram:TypeCode", "VAT"), el("ram:CategoryCode", categorie(g.taux)), el("ram:RateApplicablePercent", nombreXml(g.taux))),
-  ));
+  const remises = totaux.liste
+    .filter((g) => g.remise !== 0)
+    .map((g) =>
+      el(
+        "ram:SpecifiedTradeAllowanceCharge",
+        el("ram:ChargeIndicator", el("udt:Indicator", "false")),
+        el("ram:ActualAmount", montantXml(g.remise)),
+        el("ram:Reason", "Remise"),
+        el(
+          "ram:CategoryTradeTax",
+          el("ram:TypeCode", "VAT"),
+          el("ram:CategoryCode", categorie(g.taux)),
+          el("ram:RateApplicablePercent", nombreXml(g.taux)),
+        ),
+      ),
+    );
 
   // An amount left to pay needs its terms: the due date, or in words when there is none.
   const termes = echeance
     ? el("ram:SpecifiedTradePaymentTerms", el("ram:DueDateDateTime", date(document.echeance)))
-    : Math.round(du * 100) > 0 && el("ram:SpecifiedTradePaymentTerms", el("ram:Description", echapperXml(avoir ? TERMES_AVOIR : TERMES_SANS_ECHEANCE)));
+    : Math.round(du * 100) > 0 &&
+      el("ram:SpecifiedTradePaymentTerms", el("ram:Description", echapperXml(avoir ? TERMES_AVOIR : TERMES_SANS_ECHEANCE)));
 
   const nomAcheteur = rempli(document.client_nom) ? String(document.client_nom) : "Client";
   const contenu = [
@@ -169,7 +193,9 @@ export function xmlCii(entreprise: EntrepriseFacturX, document: DocumentFacturX,
       el("ram:ID", echapperXml(document.numero)),
       el("ram:TypeCode", codeTypeFacture(document)),
       el("ram:IssueDateTime", date(document.date_emission)),
-      ...notes(entreprise, document).map(([texte, code]) => el("ram:IncludedNote", el("ram:Content", echapperXml(texte)), code && el("ram:SubjectCode", code))),
+      ...notes(entreprise, document).map(([texte, code]) =>
+        el("ram:IncludedNote", el("ram:Content", echapperXml(texte)), code && el("ram:SubjectCode", code)),
+      ),
     ),
     el(
       "rsm:SupplyChainTradeTransaction",
@@ -177,27 +203,38 @@ export function xmlCii(entreprise: EntrepriseFacturX, document: DocumentFacturX,
       el(
         "ram:ApplicableHeaderTradeAgreement",
         partie("ram:SellerTradeParty", {
-          nom: String(entreprise.raison_sociale || entreprise.nom || ""), siren: sirenDe(entreprise.siret),
-          adresse: entreprise.adresse, email: entreprise.email, tva: entreprise.tva_numero, fiscal: sirenDe(entreprise.siret),
+          nom: String(entreprise.raison_sociale || entreprise.nom || ""),
+          siren: sirenDe(entreprise.siret),
+          adresse: entreprise.adresse,
+          email: entreprise.email,
+          tva: entreprise.tva_numero,
+          fiscal: sirenDe(entreprise.siret),
         }),
         partie("ram:BuyerTradeParty", {
-          nom: nomAcheteur, siren: chiffresSeuls(document.client_siren),
-          adresse: document.client_adresse, email: document.client_email, tva: document.client_tva,
+          nom: nomAcheteur,
+          siren: chiffresSeuls(document.client_siren),
+          adresse: document.client_adresse,
+          email: document.client_email,
+          tva: document.client_tva,
         }),
       ),
       el(
         "ram:ApplicableHeaderTradeDelivery",
-        rempli(document.livraison_adresse) && el("ram:ShipToTradeParty", el("ram:Name", echapperXml(nomAcheteur)), adressePostale(document.livraison_adresse)),
-        rempli(document.livraison_date) && el("ram:ActualDeliverySupplyChainEvent", el("ram:OccurrenceDateTime", date(document.livraison_date))),
+        rempli(document.livraison_adresse) &&
+          el("ram:ShipToTradeParty", el("ram:Name", echapperXml(nomAcheteur)), adressePostale(document.livraison_adresse)),
+        rempli(document.livraison_date) &&
+          el("ram:ActualDeliverySupplyChainEvent", el("ram:OccurrenceDateTime", date(document.livraison_date))),
       ),
       el(
         "ram:ApplicableHeaderTradeSettlement",
         el("ram:InvoiceCurrencyCode", "EUR"),
-        !avoir && rempli(entreprise.iban) && el(
-          "ram:SpecifiedTradeSettlementPaymentMeans",
-          el("ram:TypeCode", "58"),
-          el("ram:PayeePartyCreditorFinancialAccount", el("ram:IBANID", echapperXml(sansEspaces(entreprise.iban)))),
-        ),
+        !avoir &&
+          rempli(entreprise.iban) &&
+          el(
+            "ram:SpecifiedTradeSettlementPaymentMeans",
+            el("ram:TypeCode", "58"),
+            el("ram:PayeePartyCreditorFinancialAccount", el("ram:IBANID", echapperXml(sansEspaces(entreprise.iban)))),
+          ),
         ...taxes,
         ...remises,
         termes,
@@ -212,11 +249,12 @@ export function xmlCii(entreprise: EntrepriseFacturX, document: DocumentFacturX,
           el("ram:TotalPrepaidAmount", montantXml(paye)),
           el("ram:DuePayableAmount", montantXml(du)),
         ),
-        precedent && el(
-          "ram:InvoiceReferencedDocument",
-          el("ram:IssuerAssignedID", echapperXml(precedent.numero)),
-          el("ram:FormattedIssueDateTime", date(precedent.date_emission, "qdt")),
-        ),
+        precedent &&
+          el(
+            "ram:InvoiceReferencedDocument",
+            el("ram:IssuerAssignedID", echapperXml(precedent.numero)),
+            el("ram:FormattedIssueDateTime", date(precedent.date_emission, "qdt")),
+          ),
       ),
     ),
   ].join("");

@@ -26,7 +26,7 @@ export function decimal(x: number): Decimal {
 /** Integer division rounded down (toward minus infinity). */
 export function divisionBas(a: bigint, b: bigint): bigint {
   const q = a / b;
-  return (a % b !== 0n && (a < 0n) !== (b < 0n)) ? q - 1n : q;
+  return a % b !== 0n && a < 0n !== b < 0n ? q - 1n : q;
 }
 
 /** a / b rounded to the nearest integer, halves upward (toward plus infinity). */

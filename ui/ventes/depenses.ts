@@ -4,9 +4,21 @@ import { jourIso, lireNombre } from "../kit/format";
 import { numeroJour } from "./finances";
 
 export const CATEGORIES = [
-  "Logiciels & abonnements", "Serveur & base", "Outils de dev", "Comptes Apple / Google", "Site & domaine",
-  "Pub & réseaux", "Matériel", "Produits / stock", "Marque & juridique", "Déplacements", "Loyer & charges",
-  "Sous-traitance", "Banque & assurances", "Repas", "Autre",
+  "Logiciels & abonnements",
+  "Serveur & base",
+  "Outils de dev",
+  "Comptes Apple / Google",
+  "Site & domaine",
+  "Pub & réseaux",
+  "Matériel",
+  "Produits / stock",
+  "Marque & juridique",
+  "Déplacements",
+  "Loyer & charges",
+  "Sous-traitance",
+  "Banque & assurances",
+  "Repas",
+  "Autre",
 ] as const;
 
 export interface Depense {

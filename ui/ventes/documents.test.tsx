@@ -1,9 +1,7 @@
 import "../tests/fuseauParis";
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { render, screen } from "@testing-library/react";
-import {
-  avoirsDe, documentNeuf, nomPdfDocument, resteFacture, statutEffectif, type DocumentVente,
-} from "./documents";
+import { avoirsDe, documentNeuf, nomPdfDocument, resteFacture, statutEffectif, type DocumentVente } from "./documents";
 import { BadgeStatut, libelleStatut } from "./BadgeStatut";
 
 afterEach(() => {
@@ -11,9 +9,21 @@ afterEach(() => {
 });
 
 const doc = (champs: Partial<DocumentVente>): DocumentVente => ({
-  type: "facture", numero: "F2026-001", statut: "envoyee", date_emission: "2026-03-01", echeance: null,
-  lignes: [], remise: 0, client_nom: "", client_adresse: "", client_email: "", objet: "", note: "", nature: "",
-  liee_a: null, ...champs,
+  type: "facture",
+  numero: "F2026-001",
+  statut: "envoyee",
+  date_emission: "2026-03-01",
+  echeance: null,
+  lignes: [],
+  remise: 0,
+  client_nom: "",
+  client_adresse: "",
+  client_email: "",
+  objet: "",
+  note: "",
+  nature: "",
+  liee_a: null,
+  ...champs,
 });
 
 describe("statut effectif", () => {
@@ -97,8 +107,15 @@ describe("document neuf", () => {
   test("une facture prend le délai de la firme et une ligne à 20 %", () => {
     const d = documentNeuf("facture", "F2026-004", { delai_paiement: 15, tva_applicable: true }, {}, maintenant);
     expect(d).toMatchObject({
-      type: "facture", numero: "F2026-004", statut: "brouillon", date_emission: "2026-03-14", echeance: "2026-03-29",
-      lignes: [{ designation: "", quantite: 1, prix_ht: 0, tva: 20 }], remise: 0, nature: "", liee_a: null,
+      type: "facture",
+      numero: "F2026-004",
+      statut: "brouillon",
+      date_emission: "2026-03-14",
+      echeance: "2026-03-29",
+      lignes: [{ designation: "", quantite: 1, prix_ht: 0, tva: 20 }],
+      remise: 0,
+      nature: "",
+      liee_a: null,
     });
   });
 
@@ -116,17 +133,48 @@ describe("document neuf", () => {
   });
 
   test("les valeurs données remplacent les défauts, sauf les champs du serveur", () => {
-    const d = documentNeuf("facture", "F1", {}, {
-      client_nom: "Lune", liee_a: "q1", objet: undefined, numero: "VOLÉ", id: "x", total_ttc: 9, payee_le: "2026-01-01",
-      cree_par: "u", entreprise_id: "e", modele_id: "m", modele_jour: "2026-03-01", lien_paiement: "l", lien_paiement_id: "i", created_at: "c",
-      total_ht: 1, total_tva: 1,
-    }, maintenant);
+    const d = documentNeuf(
+      "facture",
+      "F1",
+      {},
+      {
+        client_nom: "Lune",
+        liee_a: "q1",
+        objet: undefined,
+        numero: "VOLÉ",
+        id: "x",
+        total_ttc: 9,
+        payee_le: "2026-01-01",
+        cree_par: "u",
+        entreprise_id: "e",
+        modele_id: "m",
+        modele_jour: "2026-03-01",
+        lien_paiement: "l",
+        lien_paiement_id: "i",
+        created_at: "c",
+        total_ht: 1,
+        total_tva: 1,
+      },
+      maintenant,
+    );
     expect(d.client_nom).toBe("Lune");
     expect(d.liee_a).toBe("q1");
     expect(d.objet).toBe("");
     expect(d.numero).toBe("F1");
-    for (const cle of ["id", "total_ttc", "payee_le", "cree_par", "entreprise_id", "modele_id", "modele_jour", "lien_paiement",
-      "lien_paiement_id", "created_at", "total_ht", "total_tva"]) {
+    for (const cle of [
+      "id",
+      "total_ttc",
+      "payee_le",
+      "cree_par",
+      "entreprise_id",
+      "modele_id",
+      "modele_jour",
+      "lien_paiement",
+      "lien_paiement_id",
+      "created_at",
+      "total_ht",
+      "total_tva",
+    ]) {
       expect(d).not.toHaveProperty(cle);
     }
   });

@@ -75,7 +75,11 @@ export function ventilationDoc(document: AvecMontants, tvaApplicable: boolean): 
   const v = ventilerTva(document.lignes ?? [], document.remise, tvaApplicable);
   if (document.type !== "avoir") return v;
   return {
-    lignes: oppose(v.lignes), remise: oppose(v.remise), ht: oppose(v.ht), tva: oppose(v.tva), ttc: oppose(v.ttc),
+    lignes: oppose(v.lignes),
+    remise: oppose(v.remise),
+    ht: oppose(v.ht),
+    tva: oppose(v.tva),
+    ttc: oppose(v.ttc),
     groupes: v.groupes.map((g) => ({ taux: g.taux, base: oppose(g.base), tva: oppose(g.tva) })),
   };
 }
@@ -86,8 +90,12 @@ export function totauxDoc(document: AvecMontants, tvaApplicable: boolean): { ht:
 }
 
 export function statutEffectif(document: Pick<DocumentVente, "type" | "statut" | "echeance">, aujourdhui = jourIso()): string {
-  if (document.type === "facture" && document.statut === "envoyee" && document.echeance
-      && numeroJour(document.echeance) < numeroJour(aujourdhui)) {
+  if (
+    document.type === "facture" &&
+    document.statut === "envoyee" &&
+    document.echeance &&
+    numeroJour(document.echeance) < numeroJour(aujourdhui)
+  ) {
     return "en_retard";
   }
   return document.statut;
@@ -124,8 +132,19 @@ const JOUR_MS = 86_400_000;
 
 /** Keys a new document never takes from the values it is opened with: they belong to the server. */
 const CLES_SERVEUR = new Set([
-  "id", "numero", "created_at", "total_ht", "total_tva", "total_ttc", "lien_paiement", "lien_paiement_id",
-  "modele_id", "modele_jour", "payee_le", "cree_par", "entreprise_id",
+  "id",
+  "numero",
+  "created_at",
+  "total_ht",
+  "total_tva",
+  "total_ttc",
+  "lien_paiement",
+  "lien_paiement_id",
+  "modele_id",
+  "modele_jour",
+  "payee_le",
+  "cree_par",
+  "entreprise_id",
 ]);
 
 export interface FirmeDocuments {

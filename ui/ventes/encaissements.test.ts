@@ -1,15 +1,47 @@
 import "../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
-import { debutAnneeFiscaleApple, encaissementsDuMois, encaisseSurPeriode, libelleVersement, moisFiscalApple, moisGooglePlay, versementsAttendus } from "./encaissements";
+import {
+  debutAnneeFiscaleApple,
+  encaissementsDuMois,
+  encaisseSurPeriode,
+  libelleVersement,
+  moisFiscalApple,
+  moisGooglePlay,
+  versementsAttendus,
+} from "./encaissements";
 import type { Vente } from "../donnees/lignes";
 import type { DocumentVente } from "./documents";
 
-const vente = (id: string, source: string, date: string, net: number, details: Record<string, unknown> = {}): Vente =>
-  ({ id, source, date, libelle: id, brut: net, tva: 0, frais: 0, net, details });
-const facture = (champs: Partial<DocumentVente>) => ({ type: "facture", numero: "F1", statut: "envoyee", date_emission: "2026-01-10", echeance: null, client_nom: "Lune", total_ttc: 120, ...champs }) as DocumentVente;
+const vente = (id: string, source: string, date: string, net: number, details: Record<string, unknown> = {}): Vente => ({
+  id,
+  source,
+  date,
+  libelle: id,
+  brut: net,
+  tva: 0,
+  frais: 0,
+  net,
+  details,
+});
+const facture = (champs: Partial<DocumentVente>) =>
+  ({
+    type: "facture",
+    numero: "F1",
+    statut: "envoyee",
+    date_emission: "2026-01-10",
+    echeance: null,
+    client_nom: "Lune",
+    total_ttc: 120,
+    ...champs,
+  }) as DocumentVente;
 
 describe("calendrier de l'App Store", () => {
-  test.each([[2025, "2025-09-28"], [2024, "2024-09-29"], [2026, "2026-09-27"], [2023, "2023-10-01"]])("l'année fiscale %i commence le %s", (annee, jour) => {
+  test.each([
+    [2025, "2025-09-28"],
+    [2024, "2024-09-29"],
+    [2026, "2026-09-27"],
+    [2023, "2023-10-01"],
+  ])("l'année fiscale %i commence le %s", (annee, jour) => {
     expect(debutAnneeFiscaleApple(annee)).toBe(jour);
   });
 
@@ -28,7 +60,13 @@ describe("calendrier de l'App Store", () => {
 
   test("Google Play : le mois civil, payé le 15 du mois suivant", () => {
     const m = moisGooglePlay("2026-12-31T23:30:00Z");
-    expect({ ...m, prevu: m.prevu.toLocaleDateString("sv-SE") }).toEqual({ cle: "google:2027-01", titre: "janvier 2027", debut: "2027-01-01", fin: "2027-01-31", prevu: "2027-02-15" });
+    expect({ ...m, prevu: m.prevu.toLocaleDateString("sv-SE") }).toEqual({
+      cle: "google:2027-01",
+      titre: "janvier 2027",
+      debut: "2027-01-01",
+      fin: "2027-01-31",
+      prevu: "2027-02-15",
+    });
   });
 });
 
@@ -36,14 +74,28 @@ describe("versements attendus", () => {
   const maintenant = new Date(2026, 2, 14, 10);
   test("mois des stores, commissions Impact en attente et annoncées, factures envoyées, reçus et écarts", () => {
     const ventes = [
-      vente("a1", "brenmoorplus_apple", "2026-01-15T10:00:00Z", 60), vente("a2", "brenmoorplus_apple", "2026-01-20T10:00:00Z", 40),
+      vente("a1", "brenmoorplus_apple", "2026-01-15T10:00:00Z", 60),
+      vente("a2", "brenmoorplus_apple", "2026-01-20T10:00:00Z", 40),
       vente("g1", "brenmoorplus_google", "2026-02-03T10:00:00Z", 10),
-      vente("i1", "impact", "2026-02-01T10:00:00Z", 80), vente("i2", "impact", "2026-02-02T10:00:00Z", 20, { paye: true }),
+      vente("i1", "impact", "2026-02-01T10:00:00Z", 80),
+      vente("i2", "impact", "2026-02-02T10:00:00Z", 20, { paye: true }),
       vente("c1", "caisse", "2026-02-02T10:00:00Z", 500),
     ];
-    const recus = [{ cle: "apple:2026-01", recu_le: "2026-03-05", montant: 97.4 }, { cle: "impact:2026-03-01", recu_le: "2026-03-01", montant: 30, note: "Ticketmaster" }];
-    const prevus = [{ source: "impact", date: "2026-03-20", montant: 25, libelle: "Ticketnet Ticketmaster France" }, { source: "autre", date: "2026-03-20", montant: 99 }];
-    const liste = versementsAttendus(ventes, recus, [facture({ id: "f1", echeance: "2026-02-09" }), facture({ id: "f2", statut: "payee" })], prevus, maintenant);
+    const recus = [
+      { cle: "apple:2026-01", recu_le: "2026-03-05", montant: 97.4 },
+      { cle: "impact:2026-03-01", recu_le: "2026-03-01", montant: 30, note: "Ticketmaster" },
+    ];
+    const prevus = [
+      { source: "impact", date: "2026-03-20", montant: 25, libelle: "Ticketnet Ticketmaster France" },
+      { source: "autre", date: "2026-03-20", montant: 99 },
+    ];
+    const liste = versementsAttendus(
+      ventes,
+      recus,
+      [facture({ id: "f1", echeance: "2026-02-09" }), facture({ id: "f2", statut: "payee" })],
+      prevus,
+      maintenant,
+    );
     const vue = liste.map((e) => [e.cle, e.titre, e.estime, e.nb, e.recu ? e.ecart : null]);
     expect(vue).toEqual([
       ["facture:f1", "Facture F1", 120, 1, null],
@@ -57,14 +109,27 @@ describe("versements attendus", () => {
   });
 
   test("99,995 reçus contre 100 estimés : pas d'écart", () => {
-    const [e] = versementsAttendus([vente("a", "brenmoorplus_apple", "2026-01-15T10:00:00Z", 100)], [{ cle: "apple:2026-01", recu_le: "2026-03-05", montant: 99.995 }], [], [], maintenant);
+    const [e] = versementsAttendus(
+      [vente("a", "brenmoorplus_apple", "2026-01-15T10:00:00Z", 100)],
+      [{ cle: "apple:2026-01", recu_le: "2026-03-05", montant: 99.995 }],
+      [],
+      [],
+      maintenant,
+    );
     expect(e.ecart).toBe(0);
   });
 });
 
 describe("argent arrivé", () => {
-  const ventes = [vente("s", "shopify", "2026-02-28T23:30:00Z", 33.7), vente("c", "caisse", "2026-02-10T10:00:00Z", 50), vente("p", "stripe", "2026-02-10T10:00:00Z", 70)];
-  const documents = [facture({ numero: "F7", statut: "payee", payee_le: "2026-02-12", total_ttc: 240 }), facture({ numero: "F8", statut: "payee", payee_le: null, date_emission: "2026-01-31", total_ttc: 10 })];
+  const ventes = [
+    vente("s", "shopify", "2026-02-28T23:30:00Z", 33.7),
+    vente("c", "caisse", "2026-02-10T10:00:00Z", 50),
+    vente("p", "stripe", "2026-02-10T10:00:00Z", 70),
+  ];
+  const documents = [
+    facture({ numero: "F7", statut: "payee", payee_le: "2026-02-12", total_ttc: 240 }),
+    facture({ numero: "F8", statut: "payee", payee_le: null, date_emission: "2026-01-31", total_ttc: 10 }),
+  ];
   const recus = [{ cle: "google:2026-01", recu_le: "2026-02-15", montant: 12.5 }];
   test("d'un mois : versements reçus, factures payées et ventes Shopify au net, rangés par jour", () => {
     expect(encaissementsDuMois("2026-03", recus, documents, ventes)).toEqual([{ date: "2026-02-28", libelle: "s", montant: 33.7 }]);
@@ -77,7 +142,12 @@ describe("argent arrivé", () => {
     expect(encaisseSurPeriode({ debut: "2026-01-01", fin: "2026-03-31" }, recus, documents, ventes)).toBe(296.2);
     expect(encaisseSurPeriode({ debut: "2026-02-01", fin: "2026-02-28" }, recus, documents, ventes)).toBe(252.5);
   });
-  test.each([["apple:2025-10", "App Store · ventes de octobre 2025"], ["google:2026-01", "Google Play · ventes de janvier 2026"], ["impact:2026-03-01", "Impact · commissions billets"], ["autre", "autre"]])("libellé de %s", (cle, libelle) => {
+  test.each([
+    ["apple:2025-10", "App Store · ventes de octobre 2025"],
+    ["google:2026-01", "Google Play · ventes de janvier 2026"],
+    ["impact:2026-03-01", "Impact · commissions billets"],
+    ["autre", "autre"],
+  ])("libellé de %s", (cle, libelle) => {
     expect(libelleVersement(cle)).toBe(libelle);
   });
 });

@@ -92,16 +92,22 @@ export function moisFiscalApple(date: string | Date): MoisVersement {
   const mois = (9 + i) % 12;
   const anneeNom = i <= 2 ? anneeDebut : anneeDebut + 1;
   return {
-    cle: `apple:${anneeNom}-${String(mois + 1).padStart(2, "0")}`, titre: nomMoisAnnee(anneeNom, mois),
-    debut: jourTexte(premier), fin: jourTexte(dernier), prevu: midiDe(dernier + 33),
+    cle: `apple:${anneeNom}-${String(mois + 1).padStart(2, "0")}`,
+    titre: nomMoisAnnee(anneeNom, mois),
+    debut: jourTexte(premier),
+    fin: jourTexte(dernier),
+    prevu: midiDe(dernier + 33),
   };
 }
 
 export function moisGooglePlay(date: string | Date): MoisVersement {
   const { a, m } = depuisNumero(jourLocal(date));
   return {
-    cle: `google:${a}-${String(m + 1).padStart(2, "0")}`, titre: nomMoisAnnee(a, m),
-    debut: jourTexte(numero(a, m, 1)), fin: jourTexte(numero(a, m + 1, 0)), prevu: new Date(a, m + 1, 15, 12),
+    cle: `google:${a}-${String(m + 1).padStart(2, "0")}`,
+    titre: nomMoisAnnee(a, m),
+    debut: jourTexte(numero(a, m, 1)),
+    fin: jourTexte(numero(a, m + 1, 0)),
+    prevu: new Date(a, m + 1, 15, 12),
   };
 }
 
@@ -113,7 +119,13 @@ function midiJour(jour: string): Date {
 const EN_ATTENTE = "impact:en-attente";
 
 /** The payouts the firm should expect, earliest first. */
-export function versementsAttendus(ventes: Vente[], recus: VersementRecu[], documents: DocumentVente[], prevus: VersementPrevu[] = [], maintenant = new Date()): VersementAttendu[] {
+export function versementsAttendus(
+  ventes: Vente[],
+  recus: VersementRecu[],
+  documents: DocumentVente[],
+  prevus: VersementPrevu[] = [],
+  maintenant = new Date(),
+): VersementAttendu[] {
   const entrees = new Map<string, VersementAttendu>();
   const entree = (cle: string, creer: () => VersementAttendu) => {
     const connue = entrees.get(cle);
@@ -127,16 +139,25 @@ export function versementsAttendus(ventes: Vente[], recus: VersementRecu[], docu
     if (magasin) {
       const mois = magasin === "apple" ? moisFiscalApple(v.date) : moisGooglePlay(v.date);
       const e = entree(mois.cle, () => ({
-        cle: mois.cle, source: magasin, titre: `${magasin === "apple" ? "App Store" : "Google Play"} · ventes de ${mois.titre}`,
-        detail: `${mois.debut} → ${mois.fin}`, prevu: mois.prevu, estime: 0, nb: 0,
+        cle: mois.cle,
+        source: magasin,
+        titre: `${magasin === "apple" ? "App Store" : "Google Play"} · ventes de ${mois.titre}`,
+        detail: `${mois.debut} → ${mois.fin}`,
+        prevu: mois.prevu,
+        estime: 0,
+        nb: 0,
       }));
       e.estime += lireNombre(v.net);
       e.nb += 1;
     } else if (v.source === "impact" && v.details?.paye !== true) {
       const e = entree(EN_ATTENTE, () => ({
-        cle: EN_ATTENTE, source: "impact", titre: "Impact · commissions billets",
+        cle: EN_ATTENTE,
+        source: "impact",
+        titre: "Impact · commissions billets",
         detail: "versées par Impact une fois validées (date annoncée sur leur site)",
-        prevu: new Date(maintenant.getTime() + 30 * JOUR_MS), estime: 0, nb: 0,
+        prevu: new Date(maintenant.getTime() + 30 * JOUR_MS),
+        estime: 0,
+        nb: 0,
       }));
       e.estime += lireNombre(v.net);
       e.nb += 1;
@@ -145,8 +166,13 @@ export function versementsAttendus(ventes: Vente[], recus: VersementRecu[], docu
   for (const d of documents) {
     if (d.type !== "facture" || d.statut !== "envoyee" || !d.id || !(d.echeance || d.date_emission)) continue;
     entrees.set(`facture:${d.id}`, {
-      cle: `facture:${d.id}`, source: "facture", titre: `Facture ${d.numero}`, detail: d.client_nom ?? "",
-      prevu: midiJour(d.echeance || d.date_emission), estime: lireNombre(d.total_ttc), nb: 1,
+      cle: `facture:${d.id}`,
+      source: "facture",
+      titre: `Facture ${d.numero}`,
+      detail: d.client_nom ?? "",
+      prevu: midiJour(d.echeance || d.date_emission),
+      estime: lireNombre(d.total_ttc),
+      nb: 1,
     });
   }
   const recuesCles = new Set(recus.map((r) => r.cle));
@@ -154,7 +180,15 @@ export function versementsAttendus(ventes: Vente[], recus: VersementRecu[], docu
     if (p.source !== "impact") continue;
     const cle = `impact:${p.date.slice(0, 10)}`;
     if (recuesCles.has(cle)) continue;
-    const e = entree(cle, () => ({ cle, source: "impact", titre: "Impact · paiement annoncé", detail: "", prevu: midiJour(p.date), estime: 0, nb: 0 }));
+    const e = entree(cle, () => ({
+      cle,
+      source: "impact",
+      titre: "Impact · paiement annoncé",
+      detail: "",
+      prevu: midiJour(p.date),
+      estime: 0,
+      nb: 0,
+    }));
     e.estime += lireNombre(p.montant);
     e.nb += 1;
     const libelle = (p.libelle ?? "").replace("Ticketnet Ticketmaster ", "Ticketmaster ");
@@ -167,8 +201,15 @@ export function versementsAttendus(ventes: Vente[], recus: VersementRecu[], docu
       const attente = entrees.get(EN_ATTENTE);
       if (attente) attente.estime = Math.max(0, attente.estime - lireNombre(r.montant));
       entrees.set(r.cle, {
-        cle: r.cle, source: "impact", titre: "Impact · versement", detail: r.note ?? "", prevu: midiJour(r.recu_le),
-        estime: lireNombre(r.montant), nb: 0, recu: r, ecart: 0,
+        cle: r.cle,
+        source: "impact",
+        titre: "Impact · versement",
+        detail: r.note ?? "",
+        prevu: midiJour(r.recu_le),
+        estime: lireNombre(r.montant),
+        nb: 0,
+        recu: r,
+        ecart: 0,
       });
     } else {
       const e = entrees.get(r.cle);
@@ -193,12 +234,21 @@ const jourPaiement = (d: DocumentVente) => (d.payee_le || d.date_emission || "")
 const facturePayee = (d: DocumentVente) => d.type === "facture" && d.statut === "payee";
 
 /** The month's money-arrived lines, YYYY-MM, sorted by day. */
-export function encaissementsDuMois(mois: string, recus: VersementRecu[], documents: DocumentVente[], ventes: Vente[]): { date: string; libelle: string; montant: number }[] {
+export function encaissementsDuMois(
+  mois: string,
+  recus: VersementRecu[],
+  documents: DocumentVente[],
+  ventes: Vente[],
+): { date: string; libelle: string; montant: number }[] {
   const lignes = [
-    ...recus.filter((r) => r.recu_le.startsWith(mois)).map((r) => ({ date: r.recu_le.slice(0, 10), libelle: libelleVersement(r.cle), montant: lireNombre(r.montant) })),
-    ...documents.filter((d) => facturePayee(d) && jourPaiement(d).startsWith(mois))
+    ...recus
+      .filter((r) => r.recu_le.startsWith(mois))
+      .map((r) => ({ date: r.recu_le.slice(0, 10), libelle: libelleVersement(r.cle), montant: lireNombre(r.montant) })),
+    ...documents
+      .filter((d) => facturePayee(d) && jourPaiement(d).startsWith(mois))
       .map((d) => ({ date: jourPaiement(d), libelle: `Facture ${d.numero} · ${d.client_nom}`, montant: lireNombre(d.total_ttc) })),
-    ...ventes.filter((v) => v.source === "shopify" && jourDe(v.date).startsWith(mois))
+    ...ventes
+      .filter((v) => v.source === "shopify" && jourDe(v.date).startsWith(mois))
       .map((v) => ({ date: v.date.slice(0, 10), libelle: v.libelle ?? "", montant: lireNombre(v.net) })),
   ];
   return lignes.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
@@ -207,8 +257,9 @@ export function encaissementsDuMois(mois: string, recus: VersementRecu[], docume
 /** Money arrived over a period: received payouts, paid invoices (TTC) and Shopify sales (net). */
 export function encaisseSurPeriode(periode: PeriodeJours, recus: VersementRecu[], documents: DocumentVente[], ventes: Vente[]): number {
   const dans = dansPeriode(periode);
-  const total = recus.filter((r) => dans(r.recu_le)).reduce((t, r) => t + lireNombre(r.montant), 0)
-    + documents.filter((d) => facturePayee(d) && dans(jourPaiement(d))).reduce((t, d) => t + lireNombre(d.total_ttc), 0)
-    + ventes.filter((v) => v.source === "shopify" && dans(jourDe(v.date))).reduce((t, v) => t + lireNombre(v.net), 0);
+  const total =
+    recus.filter((r) => dans(r.recu_le)).reduce((t, r) => t + lireNombre(r.montant), 0) +
+    documents.filter((d) => facturePayee(d) && dans(jourPaiement(d))).reduce((t, d) => t + lireNombre(d.total_ttc), 0) +
+    ventes.filter((v) => v.source === "shopify" && dans(jourDe(v.date))).reduce((t, v) => t + lireNombre(v.net), 0);
   return arrondiCents(total);
 }

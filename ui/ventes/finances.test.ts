@@ -47,7 +47,12 @@ describe("fonctions de finance", () => {
     expect(plurielSimple(n, mot)).toBe(simple);
   });
 
-  test.each([["brouillon", false], ["annulee", false], ["envoyee", true], ["payee", true]])("%s compte : %s", (statut, oui) => {
+  test.each([
+    ["brouillon", false],
+    ["annulee", false],
+    ["envoyee", true],
+    ["payee", true],
+  ])("%s compte : %s", (statut, oui) => {
     expect(documentCompte({ statut })).toBe(oui);
   });
 });

@@ -5,8 +5,16 @@ export { ventilerTva, totalLigne, type GroupeTva, type LigneChiffree, type Venti
 export { BadgeStatut, libelleStatut } from "./BadgeStatut";
 export { preparerDocument, prochainNumero, type DocumentPrepare } from "./numerotation";
 export {
-  CATEGORIES_OPERATION, exigerFactureElectronique, nomFichierFacture, totauxFacturX, verifierFactureElectronique,
-  type DocumentFacturX, type DocumentPrecedent, type EntrepriseFacturX, type TotauxFacturX, type Verification,
+  CATEGORIES_OPERATION,
+  exigerFactureElectronique,
+  nomFichierFacture,
+  totauxFacturX,
+  verifierFactureElectronique,
+  type DocumentFacturX,
+  type DocumentPrecedent,
+  type EntrepriseFacturX,
+  type TotauxFacturX,
+  type Verification,
 } from "./factureElectronique";
 export { xmlCii } from "./cii";
 export { chiffresSeuls, decouperAdresse, echapperXml, montantXml, prixXml, sirenDe } from "./textesXml";

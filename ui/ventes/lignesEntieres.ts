@@ -39,7 +39,11 @@ export function requetePage(table: string, entrepriseId: string, options: Option
 
 const AUCUNE: never[] = [];
 
-export function useLignesEntieres<T = Record<string, unknown>>(table: string, entrepriseId: string | null | undefined, options: OptionsEntieres = {}) {
+export function useLignesEntieres<T = Record<string, unknown>>(
+  table: string,
+  entrepriseId: string | null | undefined,
+  options: OptionsEntieres = {},
+) {
   const { ordre, desc, unique } = options;
   const cle = `entieres|${table}|${entrepriseId ?? "-"}|${ordre ?? ""}|${String(!!desc)}|${String(unique)}`;
   const tables = useMemo(() => [table], [table]);

@@ -5,9 +5,18 @@ import { documentNeuf, type DocumentVente } from "./documents";
 
 const document = (champs: Partial<DocumentVente> = {}): DocumentVente => ({
   ...documentNeuf("facture", "F2026-007", { tva_applicable: true }, {}, new Date(2026, 2, 14)),
-  id: "f7", contact_id: "c1", client_nom: "Julie Bernard", client_adresse: "3 rue des Lilas", client_email: "julie@exemple.test",
-  client_siren: "123456789", client_tva: "FR12123456789", livraison_adresse: "Entrepôt", categorie_operation: "services",
-  objet: "Forfait entretien", note: "Merci !", remise: "5",
+  id: "f7",
+  contact_id: "c1",
+  client_nom: "Julie Bernard",
+  client_adresse: "3 rue des Lilas",
+  client_email: "julie@exemple.test",
+  client_siren: "123456789",
+  client_tva: "FR12123456789",
+  livraison_adresse: "Entrepôt",
+  categorie_operation: "services",
+  objet: "Forfait entretien",
+  note: "Merci !",
+  remise: "5",
   lignes: [
     { designation: "Entretien", quantite: "2", prix_ht: "40,5", tva: "20" },
     { designation: "", quantite: 1, prix_ht: 0, tva: 20 },
@@ -19,23 +28,47 @@ const document = (champs: Partial<DocumentVente> = {}): DocumentVente => ({
 describe("contenu d'un modèle", () => {
   test("il garde le client, l'objet, la note, les lignes lues et la remise, avec leurs totaux ; ni SIREN, ni TVA du client, ni livraison", () => {
     expect(contenuModele(document(), true)).toEqual({
-      contact_id: "c1", client_nom: "Julie Bernard", client_adresse: "3 rue des Lilas", client_email: "julie@exemple.test",
-      objet: "Forfait entretien", note: "Merci !",
+      contact_id: "c1",
+      client_nom: "Julie Bernard",
+      client_adresse: "3 rue des Lilas",
+      client_email: "julie@exemple.test",
+      objet: "Forfait entretien",
+      note: "Merci !",
       lignes: [
         { designation: "Entretien", quantite: 2, prix_ht: 40.5, tva: 20 },
         { designation: "Déplacement", quantite: 1.5, prix_ht: 10, tva: 5.5 },
       ],
       remise: 5,
       // 81 + 15 = 96, discount 5 shared 81/15: 4,22 and 0,78; VAT 20 % of 76,78 = 15,36 and 5,5 % of 14,22 = 0,78
-      total_ht: 91, total_tva: 16.14, total_ttc: 107.14,
+      total_ht: 91,
+      total_tva: 16.14,
+      total_ttc: 107.14,
     });
   });
 
   // VAT setting, lines, note → expected totals (no discount) and note
   test.each([
-    ["franchise de TVA", false, [{ designation: "Atelier", quantite: 1, prix_ht: 80, tva: 20 }], undefined, { total_ht: 80, total_tva: 0, total_ttc: 80, note: "" }],
-    ["une ligne sans nom mais avec un prix reste", true, [{ designation: " ", quantite: 1, prix_ht: 10, tva: 20 }], "", { total_ht: 10, total_tva: 2, total_ttc: 12, note: "" }],
-    ["aucune ligne remplie", true, [{ designation: "", quantite: 1, prix_ht: "0,00", tva: 20 }], "x", { total_ht: 0, total_tva: 0, total_ttc: 0, note: "x" }],
+    [
+      "franchise de TVA",
+      false,
+      [{ designation: "Atelier", quantite: 1, prix_ht: 80, tva: 20 }],
+      undefined,
+      { total_ht: 80, total_tva: 0, total_ttc: 80, note: "" },
+    ],
+    [
+      "une ligne sans nom mais avec un prix reste",
+      true,
+      [{ designation: " ", quantite: 1, prix_ht: 10, tva: 20 }],
+      "",
+      { total_ht: 10, total_tva: 2, total_ttc: 12, note: "" },
+    ],
+    [
+      "aucune ligne remplie",
+      true,
+      [{ designation: "", quantite: 1, prix_ht: "0,00", tva: 20 }],
+      "x",
+      { total_ht: 0, total_tva: 0, total_ttc: 0, note: "x" },
+    ],
   ])("%s", (_cas, tva, lignes, note, attendu) => {
     const c = contenuModele(document({ lignes, note: note as string, remise: 0 }), tva);
     expect({ total_ht: c.total_ht, total_tva: c.total_tva, total_ttc: c.total_ttc, note: c.note }).toEqual(attendu);
@@ -58,7 +91,14 @@ describe("contenu d'un modèle", () => {
     const valeurs = valeursDuModele(m);
     expect(valeurs).not.toHaveProperty("total_ttc");
     const neuf = documentNeuf("facture", "F2026-008", { tva_applicable: true }, valeurs, new Date(2026, 2, 14));
-    expect(neuf).toMatchObject({ numero: "F2026-008", type: "facture", client_nom: "Julie Bernard", objet: "Forfait entretien", remise: 5, lignes: m.contenu.lignes });
+    expect(neuf).toMatchObject({
+      numero: "F2026-008",
+      type: "facture",
+      client_nom: "Julie Bernard",
+      objet: "Forfait entretien",
+      remise: 5,
+      lignes: m.contenu.lignes,
+    });
     expect(neuf.total_ttc).toBeUndefined();
   });
 

@@ -48,7 +48,13 @@ const texte = (x: unknown) => (typeof x === "string" ? x : "");
 export function contenuModele(document: DocumentVente, tvaApplicable: boolean): ContenuModele {
   const lignes = (document.lignes ?? [])
     .filter((l) => texte(l.designation).trim() !== "" || lireNombre(l.prix_ht) !== 0)
-    .map((l) => ({ ...l, designation: texte(l.designation), quantite: lireNombre(l.quantite), prix_ht: lireNombre(l.prix_ht), tva: lireNombre(l.tva) }));
+    .map((l) => ({
+      ...l,
+      designation: texte(l.designation),
+      quantite: lireNombre(l.quantite),
+      prix_ht: lireNombre(l.prix_ht),
+      tva: lireNombre(l.tva),
+    }));
   const remise = lireNombre(document.remise);
   const { ht, tva, ttc } = totauxLignes(lignes, remise, tvaApplicable);
   return {

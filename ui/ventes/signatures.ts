@@ -17,7 +17,7 @@ export interface DemandeSignature {
   facture_id?: string | null;
   titre: string;
   type_document: string;
-  document?: { total_ttc?: unknown } & Record<string, unknown> | null;
+  document?: ({ total_ttc?: unknown } & Record<string, unknown>) | null;
   signataire_nom?: string | null;
   signataire_email?: string | null;
   statut: StatutSignature | string;
@@ -65,7 +65,11 @@ export function signatureEnAttente(s: DemandeSignature, maintenant = Date.now())
 }
 
 const DATE_HEURE = new Intl.DateTimeFormat("fr-FR", {
-  day: "numeric", month: "short", year: "numeric", hour: "2-digit", minute: "2-digit",
+  day: "numeric",
+  month: "short",
+  year: "numeric",
+  hour: "2-digit",
+  minute: "2-digit",
 });
 
 /** A request's time as "16 déc. 2026, 10:05"; an empty time reads "—". */

@@ -43,7 +43,9 @@ export function sirenDe(siret: unknown): string {
 
 /** A day YYYY-MM-DD as YYYYMMDD. */
 export function dateXml(jour: unknown): string {
-  return String(jour ?? "").slice(0, 10).replace(/-/g, "");
+  return String(jour ?? "")
+    .slice(0, 10)
+    .replace(/-/g, "");
 }
 
 const ENTITES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&apos;" };

@@ -42,15 +42,17 @@ export default function Affaires({ ouvrir }: { ouvrir?: string }) {
 
   const surTableau = useMemo(() => {
     const cherche = sansAccents(texte.trim());
-    return d.affaires.filter((a) =>
-      (!cherche || texteRecherche(a, a.contact_id ? clients.get(a.contact_id) : undefined).includes(cherche)) &&
-      (qui === "tous" || (qui === "moi" ? a.responsable === moi : a.responsable === qui)));
+    return d.affaires.filter(
+      (a) =>
+        (!cherche || texteRecherche(a, a.contact_id ? clients.get(a.contact_id) : undefined).includes(cherche)) &&
+        (qui === "tous" || (qui === "moi" ? a.responsable === moi : a.responsable === qui)),
+    );
   }, [d.affaires, texte, qui, moi, clients]);
 
   async function deposer(a: Affaire, etape: IdEtape, ordre: number) {
     if (etape === a.etape) return void d.maj(a, { ordre });
     if (etape === "perdu") return setPerte({ a, ordre });
-    if (await d.maj(a, { ...changementEtape(a, etape, d.etapes), ordre }) && etape === "gagne") toast(`« ${a.titre} » gagnée`);
+    if ((await d.maj(a, { ...changementEtape(a, etape, d.etapes), ordre })) && etape === "gagne") toast(`« ${a.titre} » gagnée`);
   }
 
   async function enEtape(choisies: Affaire[], etape: IdEtape) {
@@ -66,29 +68,59 @@ export default function Affaires({ ouvrir }: { ouvrir?: string }) {
       titre="Suivi commercial"
       actions={
         <>
-          <SegmentPeriode valeur={liste ? "liste" : "tableau"} options={[{ id: "tableau", nom: "Tableau" }, { id: "liste", nom: "Liste" }]} onChange={(id) => aller("affaires", id)} />
-          <MenuActions items={[{
-            nom: "Réglages des étapes", icone: "reglages", action: () => setReglages(true), desactive: !admin,
-            aide: admin ? undefined : "Seul un admin peut changer les étapes",
-          }]} />
-          <Bouton variante="principal" icone="plus" onClick={() => setNouvelle({})}>Nouvelle affaire</Bouton>
+          <SegmentPeriode
+            valeur={liste ? "liste" : "tableau"}
+            options={[
+              { id: "tableau", nom: "Tableau" },
+              { id: "liste", nom: "Liste" },
+            ]}
+            onChange={(id) => aller("affaires", id)}
+          />
+          <MenuActions
+            items={[
+              {
+                nom: "Réglages des étapes",
+                icone: "reglages",
+                action: () => setReglages(true),
+                desactive: !admin,
+                aide: admin ? undefined : "Seul un admin peut changer les étapes",
+              },
+            ]}
+          />
+          <Bouton variante="principal" icone="plus" onClick={() => setNouvelle({})}>
+            Nouvelle affaire
+          </Bouton>
         </>
       }
     >
       {!d.charge ? (
-        <><Squelette type="chiffres" lignes={5} /><Squelette type="tableau" /></>
+        <>
+          <Squelette type="chiffres" lignes={5} />
+          <Squelette type="tableau" />
+        </>
       ) : d.affaires.length === 0 ? (
         <Vide
           icone="affaires"
           titre="Aucune affaire pour l'instant"
           texte="Une affaire, c'est un client ou un prospect avec qui tu discutes d'un contrat : un rendez-vous, un devis, une négociation… jusqu'à « Gagné »."
-          action={<Bouton variante="principal" icone="plus" onClick={() => setNouvelle({})}>Nouvelle affaire</Bouton>}
+          action={
+            <Bouton variante="principal" icone="plus" onClick={() => setNouvelle({})}>
+              Nouvelle affaire
+            </Bouton>
+          }
         />
       ) : (
         <>
           <ChiffresAffaires affaires={d.affaires} onSansAction={liste ? undefined : () => aller("affaires", "liste")} />
           {liste ? (
-            <ListeAffaires affaires={d.affaires} etapes={d.etapes} clients={clients} moi={moi} onOuvrir={(a) => setOuverte(a.id)} onEtape={(c, e) => void enEtape(c, e)} />
+            <ListeAffaires
+              affaires={d.affaires}
+              etapes={d.etapes}
+              clients={clients}
+              moi={moi}
+              onOuvrir={(a) => setOuverte(a.id)}
+              onEtape={(c, e) => void enEtape(c, e)}
+            />
           ) : (
             <>
               <div className={styles.outils}>
@@ -97,14 +129,24 @@ export default function Affaires({ ouvrir }: { ouvrir?: string }) {
                   <input type="search" placeholder="Rechercher" value={texte} onChange={(e) => setTexte(e.target.value)} />
                 </label>
                 <div className={styles.puces}>
-                  {[{ id: "tous", nom: "Tout le monde" }, { id: "moi", nom: "Mes affaires" }, ...autres.map((m) => ({ id: m.user_id, nom: m.profils?.nom || "Membre" }))].map((c) => (
-                    <button key={c.id} type="button" className={`puce${qui === c.id ? " actif" : ""}`} onClick={() => setQui(c.id)}>{c.nom}</button>
+                  {[
+                    { id: "tous", nom: "Tout le monde" },
+                    { id: "moi", nom: "Mes affaires" },
+                    ...autres.map((m) => ({ id: m.user_id, nom: m.profils?.nom || "Membre" })),
+                  ].map((c) => (
+                    <button key={c.id} type="button" className={`puce${qui === c.id ? " actif" : ""}`} onClick={() => setQui(c.id)}>
+                      {c.nom}
+                    </button>
                   ))}
                 </div>
               </div>
               <KanbanAffaires
-                affaires={surTableau} etapes={d.etapes} clients={clients} onOuvrir={(a) => setOuverte(a.id)}
-                onDeposer={(a, e, o) => void deposer(a, e, o)} onAjouter={(etape) => setNouvelle({ etape })}
+                affaires={surTableau}
+                etapes={d.etapes}
+                clients={clients}
+                onOuvrir={(a) => setOuverte(a.id)}
+                onDeposer={(a, e, o) => void deposer(a, e, o)}
+                onAjouter={(etape) => setNouvelle({ etape })}
               />
             </>
           )}
@@ -112,13 +154,24 @@ export default function Affaires({ ouvrir }: { ouvrir?: string }) {
       )}
       {affaire && (
         <TiroirAffaire
-          affaire={affaire} etapes={d.etapes} sources={d.sources} clients={d.clients} devis={d.devis} historique={d.historique}
-          maj={d.maj} onFermer={() => setOuverte(null)}
+          affaire={affaire}
+          etapes={d.etapes}
+          sources={d.sources}
+          clients={d.clients}
+          devis={d.devis}
+          historique={d.historique}
+          maj={d.maj}
+          onFermer={() => setOuverte(null)}
         />
       )}
       {nouvelle && (
         <NouvelleAffaire
-          initiale={nouvelle} affaires={d.affaires} reglages={d.reglages} etapes={d.etapes} sources={d.sources} clients={d.clients}
+          initiale={nouvelle}
+          affaires={d.affaires}
+          reglages={d.reglages}
+          etapes={d.etapes}
+          sources={d.sources}
+          clients={d.clients}
           onFermer={() => setNouvelle(null)}
           onCree={(a) => {
             setNouvelle(null);

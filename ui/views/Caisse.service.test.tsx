@@ -36,13 +36,18 @@ beforeAll(async () => {
 
 beforeEach(async () => {
   await connecter();
-  const { data, error: e2 } = await base.from("produits").insert([
-    { entreprise_id: ENTREPRISE, type: "produit", nom: "Savon", prix_ht: 5, tva: 20, categorie: "Soins" },
-    { entreprise_id: ENTREPRISE, type: "produit", nom: "Bougie", prix_ht: 10, tva: 20, categorie: "Maison" },
-  ]).select("id, nom");
+  const { data, error: e2 } = await base
+    .from("produits")
+    .insert([
+      { entreprise_id: ENTREPRISE, type: "produit", nom: "Savon", prix_ht: 5, tva: 20, categorie: "Soins" },
+      { entreprise_id: ENTREPRISE, type: "produit", nom: "Bougie", prix_ht: 10, tva: 20, categorie: "Maison" },
+    ])
+    .select("id, nom");
   if (e2) throw e2;
   const savon = data.find((p) => p.nom === "Savon")!.id as string;
-  const { error: e3 } = await base.from("mouvements_stock").insert({ entreprise_id: ENTREPRISE, produit_id: savon, quantite: 10, motif: "Départ" });
+  const { error: e3 } = await base
+    .from("mouvements_stock")
+    .insert({ entreprise_id: ENTREPRISE, produit_id: savon, quantite: 10, motif: "Départ" });
   if (e3) throw e3;
 });
 
@@ -71,7 +76,12 @@ const plat = (t: string) => t.replace(/\s+/g, " ");
 const ticket = () => screen.getByRole("complementary", { name: "Ticket" });
 
 async function ventesCaisse() {
-  const { data, error } = await base.from("ventes").select("id, brut, details").eq("entreprise_id", ENTREPRISE).eq("source", "caisse").order("date");
+  const { data, error } = await base
+    .from("ventes")
+    .select("id, brut, details")
+    .eq("entreprise_id", ENTREPRISE)
+    .eq("source", "caisse")
+    .order("date");
   if (error) throw error;
   return data as { id: string; brut: number; details: Record<string, unknown> }[];
 }
@@ -87,9 +97,11 @@ describe("page Caisse", () => {
     expect(within(ticket()).getByText("TVA 20 % incluse")).toBeTruthy();
     fireEvent.click(within(ticket()).getByRole("button", { name: "Espèces" }));
     const dialogue = screen.getByRole("dialog");
-    expect(within(dialogue).getAllByRole("button").map((b) => b.textContent)).toEqual(
-      expect.arrayContaining(["Le compte juste", eur(25), eur(30), eur(40), eur(50)]),
-    );
+    expect(
+      within(dialogue)
+        .getAllByRole("button")
+        .map((b) => b.textContent),
+    ).toEqual(expect.arrayContaining(["Le compte juste", eur(25), eur(30), eur(40), eur(50)]));
     fireEvent.change(within(dialogue).getByLabelText("Le client donne"), { target: { value: "30" } });
     expect(within(dialogue).getByText("À rendre").nextSibling?.textContent).toBe(eur(6));
     const valider = within(dialogue).getByRole("button", { name: "Encaisser" });
@@ -136,7 +148,9 @@ describe("page Caisse", () => {
   });
 
   test("a card paid through the payment link is recorded by itself once, with the payment's reference", async () => {
-    const { error } = await serveur.from("connexions").insert({ entreprise_id: ENTREPRISE, type: "stripe", etat: "connecte", compte: "acct_essai" });
+    const { error } = await serveur
+      .from("connexions")
+      .insert({ entreprise_id: ENTREPRISE, type: "stripe", etat: "connecte", compte: "acct_essai" });
     if (error) throw error;
     // The client makes a new functions client at each call: its prototype is where the calls pass.
     const appels = vi.spyOn(Object.getPrototypeOf(base.functions) as typeof base.functions, "invoke");
@@ -148,9 +162,14 @@ describe("page Caisse", () => {
       fireEvent.click(await screen.findByRole("tab", { name: "Lien de paiement Stripe" }));
       fireEvent.click(await screen.findByRole("button", { name: "Créer le QR code" }));
       await screen.findByRole("img", { name: "QR code du lien de paiement" });
-      const lien = (await appels.mock.results[0].value as { data: { id: string } }).data;
-      expect(appels.mock.calls[0]).toEqual(["caisse", { body: { action: "lien", entreprise: ENTREPRISE, montant: 6, libelle: `Caisse d'essai · ${eur(6)}` } }]);
-      const { data: simule, error: e2 } = await serveur.functions.invoke("caisse", { body: { action: "simuler", id: lien.id, etat: "paye" } });
+      const lien = ((await appels.mock.results[0].value) as { data: { id: string } }).data;
+      expect(appels.mock.calls[0]).toEqual([
+        "caisse",
+        { body: { action: "lien", entreprise: ENTREPRISE, montant: 6, libelle: `Caisse d'essai · ${eur(6)}` } },
+      ]);
+      const { data: simule, error: e2 } = await serveur.functions.invoke("caisse", {
+        body: { action: "simuler", id: lien.id, etat: "paye" },
+      });
       if (e2) throw e2;
       await screen.findByText(plat(`${eur(6)} encaissés`), {}, { timeout: 10_000 });
       const ventes = await ventesCaisse();

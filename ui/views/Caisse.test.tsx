@@ -19,7 +19,12 @@ vi.mock("./caisse/donnees", async (original) => ({
 }));
 
 const contexte = { ...CONTEXTE_VIDE, entreprise: { id: "f", nom: "Pelvarin", slug: "pelvarin", tva_applicable: true } };
-const afficher = () => render(<ContexteApp.Provider value={contexte}><PageCaisse ouvrir="jour" /></ContexteApp.Provider>);
+const afficher = () =>
+  render(
+    <ContexteApp.Provider value={contexte}>
+      <PageCaisse ouvrir="jour" />
+    </ContexteApp.Provider>,
+  );
 const titre = () => screen.getByRole("heading", { level: 1 }).textContent;
 const champJour = () => screen.getByLabelText("Jour") as HTMLInputElement;
 
@@ -35,7 +40,12 @@ describe("day view across midnight", () => {
     afficher();
     expect([titre(), champJour().value, joursLus.at(-1)]).toEqual(["Aujourd'hui", "2026-12-16", "2026-12-16"]);
     act(() => vi.advanceTimersByTime(4000));
-    expect([titre(), champJour().value, champJour().max, joursLus.at(-1)]).toEqual(["Aujourd'hui", "2026-12-17", "2026-12-17", "2026-12-17"]);
+    expect([titre(), champJour().value, champJour().max, joursLus.at(-1)]).toEqual([
+      "Aujourd'hui",
+      "2026-12-17",
+      "2026-12-17",
+      "2026-12-17",
+    ]);
   });
 
   test("a day chosen before midnight stays chosen after it", () => {

@@ -25,21 +25,38 @@ export default function PageCaisse({ ouvrir }: { ouvrir?: string }) {
     <>
       {vue === "jour" && <ChoixJour jour={jour} aujourdhui={aujourdhui} onJour={(j) => setJourChoisi(j === aujourdhui ? null : j)} />}
       {vue === "clotures" && <MenuClotures e={e} onVerifie={setVerification} />}
-      <Bouton variante={vue === "clotures" ? "principal" : "normal"} icone={vue === "clotures" ? "check" : undefined} onClick={() => setCloturer(true)}>
+      <Bouton
+        variante={vue === "clotures" ? "principal" : "normal"}
+        icone={vue === "clotures" ? "check" : undefined}
+        onClick={() => setCloturer(true)}
+      >
         Clôturer la caisse
       </Bouton>
     </>
   );
   return (
-    <Page titre={vue === "clotures" ? "Clôtures" : vue === "jour" ? titreJour(jour, aujourdhui) : "Caisse"} classe="page-caisse" actions={actions}>
+    <Page
+      titre={vue === "clotures" ? "Clôtures" : vue === "jour" ? titreJour(jour, aujourdhui) : "Caisse"}
+      classe="page-caisse"
+      actions={actions}
+    >
       {vue === "encaisser" && <Encaisser e={e} avecTva={avecTva} stripe={caisse.stripe} />}
-      {vue === "jour" && <Journee e={e} avecTva={avecTva} jour={jour} aujourdhui={aujourdhui} fond={caisse.derniereZ?.fond_suivant ?? null} />}
+      {vue === "jour" && (
+        <Journee e={e} avecTva={avecTva} jour={jour} aujourdhui={aujourdhui} fond={caisse.derniereZ?.fond_suivant ?? null} />
+      )}
       {vue === "clotures" && (
         <Clotures caisse={caisse} onOuvrir={setOuverte} verification={verification} onFermerVerification={() => setVerification(null)} />
       )}
       {cloturer && (
-        <CloturerCaisse e={e} caisse={caisse} onFermer={() => setCloturer(false)}
-          onCloture={(c) => { setCloturer(false); setOuverte(c); }} />
+        <CloturerCaisse
+          e={e}
+          caisse={caisse}
+          onFermer={() => setCloturer(false)}
+          onCloture={(c) => {
+            setCloturer(false);
+            setOuverte(c);
+          }}
+        />
       )}
       {ouverte && <DetailCloture cloture={ouverte} onFermer={() => setOuverte(null)} />}
     </Page>

@@ -21,7 +21,10 @@ export default function PageChat({ ouvrir }: { ouvrir?: string }) {
   const lus = useLignes<ChatLu>("chat_lus", e, { filtre: (q) => q.eq("user_id", userId), cle: userId });
   const [borne] = useState(() => borneNonLus(Date.now()));
   const recents = useLignes<Pick<ChatMessage, "salon_id" | "auteur" | "created_at">>("chat_messages", e, {
-    colonnes: "salon_id, auteur, created_at", filtre: (q) => q.gte("created_at", borne), limite: MESSAGES_NON_LUS, cle: `nl${borne}`,
+    colonnes: "salon_id, auteur, created_at",
+    filtre: (q) => q.gte("created_at", borne),
+    limite: MESSAGES_NON_LUS,
+    cle: `nl${borne}`,
   });
   const [voulu, setVoulu] = useState<string | null>(() => ouvrir ?? (e ? lireStockage(cleSalon(e)) : null));
   const [formulaire, setFormulaire] = useState<{ salon: ChatSalon | null } | null>(null);
@@ -47,24 +50,30 @@ export default function PageChat({ ouvrir }: { ouvrir?: string }) {
   return (
     <Page titre="Chat" classe={styles.page}>
       <div className={styles.grille}>
-      <ColonneSalons
-        salons={salons.lignes}
-        charge={salons.charge}
-        ouvert={ouvertId}
-        comptes={comptes}
-        onOuvrir={setVoulu}
-        onNouveau={() => setFormulaire({ salon: null })}
-        onModifier={(s) => setFormulaire({ salon: s })}
-        onSupprime={(s) => {
-          if (s.id === ouvertId) setVoulu(trierSalons(salons.lignes).find(estGeneral)?.id ?? null);
-        }}
-      />
-      {salon ? (
-        <FilMessages key={salon.id} salon={salon} luLe={marqueOuverture?.salon === salon.id ? marqueOuverture.lu : null}
-          lusCharges={lus.charge && marqueOuverture?.salon === salon.id} />
-      ) : (
-        <section className={styles.fil}><p className={`doux ${styles.vide}`}>{salons.charge ? "Aucun salon pour l'instant." : "Chargement…"}</p></section>
-      )}
+        <ColonneSalons
+          salons={salons.lignes}
+          charge={salons.charge}
+          ouvert={ouvertId}
+          comptes={comptes}
+          onOuvrir={setVoulu}
+          onNouveau={() => setFormulaire({ salon: null })}
+          onModifier={(s) => setFormulaire({ salon: s })}
+          onSupprime={(s) => {
+            if (s.id === ouvertId) setVoulu(trierSalons(salons.lignes).find(estGeneral)?.id ?? null);
+          }}
+        />
+        {salon ? (
+          <FilMessages
+            key={salon.id}
+            salon={salon}
+            luLe={marqueOuverture?.salon === salon.id ? marqueOuverture.lu : null}
+            lusCharges={lus.charge && marqueOuverture?.salon === salon.id}
+          />
+        ) : (
+          <section className={styles.fil}>
+            <p className={`doux ${styles.vide}`}>{salons.charge ? "Aucun salon pour l'instant." : "Chargement…"}</p>
+          </section>
+        )}
       </div>
       {formulaire && (
         <FormulaireSalon

@@ -2,6 +2,14 @@
 export { ResumeVentes } from "./commandes/ResumeVentes";
 export { DetailVente } from "./commandes/DetailVente";
 export {
-  LIBELLES_SOURCES, libelleSource, titreVente, produitsVente, montantRembourse, nombreArticles, ventePayee, totauxVentes,
-  etatRemboursement, type TotauxVentes,
+  LIBELLES_SOURCES,
+  libelleSource,
+  titreVente,
+  produitsVente,
+  montantRembourse,
+  nombreArticles,
+  ventePayee,
+  totauxVentes,
+  etatRemboursement,
+  type TotauxVentes,
 } from "./commandes/ventes";

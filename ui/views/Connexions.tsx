@@ -3,11 +3,27 @@
 import { useEffect, useMemo, useState } from "react";
 import { Bouton, Icone, Onglets, Page, toast, useContexte, Vide } from "../kit";
 import { useBoitesMail } from "../donnees/boitesMail";
-import { CATEGORIES_CONNEXIONS, estBoiteMail, servicesVisibles, type CategorieConnexion, type ServiceConnexion } from "./connexions/catalogue";
+import {
+  CATEGORIES_CONNEXIONS,
+  estBoiteMail,
+  servicesVisibles,
+  type CategorieConnexion,
+  type ServiceConnexion,
+} from "./connexions/catalogue";
 import { appelConnexions, useConnexions, useShopifySansCle } from "./connexions/donnees";
 import { FicheBoites } from "./connexions/FicheBoites";
 import { FicheConnexion } from "./connexions/fiche/FicheConnexion";
-import { adressesBoites, boitesDuType, categoriesDe, estMienne, etatTuile, grille, ligneDe, servicesDeLOnglet, type OngletConnexions } from "./connexions/logique";
+import {
+  adressesBoites,
+  boitesDuType,
+  categoriesDe,
+  estMienne,
+  etatTuile,
+  grille,
+  ligneDe,
+  servicesDeLOnglet,
+  type OngletConnexions,
+} from "./connexions/logique";
 import { TuileConnexion } from "./connexions/TuileConnexion";
 import styles from "./connexions/connexions.module.css";
 
@@ -61,27 +77,50 @@ export default function Connexions({ ouvrir }: { ouvrir?: string }) {
   };
 
   const actions = miennes.some((s) => !estBoiteMail(s)) && (
-    <Bouton icone="echange" disabled={synchro} onClick={() => void toutSynchroniser()}>{synchro ? "Synchronisation…" : "Tout synchroniser"}</Bouton>
+    <Bouton icone="echange" disabled={synchro} onClick={() => void toutSynchroniser()}>
+      {synchro ? "Synchronisation…" : "Tout synchroniser"}
+    </Bouton>
   );
 
   let vide = null;
   if (visibles.length === 0) {
-    vide = onglet === "miennes" && miennes.length === 0
-      ? <Vide icone="lien" titre="Aucune connexion branchée" texte="Branche un service pour que ses chiffres arrivent tout seuls dans Vestrio."
-          action={<Bouton onClick={() => changerOnglet("toutes")}>Voir toutes les connexions</Bouton>} />
-      : <Vide icone="recherche" titre="Aucune connexion trouvée" texte={recherche.trim() ? `Rien pour « ${recherche.trim()} ».` : undefined} />;
+    vide =
+      onglet === "miennes" && miennes.length === 0 ? (
+        <Vide
+          icone="lien"
+          titre="Aucune connexion branchée"
+          texte="Branche un service pour que ses chiffres arrivent tout seuls dans Vestrio."
+          action={<Bouton onClick={() => changerOnglet("toutes")}>Voir toutes les connexions</Bouton>}
+        />
+      ) : (
+        <Vide
+          icone="recherche"
+          titre="Aucune connexion trouvée"
+          texte={recherche.trim() ? `Rien pour « ${recherche.trim()} ».` : undefined}
+        />
+      );
   }
 
   return (
     <Page titre="Connexions" actions={actions} classe="connexions">
       <div className={styles.barre}>
-        <Onglets valeur={onglet} onChange={changerOnglet} options={[
-          { id: "toutes", nom: "Toutes les connexions" },
-          { id: "miennes", nom: `Mes connexions · ${miennes.length}` },
-        ]} />
+        <Onglets
+          valeur={onglet}
+          onChange={changerOnglet}
+          options={[
+            { id: "toutes", nom: "Toutes les connexions" },
+            { id: "miennes", nom: `Mes connexions · ${miennes.length}` },
+          ]}
+        />
         <label className={`tableau-recherche ${styles.recherche}`}>
           <Icone nom="recherche" taille={16} />
-          <input type="search" placeholder="Rechercher une connexion" aria-label="Rechercher une connexion" value={recherche} onChange={(e) => setRecherche(e.target.value)} />
+          <input
+            type="search"
+            placeholder="Rechercher une connexion"
+            aria-label="Rechercher une connexion"
+            value={recherche}
+            onChange={(e) => setRecherche(e.target.value)}
+          />
           {recherche && (
             <button type="button" className={styles.effacer} aria-label="Effacer" title="Effacer" onClick={() => setRecherche("")}>
               <Icone nom="fermer" taille={14} />
@@ -93,8 +132,13 @@ export default function Connexions({ ouvrir }: { ouvrir?: string }) {
         <nav className={styles.categories} aria-label="Catégories">
           <h4>Catégories</h4>
           {CATEGORIES_CONNEXIONS.filter((c) => categories.includes(c.id)).map((c) => (
-            <button key={c.id} type="button" className={c.id === categorieVue ? styles.categorieActive : styles.categorie}
-              aria-current={c.id === categorieVue || undefined} onClick={() => setCategorie(c.id)}>
+            <button
+              key={c.id}
+              type="button"
+              className={c.id === categorieVue ? styles.categorieActive : styles.categorie}
+              aria-current={c.id === categorieVue || undefined}
+              onClick={() => setCategorie(c.id)}
+            >
               {c.nom}
             </button>
           ))}
@@ -104,9 +148,12 @@ export default function Connexions({ ouvrir }: { ouvrir?: string }) {
             <ul className={styles.grille} aria-label="Services">
               {visibles.map((s) => (
                 <li key={s.id}>
-                  <CarteService service={s} etiquette={etatTuile(s, etat, sansCle)}
+                  <CarteService
+                    service={s}
+                    etiquette={etatTuile(s, etat, sansCle)}
                     adresse={estBoiteMail(s) ? adressesBoites(boitesDuType(s, boites)) : null}
-                    onOuvrir={() => setOuverte({ id: s.id, cleDirecte: false })} />
+                    onOuvrir={() => setOuverte({ id: s.id, cleDirecte: false })}
+                  />
                 </li>
               ))}
             </ul>
@@ -114,17 +161,32 @@ export default function Connexions({ ouvrir }: { ouvrir?: string }) {
           {!admin && <p className={`doux ${styles.nonAdmin}`}>Seul un admin de l'entreprise peut brancher ou débrancher un service.</p>}
         </div>
       </div>
-      {service && estBoiteMail(service) && <FicheBoites service={service} boites={boitesDuType(service, boites)} onFermer={() => setOuverte(null)} />}
+      {service && estBoiteMail(service) && (
+        <FicheBoites service={service} boites={boitesDuType(service, boites)} onFermer={() => setOuverte(null)} />
+      )}
       {service && !estBoiteMail(service) && (
-        <FicheConnexion service={service} ligne={ligneDe(service, connexions)} sansCle={sansCle} cleDirecte={ouverte?.cleDirecte ?? false}
-          onFermer={() => setOuverte(null)} />
+        <FicheConnexion
+          service={service}
+          ligne={ligneDe(service, connexions)}
+          sansCle={sansCle}
+          cleDirecte={ouverte?.cleDirecte ?? false}
+          onFermer={() => setOuverte(null)}
+        />
       )}
     </Page>
   );
 }
 
-function CarteService({ service, etiquette, adresse, onOuvrir }: {
-  service: ServiceConnexion; etiquette: ReturnType<typeof etatTuile>; adresse: string | null; onOuvrir: () => void;
+function CarteService({
+  service,
+  etiquette,
+  adresse,
+  onOuvrir,
+}: {
+  service: ServiceConnexion;
+  etiquette: ReturnType<typeof etatTuile>;
+  adresse: string | null;
+  onOuvrir: () => void;
 }) {
   return (
     <button type="button" className={styles.carte} title={service.quoi} onClick={onOuvrir}>

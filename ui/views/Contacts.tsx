@@ -30,11 +30,18 @@ export default function Contacts() {
   const e = entreprise?.id ?? null;
   const { lignes: contacts, charge } = useLignes<Contact>("contacts", e, { ordre: "nom", limite: 10_000 });
   const { lignes: factures } = useLignes<DocumentClient>("factures", e, {
-    colonnes: COLONNES_FACTURES, filtre: (q) => q.not("contact_id", "is", null), limite: 5000, cle: "contacts",
+    colonnes: COLONNES_FACTURES,
+    filtre: (q) => q.not("contact_id", "is", null),
+    limite: 5000,
+    cle: "contacts",
   });
   const { lignes: ventes } = useLignes<VenteClient>("ventes", e, {
-    colonnes: "id, date, brut, source, details", filtre: (q) => q.not("details->>client_id", "is", null),
-    ordre: "date", desc: true, limite: 20_000, cle: "clients",
+    colonnes: "id, date, brut, source, details",
+    filtre: (q) => q.not("details->>client_id", "is", null),
+    ordre: "date",
+    desc: true,
+    limite: 20_000,
+    cle: "clients",
   });
   const { lignes: segments } = useLignes<Segment>("segments", e, { ordre: "ordre" });
 
@@ -77,7 +84,9 @@ export default function Contacts() {
       </>
     );
   } else if (contacts.length === 0) {
-    corps = <Demarrage importer={() => setImporter(true)} ajouter={() => setEdition({ type: "client" })} brancher={() => aller("connexions")} />;
+    corps = (
+      <Demarrage importer={() => setImporter(true)} ajouter={() => setEdition({ type: "client" })} brancher={() => aller("connexions")} />
+    );
   } else {
     corps = (
       <>

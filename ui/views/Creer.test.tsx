@@ -11,7 +11,14 @@ import { RELAIS_OCCUPE } from "./creer/useGeneration";
 const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", description: "Toilettage" };
 const CONNECTE: StatutMoteur = { installe: true, connecte: true, compte: "camille@pelvarin.test", methode: "claude.ai" };
 const D = "/home/camille/Documents/Vestrio/marques/pelvarin/sorties/2026-12-16 · Promo";
-const LIVRAISON: Livraison = { nom: "2026-12-16 · Promo", chemin: D, date: 999, images: [`${D}/Instagram/1.png`], videos: [], legende: "Instagram\nLa promo de la semaine 🐶" };
+const LIVRAISON: Livraison = {
+  nom: "2026-12-16 · Promo",
+  chemin: D,
+  date: 999,
+  images: [`${D}/Instagram/1.png`],
+  videos: [],
+  legende: "Instagram\nLa promo de la semaine 🐶",
+};
 
 interface Reglages {
   lancer?: (a: Appel) => unknown;
@@ -39,7 +46,9 @@ function rendre(reglages: Reglages = {}, contexte: Partial<Contexte> = {}) {
       case "livraisons":
         return reglages.livraisons ?? [LIVRAISON];
       case "ajouter_images":
-        return (a.args as { chemins: string[] }).chemins.map((c) => `/home/camille/Documents/Vestrio/marques/pelvarin/uploads/${c.split("/").pop()}`);
+        return (a.args as { chemins: string[] }).chemins.map(
+          (c) => `/home/camille/Documents/Vestrio/marques/pelvarin/uploads/${c.split("/").pop()}`,
+        );
       default:
         return null;
     }
@@ -51,12 +60,13 @@ function rendre(reglages: Reglages = {}, contexte: Partial<Contexte> = {}) {
       <Creer />
     </ContexteApp.Provider>,
   );
-  const reafficher = (demande?: string) => vue.rerender(
-    <ContexteApp.Provider value={valeur}>
-      <Toasts />
-      <Creer demande={demande} />
-    </ContexteApp.Provider>,
-  );
+  const reafficher = (demande?: string) =>
+    vue.rerender(
+      <ContexteApp.Provider value={valeur}>
+        <Toasts />
+        <Creer demande={demande} />
+      </ContexteApp.Provider>,
+    );
   return { reafficher };
 }
 
@@ -88,8 +98,20 @@ describe("la page Créer", () => {
     act(() => {
       pont.emettre("claude-evt", ligne("run-1", { type: "system", subtype: "init", session_id: "s-42" }));
       pont.emettre("claude-evt", ligne("run-1", "pas du JSON"));
-      pont.emettre("claude-evt", ligne("run-1", { type: "assistant", message: { content: [{ type: "tool_use", name: "Skill", input: { skill: "post-reseaux" } }] } }));
-      pont.emettre("claude-evt", ligne("autre-run", { type: "assistant", message: { content: [{ type: "tool_use", name: "Read", input: { file_path: "/x/ailleurs.md" } }] } }));
+      pont.emettre(
+        "claude-evt",
+        ligne("run-1", {
+          type: "assistant",
+          message: { content: [{ type: "tool_use", name: "Skill", input: { skill: "post-reseaux" } }] },
+        }),
+      );
+      pont.emettre(
+        "claude-evt",
+        ligne("autre-run", {
+          type: "assistant",
+          message: { content: [{ type: "tool_use", name: "Read", input: { file_path: "/x/ailleurs.md" } }] },
+        }),
+      );
       pont.emettre("claude-err", ligne("run-1", "debug: chargement"));
     });
     expect(screen.getByTestId("derniere-etape").textContent).toBe("Suit le style post-reseaux");
@@ -105,7 +127,11 @@ describe("la page Créer", () => {
 
     fireEvent.click(screen.getByRole("button", { name: "Plus court" }));
     await waitFor(() => expect(lancements()).toHaveLength(2), ATTENTE);
-    expect(lancements()[1]).toEqual({ marque: "pelvarin", session: "s-42", message: "Plus court\n\n(Rappel : Un carrousel pour Instagram, en français. Rien d'autre.)" });
+    expect(lancements()[1]).toEqual({
+      marque: "pelvarin",
+      session: "s-42",
+      message: "Plus court\n\n(Rappel : Un carrousel pour Instagram, en français. Rien d'autre.)",
+    });
     await waitFor(() => expect(etat()).toBe("pendant"));
     fireEvent.click(screen.getByRole("button", { name: "Arrêter" }));
     await waitFor(() => expect(pont.appelsDe("arreter").map((a) => a.args)).toEqual([{ run: "run-2" }]));
@@ -137,7 +163,14 @@ describe("la page Créer", () => {
     fireEvent.click(screen.getByRole("button", { name: "Générer" }));
     await waitFor(() => expect(lancements()).toHaveLength(1), ATTENTE);
     act(() => {
-      pont.emettre("claude-evt", ligne("run-9", { type: "assistant", session_id: "s-9", message: { content: [{ type: "text", text: "Quel prix pour la promo ?" }] } }));
+      pont.emettre(
+        "claude-evt",
+        ligne("run-9", {
+          type: "assistant",
+          session_id: "s-9",
+          message: { content: [{ type: "text", text: "Quel prix pour la promo ?" }] },
+        }),
+      );
       pont.emettre("claude-fin", ligne("run-9", "0"));
     });
     await act(async () => repondre("run-9"));
@@ -166,7 +199,11 @@ describe("la page Créer", () => {
   });
 
   test("une erreur de lancer devient une entrée d'erreur", async () => {
-    rendre({ lancer: () => { throw "Claude n'est pas installé sur cet ordinateur."; } });
+    rendre({
+      lancer: () => {
+        throw "Claude n'est pas installé sur cet ordinateur.";
+      },
+    });
     fireEvent.change(screen.getByLabelText("Sujet du post"), { target: { value: "Idée" } });
     fireEvent.click(screen.getByRole("button", { name: "Générer" }));
     await waitFor(() => expect(etat()).toBe("reponse"));

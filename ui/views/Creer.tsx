@@ -49,7 +49,11 @@ export default function Creer({ demande }: { demande?: string }) {
   }, [g.occupe]);
   useEffect(() => {
     if (!demande) return;
-    const nouvelleCible: Cible = demande.startsWith("post:") ? { postId: demande.slice(5) } : demande.startsWith("jour:") ? { jour: demande.slice(5) } : null;
+    const nouvelleCible: Cible = demande.startsWith("post:")
+      ? { postId: demande.slice(5) }
+      : demande.startsWith("jour:")
+        ? { jour: demande.slice(5) }
+        : null;
     if (!nouvelleCible) {
       setSujet(demande);
       return;
@@ -67,7 +71,7 @@ export default function Creer({ demande }: { demande?: string }) {
     filtre: (q) => q.eq("id", postId),
     cle: postId ?? "",
   });
-  const post = postId ? posts.find((p) => p.id === postId) ?? null : null;
+  const post = postId ? (posts.find((p) => p.id === postId) ?? null) : null;
   useEffect(() => {
     if (post) setSujet((s) => s || post.titre);
   }, [post]);
@@ -116,7 +120,10 @@ export default function Creer({ demande }: { demande?: string }) {
 
   const joindreVideos = async () => {
     try {
-      const choix = await commandesNatives.systeme.choisir({ multiple: true, filters: [{ name: "Vidéos", extensions: EXTENSIONS_VIDEOS }] });
+      const choix = await commandesNatives.systeme.choisir({
+        multiple: true,
+        filters: [{ name: "Vidéos", extensions: EXTENSIONS_VIDEOS }],
+      });
       const chemins = Array.isArray(choix) ? choix : typeof choix === "string" ? [choix] : [];
       if (!chemins.length) return;
       setVideos(await commandesNatives.ajouterImages(marque, chemins));
@@ -146,7 +153,17 @@ export default function Creer({ demande }: { demande?: string }) {
   const effacable = nouveau && (sujet.trim() !== "" || g.bulles.length > 0) && !g.occupe;
 
   return (
-    <Page titre="Créer un post" classe={styles.page} actions={effacable ? <button type="button" className={styles.lien} onClick={() => void toutEffacer()}>Tout effacer</button> : undefined}>
+    <Page
+      titre="Créer un post"
+      classe={styles.page}
+      actions={
+        effacable ? (
+          <button type="button" className={styles.lien} onClick={() => void toutEffacer()}>
+            Tout effacer
+          </button>
+        ) : undefined
+      }
+    >
       {enAttenteDuPost ? (
         <div className={styles.cadreVide} data-testid="creer-attente" />
       ) : (
@@ -184,10 +201,14 @@ export default function Creer({ demande }: { demande?: string }) {
             neuf();
             aller("posts", "calendrier");
           }}
-          onRetour={nouveau ? undefined : () => {
-            neuf();
-            aller("posts", "liste");
-          }}
+          onRetour={
+            nouveau
+              ? undefined
+              : () => {
+                  neuf();
+                  aller("posts", "liste");
+                }
+          }
         />
       )}
     </Page>

@@ -4,22 +4,40 @@ import { useMemo, useState } from "react";
 import { accepterDemande, refuserDemande, retirerMembre, useDemandesAdhesion, useLignes, type DemandeAdhesion } from "../donnees";
 import type { CodeEntreprise, Invitation } from "../donnees/lignes";
 import {
-  Avatar, Badge, Bouton, Carte, confirmer, dateCourte, ilYa, Page, Tableau, toast, useContexte, type Colonne, type Membre,
+  Avatar,
+  Badge,
+  Bouton,
+  Carte,
+  confirmer,
+  dateCourte,
+  ilYa,
+  Page,
+  Tableau,
+  toast,
+  useContexte,
+  type Colonne,
+  type Membre,
 } from "../kit";
 import { EditeurAcces } from "./equipe/EditeurAcces";
 import { annulerInvitation, desactiverCode, enregistrerAcces, motDePasseProvisoire } from "./equipe/ecritures";
 import { copier, ModaleInvitation, ModaleMotDePasse, ModaleNouveauCode } from "./equipe/FenetresEquipe";
 import {
-  codeActif, LIBELLES_MODULES, lignesPersonnes, modulesAccordables, nomDe, prenom, texteAcces, triAcces,
-  type CatalogueModules, type LignePersonne,
+  codeActif,
+  LIBELLES_MODULES,
+  lignesPersonnes,
+  modulesAccordables,
+  nomDe,
+  prenom,
+  texteAcces,
+  triAcces,
+  type CatalogueModules,
+  type LignePersonne,
 } from "./equipe/regles";
 import styles from "./equipe/equipe.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
-type Editeur =
-  | { type: "membre"; membre: Membre }
-  | { type: "demande"; demande: DemandeAdhesion };
+type Editeur = { type: "membre"; membre: Membre } | { type: "demande"; demande: DemandeAdhesion };
 
 export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules }) {
   const { entreprise, membres, admin, session } = useContexte();
@@ -32,7 +50,10 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
   const [fenetre, setFenetre] = useState<"invitation" | "code" | null>(null);
   const [mdp, setMdp] = useState<{ nom: string; mdp: string } | null>(null);
   const accordables = useMemo(() => modulesAccordables(catalogue.actifs(entreprise)), [catalogue, entreprise]);
-  const lignes = useMemo(() => lignesPersonnes(membres, admin ? invitations.lignes : [], accordables), [membres, admin, invitations.lignes, accordables]);
+  const lignes = useMemo(
+    () => lignesPersonnes(membres, admin ? invitations.lignes : [], accordables),
+    [membres, admin, invitations.lignes, accordables],
+  );
   const [ouvertLe] = useState(() => Date.now());
   const actifs = codes.lignes.filter((c) => codeActif(c, ouvertLe));
   if (!e || !entreprise) return null;
@@ -50,7 +71,12 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
 
   async function retirer(m: Membre) {
     const nom = nomDe(m.profils) || "Sans nom";
-    if (!(await confirmer(`Retirer ${nom} de ${entreprise!.nom} ? Ses accès sont coupés tout de suite ; ce qu'elle a créé reste dans l'entreprise.`))) return;
+    if (
+      !(await confirmer(
+        `Retirer ${nom} de ${entreprise!.nom} ? Ses accès sont coupés tout de suite ; ce qu'elle a créé reste dans l'entreprise.`,
+      ))
+    )
+      return;
     try {
       await retirerMembre(e!, m.user_id);
       toast(`${nom} ne fait plus partie de l'équipe`);
@@ -97,8 +123,13 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
         <span className={styles.personne}>
           <Avatar nom={l.nom} couleur={l.membre?.profils?.couleur} taille={28} />
           <span>
-            <strong>{l.nom}{l.membre?.user_id === moi ? " (toi)" : ""}</strong>
-            <span className="doux">{l.invitation ? `Invité le ${dateCourte(l.invitation.created_at)}, pas encore de compte` : l.email}</span>
+            <strong>
+              {l.nom}
+              {l.membre?.user_id === moi ? " (toi)" : ""}
+            </strong>
+            <span className="doux">
+              {l.invitation ? `Invité le ${dateCourte(l.invitation.created_at)}, pas encore de compte` : l.email}
+            </span>
           </span>
         </span>
       ),
@@ -107,14 +138,27 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
     },
     {
       titre: "Rôle",
-      rendu: (l) => (l.role === "attente" ? <Badge ton="orange">En attente</Badge> : l.role === "admin" ? <Badge ton="accent">Admin</Badge> : <Badge>Membre</Badge>),
+      rendu: (l) =>
+        l.role === "attente" ? (
+          <Badge ton="orange">En attente</Badge>
+        ) : l.role === "admin" ? (
+          <Badge ton="accent">Admin</Badge>
+        ) : (
+          <Badge>Membre</Badge>
+        ),
       tri: (l) => l.role,
       export: (l) => l.role,
     },
     {
       titre: "Accès",
-      rendu: (l) => l.acces === null ? <Badge ton="vert">Tout</Badge>
-        : <span title={l.acces && l.acces.length > 3 ? l.acces.map((id) => LIBELLES_MODULES[id] ?? id).join(", ") : undefined}>{texteAcces(l.acces)}</span>,
+      rendu: (l) =>
+        l.acces === null ? (
+          <Badge ton="vert">Tout</Badge>
+        ) : (
+          <span title={l.acces && l.acces.length > 3 ? l.acces.map((id) => LIBELLES_MODULES[id] ?? id).join(", ") : undefined}>
+            {texteAcces(l.acces)}
+          </span>
+        ),
       tri: (l) => triAcces(l.acces),
       export: (l) => texteAcces(l.acces),
     },
@@ -123,14 +167,32 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
     colonnes.push({
       titre: "",
       rendu: (l) => {
-        if (l.invitation) return <Bouton taille="petit" variante="discret" onClick={(ev) => { ev.stopPropagation(); void annuler(l.invitation!); }}>Annuler l'invitation</Bouton>;
+        if (l.invitation)
+          return (
+            <Bouton
+              taille="petit"
+              variante="discret"
+              onClick={(ev) => {
+                ev.stopPropagation();
+                void annuler(l.invitation!);
+              }}
+            >
+              Annuler l'invitation
+            </Bouton>
+          );
         if (!l.membre || l.membre.user_id === moi) return null;
         const m = l.membre;
         return (
           <span className={styles.actions} onClick={(ev) => ev.stopPropagation()}>
-            <Bouton taille="petit" variante="discret" onClick={() => void provisoire(m)}>Mot de passe provisoire</Bouton>
-            <Bouton taille="petit" variante="discret" onClick={() => setEditeur({ type: "membre", membre: m })}>Modifier l'accès</Bouton>
-            <Bouton taille="petit" variante="discret" onClick={() => void retirer(m)}>Retirer de l'équipe</Bouton>
+            <Bouton taille="petit" variante="discret" onClick={() => void provisoire(m)}>
+              Mot de passe provisoire
+            </Bouton>
+            <Bouton taille="petit" variante="discret" onClick={() => setEditeur({ type: "membre", membre: m })}>
+              Modifier l'accès
+            </Bouton>
+            <Bouton taille="petit" variante="discret" onClick={() => void retirer(m)}>
+              Retirer de l'équipe
+            </Bouton>
           </span>
         );
       },
@@ -145,12 +207,18 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
   return (
     <Page
       titre="Équipe"
-      actions={admin && (
-        <>
-          <Bouton icone="mail" onClick={() => setFenetre("invitation")}>Inviter par e-mail</Bouton>
-          <Bouton variante="principal" icone="plus" onClick={() => setFenetre("code")}>Créer un code d'accès</Bouton>
-        </>
-      )}
+      actions={
+        admin && (
+          <>
+            <Bouton icone="mail" onClick={() => setFenetre("invitation")}>
+              Inviter par e-mail
+            </Bouton>
+            <Bouton variante="principal" icone="plus" onClick={() => setFenetre("code")}>
+              Créer un code d'accès
+            </Bouton>
+          </>
+        )
+      }
     >
       {admin && demandes.length > 0 && (
         <Carte titre={`Demandes pour rejoindre · ${demandes.length}`}>
@@ -164,11 +232,17 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
                   <span className={styles.demandeTextes}>
                     <strong>{nom}</strong>
                     <span className="doux">
-                      {d.profils?.email && d.profils.email !== nom ? `${d.profils.email} · ` : ""}{ilYa(d.created_at)}{code ? ` · code ${code}` : ""}
+                      {d.profils?.email && d.profils.email !== nom ? `${d.profils.email} · ` : ""}
+                      {ilYa(d.created_at)}
+                      {code ? ` · code ${code}` : ""}
                     </span>
                   </span>
-                  <Bouton taille="petit" onClick={() => void refuser(d)}>Refuser</Bouton>
-                  <Bouton taille="petit" variante="principal" onClick={() => setEditeur({ type: "demande", demande: d })}>Accepter…</Bouton>
+                  <Bouton taille="petit" onClick={() => void refuser(d)}>
+                    Refuser
+                  </Bouton>
+                  <Bouton taille="petit" variante="principal" onClick={() => setEditeur({ type: "demande", demande: d })}>
+                    Accepter…
+                  </Bouton>
                 </li>
               );
             })}
@@ -187,15 +261,30 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
           { id: "attente", nom: "En attente", test: (l) => l.role === "attente" },
           { id: "limite", nom: "Accès limité", test: (l) => l.role === "membre" && Array.isArray(l.membre?.droits) },
         ]}
-        onLigne={admin ? (l) => { if (l.membre && l.membre.user_id !== moi) setEditeur({ type: "membre", membre: l.membre }); } : undefined}
+        onLigne={
+          admin
+            ? (l) => {
+                if (l.membre && l.membre.user_id !== moi) setEditeur({ type: "membre", membre: l.membre });
+              }
+            : undefined
+        }
         charge
       />
       {admin && (
-        <Carte titre={`Codes d'accès · ${actifs.length}`} actions={<Bouton taille="petit" icone="plus" onClick={() => setFenetre("code")}>Nouveau code</Bouton>}>
+        <Carte
+          titre={`Codes d'accès · ${actifs.length}`}
+          actions={
+            <Bouton taille="petit" icone="plus" onClick={() => setFenetre("code")}>
+              Nouveau code
+            </Bouton>
+          }
+        >
           {actifs.length === 0 ? (
             <div className={styles.vide}>
               <strong>Aucun code actif</strong>
-              <span className="doux">Un code permet de demander à entrer sans que tu connaisses l'e-mail. Tu acceptes ensuite la demande ici.</span>
+              <span className="doux">
+                Un code permet de demander à entrer sans que tu connaisses l'e-mail. Tu acceptes ensuite la demande ici.
+              </span>
             </div>
           ) : (
             <ul className={styles.codes}>
@@ -208,8 +297,12 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
                     {" · "}
                     {c.expire_le ? `jusqu'au ${dateCourte(c.expire_le)}` : "sans limite"}
                   </span>
-                  <Bouton taille="petit" variante="discret" icone="copier" onClick={() => copier(c.code)}>Copier</Bouton>
-                  <Bouton taille="petit" variante="discret" onClick={() => void desactiver(c)}>Désactiver</Bouton>
+                  <Bouton taille="petit" variante="discret" icone="copier" onClick={() => copier(c.code)}>
+                    Copier
+                  </Bouton>
+                  <Bouton taille="petit" variante="discret" onClick={() => void desactiver(c)}>
+                    Désactiver
+                  </Bouton>
                 </li>
               ))}
             </ul>
@@ -217,7 +310,8 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
         </Carte>
       )}
       <p className={`doux ${styles.note}`}>
-        Pour faire entrer quelqu'un : il télécharge Vestrio, crée son compte et entre un code d'accès. Tu reçois sa demande ici et tu choisis ce qu'il voit. Avec une invitation par e-mail, il retrouve directement {entreprise.nom}.
+        Pour faire entrer quelqu'un : il télécharge Vestrio, crée son compte et entre un code d'accès. Tu reçois sa demande ici et tu
+        choisis ce qu'il voit. Avec une invitation par e-mail, il retrouve directement {entreprise.nom}.
       </p>
       {editeurMembre && (
         <EditeurAcces
@@ -255,7 +349,14 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
         />
       )}
       {fenetre === "invitation" && (
-        <ModaleInvitation entrepriseId={e} onFermer={() => setFenetre(null)} onFini={() => { setFenetre(null); void invitations.recharger(); }} />
+        <ModaleInvitation
+          entrepriseId={e}
+          onFermer={() => setFenetre(null)}
+          onFini={() => {
+            setFenetre(null);
+            void invitations.recharger();
+          }}
+        />
       )}
       {fenetre === "code" && <ModaleNouveauCode entrepriseId={e} onFermer={() => setFenetre(null)} onFini={() => void codes.recharger()} />}
       {mdp && <ModaleMotDePasse nom={mdp.nom} mdp={mdp.mdp} onFermer={() => setMdp(null)} />}

@@ -25,7 +25,9 @@ function Demarrage({ onReglages }: { onReglages: () => void }) {
     <div className={styles.demarrage}>
       <Carte titre="1. Choisis ta règle">
         <p>Par passages (« 10 passages = 1 offert ») ou par points sur ce que le client dépense.</p>
-        <Bouton variante="principal" onClick={onReglages}>Régler la carte</Bouton>
+        <Bouton variante="principal" onClick={onReglages}>
+          Régler la carte
+        </Bouton>
       </Carte>
       <Carte titre="2. Relie tes clients">
         <p>Les points se comptent tout seuls : rendez-vous passés en « Venu » et ventes reliées à un client.</p>
@@ -56,14 +58,26 @@ export default function Fidelite({ ouvrir }: { ouvrir?: string }) {
 
   const actions = (
     <>
-      <Bouton icone="reglages" variante={!d.configure && admin && avecFiches ? "principal" : "normal"} onClick={() => setReglages(true)}>Réglages</Bouton>
+      <Bouton icone="reglages" variante={!d.configure && admin && avecFiches ? "principal" : "normal"} onClick={() => setReglages(true)}>
+        Réglages
+      </Bouton>
       {onglet === "avis" && avecFiches && (
-        <Bouton variante="principal" icone="envoyer" disabled={!demander.length || !r.lien_avis} onClick={() => setEnvoi({ type: "avis", fiches: demander })}>
+        <Bouton
+          variante="principal"
+          icone="envoyer"
+          disabled={!demander.length || !r.lien_avis}
+          onClick={() => setEnvoi({ type: "avis", fiches: demander })}
+        >
           {demander.length ? `Demander ${demander.length} avis` : "Demander des avis"}
         </Bouton>
       )}
       {onglet === "retour" && avecFiches && (
-        <Bouton variante="principal" icone="envoyer" disabled={!relancer.length} onClick={() => setEnvoi({ type: "retour", fiches: relancer })}>
+        <Bouton
+          variante="principal"
+          icone="envoyer"
+          disabled={!relancer.length}
+          onClick={() => setEnvoi({ type: "retour", fiches: relancer })}
+        >
           {relancer.length ? `Relancer ${relancer.length} client${relancer.length > 1 ? "s" : ""}` : "Relancer"}
         </Bouton>
       )}
@@ -72,9 +86,21 @@ export default function Fidelite({ ouvrir }: { ouvrir?: string }) {
 
   let contenu;
   if (!d.charge) contenu = <Squelette type="tableau" />;
-  else if (!avecFiches && onglet !== "journal") contenu = <>{onglet === "avis" && !r.lien_avis && <LienAvis />}<Demarrage onReglages={() => setReglages(true)} /></>;
+  else if (!avecFiches && onglet !== "journal")
+    contenu = (
+      <>
+        {onglet === "avis" && !r.lien_avis && <LienAvis />}
+        <Demarrage onReglages={() => setReglages(true)} />
+      </>
+    );
   else if (onglet === "carte") contenu = <OngletCarte d={d} entrepriseId={entreprise.id} onOuvrir={ouvrirFiche} />;
-  else if (onglet === "avis") contenu = <>{!r.lien_avis && <LienAvis />}<OngletAvis d={d} onEnvoyer={(fiches) => setEnvoi({ type: "avis", fiches })} onReglages={() => setReglages(true)} /></>;
+  else if (onglet === "avis")
+    contenu = (
+      <>
+        {!r.lien_avis && <LienAvis />}
+        <OngletAvis d={d} onEnvoyer={(fiches) => setEnvoi({ type: "avis", fiches })} onReglages={() => setReglages(true)} />
+      </>
+    );
   else if (onglet === "retour") contenu = <OngletRetour d={d} onEnvoyer={(fiches) => setEnvoi({ type: "retour", fiches })} />;
   else contenu = <OngletJournal d={d} onOuvrir={ouvrirFiche} />;
 

@@ -8,7 +8,19 @@ export { formatChiffre, variation, etiquetteAxe, type FormatChiffre, type Variat
 export { couleurSerie, ordrePalette, PALETTE_GRAPHIQUE } from "./graphique/couleurs";
 export type { Point, Serie } from "./graphique/seaux";
 export {
-  PERIODES, PERIODES_FINANCES, PERIODES_GRAPHIQUE, construirePeriode, joursPeriode, libellePeriode, periodeDepuis,
-  periodeEnregistree, periodePrecedente, plageDates, regroupementAuto,
-  type IdPeriode, type Periode, type PeriodeStockee, type Regroupement,
+  PERIODES,
+  PERIODES_FINANCES,
+  PERIODES_GRAPHIQUE,
+  construirePeriode,
+  joursPeriode,
+  libellePeriode,
+  periodeDepuis,
+  periodeEnregistree,
+  periodePrecedente,
+  plageDates,
+  regroupementAuto,
+  type IdPeriode,
+  type Periode,
+  type PeriodeStockee,
+  type Regroupement,
 } from "./graphique/periodes";

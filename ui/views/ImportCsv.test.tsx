@@ -39,10 +39,13 @@ describe("dialogue d'import CSV", () => {
     expect(screen.getByText("Mettre à jour celui déjà présent")).toBeTruthy();
     fireEvent.click(screen.getByText("Importer 1 client · mettre à jour 1"));
     await screen.findByText("Import terminé");
-    expect(onImporter).toHaveBeenCalledWith([
-      { prenom: "Léa", nom: "Roux", email: "lea@ex.fr", etiquettes: "vip" },
-      { prenom: "Jean", nom: "Dupont", email: "jean@ex.fr", etiquettes: "" },
-    ], true);
+    expect(onImporter).toHaveBeenCalledWith(
+      [
+        { prenom: "Léa", nom: "Roux", email: "lea@ex.fr", etiquettes: "vip" },
+        { prenom: "Jean", nom: "Dupont", email: "jean@ex.fr", etiquettes: "" },
+      ],
+      true,
+    );
     expect(screen.getByText("2 ignorés")).toBeTruthy();
   });
 
@@ -58,7 +61,11 @@ describe("dialogue d'import CSV", () => {
   });
 
   it("un échec de l'import garde la vue du fichier et montre le message", async () => {
-    ouvrir(vi.fn(async () => { throw new Error("Le service a refusé le lot."); }));
+    ouvrir(
+      vi.fn(async () => {
+        throw new Error("Le service a refusé le lot.");
+      }),
+    );
     choisir("clients.csv", FICHIER);
     fireEvent.click(await screen.findByText("Les ignorer"));
     const bouton = screen.getByText("Importer 1 client");

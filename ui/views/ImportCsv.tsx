@@ -6,7 +6,12 @@ import { commandesNatives } from "../donnees/commandesNatives";
 import { exporterCsv } from "../pdf/csv";
 import { ecouterGlisserDeposer, nomDuChemin } from "../plateforme/glisserDeposer";
 import {
-  associerColonnes, decompter, type ChampImport, type Correspondance, type LigneImport, type RegleDoublon,
+  associerColonnes,
+  decompter,
+  type ChampImport,
+  type Correspondance,
+  type LigneImport,
+  type RegleDoublon,
   type ResultatImport,
 } from "./importCsv/correspondance";
 import { decoderFichier, lireCsv } from "./importCsv/lecture";
@@ -44,23 +49,26 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
     [fichier, champs, correspondance, doublon],
   );
 
-  const charger = useCallback(async (nom: string, contenu: () => Promise<Blob>) => {
-    if (!EXTENSION.test(nom)) {
-      toast("Choisis un fichier .csv (dans Excel : Enregistrer sous › CSV).");
-      return;
-    }
-    try {
-      const lignes = lireCsv(await decoderFichier(await contenu()));
-      if (lignes.length < 2) {
-        toast("Ce fichier est vide ou n'a qu'une ligne d'en-tête.");
+  const charger = useCallback(
+    async (nom: string, contenu: () => Promise<Blob>) => {
+      if (!EXTENSION.test(nom)) {
+        toast("Choisis un fichier .csv (dans Excel : Enregistrer sous › CSV).");
         return;
       }
-      setFichier({ nom, lignes });
-      setCorrespondance(associerColonnes(champs, lignes[0]));
-    } catch (e) {
-      toast(e instanceof Error ? e.message : String(e));
-    }
-  }, [champs]);
+      try {
+        const lignes = lireCsv(await decoderFichier(await contenu()));
+        if (lignes.length < 2) {
+          toast("Ce fichier est vide ou n'a qu'une ligne d'en-tête.");
+          return;
+        }
+        setFichier({ nom, lignes });
+        setCorrespondance(associerColonnes(champs, lignes[0]));
+      } catch (e) {
+        toast(e instanceof Error ? e.message : String(e));
+      }
+    },
+    [champs],
+  );
 
   function deposer(e: DragEvent) {
     e.preventDefault();
@@ -96,7 +104,16 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
 
   if (resultat) {
     return (
-      <Modale titre={titre} onFermer={onFermer} large pied={<Bouton variante="principal" onClick={onFermer}>Terminé</Bouton>}>
+      <Modale
+        titre={titre}
+        onFermer={onFermer}
+        large
+        pied={
+          <Bouton variante="principal" onClick={onFermer}>
+            Terminé
+          </Bouton>
+        }
+      >
         <div className={styles.importResultat}>
           <span aria-hidden="true">✓</span>
           <h3>Import terminé</h3>
@@ -116,7 +133,9 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
         large
         pied={
           <>
-            <Bouton variante="discret" onClick={() => void exporterCsv(modele.nom, modele.lignes).catch(() => null)}>Télécharger un modèle</Bouton>
+            <Bouton variante="discret" onClick={() => void exporterCsv(modele.nom, modele.lignes).catch(() => null)}>
+              Télécharger un modèle
+            </Bouton>
             <Bouton onClick={onFermer}>Annuler</Bouton>
           </>
         }
@@ -158,7 +177,11 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
   const invalides = decompte.lignes.length - decompte.valides.length;
   const obligatoires = champs.filter((c) => c.obligatoire);
   const desactive = enCours || decompte.manquants.length > 0 || decompte.valides.length === 0 || (decompte.nouveaux === 0 && !majExistants);
-  const exemple = (colonne: number) => fichier.lignes.slice(1).map((l) => l[colonne] ?? "").find((c) => c !== "") ?? "—";
+  const exemple = (colonne: number) =>
+    fichier.lignes
+      .slice(1)
+      .map((l) => l[colonne] ?? "")
+      .find((c) => c !== "") ?? "—";
   const texteLignes = (n: number) => texteCompte(n, unite[0], unite[1]);
 
   return (
@@ -168,7 +191,9 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
       large
       pied={
         <>
-          <Bouton variante="discret" onClick={() => setFichier(null)}>Changer de fichier</Bouton>
+          <Bouton variante="discret" onClick={() => setFichier(null)}>
+            Changer de fichier
+          </Bouton>
           <Bouton onClick={onFermer}>Annuler</Bouton>
           <Bouton variante="principal" disabled={desactive} onClick={() => void importer()}>
             {enCours
@@ -188,13 +213,22 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
           const colonne = correspondance[champ.id];
           return (
             <label key={champ.id}>
-              <span>{champ.nom}{champ.obligatoire ? " *" : ""}</span>
+              <span>
+                {champ.nom}
+                {champ.obligatoire ? " *" : ""}
+              </span>
               <select
                 value={colonne ?? ""}
-                onChange={(e) => setCorrespondance({ ...correspondance, [champ.id]: e.target.value === "" ? undefined : Number(e.target.value) })}
+                onChange={(e) =>
+                  setCorrespondance({ ...correspondance, [champ.id]: e.target.value === "" ? undefined : Number(e.target.value) })
+                }
               >
                 <option value="">— Ne pas importer —</option>
-                {entetes.map((h, i) => <option key={i} value={i}>{h || `Colonne ${i + 1}`}</option>)}
+                {entetes.map((h, i) => (
+                  <option key={i} value={i}>
+                    {h || `Colonne ${i + 1}`}
+                  </option>
+                ))}
               </select>
               <small>{colonne === undefined ? "pas importé" : `ex. ${exemple(colonne)}`}</small>
             </label>
@@ -204,15 +238,27 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
       {decompte.manquants.length > 0 && (
         <p className={styles.importManquants}>{`Choisis la colonne pour : ${decompte.manquants.map((c) => c.nom).join(", ")}.`}</p>
       )}
-      <h4 className={styles.importTitre}>Aperçu <small>les 5 premières lignes</small></h4>
+      <h4 className={styles.importTitre}>
+        Aperçu <small>les 5 premières lignes</small>
+      </h4>
       <div className={styles.importDefilement}>
         <table className={styles.importApercu}>
           <thead>
-            <tr>{colonnesVues.map((c) => <th key={c.id}>{c.nom}</th>)}</tr>
+            <tr>
+              {colonnesVues.map((c) => (
+                <th key={c.id}>{c.nom}</th>
+              ))}
+            </tr>
           </thead>
           <tbody>
             {decompte.lignes.slice(0, APERCU).map((ligne, i) => (
-              <tr key={i}>{colonnesVues.map((c) => <td key={c.id} title={ligne[c.id] || undefined}>{ligne[c.id] || "—"}</td>)}</tr>
+              <tr key={i}>
+                {colonnesVues.map((c) => (
+                  <td key={c.id} title={ligne[c.id] || undefined}>
+                    {ligne[c.id] || "—"}
+                  </td>
+                ))}
+              </tr>
             ))}
           </tbody>
         </table>

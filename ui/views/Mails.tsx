@@ -12,7 +12,15 @@ import { contactDe, contactsParAdresse } from "./mails/contacts";
 import { LectureMail } from "./mails/LectureMail";
 import { ListeMails } from "./mails/ListeMails";
 import {
-  brouillonReponse, brouillonTransfert, cleNouvelleBoite, libelleDossier, mailDepuisResume, RAFRAICHISSEMENT_MS, texteErreurListe, type Brouillon, type Filtre,
+  brouillonReponse,
+  brouillonTransfert,
+  cleNouvelleBoite,
+  libelleDossier,
+  mailDepuisResume,
+  RAFRAICHISSEMENT_MS,
+  texteErreurListe,
+  type Brouillon,
+  type Filtre,
   type MailListe,
 } from "./mails/logique";
 import { Redaction } from "./mails/Redaction";
@@ -245,7 +253,10 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
       <Page titre="Mails">
         <BrancherBoite
           key={connexion?.type ?? ""}
-          cle={cleNouvelleBoite(entreprise.slug, boites.map((b) => b.cle))}
+          cle={cleNouvelleBoite(
+            entreprise.slug,
+            boites.map((b) => b.cle),
+          )}
           premiere={boites.length === 0}
           type={connexion?.type}
           onFermer={() => setConnexion(null)}
@@ -276,7 +287,11 @@ export default function PageMails({ ouvrir }: { ouvrir?: string }) {
         onTransferer={() => setBrouillon(brouillonTransfert(sortie.message, sortie.cle))}
         onCorbeille={() => void corbeille(sortie)}
         onNonLu={() => void nonLu(sortie)}
-        bandeau={ouvert.dossier === "INBOX" && compte ? <BandeauTri boite={compte.email} uid={ouvert.message.uid} messageId={ouvert.message.message_id} /> : null}
+        bandeau={
+          ouvert.dossier === "INBOX" && compte ? (
+            <BandeauTri boite={compte.email} uid={ouvert.message.uid} messageId={ouvert.message.message_id} />
+          ) : null
+        }
       />
     );
   } else if (ouverture) {

@@ -18,7 +18,9 @@ const ATTENTE = { timeout: 10_000 };
 let firme: Awaited<ReturnType<typeof creerEntreprisePropre>>;
 
 const contexte = (aller: Contexte["aller"] = () => {}): Contexte => ({
-  ...CONTEXTE_VIDE, admin: true, aller,
+  ...CONTEXTE_VIDE,
+  admin: true,
+  aller,
   session: { user: { id: admin.id } } as Contexte["session"],
   entreprise: { id: firme.id, nom: "Essai", slug: "essai" },
   membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }],
@@ -49,20 +51,38 @@ afterAll(async () => {
 async function evenement(titre: string, type: string, avecClient: boolean): Promise<string> {
   let contact: string | null = null;
   if (avecClient) {
-    const { data, error } = await base.from("contacts").insert({ entreprise_id: firme.id, nom: "Jeanne", email: "jeanne@planning.test" }).select("id").single();
+    const { data, error } = await base
+      .from("contacts")
+      .insert({ entreprise_id: firme.id, nom: "Jeanne", email: "jeanne@planning.test" })
+      .select("id")
+      .single();
     if (error) throw error;
     contact = data.id as string;
   }
   const debut = new Date(Date.now() + 2 * 3_600_000);
-  const { data, error } = await base.from("evenements").insert({
-    entreprise_id: firme.id, titre, type, contact_id: contact, debut: debut.toISOString(), fin: new Date(debut.getTime() + 3_600_000).toISOString(),
-  }).select("id").single();
+  const { data, error } = await base
+    .from("evenements")
+    .insert({
+      entreprise_id: firme.id,
+      titre,
+      type,
+      contact_id: contact,
+      debut: debut.toISOString(),
+      fin: new Date(debut.getTime() + 3_600_000).toISOString(),
+    })
+    .select("id")
+    .single();
   if (error) throw error;
   return data.id as string;
 }
 
 async function ouvrirDansLaListe(titre: string, aller?: Contexte["aller"]) {
-  render(<ContexteApp.Provider value={contexte(aller)}><PagePlanning /><Toasts /></ContexteApp.Provider>);
+  render(
+    <ContexteApp.Provider value={contexte(aller)}>
+      <PagePlanning />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
   fireEvent.click(screen.getByRole("tab", { name: "Liste" }));
   fireEvent.click(await screen.findByRole("button", { name: new RegExp(titre) }, ATTENTE));
   return within(await screen.findByRole("dialog", {}, ATTENTE));
@@ -73,7 +93,12 @@ describe("the reminder status in the event editor", () => {
     const id = await evenement("Coupe · Jeanne", "rdv", true);
     const envoye = new Date(Date.now() - 3_600_000).toISOString();
     const { error } = await serveur.from("rappels_envois").insert({
-      entreprise_id: firme.id, evenement_id: id, type: "veille", canal: "mail", statut: "envoye", envoye_le: envoye,
+      entreprise_id: firme.id,
+      evenement_id: id,
+      type: "veille",
+      canal: "mail",
+      statut: "envoye",
+      envoye_le: envoye,
     });
     expect(error).toBeNull();
     const aller = vi.fn();
@@ -94,7 +119,12 @@ describe("the reminder status in the event editor", () => {
   });
 
   test("a new event shows no reminder status", async () => {
-    render(<ContexteApp.Provider value={contexte()}><PagePlanning ouvrirNouveau /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte()}>
+        <PagePlanning ouvrirNouveau />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     const editeur = within(await screen.findByRole("dialog", {}, ATTENTE));
     expect(editeur.getByText("Nouvel événement")).toBeTruthy();
     expect(editeur.queryByRole("button", { name: "Rappels" })).toBeNull();
@@ -106,7 +136,12 @@ describe("loading", () => {
     ["Équipe", 4, "Libre cette semaine"],
     ["Liste", 6, "Rien de prévu sur cette période"],
   ])("the %s view shows %i skeleton lines until its period is read, then the view", async (vue, lignes, ensuite) => {
-    render(<ContexteApp.Provider value={contexte()}><PagePlanning /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte()}>
+        <PagePlanning />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     fireEvent.click(screen.getByRole("tab", { name: vue }));
     const squelette = screen.getByRole("status", { name: "Chargement" });
     expect(squelette.querySelectorAll(".sq-ligne")).toHaveLength(lignes);

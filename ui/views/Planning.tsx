@@ -9,7 +9,17 @@ import type { Brouillon } from "./planning/ecritures";
 import { Editeur } from "./planning/Editeur";
 import { Grille, type ColonneGrille } from "./planning/Grille";
 import { PanneauPlanning } from "./planning/PanneauPlanning";
-import { ajouterJours, decaler, elementTache, estGoogle, periodeDe, texteHeure, titrePeriode, TYPES, VUES_PLANNING } from "./planning/periodes";
+import {
+  ajouterJours,
+  decaler,
+  elementTache,
+  estGoogle,
+  periodeDe,
+  texteHeure,
+  titrePeriode,
+  TYPES,
+  VUES_PLANNING,
+} from "./planning/periodes";
 import { developperRepetitions, type Occurrence } from "./planning/repetitions";
 import { VueEquipe } from "./planning/VueEquipe";
 import { VueListe } from "./planning/VueListe";
@@ -19,23 +29,51 @@ import styles from "./planning/planning.module.css";
 const CLE_PANNEAU = "planning-panneau-v4";
 const heureDe = (iso: string) => texteHeure(new Date(iso).getHours() * 60 + new Date(iso).getMinutes());
 
-export function nouvelEvenement(date = new Date(), debut?: number, fin?: number, membre?: string | null, preset: Partial<Brouillon> = {}): Brouillon {
+export function nouvelEvenement(
+  date = new Date(),
+  debut?: number,
+  fin?: number,
+  membre?: string | null,
+  preset: Partial<Brouillon> = {},
+): Brouillon {
   const maintenant = new Date();
   const prochaine = Math.min(20 * 60, Math.max(8 * 60, (maintenant.getHours() + 1) * 60));
   const d = debut ?? prochaine;
   return {
-    titre: "", type: "rdv", journee: false, lieu: "", note: "", assigne: membre ?? null, couleur: null, date: jourIso(date),
-    debut: texteHeure(d), fin: texteHeure(Math.min(fin ?? d + 60, 23 * 60 + 45)), freq: "", jusqua: "", ...preset,
+    titre: "",
+    type: "rdv",
+    journee: false,
+    lieu: "",
+    note: "",
+    assigne: membre ?? null,
+    couleur: null,
+    date: jourIso(date),
+    debut: texteHeure(d),
+    fin: texteHeure(Math.min(fin ?? d + 60, 23 * 60 + 45)),
+    freq: "",
+    jusqua: "",
+    ...preset,
   };
 }
 
 function brouillonDe(o: Occurrence): Brouillon {
   const s = o.serie;
   return {
-    id: s.id, serie: s, titre: s.titre, type: s.type, journee: !!s.journee, lieu: s.lieu ?? "", note: s.note ?? "", assigne: s.assigne ?? null,
-    couleur: s.couleur ?? null, date: jourIso(new Date(o.debut)), dateOccurrence: jourIso(new Date(o.debut)),
-    debut: heureDe(o.debut), fin: o.fin ? heureDe(o.fin) : heureDe(new Date(new Date(o.debut).getTime() + 3_600_000).toISOString()),
-    freq: s.repetition?.freq ?? "", jusqua: s.repetition?.jusqua ?? "",
+    id: s.id,
+    serie: s,
+    titre: s.titre,
+    type: s.type,
+    journee: !!s.journee,
+    lieu: s.lieu ?? "",
+    note: s.note ?? "",
+    assigne: s.assigne ?? null,
+    couleur: s.couleur ?? null,
+    date: jourIso(new Date(o.debut)),
+    dateOccurrence: jourIso(new Date(o.debut)),
+    debut: heureDe(o.debut),
+    fin: o.fin ? heureDe(o.fin) : heureDe(new Date(new Date(o.debut).getTime() + 3_600_000).toISOString()),
+    freq: s.repetition?.freq ?? "",
+    jusqua: s.repetition?.jusqua ?? "",
   };
 }
 
@@ -61,21 +99,26 @@ export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolea
   const fin = ajouterJours(debut, jours);
   const cle = `${vue}-${debut.toISOString()}`;
   const evenements = useLignes<Evenement>("evenements", entreprise?.id, {
-    ordre: "debut", cle: `planning-${cle}`,
+    ordre: "debut",
+    cle: `planning-${cle}`,
     filtre: (q) => q.lt("debut", fin.toISOString()).or(`debut.gte."${debut.toISOString()}",repetition.not.is.null`),
   });
   const taches = useLignes<Tache>("taches", entreprise?.id, {
-    cle: `planning-${cle}`, colonnes: "id, titre, note, statut, echeance, assigne, priorite, ordre",
+    cle: `planning-${cle}`,
+    colonnes: "id, titre, note, statut, echeance, assigne, priorite, ordre",
     filtre: (q) => q.gte("echeance", jourIso(debut)).lt("echeance", jourIso(fin)).neq("statut", "fait"),
   });
   const connexions = useLignes<{ type: string }>("connexions", entreprise?.id, { colonnes: "type" });
   const googleLie = connexions.lignes.some((c) => c.type.startsWith("google"));
 
-  const tous = useMemo(() => [
-    ...developperRepetitions(evenements.lignes, debut, fin),
-    ...taches.lignes.filter((t) => t.echeance && t.statut !== "fait").map(elementTache),
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  ], [evenements.lignes, taches.lignes, cle]);
+  const tous = useMemo(
+    () => [
+      ...developperRepetitions(evenements.lignes, debut, fin),
+      ...taches.lignes.filter((t) => t.echeance && t.statut !== "fait").map(elementTache),
+      // eslint-disable-next-line react-hooks/exhaustive-deps
+    ],
+    [evenements.lignes, taches.lignes, cle],
+  );
   const genre = (o: Occurrence) => (estGoogle(o) ? "google" : TYPES.some((t) => t.id === o.type) ? o.type : "autre");
   const visibles = tous.filter((o) => !caches.includes(genre(o)) && (!membre || o.assigne === membre));
   const nbFiltres = caches.length + (membre ? 1 : 0);
@@ -85,47 +128,97 @@ export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolea
     if (o.post_id) return aller("posts", o.post_id);
     setBrouillon({ b: brouillonDe(o), google: estGoogle(o) });
   };
-  const nouvel = (jour: Date, d?: number, f?: number, m?: string | null) => setBrouillon({ b: nouvelEvenement(jour, d, f, m), google: false });
-  const voirJour = (jour: Date) => { setVue("jour"); setReference(jour); };
-  const basculerPanneau = () => { ecrireStockage(CLE_PANNEAU, panneau ? "0" : "1"); setPanneau(!panneau); };
+  const nouvel = (jour: Date, d?: number, f?: number, m?: string | null) =>
+    setBrouillon({ b: nouvelEvenement(jour, d, f, m), google: false });
+  const voirJour = (jour: Date) => {
+    setVue("jour");
+    setReference(jour);
+  };
+  const basculerPanneau = () => {
+    ecrireStockage(CLE_PANNEAU, panneau ? "0" : "1");
+    setPanneau(!panneau);
+  };
 
-  const colonnes: ColonneGrille[] = vue === "jour" ? (() => {
-    const duJour = visibles.filter((o) => jourIso(new Date(o.debut)) === jourIso(debut));
-    const avecItems = membres.filter((m) => duJour.some((o) => o.assigne === m.user_id));
-    if (membre || avecItems.length < 2) return [{ jour: debut }];
-    const cols: ColonneGrille[] = avecItems.map((m) => ({ jour: debut, membre: m.user_id, titre: m.profils?.nom || "Ancien membre" }));
-    if (duJour.some((o) => !o.assigne)) cols.push({ jour: debut, membre: null, titre: "Personne en particulier" });
-    return cols;
-  })() : Array.from({ length: 7 }, (_, i) => ({ jour: ajouterJours(debut, i) }));
+  const colonnes: ColonneGrille[] =
+    vue === "jour"
+      ? (() => {
+          const duJour = visibles.filter((o) => jourIso(new Date(o.debut)) === jourIso(debut));
+          const avecItems = membres.filter((m) => duJour.some((o) => o.assigne === m.user_id));
+          if (membre || avecItems.length < 2) return [{ jour: debut }];
+          const cols: ColonneGrille[] = avecItems.map((m) => ({
+            jour: debut,
+            membre: m.user_id,
+            titre: m.profils?.nom || "Ancien membre",
+          }));
+          if (duJour.some((o) => !o.assigne)) cols.push({ jour: debut, membre: null, titre: "Personne en particulier" });
+          return cols;
+        })()
+      : Array.from({ length: 7 }, (_, i) => ({ jour: ajouterJours(debut, i) }));
 
   const charge = evenements.charge && taches.charge;
   const rien = charge && evenements.lignes.length === 0 && taches.lignes.length === 0 && nbFiltres === 0;
   const quand = vue === "mois" ? "ce mois-ci" : vue === "jour" ? "ce jour-là" : vue === "liste" ? "sur cette période" : "cette semaine";
   const lundi = ajouterJours(debut, 0);
   const menuFiltres = [
-    ...TYPES.map((t) => ({ nom: `${t.court} · ${tous.filter((o) => genre(o) === t.id).length}`, actif: !caches.includes(t.id),
-      action: () => setCaches(caches.includes(t.id) ? caches.filter((x) => x !== t.id) : [...caches, t.id]) })),
-    { nom: `Agenda Google · ${tous.filter((o) => genre(o) === "google").length}`, actif: !caches.includes("google"),
-      action: () => setCaches(caches.includes("google") ? caches.filter((x) => x !== "google") : [...caches, "google"]) },
+    ...TYPES.map((t) => ({
+      nom: `${t.court} · ${tous.filter((o) => genre(o) === t.id).length}`,
+      actif: !caches.includes(t.id),
+      action: () => setCaches(caches.includes(t.id) ? caches.filter((x) => x !== t.id) : [...caches, t.id]),
+    })),
+    {
+      nom: `Agenda Google · ${tous.filter((o) => genre(o) === "google").length}`,
+      actif: !caches.includes("google"),
+      action: () => setCaches(caches.includes("google") ? caches.filter((x) => x !== "google") : [...caches, "google"]),
+    },
     "-" as const,
     { nom: "Équipe : Toute l'équipe", actif: !membre, action: () => setMembre("") },
-    ...membres.map((m) => ({ nom: `Équipe : ${m.profils?.nom || "Ancien membre"}`, actif: membre === m.user_id, action: () => setMembre(m.user_id) })),
-    ...(nbFiltres ? ["-" as const, { nom: "Tout afficher", action: () => { setCaches([]); setMembre(""); } }] : []),
+    ...membres.map((m) => ({
+      nom: `Équipe : ${m.profils?.nom || "Ancien membre"}`,
+      actif: membre === m.user_id,
+      action: () => setMembre(m.user_id),
+    })),
+    ...(nbFiltres
+      ? [
+          "-" as const,
+          {
+            nom: "Tout afficher",
+            action: () => {
+              setCaches([]);
+              setMembre("");
+            },
+          },
+        ]
+      : []),
   ];
 
   return (
-    <Page titre="Planning" actions={
-      <div className={styles.outils}>
-        <SegmentPeriode valeur={vue} options={VUES_PLANNING.map((v) => ({ id: v.id, nom: v.nom }))} onChange={setVue} />
-        <MenuActions libelle={`Filtres${nbFiltres ? ` ${nbFiltres}` : ""}`} titre="Filtres" taille="petit" items={menuFiltres} />
-        <Bouton taille="petit" aria-label="Panneau" title={panneau ? "Masquer le panneau (mini-calendrier, à venir, tâches)" : "Afficher le panneau (mini-calendrier, à venir, tâches)"}
-          onClick={basculerPanneau}><Icone nom="grille" taille={16} /></Bouton>
-        <Bouton variante="principal" icone="plus" onClick={() => setBrouillon({ b: nouvelEvenement(reference), google: false })}>Nouvel événement</Bouton>
-      </div>
-    }>
+    <Page
+      titre="Planning"
+      actions={
+        <div className={styles.outils}>
+          <SegmentPeriode valeur={vue} options={VUES_PLANNING.map((v) => ({ id: v.id, nom: v.nom }))} onChange={setVue} />
+          <MenuActions libelle={`Filtres${nbFiltres ? ` ${nbFiltres}` : ""}`} titre="Filtres" taille="petit" items={menuFiltres} />
+          <Bouton
+            taille="petit"
+            aria-label="Panneau"
+            title={
+              panneau ? "Masquer le panneau (mini-calendrier, à venir, tâches)" : "Afficher le panneau (mini-calendrier, à venir, tâches)"
+            }
+            onClick={basculerPanneau}
+          >
+            <Icone nom="grille" taille={16} />
+          </Bouton>
+          <Bouton variante="principal" icone="plus" onClick={() => setBrouillon({ b: nouvelEvenement(reference), google: false })}>
+            Nouvel événement
+          </Bouton>
+        </div>
+      }
+    >
       <div className={styles.navigation}>
         <Bouton taille="petit" icone="gauche" aria-label="Période précédente" onClick={() => setReference(decaler(vue, reference, -1))} />
-        <Bouton taille="petit" onClick={() => setReference(new Date())}>Aujourd'hui</Bouton>
+        <Bouton taille="petit" onClick={() => setReference(new Date())}>
+          Aujourd'hui
+        </Bouton>
         <Bouton taille="petit" icone="droite" aria-label="Période suivante" onClick={() => setReference(decaler(vue, reference, 1))} />
         <h2 className={styles.titrePeriode}>{titrePeriode(vue, reference)}</h2>
       </div>
@@ -133,26 +226,65 @@ export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolea
         <div className={styles.bandeau}>
           <strong>Rien de prévu {quand}</strong>
           <span>Glisse sur la grille pour créer un événement, ou commence par un événement qui revient chaque semaine :</span>
-          <Bouton taille="petit" onClick={() => setBrouillon({ b: nouvelEvenement(lundi, 9 * 60, 9 * 60 + 30, null, { titre: "Point d'équipe", type: "autre", freq: "semaine" }), google: false })}>
+          <Bouton
+            taille="petit"
+            onClick={() =>
+              setBrouillon({
+                b: nouvelEvenement(lundi, 9 * 60, 9 * 60 + 30, null, { titre: "Point d'équipe", type: "autre", freq: "semaine" }),
+                google: false,
+              })
+            }
+          >
             Point d'équipe chaque lundi
           </Bouton>
-          {!googleLie && <Bouton taille="petit" variante="discret" onClick={() => aller("connexions")}>Afficher mon agenda Google</Bouton>}
+          {!googleLie && (
+            <Bouton taille="petit" variante="discret" onClick={() => aller("connexions")}>
+              Afficher mon agenda Google
+            </Bouton>
+          )}
         </div>
       )}
       <div className={panneau ? styles.avecPanneau : styles.sansPanneau}>
         <div className={styles.vue}>
           {vue === "equipe" ? (
-            charge ? <VueEquipe debut={debut} occurrences={visibles} membre={membre} ouvrir={ouvrir} nouvel={nouvel} /> : <Squelette lignes={4} />
+            charge ? (
+              <VueEquipe debut={debut} occurrences={visibles} membre={membre} ouvrir={ouvrir} nouvel={nouvel} />
+            ) : (
+              <Squelette lignes={4} />
+            )
           ) : vue === "mois" ? (
             <VueMois reference={reference} occurrences={visibles} ouvrir={ouvrir} nouvel={(j) => nouvel(j)} voirJour={voirJour} />
           ) : vue === "liste" ? (
-            charge ? <VueListe debut={debut} occurrences={visibles} ouvrir={ouvrir} nouvel={() => nouvel(reference)} /> : <Squelette lignes={6} />
+            charge ? (
+              <VueListe debut={debut} occurrences={visibles} ouvrir={ouvrir} nouvel={() => nouvel(reference)} />
+            ) : (
+              <Squelette lignes={6} />
+            )
           ) : (
-            <Grille colonnes={colonnes} occurrences={visibles} maxJournee={vue === "jour" ? 6 : 3} ouvrir={ouvrir} nouvel={nouvel} voirJour={voirJour} maintenant={maintenant} />
+            <Grille
+              colonnes={colonnes}
+              occurrences={visibles}
+              maxJournee={vue === "jour" ? 6 : 3}
+              ouvrir={ouvrir}
+              nouvel={nouvel}
+              voirJour={voirJour}
+              maintenant={maintenant}
+            />
           )}
         </div>
-        {panneau && <PanneauPlanning reference={reference} setReference={setReference} debut={debut} fin={fin} caches={caches} membre={membre}
-          genre={genre} ouvrir={ouvrir} googleLie={googleLie} />}
+        {panneau && (
+          <PanneauPlanning
+            reference={reference}
+            setReference={setReference}
+            debut={debut}
+            fin={fin}
+            caches={caches}
+            membre={membre}
+            genre={genre}
+            ouvrir={ouvrir}
+            googleLie={googleLie}
+          />
+        )}
       </div>
       {brouillon && <Editeur brouillon={brouillon.b} google={brouillon.google} onFermer={() => setBrouillon(null)} />}
     </Page>

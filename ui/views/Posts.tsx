@@ -60,7 +60,8 @@ export default function Posts({ ouvrir }: { ouvrir?: string }) {
   });
 
   const ouvrirPost = (post: Post) => (ici ? setEdition({ post }) : aller("creer", `post:${post.id}`));
-  const nouveau = (jour?: string | null) => (ici ? setEdition({ post: null, jour: jour ?? undefined }) : aller("creer", jour ? `jour:${jour}` : null));
+  const nouveau = (jour?: string | null) =>
+    ici ? setEdition({ post: null, jour: jour ?? undefined }) : aller("creer", jour ? `jour:${jour}` : null);
 
   const demandeNouveau = "nouveau" in demande ? demande.nouveau : undefined;
   const demandePost = "post" in demande ? demande.post : null;

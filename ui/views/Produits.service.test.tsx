@@ -45,7 +45,11 @@ function afficher(valeur: Contexte = contexte) {
 }
 
 async function creerProduit(champs: Record<string, unknown>): Promise<string> {
-  const { data, error } = await base.from("produits").insert({ entreprise_id: ENTREPRISE, type: "produit", unite: "pièce", ...champs }).select("id").single();
+  const { data, error } = await base
+    .from("produits")
+    .insert({ entreprise_id: ENTREPRISE, type: "produit", unite: "pièce", ...champs })
+    .select("id")
+    .single();
   if (error) throw error;
   return data.id as string;
 }
@@ -66,7 +70,10 @@ describe("page Produits", () => {
   test("un catalogue vide propose de démarrer ; un stock de départ 0 est suivi et épuisé, un champ vide ne suit rien", async () => {
     afficher();
     await screen.findByText("Ton catalogue : produits et prestations");
-    for (const [nom, depart] of [["Bougie zéro", "0"], ["Bougie libre", ""]]) {
+    for (const [nom, depart] of [
+      ["Bougie zéro", "0"],
+      ["Bougie libre", ""],
+    ]) {
       fireEvent.click(screen.getByRole("button", { name: "Ajouter" }));
       fireEvent.change(champ("Nom"), { target: { value: nom } });
       fireEvent.change(champ("Stock de départ"), { target: { value: depart } });
@@ -118,7 +125,9 @@ describe("page Produits", () => {
 
     fireEvent.click(screen.getByRole("button", { name: "Supprimer la variante Lavande" }));
     await screen.findByText("Aucune variante");
-    expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message)).toEqual(["Supprimer la variante « Lavande » ?"]);
+    expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message)).toEqual([
+      "Supprimer la variante « Lavande » ?",
+    ]);
     expect((await base.from("produit_variantes").select("id").eq("produit_id", id)).data).toEqual([]);
   });
 
@@ -127,8 +136,12 @@ describe("page Produits", () => {
     const achat = () => screen.getByLabelText(/^Prix d'achat HT/) as HTMLInputElement;
     afficher();
     await ouvrirFiche("Miel");
-    expect([champ("Prix de vente HT (€)").value, achat().value, champ("TVA (%)").value, (screen.getByLabelText(/^Alerte sous/) as HTMLInputElement).value])
-      .toEqual(["6,50", "4,20", "5,5", "2,5"]);
+    expect([
+      champ("Prix de vente HT (€)").value,
+      achat().value,
+      champ("TVA (%)").value,
+      (screen.getByLabelText(/^Alerte sous/) as HTMLInputElement).value,
+    ]).toEqual(["6,50", "4,20", "5,5", "2,5"]);
     fireEvent.change(champ("Prix de vente HT (€)"), { target: { value: "7,25" } });
     fireEvent.change(achat(), { target: { value: "3" } });
     fireEvent.click(within(fiche()).getByRole("button", { name: "Enregistrer" }));
@@ -184,7 +197,10 @@ describe("page Produits", () => {
 
   test("l'historique montre chaque mouvement, son auteur et le stock qu'il a laissé", async () => {
     const id = await creerProduit({ nom: "Miel", seuil_alerte: 2 });
-    for (const [quantite, motif] of [[-2, "Casse"], [5, "Réception fournisseur"]] as const) {
+    for (const [quantite, motif] of [
+      [-2, "Casse"],
+      [5, "Réception fournisseur"],
+    ] as const) {
       await base.from("mouvements_stock").insert({ entreprise_id: ENTREPRISE, produit_id: id, quantite, motif });
       await act(() => new Promise((r) => setTimeout(r, 20)));
     }

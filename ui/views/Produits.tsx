@@ -42,7 +42,7 @@ export default function PageProduits() {
     for (const v of variantes) m.set(v.produit_id, [...(m.get(v.produit_id) ?? []), v]);
     return m;
   }, [variantes]);
-  const variantesDe = (p: Partial<Produit>) => (p.id ? parProduit.get(p.id) ?? [] : []);
+  const variantesDe = (p: Partial<Produit>) => (p.id ? (parProduit.get(p.id) ?? []) : []);
   const recherche = (p: Produit) => texteRecherche(p, variantesDe(p));
   const filtres = useMemo(() => filtresCatalogue(produits), [produits]);
   const colonnes = useMemo(() => colonnesCatalogue(ventes, (p) => parProduit.get(p.id)?.length ?? 0), [ventes, parProduit]);
@@ -50,7 +50,7 @@ export default function PageProduits() {
   const surveiller = useMemo(() => aSurveiller(produits), [produits]);
   if (!e) return null;
 
-  const dernier = (p: Partial<Produit>) => (p.id ? produits.find((x) => x.id === p.id) ?? p : p);
+  const dernier = (p: Partial<Produit>) => (p.id ? (produits.find((x) => x.id === p.id) ?? p) : p);
   const articleMouvement = mouvement ? produits.find((p) => p.id === mouvement.id) : undefined;
   const vide = charge && produits.length === 0;
 
@@ -61,7 +61,9 @@ export default function PageProduits() {
       actions={
         <>
           {produits.length > 0 && <SegmentPeriode valeur={vue} options={VUES} onChange={setVue} />}
-          <Bouton variante="principal" icone="plus" onClick={ouvrirNouveau}>Ajouter</Bouton>
+          <Bouton variante="principal" icone="plus" onClick={ouvrirNouveau}>
+            Ajouter
+          </Bouton>
           <MenuActions items={[{ nom: "Importer des produits (CSV)", icone: "telecharger", action: () => setImporter(true) }]} />
         </>
       }
@@ -76,11 +78,22 @@ export default function PageProduits() {
       ) : (
         <>
           <ChiffresProduits chiffres={chiffres} />
-          <StockASurveiller articles={surveiller} onArticle={setFiche} onReapprovisionner={(p) => setMouvement({ id: p.id, mode: "entree" })} />
+          <StockASurveiller
+            articles={surveiller}
+            onArticle={setFiche}
+            onReapprovisionner={(p) => setMouvement({ id: p.id, mode: "entree" })}
+          />
           {vue === "photos" ? (
             <GrillePhotos produits={produits} filtres={filtres} recherche={recherche} onCarte={setFiche} />
           ) : (
-            <ListeProduits produits={produits} colonnes={colonnes} filtres={filtres} recherche={recherche} onLigne={setFiche} nomEntreprise={entreprise?.nom ?? ""} />
+            <ListeProduits
+              produits={produits}
+              colonnes={colonnes}
+              filtres={filtres}
+              recherche={recherche}
+              onLigne={setFiche}
+              nomEntreprise={entreprise?.nom ?? ""}
+            />
           )}
         </>
       )}
@@ -103,7 +116,11 @@ export default function PageProduits() {
           titre="Importer des produits"
           champs={CHAMPS_PRODUITS}
           modele={MODELE_PRODUITS}
-          doublon={{ champ: "reference", nom: "même référence", existants: new Set(produits.map((p) => cleDoublon(p.reference ?? "")).filter(Boolean)) }}
+          doublon={{
+            champ: "reference",
+            nom: "même référence",
+            existants: new Set(produits.map((p) => cleDoublon(p.reference ?? "")).filter(Boolean)),
+          }}
           onImporter={(lignes, maj) => importerProduits(lignes, maj, e, tvaApplicable, produits)}
           onFermer={() => setImporter(false)}
           unite={["produit", "produits"]}

@@ -18,9 +18,13 @@ import PageRappels, { EnvoiAutoRappels } from "./Rappels";
 const { admin, url, cleService } = inject("service");
 // The journal is the server's to delete: the cleaning goes through the service key.
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
-const BOITE = { cle: "essai", compte: { email: "rdv@essai.test", nom: "Essai", utilisateur: "r", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 } };
+const BOITE = {
+  cle: "essai",
+  compte: { email: "rdv@essai.test", nom: "Essai", utilisateur: "r", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 },
+};
 const contexte = (): Contexte => ({
-  ...CONTEXTE_VIDE, admin: true,
+  ...CONTEXTE_VIDE,
+  admin: true,
   entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", adresse: "" },
   membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }],
 });
@@ -55,15 +59,33 @@ afterAll(async () => {
 });
 
 function afficher(enfant: React.ReactNode) {
-  return render(<ContexteApp.Provider value={contexte()}>{enfant}<Toasts /></ContexteApp.Provider>);
+  return render(
+    <ContexteApp.Provider value={contexte()}>
+      {enfant}
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
 }
 
 async function rdvAvecClient(nom: string, champs: Record<string, unknown> = {}) {
-  const { data: c, error } = await base.from("contacts").insert({ entreprise_id: ENTREPRISE, nom, email: `${nom.toLowerCase()}@rappel.test`, ...champs })
-    .select("id, jeton_messages").single();
+  const { data: c, error } = await base
+    .from("contacts")
+    .insert({ entreprise_id: ENTREPRISE, nom, email: `${nom.toLowerCase()}@rappel.test`, ...champs })
+    .select("id, jeton_messages")
+    .single();
   if (error) throw error;
-  const { data: r } = await base.from("evenements").insert({ entreprise_id: ENTREPRISE, titre: `Coupe · ${nom}`, type: "rdv", statut: "prevu",
-    contact_id: c.id, debut: new Date(Date.now() + 90 * 60_000).toISOString() }).select("id, rappel_jeton").single();
+  const { data: r } = await base
+    .from("evenements")
+    .insert({
+      entreprise_id: ENTREPRISE,
+      titre: `Coupe · ${nom}`,
+      type: "rdv",
+      statut: "prevu",
+      contact_id: c.id,
+      debut: new Date(Date.now() + 90 * 60_000).toISOString(),
+    })
+    .select("id, rappel_jeton")
+    .single();
   return { contact: c as { id: string; jeton_messages: string }, rdv: r as { id: string; rappel_jeton: string } };
 }
 
@@ -71,7 +93,9 @@ async function rdvAvecClient(nom: string, champs: Record<string, unknown> = {}) 
 // when that moment fell in the night, which the service moves to 7 h.
 const reglagesDus = () => ({ entreprise_id: ENTREPRISE, actif: true, veille: false, avant: true, avant_heures: 12 });
 
-const lignes = async () => (await base.from("rappels_envois").select("evenement_id, statut, erreur, destinataire, objet").eq("entreprise_id", ENTREPRISE)).data ?? [];
+const lignes = async () =>
+  (await base.from("rappels_envois").select("evenement_id, statut, erreur, destinataire, objet").eq("entreprise_id", ENTREPRISE)).data ??
+  [];
 
 describe("the background sender", () => {
   test("mails each reminder handed to it and ends each row as the mail server answered", async () => {
@@ -90,7 +114,9 @@ describe("the background sender", () => {
     });
     await base.from("rappels_reglages").insert(reglagesDus());
     afficher(<EnvoiAutoRappels />);
-    await waitFor(async () => expect((await lignes()).filter((l) => l.statut !== "en_cours" && l.statut !== "a_envoyer")).toHaveLength(3), { timeout: 15_000 });
+    await waitFor(async () => expect((await lignes()).filter((l) => l.statut !== "en_cours" && l.statut !== "a_envoyer")).toHaveLength(3), {
+      timeout: 15_000,
+    });
     const parRdv = new Map((await lignes()).map((l) => [l.evenement_id, l]));
     expect(parRdv.get(jeanne.rdv.id)).toMatchObject({ statut: "envoye", destinataire: "jeanne@rappel.test", erreur: null });
     expect(parRdv.get(paul.rdv.id)).toMatchObject({ statut: "ignore", erreur: "Ne veut plus de messages" });
@@ -109,7 +135,9 @@ describe("the background sender", () => {
     await base.from("rappels_reglages").insert(reglagesDus());
     afficher(<EnvoiAutoRappels />);
     await waitFor(() => expect(pont.appelsDe("mail_comptes").length).toBeGreaterThan(0));
-    await act(async () => { await new Promise((r) => setTimeout(r, 300)); });
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 300));
+    });
     expect(await lignes()).toEqual([]);
   });
 });
@@ -132,8 +160,14 @@ describe("the reminders page", () => {
     fireEvent.click(within(dialogue).getByText("Enregistrer"));
     await screen.findByText("Réglages enregistrés");
     const questions = () => pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message);
-    expect(questions()).toEqual([expect.stringMatching(/^Activer les rappels \? Un e-mail la veille à 18 h et 48 h avant, avec « Je confirme »/)]);
-    const { data } = await base.from("rappels_reglages").select("actif, actif_depuis, avant_heures, objet, texte, sms_texte").eq("entreprise_id", ENTREPRISE).single();
+    expect(questions()).toEqual([
+      expect.stringMatching(/^Activer les rappels \? Un e-mail la veille à 18 h et 48 h avant, avec « Je confirme »/),
+    ]);
+    const { data } = await base
+      .from("rappels_reglages")
+      .select("actif, actif_depuis, avant_heures, objet, texte, sms_texte")
+      .eq("entreprise_id", ENTREPRISE)
+      .single();
     expect(data).toMatchObject({ actif: true, avant_heures: 48, objet: "", texte: "", sms_texte: "" });
     expect(data?.actif_depuis).toBeTruthy();
     unmount();
@@ -143,7 +177,9 @@ describe("the reminders page", () => {
     await waitFor(() => expect((screen.getByRole("button", { name: /Réglages/ }) as HTMLButtonElement).disabled).toBe(false));
     fireEvent.click(screen.getByRole("button", { name: /Réglages/ }));
     const encore = screen.getByRole("dialog");
-    expect((within(encore).getByLabelText("Objet du mail") as HTMLInputElement).value).toBe("Rappel : votre rendez-vous le {date} à {heure}");
+    expect((within(encore).getByLabelText("Objet du mail") as HTMLInputElement).value).toBe(
+      "Rappel : votre rendez-vous le {date} à {heure}",
+    );
     fireEvent.click(within(encore).getByText("Enregistrer"));
     await screen.findByText("Réglages enregistrés");
     expect(questions(), "saving again while on does not ask").toHaveLength(1);
@@ -165,6 +201,8 @@ describe("the reminders page", () => {
     fireEvent.click(screen.getByText("Coupe · Fixe"));
     expect((within(tiroir()).getByRole("button", { name: /Par e-mail/ }) as HTMLButtonElement).disabled).toBe(true);
     expect((within(tiroir()).getByRole("button", { name: /Ouvrir le SMS/ }) as HTMLButtonElement).disabled).toBe(true);
-    expect(within(tiroir()).getByText("Aucune boîte mail branchée sur cet ordinateur (page Mails). 01 23 45 67 89 n'est pas un portable.")).toBeTruthy();
+    expect(
+      within(tiroir()).getByText("Aucune boîte mail branchée sur cet ordinateur (page Mails). 01 23 45 67 89 n'est pas un portable."),
+    ).toBeTruthy();
   });
 });

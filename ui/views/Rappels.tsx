@@ -4,12 +4,33 @@
 import { useMemo, useState } from "react";
 import { useBoiteMail } from "../donnees/boitesMail";
 import {
-  Avatar, Badge, Bouton, Carte, Cellule, LigneStats, Page, SegmentPeriode, Tableau, useContexte, useNomMembre, type Colonne, type FiltreTableau,
+  Avatar,
+  Badge,
+  Bouton,
+  Carte,
+  Cellule,
+  LigneStats,
+  Page,
+  SegmentPeriode,
+  Tableau,
+  useContexte,
+  useNomMembre,
+  type Colonne,
+  type FiltreTableau,
 } from "../kit";
 import type { RendezVous } from "./rdv/agenda";
 import { useRappels } from "./rappels/donnees";
 import {
-  CANAUX_RAPPEL, etatRappel, heureTexte, jourEtHeure, nomClient, resumeReglages, STATUTS_RAPPEL, TYPES_RAPPEL, type EnvoiRappel, type EtatRappel,
+  CANAUX_RAPPEL,
+  etatRappel,
+  heureTexte,
+  jourEtHeure,
+  nomClient,
+  resumeReglages,
+  STATUTS_RAPPEL,
+  TYPES_RAPPEL,
+  type EnvoiRappel,
+  type EtatRappel,
 } from "./rappels/modele";
 import { ReglagesRappels } from "./rappels/ReglagesRappels";
 import { TiroirRappel } from "./rappels/TiroirRappel";
@@ -19,15 +40,27 @@ import styles from "./rappels/rappels.module.css";
 export { EnvoiAutoRappels } from "./rappels/EnvoiAuto";
 export { StatutRappel } from "./rappels/StatutRappel";
 
-export const ONGLETS_RAPPELS = [{ id: "avenir", nom: "À venir" }, { id: "journal", nom: "Journal" }];
+export const ONGLETS_RAPPELS = [
+  { id: "avenir", nom: "À venir" },
+  { id: "journal", nom: "Journal" },
+];
 const kSemaine = 7 * 86_400_000;
 const kHeure = 3_600_000;
 
 function CarteRappelsDesactives({ admin, onRegler }: { admin: boolean; onRegler: () => void }) {
   return (
     <Carte titre="Les rappels sont désactivés">
-      <p>Active-les : la veille de chaque rendez-vous, ton client reçoit un e-mail avec « Je confirme » ou « Je dois annuler ». Sa réponse arrive ici et sur ton téléphone, et un créneau annulé se libère tout seul.</p>
-      {admin ? <Bouton variante="principal" onClick={onRegler}>Régler les rappels</Bouton> : <p className={styles.doux}>Demande à un admin de les activer.</p>}
+      <p>
+        Active-les : la veille de chaque rendez-vous, ton client reçoit un e-mail avec « Je confirme » ou « Je dois annuler ». Sa réponse
+        arrive ici et sur ton téléphone, et un créneau annulé se libère tout seul.
+      </p>
+      {admin ? (
+        <Bouton variante="principal" onClick={onRegler}>
+          Régler les rappels
+        </Bouton>
+      ) : (
+        <p className={styles.doux}>Demande à un admin de les activer.</p>
+      )}
     </Carte>
   );
 }
@@ -49,8 +82,16 @@ export default function PageRappels({ ouvrir }: { ouvrir?: string }) {
     for (const l of d.envois) if (l.evenement_id) m.set(l.evenement_id, [...(m.get(l.evenement_id) ?? []), l]);
     return m;
   }, [d.envois]);
-  const etats = useMemo(() => new Map(d.rdvs.map((r) => [r.id,
-    etatRappel(r, parRdv.get(r.id) ?? [], d.configure ? d.reglages : null, d.contact(r.contact_id))] as [string, EtatRappel])), [d, parRdv]);
+  const etats = useMemo(
+    () =>
+      new Map(
+        d.rdvs.map(
+          (r) =>
+            [r.id, etatRappel(r, parRdv.get(r.id) ?? [], d.configure ? d.reglages : null, d.contact(r.contact_id))] as [string, EtatRappel],
+        ),
+      ),
+    [d, parRdv],
+  );
   const aVenir = d.rdvs.filter((r) => Date.parse(r.debut) >= maintenant - kHeure);
   const recents = d.envois.filter((l) => Date.parse(l.created_at) >= maintenant - kSemaine);
   const reponses = recents.filter((l) => l.type === "reponse");
@@ -62,13 +103,32 @@ export default function PageRappels({ ouvrir }: { ouvrir?: string }) {
 
   const colonnesAVenir: Colonne<RendezVous>[] = [
     { titre: "Rendez-vous", tri: (r) => r.debut, rendu: (r) => <Cellule titre={r.titre} sous={jourEtHeure(r.debut)} /> },
-    { titre: "Client", tri: (r) => nomClient(d.contact(r.contact_id)), rendu: (r) => {
-      const c = d.contact(r.contact_id);
-      return <Cellule vignette={<Avatar nom={nomClient(c)} />} titre={nomClient(c)} sous={c?.email || c?.telephone || "Sans coordonnées"} />;
-    } },
-    { titre: "Rappel", tri: (r) => etat(r).texte, rendu: (r) => <span className={etat(r).ton === "rouge" ? styles.rouge : undefined}>{sansReponse(etat(r).texte)}</span> },
-    { titre: "Réponse", rendu: (r) => (etat(r).id === "reponse_oui" ? <Badge ton="vert">Confirmé</Badge>
-      : etat(r).id === "reponse_non" ? <Badge ton="rouge">Annulé par le client</Badge> : "—") },
+    {
+      titre: "Client",
+      tri: (r) => nomClient(d.contact(r.contact_id)),
+      rendu: (r) => {
+        const c = d.contact(r.contact_id);
+        return (
+          <Cellule vignette={<Avatar nom={nomClient(c)} />} titre={nomClient(c)} sous={c?.email || c?.telephone || "Sans coordonnées"} />
+        );
+      },
+    },
+    {
+      titre: "Rappel",
+      tri: (r) => etat(r).texte,
+      rendu: (r) => <span className={etat(r).ton === "rouge" ? styles.rouge : undefined}>{sansReponse(etat(r).texte)}</span>,
+    },
+    {
+      titre: "Réponse",
+      rendu: (r) =>
+        etat(r).id === "reponse_oui" ? (
+          <Badge ton="vert">Confirmé</Badge>
+        ) : etat(r).id === "reponse_non" ? (
+          <Badge ton="rouge">Annulé par le client</Badge>
+        ) : (
+          "—"
+        ),
+    },
   ];
   const filtresAVenir: FiltreTableau<RendezVous>[] = [
     { id: "envoye", nom: "Sans réponse", test: (r) => etat(r).id === "envoye" },
@@ -83,7 +143,14 @@ export default function PageRappels({ ouvrir }: { ouvrir?: string }) {
     { titre: "Client", rendu: (l) => (d.contact(l.contact_id) ? nomClient(d.contact(l.contact_id)) : "Fiche supprimée") },
     { titre: "Par", rendu: (l) => (l.auto ? <Badge>Automatique</Badge> : l.type === "reponse" ? "Le client" : nomMembre(l.par) || "—") },
     { titre: "Canal", rendu: (l) => CANAUX_RAPPEL[l.canal] ?? l.canal },
-    { titre: "Statut", rendu: (l) => <span title={l.erreur ?? undefined}><Badge ton={STATUTS_RAPPEL[l.statut]?.ton}>{STATUTS_RAPPEL[l.statut]?.nom ?? l.statut}</Badge></span> },
+    {
+      titre: "Statut",
+      rendu: (l) => (
+        <span title={l.erreur ?? undefined}>
+          <Badge ton={STATUTS_RAPPEL[l.statut]?.ton}>{STATUTS_RAPPEL[l.statut]?.nom ?? l.statut}</Badge>
+        </span>
+      ),
+    },
   ];
   const filtresJournal: FiltreTableau<EnvoiRappel>[] = [
     { id: "envoyes", nom: "Envoyés", test: (l) => l.statut === "envoye" || l.statut === "prepare" },
@@ -95,43 +162,102 @@ export default function PageRappels({ ouvrir }: { ouvrir?: string }) {
   const prochain = aVenir.find((r) => Date.parse(r.debut) > maintenant);
 
   return (
-    <Page titre="Rappels clients" sous={resumeReglages(d.reglages)} classe="page-rappels" actions={
-      <>
-        <SegmentPeriode valeur={onglet} options={ONGLETS_RAPPELS} onChange={setOnglet} />
-        <Bouton variante={admin && d.charge && !d.configure ? "principal" : "normal"} icone="reglages" disabled={!d.charge}
-          onClick={() => setReglagesOuverts(true)}>Réglages</Bouton>
-      </>
-    }>
+    <Page
+      titre="Rappels clients"
+      sous={resumeReglages(d.reglages)}
+      classe="page-rappels"
+      actions={
+        <>
+          <SegmentPeriode valeur={onglet} options={ONGLETS_RAPPELS} onChange={setOnglet} />
+          <Bouton
+            variante={admin && d.charge && !d.configure ? "principal" : "normal"}
+            icone="reglages"
+            disabled={!d.charge}
+            onClick={() => setReglagesOuverts(true)}
+          >
+            Réglages
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.pile}>
         {onglet === "avenir" ? (
           <>
             {d.charge && !d.reglages.actif && <CarteRappelsDesactives admin={admin} onRegler={() => setReglagesOuverts(true)} />}
-            <LigneStats items={[
-              { label: "Rendez-vous à venir", valeur: String(aVenir.length), detail: "15 prochains jours, avec un client" },
-              { label: "Rappels envoyés", valeur: String(partis), detail: "7 derniers jours" },
-              { label: "Confirmés par le client", valeur: String(confirmes), detail: "7 derniers jours" },
-              { label: "Annulés par le client", valeur: String(annules), detail: annules > 0 ? "créneaux libérés" : "7 derniers jours" },
-              rates > 0 && { label: "Pas partis", valeur: String(rates), ton: "rouge", detail: "voir le journal", onClick: () => setOnglet("journal") },
-            ]} />
-            <Tableau lignes={aVenir} colonnes={colonnesAVenir} cle={(r) => r.id} filtres={filtresAVenir} charge={d.charge}
-              recherche={(r) => `${r.titre} ${nomClient(d.contact(r.contact_id))}`} triInitial={{ col: 0, desc: false }} unite={["rendez-vous", "rendez-vous"]}
-              exporter="rappels-rendez-vous" classeLigne={(r) => (r.statut === "annule" ? styles.eteint : undefined)} onLigne={(r) => setTiroir(r.id)}
-              vide={<><strong>Aucun rendez-vous client dans les 15 prochains jours</strong><p className={styles.doux}>Les rendez-vous reliés à un client apparaissent ici avec leur rappel.</p></>} />
+            <LigneStats
+              items={[
+                { label: "Rendez-vous à venir", valeur: String(aVenir.length), detail: "15 prochains jours, avec un client" },
+                { label: "Rappels envoyés", valeur: String(partis), detail: "7 derniers jours" },
+                { label: "Confirmés par le client", valeur: String(confirmes), detail: "7 derniers jours" },
+                { label: "Annulés par le client", valeur: String(annules), detail: annules > 0 ? "créneaux libérés" : "7 derniers jours" },
+                rates > 0 && {
+                  label: "Pas partis",
+                  valeur: String(rates),
+                  ton: "rouge",
+                  detail: "voir le journal",
+                  onClick: () => setOnglet("journal"),
+                },
+              ]}
+            />
+            <Tableau
+              lignes={aVenir}
+              colonnes={colonnesAVenir}
+              cle={(r) => r.id}
+              filtres={filtresAVenir}
+              charge={d.charge}
+              recherche={(r) => `${r.titre} ${nomClient(d.contact(r.contact_id))}`}
+              triInitial={{ col: 0, desc: false }}
+              unite={["rendez-vous", "rendez-vous"]}
+              exporter="rappels-rendez-vous"
+              classeLigne={(r) => (r.statut === "annule" ? styles.eteint : undefined)}
+              onLigne={(r) => setTiroir(r.id)}
+              vide={
+                <>
+                  <strong>Aucun rendez-vous client dans les 15 prochains jours</strong>
+                  <p className={styles.doux}>Les rendez-vous reliés à un client apparaissent ici avec leur rappel.</p>
+                </>
+              }
+            />
           </>
         ) : (
-          <Tableau lignes={d.envois} colonnes={colonnesJournal} cle={(l) => l.id} filtres={filtresJournal} charge={d.charge}
-            recherche={(l) => `${l.destinataire} ${l.objet} ${nomClient(d.contact(l.contact_id))}`} triInitial={{ col: 0, desc: true }} unite={["ligne", "lignes"]}
-            exporter="journal-rappels" onLigne={(l) => l.evenement_id && d.rdvs.some((r) => r.id === l.evenement_id) && setTiroir(l.evenement_id)}
-            vide={<><strong>Rien pour l'instant</strong><p className={styles.doux}>Les rappels envoyés et les réponses des clients s'afficheront ici.</p></>} />
+          <Tableau
+            lignes={d.envois}
+            colonnes={colonnesJournal}
+            cle={(l) => l.id}
+            filtres={filtresJournal}
+            charge={d.charge}
+            recherche={(l) => `${l.destinataire} ${l.objet} ${nomClient(d.contact(l.contact_id))}`}
+            triInitial={{ col: 0, desc: true }}
+            unite={["ligne", "lignes"]}
+            exporter="journal-rappels"
+            onLigne={(l) => l.evenement_id && d.rdvs.some((r) => r.id === l.evenement_id) && setTiroir(l.evenement_id)}
+            vide={
+              <>
+                <strong>Rien pour l'instant</strong>
+                <p className={styles.doux}>Les rappels envoyés et les réponses des clients s'afficheront ici.</p>
+              </>
+            }
+          />
         )}
       </div>
       {rdvTiroir && (
-        <TiroirRappel rdv={rdvTiroir} contact={d.contact(rdvTiroir.contact_id)} lignes={parRdv.get(rdvTiroir.id) ?? []} reglages={d.reglages}
-          configure={d.configure} cleBoite={cleBoite} onFermer={() => setTiroir(null)} />
+        <TiroirRappel
+          rdv={rdvTiroir}
+          contact={d.contact(rdvTiroir.contact_id)}
+          lignes={parRdv.get(rdvTiroir.id) ?? []}
+          reglages={d.reglages}
+          configure={d.configure}
+          cleBoite={cleBoite}
+          onFermer={() => setTiroir(null)}
+        />
       )}
       {reglagesOuverts && (
-        <ReglagesRappels reglages={d.reglages} prochain={prochain} contactProchain={prochain ? d.contact(prochain.contact_id) : undefined}
-          onFermer={() => setReglagesOuverts(false)} />
+        <ReglagesRappels
+          reglages={d.reglages}
+          prochain={prochain}
+          contactProchain={prochain ? d.contact(prochain.contact_id) : undefined}
+          onFermer={() => setReglagesOuverts(false)}
+        />
       )}
     </Page>
   );

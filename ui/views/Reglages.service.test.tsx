@@ -24,7 +24,13 @@ const outils: OutilsReglages = {
     creation: () => false,
   },
   LogoEntreprise: ({ entreprise }) => <span>{`logo ${String(entreprise?.logo_url ?? "aucun")}`}</span>,
-  TexteLegal: ({ onFermer }) => <div role="dialog" aria-label="confidentialité"><button type="button" onClick={onFermer}>Fermer</button></div>,
+  TexteLegal: ({ onFermer }) => (
+    <div role="dialog" aria-label="confidentialité">
+      <button type="button" onClick={onFermer}>
+        Fermer
+      </button>
+    </div>
+  ),
   ongletDemande: () => null,
   evenementOnglet: "vestrio-onglet-reglages",
 };
@@ -47,10 +53,18 @@ async function membresDe(id: string): Promise<Membre[]> {
   return data as unknown as Membre[];
 }
 
-async function rendre(options: { estAdmin?: boolean; moi?: { id: string; email: string }; entreprise?: Entreprise; entreprises?: Entreprise[] } = {}) {
+async function rendre(
+  options: { estAdmin?: boolean; moi?: { id: string; email: string }; entreprise?: Entreprise; entreprises?: Entreprise[] } = {},
+) {
   const { estAdmin = true, moi = estAdmin ? admin : membre } = options;
   const entreprise = options.entreprise ?? (await ligneEntreprise());
-  const rappels = { onEntrepriseModifiee: vi.fn(), onProfilModifie: vi.fn(), rechargerEntreprises: vi.fn(), deconnexion: vi.fn(), changerEntreprise: vi.fn() };
+  const rappels = {
+    onEntrepriseModifiee: vi.fn(),
+    onProfilModifie: vi.fn(),
+    rechargerEntreprises: vi.fn(),
+    deconnexion: vi.fn(),
+    changerEntreprise: vi.fn(),
+  };
   const contexte: Contexte = {
     ...CONTEXTE_VIDE,
     admin: estAdmin,
@@ -85,7 +99,11 @@ const MOT_DE_PASSE_ESSAI = "mot-de-passe-essai";
 
 /** A confirmed account of its own, for the cases that change or delete the signed-in user. */
 async function nouveauCompte(prefixe: string): Promise<{ id: string; email: string }> {
-  const { data, error } = await serveur.auth.admin.createUser({ email: `${prefixe}-${crypto.randomUUID().slice(0, 8)}@essai.fr`, password: MOT_DE_PASSE_ESSAI, email_confirm: true });
+  const { data, error } = await serveur.auth.admin.createUser({
+    email: `${prefixe}-${crypto.randomUUID().slice(0, 8)}@essai.fr`,
+    password: MOT_DE_PASSE_ESSAI,
+    email_confirm: true,
+  });
   if (error) throw error;
   return { id: data.user.id, email: data.user.email! };
 }
@@ -103,7 +121,10 @@ beforeEach(async () => {
 afterEach(async () => {
   retirerPont();
   viderCache();
-  await serveur.from("entreprises").update({ nom: "Essai réglages", urssaf_taux: null, delai_paiement: 30, modules: [], logo_url: null }).eq("id", ENTREPRISE);
+  await serveur
+    .from("entreprises")
+    .update({ nom: "Essai réglages", urssaf_taux: null, delai_paiement: 30, modules: [], logo_url: null })
+    .eq("id", ENTREPRISE);
 });
 
 afterAll(async () => {
@@ -115,7 +136,13 @@ afterAll(async () => {
 describe("page Réglages", () => {
   test("the firm's copy: unsaved marker across tabs, typed rate and delay, one save of every field", async () => {
     const rappels = await rendre();
-    expect(screen.getAllByRole("tab").map((t) => t.textContent)).toEqual(["Entreprise", "Factures & compta", "Modules", "Mon compte", "IA & cet ordinateur"]);
+    expect(screen.getAllByRole("tab").map((t) => t.textContent)).toEqual([
+      "Entreprise",
+      "Factures & compta",
+      "Modules",
+      "Mon compte",
+      "IA & cet ordinateur",
+    ]);
     expect(screen.queryByText("Modifications pas encore enregistrées")).toBeNull();
     taper("Nom", "Atelier Réglé");
     onglet("Factures & compta");
@@ -223,13 +250,16 @@ describe("page Réglages", () => {
       expect(screen.getByText("Tu n'y auras plus accès. Pour revenir, il faudra une nouvelle demande.")).toBeTruthy();
       fireEvent.click(screen.getByRole("button", { name: "Quitter Essai réglages" }));
       await screen.findByText("Tu as quitté Essai réglages", {}, ATTENTE);
-      expect((pont.appelsDe("plugin:dialog|message")[0].args as { message: string }).message)
-        .toBe("Quitter Essai réglages ? Tu n'auras plus accès à ses données. Pour revenir, il faudra refaire une demande avec un code.");
+      expect((pont.appelsDe("plugin:dialog|message")[0].args as { message: string }).message).toBe(
+        "Quitter Essai réglages ? Tu n'auras plus accès à ses données. Pour revenir, il faudra refaire une demande avec un code.",
+      );
       expect((await membresDe(ENTREPRISE)).map((m) => m.user_id)).toEqual([admin.id]);
       expect(rappels.rechargerEntreprises).toHaveBeenCalled();
       expect(rappels.changerEntreprise).toHaveBeenCalled();
     } finally {
-      await serveur.from("membres").insert({ entreprise_id: ENTREPRISE, user_id: membre.id, role: "membre", droits: ["planning", "taches", "chat"] });
+      await serveur
+        .from("membres")
+        .insert({ entreprise_id: ENTREPRISE, user_id: membre.id, role: "membre", droits: ["planning", "taches", "chat"] });
     }
   });
 
@@ -238,15 +268,22 @@ describe("page Réglages", () => {
     try {
       const rappels = await rendre();
       onglet("Mon compte");
-      const enregistrer = within(screen.getByText("Mon profil").closest("section")!).getByRole("button", { name: "Enregistrer" }) as HTMLButtonElement;
+      const enregistrer = within(screen.getByText("Mon profil").closest("section")!).getByRole("button", {
+        name: "Enregistrer",
+      }) as HTMLButtonElement;
       expect(enregistrer.disabled).toBe(true);
       taper("Prénom", "Camille R.");
       fireEvent.click(screen.getByRole("radio", { name: "#8B5CF6" }));
       expect(enregistrer.disabled).toBe(false);
       fireEvent.click(enregistrer);
       await screen.findByText("Profil enregistré", {}, ATTENTE);
-      expect((await serveur.from("profils").select("nom, couleur").eq("id", admin.id).single()).data).toEqual({ nom: "Camille R.", couleur: "#8B5CF6" });
-      expect(rappels.onProfilModifie).toHaveBeenCalledWith(expect.objectContaining({ id: admin.id, nom: "Camille R.", couleur: "#8B5CF6" }));
+      expect((await serveur.from("profils").select("nom, couleur").eq("id", admin.id).single()).data).toEqual({
+        nom: "Camille R.",
+        couleur: "#8B5CF6",
+      });
+      expect(rappels.onProfilModifie).toHaveBeenCalledWith(
+        expect.objectContaining({ id: admin.id, nom: "Camille R.", couleur: "#8B5CF6" }),
+      );
       expect(enregistrer.disabled).toBe(true);
     } finally {
       await serveur.from("profils").update(avant!).eq("id", admin.id);

@@ -25,8 +25,14 @@ export interface OutilsReglages {
   evenementOnglet: string;
 }
 
-export default function Reglages({ onEntrepriseModifiee, onProfilModifie, outils }: {
-  onEntrepriseModifiee: (e: Entreprise) => void; onProfilModifie: (p: Profil) => void; outils: OutilsReglages;
+export default function Reglages({
+  onEntrepriseModifiee,
+  onProfilModifie,
+  outils,
+}: {
+  onEntrepriseModifiee: (e: Entreprise) => void;
+  onProfilModifie: (p: Profil) => void;
+  outils: OutilsReglages;
 }) {
   const { entreprise, admin, rechargerEntreprises } = useContexte();
   const [onglet, setOnglet] = useState<IdOnglet>(() => ongletInitial(admin, outils.ongletDemande()));
@@ -82,13 +88,19 @@ export default function Reglages({ onEntrepriseModifiee, onProfilModifie, outils
   const pied = (
     <div className={styles.pied}>
       {modifiee && <span className={styles.nonEnregistre}>Modifications pas encore enregistrées</span>}
-      <Bouton variante="principal" disabled={enregistrement} onClick={() => void enregistrer()}>Enregistrer</Bouton>
+      <Bouton variante="principal" disabled={enregistrement} onClick={() => void enregistrer()}>
+        Enregistrer
+      </Bouton>
     </div>
   );
 
   return (
     <Page titre="Réglages" classe={styles.page}>
-      <Onglets valeur={onglet} options={ongletsVisibles(admin).map((o) => ({ id: o.id, nom: o.nom }))} onChange={(id) => setOnglet(id as IdOnglet)} />
+      <Onglets
+        valeur={onglet}
+        options={ongletsVisibles(admin).map((o) => ({ id: o.id, nom: o.nom }))}
+        onChange={(id) => setOnglet(id as IdOnglet)}
+      />
       <div className={styles.contenu}>
         {onglet === "entreprise" && (
           <>
@@ -102,7 +114,9 @@ export default function Reglages({ onEntrepriseModifiee, onProfilModifie, outils
             {pied}
           </>
         )}
-        {onglet === "modules" && <OngletModules entreprise={entreprise.id} depart={depart} catalogue={outils.catalogue.modules} recharger={rechargerEntreprises} />}
+        {onglet === "modules" && (
+          <OngletModules entreprise={entreprise.id} depart={depart} catalogue={outils.catalogue.modules} recharger={rechargerEntreprises} />
+        )}
         {onglet === "compte" && <OngletCompte onProfilModifie={onProfilModifie} TexteLegal={outils.TexteLegal} />}
         {onglet === "app" && <OngletApp />}
       </div>

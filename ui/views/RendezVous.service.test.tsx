@@ -19,14 +19,24 @@ import type { RendezVous } from "./rdv/agenda";
 const { admin, url, cleService } = inject("service");
 // Settings rows are not the members' to delete: the cleaning goes through the service key.
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
-const BOITE = { cle: "essai", compte: { email: "rdv@essai.test", nom: "Essai", utilisateur: "r", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 } };
+const BOITE = {
+  cle: "essai",
+  compte: { email: "rdv@essai.test", nom: "Essai", utilisateur: "r", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 },
+};
 const JOURNEE = ["09:00", "12:00", "14:00", "18:00"];
 const HORAIRES = { lun: JOURNEE, mar: JOURNEE, mer: JOURNEE, jeu: JOURNEE, ven: JOURNEE, sam: JOURNEE, dim: JOURNEE };
 
 const contexte = (champs: Partial<Contexte> = {}): Contexte => ({
   ...CONTEXTE_VIDE,
   admin: true,
-  entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true, horaires: HORAIRES, adresse: "1 rue du Port\n29200 Brest" },
+  entreprise: {
+    id: ENTREPRISE,
+    nom: "Essai",
+    slug: "essai",
+    tva_applicable: true,
+    horaires: HORAIRES,
+    adresse: "1 rue du Port\n29200 Brest",
+  },
   membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }],
   ...champs,
 });
@@ -82,7 +92,10 @@ describe("services and settings", () => {
     await menu("Prestations (durées et prix)");
     await screen.findByText("Aucune prestation");
     fireEvent.click(screen.getByText("Nouvelle prestation"));
-    const cas: [string, string, string, number, number][] = [["Bain", "3", "30", 25, 5], ["Coupe", "", "10", 8.3333, 60]];
+    const cas: [string, string, string, number, number][] = [
+      ["Bain", "3", "30", 25, 5],
+      ["Coupe", "", "10", 8.3333, 60],
+    ];
     for (const [nom, duree, prix, ht, minutes] of cas) {
       if (nom !== "Bain") fireEvent.click(screen.getByText("Nouvelle prestation"));
       const formulaire = screen.getAllByRole("dialog").at(-1)!;
@@ -92,7 +105,12 @@ describe("services and settings", () => {
       fireEvent.click(within(formulaire).getByText("Enregistrer"));
       await screen.findByText("Prestation ajoutée");
       await waitFor(() => expect(screen.getAllByRole("dialog")).toHaveLength(1));
-      const { data } = await base.from("produits").select("prix_ht, tva, duree_min, unite, categorie, actif").eq("entreprise_id", ENTREPRISE).eq("nom", nom).single();
+      const { data } = await base
+        .from("produits")
+        .select("prix_ht, tva, duree_min, unite, categorie, actif")
+        .eq("entreprise_id", ENTREPRISE)
+        .eq("nom", nom)
+        .single();
       expect(data, nom).toEqual({ prix_ht: ht, tva: 20, duree_min: minutes, unite: "prestation", categorie: "Prestations", actif: true });
     }
     expect(await within(dialogue()).findByText("Bain")).toBeTruthy();
@@ -108,7 +126,11 @@ describe("services and settings", () => {
     expect(champ("Message en haut de la page (facultatif)").value).toHaveLength(500);
     fireEvent.click(within(dialogue()).getByText("Enregistrer"));
     await screen.findByText("Réservation en ligne ouverte");
-    const { data } = await base.from("reservation_reglages").select("actif, jours_max, confirmation, delai_min_heures, message").eq("entreprise_id", ENTREPRISE).single();
+    const { data } = await base
+      .from("reservation_reglages")
+      .select("actif, jours_max, confirmation, delai_min_heures, message")
+      .eq("entreprise_id", ENTREPRISE)
+      .single();
     expect(data).toEqual({ actif: true, jours_max: 14, confirmation: "manuelle", delai_min_heures: 2, message: "a".repeat(500) });
     unmount();
     afficher(contexte({ admin: false }));
@@ -127,7 +149,10 @@ describe("services and settings", () => {
     await screen.findByText("Horaires enregistrés");
     const { data } = await base.from("entreprises").select("horaires").eq("id", ENTREPRISE).single();
     expect(data?.horaires).toEqual({ sam: JOURNEE });
-    await base.from("entreprises").update({ horaires: avant?.horaires ?? {} }).eq("id", ENTREPRISE);
+    await base
+      .from("entreprises")
+      .update({ horaires: avant?.horaires ?? {} })
+      .eq("id", ENTREPRISE);
   });
 });
 
@@ -142,21 +167,46 @@ describe("appointments", () => {
   test("a new appointment is booked on a free time of the day, with a new customer", async () => {
     installerPontFactice();
     const jour = lundiProchain();
-    const { data: pris } = await base.from("evenements").insert({ entreprise_id: ENTREPRISE, titre: "Déjà pris", type: "rdv", statut: "prevu",
-      debut: new Date(jour.getTime() + 9 * 3_600_000).toISOString(), fin: new Date(jour.getTime() + 11 * 3_600_000).toISOString() }).select("id").single();
+    const { data: pris } = await base
+      .from("evenements")
+      .insert({
+        entreprise_id: ENTREPRISE,
+        titre: "Déjà pris",
+        type: "rdv",
+        statut: "prevu",
+        debut: new Date(jour.getTime() + 9 * 3_600_000).toISOString(),
+        fin: new Date(jour.getTime() + 11 * 3_600_000).toISOString(),
+      })
+      .select("id")
+      .single();
     afficher();
     fireEvent.click(await screen.findByText("Nouveau rendez-vous"));
     fireEvent.change(champ("Client"), { target: { value: "nouveau" } });
     fireEvent.change(champ("Nom du client"), { target: { value: "Jeanne <b>Roux</b>" } });
     fireEvent.change(champ("E-mail (pour le rappel)"), { target: { value: "jeanne@rdv.test" } });
-    fireEvent.change(champ("Jour"), { target: { value: `${jour.getFullYear()}-${String(jour.getMonth() + 1).padStart(2, "0")}-${String(jour.getDate()).padStart(2, "0")}` } });
-    const creneaux = () => within(dialogue()).getAllByRole("button").map((b) => b.textContent).filter((t) => /^\d\d:\d\d$/.test(t ?? ""));
+    fireEvent.change(champ("Jour"), {
+      target: { value: `${jour.getFullYear()}-${String(jour.getMonth() + 1).padStart(2, "0")}-${String(jour.getDate()).padStart(2, "0")}` },
+    });
+    const creneaux = () =>
+      within(dialogue())
+        .getAllByRole("button")
+        .map((b) => b.textContent)
+        .filter((t) => /^\d\d:\d\d$/.test(t ?? ""));
     await waitFor(() => expect(creneaux().slice(0, 4)).toEqual(["11:00", "14:00", "14:15", "14:30"]));
     fireEvent.click(within(dialogue()).getByText("14:15"));
     fireEvent.click(within(dialogue()).getByText("Enregistrer"));
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
-    const { data } = await base.from("evenements").select("titre, debut, fin, statut, contact_id, contacts(nom, email)").eq("entreprise_id", ENTREPRISE).neq("id", pris!.id).single();
-    expect(data).toMatchObject({ titre: "Jeanne <b>Roux</b>", statut: "prevu", contacts: { nom: "Jeanne <b>Roux</b>", email: "jeanne@rdv.test" } });
+    const { data } = await base
+      .from("evenements")
+      .select("titre, debut, fin, statut, contact_id, contacts(nom, email)")
+      .eq("entreprise_id", ENTREPRISE)
+      .neq("id", pris!.id)
+      .single();
+    expect(data).toMatchObject({
+      titre: "Jeanne <b>Roux</b>",
+      statut: "prevu",
+      contacts: { nom: "Jeanne <b>Roux</b>", email: "jeanne@rdv.test" },
+    });
     expect(new Date(data!.debut).getTime()).toBe(jour.getTime() + 14.25 * 3_600_000);
     expect(Date.parse(data!.fin) - Date.parse(data!.debut)).toBe(3_600_000);
   });
@@ -164,10 +214,25 @@ describe("appointments", () => {
   test("accepting an online request confirms it and mails the customer from the firm's mailbox", async () => {
     boitesChangees();
     const pont = installerPontFactice((a) => (a.nom === "mail_comptes" ? [BOITE] : null));
-    const { data: client } = await base.from("contacts").insert({ entreprise_id: ENTREPRISE, nom: "Paul", email: "paul@rdv.test" }).select("id").single();
+    const { data: client } = await base
+      .from("contacts")
+      .insert({ entreprise_id: ENTREPRISE, nom: "Paul", email: "paul@rdv.test" })
+      .select("id")
+      .single();
     const debut = new Date(lundiProchain().getTime() + 10 * 3_600_000);
-    const { data: demande } = await base.from("evenements").insert({ entreprise_id: ENTREPRISE, titre: "Bain · Paul", type: "rdv", statut: "a_confirmer",
-      source: "reservation", contact_id: client!.id, debut: debut.toISOString() }).select("id").single();
+    const { data: demande } = await base
+      .from("evenements")
+      .insert({
+        entreprise_id: ENTREPRISE,
+        titre: "Bain · Paul",
+        type: "rdv",
+        statut: "a_confirmer",
+        source: "reservation",
+        contact_id: client!.id,
+        debut: debut.toISOString(),
+      })
+      .select("id")
+      .single();
     afficher();
     await waitFor(() => expect(pont.appelsDe("mail_comptes")).toHaveLength(1));
     const carte = await screen.findByText(/^Paul · /);
@@ -178,7 +243,10 @@ describe("appointments", () => {
     const { data } = await base.from("evenements").select("statut").eq("id", demande!.id).single();
     expect(data?.statut).toBe("confirme");
     const [envoi] = pont.appelsDe("mail_envoyer");
-    expect(envoi.args).toMatchObject({ entreprise: "essai", envoi: { a: ["paul@rdv.test"], cc: [], pieces: [], objet: expect.stringMatching(/^Rendez-vous confirmé : lundi /) } });
+    expect(envoi.args).toMatchObject({
+      entreprise: "essai",
+      envoi: { a: ["paul@rdv.test"], cc: [], pieces: [], objet: expect.stringMatching(/^Rendez-vous confirmé : lundi /) },
+    });
     expect((envoi.args as { envoi: { texte: string } }).envoi.texte).toContain("Adresse : 1 rue du Port, 29200 Brest");
   });
 
@@ -187,24 +255,51 @@ describe("appointments", () => {
     const lundi = new Date();
     lundi.setHours(0, 0, 0, 0);
     lundi.setDate(lundi.getDate() - ((lundi.getDay() + 6) % 7));
-    const lignes = [9, 11].map((h) => ({ entreprise_id: ENTREPRISE, titre: `Coupe ${h} h`, type: "rdv", statut: "prevu",
-      debut: new Date(lundi.getTime() + h * 3_600_000).toISOString() }));
+    const lignes = [9, 11].map((h) => ({
+      entreprise_id: ENTREPRISE,
+      titre: `Coupe ${h} h`,
+      type: "rdv",
+      statut: "prevu",
+      debut: new Date(lundi.getTime() + h * 3_600_000).toISOString(),
+    }));
     const { data: crees } = await base.from("evenements").insert(lignes).select("id");
     afficher();
     await screen.findByText("Détail de la semaine", undefined, { timeout: 5000 });
     fireEvent.click(screen.getByLabelText("Tout sélectionner"));
     fireEvent.click(screen.getByRole("button", { name: "Venus" }));
     await screen.findByText("2 rendez-vous : venu");
-    const { data } = await base.from("evenements").select("statut").in("id", crees!.map((c) => c.id));
+    const { data } = await base
+      .from("evenements")
+      .select("statut")
+      .in(
+        "id",
+        crees!.map((c) => c.id),
+      );
     expect(data?.map((r) => r.statut)).toEqual(["fait", "fait"]);
   });
 
   test("marking an appointment as come offers to cash it, and cashing opens a paid invoice filled from it", async () => {
     const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|message" ? true : null));
-    const { data: client } = await base.from("contacts").insert({ entreprise_id: ENTREPRISE, nom: "Lina", email: "lina@rdv.test" }).select("id").single();
+    const { data: client } = await base
+      .from("contacts")
+      .insert({ entreprise_id: ENTREPRISE, nom: "Lina", email: "lina@rdv.test" })
+      .select("id")
+      .single();
     const debut = new Date(lundiProchain().getTime() - 7 * 86_400_000 + 15 * 3_600_000);
-    const { data: rdv } = await base.from("evenements").insert({ entreprise_id: ENTREPRISE, titre: "Coupe · Lina", type: "rdv", statut: "prevu",
-      contact_id: client!.id, prix: 60, debut: debut.toISOString(), fin: new Date(debut.getTime() + 3_600_000).toISOString() }).select("id").single();
+    const { data: rdv } = await base
+      .from("evenements")
+      .insert({
+        entreprise_id: ENTREPRISE,
+        titre: "Coupe · Lina",
+        type: "rdv",
+        statut: "prevu",
+        contact_id: client!.id,
+        prix: 60,
+        debut: debut.toISOString(),
+        fin: new Date(debut.getTime() + 3_600_000).toISOString(),
+      })
+      .select("id")
+      .single();
     const factures: unknown[] = [];
     viderCache();
     afficher(contexte({ creer: (quoi, donnees) => factures.push({ quoi, donnees }) }));
@@ -215,20 +310,50 @@ describe("appointments", () => {
     await waitFor(() => expect(factures).toHaveLength(1));
     const question = pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message);
     expect(question).toEqual([expect.stringMatching(/^Encaisser 60,00\s€ maintenant \? La facture s'ouvre déjà remplie\.$/)]);
-    expect(factures[0]).toMatchObject({ quoi: "facture", donnees: { contact_id: client!.id, client_nom: "Lina", statut: "payee",
-      lignes: [{ designation: "Coupe · Lina", quantite: 1, prix_ht: 50, tva: 20 }] } });
+    expect(factures[0]).toMatchObject({
+      quoi: "facture",
+      donnees: {
+        contact_id: client!.id,
+        client_nom: "Lina",
+        statut: "payee",
+        lignes: [{ designation: "Coupe · Lina", quantite: 1, prix_ht: 50, tva: 20 }],
+      },
+    });
     const { data } = await base.from("evenements").select("statut").eq("id", rdv!.id).single();
     expect(data?.statut).toBe("fait");
   });
 
   test("cashing before the page has read its customers still fills the invoice with the customer's name and address", async () => {
-    const { data: client } = await base.from("contacts").insert({ entreprise_id: ENTREPRISE, nom: "Noé", email: "noe@rdv.test", adresse: "2 quai Nord" })
-      .select("id").single();
-    const { data: rdv } = await base.from("evenements").insert({ entreprise_id: ENTREPRISE, titre: "Coupe · Noé", type: "rdv", statut: "fait",
-      contact_id: client!.id, prix: 30, debut: new Date().toISOString() }).select("*").single();
+    const { data: client } = await base
+      .from("contacts")
+      .insert({ entreprise_id: ENTREPRISE, nom: "Noé", email: "noe@rdv.test", adresse: "2 quai Nord" })
+      .select("id")
+      .single();
+    const { data: rdv } = await base
+      .from("evenements")
+      .insert({
+        entreprise_id: ENTREPRISE,
+        titre: "Coupe · Noé",
+        type: "rdv",
+        statut: "fait",
+        contact_id: client!.id,
+        prix: 30,
+        debut: new Date().toISOString(),
+      })
+      .select("*")
+      .single();
     const factures: { quoi: string; donnees: unknown }[] = [];
     const firme = { nom: "Essai", tva_applicable: true };
-    await encaisserRdv({ entrepriseId: ENTREPRISE, firme, prestations: [], contacts: [], cleBoite: undefined }, rdv as RendezVous, (quoi, donnees) => factures.push({ quoi, donnees }));
-    expect(factures).toMatchObject([{ quoi: "facture", donnees: { contact_id: client!.id, client_nom: "Noé", client_email: "noe@rdv.test", client_adresse: "2 quai Nord" } }]);
+    await encaisserRdv(
+      { entrepriseId: ENTREPRISE, firme, prestations: [], contacts: [], cleBoite: undefined },
+      rdv as RendezVous,
+      (quoi, donnees) => factures.push({ quoi, donnees }),
+    );
+    expect(factures).toMatchObject([
+      {
+        quoi: "facture",
+        donnees: { contact_id: client!.id, client_nom: "Noé", client_email: "noe@rdv.test", client_adresse: "2 quai Nord" },
+      },
+    ]);
   });
 });

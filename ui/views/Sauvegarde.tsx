@@ -7,7 +7,15 @@ import { Badge, Bouton, Carte, LigneStats, Page, Tableau, Vide, toast, useContex
 import type { Contact } from "../donnees/lignes";
 import { Avancement } from "./sauvegarde/Avancement";
 import { ChoixClientExport } from "./sauvegarde/ChoixClientExport";
-import { activerCopie, copieActivee, copieAutomatique, copieMaintenant, DELAI_PREMIERE, INTERVALLE_AUTO, PREFIXE_AUTO } from "./sauvegarde/copieAuto";
+import {
+  activerCopie,
+  copieActivee,
+  copieAutomatique,
+  copieMaintenant,
+  DELAI_PREMIERE,
+  INTERVALLE_AUTO,
+  PREFIXE_AUTO,
+} from "./sauvegarde/copieAuto";
 import { nomSauvegarde, tailleLisible } from "./sauvegarde/regles";
 import { choisirEmplacement, sauvegardePrete, sauvegarderTout, type EntrepriseSauvegardee, type Progres } from "./sauvegarde/sauvegarder";
 import styles from "./sauvegarde/sauvegarde.module.css";
@@ -55,13 +63,30 @@ function useLocales(slug: string | undefined) {
   return { locales, dossier, relire };
 }
 
-function CarteCopieAuto({ entreprise, occupe, lancer, locales, dossier, actif, basculer }: {
-  entreprise: EntrepriseSauvegardee; occupe: boolean; lancer: () => void; locales: SauvegardeLocale[];
-  dossier: string | null; actif: boolean; basculer: (oui: boolean) => void;
+function CarteCopieAuto({
+  entreprise,
+  occupe,
+  lancer,
+  locales,
+  dossier,
+  actif,
+  basculer,
+}: {
+  entreprise: EntrepriseSauvegardee;
+  occupe: boolean;
+  lancer: () => void;
+  locales: SauvegardeLocale[];
+  dossier: string | null;
+  actif: boolean;
+  basculer: (oui: boolean) => void;
 }) {
   const [page, setPage] = useState(0);
   if (!dansLeBureau()) {
-    return <Carte titre="Une copie chaque semaine"><p className="doux">La copie automatique se fait dans l'app Vestrio pour ordinateur (Mac ou Windows).</p></Carte>;
+    return (
+      <Carte titre="Une copie chaque semaine">
+        <p className="doux">La copie automatique se fait dans l'app Vestrio pour ordinateur (Mac ou Windows).</p>
+      </Carte>
+    );
   }
   const ouvrir = (chemin: string) => commandesNatives.systeme.ouvrirChemin(chemin).catch((e: unknown) => toast(texteErreur(e)));
   const pages = Math.max(1, Math.ceil(locales.length / PAR_PAGE_LOCALES));
@@ -76,13 +101,16 @@ function CarteCopieAuto({ entreprise, occupe, lancer, locales, dossier, actif, b
       }
     >
       <p className="doux">
-        Quand Vestrio démarre, si la dernière copie a plus de 7 jours, une nouvelle copie va dans Documents › Brenmoor ›
-        Sauvegardes › {entreprise.slug}. Les 4 dernières sont gardées, les plus anciennes effacées. Ce réglage vaut pour cet
-        ordinateur.
+        Quand Vestrio démarre, si la dernière copie a plus de 7 jours, une nouvelle copie va dans Documents › Brenmoor › Sauvegardes ›{" "}
+        {entreprise.slug}. Les 4 dernières sont gardées, les plus anciennes effacées. Ce réglage vaut pour cet ordinateur.
       </p>
       <div className={styles.boutons}>
-        <Bouton icone="dossier" disabled={!dossier} onClick={() => dossier && void ouvrir(dossier)}>Ouvrir le dossier</Bouton>
-        <Bouton icone="telecharger" disabled={occupe} onClick={lancer}>Faire la copie maintenant</Bouton>
+        <Bouton icone="dossier" disabled={!dossier} onClick={() => dossier && void ouvrir(dossier)}>
+          Ouvrir le dossier
+        </Bouton>
+        <Bouton icone="telecharger" disabled={occupe} onClick={lancer}>
+          Faire la copie maintenant
+        </Bouton>
       </div>
       {locales.length > 0 && (
         <>
@@ -102,11 +130,17 @@ function CarteCopieAuto({ entreprise, occupe, lancer, locales, dossier, actif, b
             ))}
           </ul>
           <div className={styles.pagination}>
-            <span className="doux">{locales.length} {locales.length > 1 ? "copies" : "copie"}</span>
+            <span className="doux">
+              {locales.length} {locales.length > 1 ? "copies" : "copie"}
+            </span>
             {pages > 1 && (
               <span>
-                <Bouton variante="discret" taille="petit" disabled={page === 0} onClick={() => setPage(page - 1)}>Précédentes</Bouton>
-                <Bouton variante="discret" taille="petit" disabled={page >= pages - 1} onClick={() => setPage(page + 1)}>Suivantes</Bouton>
+                <Bouton variante="discret" taille="petit" disabled={page === 0} onClick={() => setPage(page - 1)}>
+                  Précédentes
+                </Bouton>
+                <Bouton variante="discret" taille="petit" disabled={page >= pages - 1} onClick={() => setPage(page + 1)}>
+                  Suivantes
+                </Bouton>
               </span>
             )}
           </div>
@@ -119,14 +153,45 @@ function CarteCopieAuto({ entreprise, occupe, lancer, locales, dossier, actif, b
 function Historique({ lignes }: { lignes: LigneHistorique[] }) {
   const nomMembre = useNomMembre();
   const colonnes: Colonne<LigneHistorique>[] = [
-    { titre: "Date", tri: (l) => l.created_at, rendu: (l) => <span>{dateComplete(new Date(l.created_at))}<br /><span className="doux">{jourRelatif(l.created_at)}</span></span>, export: (l) => l.created_at },
-    { titre: "Type", rendu: (l) => (l.type === "client" ? `Client · ${l.contact_nom || "—"}` : l.type === "auto" ? "Automatique" : "Complète"), export: (l) => l.type },
+    {
+      titre: "Date",
+      tri: (l) => l.created_at,
+      rendu: (l) => (
+        <span>
+          {dateComplete(new Date(l.created_at))}
+          <br />
+          <span className="doux">{jourRelatif(l.created_at)}</span>
+        </span>
+      ),
+      export: (l) => l.created_at,
+    },
+    {
+      titre: "Type",
+      rendu: (l) => (l.type === "client" ? `Client · ${l.contact_nom || "—"}` : l.type === "auto" ? "Automatique" : "Complète"),
+      export: (l) => l.type,
+    },
     { titre: "Par", rendu: (l) => (l.fait_par ? nomMembre(l.fait_par) : "—"), export: (l) => (l.fait_par ? nomMembre(l.fait_par) : "") },
     { titre: "Taille", nombre: true, tri: (l) => l.taille, rendu: (l) => tailleLisible(l.taille), export: (l) => l.taille },
     { titre: "Lignes", nombre: true, tri: (l) => l.lignes, rendu: (l) => l.lignes.toLocaleString("fr-FR"), export: (l) => l.lignes },
-    { titre: "Fichiers", nombre: true, tri: (l) => l.fichiers, export: (l) => l.fichiers, rendu: (l) => (
-      <span>{l.fichiers}{l.fichiers_manquants > 0 && <> <Badge ton="rouge">{l.fichiers_manquants} {l.fichiers_manquants > 1 ? "manquants" : "manquant"}</Badge></>}</span>
-    ) },
+    {
+      titre: "Fichiers",
+      nombre: true,
+      tri: (l) => l.fichiers,
+      export: (l) => l.fichiers,
+      rendu: (l) => (
+        <span>
+          {l.fichiers}
+          {l.fichiers_manquants > 0 && (
+            <>
+              {" "}
+              <Badge ton="rouge">
+                {l.fichiers_manquants} {l.fichiers_manquants > 1 ? "manquants" : "manquant"}
+              </Badge>
+            </>
+          )}
+        </span>
+      ),
+    },
     { titre: "Fichier", rendu: (l) => l.ordinateur, export: (l) => l.ordinateur },
   ];
   return (
@@ -157,7 +222,11 @@ export default function Sauvegarde() {
   const [progres, setProgres] = useState<{ titre: string; p: Progres } | null>(null);
   const [choixClient, setChoixClient] = useState(false);
   const { lignes: contacts } = useLignes<Contact>("contacts", admin ? entreprise?.id : null, { ordre: "nom", limite: 10_000 });
-  const { lignes: historique } = useLignes<LigneHistorique>("sauvegardes", admin ? entreprise?.id : null, { ordre: "created_at", desc: true, limite: 500 });
+  const { lignes: historique } = useLignes<LigneHistorique>("sauvegardes", admin ? entreprise?.id : null, {
+    ordre: "created_at",
+    desc: true,
+    limite: 500,
+  });
   useEffect(() => setActif(entreprise ? copieActivee(entreprise.id) : false), [entreprise]);
 
   if (!entreprise) return null;
@@ -210,30 +279,60 @@ export default function Sauvegarde() {
     <Page
       titre="Sauvegarde"
       sous="Toutes les données de l'entreprise, chez toi, dans un format que tout le monde sait ouvrir."
-      actions={<Bouton variante="principal" icone="telecharger" disabled={occupe} onClick={() => void toutTelecharger()}>Télécharger toutes mes données</Bouton>}
+      actions={
+        <Bouton variante="principal" icone="telecharger" disabled={occupe} onClick={() => void toutTelecharger()}>
+          Télécharger toutes mes données
+        </Bouton>
+      }
     >
       <LigneStats
         items={[
           derniere
-            ? { label: "Dernière sauvegarde", valeur: jourRelatif(derniere.created_at), detail: dateComplete(new Date(derniere.created_at)) }
+            ? {
+                label: "Dernière sauvegarde",
+                valeur: jourRelatif(derniere.created_at),
+                detail: dateComplete(new Date(derniere.created_at)),
+              }
             : { label: "Dernière sauvegarde", valeur: "Jamais", ton: "rouge", detail: "Fais la première maintenant" },
-          { label: "Taille", valeur: derniere ? tailleLisible(derniere.taille) : "—", detail: derniere ? `${derniere.lignes.toLocaleString("fr-FR")} lignes · ${derniere.fichiers} fichiers` : undefined },
-          { label: "Copie automatique", valeur: bureau ? (actif ? "Activée" : "Désactivée") : "App seulement", detail: bureau && actif ? prochaine : undefined },
-          { label: "Sur cet ordinateur", valeur: bureau ? compte(locales.length, "copie") : "—", detail: bureau ? `${tailleLisible(locales.reduce((s, l) => s + l.taille, 0))} en tout` : undefined },
+          {
+            label: "Taille",
+            valeur: derniere ? tailleLisible(derniere.taille) : "—",
+            detail: derniere ? `${derniere.lignes.toLocaleString("fr-FR")} lignes · ${derniere.fichiers} fichiers` : undefined,
+          },
+          {
+            label: "Copie automatique",
+            valeur: bureau ? (actif ? "Activée" : "Désactivée") : "App seulement",
+            detail: bureau && actif ? prochaine : undefined,
+          },
+          {
+            label: "Sur cet ordinateur",
+            valeur: bureau ? compte(locales.length, "copie") : "—",
+            detail: bureau ? `${tailleLisible(locales.reduce((s, l) => s + l.taille, 0))} en tout` : undefined,
+          },
           { label: "Exports clients (RGPD)", valeur: historique.filter((h) => h.type === "client").length.toLocaleString("fr-FR") },
         ]}
       />
       <div className={styles.cartes}>
         <Carte titre="Ce que contient le .zip">
           <ul className={styles.contenu}>
-            <li><strong>tableaux/</strong> — un fichier CSV par sorte de données, à ouvrir dans Excel, Numbers ou LibreOffice.</li>
-            <li><strong>donnees-completes.json</strong> — tout en un seul fichier, lisible par un autre logiciel.</li>
-            <li><strong>fichiers/</strong> — les factures PDF, photos, justificatifs et documents envoyés.</li>
-            <li><strong>LISEZ-MOI.txt</strong> — ce que contient chaque fichier, en clair.</li>
+            <li>
+              <strong>tableaux/</strong> — un fichier CSV par sorte de données, à ouvrir dans Excel, Numbers ou LibreOffice.
+            </li>
+            <li>
+              <strong>donnees-completes.json</strong> — tout en un seul fichier, lisible par un autre logiciel.
+            </li>
+            <li>
+              <strong>fichiers/</strong> — les factures PDF, photos, justificatifs et documents envoyés.
+            </li>
+            <li>
+              <strong>LISEZ-MOI.txt</strong> — ce que contient chaque fichier, en clair.
+            </li>
           </ul>
           <p className={`doux ${styles.note}`}>
             Jamais dedans : mots de passe, clés de connexion et liens secrets.{" "}
-            {bureau ? "Le zip s'écrit directement sur ton disque, même s'il est gros." : "Dans le navigateur, mieux vaut l'app ordinateur pour les grosses entreprises."}
+            {bureau
+              ? "Le zip s'écrit directement sur ton disque, même s'il est gros."
+              : "Dans le navigateur, mieux vaut l'app ordinateur pour les grosses entreprises."}
           </p>
         </Carte>
         <CarteCopieAuto
@@ -246,11 +345,17 @@ export default function Sauvegarde() {
           basculer={(oui) => void basculer(oui)}
         />
       </div>
-      <Carte titre="Données d'un client (RGPD)" actions={<Bouton icone="contacts" onClick={() => setChoixClient(true)}>Choisir un client</Bouton>}>
+      <Carte
+        titre="Données d'un client (RGPD)"
+        actions={
+          <Bouton icone="contacts" onClick={() => setChoixClient(true)}>
+            Choisir un client
+          </Bouton>
+        }
+      >
         <p className="doux">
-          Un client peut demander toutes les données que tu as sur lui : réponds dans le mois, gratuitement. L'export rassemble sa
-          fiche, ses factures, rendez-vous, achats, fidélité, notes et documents, en CSV et en JSON. Le bouton est aussi sur chaque
-          fiche client.
+          Un client peut demander toutes les données que tu as sur lui : réponds dans le mois, gratuitement. L'export rassemble sa fiche,
+          ses factures, rendez-vous, achats, fidélité, notes et documents, en CSV et en JSON. Le bouton est aussi sur chaque fiche client.
         </p>
       </Carte>
       <Historique lignes={historique} />

@@ -21,7 +21,9 @@ function pont(dossier: Dossier, importe?: { nom: string; texte: string } | strin
         if (Object.keys(dossier).length === 0) dossier.modele = { description: "Le modèle des styles", texte: "# Modèle" };
         return null;
       case "skills":
-        return Object.entries(dossier).sort(([x], [y]) => x.localeCompare(y)).map(([nom, s]) => ({ nom, description: s.description }));
+        return Object.entries(dossier)
+          .sort(([x], [y]) => x.localeCompare(y))
+          .map(([nom, s]) => ({ nom, description: s.description }));
       case "skill_lire":
         return dossier[args.nom].texte;
       case "skill_ecrire":
@@ -97,10 +99,18 @@ describe("page Styles de posts", () => {
   });
 
   test.each([
-    ["Créer le style", "Nouveau style", "Ce que ce style doit savoir faire",
-      "Crée un nouveau skill pour Pelvarin dans ./.claude/skills/<nom-court-en-tirets>/SKILL.md (avec name: et une description: claire qui dit quand l'utiliser), sur le modèle des skills déjà présents dans ./.claude/skills. Ce qu'il doit faire : une story avant/après\nQuand c'est fait, dis-moi en 2 lignes ce que fait le skill et comment le lancer."],
-    ["Améliorer", null, "Ce qui ne va pas ou ce qu'il faut ajouter",
-      "Améliore le skill « annonce » (./.claude/skills/annonce/SKILL.md et ses fichiers) : une story avant/après\nGarde tout ce qui marche, change seulement ce qu'il faut, puis résume en 2 lignes ce que tu as changé."],
+    [
+      "Créer le style",
+      "Nouveau style",
+      "Ce que ce style doit savoir faire",
+      "Crée un nouveau skill pour Pelvarin dans ./.claude/skills/<nom-court-en-tirets>/SKILL.md (avec name: et une description: claire qui dit quand l'utiliser), sur le modèle des skills déjà présents dans ./.claude/skills. Ce qu'il doit faire : une story avant/après\nQuand c'est fait, dis-moi en 2 lignes ce que fait le skill et comment le lancer.",
+    ],
+    [
+      "Améliorer",
+      null,
+      "Ce qui ne va pas ou ce qu'il faut ajouter",
+      "Améliore le skill « annonce » (./.claude/skills/annonce/SKILL.md et ses fichiers) : une story avant/après\nGarde tout ce qui marche, change seulement ce qu'il faut, puis résume en 2 lignes ce que tu as changé.",
+    ],
   ])("« %s » reste grisé pour des blancs et passe la demande rognée à la page Créer", async (bouton, ouvrir, libelle, attendu) => {
     pont({ annonce: { description: "", texte: "A" } });
     const { aller } = rendre();
@@ -143,7 +153,10 @@ describe("page Styles de posts", () => {
     expect(await screen.findByText("Skill « vitrine » importé")).toBeTruthy();
     await waitFor(async () => expect((await texteDuStyle()).value).toBe("V"));
     expect(screen.getByRole("button", { name: /vitrine/ }).getAttribute("aria-current")).toBe("true");
-    expect(p.appelsDe("plugin:dialog|open")[0].args).toEqual({ multiple: false, filters: [{ name: "Skill", extensions: ["zip", "skill"] }] });
+    expect(p.appelsDe("plugin:dialog|open")[0].args).toEqual({
+      multiple: false,
+      filters: [{ name: "Skill", extensions: ["zip", "skill"] }],
+    });
     expect(p.appelsDe("skill_importer")[0].args).toEqual({ marque: "pelvarin", chemin: "/home/camille/Bureau/style.zip" });
   });
 

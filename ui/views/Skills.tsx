@@ -84,7 +84,9 @@ export default function Skills() {
       classe={styles.skillsPage}
       actions={
         <>
-          <Bouton variante="principal" icone="plus" onClick={ouvrirNouveau}>Nouveau style</Bouton>
+          <Bouton variante="principal" icone="plus" onClick={ouvrirNouveau}>
+            Nouveau style
+          </Bouton>
           <MenuActions items={[{ nom: "Importer un style", icone: "telecharger", action: () => void importer() }]} />
         </>
       }
@@ -128,7 +130,12 @@ export default function Skills() {
                 />
               </Champ>
               <div className={styles.pied}>
-                <Bouton variante="principal" icone="creer" disabled={vide} onClick={() => aller("creer", demandeNouveauStyle(entreprise?.nom ?? "", demande))}>
+                <Bouton
+                  variante="principal"
+                  icone="creer"
+                  disabled={vide}
+                  onClick={() => aller("creer", demandeNouveauStyle(entreprise?.nom ?? "", demande))}
+                >
                   Créer le style
                 </Bouton>
               </div>
@@ -144,7 +151,12 @@ export default function Skills() {
                       onChange={(e) => setDemande(e.target.value)}
                       placeholder="Ex. : la dernière slide doit toujours rappeler l'adresse du salon."
                     />
-                    <Bouton variante="principal" icone="creer" disabled={vide} onClick={() => aller("creer", demandeAmelioration(choisi, demande))}>
+                    <Bouton
+                      variante="principal"
+                      icone="creer"
+                      disabled={vide}
+                      onClick={() => aller("creer", demandeAmelioration(choisi, demande))}
+                    >
                       Améliorer
                     </Bouton>
                   </span>
@@ -155,7 +167,9 @@ export default function Skills() {
                 actions={
                   <>
                     {modifie && <span className={`doux ${styles.pasEnregistre}`}>Pas encore enregistré</span>}
-                    <Bouton variante="principal" disabled={!modifie} onClick={() => void enregistrer()}>Enregistrer</Bouton>
+                    <Bouton variante="principal" disabled={!modifie} onClick={() => void enregistrer()}>
+                      Enregistrer
+                    </Bouton>
                   </>
                 }
               >

@@ -19,14 +19,20 @@ const ATTENTE = { timeout: 10_000 };
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
 
 const LUCAS: Contexte["membres"][number] = {
-  user_id: membre.id, role: "membre", droits: ["planning", "taches", "chat"], profils: { nom: "Lucas", email: membre.email, couleur: "#a33" },
+  user_id: membre.id,
+  role: "membre",
+  droits: ["planning", "taches", "chat"],
+  profils: { nom: "Lucas", email: membre.email, couleur: "#a33" },
 };
 const contexte = (autres: Contexte["membres"] = []): Contexte => ({
   ...CONTEXTE_VIDE,
   admin: true,
   session: { user: { id: admin.id } } as Contexte["session"],
   entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai" },
-  membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } }, ...autres],
+  membres: [
+    { user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333" } },
+    ...autres,
+  ],
 });
 
 beforeAll(async () => {
@@ -52,7 +58,11 @@ afterAll(async () => {
 });
 
 async function nouvelle(ligne: Record<string, unknown>): Promise<string> {
-  const { data, error } = await base.from("taches").insert({ entreprise_id: ENTREPRISE, ordre: 1, ...ligne }).select("id").single();
+  const { data, error } = await base
+    .from("taches")
+    .insert({ entreprise_id: ENTREPRISE, ordre: 1, ...ligne })
+    .select("id")
+    .single();
   if (error) throw error;
   return data.id as string;
 }
@@ -64,7 +74,12 @@ async function lue(id: string) {
 }
 
 const ouvrirTiroir = async (id: string) => {
-  render(<ContexteApp.Provider value={contexte()}><PageTaches ouvrir={id} /><Toasts /></ContexteApp.Provider>);
+  render(
+    <ContexteApp.Provider value={contexte()}>
+      <PageTaches ouvrir={id} />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
   return within(await screen.findByRole("dialog", {}, ATTENTE));
 };
 
@@ -73,19 +88,31 @@ describe("the task drawer", () => {
     const id = await nouvelle({ titre: "Arroser" });
     const tiroir = await ouvrirTiroir(id);
     fireEvent.change(tiroir.getByRole("combobox", { name: "Se répète" }), { target: { value: "jour" } });
-    await waitFor(async () => expect(await lue(id)).toMatchObject({
-      echeance: jourIso(), repetition: { freq: "jour", intervalle: 1, jusqua: null, passee: false },
-    }), ATTENTE);
+    await waitFor(
+      async () =>
+        expect(await lue(id)).toMatchObject({
+          echeance: jourIso(),
+          repetition: { freq: "jour", intervalle: 1, jusqua: null, passee: false },
+        }),
+      ATTENTE,
+    );
   });
 
-  test.each([["400", 365], ["", 1], ["12", 12]])("the interval typed as %j is stored as %j", async (saisi, attendu) => {
+  test.each([
+    ["400", 365],
+    ["", 1],
+    ["12", 12],
+  ])("the interval typed as %j is stored as %j", async (saisi, attendu) => {
     const id = await nouvelle({ titre: "Arroser", echeance: "2026-12-20", repetition: { freq: "semaine", intervalle: 5, jusqua: null } });
     const tiroir = await ouvrirTiroir(id);
     const champ = (await tiroir.findByRole("textbox", { name: "Intervalle" }, ATTENTE)) as HTMLInputElement;
     expect(champ.value).toBe("5");
     fireEvent.change(champ, { target: { value: saisi } });
     fireEvent.blur(champ);
-    await waitFor(async () => expect((await lue(id)).repetition).toEqual({ freq: "semaine", intervalle: attendu, jusqua: null, passee: false }), ATTENTE);
+    await waitFor(
+      async () => expect((await lue(id)).repetition).toEqual({ freq: "semaine", intervalle: attendu, jusqua: null, passee: false }),
+      ATTENTE,
+    );
   });
 
   test("a label equal but for case is refused; a comma adds the label at once", async () => {
@@ -128,7 +155,9 @@ describe("the task drawer", () => {
       expect(tiroir.getByText("Ancien membre")).toBeTruthy();
       expect(tiroir.queryByRole("button", { name: "Supprimer ce commentaire" })).toBeNull();
     } finally {
-      await serveur.from("membres").insert({ entreprise_id: ENTREPRISE, user_id: membre.id, role: "membre", droits: ["planning", "taches", "chat"] });
+      await serveur
+        .from("membres")
+        .insert({ entreprise_id: ENTREPRISE, user_id: membre.id, role: "membre", droits: ["planning", "taches", "chat"] });
       await lui.auth.signOut();
     }
   });
@@ -137,11 +166,24 @@ describe("the task drawer", () => {
 describe("done tasks", () => {
   test("a weekly task checked done says when the next one is due, and the service files it", async () => {
     const hier = new Date(Date.now() - 86_400_000);
-    const id = await nouvelle({ titre: "Point hebdo", echeance: jourIso(hier), repetition: { freq: "semaine", intervalle: 1, jusqua: null } });
-    render(<ContexteApp.Provider value={contexte()}><PageTaches /><Toasts /></ContexteApp.Provider>);
+    const id = await nouvelle({
+      titre: "Point hebdo",
+      echeance: jourIso(hier),
+      repetition: { freq: "semaine", intervalle: 1, jusqua: null },
+    });
+    render(
+      <ContexteApp.Provider value={contexte()}>
+        <PageTaches />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     fireEvent.click(await screen.findByRole("checkbox", { name: "Marquer comme faite" }, ATTENTE));
     const suivante = new Date(hier.getFullYear(), hier.getMonth(), hier.getDate() + 7, 12);
-    await screen.findByText(`Fait. La prochaine est prévue le ${suivante.toLocaleDateString("fr-FR", { day: "numeric", month: "short" })}`, {}, ATTENTE);
+    await screen.findByText(
+      `Fait. La prochaine est prévue le ${suivante.toLocaleDateString("fr-FR", { day: "numeric", month: "short" })}`,
+      {},
+      ATTENTE,
+    );
     const { data } = await base.from("taches").select("id, statut, echeance").eq("entreprise_id", ENTREPRISE).order("created_at");
     expect(data).toEqual([
       { id, statut: "fait", echeance: jourIso(hier) },
@@ -152,7 +194,12 @@ describe("done tasks", () => {
   test("a task done 15 days ago is not in the list, except under Faites", async () => {
     await nouvelle({ titre: "Vieille", statut: "fait", fait_le: new Date(Date.now() - 15 * 86_400_000).toISOString() });
     await nouvelle({ titre: "Récente", statut: "fait", fait_le: new Date().toISOString(), ordre: 2 });
-    render(<ContexteApp.Provider value={contexte()}><PageTaches /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte()}>
+        <PageTaches />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     await screen.findByText("Récente", {}, ATTENTE);
     expect(screen.queryByText("Vieille")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Afficher :" }));
@@ -164,7 +211,12 @@ describe("done tasks", () => {
 describe("several assignees", () => {
   test("the drawer puts two members on a task and takes one off, the first of the list staying the one assignee", async () => {
     const id = await nouvelle({ titre: "Inventaire", assigne: admin.id });
-    render(<ContexteApp.Provider value={contexte([LUCAS])}><PageTaches ouvrir={id} /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte([LUCAS])}>
+        <PageTaches ouvrir={id} />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     const tiroir = within(await screen.findByRole("dialog", {}, ATTENTE));
     await tiroir.findByText("Assignés", {}, ATTENTE);
     fireEvent.click(tiroir.getByRole("button", { name: "Assigner à" }));
@@ -178,7 +230,12 @@ describe("several assignees", () => {
   test("the list shows every assignee and the person filter finds the task by its second one", async () => {
     await nouvelle({ titre: "À deux", assignes: [admin.id, membre.id] });
     await nouvelle({ titre: "Seule", assigne: admin.id, ordre: 2 });
-    render(<ContexteApp.Provider value={contexte([LUCAS])}><PageTaches /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte([LUCAS])}>
+        <PageTaches />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     await screen.findByRole("button", { name: "Camille, Lucas" }, ATTENTE);
     fireEvent.click(screen.getByRole("button", { name: "Afficher :" }));
     fireEvent.click(await screen.findByRole("menuitem", { name: "Assignée à : Lucas" }));
@@ -188,7 +245,12 @@ describe("several assignees", () => {
 
   test("bulk assignment replaces the list of each chosen task", async () => {
     const id = await nouvelle({ titre: "Confiée", assignes: [admin.id, membre.id] });
-    render(<ContexteApp.Provider value={contexte([LUCAS])}><PageTaches /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte([LUCAS])}>
+        <PageTaches />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     fireEvent.click(await screen.findByRole("checkbox", { name: "Sélectionner" }, ATTENTE));
     fireEvent.click(screen.getByRole("button", { name: "Assigner" }));
     fireEvent.click(await screen.findByRole("menuitem", { name: "Lucas" }));
@@ -202,11 +264,23 @@ describe("several assignees", () => {
     await lui.auth.signInWithPassword({ email: membre.email, password: membre.motDePasse });
     await ailleurs.auth.signInWithPassword({ email: etranger.email, password: etranger.motDePasse });
     try {
-      const refus = await lui.from("taches").update({ assignes: [membre.id, etranger.id] }).eq("id", id).select("id");
+      const refus = await lui
+        .from("taches")
+        .update({ assignes: [membre.id, etranger.id] })
+        .eq("id", id)
+        .select("id");
       expect(refus.error?.message).toMatch(/ne fait pas partie de l'équipe/);
-      const autre = await ailleurs.from("taches").update({ assignes: [etranger.id] }).eq("id", id).select("id");
+      const autre = await ailleurs
+        .from("taches")
+        .update({ assignes: [etranger.id] })
+        .eq("id", id)
+        .select("id");
       expect(autre.data ?? []).toEqual([]);
-      const accepte = await lui.from("taches").update({ assignes: [membre.id, admin.id] }).eq("id", id).select("assigne, assignes");
+      const accepte = await lui
+        .from("taches")
+        .update({ assignes: [membre.id, admin.id] })
+        .eq("id", id)
+        .select("assigne, assignes");
       expect(accepte).toMatchObject({ error: null, data: [{ assigne: membre.id, assignes: [membre.id, admin.id] }] });
     } finally {
       await lui.auth.signOut();
@@ -219,25 +293,43 @@ describe("the columns of a board", () => {
   const transfert = () => {
     const donnees: Record<string, string> = {};
     return {
-      setData: (type: string, valeur: string) => { donnees[type] = valeur; },
+      setData: (type: string, valeur: string) => {
+        donnees[type] = valeur;
+      },
       getData: (type: string) => donnees[type] ?? "",
-      get types() { return Object.keys(donnees); },
-      effectAllowed: "", dropEffect: "",
+      get types() {
+        return Object.keys(donnees);
+      },
+      effectAllowed: "",
+      dropEffect: "",
     };
   };
 
   test("a column head dragged onto another column moves it there; its tasks follow with the status of their new place", async () => {
-    const { data: tableau, error } = await base.from("tableaux").insert({
-      entreprise_id: ENTREPRISE, nom: "Atelier", colonnes: [
-        { id: "idees", nom: "Idées", fait: false }, { id: "cours", nom: "En fabrication", fait: false }, { id: "fini", nom: "Fini", fait: true },
-      ],
-    }).select("id").single();
+    const { data: tableau, error } = await base
+      .from("tableaux")
+      .insert({
+        entreprise_id: ENTREPRISE,
+        nom: "Atelier",
+        colonnes: [
+          { id: "idees", nom: "Idées", fait: false },
+          { id: "cours", nom: "En fabrication", fait: false },
+          { id: "fini", nom: "Fini", fait: true },
+        ],
+      })
+      .select("id")
+      .single();
     if (error) throw error;
     try {
       const id = await nouvelle({ titre: "Tabouret", tableau_id: tableau.id, colonne: "cours", statut: "en_cours" });
       localStorage.setItem("brenmoor-vue-taches-vue", "tableau");
       localStorage.setItem(`brenmoor-vue-taches-tableau-${ENTREPRISE}`, tableau.id);
-      render(<ContexteApp.Provider value={contexte()}><PageTaches /><Toasts /></ContexteApp.Provider>);
+      render(
+        <ContexteApp.Provider value={contexte()}>
+          <PageTaches />
+          <Toasts />
+        </ContexteApp.Provider>,
+      );
       await screen.findByText("Tabouret", {}, ATTENTE);
       // the board kept for this firm shows once the firm's boards are read, which may come after its tasks
       await screen.findByRole("region", { name: "Idées" }, ATTENTE);
@@ -263,7 +355,12 @@ describe("the columns of a board", () => {
     const id = await nouvelle({ titre: "Carton" });
     localStorage.setItem("brenmoor-vue-taches-vue", "tableau");
     try {
-      render(<ContexteApp.Provider value={contexte()}><PageTaches /><Toasts /></ContexteApp.Provider>);
+      render(
+        <ContexteApp.Provider value={contexte()}>
+          <PageTaches />
+          <Toasts />
+        </ContexteApp.Provider>,
+      );
       await screen.findByText("Carton", {}, ATTENTE);
       const tete = screen.getByRole("region", { name: "En cours" }).querySelector("header")!;
       expect(tete.getAttribute("draggable")).toBe("false");

@@ -10,7 +10,15 @@ import { FormulaireTableau, FormulaireTache } from "./taches/FormulaireTache";
 import { Kanban } from "./taches/Kanban";
 import { ListeTaches } from "./taches/ListeTaches";
 import {
-  COLONNES_DEFAUT, dansPortee, estDeMaJournee, estFaiteAncienne, FILTRES_TACHES, modeMulti, passeFiltres, assignesDe, TRIS_TACHES,
+  COLONNES_DEFAUT,
+  dansPortee,
+  estDeMaJournee,
+  estFaiteAncienne,
+  FILTRES_TACHES,
+  modeMulti,
+  passeFiltres,
+  assignesDe,
+  TRIS_TACHES,
   type Filtres,
 } from "./taches/regles";
 import { TiroirTache } from "./taches/TiroirTache";
@@ -49,13 +57,23 @@ export default function PageTaches({ ouvrirNouveau, ouvrir }: ProprietesPageTach
   const liste = taches.lignes;
   const boards = tableaux.lignes;
   const multi = modeMulti(liste);
-  const portee = vue === "tableau" && porteeChoisie === "tous" ? "general" : porteeChoisie !== "tous" && porteeChoisie !== "general" && !boards.some((b) => b.id === porteeChoisie) && tableaux.charge ? "general" : porteeChoisie;
+  const portee =
+    vue === "tableau" && porteeChoisie === "tous"
+      ? "general"
+      : porteeChoisie !== "tous" && porteeChoisie !== "general" && !boards.some((b) => b.id === porteeChoisie) && tableaux.charge
+        ? "general"
+        : porteeChoisie;
   const tableau = boards.find((b) => b.id === portee);
   const labelPortee = portee === "tous" ? "Toutes les tâches" : tableau ? libelleTableau(tableau) : "Général";
 
   const atelier: Atelier = {
-    entrepriseId: entreprise?.id ?? "", taches: liste, tableaux: boards, setTaches: taches.setLignes, setTableaux: tableaux.setLignes,
-    recharger: taches.recharger, rechargerTableaux: tableaux.recharger,
+    entrepriseId: entreprise?.id ?? "",
+    taches: liste,
+    tableaux: boards,
+    setTaches: taches.setLignes,
+    setTableaux: tableaux.setLignes,
+    recharger: taches.recharger,
+    rechargerTableaux: tableaux.recharger,
   };
 
   useEffect(() => {
@@ -72,10 +90,18 @@ export default function PageTaches({ ouvrirNouveau, ouvrir }: ProprietesPageTach
     const b = boards.find((x) => x.id === t.tableau_id);
     return b ? libelleTableau(b) : "Général";
   };
-  const filtrees = useMemo(() => liste.filter((t) => dansPortee(t, portee, boards) && passeFiltres(t, filtres, moi, multi,
-    () => [t.titre, t.note ?? "", ...assignesDe(t, multi).map(nomMembre), ...(t.etiquettes ?? []), labelDe(t)].join(" "))),
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  [liste, portee, boards, filtres, moi, multi, nomMembre]);
+  const filtrees = useMemo(
+    () =>
+      liste.filter(
+        (t) =>
+          dansPortee(t, portee, boards) &&
+          passeFiltres(t, filtres, moi, multi, () =>
+            [t.titre, t.note ?? "", ...assignesDe(t, multi).map(nomMembre), ...(t.etiquettes ?? []), labelDe(t)].join(" "),
+          ),
+      ),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [liste, portee, boards, filtres, moi, multi, nomMembre],
+  );
   const visibles = filtres.filtre === "faites" ? filtrees : filtrees.filter((t) => !estFaiteAncienne(t));
   const etiquettes = [...new Set(liste.flatMap((t) => t.etiquettes ?? []))].sort((a, b) => a.localeCompare(b, "fr"));
   const maJournee = liste.filter((t) => t.statut !== "fait" && estDeMaJournee(t, moi, multi)).length;
@@ -84,25 +110,52 @@ export default function PageTaches({ ouvrirNouveau, ouvrir }: ProprietesPageTach
 
   const menuPortee = [
     ...(vue !== "tableau" ? [{ nom: "Toutes les tâches", actif: portee === "tous", action: () => setPortee("tous") }] : []),
-    { nom: `Général · ${liste.filter((t) => t.statut !== "fait" && dansPortee(t, "general", boards)).length}`, actif: portee === "general", action: () => setPortee("general") },
-    ...boards.map((b) => ({ nom: `${libelleTableau(b)} · ${liste.filter((t) => t.statut !== "fait" && t.tableau_id === b.id).length}`, actif: portee === b.id, action: () => setPortee(b.id) })),
+    {
+      nom: `Général · ${liste.filter((t) => t.statut !== "fait" && dansPortee(t, "general", boards)).length}`,
+      actif: portee === "general",
+      action: () => setPortee("general"),
+    },
+    ...boards.map((b) => ({
+      nom: `${libelleTableau(b)} · ${liste.filter((t) => t.statut !== "fait" && t.tableau_id === b.id).length}`,
+      actif: portee === b.id,
+      action: () => setPortee(b.id),
+    })),
     "-" as const,
     { nom: "Nouveau tableau", icone: "plus", action: () => setFormTableau("nouveau") },
     ...(tableau ? [{ nom: "Renommer ce tableau", icone: "crayon", action: () => setFormTableau(tableau) }] : []),
-    ...(tableau ? [{ nom: "Supprimer ce tableau", icone: "poubelle", danger: true, action: async () => {
-      if (await supprimerTableau(atelier, tableau)) setPortee("general");
-    } }] : []),
+    ...(tableau
+      ? [
+          {
+            nom: "Supprimer ce tableau",
+            icone: "poubelle",
+            danger: true,
+            action: async () => {
+              if (await supprimerTableau(atelier, tableau)) setPortee("general");
+            },
+          },
+        ]
+      : []),
   ];
   const menuFiltres = [
     ...FILTRES_TACHES.map((f) => ({ nom: f.nom, actif: filtres.filtre === f.id, action: () => setFiltres({ ...filtres, filtre: f.id }) })),
     "-" as const,
     { nom: "Assignée à : Tout le monde", actif: !filtres.personne, action: () => setFiltres({ ...filtres, personne: "" }) },
-    ...membres.map((m) => ({ nom: `Assignée à : ${m.profils?.nom || "Ancien membre"}`, actif: filtres.personne === m.user_id, action: () => setFiltres({ ...filtres, personne: m.user_id }) })),
+    ...membres.map((m) => ({
+      nom: `Assignée à : ${m.profils?.nom || "Ancien membre"}`,
+      actif: filtres.personne === m.user_id,
+      action: () => setFiltres({ ...filtres, personne: m.user_id }),
+    })),
     { nom: "Assignée à : Personne", actif: filtres.personne === "-", action: () => setFiltres({ ...filtres, personne: "-" }) },
     "-" as const,
     { nom: "Étiquette : Toutes les étiquettes", actif: !filtres.etiquette, action: () => setFiltres({ ...filtres, etiquette: "" }) },
-    ...etiquettes.map((e) => ({ nom: `Étiquette : ${e}`, actif: filtres.etiquette === e, action: () => setFiltres({ ...filtres, etiquette: e }) })),
-    ...(actifs ? ["-" as const, { nom: "Tout afficher", action: () => setFiltres({ ...filtres, filtre: "toutes", personne: "", etiquette: "" }) }] : []),
+    ...etiquettes.map((e) => ({
+      nom: `Étiquette : ${e}`,
+      actif: filtres.etiquette === e,
+      action: () => setFiltres({ ...filtres, etiquette: e }),
+    })),
+    ...(actifs
+      ? ["-" as const, { nom: "Tout afficher", action: () => setFiltres({ ...filtres, filtre: "toutes", personne: "", etiquette: "" }) }]
+      : []),
   ];
   const choisirTri = (id: string) => {
     if (id === tri) setCroissant(!croissant);
@@ -112,54 +165,145 @@ export default function PageTaches({ ouvrirNouveau, ouvrir }: ProprietesPageTach
     }
   };
   const menuTri = [
-    ...TRIS_TACHES.map((t) => ({ nom: t.nom, actif: tri === t.id, action: () => { setTri(t.id); setCroissant(!(t.id === "creation" || t.id === "avancement")); } })),
-    ...(tri !== "manuel" ? ["-" as const, { nom: "Ordre croissant", actif: croissant, action: () => setCroissant(true) }, { nom: "Ordre décroissant", actif: !croissant, action: () => setCroissant(false) }] : []),
+    ...TRIS_TACHES.map((t) => ({
+      nom: t.nom,
+      actif: tri === t.id,
+      action: () => {
+        setTri(t.id);
+        setCroissant(!(t.id === "creation" || t.id === "avancement"));
+      },
+    })),
+    ...(tri !== "manuel"
+      ? [
+          "-" as const,
+          { nom: "Ordre croissant", actif: croissant, action: () => setCroissant(true) },
+          { nom: "Ordre décroissant", actif: !croissant, action: () => setCroissant(false) },
+        ]
+      : []),
   ];
 
-  const commun = { atelier, visibles, multi, moi, labelDe, tousLesTableaux: portee === "tous", ouvrir: (t: Tache) => setOuverte(t.id), commentaires: commentaires.lignes };
+  const commun = {
+    atelier,
+    visibles,
+    multi,
+    moi,
+    labelDe,
+    tousLesTableaux: portee === "tous",
+    ouvrir: (t: Tache) => setOuverte(t.id),
+    commentaires: commentaires.lignes,
+  };
   return (
     <Page
-      titre={<MenuActions libelle={<>{labelPortee} <Icone nom="bas" taille={14} /></>} titre="Tableaux" items={menuPortee} variante="discret" classeBouton={styles.titrePortee} />}
+      titre={
+        <MenuActions
+          libelle={
+            <>
+              {labelPortee} <Icone nom="bas" taille={14} />
+            </>
+          }
+          titre="Tableaux"
+          items={menuPortee}
+          variante="discret"
+          classeBouton={styles.titrePortee}
+        />
+      }
       actions={
         <div className={styles.outils}>
           <SegmentPeriode valeur={vue} options={VUES} onChange={setVue} />
           <label className={`tableau-recherche ${styles.recherche}`}>
             <Icone nom="recherche" taille={16} />
-            <input type="search" placeholder="Rechercher une tâche" aria-label="Rechercher une tâche" value={filtres.recherche}
+            <input
+              type="search"
+              placeholder="Rechercher une tâche"
+              aria-label="Rechercher une tâche"
+              value={filtres.recherche}
               onChange={(e) => setFiltres({ ...filtres, recherche: e.target.value })}
-              onKeyDown={(e) => { if (e.key === "Escape") { setFiltres({ ...filtres, recherche: "" }); (e.target as HTMLInputElement).blur(); } }} />
+              onKeyDown={(e) => {
+                if (e.key === "Escape") {
+                  setFiltres({ ...filtres, recherche: "" });
+                  (e.target as HTMLInputElement).blur();
+                }
+              }}
+            />
           </label>
-          <button type="button" className={filtres.filtre === "journee" ? "puce actif" : "puce"} title="Mes tâches d'aujourd'hui et celles en retard"
-            onClick={() => setFiltres({ ...filtres, filtre: filtres.filtre === "journee" ? "toutes" : "journee" })}>
+          <button
+            type="button"
+            className={filtres.filtre === "journee" ? "puce actif" : "puce"}
+            title="Mes tâches d'aujourd'hui et celles en retard"
+            onClick={() => setFiltres({ ...filtres, filtre: filtres.filtre === "journee" ? "toutes" : "journee" })}
+          >
             Ma journée{maJournee > 0 ? ` · ${maJournee}` : ""}
           </button>
           <MenuActions libelle="Afficher :" titre="Afficher :" items={menuFiltres} taille="petit" />
-          {vue === "liste" && <MenuActions libelle={<Icone nom="grille" taille={16} />} titre={`Trier : ${TRIS_TACHES.find((t) => t.id === tri)?.nom ?? ""}`} items={menuTri} taille="petit" />}
-          <Bouton variante="principal" icone="plus" onClick={() => setFormulaire({})}>Nouvelle tâche</Bouton>
+          {vue === "liste" && (
+            <MenuActions
+              libelle={<Icone nom="grille" taille={16} />}
+              titre={`Trier : ${TRIS_TACHES.find((t) => t.id === tri)?.nom ?? ""}`}
+              items={menuTri}
+              taille="petit"
+            />
+          )}
+          <Bouton variante="principal" icone="plus" onClick={() => setFormulaire({})}>
+            Nouvelle tâche
+          </Bouton>
         </div>
       }
     >
       {vue === "tableau" ? (
         <Kanban {...commun} tableau={tableau} colonnes={tableau?.colonnes ?? COLONNES_DEFAUT} />
       ) : vue === "calendrier" ? (
-        <CalendrierTaches {...commun} taches={filtrees} nouvelle={(echeance) => setFormulaire({ echeance })}
-          sansDate={() => { setVue("liste"); setTri("echeance"); setCroissant(false); }} />
+        <CalendrierTaches
+          {...commun}
+          taches={filtrees}
+          nouvelle={(echeance) => setFormulaire({ echeance })}
+          sansDate={() => {
+            setVue("liste");
+            setTri("echeance");
+            setCroissant(false);
+          }}
+        />
       ) : (
-        <ListeTaches {...commun} tableau={tableau} tri={tri} croissant={croissant} choisirTri={choisirTri} filtres={filtres}
-          charge={taches.charge} aucuneTache={taches.charge && liste.length === 0} />
+        <ListeTaches
+          {...commun}
+          tableau={tableau}
+          tri={tri}
+          croissant={croissant}
+          choisirTri={choisirTri}
+          filtres={filtres}
+          charge={taches.charge}
+          aucuneTache={taches.charge && liste.length === 0}
+        />
       )}
       {formulaire && (
-        <FormulaireTache atelier={atelier} tableau={tableau} label={labelPortee} echeance={formulaire.echeance} moi={moi}
-          onFermer={() => setFormulaire(null)} />
+        <FormulaireTache
+          atelier={atelier}
+          tableau={tableau}
+          label={labelPortee}
+          echeance={formulaire.echeance}
+          moi={moi}
+          onFermer={() => setFormulaire(null)}
+        />
       )}
       {formTableau && (
-        <FormulaireTableau atelier={atelier} tableau={formTableau === "nouveau" ? undefined : formTableau}
-          onFermer={() => setFormTableau(null)} onCree={(b) => setPortee(b.id)} />
+        <FormulaireTableau
+          atelier={atelier}
+          tableau={formTableau === "nouveau" ? undefined : formTableau}
+          onFermer={() => setFormTableau(null)}
+          onCree={(b) => setPortee(b.id)}
+        />
       )}
       {tacheOuverte && (
-        <TiroirTache atelier={atelier} tache={tacheOuverte} multi={multi} label={labelDe(tacheOuverte)}
-          commentaires={commentaires.lignes.filter((c) => c.tache_id === tacheOuverte.id)} etiquettes={etiquettes}
-          ouvrir={(id) => setOuverte(id)} onFermer={() => setOuverte(null)} aujourdhui={jourIso()} />
+        <TiroirTache
+          atelier={atelier}
+          tache={tacheOuverte}
+          multi={multi}
+          label={labelDe(tacheOuverte)}
+          commentaires={commentaires.lignes.filter((c) => c.tache_id === tacheOuverte.id)}
+          etiquettes={etiquettes}
+          ouvrir={(id) => setOuverte(id)}
+          onFermer={() => setOuverte(null)}
+          aujourdhui={jourIso()}
+        />
       )}
     </Page>
   );

@@ -11,7 +11,11 @@ test("une page se charge à son premier affichage, une seule fois ; un nom incon
   expect(charger).not.toHaveBeenCalled();
   const Caisse = pages.composant("Caisse")!;
   expect(pages.composant("Caisse")).toBe(Caisse);
-  render(<Suspense fallback={<p>…</p>}><Caisse ouvrir="tickets" /></Suspense>);
+  render(
+    <Suspense fallback={<p>…</p>}>
+      <Caisse ouvrir="tickets" />
+    </Suspense>,
+  );
   expect(await screen.findByText("Caisse tickets")).toBeTruthy();
   await pages.precharger("Caisse");
   expect(charger).toHaveBeenCalledTimes(1);

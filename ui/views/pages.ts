@@ -20,9 +20,7 @@ function uneFois(charger: Chargeur): Chargeur {
 }
 
 export function pagesDe(modules: Record<string, Chargeur>): Pages {
-  const parNom = new Map(
-    Object.entries(modules).map(([chemin, charger]) => [chemin.replace(/^.*\/|\.tsx$/g, ""), uneFois(charger)]),
-  );
+  const parNom = new Map(Object.entries(modules).map(([chemin, charger]) => [chemin.replace(/^.*\/|\.tsx$/g, ""), uneFois(charger)]));
   const composants = new Map<string, LazyExoticComponent<ModulePage["default"]>>();
   return {
     noms: [...parNom.keys()].sort(),

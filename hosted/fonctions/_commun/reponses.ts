@@ -38,7 +38,9 @@ export function utilisateurDe(appelant: { role: string; claims: { sub?: string }
 
 /** The body as an object naming a firm, with the caller's membership of it, or the refusal. */
 export async function membreDuCorps(
-  membre: (entreprise: string, utilisateur: string) => Promise<Membre | null>, utilisateur: { id: string } | null, corps: unknown,
+  membre: (entreprise: string, utilisateur: string) => Promise<Membre | null>,
+  utilisateur: { id: string } | null,
+  corps: unknown,
 ): Promise<{ c: Record<string, unknown>; entreprise: string; membre: Membre; utilisateur: { id: string } } | Reponse> {
   if (!utilisateur) return erreur(401, "Connecte-toi d'abord.");
   if (typeof corps !== "object" || corps === null || Array.isArray(corps)) return erreur(400, "Requête invalide.");

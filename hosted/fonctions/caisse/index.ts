@@ -9,7 +9,6 @@ import type { Prestataire } from "./prestataire.ts";
 import { marquer, simulation } from "./simulation.ts";
 import { stripe } from "./stripe.ts";
 
-
 /** The part of the function context this function uses. */
 export interface Contexte {
   appelant: { role: string; claims: { sub?: string } } | null;
@@ -17,20 +16,23 @@ export interface Contexte {
   env(nom: string): string | undefined;
 }
 
-
 function donneesDuService(ctx: Contexte, api: string | null): Donnees {
   const requete = ctx.base.requete;
   return {
     async membre(entreprise, utilisateur) {
       const [m] = await requete<{ role: string; droits: string[] | null }>(
-        "select role, droits from public.membres where entreprise_id::text = $1 and user_id::text = $2", [entreprise, utilisateur]);
+        "select role, droits from public.membres where entreprise_id::text = $1 and user_id::text = $2",
+        [entreprise, utilisateur],
+      );
       return m ?? null;
     },
     async prestataire(entreprise): Promise<Prestataire | null> {
       const [c] = await requete<{ cle: string | null }>(
         `select s.donnees ->> 'cle_secrete' as cle from public.connexions c
            left join public.connexions_secrets s on s.entreprise_id = c.entreprise_id and s.type = c.type
-          where c.entreprise_id::text = $1 and c.type = 'stripe' and c.etat = 'connecte'`, [entreprise]);
+          where c.entreprise_id::text = $1 and c.type = 'stripe' and c.etat = 'connecte'`,
+        [entreprise],
+      );
       if (!c) return null;
       if (!api) return simulation(entreprise);
       return c.cle ? stripe(c.cle, fetch, api) : null;

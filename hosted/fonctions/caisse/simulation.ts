@@ -44,7 +44,10 @@ export function simulation(entreprise: string): Prestataire {
 }
 
 /** What the simulated customer did with a link; false for an unknown or already cancelled link. */
-export function marquer(id: string, etat: "paye" | "non_verifiable"): { ok: boolean; centimes?: number; libelle?: string; reference?: string } {
+export function marquer(
+  id: string,
+  etat: "paye" | "non_verifiable",
+): { ok: boolean; centimes?: number; libelle?: string; reference?: string } {
   const l = liens.get(id);
   if (!l || l.etat === "annule") return { ok: false };
   l.etat = etat;

@@ -35,13 +35,21 @@ export function stripe(cle: string, envoyer: Fetch = fetch, api = kApiStripe): P
 
   return {
     async creerLien(centimes, libelle): Promise<LienPaiement> {
-      const prix = await attendre(appeler("POST", "/v1/prices", {
-        currency: "eur", unit_amount: String(centimes), "product_data[name]": libelle,
-      }));
-      const lien = await attendre(appeler("POST", "/v1/payment_links", {
-        "line_items[0][price]": String(prix.id), "line_items[0][quantity]": "1",
-        "restrictions[completed_sessions][limit]": "1", "metadata[origine]": "caisse",
-      }));
+      const prix = await attendre(
+        appeler("POST", "/v1/prices", {
+          currency: "eur",
+          unit_amount: String(centimes),
+          "product_data[name]": libelle,
+        }),
+      );
+      const lien = await attendre(
+        appeler("POST", "/v1/payment_links", {
+          "line_items[0][price]": String(prix.id),
+          "line_items[0][quantity]": "1",
+          "restrictions[completed_sessions][limit]": "1",
+          "metadata[origine]": "caisse",
+        }),
+      );
       return { id: String(lien.id), url: String(lien.url) };
     },
     async lireLien(id): Promise<EtatLien | null> {

@@ -33,13 +33,17 @@ async function service(ctx: Contexte, chemin: string, init: { method: string; bo
 
 async function supprimerCompte(ctx: Contexte, utilisateur: string): Promise<Reponse> {
   const requete = ctx.base.requete;
-  const seules = (await requete<{ id: string }>("select id::text from public.entreprises_du_compte_seul($1::uuid) as id", [utilisateur]))
-    .map((l) => l.id);
+  const seules = (
+    await requete<{ id: string }>("select id::text from public.entreprises_du_compte_seul($1::uuid) as id", [utilisateur])
+  ).map((l) => l.id);
   if (seules.length > 0) {
     // A firm's stored files go before its rows (some rows refuse to go while their file is stored).
     const fichiers = await requete<{ name: string }>(
-      "select name from storage.objects where bucket_id = $1 and split_part(name, '/', 1) = any($2::text[])", [kSeau, seules]);
-    if (fichiers.length > 0) await service(ctx, `/storage/v1/object/${kSeau}`, { method: "DELETE", body: { prefixes: fichiers.map((f) => f.name) } });
+      "select name from storage.objects where bucket_id = $1 and split_part(name, '/', 1) = any($2::text[])",
+      [kSeau, seules],
+    );
+    if (fichiers.length > 0)
+      await service(ctx, `/storage/v1/object/${kSeau}`, { method: "DELETE", body: { prefixes: fichiers.map((f) => f.name) } });
   }
   await requete("select public.supprimer_entreprises_du_compte($1::uuid)", [utilisateur]);
   await service(ctx, `/auth/v1/admin/users/${encodeURIComponent(utilisateur)}`, { method: "DELETE" });

@@ -75,7 +75,11 @@ export interface Donnees {
 }
 
 async function lienPaiement(
-  d: Donnees, paiement: FournisseurPaiement, entreprise: string, corps: Record<string, unknown>, droit: boolean,
+  d: Donnees,
+  paiement: FournisseurPaiement,
+  entreprise: string,
+  corps: Record<string, unknown>,
+  droit: boolean,
 ): Promise<Reponse> {
   if (!droit) return erreur(403, "Tu n'as pas accès aux factures.");
   const id = texte(corps.facture);
@@ -123,7 +127,11 @@ function motDePasseProvisoire(): string {
 }
 
 async function reinitialiserMdp(
-  d: Donnees, entreprise: string, moi: string, role: string, corps: Record<string, unknown>,
+  d: Donnees,
+  entreprise: string,
+  moi: string,
+  role: string,
+  corps: Record<string, unknown>,
 ): Promise<Reponse> {
   if (role !== "admin") return erreur(403, "Seul un admin de l'entreprise peut donner un mot de passe provisoire.");
   const cible = texte(corps.user_id);
@@ -143,8 +151,15 @@ async function reinitialiserMdp(
 export const fournisseursDe = (d: Donnees) => (entreprise: string) => fournisseursSimules(d, entreprise);
 
 export async function traiter(
-  d: Donnees, utilisateur: Utilisateur | null, corps: unknown, paiement: FournisseurPaiement = paiementSimule,
-  banque: Banque = banqueSimulee((e) => d.facturesEnAttente(e), (e) => d.nomEntreprise(e)), appli: ServeurAppli = appliSimulee,
+  d: Donnees,
+  utilisateur: Utilisateur | null,
+  corps: unknown,
+  paiement: FournisseurPaiement = paiementSimule,
+  banque: Banque = banqueSimulee(
+    (e) => d.facturesEnAttente(e),
+    (e) => d.nomEntreprise(e),
+  ),
+  appli: ServeurAppli = appliSimulee,
   fournisseurs: (entreprise: string) => Fournisseurs = fournisseursDe(d),
 ): Promise<Reponse> {
   const appel = await membreDuCorps((e, u) => d.membre(e, u), utilisateur, corps);

@@ -31,8 +31,18 @@ export function agendaDeLAdresse(adresse: string): string | null {
   }
 }
 
-const kSujets = ["Rendez-vous fournisseur", "Salon des créateurs", "Atelier découverte", "Point comptable", "Livraison matières premières",
-  "Shooting photo produits", "Marché de Noël", "Réunion d'équipe", "Visite boutique partenaire", "Formation réseaux sociaux"];
+const kSujets = [
+  "Rendez-vous fournisseur",
+  "Salon des créateurs",
+  "Atelier découverte",
+  "Point comptable",
+  "Livraison matières premières",
+  "Shooting photo produits",
+  "Marché de Noël",
+  "Réunion d'équipe",
+  "Visite boutique partenaire",
+  "Formation réseaux sociaux",
+];
 const kLieux = ["Boutique", "Atelier", "Visio", null, "Lyon", null];
 
 /** For the four past weeks and the eight coming ones, two or three events a week, drawn from the calendar's id. */
@@ -42,7 +52,9 @@ export function agendaSimule(contacts: () => Promise<string[]>): Agenda {
       const id = agendaDeLAdresse(adresse);
       if (!id) return { code: "cle_invalide" };
       const personnes = await contacts();
-      const lundi = Date.UTC(maintenant.getUTCFullYear(), maintenant.getUTCMonth(), maintenant.getUTCDate()) - ((maintenant.getUTCDay() + 6) % 7) * kJourMs;
+      const lundi =
+        Date.UTC(maintenant.getUTCFullYear(), maintenant.getUTCMonth(), maintenant.getUTCDate()) -
+        ((maintenant.getUTCDay() + 6) % 7) * kJourMs;
       const evenements: EvenementAgenda[] = [];
       for (let semaine = -4; semaine < 8; semaine++) {
         const debutSemaine = lundi + semaine * 7 * kJourMs;

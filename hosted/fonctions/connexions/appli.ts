@@ -26,8 +26,15 @@ export const appliSimulee: ServeurAppli = {
     const mensuels = 180 + mois * 11;
     const annuels = 64 + mois * 4;
     return {
-      payants: mensuels + annuels, mensuels, annuels, nouveaux_30j: 38 + (mois % 4) * 3, annuels_30j: 9 + (mois % 3),
-      resilies: 14 + (mois % 5), essais: 620 + mois * 35, offerts: 12, mensuel_net: Math.round(mensuels * 3.49 * 100) / 100,
+      payants: mensuels + annuels,
+      mensuels,
+      annuels,
+      nouveaux_30j: 38 + (mois % 4) * 3,
+      annuels_30j: 9 + (mois % 3),
+      resilies: 14 + (mois % 5),
+      essais: 620 + mois * 35,
+      offerts: 12,
+      mensuel_net: Math.round(mensuels * 3.49 * 100) / 100,
     };
   },
 };

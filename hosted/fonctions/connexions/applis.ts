@@ -20,10 +20,20 @@ interface Profil {
 }
 
 const kReseaux: Record<NomReseau, Profil> = {
-  meta: { nom: "Meta", champs: ["app_id", "secret"], manque: "Colle l'ID de l'app et la clé secrète.", nonConfigure: "META_NON_CONFIGURE",
-    retour: "/functions/v1/connexions?meta_retour=1" },
-  tiktok: { nom: "TikTok", champs: ["client_key", "secret"], manque: "Colle la Client key et le Client secret.", nonConfigure: "TIKTOK_NON_CONFIGURE",
-    retour: "/functions/v1/connexions/tiktok" },
+  meta: {
+    nom: "Meta",
+    champs: ["app_id", "secret"],
+    manque: "Colle l'ID de l'app et la clé secrète.",
+    nonConfigure: "META_NON_CONFIGURE",
+    retour: "/functions/v1/connexions?meta_retour=1",
+  },
+  tiktok: {
+    nom: "TikTok",
+    champs: ["client_key", "secret"],
+    manque: "Colle la Client key et le Client secret.",
+    nonConfigure: "TIKTOK_NON_CONFIGURE",
+    retour: "/functions/v1/connexions/tiktok",
+  },
 };
 
 /** How long the browser has to come back from the network. */
@@ -34,11 +44,21 @@ export const adresseRetour = (d: Donnees, reseau: NomReseau) => `${d.adresseServ
 
 export async function config(d: Donnees, entreprise: string): Promise<Reponse> {
   const [meta, tiktok] = await Promise.all([d.secret(entreprise, typeApp("meta")), d.secret(entreprise, typeApp("tiktok"))]);
-  return ok({ meta: meta !== null, tiktok: tiktok !== null, redirection: adresseRetour(d, "meta"), redirection_tiktok: adresseRetour(d, "tiktok") });
+  return ok({
+    meta: meta !== null,
+    tiktok: tiktok !== null,
+    redirection: adresseRetour(d, "meta"),
+    redirection_tiktok: adresseRetour(d, "tiktok"),
+  });
 }
 
 export async function configurer(
-  d: Donnees, f: Fournisseurs, reseau: NomReseau, entreprise: string, admin: boolean, corps: Record<string, unknown>,
+  d: Donnees,
+  f: Fournisseurs,
+  reseau: NomReseau,
+  entreprise: string,
+  admin: boolean,
+  corps: Record<string, unknown>,
 ): Promise<Reponse> {
   if (!admin) return erreur(403, kSeulAdmin);
   const p = kReseaux[reseau];
@@ -55,13 +75,21 @@ export async function debut(d: Donnees, f: Fournisseurs, reseau: NomReseau, entr
   const app = await d.secret(entreprise, typeApp(reseau));
   if (!app?.id || !app.secret) return erreur(400, kReseaux[reseau].nonConfigure);
   const etat = crypto.randomUUID();
-  await d.garderSecret(entreprise, typeApp(reseau), { id: app.id, secret: app.secret, etat, etat_expire: new Date(Date.now() + kDureeEtatMs).toISOString() });
+  await d.garderSecret(entreprise, typeApp(reseau), {
+    id: app.id,
+    secret: app.secret,
+    etat,
+    etat_expire: new Date(Date.now() + kDureeEtatMs).toISOString(),
+  });
   return ok({ url: f[reseau].adresseAutorisation({ id: app.id, secret: app.secret }, adresseRetour(d, reseau), etat) });
 }
 
 /** The browser's return from the network: the French sentence of the page it is shown. */
 export async function retour(
-  d: Donnees, fournisseurs: (entreprise: string) => Fournisseurs, reseau: NomReseau, parametres: URLSearchParams,
+  d: Donnees,
+  fournisseurs: (entreprise: string) => Fournisseurs,
+  reseau: NomReseau,
+  parametres: URLSearchParams,
 ): Promise<{ statut: number; texte: string }> {
   const p = kReseaux[reseau];
   const etat = texte(parametres.get("state"));
@@ -71,7 +99,9 @@ export async function retour(
   if (!code) return { statut: 400, texte: `${p.nom} n'a pas autorisé la connexion : recommence depuis Vestrio.` };
   const app = await d.secret(entreprise, typeApp(reseau));
   if (!app?.id || !app.secret) return { statut: 400, texte: "L'app n'est plus enregistrée : recommence depuis Vestrio." };
-  const r = await appeler(() => fournisseurs(entreprise)[reseau].echanger({ id: app.id, secret: app.secret }, code, adresseRetour(d, reseau)));
+  const r = await appeler(() =>
+    fournisseurs(entreprise)[reseau].echanger({ id: app.id, secret: app.secret }, code, adresseRetour(d, reseau)),
+  );
   if (estRefus(r)) {
     await d.noterErreur(entreprise, reseau, texteRefus(p.nom, r.code));
     return { statut: 502, texte: texteRefus(p.nom, r.code) };

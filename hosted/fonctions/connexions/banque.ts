@@ -55,14 +55,63 @@ interface Modele {
 }
 
 const kMois: Modele[] = [
-  { jour: 1, libelle: "PRLV SEPA SCI DU PORT LOYER", contrepartie: "SCI du Port", categorie: "Loyer", type: "prelevement", montant: () => -650 },
+  {
+    jour: 1,
+    libelle: "PRLV SEPA SCI DU PORT LOYER",
+    contrepartie: "SCI du Port",
+    categorie: "Loyer",
+    type: "prelevement",
+    montant: () => -650,
+  },
   { jour: 3, libelle: "PRLV SEPA ORANGE PRO", contrepartie: "Orange", categorie: "Télécom", type: "prelevement", montant: () => -39.99 },
-  { jour: 5, libelle: "VIR SHOPIFY PAYOUT", contrepartie: "Shopify", categorie: "Ventes en ligne", type: "income", montant: (m) => 980 + ((m * 137) % 260) + 0.4 },
-  { jour: 8, libelle: "CB HUILES DU SUD", contrepartie: "Huiles du Sud", categorie: "Matières premières", type: "card", montant: (m) => -(118 + ((m * 53) % 90) + 0.5) },
-  { jour: 12, libelle: "PRLV URSSAF", contrepartie: "URSSAF", categorie: "Impôts & taxes", type: "direct_debit", montant: (m) => -(182 + ((m * 29) % 70)) },
-  { jour: 15, libelle: "FRAIS QONTO ABONNEMENT", contrepartie: "Qonto", categorie: "Frais bancaires", type: "qonto_fee", montant: () => -11 },
-  { jour: 19, libelle: "VIR SHOPIFY PAYOUT", contrepartie: "Shopify", categorie: "Ventes en ligne", type: "income", montant: (m) => 760 + ((m * 91) % 210) + 0.15 },
-  { jour: 23, libelle: "CB LA POSTE COLISSIMO", contrepartie: "La Poste", categorie: "Transport", type: "card", montant: (m) => -(24.6 + (m % 5) * 4.5) },
+  {
+    jour: 5,
+    libelle: "VIR SHOPIFY PAYOUT",
+    contrepartie: "Shopify",
+    categorie: "Ventes en ligne",
+    type: "income",
+    montant: (m) => 980 + ((m * 137) % 260) + 0.4,
+  },
+  {
+    jour: 8,
+    libelle: "CB HUILES DU SUD",
+    contrepartie: "Huiles du Sud",
+    categorie: "Matières premières",
+    type: "card",
+    montant: (m) => -(118 + ((m * 53) % 90) + 0.5),
+  },
+  {
+    jour: 12,
+    libelle: "PRLV URSSAF",
+    contrepartie: "URSSAF",
+    categorie: "Impôts & taxes",
+    type: "direct_debit",
+    montant: (m) => -(182 + ((m * 29) % 70)),
+  },
+  {
+    jour: 15,
+    libelle: "FRAIS QONTO ABONNEMENT",
+    contrepartie: "Qonto",
+    categorie: "Frais bancaires",
+    type: "qonto_fee",
+    montant: () => -11,
+  },
+  {
+    jour: 19,
+    libelle: "VIR SHOPIFY PAYOUT",
+    contrepartie: "Shopify",
+    categorie: "Ventes en ligne",
+    type: "income",
+    montant: (m) => 760 + ((m * 91) % 210) + 0.15,
+  },
+  {
+    jour: 23,
+    libelle: "CB LA POSTE COLISSIMO",
+    contrepartie: "La Poste",
+    categorie: "Transport",
+    type: "card",
+    montant: (m) => -(24.6 + (m % 5) * 4.5),
+  },
   { jour: 27, libelle: "VIR INTERNE VERS EPARGNE", contrepartie: "", categorie: "Virement interne", type: "transfer", montant: () => -200 },
 ];
 
@@ -75,15 +124,17 @@ function operationsDuMois(annee: number, mois: number, jusquA: number): Omit<Ope
   return kMois.flatMap((m, i) => {
     const t = Date.UTC(annee, mois, Math.min(m.jour, dernier), 9, i);
     if (t > jusquA) return [];
-    return [{
-      reference: `sim-${jourIso(t)}-${i}`,
-      date: new Date(t).toISOString(),
-      libelle: m.libelle,
-      contrepartie: m.contrepartie || null,
-      categorie: m.categorie,
-      montant: cents(m.montant(numero)),
-      type: m.type,
-    }];
+    return [
+      {
+        reference: `sim-${jourIso(t)}-${i}`,
+        date: new Date(t).toISOString(),
+        libelle: m.libelle,
+        contrepartie: m.contrepartie || null,
+        categorie: m.categorie,
+        montant: cents(m.montant(numero)),
+        type: m.type,
+      },
+    ];
   });
 }
 
@@ -91,12 +142,14 @@ function operationsDuMois(annee: number, mois: number, jusquA: number): Omit<Ope
  * usual monthly operations since the start of 2026; its balances follow one another. Its account is
  * held by the firm, opened by a login such as "mon-entreprise-1234" and a key of 12 characters or more. */
 export function banqueSimulee(
-  facturesEnAttente: (entreprise: string) => Promise<FactureEnAttente[]>, titulaire: (entreprise: string) => Promise<string> = async () => "Compte pro",
+  facturesEnAttente: (entreprise: string) => Promise<FactureEnAttente[]>,
+  titulaire: (entreprise: string) => Promise<string> = async () => "Compte pro",
 ): Banque {
   return {
-    compte: async (entreprise, login, cle) => (/^[a-z0-9][a-z0-9-]*-\d{4}$/i.test(login) && cleBienFormee(cle, [""])
-      ? { compte: await titulaire(entreprise) }
-      : { code: "cle_invalide" }),
+    compte: async (entreprise, login, cle) =>
+      /^[a-z0-9][a-z0-9-]*-\d{4}$/i.test(login) && cleBienFormee(cle, [""])
+        ? { compte: await titulaire(entreprise) }
+        : { code: "cle_invalide" },
     async releve(entreprise, maintenant) {
       const fin = maintenant.getTime();
       const brutes: (Omit<OperationBancaire, "details"> & { type?: string })[] = [];

@@ -48,7 +48,11 @@ export type AccesBoutique = { jeton: string } | { client_id: string; client_secr
 
 export interface Boutique {
   catalogue(lien: string): Promise<ReponseFournisseur<{ nom: string; articles: ArticleBoutique[] }>>;
-  commandes(lien: string, acces: AccesBoutique, maintenant: Date): Promise<ReponseFournisseur<{ commandes: Commande[]; clients: ClientBoutique[] }>>;
+  commandes(
+    lien: string,
+    acces: AccesBoutique,
+    maintenant: Date,
+  ): Promise<ReponseFournisseur<{ commandes: Commande[]; clients: ClientBoutique[] }>>;
 }
 
 const kEtiquette = /^(?!-)[a-z0-9-]{1,63}(?<!-)$/;
@@ -79,7 +83,11 @@ export function lienBoutique(saisie: string): string | null {
 function nomDeLaBoutique(lien: string): string {
   const hote = new URL(lien).hostname.replace(/^www\./, "");
   const base = hote.endsWith(".myshopify.com") ? hote.slice(0, -".myshopify.com".length) : hote.split(".")[0];
-  return base.split("-").filter(Boolean).map((m) => m[0].toUpperCase() + m.slice(1)).join(" ");
+  return base
+    .split("-")
+    .filter(Boolean)
+    .map((m) => m[0].toUpperCase() + m.slice(1))
+    .join(" ");
 }
 
 const kGamme: { titre: string; prix: number; type: string; variantes: string[] }[] = [
@@ -100,12 +108,16 @@ const kVilles = ["Lyon", "Paris", "Nantes", "Bordeaux", "Lille", "Marseille", "R
 function articlesSimules(lien: string) {
   const hasard = tirage(`shopify:${lien}`);
   const gamme = kGamme.filter(() => hasard() < 0.75);
-  return (gamme.length >= 3 ? gamme : kGamme.slice(0, 3)).map((g, i) => ({ ...g, id: String(7_100_000_000 + entier(hasard, 1, 99_999) * 100 + i) }));
+  return (gamme.length >= 3 ? gamme : kGamme.slice(0, 3)).map((g, i) => ({
+    ...g,
+    id: String(7_100_000_000 + entier(hasard, 1, 99_999) * 100 + i),
+  }));
 }
 
-const accesValide = (acces: AccesBoutique) => ("jeton" in acces
-  ? cleBienFormee(acces.jeton, ["shpat_"])
-  : /^[A-Za-z0-9]{16,}$/.test(acces.client_id) && cleBienFormee(acces.client_secret, ["shpss_", ""]));
+const accesValide = (acces: AccesBoutique) =>
+  "jeton" in acces
+    ? cleBienFormee(acces.jeton, ["shpat_"])
+    : /^[A-Za-z0-9]{16,}$/.test(acces.client_id) && cleBienFormee(acces.client_secret, ["shpss_", ""]);
 
 /** A shop named after its address, with a seeded range of articles, 13 months of orders and their customers. */
 export const boutiqueSimulee: Boutique = {
@@ -121,20 +133,37 @@ export const boutiqueSimulee: Boutique = {
     const clients: ClientBoutique[] = Array.from({ length: 14 }, (_, i) => {
       const prenom = parmi(hasard, kPrenoms);
       const nom = parmi(hasard, kNoms);
-      const email = `${prenom}.${nom}`.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
-      return { id: String(8_200_000_000 + i), nom: `${prenom} ${nom}`, email: `${email}@${domaine}.client.test`, ville: parmi(hasard, kVilles), commandes: 0, depense: 0 };
+      const email = `${prenom}.${nom}`
+        .normalize("NFD")
+        .replace(/[\u0300-\u036f]/g, "")
+        .toLowerCase();
+      return {
+        id: String(8_200_000_000 + i),
+        nom: `${prenom} ${nom}`,
+        email: `${email}@${domaine}.client.test`,
+        ville: parmi(hasard, kVilles),
+        commandes: 0,
+        depense: 0,
+      };
     });
     const commandes: Commande[] = [];
     const fin = maintenant.getTime();
     for (const { debut, numero: mois, hasard } of treizeMois(`shopify-commandes:${lien}`, maintenant)) {
       const nombre = entier(hasard, 3, 8);
-      const jours = Array.from({ length: nombre }, () => entier(hasard, 0, 27) * kJourMs + entier(hasard, 8, 22) * 3_600_000).sort((a, b) => a - b);
+      const jours = Array.from({ length: nombre }, () => entier(hasard, 0, 27) * kJourMs + entier(hasard, 8, 22) * 3_600_000).sort(
+        (a, b) => a - b,
+      );
       for (const [rang, decalageJour] of jours.entries()) {
         const t = debut + decalageJour;
         const client = parmi(hasard, clients);
         const lignes = Array.from({ length: entier(hasard, 1, 3) }, () => {
           const a = parmi(hasard, articles);
-          return { titre: a.titre, variante: a.variantes.length ? parmi(hasard, a.variantes) : null, qte: entier(hasard, 1, 2), prix: a.prix };
+          return {
+            titre: a.titre,
+            variante: a.variantes.length ? parmi(hasard, a.variantes) : null,
+            qte: entier(hasard, 1, 2),
+            prix: a.prix,
+          };
         });
         const rembourseTout = hasard() < 0.06;
         const numero = 1000 + mois * 10 + rang;
@@ -142,8 +171,17 @@ export const boutiqueSimulee: Boutique = {
         const total = cents(lignes.reduce((s, l) => s + l.qte * l.prix, 0) + (hasard() < 0.5 ? 4.9 : 0));
         client.commandes += 1;
         client.depense = cents(client.depense + total);
-        commandes.push({ id: String(5_600_000_000 + numero), numero: `#${numero}`, date: new Date(t).toISOString(), client: client.nom, client_id: client.id, lignes, total,
-          frais: cents(total * 0.018 + 0.25), rembourse: rembourseTout ? total : 0 });
+        commandes.push({
+          id: String(5_600_000_000 + numero),
+          numero: `#${numero}`,
+          date: new Date(t).toISOString(),
+          client: client.nom,
+          client_id: client.id,
+          lignes,
+          total,
+          frais: cents(total * 0.018 + 0.25),
+          rembourse: rembourseTout ? total : 0,
+        });
       }
     }
     return { commandes, clients: clients.filter((c) => c.commandes > 0) };

@@ -9,7 +9,12 @@ import { lienBoutique, type AccesBoutique } from "./boutique.ts";
 import { appeler, estRefus, texteRefus, type CodeFournisseur, type ReponseFournisseur } from "./fournisseur.ts";
 import type { Fournisseurs } from "./fournisseurs.ts";
 import {
-  contactsDeLaBoutique, evenementsDeLAgenda, pagesDeNotion, produitsDeLaBoutique, ventesDesCommandes, ventesDesCommissions,
+  contactsDeLaBoutique,
+  evenementsDeLAgenda,
+  pagesDeNotion,
+  produitsDeLaBoutique,
+  ventesDesCommandes,
+  ventesDesCommissions,
   ventesDesPaiements,
 } from "./imports.ts";
 import { kPagesAuPlus } from "./notion.ts";
@@ -18,8 +23,16 @@ export type Identifiants = Record<string, string>;
 
 /** The services connected here by typed identifiers, with their name as the provider's messages give it. */
 export const kNomsServices: Record<string, string> = {
-  app_brenmoor: "App brenmoor.", stripe: "Stripe", sumup: "SumUp", qonto: "Qonto", google_agenda: "Google Agenda", notion: "Notion",
-  impact: "Impact", shopify: "Shopify", meta: "Meta", tiktok: "TikTok",
+  app_brenmoor: "App brenmoor.",
+  stripe: "Stripe",
+  sumup: "SumUp",
+  qonto: "Qonto",
+  google_agenda: "Google Agenda",
+  notion: "Notion",
+  impact: "Impact",
+  shopify: "Shopify",
+  meta: "Meta",
+  tiktok: "TikTok",
 };
 
 /** Services only the maker's own firm may connect. */
@@ -39,10 +52,18 @@ const kDroits: Record<string, [string, string]> = {
 export const kSeulAdmin = "Seul un admin de l'entreprise peut brancher ou débrancher un service.";
 const kPasBranchee = "Cette connexion n'est pas branchée.";
 const kSansIdentifiants = "Les identifiants de cette connexion manquent : branche-la à nouveau.";
-export const kPasUneBoutique = "Ce lien n'est pas celui d'une boutique : colle l'adresse de ta boutique, par exemple https://ma-boutique.myshopify.com.";
-const kPasUnAgenda = "Ce n'est pas l'adresse secrète d'un agenda Google : elle commence par https://calendar.google.com et finit par basic.ics.";
+export const kPasUneBoutique =
+  "Ce lien n'est pas celui d'une boutique : colle l'adresse de ta boutique, par exemple https://ma-boutique.myshopify.com.";
+const kPasUnAgenda =
+  "Ce n'est pas l'adresse secrète d'un agenda Google : elle commence par https://calendar.google.com et finit par basic.ics.";
 
-const kStatutRefus: Record<CodeFournisseur, number> = { cle_invalide: 400, acces_manquant: 400, boutique_inconnue: 404, limite: 429, indisponible: 502 };
+const kStatutRefus: Record<CodeFournisseur, number> = {
+  cle_invalide: 400,
+  acces_manquant: 400,
+  boutique_inconnue: 404,
+  limite: 429,
+  indisponible: 502,
+};
 
 /** A value pasted by the user: every space and line break dropped (none belongs in a key or an address). */
 const nettoyer = (v: unknown) => (typeof v === "string" ? v.replace(/\s+/g, "") : "");
@@ -51,7 +72,9 @@ const nettoyer = (v: unknown) => (typeof v === "string" ? v.replace(/\s+/g, "") 
 export function identifiantsDuCorps(type: string, v: unknown): Identifiants {
   if (typeof v !== "object" || v === null || Array.isArray(v)) return {};
   const lienBrut = (valeur: unknown) => (typeof valeur === "string" ? valeur.trim() : "");
-  return Object.fromEntries(Object.entries(v).map(([cle, valeur]) => [cle, type === "shopify" && cle === "lien" ? lienBrut(valeur) : nettoyer(valeur)]));
+  return Object.fromEntries(
+    Object.entries(v).map(([cle, valeur]) => [cle, type === "shopify" && cle === "lien" ? lienBrut(valeur) : nettoyer(valeur)]),
+  );
 }
 
 interface Echec {
@@ -70,45 +93,67 @@ interface Lecture {
 }
 
 const echec = (statut: number, texteErreur: string): Echec => ({ statut, erreur: texteErreur });
-const refus = (type: string, r: { code: CodeFournisseur }): Echec => echec(kStatutRefus[r.code] ?? 502, texteRefus(kNomsServices[type] ?? type, r.code));
+const refus = (type: string, r: { code: CodeFournisseur }): Echec =>
+  echec(kStatutRefus[r.code] ?? 502, texteRefus(kNomsServices[type] ?? type, r.code));
 
 function manquants(type: string, ids: Identifiants): string | null {
   switch (type) {
-    case "stripe": case "sumup": case "notion": return ids.cle ? null : "Colle la clé.";
-    case "qonto": return ids.login && ids.cle ? null : "Colle l'identifiant et la clé secrète.";
-    case "google_agenda": return ids.lien ? null : "Colle l'adresse secrète de ton agenda.";
-    case "impact": return ids.sid && ids.jeton ? null : "Colle l'Account SID et l'Auth Token.";
+    case "stripe":
+    case "sumup":
+    case "notion":
+      return ids.cle ? null : "Colle la clé.";
+    case "qonto":
+      return ids.login && ids.cle ? null : "Colle l'identifiant et la clé secrète.";
+    case "google_agenda":
+      return ids.lien ? null : "Colle l'adresse secrète de ton agenda.";
+    case "impact":
+      return ids.sid && ids.jeton ? null : "Colle l'Account SID et l'Auth Token.";
     case "shopify":
       if (!ids.lien) return "Colle le lien de ta boutique.";
       return !ids.client_id === !ids.client_secret ? null : "Colle le Client ID et le Client secret.";
-    default: return null;
+    default:
+      return null;
   }
 }
 
 const accesBoutique = (ids: Identifiants): AccesBoutique | null =>
-  (ids.jeton ? { jeton: ids.jeton } : ids.client_id ? { client_id: ids.client_id, client_secret: ids.client_secret } : null);
+  ids.jeton ? { jeton: ids.jeton } : ids.client_id ? { client_id: ids.client_id, client_secret: ids.client_secret } : null;
 
 /** Reads the service with the identifiers; nothing is written until the whole reading succeeded. */
 async function lire(
-  d: Donnees, f: Fournisseurs, banque: Banque, entreprise: string, type: string, ids: Identifiants, maintenant: Date,
+  d: Donnees,
+  f: Fournisseurs,
+  banque: Banque,
+  entreprise: string,
+  type: string,
+  ids: Identifiants,
+  maintenant: Date,
 ): Promise<Lecture | Echec> {
-  const lu = async <T>(r: ReponseFournisseur<T>, suite: (v: T) => Lecture | Echec | Promise<Lecture | Echec>) => (estRefus(r) ? refus(type, r) : suite(r));
+  const lu = async <T>(r: ReponseFournisseur<T>, suite: (v: T) => Lecture | Echec | Promise<Lecture | Echec>) =>
+    estRefus(r) ? refus(type, r) : suite(r);
   switch (type) {
-    case "stripe": case "sumup": {
+    case "stripe":
+    case "sumup": {
       // Kept as `cle_secrete`, the name the register's payment links read it by.
       const cle = ids.cle || ids.cle_secrete;
       const fournisseur = f[type];
-      return lu(await appeler(() => fournisseur.compte(entreprise, cle)), async ({ compte }) => lu(await appeler(() => fournisseur.paiements(entreprise, cle, maintenant)), (paiements) => ({
-        compte, avec_cle: true, garder: { cle_secrete: cle },
-        ecrire: async () => {
-          const ventes = ventesDesPaiements(type, entreprise, paiements);
-          return { importes: await d.importerVentes(entreprise, ventes), verifiees: ventes.length };
-        },
-      })));
+      return lu(await appeler(() => fournisseur.compte(entreprise, cle)), async ({ compte }) =>
+        lu(await appeler(() => fournisseur.paiements(entreprise, cle, maintenant)), (paiements) => ({
+          compte,
+          avec_cle: true,
+          garder: { cle_secrete: cle },
+          ecrire: async () => {
+            const ventes = ventesDesPaiements(type, entreprise, paiements);
+            return { importes: await d.importerVentes(entreprise, ventes), verifiees: ventes.length };
+          },
+        })),
+      );
     }
     case "qonto":
       return lu(await appeler(() => banque.compte(entreprise, ids.login, ids.cle)), ({ compte }) => ({
-        compte, avec_cle: true, garder: { login: ids.login, cle: ids.cle },
+        compte,
+        avec_cle: true,
+        garder: { login: ids.login, cle: ids.cle },
         ecrire: async () => {
           const n = await importerBanque(d, banque, entreprise, compte);
           return "erreur" in n ? echec(502, n.erreur) : n;
@@ -117,7 +162,9 @@ async function lire(
     case "google_agenda":
       if (!agendaDeLAdresse(ids.lien)) return echec(400, kPasUnAgenda);
       return lu(await appeler(() => f.agenda.lire(ids.lien, maintenant)), ({ compte, evenements }) => ({
-        compte, avec_cle: true, garder: { lien: ids.lien },
+        compte,
+        avec_cle: true,
+        garder: { lien: ids.lien },
         ecrire: async () => {
           const lus = evenementsDeLAgenda(evenements);
           return { importes: await d.importerEvenements(entreprise, "google", lus), verifiees: lus.length };
@@ -125,7 +172,9 @@ async function lire(
       }));
     case "notion":
       return lu(await appeler(() => f.notion.espace(ids.cle)), ({ compte, pages }) => ({
-        compte, avec_cle: true, garder: { cle: ids.cle },
+        compte,
+        avec_cle: true,
+        garder: { cle: ids.cle },
         ecrire: async () => {
           const lues = pagesDeNotion(pages.slice(0, kPagesAuPlus));
           return { importes: await d.importerPages(entreprise, "notion", lues), verifiees: lues.length };
@@ -133,7 +182,9 @@ async function lire(
       }));
     case "impact":
       return lu(await appeler(() => f.impact.commissions(ids.sid, ids.jeton, maintenant)), ({ compte, commissions }) => ({
-        compte, avec_cle: true, garder: { sid: ids.sid, jeton: ids.jeton },
+        compte,
+        avec_cle: true,
+        garder: { sid: ids.sid, jeton: ids.jeton },
         ecrire: async () => {
           const ventes = ventesDesCommissions(entreprise, commissions);
           return { importes: await d.importerVentes(entreprise, ventes), verifiees: ventes.length };
@@ -147,11 +198,21 @@ async function lire(
         const produits = produitsDeLaBoutique(articles);
         const compte = `${nom} · ${lien}`;
         if (!acces) {
-          return { compte, avec_cle: false, garder: { lien },
-            ecrire: async () => ({ importes: await d.importerProduits(entreprise, "shopify", produits), verifiees: produits.length, articles: articles.length }) };
+          return {
+            compte,
+            avec_cle: false,
+            garder: { lien },
+            ecrire: async () => ({
+              importes: await d.importerProduits(entreprise, "shopify", produits),
+              verifiees: produits.length,
+              articles: articles.length,
+            }),
+          };
         }
         return lu(await appeler(() => f.boutique.commandes(lien, acces, maintenant)), ({ commandes, clients }) => ({
-          compte, avec_cle: true, garder: { lien, ...("jeton" in acces ? { jeton: acces.jeton } : acces) },
+          compte,
+          avec_cle: true,
+          garder: { lien, ...("jeton" in acces ? { jeton: acces.jeton } : acces) },
           ecrire: async () => {
             await d.importerProduits(entreprise, "shopify", produits);
             const contacts = contactsDeLaBoutique(clients);
@@ -165,7 +226,8 @@ async function lire(
     }
     case "app_brenmoor":
       return { compte: kNomsServices.app_brenmoor, avec_cle: false, garder: null, ecrire: async () => ({ importes: 0, verifiees: 0 }) };
-    case "meta": case "tiktok":
+    case "meta":
+    case "tiktok":
       return echec(400, `${kNomsServices[type]} se branche avec « Se connecter avec ${type === "meta" ? "Facebook" : "TikTok"} ».`);
     default:
       return echec(400, "Ce service ne se branche pas ici.");
@@ -179,8 +241,17 @@ const kSansSolde = "La banque a envoyé des mouvements sans leur solde : rien n'
 function defautReleve(operations: unknown): string | null {
   if (!Array.isArray(operations)) return kReleveIllisible;
   for (const o of operations as Record<string, unknown>[]) {
-    if (typeof o !== "object" || o === null || !texte(o.reference) || typeof o.date !== "string" || Number.isNaN(Date.parse(o.date))
-      || typeof o.montant !== "number" || !Number.isFinite(o.montant) || typeof o.details !== "object" || o.details === null) {
+    if (
+      typeof o !== "object" ||
+      o === null ||
+      !texte(o.reference) ||
+      typeof o.date !== "string" ||
+      Number.isNaN(Date.parse(o.date)) ||
+      typeof o.montant !== "number" ||
+      !Number.isFinite(o.montant) ||
+      typeof o.details !== "object" ||
+      o.details === null
+    ) {
       return kReleveIllisible;
     }
     const solde = (o.details as Record<string, unknown>).solde_compte;
@@ -191,7 +262,10 @@ function defautReleve(operations: unknown): string | null {
 
 // The bank's statement is stored whole or not at all.
 async function importerBanque(
-  d: Donnees, banque: Banque, entreprise: string, compte: string | null,
+  d: Donnees,
+  banque: Banque,
+  entreprise: string,
+  compte: string | null,
 ): Promise<{ importes: number; verifiees: number } | { erreur: string }> {
   const releve = await banque.releve(entreprise, new Date()).catch(() => ({ erreur: "la banque ne répond pas" }));
   if ("erreur" in releve) return { erreur: `La banque n'a pas pu être lue (${releve.erreur}) : rien n'a été importé.` };
@@ -201,7 +275,12 @@ async function importerBanque(
 }
 
 export async function connecter(
-  d: Donnees, f: Fournisseurs, banque: Banque, entreprise: string, admin: boolean, corps: Record<string, unknown>,
+  d: Donnees,
+  f: Fournisseurs,
+  banque: Banque,
+  entreprise: string,
+  admin: boolean,
+  corps: Record<string, unknown>,
 ): Promise<Reponse> {
   if (!admin) return erreur(403, kSeulAdmin);
   const type = texte(corps.type);
@@ -233,7 +312,12 @@ export const aLeDroit = (m: { role: string; droits: string[] | null }, module: s
 
 /** One service's synchronisation: the number of rows read and checked, or {erreur}, which the row keeps too. */
 async function synchroniserUn(
-  d: Donnees, f: Fournisseurs, banque: Banque, entreprise: string, type: string, compte: string | null,
+  d: Donnees,
+  f: Fournisseurs,
+  banque: Banque,
+  entreprise: string,
+  type: string,
+  compte: string | null,
 ): Promise<number | { erreur: string }> {
   if (type === "qonto") {
     const n = await importerBanque(d, banque, entreprise, compte);
@@ -249,7 +333,12 @@ async function synchroniserUn(
 }
 
 export async function synchroniser(
-  d: Donnees, f: Fournisseurs, banque: Banque, entreprise: string, membre: { role: string; droits: string[] | null }, corps: Record<string, unknown>,
+  d: Donnees,
+  f: Fournisseurs,
+  banque: Banque,
+  entreprise: string,
+  membre: { role: string; droits: string[] | null },
+  corps: Record<string, unknown>,
 ): Promise<Reponse> {
   const demande = texte(corps.type);
   const branchees = (await d.connexions(entreprise)).filter((c) => c.etat === "connecte" || c.etat === "erreur");

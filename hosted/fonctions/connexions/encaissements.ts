@@ -31,8 +31,11 @@ export interface ArticleVendu {
 }
 
 const kArticlesParDefaut: ArticleVendu[] = [
-  { nom: "Bougie parfumée", prix_ttc: 24 }, { nom: "Savon artisanal", prix_ttc: 8.5 }, { nom: "Coffret découverte", prix_ttc: 39.9 },
-  { nom: "Diffuseur", prix_ttc: 32 }, { nom: "Carte cadeau", prix_ttc: 50 },
+  { nom: "Bougie parfumée", prix_ttc: 24 },
+  { nom: "Savon artisanal", prix_ttc: 8.5 },
+  { nom: "Coffret découverte", prix_ttc: 39.9 },
+  { nom: "Diffuseur", prix_ttc: 32 },
+  { nom: "Carte cadeau", prix_ttc: 50 },
 ];
 
 interface Profil {
@@ -51,7 +54,9 @@ const kProfils: Record<"stripe" | "sumup", Profil> = {
 
 /** Payments of 13 months drawn from the firm's articles with a fixed seed; one in twelve is refunded. */
 export function encaissementsSimules(
-  service: "stripe" | "sumup", articles: (entreprise: string) => Promise<ArticleVendu[]>, nomEntreprise: (entreprise: string) => Promise<string>,
+  service: "stripe" | "sumup",
+  articles: (entreprise: string) => Promise<ArticleVendu[]>,
+  nomEntreprise: (entreprise: string) => Promise<string>,
 ): Encaissements {
   const profil = kProfils[service];
   return {
@@ -77,11 +82,26 @@ export function encaissementsSimules(
           if (t > fin) continue;
           const brut = cents(article.prix_ttc * quantite);
           const libelle = `${quantite > 1 ? `${quantite} × ` : ""}${article.nom}`;
-          liste.push({ reference, date: new Date(t).toISOString(), libelle, brut, frais: cents(brut * profil.taux + profil.fixe), client, type: "paiement" });
+          liste.push({
+            reference,
+            date: new Date(t).toISOString(),
+            libelle,
+            brut,
+            frais: cents(brut * profil.taux + profil.fixe),
+            client,
+            type: "paiement",
+          });
           const tRemboursement = t + 3 * kJourMs;
           if (rembourse && tRemboursement <= fin) {
-            liste.push({ reference: `${reference}_re`, date: new Date(tRemboursement).toISOString(), libelle: `Remboursement · ${libelle}`,
-              brut: -brut, frais: 0, client, type: "remboursement" });
+            liste.push({
+              reference: `${reference}_re`,
+              date: new Date(tRemboursement).toISOString(),
+              libelle: `Remboursement · ${libelle}`,
+              brut: -brut,
+              frais: 0,
+              client,
+              type: "remboursement",
+            });
           }
         }
       }

@@ -39,5 +39,39 @@ export function jeton(hasard: () => number, n: number): string {
   return Array.from({ length: n }, () => alphabet[Math.floor(hasard() * alphabet.length)]).join("");
 }
 
-export const kPrenoms = ["Marie", "Léa", "Camille", "Chloé", "Manon", "Julie", "Sarah", "Emma", "Lucas", "Hugo", "Thomas", "Louis", "Nathan", "Jules", "Inès", "Zoé"];
-export const kNoms = ["Dubois", "Martin", "Bernard", "Petit", "Durand", "Leroy", "Moreau", "Simon", "Laurent", "Lefèvre", "Michel", "Garcia", "Roux", "Fournier", "Girard", "Bonnet"];
+export const kPrenoms = [
+  "Marie",
+  "Léa",
+  "Camille",
+  "Chloé",
+  "Manon",
+  "Julie",
+  "Sarah",
+  "Emma",
+  "Lucas",
+  "Hugo",
+  "Thomas",
+  "Louis",
+  "Nathan",
+  "Jules",
+  "Inès",
+  "Zoé",
+];
+export const kNoms = [
+  "Dubois",
+  "Martin",
+  "Bernard",
+  "Petit",
+  "Durand",
+  "Leroy",
+  "Moreau",
+  "Simon",
+  "Laurent",
+  "Lefèvre",
+  "Michel",
+  "Garcia",
+  "Roux",
+  "Fournier",
+  "Girard",
+  "Bonnet",
+];

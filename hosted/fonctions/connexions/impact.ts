@@ -18,7 +18,14 @@ export interface Impact {
   commissions(sid: string, jeton: string, maintenant: Date): Promise<ReponseFournisseur<{ compte: string; commissions: Commission[] }>>;
 }
 
-const kSpectacles = ["Concert au Zénith", "Festival d'été", "Comédie musicale", "Match de gala", "Spectacle d'humour", "Opéra en plein air"];
+const kSpectacles = [
+  "Concert au Zénith",
+  "Festival d'été",
+  "Comédie musicale",
+  "Match de gala",
+  "Spectacle d'humour",
+  "Opéra en plein air",
+];
 
 /** Two to six commissions a month over the last 12 months; those older than 60 days are paid. */
 export const impactSimule: Impact = {

@@ -58,39 +58,87 @@ const tvaIncluse = (ttc: number) => cents(ttc - ttc / (1 + kTauxTva / 100));
 
 export function ventesDesPaiements(source: "stripe" | "sumup", entreprise: string, paiements: Paiement[]): VenteImportee[] {
   return paiements.map((p) => ({
-    id: `${source}:${entreprise}:${p.reference}`, source, date: p.date, libelle: p.libelle, brut: p.brut, tva: tvaIncluse(p.brut),
-    frais: p.frais, net: cents(p.brut - p.frais), details: { reference: p.reference, type: p.type, client: p.client },
+    id: `${source}:${entreprise}:${p.reference}`,
+    source,
+    date: p.date,
+    libelle: p.libelle,
+    brut: p.brut,
+    tva: tvaIncluse(p.brut),
+    frais: p.frais,
+    net: cents(p.brut - p.frais),
+    details: { reference: p.reference, type: p.type, client: p.client },
   }));
 }
 
 export function ventesDesCommandes(entreprise: string, commandes: Commande[]): VenteImportee[] {
   return commandes.map((c) => ({
-    id: `shopify:${entreprise}:${c.id}`, source: "shopify", date: c.date, libelle: `Commande ${c.numero}${c.client ? ` · ${c.client}` : ""}`,
-    brut: c.total, tva: tvaIncluse(c.total), frais: c.frais, net: cents(c.total - c.frais - c.rembourse),
-    details: { reference: c.id, commande: c.numero, client: c.client, client_id: c.client_id, produits: c.lignes, rembourse: c.rembourse, paye: true },
+    id: `shopify:${entreprise}:${c.id}`,
+    source: "shopify",
+    date: c.date,
+    libelle: `Commande ${c.numero}${c.client ? ` · ${c.client}` : ""}`,
+    brut: c.total,
+    tva: tvaIncluse(c.total),
+    frais: c.frais,
+    net: cents(c.total - c.frais - c.rembourse),
+    details: {
+      reference: c.id,
+      commande: c.numero,
+      client: c.client,
+      client_id: c.client_id,
+      produits: c.lignes,
+      rembourse: c.rembourse,
+      paye: true,
+    },
   }));
 }
 
 export function ventesDesCommissions(entreprise: string, commissions: Commission[]): VenteImportee[] {
   return commissions.map((c) => ({
-    id: `impact:${entreprise}:${c.reference}`, source: "impact", date: c.date, libelle: c.libelle, brut: c.montant, tva: 0, frais: 0,
-    net: c.montant, details: { reference: c.reference, paye: c.payee },
+    id: `impact:${entreprise}:${c.reference}`,
+    source: "impact",
+    date: c.date,
+    libelle: c.libelle,
+    brut: c.montant,
+    tva: 0,
+    frais: 0,
+    net: c.montant,
+    details: { reference: c.reference, paye: c.payee },
   }));
 }
 
-export const produitsDeLaBoutique = (articles: ArticleBoutique[]): ProduitImporte[] => articles.map((a) => ({
-  source_id: a.id, nom: a.titre, prix_ht: cents(a.prix / (1 + kTauxTva / 100)), tva: kTauxTva, categorie: a.type,
-}));
+export const produitsDeLaBoutique = (articles: ArticleBoutique[]): ProduitImporte[] =>
+  articles.map((a) => ({
+    source_id: a.id,
+    nom: a.titre,
+    prix_ht: cents(a.prix / (1 + kTauxTva / 100)),
+    tva: kTauxTva,
+    categorie: a.type,
+  }));
 
-export const contactsDeLaBoutique = (clients: ClientBoutique[]): ContactImporte[] => clients.map((c) => ({
-  source_id: c.id, nom: c.nom, email: c.email, adresse: c.ville, infos_boutique: { commandes: c.commandes, depense: c.depense },
-}));
+export const contactsDeLaBoutique = (clients: ClientBoutique[]): ContactImporte[] =>
+  clients.map((c) => ({
+    source_id: c.id,
+    nom: c.nom,
+    email: c.email,
+    adresse: c.ville,
+    infos_boutique: { commandes: c.commandes, depense: c.depense },
+  }));
 
-export const evenementsDeLAgenda = (evenements: EvenementAgenda[]): EvenementImporte[] => evenements.map((e) => ({
-  source_id: e.uid, titre: e.titre, debut: e.debut, fin: e.fin, journee: e.journee, lieu: e.lieu,
-}));
+export const evenementsDeLAgenda = (evenements: EvenementAgenda[]): EvenementImporte[] =>
+  evenements.map((e) => ({
+    source_id: e.uid,
+    titre: e.titre,
+    debut: e.debut,
+    fin: e.fin,
+    journee: e.journee,
+    lieu: e.lieu,
+  }));
 
-export const pagesDeNotion = (pages: PageNotion[]): PageImportee[] => pages.map((p) => ({
-  source_id: p.id, parent_source_id: p.parent, titre: p.titre, icone: p.icone,
-  contenu: p.blocs.map((b, i) => ({ id: `n${i}`, type: b.type, texte: b.texte })),
-}));
+export const pagesDeNotion = (pages: PageNotion[]): PageImportee[] =>
+  pages.map((p) => ({
+    source_id: p.id,
+    parent_source_id: p.parent,
+    titre: p.titre,
+    icone: p.icone,
+    contenu: p.blocs.map((b, i) => ({ id: `n${i}`, type: b.type, texte: b.texte })),
+  }));

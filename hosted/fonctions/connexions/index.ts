@@ -11,7 +11,6 @@ import type { FactureEnAttente } from "./banque.ts";
 // Every action still requires a signed-in caller (`utilisateurDe`); only the networks' return is public.
 export const verifierJwt = false;
 
-
 /** The part of the function context this function uses. */
 export interface Contexte {
   appelant: { role: string; claims: { sub?: string } } | null;
@@ -20,19 +19,21 @@ export interface Contexte {
   cleService: string;
 }
 
-
 export function donneesDuService(ctx: Contexte): Donnees {
   const requete = ctx.base.requete;
   return {
     async membre(entreprise, utilisateur) {
       const [m] = await requete<{ role: string; droits: string[] | null }>(
-        "select role, droits from public.membres where entreprise_id::text = $1 and user_id::text = $2", [entreprise, utilisateur]);
+        "select role, droits from public.membres where entreprise_id::text = $1 and user_id::text = $2",
+        [entreprise, utilisateur],
+      );
       return m ?? null;
     },
     async membreAilleurs(entreprise, utilisateur) {
       const [r] = await requete<{ ailleurs: boolean }>(
         "select exists (select 1 from public.membres where user_id::text = $2 and entreprise_id::text <> $1) as ailleurs",
-        [entreprise, utilisateur]);
+        [entreprise, utilisateur],
+      );
       return r.ailleurs;
     },
     async slug(entreprise) {
@@ -45,16 +46,22 @@ export function donneesDuService(ctx: Contexte): Donnees {
       if (!table.existe) return null;
       const [f] = await requete<Facture>(
         `select id::text, numero, total_ttc, type, statut, lien_paiement, lien_paiement_id from public.factures
-          where entreprise_id::text = $1 and id::text = $2`, [entreprise, id]);
+          where entreprise_id::text = $1 and id::text = $2`,
+        [entreprise, id],
+      );
       return f ?? null;
     },
     async enregistrerLien(entreprise, facture, url, lienId) {
-      await requete("update public.factures set lien_paiement = $3, lien_paiement_id = $4 where entreprise_id::text = $1 and id::text = $2",
-        [entreprise, facture, url, lienId]);
+      await requete(
+        "update public.factures set lien_paiement = $3, lien_paiement_id = $4 where entreprise_id::text = $1 and id::text = $2",
+        [entreprise, facture, url, lienId],
+      );
     },
     async connexions(entreprise) {
       return requete<{ type: string; etat: string; compte: string | null }>(
-        "select type, etat, compte from public.connexions where entreprise_id::text = $1", [entreprise]);
+        "select type, etat, compte from public.connexions where entreprise_id::text = $1",
+        [entreprise],
+      );
     },
     async enregistrerConnexion(entreprise, type, compte, avecCle) {
       await requete(
@@ -62,14 +69,21 @@ export function donneesDuService(ctx: Contexte): Donnees {
          values ($1::uuid, $2, 'connecte', $3, $4, now(), null)
          on conflict (entreprise_id, type) do update
            set etat = 'connecte', compte = excluded.compte, avec_cle = excluded.avec_cle, derniere_synchro = now(), erreur = null`,
-        [entreprise, type, compte, avecCle]);
+        [entreprise, type, compte, avecCle],
+      );
     },
     async noterSynchro(entreprise, type) {
-      await requete("update public.connexions set etat = 'connecte', derniere_synchro = now(), erreur = null where entreprise_id::text = $1 and type = $2",
-        [entreprise, type]);
+      await requete(
+        "update public.connexions set etat = 'connecte', derniere_synchro = now(), erreur = null where entreprise_id::text = $1 and type = $2",
+        [entreprise, type],
+      );
     },
     async noterErreur(entreprise, type, texte) {
-      await requete("update public.connexions set etat = 'erreur', erreur = $3 where entreprise_id::text = $1 and type = $2", [entreprise, type, texte]);
+      await requete("update public.connexions set etat = 'erreur', erreur = $3 where entreprise_id::text = $1 and type = $2", [
+        entreprise,
+        type,
+        texte,
+      ]);
     },
     async debrancher(entreprise, type) {
       await requete("delete from public.connexions where entreprise_id::text = $1 and type = $2", [entreprise, type]);
@@ -77,7 +91,9 @@ export function donneesDuService(ctx: Contexte): Donnees {
     },
     async secret(entreprise, type) {
       const [s] = await requete<{ donnees: Record<string, string> }>(
-        "select donnees from public.connexions_secrets where entreprise_id::text = $1 and type = $2", [entreprise, type]);
+        "select donnees from public.connexions_secrets where entreprise_id::text = $1 and type = $2",
+        [entreprise, type],
+      );
       return s?.donnees ?? null;
     },
     async garderSecret(entreprise, type, identifiants) {
@@ -87,13 +103,17 @@ export function donneesDuService(ctx: Contexte): Donnees {
       }
       await requete(
         `insert into public.connexions_secrets (entreprise_id, type, donnees) values ($1::uuid, $2, $3::jsonb)
-         on conflict (entreprise_id, type) do update set donnees = excluded.donnees`, [entreprise, type, JSON.stringify(identifiants)]);
+         on conflict (entreprise_id, type) do update set donnees = excluded.donnees`,
+        [entreprise, type, JSON.stringify(identifiants)],
+      );
     },
     async prendreEtat(typeApp, etat) {
       const [s] = await requete<{ entreprise: string }>(
         `update public.connexions_secrets set donnees = donnees - 'etat' - 'etat_expire'
           where type = $1 and donnees ->> 'etat' = $2 and (donnees ->> 'etat_expire')::timestamptz > now()
-          returning entreprise_id::text as entreprise`, [typeApp, etat]);
+          returning entreprise_id::text as entreprise`,
+        [typeApp, etat],
+      );
       return s?.entreprise ?? null;
     },
     adresseService: () => ctx.url,
@@ -104,11 +124,15 @@ export function donneesDuService(ctx: Contexte): Donnees {
     async articles(entreprise) {
       return requete<{ nom: string; prix_ttc: number }>(
         `select nom, round(prix_ht * (1 + coalesce(tva, 20) / 100), 2)::float8 as prix_ttc from public.produits
-          where entreprise_id::text = $1 and actif and nom <> '' order by nom limit 30`, [entreprise]);
+          where entreprise_id::text = $1 and actif and nom <> '' order by nom limit 30`,
+        [entreprise],
+      );
     },
     async nomsContacts(entreprise) {
       const lignes = await requete<{ nom: string }>(
-        "select nom from public.contacts where entreprise_id::text = $1 and nom <> '' order by created_at, nom limit 20", [entreprise]);
+        "select nom from public.contacts where entreprise_id::text = $1 and nom <> '' order by created_at, nom limit 20",
+        [entreprise],
+      );
       return lignes.map((l) => l.nom);
     },
     async importerVentes(entreprise, ventes) {
@@ -118,17 +142,23 @@ export function donneesDuService(ctx: Contexte): Donnees {
            from jsonb_to_recordset($2::jsonb) as v (id text, source text, date timestamptz, libelle text, brut numeric, tva numeric,
                                                     frais numeric, net numeric, details jsonb)
          on conflict (id) do nothing
-         returning 1`, [entreprise, JSON.stringify(ventes)]);
+         returning 1`,
+        [entreprise, JSON.stringify(ventes)],
+      );
       return faits.length;
     },
     async importerProduits(entreprise, source, produits) {
-      return nouveaux(await requete<{ nouveau: boolean }>(
-        `insert into public.produits (entreprise_id, source, source_id, nom, prix_ht, tva, categorie)
+      return nouveaux(
+        await requete<{ nouveau: boolean }>(
+          `insert into public.produits (entreprise_id, source, source_id, nom, prix_ht, tva, categorie)
          select $1::uuid, $2, p.source_id, p.nom, p.prix_ht, p.tva, p.categorie
            from jsonb_to_recordset($3::jsonb) as p (source_id text, nom text, prix_ht numeric, tva numeric, categorie text)
          on conflict (entreprise_id, source, source_id) where source is not null and source_id is not null
            do update set nom = excluded.nom, prix_ht = excluded.prix_ht, tva = excluded.tva, categorie = excluded.categorie
-         returning (xmax = 0) as nouveau`, [entreprise, source, JSON.stringify(produits)]));
+         returning (xmax = 0) as nouveau`,
+          [entreprise, source, JSON.stringify(produits)],
+        ),
+      );
     },
     // Customers already imported get their shop figures again; the others are added.
     async importerContacts(entreprise, source, contacts) {
@@ -143,39 +173,52 @@ export function donneesDuService(ctx: Contexte): Donnees {
          insert into public.contacts (entreprise_id, type, nom, email, adresse, source, source_id, infos_boutique)
          select $1::uuid, 'client', l.nom, l.email, l.adresse, $2, l.source_id, l.infos_boutique from lignes l
           where not exists (select 1 from public.contacts k where k.entreprise_id = $1::uuid and k.source = $2 and k.source_id = l.source_id)
-         returning 1`, [entreprise, source, JSON.stringify(contacts)]);
+         returning 1`,
+        [entreprise, source, JSON.stringify(contacts)],
+      );
       return faits.length;
     },
     async importerEvenements(entreprise, source, evenements) {
-      return nouveaux(await requete<{ nouveau: boolean }>(
-        `insert into public.evenements (entreprise_id, titre, type, debut, fin, journee, lieu, source, source_id)
+      return nouveaux(
+        await requete<{ nouveau: boolean }>(
+          `insert into public.evenements (entreprise_id, titre, type, debut, fin, journee, lieu, source, source_id)
          select $1::uuid, e.titre, 'autre', e.debut, e.fin, e.journee, e.lieu, $2, e.source_id
            from jsonb_to_recordset($3::jsonb) as e (source_id text, titre text, debut timestamptz, fin timestamptz, journee boolean, lieu text)
          on conflict (entreprise_id, source, source_id) where source_id is not null
            do update set titre = excluded.titre, debut = excluded.debut, fin = excluded.fin, journee = excluded.journee, lieu = excluded.lieu
-         returning (xmax = 0) as nouveau`, [entreprise, source, JSON.stringify(evenements)]));
+         returning (xmax = 0) as nouveau`,
+          [entreprise, source, JSON.stringify(evenements)],
+        ),
+      );
     },
     // A page changed here since its import keeps the firm's version; parents are linked once all are in.
     async importerPages(entreprise, source, pages) {
-      const n = nouveaux(await requete<{ nouveau: boolean }>(
-        `insert into public.pages (entreprise_id, titre, icone, contenu, source, source_id)
+      const n = nouveaux(
+        await requete<{ nouveau: boolean }>(
+          `insert into public.pages (entreprise_id, titre, icone, contenu, source, source_id)
          select $1::uuid, p.titre, p.icone, p.contenu, $2, p.source_id
            from jsonb_to_recordset($3::jsonb) as p (source_id text, titre text, icone text, contenu jsonb)
          on conflict (entreprise_id, source, source_id) where source_id is not null
            do update set titre = excluded.titre, icone = excluded.icone, contenu = excluded.contenu where pages.maj_par is null
-         returning (xmax = 0) as nouveau`, [entreprise, source, JSON.stringify(pages)]));
+         returning (xmax = 0) as nouveau`,
+          [entreprise, source, JSON.stringify(pages)],
+        ),
+      );
       await requete(
         `update public.pages p set parent_id = parent.id
            from jsonb_to_recordset($3::jsonb) as x (source_id text, parent_source_id text)
            join public.pages parent on parent.entreprise_id = $1::uuid and parent.source = $2 and parent.source_id = x.parent_source_id
           where p.entreprise_id = $1::uuid and p.source = $2 and p.source_id = x.source_id and p.parent_id is distinct from parent.id`,
-        [entreprise, source, JSON.stringify(pages)]);
+        [entreprise, source, JSON.stringify(pages)],
+      );
       return n;
     },
     async facturesEnAttente(entreprise) {
       return requete<FactureEnAttente>(
         `select id::text, numero, client_nom, total_ttc, date_emission::text from public.factures
-          where entreprise_id::text = $1 and type = 'facture' and statut = 'envoyee' order by date_emission, numero`, [entreprise]);
+          where entreprise_id::text = $1 and type = 'facture' and statut = 'envoyee' order by date_emission, numero`,
+        [entreprise],
+      );
     },
     async importerMouvements(entreprise, compte, operations) {
       const faits = await requete(
@@ -184,12 +227,16 @@ export function donneesDuService(ctx: Contexte): Donnees {
            from jsonb_to_recordset($3::jsonb) as o (reference text, date timestamptz, libelle text, contrepartie text, categorie text,
                                                     montant numeric, details jsonb)
          on conflict (entreprise_id, reference) do nothing
-         returning 1`, [entreprise, compte, JSON.stringify(operations)]);
+         returning 1`,
+        [entreprise, compte, JSON.stringify(operations)],
+      );
       return faits.length;
     },
     async compterInscrits(depuis) {
       const [r] = await requete<{ n: number }>(
-        "select count(*)::int as n from public.profils where $1::text is null or created_at >= $1::timestamptz", [depuis?.toISOString() ?? null]);
+        "select count(*)::int as n from public.profils where $1::text is null or created_at >= $1::timestamptz",
+        [depuis?.toISOString() ?? null],
+      );
       return r.n;
     },
     // Through the service's user administration, as the hosted service changes a password.

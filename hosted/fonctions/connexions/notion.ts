@@ -37,13 +37,30 @@ export function notionSimule(nomEntreprise: () => Promise<string>): Notion {
       return {
         compte: `Espace de ${nom}`,
         pages: [
-          { id: procedures, titre: "Procédures", icone: "📋", parent: null, blocs: [
-            { type: "titre2", texte: `Comment on travaille chez ${nom}` },
-            { type: "texte", texte: "Chaque commande est préparée le jour même et expédiée le lendemain matin." }] },
-          { id: ouverture, titre: "Ouverture de la boutique", icone: "🔑", parent: procedures, blocs: [
-            { type: "texte", texte: "Allumer la caisse, vérifier le fond de caisse, ouvrir le rideau à 10 h." }] },
-          { id: fournisseurs, titre: "Fournisseurs", icone: "📦", parent: null, blocs: [
-            { type: "texte", texte: "Cire de soja : commande tous les deux mois. Mèches et pots : selon le stock." }] },
+          {
+            id: procedures,
+            titre: "Procédures",
+            icone: "📋",
+            parent: null,
+            blocs: [
+              { type: "titre2", texte: `Comment on travaille chez ${nom}` },
+              { type: "texte", texte: "Chaque commande est préparée le jour même et expédiée le lendemain matin." },
+            ],
+          },
+          {
+            id: ouverture,
+            titre: "Ouverture de la boutique",
+            icone: "🔑",
+            parent: procedures,
+            blocs: [{ type: "texte", texte: "Allumer la caisse, vérifier le fond de caisse, ouvrir le rideau à 10 h." }],
+          },
+          {
+            id: fournisseurs,
+            titre: "Fournisseurs",
+            icone: "📦",
+            parent: null,
+            blocs: [{ type: "texte", texte: "Cire de soja : commande tous les deux mois. Mèches et pots : selon le stock." }],
+          },
         ],
       };
     },

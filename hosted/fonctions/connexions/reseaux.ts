@@ -34,13 +34,20 @@ function reseauSimule(formeId: RegExp, formeSecret: RegExp, compte: (app: AppRes
   return {
     verifierApp: async (app) => (formeId.test(app.id) && formeSecret.test(app.secret) ? { ok: true } : { code: "cle_invalide" }),
     adresseAutorisation: (_app, retour, etat) => avecParametres(retour, { code: `${kCodeSimule}${crypto.randomUUID()}`, state: etat }),
-    echanger: async (app, code) => (code.startsWith(kCodeSimule)
-      ? { compte: await compte(app), jeton: `sim-${crypto.randomUUID()}` }
-      : { code: "cle_invalide" }),
+    echanger: async (app, code) =>
+      code.startsWith(kCodeSimule) ? { compte: await compte(app), jeton: `sim-${crypto.randomUUID()}` } : { code: "cle_invalide" },
   };
 }
 
 export const metaSimule = (nom: () => Promise<string>) =>
   reseauSimule(/^\d{15,17}$/, /^[0-9a-f]{32}$/, async () => `${await nom()} · Instagram & Facebook`);
 export const tiktokSimule = (nom: () => Promise<string>) =>
-  reseauSimule(/^[a-z0-9]{16,20}$/, /^[A-Za-z0-9]{32}$/, async () => `@${(await nom()).normalize("NFD").replace(/[^A-Za-z0-9]/g, "").toLowerCase()}`);
+  reseauSimule(
+    /^[a-z0-9]{16,20}$/,
+    /^[A-Za-z0-9]{32}$/,
+    async () =>
+      `@${(await nom())
+        .normalize("NFD")
+        .replace(/[^A-Za-z0-9]/g, "")
+        .toLowerCase()}`,
+  );

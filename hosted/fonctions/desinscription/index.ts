@@ -13,13 +13,18 @@ export default async function desinscription(req: Request, ctx: Contexte): Promi
   if (req.method !== "GET" && req.method !== "POST") return kMethodeRefusee();
   const jeton = new URL(req.url).searchParams.get("t") ?? "";
   const [ligne] = await ctx.base.requete<{ etat: { entreprise: string; deja: boolean; fait: boolean } | null }>(
-    "select public.desinscrire_messages($1, $2) as etat", [jeton, req.method === "POST"]);
+    "select public.desinscrire_messages($1, $2) as etat",
+    [jeton, req.method === "POST"],
+  );
   const e = ligne?.etat;
   if (!e) return message("Lien non valable", "Ce lien de désinscription n'existe pas ou n'est plus valable.", 404);
   if (e.fait || e.deja) {
     return message("C'est noté", `${e.entreprise} ne vous enverra plus de messages.`);
   }
-  return page("Ne plus recevoir de messages", `<h1>Ne plus recevoir de messages</h1>
+  return page(
+    "Ne plus recevoir de messages",
+    `<h1>Ne plus recevoir de messages</h1>
     <p>Vous ne recevrez plus les rappels ni les messages de ${echapper(e.entreprise)}.</p>
-    <form method="post"><button type="submit">Ne plus recevoir de messages</button></form>`);
+    <form method="post"><button type="submit">Ne plus recevoir de messages</button></form>`,
+  );
 }

@@ -34,7 +34,11 @@ function resume(e: Etat) {
 }
 
 function etatDeja(e: Etat): Response {
-  const texte = e.annule ? "Ce rendez-vous est annulé." : e.reponse === "confirme" ? "Votre venue est déjà confirmée. Merci !" : "Ce rendez-vous est déjà passé.";
+  const texte = e.annule
+    ? "Ce rendez-vous est annulé."
+    : e.reponse === "confirme"
+      ? "Votre venue est déjà confirmée. Merci !"
+      : "Ce rendez-vous est déjà passé.";
   return page("Réponse déjà enregistrée", `<h1>Réponse déjà enregistrée</h1>${resume(e)}<p>${echapper(texte)}</p>`);
 }
 
@@ -45,16 +49,24 @@ export default async function rdv(req: Request, ctx: Contexte): Promise<Response
   const champs = await champsFormulaire(req);
   const demande = req.method === "POST" ? champs.get("r") : url.searchParams.get("r");
   const r = demande === "oui" || demande === "non" ? demande : null;
-  const [ligne] = await ctx.base.requete<{ etat: Etat | null }>("select public.rdv_repondre($1, $2) as etat",
-    [jeton, req.method === "POST" ? r : null]);
+  const [ligne] = await ctx.base.requete<{ etat: Etat | null }>("select public.rdv_repondre($1, $2) as etat", [
+    jeton,
+    req.method === "POST" ? r : null,
+  ]);
   const e = ligne?.etat;
   if (!e) return kInconnu();
   if (req.method === "POST") {
     if (!r) return message("Réponse manquante", "Choisissez « Je confirme » ou « J'annule ».", 400);
     if (e.deja || e.passe) return etatDeja(e);
     return e.reponse === "confirme"
-      ? page("Merci, c'est confirmé", `<h1>Merci, c'est confirmé</h1>${resume(e)}<p>${echapper(e.entreprise)} a bien reçu votre réponse. À bientôt !</p>`)
-      : page("Rendez-vous annulé", `<h1>Rendez-vous annulé</h1>${resume(e)}<p>${echapper(e.entreprise)} est prévenu et le créneau est libéré.</p>`);
+      ? page(
+          "Merci, c'est confirmé",
+          `<h1>Merci, c'est confirmé</h1>${resume(e)}<p>${echapper(e.entreprise)} a bien reçu votre réponse. À bientôt !</p>`,
+        )
+      : page(
+          "Rendez-vous annulé",
+          `<h1>Rendez-vous annulé</h1>${resume(e)}<p>${echapper(e.entreprise)} est prévenu et le créneau est libéré.</p>`,
+        );
   }
   if (e.deja || e.passe) return etatDeja(e);
   const boutons = r ? bouton(r) : `${bouton("oui")}${bouton("non")}`;

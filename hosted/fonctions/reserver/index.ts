@@ -36,28 +36,37 @@ async function firme(requete: Requete, slug: string): Promise<Firme | null> {
   const [f] = await requete<Firme>(
     `select f.id::text, f.nom, f.slug, r.actif, r.message from public.entreprises f
        left join public.reservation_reglages r on r.entreprise_id = f.id
-      where lower(f.slug) = lower($1)`, [slug]);
+      where lower(f.slug) = lower($1)`,
+    [slug],
+  );
   return f ?? null;
 }
 
-const prestations = (requete: Requete, e: string) => requete<Prestation>(
-  `select id::text, nom, duree_min, round(prix_ht * (1 + coalesce(tva, 0) / 100), 2)::text as ttc, description
-     from public.produits where entreprise_id = $1 and type = 'prestation' and actif order by nom`, [e]);
+const prestations = (requete: Requete, e: string) =>
+  requete<Prestation>(
+    `select id::text, nom, duree_min, round(prix_ht * (1 + coalesce(tva, 0) / 100), 2)::text as ttc, description
+     from public.produits where entreprise_id = $1 and type = 'prestation' and actif order by nom`,
+    [e],
+  );
 
-const enTete = (f: Firme) => `<h1>${echapper(f.nom)}</h1><p class="doux">Réservation en ligne</p>${
-  f.message ? `<p>${echapper(f.message)}</p>` : ""}`;
+const enTete = (f: Firme) =>
+  `<h1>${echapper(f.nom)}</h1><p class="doux">Réservation en ligne</p>${f.message ? `<p>${echapper(f.message)}</p>` : ""}`;
 
 function listePrestations(f: Firme, liste: Prestation[]): Response {
   if (liste.length === 0) return page(f.nom, `${enTete(f)}<p>Aucune prestation ne se réserve en ligne pour le moment.</p>`);
-  const cartes = liste.map((p) => `<a class="carte" href="${echapper(adresse(f.slug, p.id))}"><strong>${echapper(p.nom)}</strong><br>
-    <span class="doux">${p.duree_min ?? 60} min · ${echapper(euros(p.ttc))}</span>${p.description ? `<br>${echapper(p.description)}` : ""}</a>`);
+  const cartes = liste.map(
+    (p) => `<a class="carte" href="${echapper(adresse(f.slug, p.id))}"><strong>${echapper(p.nom)}</strong><br>
+    <span class="doux">${p.duree_min ?? 60} min · ${echapper(euros(p.ttc))}</span>${p.description ? `<br>${echapper(p.description)}` : ""}</a>`,
+  );
   return page(f.nom, `${enTete(f)}<h2>Choisissez une prestation</h2>${cartes.join("")}`);
 }
 
 async function creneaux(requete: Requete, f: Firme, p: Prestation): Promise<Response> {
   const lignes = await requete<{ t: string }>(
     `select t::text from generate_series((now() at time zone 'Europe/Paris')::date, (now() at time zone 'Europe/Paris')::date + 90, interval '1 day') as j,
-       lateral public.reservation_creneaux($1::uuid, $2::integer, j::date) as t order by t`, [f.id, p.duree_min ?? 60]);
+       lateral public.reservation_creneaux($1::uuid, $2::integer, j::date) as t order by t`,
+    [f.id, p.duree_min ?? 60],
+  );
   const parJour = new Map<string, string[]>();
   for (const { t } of lignes) {
     const jour = jourTexte(t);
@@ -67,30 +76,55 @@ async function creneaux(requete: Requete, f: Firme, p: Prestation): Promise<Resp
   const retour = `<p><a href="${echapper(adresse(f.slug))}">← Autres prestations</a></p>`;
   const titre = `<h2>${echapper(p.nom)} · ${p.duree_min ?? 60} min · ${echapper(euros(p.ttc))}</h2>`;
   if (parJour.size === 0) return page(f.nom, `${enTete(f)}${titre}<p>Aucun créneau libre pour le moment.</p>${retour}`);
-  const jours = [...parJour].map(([jour, ts]) => `<div class="jour">${echapper(jour)}</div><div class="creneaux">${
-    ts.map((t) => `<label><input type="radio" name="debut" value="${echapper(new Date(t).toISOString())}" required>${echapper(heureTexte(t))}</label>`).join("")}</div>`);
-  return page(f.nom, `${enTete(f)}${titre}<form method="post" action="${echapper(adresse(f.slug, p.id))}">${jours.join("")}
+  const jours = [...parJour].map(
+    ([jour, ts]) =>
+      `<div class="jour">${echapper(jour)}</div><div class="creneaux">${ts
+        .map(
+          (t) =>
+            `<label><input type="radio" name="debut" value="${echapper(new Date(t).toISOString())}" required>${echapper(heureTexte(t))}</label>`,
+        )
+        .join("")}</div>`,
+  );
+  return page(
+    f.nom,
+    `${enTete(f)}${titre}<form method="post" action="${echapper(adresse(f.slug, p.id))}">${jours.join("")}
     <label class="champ" for="nom">Votre nom</label><input type="text" id="nom" name="nom" maxlength="120" required>
     <label class="champ" for="email">E-mail</label><input type="email" id="email" name="email" maxlength="320">
     <label class="champ" for="telephone">Téléphone</label><input type="tel" id="telephone" name="telephone" maxlength="40">
     <label class="champ" for="note">Un mot pour nous (facultatif)</label><textarea id="note" name="note" rows="3" maxlength="1000"></textarea>
-    <button type="submit">Réserver ce créneau</button></form>${retour}`);
+    <button type="submit">Réserver ce créneau</button></form>${retour}`,
+  );
 }
 
 async function reserver(requete: Requete, f: Firme, produit: string, champs: URLSearchParams): Promise<Response> {
   const debut = Date.parse(champs.get("debut") ?? "");
   const [r] = await requete<{ r: { id?: string; statut?: string; erreur?: string } }>(
     "select public.reservation_reserver($1, $2::uuid, $3::timestamptz, $4, $5, $6, $7) as r",
-    [f.slug, produit, Number.isNaN(debut) ? null : new Date(debut).toISOString(), champs.get("nom") ?? "", champs.get("telephone") ?? "",
-      champs.get("email") ?? "", champs.get("note") ?? ""]);
+    [
+      f.slug,
+      produit,
+      Number.isNaN(debut) ? null : new Date(debut).toISOString(),
+      champs.get("nom") ?? "",
+      champs.get("telephone") ?? "",
+      champs.get("email") ?? "",
+      champs.get("note") ?? "",
+    ],
+  );
   const retour = `<p><a href="${echapper(adresse(f.slug, produit))}">← Revenir aux créneaux</a></p>`;
   if (!r?.r || r.r.erreur) {
-    return page("Réservation impossible", `${enTete(f)}<p class="erreur">${echapper(r?.r?.erreur ?? "La réservation n'a pas pu être enregistrée.")}</p>${retour}`, 409);
+    return page(
+      "Réservation impossible",
+      `${enTete(f)}<p class="erreur">${echapper(r?.r?.erreur ?? "La réservation n'a pas pu être enregistrée.")}</p>${retour}`,
+      409,
+    );
   }
   const quand = `${jourTexte(new Date(debut))} à ${heureTexte(new Date(debut))}`;
   return r.r.statut === "confirme"
     ? page("Rendez-vous confirmé", `${enTete(f)}<h2>Rendez-vous confirmé</h2><p>C'est noté pour le ${echapper(quand)}. À bientôt !</p>`)
-    : page("Demande envoyée", `${enTete(f)}<h2>Demande envoyée</h2><p>Votre demande pour le ${echapper(quand)} est bien arrivée. Vous recevrez la confirmation par e-mail.</p>`);
+    : page(
+        "Demande envoyée",
+        `${enTete(f)}<h2>Demande envoyée</h2><p>Votre demande pour le ${echapper(quand)} est bien arrivée. Vous recevrez la confirmation par e-mail.</p>`,
+      );
 }
 
 export default async function pageReservation(req: Request, ctx: Contexte): Promise<Response> {

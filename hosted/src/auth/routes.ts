@@ -6,7 +6,14 @@ import { json, lireJson, type Demande, type Reponse } from "../http/echange.ts";
 import type { Identite } from "../http/identite.ts";
 import type { Service } from "../service.ts";
 import {
-  changerMotDePasse, creerUtilisateur, motDePasseJuste, ouvrirSession, rafraichir, sessionExiste, utilisateurPar, vueUtilisateur,
+  changerMotDePasse,
+  creerUtilisateur,
+  motDePasseJuste,
+  ouvrirSession,
+  rafraichir,
+  sessionExiste,
+  utilisateurPar,
+  vueUtilisateur,
   type LigneUtilisateur,
 } from "./utilisateurs.ts";
 
@@ -30,7 +37,9 @@ function verifierEmail(email: unknown): Reponse | null {
 
 function verifierMotDePasse(motDePasse: unknown): Reponse | null {
   if (typeof motDePasse !== "string" || motDePasse.length < LONGUEUR_MIN) {
-    return erreur(422, "weak_password", `Password should be at least ${LONGUEUR_MIN} characters.`, { weak_password: { reasons: ["length"] } });
+    return erreur(422, "weak_password", `Password should be at least ${LONGUEUR_MIN} characters.`, {
+      weak_password: { reasons: ["length"] },
+    });
   }
   return null;
 }
@@ -51,15 +60,28 @@ async function inscrire(s: Service, corps: Corps): Promise<Reponse> {
         // The address is not disclosed: an answer shaped as a new user, without identities.
         const maintenant = new Date().toISOString();
         return reponse({
-          id: randomUUID(), aud: "authenticated", role: "authenticated", email, phone: "", confirmation_sent_at: maintenant,
-          app_metadata: { provider: "email", providers: ["email"] }, user_metadata: {}, identities: [],
-          created_at: maintenant, updated_at: maintenant, is_anonymous: false,
+          id: randomUUID(),
+          aud: "authenticated",
+          role: "authenticated",
+          email,
+          phone: "",
+          confirmation_sent_at: maintenant,
+          app_metadata: { provider: "email", providers: ["email"] },
+          user_metadata: {},
+          identities: [],
+          created_at: maintenant,
+          updated_at: maintenant,
+          is_anonymous: false,
         });
       }
       return reponse(vueUtilisateur(existant));
     }
     const u = await creerUtilisateur(q, {
-      email, motDePasse: corps.password as string, confirme: !confirmation, metaUtilisateur: objet(corps.data), metaApplication: {},
+      email,
+      motDePasse: corps.password as string,
+      confirme: !confirmation,
+      metaUtilisateur: objet(corps.data),
+      metaApplication: {},
     });
     if (confirmation) return reponse(vueUtilisateur(u));
     return reponse(await ouvrirSession(s, q, u));
@@ -127,17 +149,26 @@ async function appliquerChangements(q: Requeteur, u: LigneUtilisateur, corps: Co
   }
   const metaUtilisateur = admin ? corps.user_metadata : corps.data;
   if (metaUtilisateur !== undefined) {
-    await q.requete("update auth.users set raw_user_meta_data = coalesce(raw_user_meta_data, '{}'::jsonb) || $2::jsonb, updated_at = now() where id = $1::uuid", [u.id, JSON.stringify(objet(metaUtilisateur))]);
+    await q.requete(
+      "update auth.users set raw_user_meta_data = coalesce(raw_user_meta_data, '{}'::jsonb) || $2::jsonb, updated_at = now() where id = $1::uuid",
+      [u.id, JSON.stringify(objet(metaUtilisateur))],
+    );
   }
   if (admin && corps.app_metadata !== undefined) {
-    await q.requete("update auth.users set raw_app_meta_data = coalesce(raw_app_meta_data, '{}'::jsonb) || $2::jsonb, updated_at = now() where id = $1::uuid", [u.id, JSON.stringify(objet(corps.app_metadata))]);
+    await q.requete(
+      "update auth.users set raw_app_meta_data = coalesce(raw_app_meta_data, '{}'::jsonb) || $2::jsonb, updated_at = now() where id = $1::uuid",
+      [u.id, JSON.stringify(objet(corps.app_metadata))],
+    );
   }
   if (admin && corps.email_confirm === true) {
     await q.requete("update auth.users set email_confirmed_at = coalesce(email_confirmed_at, now()) where id = $1::uuid", [u.id]);
   }
   if (admin && typeof corps.ban_duration === "string") {
     const heures = corps.ban_duration === "none" ? null : Number.parseFloat(corps.ban_duration);
-    await q.requete("update auth.users set banned_until = case when $2::float8 is null then null else now() + make_interval(secs => $2::float8 * 3600) end where id = $1::uuid", [u.id, heures === null ? null : String(heures)]);
+    await q.requete(
+      "update auth.users set banned_until = case when $2::float8 is null then null else now() + make_interval(secs => $2::float8 * 3600) end where id = $1::uuid",
+      [u.id, heures === null ? null : String(heures)],
+    );
   }
   return null;
 }
@@ -181,7 +212,11 @@ async function administrer(s: Service, d: Demande, identite: Identite, morceaux:
       [String(parPage), String((page - 1) * parPage)],
     );
     const total = r.rows[0]?.total ?? 0;
-    return json(200, { users: r.rows.map((l) => vueUtilisateur(JSON.parse(l.u))), aud: "authenticated" }, { ...VERSION_API, "x-total-count": String(total) });
+    return json(
+      200,
+      { users: r.rows.map((l) => vueUtilisateur(JSON.parse(l.u))), aud: "authenticated" },
+      { ...VERSION_API, "x-total-count": String(total) },
+    );
   }
   if (!id && d.methode === "POST") {
     const corps = objet(await lireJson(d));
@@ -189,10 +224,14 @@ async function administrer(s: Service, d: Demande, identite: Identite, morceaux:
     if (refus) return refus;
     return s.base.transaction(async (q) => {
       const email = (corps.email as string).trim().toLowerCase();
-      if (await utilisateurPar(q, "email", email)) return erreur(422, "email_exists", "A user with this email address has already been registered");
+      if (await utilisateurPar(q, "email", email))
+        return erreur(422, "email_exists", "A user with this email address has already been registered");
       const u = await creerUtilisateur(q, {
-        email, motDePasse: (corps.password as string | undefined) ?? null, confirme: corps.email_confirm === true,
-        metaUtilisateur: objet(corps.user_metadata), metaApplication: objet(corps.app_metadata),
+        email,
+        motDePasse: (corps.password as string | undefined) ?? null,
+        confirme: corps.email_confirm === true,
+        metaUtilisateur: objet(corps.user_metadata),
+        metaApplication: objet(corps.app_metadata),
       });
       return reponse(vueUtilisateur(u));
     });
@@ -223,7 +262,11 @@ export async function traiterAuth(s: Service, d: Demande, identite: Identite): P
       case "GET settings":
         return reponse({
           external: { email: true, phone: false, anonymous_users: false },
-          disable_signup: false, mailer_autoconfirm: !s.reglages.confirmationEmail, phone_autoconfirm: false, sms_provider: "", saml_enabled: false,
+          disable_signup: false,
+          mailer_autoconfirm: !s.reglages.confirmationEmail,
+          phone_autoconfirm: false,
+          sms_provider: "",
+          saml_enabled: false,
         });
       case "POST signup":
         return await inscrire(s, objet(await lireJson(d)));
@@ -242,4 +285,3 @@ export async function traiterAuth(s: Service, d: Demande, identite: Identite): P
     throw e;
   }
 }
-

@@ -38,9 +38,15 @@ export function metaApplication(u: LigneUtilisateur): Record<string, unknown> {
 /** The user as the auth endpoints answer it. */
 export function vueUtilisateur(u: LigneUtilisateur): Record<string, unknown> {
   const identite = {
-    identity_id: u.id, id: u.id, user_id: u.id,
+    identity_id: u.id,
+    id: u.id,
+    user_id: u.id,
     identity_data: { email: u.email, email_verified: !!u.email_confirmed_at, phone_verified: false, sub: u.id },
-    provider: "email", last_sign_in_at: u.last_sign_in_at ?? null, created_at: u.created_at, updated_at: u.updated_at, email: u.email,
+    provider: "email",
+    last_sign_in_at: u.last_sign_in_at ?? null,
+    created_at: u.created_at,
+    updated_at: u.updated_at,
+    email: u.email,
   };
   return {
     id: u.id,
@@ -79,7 +85,14 @@ export async function creerUtilisateur(q: Requeteur, n: NouvelUtilisateur): Prom
      values ('00000000-0000-0000-0000-000000000000', $1::uuid, 'authenticated', 'authenticated', $2::text,
              case when $3::text is null then null else extensions.crypt($3::text, extensions.gen_salt('bf')) end,
              case when $4::bool then now() end, case when not $4::bool then now() end, $5::jsonb, $6::jsonb, now(), now())`,
-    [id, n.email, n.motDePasse, n.confirme ? "true" : "false", JSON.stringify({ provider: "email", providers: ["email"], ...n.metaApplication }), JSON.stringify(metaUtilisateur)],
+    [
+      id,
+      n.email,
+      n.motDePasse,
+      n.confirme ? "true" : "false",
+      JSON.stringify({ provider: "email", providers: ["email"], ...n.metaApplication }),
+      JSON.stringify(metaUtilisateur),
+    ],
   );
   return (await utilisateurPar(q, "id", id))!;
 }
@@ -109,9 +122,20 @@ export function jetonAcces(s: Service, u: LigneUtilisateur, sessionId: string): 
   const exp = iat + s.reglages.dureeJeton;
   const jeton = signerJwt(
     {
-      aud: "authenticated", exp, iat, iss: `${s.adresse}/auth/v1`, sub: u.id, email: u.email ?? "", phone: u.phone ?? "",
-      app_metadata: metaApplication(u), user_metadata: u.raw_user_meta_data ?? {}, role: (u.role as string) ?? "authenticated",
-      aal: "aal1", amr: [{ method: "password", timestamp: iat }], session_id: sessionId, is_anonymous: u.is_anonymous ?? false,
+      aud: "authenticated",
+      exp,
+      iat,
+      iss: `${s.adresse}/auth/v1`,
+      sub: u.id,
+      email: u.email ?? "",
+      phone: u.phone ?? "",
+      app_metadata: metaApplication(u),
+      user_metadata: u.raw_user_meta_data ?? {},
+      role: (u.role as string) ?? "authenticated",
+      aal: "aal1",
+      amr: [{ method: "password", timestamp: iat }],
+      session_id: sessionId,
+      is_anonymous: u.is_anonymous ?? false,
     },
     s.reglages.secretJwt,
   );
@@ -120,12 +144,21 @@ export function jetonAcces(s: Service, u: LigneUtilisateur, sessionId: string): 
 
 async function emettre(s: Service, q: Requeteur, u: LigneUtilisateur, sessionId: string, parent: string | null): Promise<Session> {
   const rafraichissement = jetonRafraichissement();
-  await q.requete(
-    "insert into auth.refresh_tokens (token, user_id, session_id, parent, revoked) values ($1, $2, $3::uuid, $4, false)",
-    [rafraichissement, u.id, sessionId, parent],
-  );
+  await q.requete("insert into auth.refresh_tokens (token, user_id, session_id, parent, revoked) values ($1, $2, $3::uuid, $4, false)", [
+    rafraichissement,
+    u.id,
+    sessionId,
+    parent,
+  ]);
   const { jeton, exp } = jetonAcces(s, u, sessionId);
-  return { access_token: jeton, token_type: "bearer", expires_in: s.reglages.dureeJeton, expires_at: exp, refresh_token: rafraichissement, user: vueUtilisateur(u) };
+  return {
+    access_token: jeton,
+    token_type: "bearer",
+    expires_in: s.reglages.dureeJeton,
+    expires_at: exp,
+    refresh_token: rafraichissement,
+    user: vueUtilisateur(u),
+  };
 }
 
 export async function ouvrirSession(s: Service, q: Requeteur, u: LigneUtilisateur): Promise<Session> {

@@ -79,15 +79,29 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
     const cle = cleRelation(l.schema, l.table);
     let r = relations.get(cle);
     if (!r) {
-      r = { schema: l.schema, nom: l.table, vue: l.genre === "v" || l.genre === "m", colonnes: new Map(), ordre: [], clePrimaire: [], uniques: [] };
+      r = {
+        schema: l.schema,
+        nom: l.table,
+        vue: l.genre === "v" || l.genre === "m",
+        colonnes: new Map(),
+        ordre: [],
+        clePrimaire: [],
+        uniques: [],
+      };
       relations.set(cle, r);
     }
     r.colonnes.set(l.colonne, { nom: l.colonne, type: l.type, udt: l.udt });
     r.ordre.push(l.colonne);
   }
   const contraintes = await q.requete<{
-    genre: string; nom: string; schema: string; table: string; colonnes: string[];
-    schema_cible: string | null; table_cible: string | null; colonnes_cibles: string[] | null;
+    genre: string;
+    nom: string;
+    schema: string;
+    table: string;
+    colonnes: string[];
+    schema_cible: string | null;
+    table_cible: string | null;
+    colonnes_cibles: string[] | null;
   }>(
     `select k.contype::text as genre, k.conname::text as nom, n.nspname::text as schema, c.relname::text as table,
             array(select a.attname::text from unnest(k.conkey) with ordinality u(num, i)
@@ -114,8 +128,13 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
       r?.uniques.push(k.colonnes);
     } else if (k.schema_cible && k.table_cible && k.colonnes_cibles) {
       cles.push({
-        nom: k.nom, schema: k.schema, table: k.table, colonnes: k.colonnes,
-        schemaCible: k.schema_cible, tableCible: k.table_cible, colonnesCibles: k.colonnes_cibles,
+        nom: k.nom,
+        schema: k.schema,
+        table: k.table,
+        colonnes: k.colonnes,
+        schemaCible: k.schema_cible,
+        tableCible: k.table_cible,
+        colonnesCibles: k.colonnes_cibles,
       });
     }
   }
@@ -126,8 +145,17 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
   );
   cles.push(...clesDesVues(relations, cles, usages.rows));
   const procs = await q.requete<{
-    schema: string; nom: string; noms: string[] | null; modes: string[] | null; types: string[]; nb: number;
-    defauts: number; ensemble: boolean; retour: string; genre_retour: string; colonnes_retour: boolean;
+    schema: string;
+    nom: string;
+    noms: string[] | null;
+    modes: string[] | null;
+    types: string[];
+    nb: number;
+    defauts: number;
+    ensemble: boolean;
+    retour: string;
+    genre_retour: string;
+    colonnes_retour: boolean;
   }>(
     `select n.nspname::text as schema, p.proname::text as nom, p.proargnames::text[] as noms, p.proargmodes::text[] as modes,
             array(select format_type(u.o, null) from unnest(p.proargtypes::oid[]) with ordinality u(o, i) order by u.i) as types,
@@ -142,14 +170,17 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
   );
   const fonctions = new Map<string, Fonction[]>();
   for (const p of procs.rows) {
-    const nomsEntree = p.modes
-      ? (p.noms ?? []).filter((_, i) => ["i", "b", "v"].includes(p.modes![i]))
-      : (p.noms ?? []).slice(0, p.nb);
+    const nomsEntree = p.modes ? (p.noms ?? []).filter((_, i) => ["i", "b", "v"].includes(p.modes![i])) : (p.noms ?? []).slice(0, p.nb);
     const args = p.types.map((type, i) => ({ nom: nomsEntree[i] ?? "", type }));
     const lignes = p.genre_retour === "c" || p.colonnes_retour || p.retour === "record";
     const f: Fonction = {
-      schema: p.schema, nom: p.nom, arguments: args, facultatifs: p.defauts, ensemble: p.ensemble,
-      retour: p.retour === "void" ? "vide" : lignes ? "lignes" : "valeur", typeRetour: p.retour,
+      schema: p.schema,
+      nom: p.nom,
+      arguments: args,
+      facultatifs: p.defauts,
+      ensemble: p.ensemble,
+      retour: p.retour === "void" ? "vide" : lignes ? "lignes" : "valeur",
+      typeRetour: p.retour,
     };
     const cle = cleRelation(p.schema, p.nom);
     fonctions.set(cle, [...(fonctions.get(cle) ?? []), f]);

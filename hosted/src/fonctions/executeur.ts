@@ -51,7 +51,11 @@ export function traiterFonctions(dossier: string | null) {
     for (const [cle, valeur] of Object.entries(d.entetes)) {
       if (valeur !== undefined) entetes.set(cle, Array.isArray(valeur) ? valeur.join(", ") : valeur);
     }
-    const requete = new Request(`${s.adresse}/functions/v1${d.chemin}${d.url.search}`, { method: d.methode, headers: entetes, body: corps });
+    const requete = new Request(`${s.adresse}/functions/v1${d.chemin}${d.url.search}`, {
+      method: d.methode,
+      headers: entetes,
+      body: corps,
+    });
     try {
       const reponse = await module.default(requete, {
         appelant,

@@ -2,11 +2,32 @@
 // scheme, a development server) can call the service.
 
 const ENTETES_PERMIS = [
-  "authorization", "x-client-info", "apikey", "content-type", "prefer", "accept-profile", "content-profile", "range",
-  "range-unit", "x-supabase-api-version", "x-upsert", "cache-control", "x-retry-count", "x-region", "accept",
+  "authorization",
+  "x-client-info",
+  "apikey",
+  "content-type",
+  "prefer",
+  "accept-profile",
+  "content-profile",
+  "range",
+  "range-unit",
+  "x-supabase-api-version",
+  "x-upsert",
+  "cache-control",
+  "x-retry-count",
+  "x-region",
+  "accept",
 ].join(", ");
 
-const ENTETES_EXPOSES = ["Content-Range", "X-Supabase-Api-Version", "Content-Location", "Location", "Preference-Applied", "x-total-count", "link"].join(", ");
+const ENTETES_EXPOSES = [
+  "Content-Range",
+  "X-Supabase-Api-Version",
+  "Content-Location",
+  "Location",
+  "Preference-Applied",
+  "x-total-count",
+  "link",
+].join(", ");
 
 export function entetesCors(origine: string | undefined): Record<string, string> {
   return {

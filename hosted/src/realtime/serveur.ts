@@ -92,14 +92,35 @@ export async function brancherRealtime(s: Service, serveur: Server): Promise<Rea
       liaisons.push({ id: prochainId++, event: l.event ?? "*", schema: l.schema ?? "public", table: l.table, filter: l.filter, condition });
     }
     const diffusion = (config.broadcast ?? {}) as Record<string, unknown>;
-    c.canaux.set(m.topic, { topic: m.topic, joinRef: m.join_ref, identite, liaisons, soi: diffusion.self === true, accuse: diffusion.ack === true });
+    c.canaux.set(m.topic, {
+      topic: m.topic,
+      joinRef: m.join_ref,
+      identite,
+      liaisons,
+      soi: diffusion.self === true,
+      accuse: diffusion.ack === true,
+    });
     repondre(c, m, "ok", {
-      postgres_changes: liaisons.map((l) => ({ id: l.id, event: l.event, schema: l.schema, table: l.table, ...(l.filter !== undefined ? { filter: l.filter } : {}) })),
+      postgres_changes: liaisons.map((l) => ({
+        id: l.id,
+        event: l.event,
+        schema: l.schema,
+        table: l.table,
+        ...(l.filter !== undefined ? { filter: l.filter } : {}),
+      })),
     });
     if (liaisons.length) {
       envoyer(c, {
-        join_ref: null, ref: null, topic: m.topic, event: "system",
-        payload: { channel: m.topic.replace(/^realtime:/, ""), extension: "postgres_changes", message: "Subscribed to PostgreSQL", status: "ok" },
+        join_ref: null,
+        ref: null,
+        topic: m.topic,
+        event: "system",
+        payload: {
+          channel: m.topic.replace(/^realtime:/, ""),
+          extension: "postgres_changes",
+          message: "Subscribed to PostgreSQL",
+          status: "ok",
+        },
       });
     }
   }
@@ -118,7 +139,14 @@ export async function brancherRealtime(s: Service, serveur: Server): Promise<Rea
         if (!canal || typeof jeton !== "string") return;
         const r = identiteDeJeton(jeton, s.reglages);
         if (r.ok) canal.identite = r.identite;
-        else envoyer(c, { join_ref: canal.joinRef, ref: null, topic: m.topic, event: "system", payload: { extension: "system", message: r.message, status: "error" } });
+        else
+          envoyer(c, {
+            join_ref: canal.joinRef,
+            ref: null,
+            topic: m.topic,
+            event: "system",
+            payload: { extension: "system", message: r.message, status: "error" },
+          });
         return;
       }
       case "broadcast":
@@ -192,22 +220,25 @@ export async function brancherRealtime(s: Service, serveur: Server): Promise<Rea
           if (!regles.has(canal.identite.role)) regles.set(canal.identite.role, await reglesDe(s.base, rel, canal.identite.role));
           if (await visible(s.base, s.cache, rel, regles.get(canal.identite.role)!, canal.identite, examinee, l.condition)) ids.push(l.id);
         }
-        if (ids.length) envoyer(c, { join_ref: null, ref: null, topic: canal.topic, event: "postgres_changes", payload: { ids, data: donnees } });
+        if (ids.length)
+          envoyer(c, { join_ref: null, ref: null, topic: canal.topic, event: "postgres_changes", payload: { ids, data: donnees } });
       }
     }
   }
 
   let file = Promise.resolve();
   const traiter = (id: string) => {
-    file = file.then(async () => {
-      const r = await s.base.requete<Changement>(
-        "delete from realtime.changements where id = $1::bigint returning id::text, schema_nom, table_nom, genre, ligne::text, ancienne::text, horodatage::text",
-        [id],
-      );
-      if (r.rows[0]) await distribuer(r.rows[0]);
-    }).catch((e) => {
-      console.error(`Flux de changements : ${e instanceof Error ? e.message : String(e)}`);
-    });
+    file = file
+      .then(async () => {
+        const r = await s.base.requete<Changement>(
+          "delete from realtime.changements where id = $1::bigint returning id::text, schema_nom, table_nom, genre, ligne::text, ancienne::text, horodatage::text",
+          [id],
+        );
+        if (r.rows[0]) await distribuer(r.rows[0]);
+      })
+      .catch((e) => {
+        console.error(`Flux de changements : ${e instanceof Error ? e.message : String(e)}`);
+      });
   };
   await s.base.requete("delete from realtime.changements");
   const arreterEcoute = await s.base.ecouter("vestrio_changements", traiter);

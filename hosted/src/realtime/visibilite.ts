@@ -50,7 +50,13 @@ export async function reglesDe(q: Requeteur, rel: Relation, role: string): Promi
 }
 
 export async function visible(
-  base: Base, cache: CacheSchema, rel: Relation, regles: ReglesTable, identite: Identite, ligne: unknown, filtre: Condition | null,
+  base: Base,
+  cache: CacheSchema,
+  rel: Relation,
+  regles: ReglesTable,
+  identite: Identite,
+  ligne: unknown,
+  filtre: Condition | null,
 ): Promise<boolean> {
   const conditions: string[] = [`has_table_privilege(current_user, ${litteral(nomComplet(rel))}, 'SELECT')`];
   if (regles.rls && identite.role !== "service_role") {
@@ -61,7 +67,18 @@ export async function visible(
   const enregistrement = parametres.ajouter(JSON.stringify(ligne));
   if (filtre) {
     const ctx: Contexte = { cache, parametres, alias: 0 };
-    const noeud: Noeud = { relation: rel, source: "", alias: ident(rel.nom), nomErreur: rel.nom, elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null };
+    const noeud: Noeud = {
+      relation: rel,
+      source: "",
+      alias: ident(rel.nom),
+      nomErreur: rel.nom,
+      elements: [],
+      enfants: [],
+      conditions: [],
+      ordres: [],
+      limite: null,
+      decalage: null,
+    };
     conditions.push(sqlCondition(ctx, noeud, filtre));
   }
   const sql = `select exists (select 1 from json_populate_record(null::${nomComplet(rel)}, ${enregistrement}::json) as ${ident(rel.nom)} where ${conditions.join(" and ")}) as ok`;

@@ -19,7 +19,15 @@ export type ElementSelect =
   | { genre: "colonne"; champ: Champ; alias: string | null; conversion: string | null }
   /** `count()`, `col.sum()`…: the node's other columns become its groups. The field is null for `count()`. */
   | { genre: "agregat"; fonction: Agregat; champ: Champ | null; alias: string | null; conversion: string | null }
-  | { genre: "plonge"; cible: string; alias: string | null; indice: string | null; interne: boolean; etale: boolean; enfants: ElementSelect[] };
+  | {
+      genre: "plonge";
+      cible: string;
+      alias: string | null;
+      indice: string | null;
+      interne: boolean;
+      etale: boolean;
+      enfants: ElementSelect[];
+    };
 
 export interface Filtre {
   champ: Champ;
@@ -32,8 +40,7 @@ export interface Filtre {
 }
 
 export type Condition =
-  | { genre: "filtre"; filtre: Filtre }
-  | { genre: "logique"; operateur: "and" | "or"; nie: boolean; enfants: Condition[] };
+  { genre: "filtre"; filtre: Filtre } | { genre: "logique"; operateur: "and" | "or"; nie: boolean; enfants: Condition[] };
 
 export interface Ordre {
   champ: Champ;
@@ -84,7 +91,8 @@ export function analyserChamp(texte: string): Champ {
   const t = texte.trim();
   const morceaux = t.split(/(->>|->)/);
   const colonne = sansGuillemets(morceaux[0]);
-  if (!colonne || (!IDENT.test(colonne) && !morceaux[0].startsWith('"'))) throw erreurSyntaxe(`"failed to parse ${texte}"`, `Unexpected field name`);
+  if (!colonne || (!IDENT.test(colonne) && !morceaux[0].startsWith('"')))
+    throw erreurSyntaxe(`"failed to parse ${texte}"`, `Unexpected field name`);
   const json: PasJson[] = [];
   for (let i = 1; i < morceaux.length; i += 2) {
     const cle = sansGuillemets(morceaux[i + 1] ?? "");
@@ -109,10 +117,22 @@ function positionAlias(texte: string): number {
 
 /** Type names written in several words, or as keywords that a quoted name would not find. */
 const TYPES_CONNUS: Record<string, string> = {
-  int: "int4", integer: "int4", smallint: "int2", bigint: "int8", real: "float4", float: "float8",
-  "double precision": "float8", decimal: "numeric", boolean: "bool", char: "bpchar", character: "bpchar",
-  "character varying": "varchar", "timestamp with time zone": "timestamptz", "timestamp without time zone": "timestamp",
-  "time with time zone": "timetz", "time without time zone": "time",
+  int: "int4",
+  integer: "int4",
+  smallint: "int2",
+  bigint: "int8",
+  real: "float4",
+  float: "float8",
+  "double precision": "float8",
+  decimal: "numeric",
+  boolean: "bool",
+  char: "bpchar",
+  character: "bpchar",
+  "character varying": "varchar",
+  "timestamp with time zone": "timestamptz",
+  "timestamp without time zone": "timestamp",
+  "time with time zone": "timetz",
+  "time without time zone": "time",
 };
 
 /** A cast's type: a known name or a plain identifier, with at most one `[]`, as the type's own name. */
@@ -141,7 +161,8 @@ function analyserElement(brut: string, dansPlonge = false): ElementSelect {
   if (dansPlonge && texte === "count") return { genre: "agregat", fonction: "count", champ: null, alias: null, conversion: null };
   if (texte.startsWith("...")) {
     const plonge = analyserElement(texte.slice(3), dansPlonge);
-    if (plonge.genre !== "plonge") throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Only an embedded resource can be spread");
+    if (plonge.genre !== "plonge")
+      throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, "Only an embedded resource can be spread");
     return { ...plonge, etale: true };
   }
   const iAlias = positionAlias(texte);
@@ -150,7 +171,8 @@ function analyserElement(brut: string, dansPlonge = false): ElementSelect {
   const agregat = reste.startsWith('"') ? null : AGREGAT.exec(reste);
   if (agregat) {
     const fonction = agregat[2] as Agregat;
-    if (agregat[1] === undefined && fonction !== "count") throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, `${fonction}() needs a column`);
+    if (agregat[1] === undefined && fonction !== "count")
+      throw erreurSyntaxe(`"failed to parse select parameter (${texte})"`, `${fonction}() needs a column`);
     const champ = agregat[1] === undefined ? null : analyserChamp(agregat[1]);
     return { genre: "agregat", fonction, champ, alias, conversion: conversionDe(texte, agregat[3]) };
   }
@@ -181,8 +203,31 @@ export function analyserSelect(texte: string | null): ElementSelect[] {
 }
 
 const OPERATEURS = new Set([
-  "eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "match", "imatch", "is", "isdistinct", "in",
-  "cs", "cd", "ov", "sl", "sr", "nxl", "nxr", "adj", "fts", "plfts", "phfts", "wfts",
+  "eq",
+  "neq",
+  "gt",
+  "gte",
+  "lt",
+  "lte",
+  "like",
+  "ilike",
+  "match",
+  "imatch",
+  "is",
+  "isdistinct",
+  "in",
+  "cs",
+  "cd",
+  "ov",
+  "sl",
+  "sr",
+  "nxl",
+  "nxr",
+  "adj",
+  "fts",
+  "plfts",
+  "phfts",
+  "wfts",
 ]);
 
 /** `[not.]op[(modifier|config)].value`, as in a query parameter's value. */
@@ -215,7 +260,12 @@ function analyserMembre(texte: string): Condition {
   const t = texte.trim();
   const logique = /^(not\.)?(and|or)\((.*)\)$/s.exec(t);
   if (logique) {
-    return { genre: "logique", operateur: logique[2] as "and" | "or", nie: !!logique[1], enfants: decouper(logique[3]).map(analyserMembre) };
+    return {
+      genre: "logique",
+      operateur: logique[2] as "and" | "or",
+      nie: !!logique[1],
+      enfants: decouper(logique[3]).map(analyserMembre),
+    };
   }
   const point = t.indexOf(".");
   if (point < 0) throw erreurSyntaxe(`"failed to parse logic tree (${texte})"`);
@@ -226,30 +276,34 @@ function analyserMembre(texte: string): Condition {
 /** The value of an `or=`/`and=` parameter: `(member,member,…)`. */
 export function analyserLogique(operateur: "and" | "or", nie: boolean, texte: string): Condition {
   const t = texte.trim();
-  if (!t.startsWith("(") || !t.endsWith(")")) throw erreurSyntaxe(`"failed to parse logic tree (${texte})"`, "Expected a parenthesised list");
+  if (!t.startsWith("(") || !t.endsWith(")"))
+    throw erreurSyntaxe(`"failed to parse logic tree (${texte})"`, "Expected a parenthesised list");
   return { genre: "logique", operateur, nie, enfants: decouper(t.slice(1, -1)).map(analyserMembre) };
 }
 
 export function analyserOrdre(texte: string): Ordre[] {
-  return decouper(texte).filter((m) => m.trim() !== "").map((membre) => {
-    const parties = membre.trim().split(".");
-    let desc = false;
-    let nulls: Ordre["nulls"] = null;
-    while (parties.length > 1) {
-      const dernier = parties[parties.length - 1];
-      if (dernier === "desc" || dernier === "asc") desc = dernier === "desc";
-      else if (dernier === "nullsfirst" || dernier === "nullslast") nulls = dernier === "nullsfirst" ? "first" : "last";
-      else break;
-      parties.pop();
-    }
-    return { champ: analyserChamp(parties.join(".")), desc, nulls };
-  });
+  return decouper(texte)
+    .filter((m) => m.trim() !== "")
+    .map((membre) => {
+      const parties = membre.trim().split(".");
+      let desc = false;
+      let nulls: Ordre["nulls"] = null;
+      while (parties.length > 1) {
+        const dernier = parties[parties.length - 1];
+        if (dernier === "desc" || dernier === "asc") desc = dernier === "desc";
+        else if (dernier === "nullsfirst" || dernier === "nullslast") nulls = dernier === "nullsfirst" ? "first" : "last";
+        else break;
+        parties.pop();
+      }
+      return { champ: analyserChamp(parties.join(".")), desc, nulls };
+    });
 }
 
 /** The items of `(a,"b,c")` as in `in.(…)`. */
 export function analyserListe(texte: string): string[] {
   const t = texte.trim();
-  if (!t.startsWith("(") || !t.endsWith(")")) throw erreurSyntaxe(`"failed to parse filter (in.${texte})"`, "Expected a parenthesised list");
+  if (!t.startsWith("(") || !t.endsWith(")"))
+    throw erreurSyntaxe(`"failed to parse filter (in.${texte})"`, "Expected a parenthesised list");
   const interieur = t.slice(1, -1);
   if (interieur.trim() === "") return [];
   return decouper(interieur).map((v) => sansGuillemets(v.trim()));

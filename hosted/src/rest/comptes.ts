@@ -19,7 +19,10 @@ interface Plan {
 export async function compteEstime(q: Requeteur, ctx: Contexte, noeud: Noeud): Promise<number> {
   const c: Contexte = { ...ctx, parametres: new Parametres() };
   const where = sqlWhere(sqlConditions(c, noeud));
-  const r = await q.requete<{ "QUERY PLAN": Plan[] | string }>(`explain (format json) select 1 from ${noeud.source} as ${noeud.alias}${where}`, c.parametres.valeurs);
+  const r = await q.requete<{ "QUERY PLAN": Plan[] | string }>(
+    `explain (format json) select 1 from ${noeud.source} as ${noeud.alias}${where}`,
+    c.parametres.valeurs,
+  );
   const plan = r.rows[0]["QUERY PLAN"];
   return Math.round((typeof plan === "string" ? (JSON.parse(plan) as Plan[]) : plan)[0].Plan["Plan Rows"]);
 }

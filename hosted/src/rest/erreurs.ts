@@ -48,7 +48,12 @@ const ERREURS = {
 
 export type NomErreur = keyof typeof ERREURS;
 
-export function erreurRest(nom: NomErreur, message: string, details: CorpsErreur["details"] = null, hint: string | null = null): ErreurRest {
+export function erreurRest(
+  nom: NomErreur,
+  message: string,
+  details: CorpsErreur["details"] = null,
+  hint: string | null = null,
+): ErreurRest {
   const genre: Genre = ERREURS[nom];
   return new ErreurRest(genre.statut, { code: genre.code, details, hint, message }, genre.cache ?? false);
 }
@@ -78,7 +83,12 @@ export function depuisErreurBase(e: unknown, anonyme: boolean): ErreurRest {
   if (e instanceof ErreurRest) return e;
   const b = e as ErreurBase;
   if (typeof b?.code === "string" && /^[0-9A-Z]{5}$/.test(b.code)) {
-    return new ErreurRest(statutPour(b.code, anonyme), { code: b.code, details: b.detail ?? null, hint: b.hint ?? null, message: b.message ?? "" });
+    return new ErreurRest(statutPour(b.code, anonyme), {
+      code: b.code,
+      details: b.detail ?? null,
+      hint: b.hint ?? null,
+      message: b.message ?? "",
+    });
   }
   return new ErreurRest(500, { code: "PGRST000", details: null, hint: null, message: e instanceof Error ? e.message : String(e) });
 }

@@ -82,7 +82,12 @@ function liensCandidats(cache: CacheSchema, source: Relation, cible: string, ind
     const parSonNom = !k.parUneVue && (k.nom === cible || (k.colonnes.length === 1 && k.colonnes[0] === cible));
     const versParentNomme = parSonNom || (k.tableCible === cible && !surSoi);
     const direct = (r: Relation, cardinalite: Cardinalite, colonnesIci: string[], colonnesLa: string[]): Lien => ({
-      relation: r, cardinalite, colonnesIci, colonnesLa, contrainte: k.nom, jonction: null,
+      relation: r,
+      cardinalite,
+      colonnesIci,
+      colonnesLa,
+      contrainte: k.nom,
+      jonction: null,
       description: `${k.nom} using ${source.nom}(${colonnesIci.join(", ")}) and ${r.nom}(${colonnesLa.join(", ")})`,
     });
     if (iciVersLa && versParentNomme && retenue(k.nom, k.colonnes)) {
@@ -116,7 +121,11 @@ function liensParJonction(cache: CacheSchema, source: Relation, cible: string, i
       const r = relation(cache, versLa.schemaCible, versLa.tableCible);
       if (!r) continue;
       liens.push({
-        relation: r, cardinalite: "many-to-many", colonnesIci: versIci.colonnesCibles, colonnesLa: versLa.colonnesCibles, contrainte: j.nom,
+        relation: r,
+        cardinalite: "many-to-many",
+        colonnesIci: versIci.colonnesCibles,
+        colonnesLa: versLa.colonnesCibles,
+        contrainte: j.nom,
         description: `${j.nom} using ${versIci.nom}(${versIci.colonnes.join(", ")}) and ${versLa.nom}(${versLa.colonnes.join(", ")})`,
         jonction: { relation: j, versIci: versIci.colonnes, versLa: versLa.colonnes },
       });
@@ -152,8 +161,16 @@ function resoudreLien(cache: CacheSchema, source: Relation, cible: string, indic
 /** Builds the tree of a select list over `rel`, resolving every embedded resource. */
 export function construireNoeud(ctx: ContextePlan, rel: Relation, source: string, elements: ElementSelect[], profondeur = 0): Noeud {
   const noeud: Noeud = {
-    relation: rel, source, alias: nouvelAlias(ctx), nomErreur: profondeur ? `${rel.nom}_${profondeur}` : rel.nom,
-    elements: [], enfants: [], conditions: [], ordres: [], limite: null, decalage: null,
+    relation: rel,
+    source,
+    alias: nouvelAlias(ctx),
+    nomErreur: profondeur ? `${rel.nom}_${profondeur}` : rel.nom,
+    elements: [],
+    enfants: [],
+    conditions: [],
+    ordres: [],
+    limite: null,
+    decalage: null,
   };
   for (const e of elements) {
     if (e.genre !== "plonge") {
@@ -165,12 +182,22 @@ export function construireNoeud(ctx: ContextePlan, rel: Relation, source: string
     const cle = e.alias ?? e.cible;
     const unique = lien.cardinalite === "many-to-one" || lien.cardinalite === "one-to-one";
     if (e.etale && !unique) {
-      throw erreurRest("etalement", `A spread operation on '${e.cible}' is not possible`, `'${rel.nom}' and '${lien.relation.nom}' do not form a many-to-one or one-to-one relationship`);
+      throw erreurRest(
+        "etalement",
+        `A spread operation on '${e.cible}' is not possible`,
+        `'${rel.nom}' and '${lien.relation.nom}' do not form a many-to-one or one-to-one relationship`,
+      );
     }
     noeud.enfants.push({
-      cle, noeud: enfant, unique, colonnesIci: lien.colonnesIci, colonnesLa: lien.colonnesLa,
+      cle,
+      noeud: enfant,
+      unique,
+      colonnesIci: lien.colonnesIci,
+      colonnesLa: lien.colonnesLa,
       jonction: lien.jonction && { ...lien.jonction, alias: nouvelAlias(ctx) },
-      interne: e.interne, etale: e.etale, sansChamps: e.enfants.length === 0,
+      interne: e.interne,
+      etale: e.etale,
+      sansChamps: e.enfants.length === 0,
     });
     noeud.elements.push({ ...e, alias: cle });
   }

@@ -46,7 +46,6 @@ export function reponseLignes(d: Demande, statut: number, lignes: Lignes, decala
       "content-type": `${objet ? TYPE_OBJET : "application/json"}; charset=utf-8`,
       "content-range": plage,
     },
-    corps: corps && d.methode !== "HEAD" ? (objet ? lignes.premier ?? "null" : lignes.corps) : null,
+    corps: corps && d.methode !== "HEAD" ? (objet ? (lignes.premier ?? "null") : lignes.corps) : null,
   };
 }
-

@@ -17,7 +17,8 @@ function noeudDuChemin(racine: Noeud, chemin: string[]): Noeud {
   let noeud = racine;
   for (const cle of chemin) {
     const enfant = noeud.enfants.find((e) => e.cle === cle);
-    if (!enfant) throw erreurSyntaxe(`"failed to parse filter (${chemin.join(".")})"`, `'${cle}' is not an embedded resource in this request`);
+    if (!enfant)
+      throw erreurSyntaxe(`"failed to parse filter (${chemin.join(".")})"`, `'${cle}' is not an embedded resource in this request`);
     noeud = enfant.noeud;
   }
   return noeud;
@@ -66,7 +67,10 @@ export function construireArbre(ctx: Contexte, rel: Relation, source: string, pa
 export function colonnesDemandees(params: URLSearchParams): string[] | null {
   const texte = params.get("columns");
   if (texte === null) return null;
-  return texte.split(",").map((c) => sansGuillemets(c.trim())).filter((c) => c !== "");
+  return texte
+    .split(",")
+    .map((c) => sansGuillemets(c.trim()))
+    .filter((c) => c !== "");
 }
 
 /** `Prefer: return=representation, count=exact` → {return: representation, count: exact}. */

@@ -139,10 +139,20 @@ async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeu
       if (colonnes.length === 0) return null;
       verifierColonnes(rel, colonnes);
       const ligne = p.ajouter(JSON.stringify(patch));
-      const affectations = colonnes.map((col) => `${ident(col)} = (json_populate_record(null::${nomComplet(rel)}, ${ligne}::json)).${ident(col)}`);
+      const affectations = colonnes.map(
+        (col) => `${ident(col)} = (json_populate_record(null::${nomComplet(rel)}, ${ligne}::json)).${ident(col)}`,
+      );
       return `update ${nomComplet(rel)} as ${noeud.alias} set ${affectations.join(", ")}${sqlWhere(sqlConditions(c, noeud))}`;
     }
-    return sqlInsertion(p, rel, noeud.alias, lignesDuCorps(corpsLu), colonnesDemandees(d.url.searchParams), prefs, d.url.searchParams.get("on_conflict"));
+    return sqlInsertion(
+      p,
+      rel,
+      noeud.alias,
+      lignesDuCorps(corpsLu),
+      colonnesDemandees(d.url.searchParams),
+      prefs,
+      d.url.searchParams.get("on_conflict"),
+    );
   };
   if (d.methode !== "DELETE" && d.methode !== "PATCH" && d.methode !== "POST") {
     throw erreurRest("methode", `Unsupported HTTP method: ${d.methode}`);
@@ -168,8 +178,13 @@ async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeu
 }
 
 function sqlInsertion(
-  p: Parametres, rel: Relation, alias: string, lignes: Record<string, unknown>[], demandees: string[] | null,
-  prefs: Map<string, string>, surConflit: string | null,
+  p: Parametres,
+  rel: Relation,
+  alias: string,
+  lignes: Record<string, unknown>[],
+  demandees: string[] | null,
+  prefs: Map<string, string>,
+  surConflit: string | null,
 ): string | null {
   if (lignes.length === 0) return null;
   const colonnes = demandees ?? Object.keys(lignes[0]);
@@ -198,9 +213,10 @@ function sqlInsertion(
     if (conflit.length === 0) throw erreurRest("sansCleConflit", "An upsert needs a primary key or on_conflict columns");
     verifierColonnes(rel, conflit);
     sql += ` on conflict (${conflit.map(ident).join(", ")}) `;
-    sql += resolution === "ignore-duplicates" || colonnes.length === 0
-      ? "do nothing"
-      : `do update set ${colonnes.map((c) => `${ident(c)} = excluded.${ident(c)}`).join(", ")}`;
+    sql +=
+      resolution === "ignore-duplicates" || colonnes.length === 0
+        ? "do nothing"
+        : `do update set ${colonnes.map((c) => `${ident(c)} = excluded.${ident(c)}`).join(", ")}`;
   }
   return sql;
 }

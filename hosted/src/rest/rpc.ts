@@ -43,7 +43,17 @@ function choisir(candidates: Fonction[], cles: string[], corpsEntier: boolean): 
 
 function relationDeRetour(s: Service, f: Fonction): Relation {
   const nom = f.typeRetour.replace(/^public\./, "").replace(/"/g, "");
-  return relation(s.cache, "public", nom) ?? { schema: "public", nom: f.nom, vue: false, colonnes: new Map(), ordre: [], clePrimaire: [], uniques: [] };
+  return (
+    relation(s.cache, "public", nom) ?? {
+      schema: "public",
+      nom: f.nom,
+      vue: false,
+      colonnes: new Map(),
+      ordre: [],
+      clePrimaire: [],
+      uniques: [],
+    }
+  );
 }
 
 export async function appelerFonction(s: Service, d: Demande, identite: Identite, nom: string, executer: Executer): Promise<Reponse> {

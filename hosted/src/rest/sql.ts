@@ -38,13 +38,18 @@ function expressionChamp(ctx: Contexte, noeud: Noeud, champ: Champ): ExpressionC
     const p = ctx.parametres.ajouter(pas.cle);
     sql += `${pas.fleche}${/^-?\d+$/.test(pas.cle) ? `${p}::int` : `${p}::text`}`;
   }
-  const type = champ.json.length ? (champ.json[champ.json.length - 1].fleche === "->>" ? "text" : "jsonb") : colonne?.type ?? null;
+  const type = champ.json.length ? (champ.json[champ.json.length - 1].fleche === "->>" ? "text" : "jsonb") : (colonne?.type ?? null);
   return { sql, type };
 }
 
 const COMPARAISONS: Record<string, string> = { eq: "=", neq: "<>", gt: ">", gte: ">=", lt: "<", lte: "<=" };
 const GEOMETRIE: Record<string, string> = { cs: "@>", cd: "<@", ov: "&&", sl: "<<", sr: ">>", nxr: "&<", nxl: "&>", adj: "-|-" };
-const RECHERCHE: Record<string, string> = { fts: "to_tsquery", plfts: "plainto_tsquery", phfts: "phraseto_tsquery", wfts: "websearch_to_tsquery" };
+const RECHERCHE: Record<string, string> = {
+  fts: "to_tsquery",
+  plfts: "plainto_tsquery",
+  phfts: "phraseto_tsquery",
+  wfts: "websearch_to_tsquery",
+};
 
 function valeurTypee(ctx: Contexte, valeur: string, type: string | null): string {
   const p = ctx.parametres.ajouter(valeur);
@@ -65,7 +70,13 @@ function sqlFiltre(ctx: Contexte, noeud: Noeud, f: Filtre): string {
       : `${gauche} ${symbole} ${valeurTypee(ctx, motif, type)}`;
   } else if (op === "is") {
     const v = f.valeur.toLowerCase();
-    const formes: Record<string, string> = { null: "is null", not_null: "is not null", true: "is true", false: "is false", unknown: "is unknown" };
+    const formes: Record<string, string> = {
+      null: "is null",
+      not_null: "is not null",
+      true: "is true",
+      false: "is false",
+      unknown: "is unknown",
+    };
     if (!(v in formes)) throw erreurSyntaxe(`"failed to parse filter (is.${f.valeur})"`, "Expected null, not_null, true, false or unknown");
     sql = `${expr.sql} ${formes[v]}`;
   } else if (op === "isdistinct") {
@@ -95,11 +106,14 @@ export function sqlCondition(ctx: Contexte, noeud: Noeud, c: Condition): string 
 function sqlLien(parent: Noeud, enfant: Enfant): string {
   const j = enfant.jonction;
   if (j) {
-    const egalites = (colonnesJ: string[], n: Noeud, colonnes: string[]) => colonnesJ.map((c, i) => `${j.alias}.${ident(c)} = ${n.alias}.${ident(colonnes[i])}`);
+    const egalites = (colonnesJ: string[], n: Noeud, colonnes: string[]) =>
+      colonnesJ.map((c, i) => `${j.alias}.${ident(c)} = ${n.alias}.${ident(colonnes[i])}`);
     const dedans = [...egalites(j.versIci, parent, enfant.colonnesIci), ...egalites(j.versLa, enfant.noeud, enfant.colonnesLa)];
     return `exists (select 1 from ${nomComplet(j.relation)} as ${j.alias} where ${dedans.join(" and ")})`;
   }
-  return enfant.colonnesLa.map((c, i) => `${enfant.noeud.alias}.${ident(c)} = ${parent.alias}.${ident(enfant.colonnesIci[i])}`).join(" and ");
+  return enfant.colonnesLa
+    .map((c, i) => `${enfant.noeud.alias}.${ident(c)} = ${parent.alias}.${ident(enfant.colonnesIci[i])}`)
+    .join(" and ");
 }
 
 /** The conditions of a node: its filters and the existence of its inner embeds. */
@@ -118,10 +132,14 @@ export const sqlWhere = (conditions: string[]) => (conditions.length ? ` where $
 export function sqlOrdreLimite(ctx: Contexte, noeud: Noeud): string {
   let sql = "";
   if (noeud.ordres.length) {
-    sql += " order by " + noeud.ordres.map((o) => {
-      const e = expressionChamp(ctx, noeud, o.champ);
-      return `${e.sql} ${o.desc ? "desc" : "asc"}${o.nulls ? ` nulls ${o.nulls}` : ""}`;
-    }).join(", ");
+    sql +=
+      " order by " +
+      noeud.ordres
+        .map((o) => {
+          const e = expressionChamp(ctx, noeud, o.champ);
+          return `${e.sql} ${o.desc ? "desc" : "asc"}${o.nulls ? ` nulls ${o.nulls}` : ""}`;
+        })
+        .join(", ");
   }
   if (noeud.limite !== null) sql += ` limit ${ctx.parametres.ajouter(String(noeud.limite))}::bigint`;
   if (noeud.decalage !== null) sql += ` offset ${ctx.parametres.ajouter(String(noeud.decalage))}::bigint`;
@@ -142,7 +160,8 @@ const agrege = (noeud: Noeud) => noeud.elements.some((e) => e.genre === "agregat
 function sorties(ctx: Contexte, noeud: Noeud, enColonnes: boolean): Sortie[] {
   const colonnes = enColonnes || agrege(noeud);
   return noeud.elements.flatMap((e): Sortie[] => {
-    if (e.genre === "etoile") return colonnes ? noeud.relation.ordre.map((c) => [`${noeud.alias}.${ident(c)}`, c]) : [[`${noeud.alias}.*`, null]];
+    if (e.genre === "etoile")
+      return colonnes ? noeud.relation.ordre.map((c) => [`${noeud.alias}.${ident(c)}`, c]) : [[`${noeud.alias}.*`, null]];
     if (e.genre === "colonne") return [[converti(expressionChamp(ctx, noeud, e.champ).sql, e.conversion), e.alias ?? nomSortie(e.champ)]];
     if (e.genre === "agregat") {
       const sql = e.champ ? `${e.fonction}(${expressionChamp(ctx, noeud, e.champ).sql})` : "count(*)";

@@ -34,7 +34,9 @@ function erreurBase(e: unknown): Reponse {
 }
 
 async function seau(s: Service, id: string): Promise<Seau | null> {
-  const r = await s.base.requete<Seau>("select id, public, file_size_limit::text, allowed_mime_types from storage.buckets where id = $1", [id]);
+  const r = await s.base.requete<Seau>("select id, public, file_size_limit::text, allowed_mime_types from storage.buckets where id = $1", [
+    id,
+  ]);
   return r.rows[0] ?? null;
 }
 
@@ -56,7 +58,11 @@ async function lireFichier(d: Demande, limite: number): Promise<Fichier> {
   for (const [, valeur] of formulaire) if (typeof valeur !== "string" && !fichier) fichier = valeur;
   if (!fichier) throw new SyntaxError("no file");
   const cache = formulaire.get("cacheControl");
-  return { octets: Buffer.from(await fichier.arrayBuffer()), type: fichier.type || "application/octet-stream", cache: typeof cache === "string" ? cache : "3600" };
+  return {
+    octets: Buffer.from(await fichier.arrayBuffer()),
+    type: fichier.type || "application/octet-stream",
+    cache: typeof cache === "string" ? cache : "3600",
+  };
 }
 
 async function deposer(s: Service, d: Demande, identite: Identite, racine: string, idSeau: string, nom: string): Promise<Reponse> {
@@ -77,21 +83,30 @@ async function deposer(s: Service, d: Demande, identite: Identite, racine: strin
     return erreur(415, "invalid_mime_type", `mime type ${f.type} is not supported`, "415");
   }
   const metadata = {
-    eTag: `"${createHash("md5").update(f.octets).digest("hex")}"`, size: f.octets.length, mimetype: f.type, cacheControl: `max-age=${f.cache}`,
-    lastModified: new Date().toISOString(), contentLength: f.octets.length, httpStatusCode: 200,
+    eTag: `"${createHash("md5").update(f.octets).digest("hex")}"`,
+    size: f.octets.length,
+    mimetype: f.type,
+    cacheControl: `max-age=${f.cache}`,
+    lastModified: new Date().toISOString(),
+    contentLength: f.octets.length,
+    httpStatusCode: 200,
   };
   const remplacer = d.methode === "PUT" || entete(d, "x-upsert") === "true";
   try {
     const id = await enRole(s.base, identite, async (q) => {
       const valeurs = [idSeau, nom, JSON.stringify(metadata), identite.claims.sub ?? null];
-      const r = d.methode === "PUT"
-        ? await q.requete<{ id: string }>("update storage.objects set metadata = $3::jsonb, updated_at = now(), owner = $4::uuid, owner_id = $4 where bucket_id = $1 and name = $2 returning id::text", valeurs)
-        : await q.requete<{ id: string }>(
-            `insert into storage.objects (bucket_id, name, metadata, owner, owner_id) values ($1, $2, $3::jsonb, $4::uuid, $4)
+      const r =
+        d.methode === "PUT"
+          ? await q.requete<{ id: string }>(
+              "update storage.objects set metadata = $3::jsonb, updated_at = now(), owner = $4::uuid, owner_id = $4 where bucket_id = $1 and name = $2 returning id::text",
+              valeurs,
+            )
+          : await q.requete<{ id: string }>(
+              `insert into storage.objects (bucket_id, name, metadata, owner, owner_id) values ($1, $2, $3::jsonb, $4::uuid, $4)
              ${remplacer ? "on conflict (bucket_id, name) do update set metadata = excluded.metadata, updated_at = now(), owner = excluded.owner, owner_id = excluded.owner_id" : ""}
              returning id::text`,
-            valeurs,
-          );
+              valeurs,
+            );
       if (r.rows[0]) await ecrireObjet(racine, idSeau, nom, f.octets);
       return r.rows[0]?.id ?? null;
     });
@@ -102,7 +117,11 @@ async function deposer(s: Service, d: Demande, identite: Identite, racine: strin
   }
 }
 
-async function objetVisible(q: Requeteur, idSeau: string, nom: string): Promise<{ id: string; metadata: Record<string, unknown> | null } | null> {
+async function objetVisible(
+  q: Requeteur,
+  idSeau: string,
+  nom: string,
+): Promise<{ id: string; metadata: Record<string, unknown> | null } | null> {
   const r = await q.requete<{ id: string; metadata: Record<string, unknown> | null }>(
     "select id::text, metadata from storage.objects where bucket_id = $1 and name = $2",
     [idSeau, nom],
@@ -120,7 +139,8 @@ async function servir(racine: string, idSeau: string, nom: string, metadata: Rec
   };
   if (metadata?.eTag) entetes.etag = String(metadata.eTag);
   if (d.url.searchParams.has("download")) {
-    entetes["content-disposition"] = `attachment; filename="${encodeURIComponent(d.url.searchParams.get("download") || nom.split("/").pop()!)}"`;
+    entetes["content-disposition"] =
+      `attachment; filename="${encodeURIComponent(d.url.searchParams.get("download") || nom.split("/").pop()!)}"`;
   }
   return { statut: 200, entetes, corps: d.methode === "HEAD" ? null : octets };
 }
@@ -143,13 +163,21 @@ async function signer(s: Service, d: Demande, identite: Identite, idSeau: string
   if (!Number.isFinite(duree) || duree <= 0) return erreur(400, "InvalidRequest", "expiresIn must be a positive number");
   const chemins = nom !== null ? [nom] : Array.isArray(corps.paths) ? corps.paths : [];
   const visibles = await enRole(s.base, identite, async (q) => {
-    const r = await q.requete<{ name: string }>("select name from storage.objects where bucket_id = $1 and name = any($2::text[])", [idSeau, chemins]);
+    const r = await q.requete<{ name: string }>("select name from storage.objects where bucket_id = $1 and name = any($2::text[])", [
+      idSeau,
+      chemins,
+    ]);
     return new Set(r.rows.map((l) => l.name));
   });
   if (nom !== null) return visibles.has(nom) ? json(200, { signedURL: lien(s, idSeau, nom, duree) }) : INTROUVABLE();
-  return json(200, chemins.map((path) => visibles.has(path)
-    ? { error: null, path, signedURL: lien(s, idSeau, path, duree) }
-    : { error: "Either the object does not exist or you do not have access to it", path, signedURL: null }));
+  return json(
+    200,
+    chemins.map((path) =>
+      visibles.has(path)
+        ? { error: null, path, signedURL: lien(s, idSeau, path, duree) }
+        : { error: "Either the object does not exist or you do not have access to it", path, signedURL: null },
+    ),
+  );
 }
 
 async function parLien(s: Service, d: Demande, racine: string, idSeau: string, nom: string): Promise<Reponse> {
@@ -217,7 +245,13 @@ interface Entree {
 }
 
 async function lister(s: Service, d: Demande, identite: Identite, idSeau: string): Promise<Reponse> {
-  const corps = (await lireJson(d)) as { prefix?: string; limit?: number; offset?: number; search?: string; sortBy?: { column?: string; order?: string } };
+  const corps = (await lireJson(d)) as {
+    prefix?: string;
+    limit?: number;
+    offset?: number;
+    search?: string;
+    sortBy?: { column?: string; order?: string };
+  };
   const prefixe = corps.prefix ? corps.prefix.replace(/\/*$/, "/") : "";
   const r = await enRole(s.base, identite, (q) =>
     q.requete<{ l: string }>(
@@ -232,7 +266,8 @@ async function lister(s: Service, d: Demande, identite: Identite, idSeau: string
     const o = JSON.parse(l) as Entree;
     const relatif = o.name.slice(prefixe.length);
     const dossier = relatif.includes("/") ? relatif.split("/")[0] : null;
-    if (dossier !== null) entrees.set(`${dossier}/`, { name: dossier, id: null, updated_at: null, created_at: null, last_accessed_at: null, metadata: null });
+    if (dossier !== null)
+      entrees.set(`${dossier}/`, { name: dossier, id: null, updated_at: null, created_at: null, last_accessed_at: null, metadata: null });
     else entrees.set(relatif, { ...o, name: relatif });
   }
   const recherche = corps.search ?? "";
@@ -248,16 +283,25 @@ async function lister(s: Service, d: Demande, identite: Identite, idSeau: string
 async function seaux(s: Service, d: Demande, identite: Identite, morceaux: string[]): Promise<Reponse> {
   const id = morceaux[1];
   const corps = d.methode === "POST" || d.methode === "PUT" ? ((await lireJson(d)) as Record<string, unknown>) : {};
-  const champs = [corps.public === true ? "true" : "false", corps.file_size_limit == null ? null : String(corps.file_size_limit), Array.isArray(corps.allowed_mime_types) ? corps.allowed_mime_types : null];
+  const champs = [
+    corps.public === true ? "true" : "false",
+    corps.file_size_limit == null ? null : String(corps.file_size_limit),
+    Array.isArray(corps.allowed_mime_types) ? corps.allowed_mime_types : null,
+  ];
   return enRole(s.base, identite, async (q) => {
     if (!id && d.methode === "GET") {
-      const r = await q.requete<{ corps: string }>("select coalesce(json_agg(b order by b.created_at), '[]'::json)::text as corps from storage.buckets b");
+      const r = await q.requete<{ corps: string }>(
+        "select coalesce(json_agg(b order by b.created_at), '[]'::json)::text as corps from storage.buckets b",
+      );
       return { statut: 200, entetes: { "content-type": "application/json; charset=utf-8" }, corps: r.rows[0].corps };
     }
     if (!id && d.methode === "POST") {
       const nom = String(corps.name ?? corps.id ?? "");
       if (!nom) return erreur(400, "InvalidRequest", "Bucket name is required");
-      await q.requete("insert into storage.buckets (id, name, public, file_size_limit, allowed_mime_types) values ($1, $2, $3::bool, $4::bigint, $5::text[])", [String(corps.id ?? nom), nom, ...champs]);
+      await q.requete(
+        "insert into storage.buckets (id, name, public, file_size_limit, allowed_mime_types) values ($1, $2, $3::bool, $4::bigint, $5::text[])",
+        [String(corps.id ?? nom), nom, ...champs],
+      );
       return json(200, { name: nom });
     }
     if (id && morceaux[2] === "empty" && d.methode === "POST") {
@@ -266,10 +310,15 @@ async function seaux(s: Service, d: Demande, identite: Identite, morceaux: strin
     }
     if (id && d.methode === "GET") {
       const r = await q.requete<{ b: string }>("select row_to_json(b)::text as b from storage.buckets b where id = $1", [id]);
-      return r.rows[0] ? { statut: 200, entetes: { "content-type": "application/json; charset=utf-8" }, corps: r.rows[0].b } : SEAU_INTROUVABLE();
+      return r.rows[0]
+        ? { statut: 200, entetes: { "content-type": "application/json; charset=utf-8" }, corps: r.rows[0].b }
+        : SEAU_INTROUVABLE();
     }
     if (id && d.methode === "PUT") {
-      const r = await q.requete("update storage.buckets set public = $2::bool, file_size_limit = $3::bigint, allowed_mime_types = $4::text[], updated_at = now() where id = $1", [id, ...champs]);
+      const r = await q.requete(
+        "update storage.buckets set public = $2::bool, file_size_limit = $3::bigint, allowed_mime_types = $4::text[], updated_at = now() where id = $1",
+        [id, ...champs],
+      );
       return r.nombre ? json(200, { message: "Successfully updated" }) : SEAU_INTROUVABLE();
     }
     if (id && d.methode === "DELETE") {
@@ -277,7 +326,11 @@ async function seaux(s: Service, d: Demande, identite: Identite, morceaux: strin
       return r.nombre ? json(200, { message: "Successfully deleted" }) : SEAU_INTROUVABLE();
     }
     return erreur(405, "InvalidRequest", "Method not allowed");
-  }).catch((e) => (String((e as { code?: string }).code) === "23503" ? erreur(409, "InvalidRequest", "The bucket you tried to delete is not empty") : erreurBase(e)));
+  }).catch((e) =>
+    String((e as { code?: string }).code) === "23503"
+      ? erreur(409, "InvalidRequest", "The bucket you tried to delete is not empty")
+      : erreurBase(e),
+  );
 }
 
 /** The storage prefix's handler, its files kept under `racine`. */

@@ -91,8 +91,11 @@ describe("stock de départ", () => {
 describe("variantes et archivage", () => {
   it("une variante se modifie champ par champ et se supprime ; un autre membre sans droit n'y touche pas", async () => {
     const id = await nouveauProduit();
-    const { data: v } = await a.nora.from("produit_variantes")
-      .insert({ entreprise_id: PELVARIN, produit_id: id, nom: "Variante 1", sku: "BG-1", ordre: 1 }).select("id").single();
+    const { data: v } = await a.nora
+      .from("produit_variantes")
+      .insert({ entreprise_id: PELVARIN, produit_id: id, nom: "Variante 1", sku: "BG-1", ordre: 1 })
+      .select("id")
+      .single();
     expect((await a.nora.from("produit_variantes").update({ code_barres: "3760001234567", prix: 12.5 }).eq("id", v!.id)).error).toBeNull();
     const { data: lue } = await a.nora.from("produit_variantes").select("nom, sku, code_barres, prix, stock").eq("id", v!.id).single();
     expect(lue).toEqual({ nom: "Variante 1", sku: "BG-1", code_barres: "3760001234567", prix: 12.5, stock: null });

@@ -7,13 +7,16 @@ import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.t
 const a = serviceAvecGraine();
 
 async function nouveauContact(champs: Record<string, unknown> = {}): Promise<string> {
-  const { data, error } = await a.nora.from("contacts").insert({ entreprise_id: PELVARIN, nom: "Léa Roux", ...champs }).select("id").single();
+  const { data, error } = await a.nora
+    .from("contacts")
+    .insert({ entreprise_id: PELVARIN, nom: "Léa Roux", ...champs })
+    .select("id")
+    .single();
   expect(error).toBeNull();
   return data!.id as string;
 }
 
-const lireContact = async (id: string) =>
-  (await a.nora.from("contacts").select("*").eq("id", id).single()).data as Record<string, unknown>;
+const lireContact = async (id: string) => (await a.nora.from("contacts").select("*").eq("id", id).single()).data as Record<string, unknown>;
 
 describe("colonnes d'un contact", () => {
   it("le serveur fait un jeton de désinscription propre à chaque contact, que personne ne change", async () => {
@@ -29,16 +32,26 @@ describe("colonnes d'un contact", () => {
   it("un membre écrit les champs de la fiche, le consentement et les étiquettes", async () => {
     const id = await nouveauContact();
     const patch = {
-      type: "fournisseur", nom: "Léa Roux-Martin", societe: "Roux SARL", email: "lea@roux.fr", telephone: "06 01 02 03 04",
-      adresse: "3 rue Haute\n44000 Nantes", note: "Allergique aux chats", etiquettes: ["vip", "noël"],
-      accepte_messages: false, messages_maj_le: "2026-12-01T10:00:00+00:00", siren: "123456789",
+      type: "fournisseur",
+      nom: "Léa Roux-Martin",
+      societe: "Roux SARL",
+      email: "lea@roux.fr",
+      telephone: "06 01 02 03 04",
+      adresse: "3 rue Haute\n44000 Nantes",
+      note: "Allergique aux chats",
+      etiquettes: ["vip", "noël"],
+      accepte_messages: false,
+      messages_maj_le: "2026-12-01T10:00:00+00:00",
+      siren: "123456789",
     };
     const { data, error } = await a.nora.from("contacts").update(patch).eq("id", id).select("id");
     expect(error).toBeNull();
     expect(data).toHaveLength(1);
     const lu = await lireContact(id);
-    expect({ ...lu, messages_maj_le: Date.parse(lu.messages_maj_le as string) })
-      .toMatchObject({ ...patch, messages_maj_le: Date.parse(patch.messages_maj_le) });
+    expect({ ...lu, messages_maj_le: Date.parse(lu.messages_maj_le as string) }).toMatchObject({
+      ...patch,
+      messages_maj_le: Date.parse(patch.messages_maj_le),
+    });
   });
 
   it.each([
@@ -49,7 +62,10 @@ describe("colonnes d'un contact", () => {
     ["entreprise_id", { entreprise_id: ATELIER }],
   ])("la colonne %s reste au serveur", async (_colonne, champs) => {
     const id = await nouveauContact();
-    await a.service.sql("update public.contacts set source = 'shopify', source_id = '42', infos_boutique = '{\"commandes\": 5}' where id = $1", [id]);
+    await a.service.sql(
+      "update public.contacts set source = 'shopify', source_id = '42', infos_boutique = '{\"commandes\": 5}' where id = $1",
+      [id],
+    );
     const avant = await lireContact(id);
     expect((await a.nora.from("contacts").update(champs).eq("id", id)).error).not.toBeNull();
     expect((await a.nora.from("contacts").insert({ entreprise_id: PELVARIN, nom: "Autre", ...champs })).error).not.toBeNull();
@@ -83,18 +99,34 @@ describe("lectures de la fiche", () => {
       [PELVARIN, id],
     );
 
-    const ventes = await a.nora.from("ventes").select("id, date, brut, source, details").eq("entreprise_id", PELVARIN)
-      .not("details->>client_id", "is", null).order("date", { ascending: false }).limit(20000);
+    const ventes = await a.nora
+      .from("ventes")
+      .select("id, date, brut, source, details")
+      .eq("entreprise_id", PELVARIN)
+      .not("details->>client_id", "is", null)
+      .order("date", { ascending: false })
+      .limit(20000);
     expect(ventes.error).toBeNull();
     expect(ventes.data!.map((v) => v.id)).toEqual(["shopify:v2", "shopify:v1"]);
 
-    const rdv = await a.nora.from("evenements").select("id, titre, debut, journee, lieu, prix, statut")
-      .eq("entreprise_id", PELVARIN).eq("contact_id", id).order("debut", { ascending: false });
+    const rdv = await a.nora
+      .from("evenements")
+      .select("id, titre, debut, journee, lieu, prix, statut")
+      .eq("entreprise_id", PELVARIN)
+      .eq("contact_id", id)
+      .order("debut", { ascending: false });
     expect(rdv.error).toBeNull();
-    expect(rdv.data!.map((e) => [e.titre, e.journee, e.statut])).toEqual([["Bain", true, "annule"], ["Toilettage", false, null]]);
+    expect(rdv.data!.map((e) => [e.titre, e.journee, e.statut])).toEqual([
+      ["Bain", true, "annule"],
+      ["Toilettage", false, null],
+    ]);
 
-    const docs = await a.nora.from("documents").select("id, nom, dossier, created_at")
-      .eq("entreprise_id", PELVARIN).eq("contact_id", id).order("created_at", { ascending: false });
+    const docs = await a.nora
+      .from("documents")
+      .select("id, nom, dossier, created_at")
+      .eq("entreprise_id", PELVARIN)
+      .eq("contact_id", id)
+      .order("created_at", { ascending: false });
     expect(docs.error).toBeNull();
     expect(docs.data!.map((d) => d.nom)).toEqual(["Devis signé.pdf", "Carnet de vaccins.pdf"]);
 

@@ -6,13 +6,16 @@ import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.t
 const a = serviceAvecGraine();
 
 async function nouveauProduit(champs: Record<string, unknown> = {}): Promise<string> {
-  const { data, error } = await a.nora.from("produits").insert({ entreprise_id: PELVARIN, nom: "Bougie", ...champs }).select("id").single();
+  const { data, error } = await a.nora
+    .from("produits")
+    .insert({ entreprise_id: PELVARIN, nom: "Bougie", ...champs })
+    .select("id")
+    .single();
   expect(error).toBeNull();
   return data!.id as string;
 }
 
-const stock = async (id: string) =>
-  (await a.nora.from("produits").select("stock").eq("id", id).single()).data?.stock as number | null;
+const stock = async (id: string) => (await a.nora.from("produits").select("stock").eq("id", id).single()).data?.stock as number | null;
 
 describe("stock des produits", () => {
   it.each([
@@ -33,8 +36,12 @@ describe("stock des produits", () => {
   it("le serveur date et signe le mouvement, et une clé déjà vue n'ajoute rien", async () => {
     const id = await nouveauProduit();
     const mouvement = { entreprise_id: PELVARIN, produit_id: id, quantite: 4, motif: "Réception fournisseur", cle: "bon:1:0" };
-    expect((await a.nora.from("mouvements_stock").upsert(mouvement, { onConflict: "entreprise_id,cle", ignoreDuplicates: true })).error).toBeNull();
-    expect((await a.nora.from("mouvements_stock").upsert(mouvement, { onConflict: "entreprise_id,cle", ignoreDuplicates: true })).error).toBeNull();
+    expect(
+      (await a.nora.from("mouvements_stock").upsert(mouvement, { onConflict: "entreprise_id,cle", ignoreDuplicates: true })).error,
+    ).toBeNull();
+    expect(
+      (await a.nora.from("mouvements_stock").upsert(mouvement, { onConflict: "entreprise_id,cle", ignoreDuplicates: true })).error,
+    ).toBeNull();
     expect(await stock(id)).toBe(4);
     const { data } = await a.nora.from("mouvements_stock").select("cree_par, date").eq("produit_id", id);
     expect(data).toHaveLength(1);
@@ -68,8 +75,11 @@ describe("stock des produits", () => {
 describe("variantes et notes", () => {
   it("une variante garde son propre stock et suit son produit", async () => {
     const id = await nouveauProduit({ stock: null });
-    const { data, error } = await a.nora.from("produit_variantes")
-      .insert({ entreprise_id: PELVARIN, produit_id: id, nom: "Variante 1", sku: "BG-1", ordre: 1, stock: 8 }).select("stock, prix").single();
+    const { data, error } = await a.nora
+      .from("produit_variantes")
+      .insert({ entreprise_id: PELVARIN, produit_id: id, nom: "Variante 1", sku: "BG-1", ordre: 1, stock: 8 })
+      .select("stock, prix")
+      .single();
     expect(error).toBeNull();
     expect(data).toEqual({ stock: 8, prix: null });
     expect(await stock(id)).toBeNull();
@@ -80,8 +90,11 @@ describe("variantes et notes", () => {
 
   it("une note de fiche client porte son auteur et ne se modifie pas", async () => {
     const { data: contact } = await a.nora.from("contacts").insert({ entreprise_id: PELVARIN, nom: "Léa Roux" }).select("id").single();
-    const { data: note, error } = await a.nora.from("contact_notes")
-      .insert({ entreprise_id: PELVARIN, contact_id: contact!.id, texte: "Préfère être appelée le matin." }).select("id, auteur").single();
+    const { data: note, error } = await a.nora
+      .from("contact_notes")
+      .insert({ entreprise_id: PELVARIN, contact_id: contact!.id, texte: "Préfère être appelée le matin." })
+      .select("id, auteur")
+      .single();
     expect(error).toBeNull();
     expect(note!.auteur).toBe(a.ids.nora);
     expect((await a.nora.from("contact_notes").update({ texte: "x" }).eq("id", note!.id)).error).not.toBeNull();

@@ -1,25 +1,34 @@
 // Purchase orders as the server keeps them: numbers per firm and year, the lines a member may save,
 // the statuses a member may set, the reception in one call (stock movements, differences, the
 // supplier's invoice for finance members only), and the margins per product over a period.
-import { test } from 'node:test';
-import assert from 'node:assert/strict';
-import { scenario, litteral, PELVARIN, ATELIER, UTILISATEURS } from './base-essai.mjs';
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { scenario, litteral, PELVARIN, ATELIER, UTILISATEURS } from "./base-essai.mjs";
 
-const FOURNISSEUR = 'f1000000-0000-4000-8000-000000000002';
-const BON = 'b0c00000-0000-4000-8000-000000000001';
-const BAUME = 'a0000000-0000-4000-8000-000000000001';
-const COFFRET = 'a0000000-0000-4000-8000-000000000002';
+const FOURNISSEUR = "f1000000-0000-4000-8000-000000000002";
+const BON = "b0c00000-0000-4000-8000-000000000001";
+const BAUME = "a0000000-0000-4000-8000-000000000001";
+const COFFRET = "a0000000-0000-4000-8000-000000000002";
 
 const produits = {
-  qui: 'proprietaire',
+  qui: "proprietaire",
   sql: `insert into public.produits (id, entreprise_id, nom, prix_ht, cout_ht, stock, seuil_alerte) values
     ('${BAUME}', '${PELVARIN}', 'Baume test', 12.5, 4.2, 2, 5),
     ('${COFFRET}', '${PELVARIN}', 'Coffret test', 30, null, null, null) returning 1`,
 };
 
-const ligne = (champs) => ({ produit_id: BAUME, designation: 'Baume test', reference: 'BL', quantite: 5, recu: 0, prix_ht: 4.2, tva: 20, ...champs });
+const ligne = (champs) => ({
+  produit_id: BAUME,
+  designation: "Baume test",
+  reference: "BL",
+  quantite: 5,
+  recu: 0,
+  prix_ht: 4.2,
+  tva: 20,
+  ...champs,
+});
 
-function nouveauBon(qui, { numero = '', date = '2026-12-16', lignes = [ligne()], id = BON, statut = 'brouillon' } = {}) {
+function nouveauBon(qui, { numero = "", date = "2026-12-16", lignes = [ligne()], id = BON, statut = "brouillon" } = {}) {
   return {
     qui,
     sql: `insert into public.bons_commande (id, entreprise_id, numero, statut, fournisseur_id, fournisseur_nom, date, lignes, frais_port)
@@ -28,162 +37,275 @@ function nouveauBon(qui, { numero = '', date = '2026-12-16', lignes = [ligne()],
   };
 }
 
-const envoyer = { qui: 'camille', sql: `update public.bons_commande set statut = 'envoye', envoye_le = now() where id = '${BON}' returning 1` };
+const envoyer = {
+  qui: "camille",
+  sql: `update public.bons_commande set statut = 'envoye', envoye_le = now() where id = '${BON}' returning 1`,
+};
 const recevoir = (qui, args) => ({ qui, sql: `select public.recevoir_bon(b => '${BON}', ${args}) as resultat` });
-const stock = { qui: 'proprietaire', sql: `select stock::float8 as stock from public.produits where id = '${BAUME}'` };
-const bon = { qui: 'proprietaire', sql: `select statut, lignes, ecart, recu_le is not null as recu, depense_id::text as depense, receptions from public.bons_commande where id = '${BON}'` };
+const stock = { qui: "proprietaire", sql: `select stock::float8 as stock from public.produits where id = '${BAUME}'` };
+const bon = {
+  qui: "proprietaire",
+  sql: `select statut, lignes, ecart, recu_le is not null as recu, depense_id::text as depense, receptions from public.bons_commande where id = '${BON}'`,
+};
 const sansErreur = (etapes) => etapes.forEach((e, i) => assert.ok(!e.erreur, `étape ${i} : ${e.erreur}`));
 
-test('the service numbers each order BC-<year>-<NNN> per firm after the highest number of its year', async () => {
+test("the service numbers each order BC-<year>-<NNN> per firm after the highest number of its year", async () => {
   const existants = {
-    qui: 'proprietaire',
+    qui: "proprietaire",
     sql: `insert into public.bons_commande (entreprise_id, numero, date) values
       ('${PELVARIN}', 'BC-2025-007', '2025-03-01'), ('${PELVARIN}', 'BC-2025-012', '2025-06-01'),
       ('${ATELIER}', 'BC-2026-040', '2026-01-05') returning 1`,
   };
   const cas = [
-    ['the next order of 2025', { date: '2025-11-30' }, 'BC-2025-013'],
-    ['the first order of 2026 in this firm', { date: '2026-02-01' }, 'BC-2026-001'],
-    ['a number already taken', { date: '2025-11-30', numero: 'BC-2025-012' }, 'BC-2025-013'],
+    ["the next order of 2025", { date: "2025-11-30" }, "BC-2025-013"],
+    ["the first order of 2026 in this firm", { date: "2026-02-01" }, "BC-2026-001"],
+    ["a number already taken", { date: "2025-11-30", numero: "BC-2025-012" }, "BC-2025-013"],
   ];
   for (const [description, champs, attendu] of cas) {
-    const [, r] = await scenario([existants, nouveauBon('nora', { ...champs, lignes: [ligne({ produit_id: null })] })]);
+    const [, r] = await scenario([existants, nouveauBon("nora", { ...champs, lignes: [ligne({ produit_id: null })] })]);
     assert.ok(!r.erreur, `${description} : ${r.erreur}`);
     assert.equal(r.lignes[0].numero, attendu, description);
   }
   const [, premier, second] = await scenario([
-    existants, nouveauBon('nora', { date: '2025-12-01', lignes: [ligne({ produit_id: null })] }),
-    nouveauBon('camille', { date: '2025-12-01', id: 'b0c00000-0000-4000-8000-000000000002', lignes: [ligne({ produit_id: null })] }),
+    existants,
+    nouveauBon("nora", { date: "2025-12-01", lignes: [ligne({ produit_id: null })] }),
+    nouveauBon("camille", { date: "2025-12-01", id: "b0c00000-0000-4000-8000-000000000002", lignes: [ligne({ produit_id: null })] }),
   ]);
-  assert.deepEqual([premier.lignes[0].numero, second.lignes[0].numero], ['BC-2025-013', 'BC-2025-014'], 'two orders, two numbers');
-  const [, , change] = await scenario([produits, nouveauBon('camille'),
-    { qui: 'camille', sql: `update public.bons_commande set numero = 'BC-1999-001' where id = '${BON}' returning 1` }]);
-  assert.match(change.erreur ?? '', /permission denied/, 'a number never changes');
+  assert.deepEqual([premier.lignes[0].numero, second.lignes[0].numero], ["BC-2025-013", "BC-2025-014"], "two orders, two numbers");
+  const [, , change] = await scenario([
+    produits,
+    nouveauBon("camille"),
+    { qui: "camille", sql: `update public.bons_commande set numero = 'BC-1999-001' where id = '${BON}' returning 1` },
+  ]);
+  assert.match(change.erreur ?? "", /permission denied/, "a number never changes");
 });
 
-test('a saved order line needs a designation, a quantity above 0, a price and a rate of 0 or more, a product of the firm', async () => {
+test("a saved order line needs a designation, a quantity above 0, a price and a rate of 0 or more, a product of the firm", async () => {
   const cas = [
-    ['a quantity of 0', { quantite: 0 }, /Chaque article doit avoir une quantité/],
-    ['a negative quantity', { quantite: -2 }, /Chaque article doit avoir une quantité/],
-    ['a quantity that is not a number', { quantite: 'cinq' }, /Chaque article doit avoir une quantité/],
-    ['a negative price', { prix_ht: -1 }, /prix d'achat ne peut pas être négatif/],
-    ['a negative rate', { tva: -5 }, /taux de TVA ne peut pas être négatif/],
-    ['a blank designation', { designation: '  ' }, /désignation/],
-    ['a product of nowhere', { produit_id: 'a0000000-0000-4000-8000-0000000000ff' }, /Produit introuvable/],
+    ["a quantity of 0", { quantite: 0 }, /Chaque article doit avoir une quantité/],
+    ["a negative quantity", { quantite: -2 }, /Chaque article doit avoir une quantité/],
+    ["a quantity that is not a number", { quantite: "cinq" }, /Chaque article doit avoir une quantité/],
+    ["a negative price", { prix_ht: -1 }, /prix d'achat ne peut pas être négatif/],
+    ["a negative rate", { tva: -5 }, /taux de TVA ne peut pas être négatif/],
+    ["a blank designation", { designation: "  " }, /désignation/],
+    ["a product of nowhere", { produit_id: "a0000000-0000-4000-8000-0000000000ff" }, /Produit introuvable/],
   ];
   for (const [description, champs, message] of cas) {
-    const [, r] = await scenario([produits, nouveauBon('camille', { lignes: [ligne(champs)] })]);
-    assert.match(r.erreur ?? '', message, description);
+    const [, r] = await scenario([produits, nouveauBon("camille", { lignes: [ligne(champs)] })]);
+    assert.match(r.erreur ?? "", message, description);
   }
-  const [, r] = await scenario([produits, nouveauBon('camille', { lignes: [ligne({ recu: 4, designation: '  Baume test ' })] })]);
+  const [, r] = await scenario([produits, nouveauBon("camille", { lignes: [ligne({ recu: 4, designation: "  Baume test " })] })]);
   sansErreur([r]);
-  assert.deepEqual(r.lignes[0].lignes, [ligne({ recu: 0 })], 'received quantities and blanks are the server\'s');
+  assert.deepEqual(r.lignes[0].lignes, [ligne({ recu: 0 })], "received quantities and blanks are the server's");
 });
 
-test('members write drafts, send them and cancel sent orders; every other status comes from the reception', async () => {
+test("members write drafts, send them and cancel sent orders; every other status comes from the reception", async () => {
   const cas = [
-    ['a new order that is not a draft', [nouveauBon('camille', { statut: 'envoye' })], /commence en brouillon/],
-    ['a draft marked received', [nouveauBon('camille'),
-      { qui: 'camille', sql: `update public.bons_commande set statut = 'recu' where id = '${BON}' returning 1` }], /réception du bon/],
-    ['a sent order whose lines change', [nouveauBon('camille'), envoyer,
-      { qui: 'camille', sql: `update public.bons_commande set frais_port = 5 where id = '${BON}' returning 1` }], /ne se modifie plus/],
-    ['the reception instant written by a member', [nouveauBon('camille'), envoyer,
-      { qui: 'camille', sql: `update public.bons_commande set recu_le = now() where id = '${BON}' returning 1` }], /permission denied/],
-    ['a sent order deleted', [nouveauBon('camille'), envoyer,
-      { qui: 'camille', sql: `delete from public.bons_commande where id = '${BON}' returning 1` }], /Seul un brouillon se supprime/],
-    ['a cancelled order changed again', [nouveauBon('camille'), envoyer,
-      { qui: 'camille', sql: `update public.bons_commande set statut = 'annule' where id = '${BON}' returning 1` },
-      { qui: 'camille', sql: `update public.bons_commande set note = 'x' where id = '${BON}' returning 1` }], /clos/],
+    ["a new order that is not a draft", [nouveauBon("camille", { statut: "envoye" })], /commence en brouillon/],
+    [
+      "a draft marked received",
+      [nouveauBon("camille"), { qui: "camille", sql: `update public.bons_commande set statut = 'recu' where id = '${BON}' returning 1` }],
+      /réception du bon/,
+    ],
+    [
+      "a sent order whose lines change",
+      [
+        nouveauBon("camille"),
+        envoyer,
+        { qui: "camille", sql: `update public.bons_commande set frais_port = 5 where id = '${BON}' returning 1` },
+      ],
+      /ne se modifie plus/,
+    ],
+    [
+      "the reception instant written by a member",
+      [
+        nouveauBon("camille"),
+        envoyer,
+        { qui: "camille", sql: `update public.bons_commande set recu_le = now() where id = '${BON}' returning 1` },
+      ],
+      /permission denied/,
+    ],
+    [
+      "a sent order deleted",
+      [nouveauBon("camille"), envoyer, { qui: "camille", sql: `delete from public.bons_commande where id = '${BON}' returning 1` }],
+      /Seul un brouillon se supprime/,
+    ],
+    [
+      "a cancelled order changed again",
+      [
+        nouveauBon("camille"),
+        envoyer,
+        { qui: "camille", sql: `update public.bons_commande set statut = 'annule' where id = '${BON}' returning 1` },
+        { qui: "camille", sql: `update public.bons_commande set note = 'x' where id = '${BON}' returning 1` },
+      ],
+      /clos/,
+    ],
   ];
   for (const [description, etapes, message] of cas) {
     const resultats = await scenario([produits, ...etapes]);
-    assert.match(resultats.at(-1).erreur ?? '', message, description);
+    assert.match(resultats.at(-1).erreur ?? "", message, description);
   }
-  const [, , , annule] = await scenario([produits, nouveauBon('camille'), envoyer,
-    { qui: 'camille', sql: `update public.bons_commande set statut = 'annule' where id = '${BON}' returning statut` }]);
-  assert.deepEqual(annule.lignes, [{ statut: 'annule' }]);
-  const [, , lucas] = await scenario([produits, nouveauBon('camille'), { qui: 'lucas', sql: 'select count(*)::int as n from public.bons_commande' }]);
-  assert.deepEqual(lucas.lignes, [{ n: 0 }], 'a member without the purchasing right sees no order');
+  const [, , , annule] = await scenario([
+    produits,
+    nouveauBon("camille"),
+    envoyer,
+    { qui: "camille", sql: `update public.bons_commande set statut = 'annule' where id = '${BON}' returning statut` },
+  ]);
+  assert.deepEqual(annule.lignes, [{ statut: "annule" }]);
+  const [, , lucas] = await scenario([
+    produits,
+    nouveauBon("camille"),
+    { qui: "lucas", sql: "select count(*)::int as n from public.bons_commande" },
+  ]);
+  assert.deepEqual(lucas.lignes, [{ n: 0 }], "a member without the purchasing right sees no order");
 });
 
-test('receptions move the stock by exactly what arrived and set the status, the differences and the history', async () => {
+test("receptions move the stock by exactly what arrived and set the status, the differences and the history", async () => {
   const r = await scenario([
-    produits, nouveauBon('camille', { lignes: [ligne(), ligne({ produit_id: null, designation: 'Cartons', quantite: 10 })] }), envoyer,
-    recevoir('nora', `recus => '[{"i": 0, "q": 3}, {"i": 1, "q": 10}]'`), stock, bon,
-    recevoir('nora', `recus => '[{"i": 0, "q": 4}]', remarque => ' Carton abîmé '`), stock, bon,
-    { qui: 'proprietaire', sql: `select quantite::float8 as q, motif from public.mouvements_stock where produit_id = '${BAUME}' order by date, quantite` },
-    recevoir('nora', `recus => '[{"i": 0, "q": 1}]'`),
+    produits,
+    nouveauBon("camille", { lignes: [ligne(), ligne({ produit_id: null, designation: "Cartons", quantite: 10 })] }),
+    envoyer,
+    recevoir("nora", `recus => '[{"i": 0, "q": 3}, {"i": 1, "q": 10}]'`),
+    stock,
+    bon,
+    recevoir("nora", `recus => '[{"i": 0, "q": 4}]', remarque => ' Carton abîmé '`),
+    stock,
+    bon,
+    {
+      qui: "proprietaire",
+      sql: `select quantite::float8 as q, motif from public.mouvements_stock where produit_id = '${BAUME}' order by date, quantite`,
+    },
+    recevoir("nora", `recus => '[{"i": 0, "q": 1}]'`),
   ]);
   const [, , , premiere, stock1, bon1, seconde, stock2, bon2, mouvements, troisieme] = r;
   sansErreur([premiere, seconde]);
-  assert.deepEqual(premiere.lignes[0].resultat, { statut: 'partiel', ecart: null, depense_id: null });
-  assert.equal(stock1.lignes[0].stock, 5, '2 in stock + 3 received');
-  assert.equal(bon1.lignes[0].statut, 'partiel');
-  assert.deepEqual(bon1.lignes[0].lignes.map((l) => l.recu), [3, 10]);
+  assert.deepEqual(premiere.lignes[0].resultat, { statut: "partiel", ecart: null, depense_id: null });
+  assert.equal(stock1.lignes[0].stock, 5, "2 in stock + 3 received");
+  assert.equal(bon1.lignes[0].statut, "partiel");
+  assert.deepEqual(
+    bon1.lignes[0].lignes.map((l) => l.recu),
+    [3, 10],
+  );
   assert.equal(bon1.lignes[0].recu, false);
-  assert.deepEqual(seconde.lignes[0].resultat, { statut: 'recu', ecart: 'Baume test : 2 en trop', depense_id: null });
-  assert.equal(stock2.lignes[0].stock, 9, 'a surplus enters the stock too');
+  assert.deepEqual(seconde.lignes[0].resultat, { statut: "recu", ecart: "Baume test : 2 en trop", depense_id: null });
+  assert.equal(stock2.lignes[0].stock, 9, "a surplus enters the stock too");
   assert.equal(bon2.lignes[0].recu, true);
-  assert.deepEqual(bon2.lignes[0].receptions.map((x) => [x.lignes, x.note, x.par]),
-    [[[{ i: 0, q: 3 }, { i: 1, q: 10 }], '', UTILISATEURS.nora], [[{ i: 0, q: 4 }], 'Carton abîmé', UTILISATEURS.nora]]);
-  assert.deepEqual(mouvements.lignes, [{ q: 3, motif: 'Réception BC-2026-001' }, { q: 4, motif: 'Réception BC-2026-001' }],
-    'the line without product moves no stock');
-  assert.match(troisieme.erreur ?? '', /n'attend pas de livraison/, 'a received order takes no more receptions');
+  assert.deepEqual(
+    bon2.lignes[0].receptions.map((x) => [x.lignes, x.note, x.par]),
+    [
+      [
+        [
+          { i: 0, q: 3 },
+          { i: 1, q: 10 },
+        ],
+        "",
+        UTILISATEURS.nora,
+      ],
+      [[{ i: 0, q: 4 }], "Carton abîmé", UTILISATEURS.nora],
+    ],
+  );
+  assert.deepEqual(
+    mouvements.lignes,
+    [
+      { q: 3, motif: "Réception BC-2026-001" },
+      { q: 4, motif: "Réception BC-2026-001" },
+    ],
+    "the line without product moves no stock",
+  );
+  assert.match(troisieme.erreur ?? "", /n'attend pas de livraison/, "a received order takes no more receptions");
 });
 
-test('closing a short order keeps the difference; bad arrivals are refused whole', async () => {
-  const [, , , clos, apres] = await scenario([produits, nouveauBon('camille'), envoyer,
-    recevoir('camille', `recus => '[{"i": 0, "q": 3}]', clore => true`), bon]);
+test("closing a short order keeps the difference; bad arrivals are refused whole", async () => {
+  const [, , , clos, apres] = await scenario([
+    produits,
+    nouveauBon("camille"),
+    envoyer,
+    recevoir("camille", `recus => '[{"i": 0, "q": 3}]', clore => true`),
+    bon,
+  ]);
   sansErreur([clos]);
-  assert.deepEqual(clos.lignes[0].resultat, { statut: 'recu', ecart: 'Baume test : 3 reçu sur 5', depense_id: null });
-  assert.equal(apres.lignes[0].ecart, 'Baume test : 3 reçu sur 5');
+  assert.deepEqual(clos.lignes[0].resultat, { statut: "recu", ecart: "Baume test : 3 reçu sur 5", depense_id: null });
+  assert.equal(apres.lignes[0].ecart, "Baume test : 3 reçu sur 5");
   const cas = [
-    ['a negative arrival', `recus => '[{"i": 0, "q": -1}]'`, /doit être positive/],
-    ['an arrival of 0', `recus => '[{"i": 0, "q": 0}]'`, /doit être positive/],
-    ['a line that does not exist', `recus => '[{"i": 3, "q": 1}]'`, /Article du bon introuvable/],
-    ['nothing arrived and the order not closed', `recus => '[]'`, /Rien n'est arrivé/],
-    ['arrivals that are not a list', `recus => '{"i": 0}'`, /illisibles/],
+    ["a negative arrival", `recus => '[{"i": 0, "q": -1}]'`, /doit être positive/],
+    ["an arrival of 0", `recus => '[{"i": 0, "q": 0}]'`, /doit être positive/],
+    ["a line that does not exist", `recus => '[{"i": 3, "q": 1}]'`, /Article du bon introuvable/],
+    ["nothing arrived and the order not closed", `recus => '[]'`, /Rien n'est arrivé/],
+    ["arrivals that are not a list", `recus => '{"i": 0}'`, /illisibles/],
   ];
   for (const [description, args, message] of cas) {
-    const [, , , r] = await scenario([produits, nouveauBon('camille'), envoyer, recevoir('camille', args)]);
-    assert.match(r.erreur ?? '', message, description);
+    const [, , , r] = await scenario([produits, nouveauBon("camille"), envoyer, recevoir("camille", args)]);
+    assert.match(r.erreur ?? "", message, description);
   }
-  for (const qui of ['lucas', 'ines', 'anon']) {
-    const [, , , r] = await scenario([produits, nouveauBon('camille'), envoyer, recevoir(qui, `recus => '[{"i": 0, "q": 1}]'`)]);
+  for (const qui of ["lucas", "ines", "anon"]) {
+    const [, , , r] = await scenario([produits, nouveauBon("camille"), envoyer, recevoir(qui, `recus => '[{"i": 0, "q": 1}]'`)]);
     assert.ok(r.erreur, `${qui} : ${JSON.stringify(r)}`);
   }
 });
 
-test('the supplier\'s invoice becomes an expense only for members with the finance right', async () => {
+test("the supplier's invoice becomes an expense only for members with the finance right", async () => {
   const facture = `facture => '{"montant_ttc": 25.2, "tva": 4.2, "date": "2026-12-15", "justificatif": "${PELVARIN}/justificatifs/1.pdf"}'`;
-  const [, , , r, b, depense] = await scenario([produits, nouveauBon('camille'), envoyer,
-    recevoir('nora', `recus => '[{"i": 0, "q": 5}]', ${facture}`), bon,
-    { qui: 'proprietaire', sql: 'select libelle, categorie, montant_ttc::float8 as ttc, tva::float8 as tva, date::text, fournisseur, justificatif, id::text from public.depenses where categorie = \'Produits / stock\'' }]);
+  const [, , , r, b, depense] = await scenario([
+    produits,
+    nouveauBon("camille"),
+    envoyer,
+    recevoir("nora", `recus => '[{"i": 0, "q": 5}]', ${facture}`),
+    bon,
+    {
+      qui: "proprietaire",
+      sql: "select libelle, categorie, montant_ttc::float8 as ttc, tva::float8 as tva, date::text, fournisseur, justificatif, id::text from public.depenses where categorie = 'Produits / stock'",
+    },
+  ]);
   sansErreur([r]);
-  assert.deepEqual(depense.lignes, [{ libelle: 'Bon de commande BC-2026-001', categorie: 'Produits / stock', ttc: 25.2, tva: 4.2,
-    date: '2026-12-15', fournisseur: 'Huiles du Sud SARL', justificatif: `${PELVARIN}/justificatifs/1.pdf`, id: b.lignes[0].depense }]);
+  assert.deepEqual(depense.lignes, [
+    {
+      libelle: "Bon de commande BC-2026-001",
+      categorie: "Produits / stock",
+      ttc: 25.2,
+      tva: 4.2,
+      date: "2026-12-15",
+      fournisseur: "Huiles du Sud SARL",
+      justificatif: `${PELVARIN}/justificatifs/1.pdf`,
+      id: b.lignes[0].depense,
+    },
+  ]);
   assert.equal(r.lignes[0].resultat.depense_id, b.lignes[0].depense);
 
-  const achatsSeulement = { qui: 'proprietaire', sql: `update public.membres set droits = '{achats}' where user_id = '${UTILISATEURS.lucas}' returning 1` };
-  const [, , , , refus, apres, sansFacture] = await scenario([produits, achatsSeulement, nouveauBon('camille'), envoyer,
-    recevoir('lucas', `recus => '[{"i": 0, "q": 5}]', ${facture}`), stock, recevoir('lucas', `recus => '[{"i": 0, "q": 5}]'`)]);
-  assert.match(refus.erreur ?? '', /demande l'accès à Compta/);
-  assert.equal(apres.lignes[0].stock, 2, 'the refused reception moved nothing');
+  const achatsSeulement = {
+    qui: "proprietaire",
+    sql: `update public.membres set droits = '{achats}' where user_id = '${UTILISATEURS.lucas}' returning 1`,
+  };
+  const [, , , , refus, apres, sansFacture] = await scenario([
+    produits,
+    achatsSeulement,
+    nouveauBon("camille"),
+    envoyer,
+    recevoir("lucas", `recus => '[{"i": 0, "q": 5}]', ${facture}`),
+    stock,
+    recevoir("lucas", `recus => '[{"i": 0, "q": 5}]'`),
+  ]);
+  assert.match(refus.erreur ?? "", /demande l'accès à Compta/);
+  assert.equal(apres.lignes[0].stock, 2, "the refused reception moved nothing");
   sansErreur([sansFacture]);
   const cas = [
-    ['an amount of 0', '{"montant_ttc": 0}', /doit être positif/],
-    ['more VAT than the amount', '{"montant_ttc": 10, "tva": 12}', /ne peut pas dépasser/],
-    ['a receipt of another firm', `{"montant_ttc": 10, "justificatif": "${ATELIER}/justificatifs/1.pdf"}`, /Justificatif refusé/],
+    ["an amount of 0", '{"montant_ttc": 0}', /doit être positif/],
+    ["more VAT than the amount", '{"montant_ttc": 10, "tva": 12}', /ne peut pas dépasser/],
+    ["a receipt of another firm", `{"montant_ttc": 10, "justificatif": "${ATELIER}/justificatifs/1.pdf"}`, /Justificatif refusé/],
   ];
   for (const [description, f, message] of cas) {
-    const [, , , x] = await scenario([produits, nouveauBon('camille'), envoyer, recevoir('camille', `recus => '[{"i": 0, "q": 5}]', facture => '${f}'`)]);
-    assert.match(x.erreur ?? '', message, description);
+    const [, , , x] = await scenario([
+      produits,
+      nouveauBon("camille"),
+      envoyer,
+      recevoir("camille", `recus => '[{"i": 0, "q": 5}]', facture => '${f}'`),
+    ]);
+    assert.match(x.erreur ?? "", message, description);
   }
 });
 
-test('achats_marges gives per product what the issued invoices of the period sold, as a direct computation does', async () => {
+test("achats_marges gives per product what the issued invoices of the period sold, as a direct computation does", async () => {
   const factures = {
-    qui: 'proprietaire',
+    qui: "proprietaire",
     sql: `insert into public.factures (entreprise_id, type, numero, statut, date_emission, lignes) values
       ('${PELVARIN}', 'facture', 'T-1', 'payee', '2026-12-02', '[{"produit_id": "${BAUME}", "designation": "B", "quantite": 2, "prix_ht": 12.5, "tva": 20},
         {"produit_id": "${COFFRET}", "designation": "C", "quantite": 1, "prix_ht": 30, "tva": 20}, {"designation": "Port", "quantite": 1, "prix_ht": 5}]'),
@@ -201,17 +323,23 @@ test('achats_marges gives per product what the issued invoices of the period sol
     where f.entreprise_id = '${PELVARIN}' and f.type = 'facture' and f.statut not in ('brouillon', 'annulee')
       and f.date_emission between '2026-12-01' and '2026-12-31' and p.id::text = l->>'produit_id'
     group by p.id, p.cout_ht order by 1`;
-  const [, , calcule, attendu] = await scenario([produits, factures,
-    { qui: 'nora', sql: `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from public.achats_marges('${PELVARIN}', '2026-12-01', '2026-12-31') order by 1` },
-    { qui: 'proprietaire', sql: direct }]);
+  const [, , calcule, attendu] = await scenario([
+    produits,
+    factures,
+    {
+      qui: "nora",
+      sql: `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from public.achats_marges('${PELVARIN}', '2026-12-01', '2026-12-31') order by 1`,
+    },
+    { qui: "proprietaire", sql: direct },
+  ]);
   sansErreur([calcule, attendu]);
   assert.deepEqual(calcule.lignes, attendu.lignes);
   assert.deepEqual(calcule.lignes, [
     { produit_id: BAUME, quantite: 3.5, ca_ht: 41.5, cout: 14.7 },
     { produit_id: COFFRET, quantite: 1, ca_ht: 30, cout: null },
   ]);
-  for (const qui of ['lucas', 'ines']) {
+  for (const qui of ["lucas", "ines"]) {
     const [x] = await scenario([{ qui, sql: `select * from public.achats_marges('${PELVARIN}', '2026-12-01', '2026-12-31')` }]);
-    assert.match(x.erreur ?? '', /pas accès|ne fais pas partie/, qui);
+    assert.match(x.erreur ?? "", /pas accès|ne fais pas partie/, qui);
   }
 });

@@ -2,9 +2,9 @@
 // the SQL files, applied in order as psql applies them to the PostgreSQL cluster, and kept as an
 // archive of its data folder; each test file starts its own database from that archive.
 // usage: node base-pglite.mjs ARCHIVE FICHIER.sql…
-import { readFile, writeFile } from 'node:fs/promises';
-import { PGlite } from '@electric-sql/pglite';
-import { pgcrypto } from '@electric-sql/pglite/contrib/pgcrypto';
+import { readFile, writeFile } from "node:fs/promises";
+import { PGlite } from "@electric-sql/pglite";
+import { pgcrypto } from "@electric-sql/pglite/contrib/pgcrypto";
 
 const OPTIONS = { extensions: { pgcrypto } };
 
@@ -17,12 +17,12 @@ async function preparer(archive, fichiers) {
   try {
     for (const fichier of fichiers) {
       try {
-        await db.exec(await readFile(fichier, 'utf8'));
+        await db.exec(await readFile(fichier, "utf8"));
       } catch (e) {
         throw new Error(`${fichier} : ${e.message}`);
       }
     }
-    await writeFile(archive, Buffer.from(await (await db.dumpDataDir('none')).arrayBuffer()));
+    await writeFile(archive, Buffer.from(await (await db.dumpDataDir("none")).arrayBuffer()));
   } finally {
     await db.close();
   }

@@ -18,7 +18,10 @@ const service = () => a.service.clientService();
 const simuler = (id: string, etat: string) => appeler(service(), { action: "simuler", id, etat });
 
 async function lien(client: SupabaseClient, entreprise = PELVARIN): Promise<{ id: string; url: string }> {
-  return (await appeler(client, { action: "lien", entreprise, montant: 12.3, libelle: "Pelvarin · 12,30 €" })) as { id: string; url: string };
+  return (await appeler(client, { action: "lien", entreprise, montant: 12.3, libelle: "Pelvarin · 12,30 €" })) as {
+    id: string;
+    url: string;
+  };
 }
 
 describe("caisse function", () => {
@@ -30,13 +33,24 @@ describe("caisse function", () => {
     beforeAll(async () => {
       await a.service.sql(
         "insert into public.connexions (entreprise_id, type, etat, compte, avec_cle) values ($1, 'stripe', 'connecte', 'acct_test', true), ($2, 'stripe', 'connecte', 'acct_lune', true)",
-        [PELVARIN, ATELIER]);
+        [PELVARIN, ATELIER],
+      );
     });
 
     it("refuses whoever is not at the firm's register", async () => {
       const cas: [string, keyof Appelants, Record<string, unknown>, string][] = [
-        ["a member without the register's right", "lucas", { action: "lien", entreprise: PELVARIN, montant: 5 }, "Tu n'as pas accès à la caisse."],
-        ["a member of another firm", "ines", { action: "lien", entreprise: PELVARIN, montant: 5 }, "Tu ne fais pas partie de cette entreprise."],
+        [
+          "a member without the register's right",
+          "lucas",
+          { action: "lien", entreprise: PELVARIN, montant: 5 },
+          "Tu n'as pas accès à la caisse.",
+        ],
+        [
+          "a member of another firm",
+          "ines",
+          { action: "lien", entreprise: PELVARIN, montant: 5 },
+          "Tu ne fais pas partie de cette entreprise.",
+        ],
         ["someone in no firm", "hugo", { action: "etat", entreprise: PELVARIN, id: "x" }, "Tu ne fais pas partie de cette entreprise."],
         ["a member playing the customer", "camille", { action: "simuler", entreprise: PELVARIN, id: "x", etat: "paye" }, "Action inconnue"],
         ["no firm", "camille", { action: "lien", montant: 5 }, "Entreprise manquante."],
@@ -54,7 +68,11 @@ describe("caisse function", () => {
     it("makes a link that waits, then reads it paid with its reference once the customer pays", async () => {
       const l = await lien(a.nora);
       expect(l.url).toBe(`https://paiement.vestrio.test/caisse/${l.id}`);
-      expect(await appeler(a.camille, { action: "etat", entreprise: PELVARIN, id: l.id })).toEqual({ paye: false, verifiable: true, reference: "" });
+      expect(await appeler(a.camille, { action: "etat", entreprise: PELVARIN, id: l.id })).toEqual({
+        paye: false,
+        verifiable: true,
+        reference: "",
+      });
       const paye = await simuler(l.id, "paye");
       expect(paye).toMatchObject({ ok: true, centimes: 1230, libelle: "Pelvarin · 12,30 €" });
       const etat = await appeler(a.camille, { action: "etat", entreprise: PELVARIN, id: l.id });
@@ -68,7 +86,9 @@ describe("caisse function", () => {
     it("keeps each firm's links to itself", async () => {
       const l = await lien(a.camille);
       for (const action of ["etat", "annuler"]) {
-        expect(await appeler(a.ines, { action, entreprise: ATELIER, id: l.id }), action).toEqual({ erreur: "Lien de paiement introuvable." });
+        expect(await appeler(a.ines, { action, entreprise: ATELIER, id: l.id }), action).toEqual({
+          erreur: "Lien de paiement introuvable.",
+        });
       }
       expect((await appeler(a.camille, { action: "etat", entreprise: PELVARIN, id: l.id })).paye).toBe(false);
     });
@@ -83,7 +103,11 @@ describe("caisse function", () => {
     it("says when the firm's key cannot read the payments", async () => {
       const l = await lien(a.camille);
       await simuler(l.id, "non_verifiable");
-      expect(await appeler(a.camille, { action: "etat", entreprise: PELVARIN, id: l.id })).toEqual({ paye: false, verifiable: false, reference: "" });
+      expect(await appeler(a.camille, { action: "etat", entreprise: PELVARIN, id: l.id })).toEqual({
+        paye: false,
+        verifiable: false,
+        reference: "",
+      });
     });
   });
 });

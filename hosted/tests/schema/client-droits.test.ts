@@ -16,19 +16,49 @@ const ROLES: Record<Appelant, string> = {
 };
 
 // lecture / ecriture: modules opening the table (null: any member; ecriture null: server only).
-const TABLES: { table: string; lecture: string[] | null; ecriture: string[] | null; ligne: Record<string, unknown>; patch: Record<string, unknown> }[] = [
+const TABLES: {
+  table: string;
+  lecture: string[] | null;
+  ecriture: string[] | null;
+  ligne: Record<string, unknown>;
+  patch: Record<string, unknown>;
+}[] = [
   { table: "posts", lecture: ["posts"], ecriture: ["posts"], ligne: { titre: "Essai" }, patch: { titre: "Changé" } },
   { table: "demandes_posts", lecture: ["posts"], ecriture: ["posts"], ligne: { idee: "Essai" }, patch: { statut: "annulee" } },
-  { table: "contacts", lecture: ["contacts", "compta", "rdv", "caisse"], ecriture: ["contacts"], ligne: { nom: "Essai" }, patch: { nom: "Changé" } },
-  { table: "evenements", lecture: ["planning", "rdv"], ecriture: ["planning", "rdv"], ligne: { titre: "Essai", debut: "2026-12-20T10:00:00Z" }, patch: { lieu: "Lyon" } },
+  {
+    table: "contacts",
+    lecture: ["contacts", "compta", "rdv", "caisse"],
+    ecriture: ["contacts"],
+    ligne: { nom: "Essai" },
+    patch: { nom: "Changé" },
+  },
+  {
+    table: "evenements",
+    lecture: ["planning", "rdv"],
+    ecriture: ["planning", "rdv"],
+    ligne: { titre: "Essai", debut: "2026-12-20T10:00:00Z" },
+    patch: { lieu: "Lyon" },
+  },
   { table: "taches", lecture: ["taches"], ecriture: ["taches"], ligne: { titre: "Essai" }, patch: { statut: "fait" } },
   { table: "chat_salons", lecture: ["chat"], ecriture: ["chat"], ligne: { nom: "Essai" }, patch: { nom: "Changé" } },
   { table: "pages", lecture: ["pages"], ecriture: ["pages"], ligne: { titre: "Essai" }, patch: { titre: "Changé" } },
   { table: "documents", lecture: ["documents"], ecriture: ["documents"], ligne: { nom: "Essai" }, patch: { nom: "Changé" } },
-  { table: "produits", lecture: ["produits", "caisse", "compta", "rdv"], ecriture: ["produits"], ligne: { nom: "Essai" }, patch: { prix_ht: 10 } },
+  {
+    table: "produits",
+    lecture: ["produits", "caisse", "compta", "rdv"],
+    ecriture: ["produits"],
+    ligne: { nom: "Essai" },
+    patch: { prix_ht: 10 },
+  },
   { table: "depenses", lecture: ["compta"], ecriture: ["compta"], ligne: { libelle: "Essai" }, patch: { montant_ttc: 12 } },
   { table: "ventes", lecture: ["compta", "caisse"], ecriture: null, ligne: { source: "shopify", libelle: "Essai" }, patch: { brut: 1 } },
-  { table: "banque_mouvements", lecture: ["compta"], ecriture: null, ligne: { date: "2026-12-01T00:00:00Z", libelle: "Essai" }, patch: { montant: 1 } },
+  {
+    table: "banque_mouvements",
+    lecture: ["compta"],
+    ecriture: null,
+    ligne: { date: "2026-12-01T00:00:00Z", libelle: "Essai" },
+    patch: { montant: 1 },
+  },
   { table: "connexions", lecture: null, ecriture: null, ligne: { type: "stripe" }, patch: { etat: "connecte" } },
 ];
 
@@ -47,7 +77,11 @@ describe.each(TABLES)("$table", (t) => {
     const lecture = await client.from(t.table).select("id").eq("entreprise_id", PELVARIN);
     expect((lecture.data ?? []).length > 0, `${ROLES[qui]} lit`).toBe(lit);
 
-    const ajout = await client.from(t.table).insert({ ...t.ligne, entreprise_id: PELVARIN }).select("id").single();
+    const ajout = await client
+      .from(t.table)
+      .insert({ ...t.ligne, entreprise_id: PELVARIN })
+      .select("id")
+      .single();
     if (ecrit) expect(ajout.error).toBeNull();
     else expect(ajout.error?.message ?? "", `${ROLES[qui]} ajoute`).toMatch(/row-level security|permission denied/);
 
@@ -70,29 +104,46 @@ describe("own rows and server-kept columns", () => {
     expect(nora.data).toEqual([]);
     const autre = await a.camille.from("notifications").update({ lue: true }).eq("user_id", a.ids.lucas).select("id");
     expect(autre.data).toEqual([]);
-    const marque = await a.lucas.from("notifications").update({ lue: true }).in("id", [lucas.data![0].id]).eq("user_id", a.ids.lucas).select("lue");
+    const marque = await a.lucas
+      .from("notifications")
+      .update({ lue: true })
+      .in("id", [lucas.data![0].id])
+      .eq("user_id", a.ids.lucas)
+      .select("lue");
     expect(marque.data).toEqual([{ lue: true }]);
   });
 
   it("tableaux_de_bord: an upsert on the firm and user pair saves the caller's own layout only", async () => {
     const blocs = [{ id: "notes", type: "note", taille: 3 }];
-    const r = await a.nora.from("tableaux_de_bord")
-      .upsert({ entreprise_id: PELVARIN, user_id: a.ids.nora, blocs, updated_at: "2000-01-01T00:00:00Z" }, { onConflict: "entreprise_id,user_id" })
+    const r = await a.nora
+      .from("tableaux_de_bord")
+      .upsert(
+        { entreprise_id: PELVARIN, user_id: a.ids.nora, blocs, updated_at: "2000-01-01T00:00:00Z" },
+        { onConflict: "entreprise_id,user_id" },
+      )
       .select("blocs, updated_at");
     expect(r.error).toBeNull();
     expect(r.data![0].blocs).toEqual(blocs);
     expect(Date.parse(r.data![0].updated_at)).toBeGreaterThan(Date.now() - 60_000);
-    const encore = await a.nora.from("tableaux_de_bord")
-      .upsert({ entreprise_id: PELVARIN, user_id: a.ids.nora, blocs: [] }, { onConflict: "entreprise_id,user_id" }).select("blocs");
+    const encore = await a.nora
+      .from("tableaux_de_bord")
+      .upsert({ entreprise_id: PELVARIN, user_id: a.ids.nora, blocs: [] }, { onConflict: "entreprise_id,user_id" })
+      .select("blocs");
     expect(encore.data).toEqual([{ blocs: [] }]);
-    const pourAutrui = await a.nora.from("tableaux_de_bord").upsert({ entreprise_id: PELVARIN, user_id: a.ids.lucas, blocs: [] }, { onConflict: "entreprise_id,user_id" });
+    const pourAutrui = await a.nora
+      .from("tableaux_de_bord")
+      .upsert({ entreprise_id: PELVARIN, user_id: a.ids.lucas, blocs: [] }, { onConflict: "entreprise_id,user_id" });
     expect(pourAutrui.error?.message).toMatch(/row-level security/);
     const camille = await a.nora.from("tableaux_de_bord").select("user_id");
     expect(camille.data).toEqual([{ user_id: a.ids.nora }]);
   });
 
   it("journal: members add entries signed by the server; nobody changes them", async () => {
-    const r = await a.lucas.from("journal").insert({ entreprise_id: PELVARIN, action: "a essayé", cible: "le journal" }).select("user_id, cible").single();
+    const r = await a.lucas
+      .from("journal")
+      .insert({ entreprise_id: PELVARIN, action: "a essayé", cible: "le journal" })
+      .select("user_id, cible")
+      .single();
     expect(r.data).toEqual({ user_id: a.ids.lucas, cible: "le journal" });
     const dehors = await a.ines.from("journal").insert({ entreprise_id: PELVARIN, action: "a essayé" });
     expect(dehors.error?.message).toMatch(/row-level security/);
@@ -107,11 +158,19 @@ describe("own rows and server-kept columns", () => {
     expect((await a.anon.from("entreprises").select("slug")).data ?? []).toEqual([]);
     const membre = await a.nora.from("entreprises").update({ nom: "X" }).eq("id", PELVARIN).select("id");
     expect(membre.data).toEqual([]);
-    const admin = await a.camille.from("entreprises").update({ modules: ["planning", "chat"] }).eq("id", PELVARIN).select("modules");
+    const admin = await a.camille
+      .from("entreprises")
+      .update({ modules: ["planning", "chat"] })
+      .eq("id", PELVARIN)
+      .select("modules");
     expect(admin.data).toEqual([{ modules: ["planning", "chat"] }]);
     const slug = await a.camille.from("entreprises").update({ slug: "autre" }).eq("id", PELVARIN).select("id");
     expect(slug.error?.message).toBe("Ce réglage de l'entreprise ne se change pas ici.");
-    const argent = await a.camille.from("entreprises").update({ argent: { montant: "net" } }).eq("id", PELVARIN).select("id");
+    const argent = await a.camille
+      .from("entreprises")
+      .update({ argent: { montant: "net" } })
+      .eq("id", PELVARIN)
+      .select("id");
     expect(argent.error?.message).toBe("Ce réglage de l'entreprise ne se change pas ici.");
     await a.service.sql("update public.entreprises set modules = null where id = $1", [PELVARIN]);
   });
@@ -126,10 +185,15 @@ describe("own rows and server-kept columns", () => {
     ["camille", ["ines"], "pas de l'équipe"],
   ] as const)("taches.assignes: %s putting %j on a task gets %s", async (qui, personnes, attendu) => {
     const [cible] = await a.service.sql<{ id: string }>(
-      "insert into public.taches (entreprise_id, titre) values ($1, 'À plusieurs') returning id::text", [PELVARIN]);
+      "insert into public.taches (entreprise_id, titre) values ($1, 'À plusieurs') returning id::text",
+      [PELVARIN],
+    );
     const liste = personnes.map((p) => a.ids[p]);
     const r = await a[qui].from("taches").update({ assignes: liste }).eq("id", cible.id).select("assigne, assignes");
-    const [ligne] = await a.service.sql<{ assignes: string[] }>("select assignes::text[] as assignes from public.taches where id::text = $1", [cible.id]);
+    const [ligne] = await a.service.sql<{ assignes: string[] }>(
+      "select assignes::text[] as assignes from public.taches where id::text = $1",
+      [cible.id],
+    );
     await a.service.sql("delete from public.taches where id::text = $1", [cible.id]);
     if (attendu === "accepté") {
       expect(r.data).toEqual([{ assigne: liste[0], assignes: liste }]);
@@ -143,7 +207,11 @@ describe("own rows and server-kept columns", () => {
   });
 
   it("demandes_adhesion: the requester and the firm admins read it with the requester profile embedded", async () => {
-    const admin = await a.camille.from("demandes_adhesion").select("*, profils(nom, email, couleur)").eq("entreprise_id", PELVARIN).eq("statut", "en_attente");
+    const admin = await a.camille
+      .from("demandes_adhesion")
+      .select("*, profils(nom, email, couleur)")
+      .eq("entreprise_id", PELVARIN)
+      .eq("statut", "en_attente");
     expect(admin.error).toBeNull();
     expect(admin.data).toHaveLength(1);
     expect(admin.data![0].profils).toMatchObject({ nom: "Inès Morel", email: "ines@atelier-lune.test" });

@@ -25,7 +25,12 @@ async function corps(r: { data: unknown; error: unknown }): Promise<Record<strin
 }
 
 const droitsDeLucas = async () =>
-  (await a.service.sql<{ role: string; droits: string[] | null }>("select role, droits from public.membres where entreprise_id = $1 and user_id = $2", [PELVARIN, a.ids.lucas]))[0];
+  (
+    await a.service.sql<{ role: string; droits: string[] | null }>(
+      "select role, droits from public.membres where entreprise_id = $1 and user_id = $2",
+      [PELVARIN, a.ids.lucas],
+    )
+  )[0];
 
 describe.each(APPELANTS)("%s (%s)", (qui) => {
   const admin = qui === "camille";
@@ -33,10 +38,20 @@ describe.each(APPELANTS)("%s (%s)", (qui) => {
 
   it(admin ? "changes a member's rights" : "changes no member's role or rights, its own included", async () => {
     const avant = await droitsDeLucas();
-    const r = await client().from("membres").update({ role: "admin", droits: null }).eq("entreprise_id", PELVARIN).eq("user_id", a.ids.lucas).select("user_id");
+    const r = await client()
+      .from("membres")
+      .update({ role: "admin", droits: null })
+      .eq("entreprise_id", PELVARIN)
+      .eq("user_id", a.ids.lucas)
+      .select("user_id");
     expect((r.data ?? []).length).toBe(admin ? 1 : 0);
     expect(await droitsDeLucas()).toEqual(admin ? { role: "admin", droits: null } : avant);
-    await a.service.sql("update public.membres set role = $3, droits = $4 where entreprise_id = $1 and user_id = $2", [PELVARIN, a.ids.lucas, avant.role, avant.droits]);
+    await a.service.sql("update public.membres set role = $3, droits = $4 where entreprise_id = $1 and user_id = $2", [
+      PELVARIN,
+      a.ids.lucas,
+      avant.role,
+      avant.droits,
+    ]);
   });
 
   it(admin ? "makes a code and an invitation" : "makes neither a code nor an invitation", async () => {
@@ -51,14 +66,18 @@ describe.each(APPELANTS)("%s (%s)", (qui) => {
       expect(invitation.error?.message ?? "").toMatch(/Seul un admin|permission denied|Connecte-toi/);
     }
     const [n] = await a.service.sql<{ codes: number; invitations: number }>(
-      "select (select count(*)::int from public.codes_entreprise where entreprise_id = $1) as codes, (select count(*)::int from public.invitations where entreprise_id = $1) as invitations", [PELVARIN]);
+      "select (select count(*)::int from public.codes_entreprise where entreprise_id = $1) as codes, (select count(*)::int from public.invitations where entreprise_id = $1) as invitations",
+      [PELVARIN],
+    );
     expect(n).toEqual(admin ? { codes: 2, invitations: 1 } : { codes: 1, invitations: 0 });
     await a.service.sql("delete from public.codes_entreprise where entreprise_id = $1 and code <> 'PV-EQUI-PE26'", [PELVARIN]);
     await a.service.sql("delete from public.invitations where entreprise_id = $1", [PELVARIN]);
   });
 
   it(admin ? "gives a member a temporary password" : "gives nobody a temporary password", async () => {
-    const r = await client().functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise: PELVARIN, user_id: a.ids.nora, nom: "Nora" } });
+    const r = await client().functions.invoke("connexions", {
+      body: { action: "reinitialiser_mdp", entreprise: PELVARIN, user_id: a.ids.nora, nom: "Nora" },
+    });
     const reponse = await corps(r);
     if (admin) {
       expect(reponse.mdp).toMatch(/^[A-Za-z2-9]{12}$/);
@@ -74,9 +93,13 @@ describe("chat through the client", () => {
     const lourd = new Uint8Array(52_428_801);
     const refus = await a.lucas.storage.from("ostrel").upload(`${PELVARIN}/chat/${GENERAL}/1-lourd.bin`, lourd);
     expect(refus.error).not.toBeNull();
-    const page = await a.lucas.storage.from("ostrel").upload(`${PELVARIN}/pages/p1/1-photo.png`, new Uint8Array([1, 2, 3]), { contentType: "image/png" });
+    const page = await a.lucas.storage
+      .from("ostrel")
+      .upload(`${PELVARIN}/pages/p1/1-photo.png`, new Uint8Array([1, 2, 3]), { contentType: "image/png" });
     expect(page.error).not.toBeNull();
-    const juste = await a.lucas.storage.from("ostrel").upload(`${PELVARIN}/chat/${GENERAL}/1-note.txt`, new Uint8Array([1, 2, 3]), { contentType: "text/plain" });
+    const juste = await a.lucas.storage
+      .from("ostrel")
+      .upload(`${PELVARIN}/chat/${GENERAL}/1-note.txt`, new Uint8Array([1, 2, 3]), { contentType: "text/plain" });
     expect(juste.error).toBeNull();
     await a.service.sql("delete from storage.objects where name = $1", [`${PELVARIN}/chat/${GENERAL}/1-note.txt`]);
   });
@@ -84,10 +107,19 @@ describe("chat through the client", () => {
   it("a member's message shows live to another member of the firm, never to another firm", async () => {
     const recus: string[] = [];
     const etrangers: string[] = [];
-    const ecouter = (client: SupabaseClient, liste: string[], nom: string) => new Promise<void>((pret) => {
-      client.channel(nom).on("postgres_changes", { event: "INSERT", schema: "public", table: "chat_messages", filter: `entreprise_id=eq.${PELVARIN}` },
-        (p) => liste.push((p.new as { texte: string }).texte)).subscribe((etat) => { if (etat === "SUBSCRIBED") pret(); });
-    });
+    const ecouter = (client: SupabaseClient, liste: string[], nom: string) =>
+      new Promise<void>((pret) => {
+        client
+          .channel(nom)
+          .on(
+            "postgres_changes",
+            { event: "INSERT", schema: "public", table: "chat_messages", filter: `entreprise_id=eq.${PELVARIN}` },
+            (p) => liste.push((p.new as { texte: string }).texte),
+          )
+          .subscribe((etat) => {
+            if (etat === "SUBSCRIBED") pret();
+          });
+      });
     await Promise.all([ecouter(a.camille, recus, "chat-camille"), ecouter(a.ines, etrangers, "chat-ines")]);
     const envoi = await a.lucas.from("chat_messages").insert({ entreprise_id: PELVARIN, salon_id: GENERAL, texte: "Colis prêts" });
     expect(envoi.error).toBeNull();

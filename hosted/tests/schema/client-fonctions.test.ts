@@ -9,7 +9,15 @@ const DEMANDE_INES = "d1000000-0000-4000-8000-000000000001";
 
 describe("firm creation and joining", () => {
   it("creer_entreprise: the new firm is readable at once, with the caller as admin and a safe slug", async () => {
-    const theme = { mode: "clair", fond: "#FAFAF9", surface: "#FFFFFF", texte: "#18181B", accent: "#E2263B", accent_texte: "#FFFFFF", police: "inter" };
+    const theme = {
+      mode: "clair",
+      fond: "#FAFAF9",
+      surface: "#FFFFFF",
+      texte: "#18181B",
+      accent: "#E2263B",
+      accent_texte: "#FFFFFF",
+      police: "inter",
+    };
     const r = await a.hugo.rpc("creer_entreprise", { nom: "Pelvarin", description: "Une autre", theme });
     expect(r.error).toBeNull();
     expect(r.data).toMatchObject({ nom: "Pelvarin", slug: "pelvarin-2" });
@@ -27,7 +35,12 @@ describe("firm creation and joining", () => {
     const demande = await nouveau.client.rpc("demander_adhesion", { code_saisi: "al-unea-telr" });
     expect(demande.error).toBeNull();
     expect(demande.data).toMatchObject({ entreprise_nom: "Atelier Lune", statut: "en_attente" });
-    const miennes = await nouveau.client.from("demandes_adhesion").select("*").eq("user_id", nouveau.utilisateur.id).order("created_at", { ascending: false }).limit(20);
+    const miennes = await nouveau.client
+      .from("demandes_adhesion")
+      .select("*")
+      .eq("user_id", nouveau.utilisateur.id)
+      .order("created_at", { ascending: false })
+      .limit(20);
     expect(miennes.data).toMatchObject([{ id: demande.data.id, statut: "en_attente", role_demande: "membre" }]);
     const cloche = await a.ines.from("notifications").select("type, titre").eq("type", "demande");
     expect(cloche.data).toContainEqual({ type: "demande", titre: "Léa Roux demande à rejoindre l'équipe" });
@@ -37,7 +50,9 @@ describe("firm creation and joining", () => {
     const ok = await a.ines.rpc("accepter_demande", { d: demande.data.id, r: "membre", droits: ["chat", "taches"] });
     expect(ok.error).toBeNull();
     expect((await nouveau.client.from("entreprises").select("id")).data).toEqual([{ id: ATELIER }]);
-    expect((await nouveau.client.from("membres").select("role, droits").eq("user_id", nouveau.utilisateur.id)).data).toEqual([{ role: "membre", droits: ["chat", "taches"] }]);
+    expect((await nouveau.client.from("membres").select("role, droits").eq("user_id", nouveau.utilisateur.id)).data).toEqual([
+      { role: "membre", droits: ["chat", "taches"] },
+    ]);
     const encore = await nouveau.client.rpc("demander_adhesion", { code_saisi: "AL-UNEA-TELR" });
     expect(encore.data).toEqual({ id: null, entreprise_nom: "Atelier Lune", statut: "deja_membre" });
     const epuise = await a.hugo.rpc("demander_adhesion", { code_saisi: "AL-UNEA-TELR" });
@@ -50,8 +65,16 @@ describe("firm creation and joining", () => {
       ["cancelling someone else's request", a.hugo.rpc("annuler_demande", { d: DEMANDE_INES }), /plus en attente/],
       ["a member removing someone", a.nora.rpc("retirer_membre", { e: PELVARIN, u: a.ids.lucas }), /Seul un admin/],
       ["the last admin leaving", a.camille.rpc("quitter_entreprise", { e: PELVARIN }), /seul admin/],
-      ["money figures without the finance right", a.lucas.rpc("accueil_ca", { e: PELVARIN, de: "2026-12-01T00:00:00Z", a: "2027-01-01T00:00:00Z" }), /pas accès à ce module/],
-      ["money setting by a member", a.nora.rpc("argent_regler", { e: PELVARIN, reglages: { montant: "brut", en_attente: true, exclues: [] } }), /Seul un admin/],
+      [
+        "money figures without the finance right",
+        a.lucas.rpc("accueil_ca", { e: PELVARIN, de: "2026-12-01T00:00:00Z", a: "2027-01-01T00:00:00Z" }),
+        /pas accès à ce module/,
+      ],
+      [
+        "money setting by a member",
+        a.nora.rpc("argent_regler", { e: PELVARIN, reglages: { montant: "brut", en_attente: true, exclues: [] } }),
+        /Seul un admin/,
+      ],
       ["unread count of another firm", a.ines.rpc("chat_non_lus", { e: PELVARIN }), /ne fais pas partie/],
     ];
     for (const [description, appel, message] of cas) {
@@ -75,7 +98,9 @@ describe("figures and membership changes", () => {
     expect(jours.data).toEqual([{ jour: "2026-12-14", ca: 50, nb: 2 }]);
     const tableau = await a.camille.rpc("argent_tableau", periode);
     expect(tableau.data.sources.map((s: { source: string }) => s.source)).toEqual(["caisse", "shopify"]);
-    expect((await a.camille.rpc("argent_regler", { e: PELVARIN, reglages: { montant: "brut", en_attente: true, exclues: [] } })).error).toBeNull();
+    expect(
+      (await a.camille.rpc("argent_regler", { e: PELVARIN, reglages: { montant: "brut", en_attente: true, exclues: [] } })).error,
+    ).toBeNull();
     expect((await a.nora.rpc("accueil_ca", periode)).data).toMatchObject({ ventes: 100, nb_ventes: 3 });
     expect((await a.camille.rpc("chat_non_lus", { e: PELVARIN })).data).toBe(1);
   });

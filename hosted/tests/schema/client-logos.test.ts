@@ -26,20 +26,25 @@ describe("logos in the bucket", () => {
       expect(error === null, description).toBe(permis);
     }
     const [{ n }] = await a.service.sql<{ n: number }>(
-      "select count(*)::int as n from storage.objects where bucket_id = 'ostrel' and name like '%/logo-17%'");
+      "select count(*)::int as n from storage.objects where bucket_id = 'ostrel' and name like '%/logo-17%'",
+    );
     expect(n).toBe(3);
   });
 
   it("lets every member read the logo, and only admins replace or remove it", async () => {
     const chemin = `${PELVARIN}/logo-1700000000100.png`;
-    expect((await a.camille.storage.from("ostrel").upload(chemin, new Blob([kPng], { type: "image/png" }), { contentType: "image/png" })).error).toBeNull();
+    expect(
+      (await a.camille.storage.from("ostrel").upload(chemin, new Blob([kPng], { type: "image/png" }), { contentType: "image/png" })).error,
+    ).toBeNull();
     for (const qui of ["nora", "lucas"] as const) {
       const { data, error } = await a[qui].storage.from("ostrel").download(chemin);
       expect(error, qui).toBeNull();
       expect(new Uint8Array(await data!.arrayBuffer())).toEqual(kPng);
     }
     expect((await a.ines.storage.from("ostrel").download(chemin)).error, "another firm's admin").not.toBeNull();
-    const ecrase = await a.nora.storage.from("ostrel").upload(chemin, new Blob(["x"], { type: "image/png" }), { contentType: "image/png", upsert: true });
+    const ecrase = await a.nora.storage
+      .from("ostrel")
+      .upload(chemin, new Blob(["x"], { type: "image/png" }), { contentType: "image/png", upsert: true });
     expect(ecrase.error, "a member replaces it").not.toBeNull();
     await a.nora.storage.from("ostrel").remove([chemin]);
     expect((await a.camille.storage.from("ostrel").download(chemin)).error, "a member's removal does nothing").toBeNull();

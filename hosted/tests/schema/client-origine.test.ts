@@ -20,30 +20,49 @@ describe("where a row comes from", () => {
   it("an admin of two firms cannot move a task, and the other firm's feed never sees it", async () => {
     await a.service.sql("insert into public.membres (entreprise_id, user_id, role) values ($1, $2, 'admin')", [ATELIER, a.ids.camille]);
     const recus: Changement[] = [];
-    const canal = a.ines.channel(`taches-atelier-deplacement`)
-      .on("postgres_changes" as never, { event: "*", schema: "public", table: "taches", filter: `entreprise_id=eq.${ATELIER}` } as never, (p: Changement) => recus.push(p));
+    const canal = a.ines
+      .channel(`taches-atelier-deplacement`)
+      .on(
+        "postgres_changes" as never,
+        { event: "*", schema: "public", table: "taches", filter: `entreprise_id=eq.${ATELIER}` } as never,
+        (p: Changement) => recus.push(p),
+      );
     await new Promise<void>((resoudre, rejeter) => {
       canal.subscribe((etat, err) => {
         if (etat === "SUBSCRIBED") resoudre();
         else if (etat === "CHANNEL_ERROR" || etat === "TIMED_OUT") rejeter(err ?? new Error(etat));
       });
     });
-    const { data: tache } = await a.nora.from("taches").insert({ entreprise_id: PELVARIN, titre: "Secret de Pelvarin" }).select("id").single();
+    const { data: tache } = await a.nora
+      .from("taches")
+      .insert({ entreprise_id: PELVARIN, titre: "Secret de Pelvarin" })
+      .select("id")
+      .single();
     const deplacement = await a.camille.from("taches").update({ entreprise_id: ATELIER }).eq("id", tache!.id).select("id");
     expect(deplacement.error?.message).toBe("L'entreprise et la date de création d'une ligne ne changent pas.");
     // A witness in the other firm: once it arrived, the moved row would have arrived before it.
     await a.ines.from("taches").insert({ entreprise_id: ATELIER, titre: "Témoin" });
     await attendre(() => recus.length >= 1);
     expect(recus.map((p) => (p.new as { titre?: string }).titre)).toEqual(["Témoin"]);
-    const [reste] = await a.service.sql<{ entreprise_id: string }>("select entreprise_id::text from public.taches where id = $1", [tache!.id]);
+    const [reste] = await a.service.sql<{ entreprise_id: string }>("select entreprise_id::text from public.taches where id = $1", [
+      tache!.id,
+    ]);
     expect(reste.entreprise_id).toBe(PELVARIN);
     await a.ines.removeChannel(canal);
   });
 
   it("a message sent with another author and an old date is the caller's, now", async () => {
-    const { data, error } = await a.nora.from("chat_messages").insert({
-      entreprise_id: PELVARIN, salon_id: "5a100000-0000-4000-8000-000000000001", texte: "Daté d'avant", auteur: a.ids.camille, created_at: "2001-01-01T00:00:00Z",
-    }).select("auteur, created_at").single();
+    const { data, error } = await a.nora
+      .from("chat_messages")
+      .insert({
+        entreprise_id: PELVARIN,
+        salon_id: "5a100000-0000-4000-8000-000000000001",
+        texte: "Daté d'avant",
+        auteur: a.ids.camille,
+        created_at: "2001-01-01T00:00:00Z",
+      })
+      .select("auteur, created_at")
+      .single();
     expect(error).toBeNull();
     expect(data!.auteur).toBe(a.ids.nora);
     expect(Math.abs(Date.parse(data!.created_at as string) - Date.now())).toBeLessThan(60_000);
@@ -55,7 +74,9 @@ describe("where a row comes from", () => {
     const horsFirme = await refus(a.ids.ines);
     const personne = await refus("0bad0000-0000-4000-8000-000000000000");
     expect(horsFirme).not.toBeNull();
-    expect({ ...horsFirme, details: horsFirme!.details?.replace(a.ids.ines, "…") })
-      .toEqual({ ...personne, details: personne!.details?.replace("0bad0000-0000-4000-8000-000000000000", "…") });
+    expect({ ...horsFirme, details: horsFirme!.details?.replace(a.ids.ines, "…") }).toEqual({
+      ...personne,
+      details: personne!.details?.replace("0bad0000-0000-4000-8000-000000000000", "…"),
+    });
   });
 });

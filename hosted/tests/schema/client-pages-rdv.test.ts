@@ -11,21 +11,42 @@ const JOURNEE = ["09:00", "12:00", "14:00", "18:00"];
 
 const adresse = (chemin: string) => `${a.service.url}/functions/v1/${chemin}`;
 async function ouvrir(chemin: string, formulaire?: Record<string, string>) {
-  const r = await fetch(adresse(chemin), formulaire
-    ? { method: "POST", body: new URLSearchParams(formulaire), headers: { "content-type": "application/x-www-form-urlencoded" } }
-    : {});
+  const r = await fetch(
+    adresse(chemin),
+    formulaire
+      ? { method: "POST", body: new URLSearchParams(formulaire), headers: { "content-type": "application/x-www-form-urlencoded" } }
+      : {},
+  );
   return { statut: r.status, html: await r.text(), type: r.headers.get("content-type"), csp: r.headers.get("content-security-policy") };
 }
 
 async function preparerReservation(): Promise<{ prestation: string; debut: string }> {
-  await a.service.sql("update public.entreprises set horaires = $2 where id = $1", [PELVARIN, JSON.stringify({
-    lun: JOURNEE, mar: JOURNEE, mer: JOURNEE, jeu: JOURNEE, ven: JOURNEE, sam: JOURNEE, dim: JOURNEE })]);
-  await a.service.sql(`insert into public.reservation_reglages (entreprise_id, actif, delai_min_heures, message)
-    values ($1, true, 0, $2) on conflict (entreprise_id) do update set actif = true, message = excluded.message`, [PELVARIN, `Bienvenue ${HOSTILE}`]);
-  const [p] = await a.service.sql<{ id: string }>(`insert into public.produits (entreprise_id, nom, type, duree_min, prix_ht, tva, actif, description)
-    values ($1, $2, 'prestation', 45, 25, 20, true, $2) returning id::text`, [PELVARIN, `Bain ${HOSTILE}`]);
+  await a.service.sql("update public.entreprises set horaires = $2 where id = $1", [
+    PELVARIN,
+    JSON.stringify({
+      lun: JOURNEE,
+      mar: JOURNEE,
+      mer: JOURNEE,
+      jeu: JOURNEE,
+      ven: JOURNEE,
+      sam: JOURNEE,
+      dim: JOURNEE,
+    }),
+  ]);
+  await a.service.sql(
+    `insert into public.reservation_reglages (entreprise_id, actif, delai_min_heures, message)
+    values ($1, true, 0, $2) on conflict (entreprise_id) do update set actif = true, message = excluded.message`,
+    [PELVARIN, `Bienvenue ${HOSTILE}`],
+  );
+  const [p] = await a.service.sql<{ id: string }>(
+    `insert into public.produits (entreprise_id, nom, type, duree_min, prix_ht, tva, actif, description)
+    values ($1, $2, 'prestation', 45, 25, 20, true, $2) returning id::text`,
+    [PELVARIN, `Bain ${HOSTILE}`],
+  );
   const [t] = await a.service.sql<{ debut: string }>(
-    "select min(t)::text as debut from public.reservation_creneaux($1, 45, (now() at time zone 'Europe/Paris')::date + 2) t", [PELVARIN]);
+    "select min(t)::text as debut from public.reservation_creneaux($1, 45, (now() at time zone 'Europe/Paris')::date + 2) t",
+    [PELVARIN],
+  );
   return { prestation: p.id, debut: new Date(t.debut).toISOString() };
 }
 
@@ -57,8 +78,17 @@ describe("the booking page", () => {
 
   it("books a free slot once: 50 bookings at once for one slot, exactly one succeeds and is kept", async () => {
     const { prestation, debut } = await preparerReservation();
-    const reponses = await Promise.all(Array.from({ length: 50 }, (_, i) =>
-      ouvrir(`reserver?e=pelvarin&p=${prestation}`, { debut, nom: `Client ${i}`, email: `client${i}@exemple.test`, telephone: "", note: HOSTILE })));
+    const reponses = await Promise.all(
+      Array.from({ length: 50 }, (_, i) =>
+        ouvrir(`reserver?e=pelvarin&p=${prestation}`, {
+          debut,
+          nom: `Client ${i}`,
+          email: `client${i}@exemple.test`,
+          telephone: "",
+          note: HOSTILE,
+        }),
+      ),
+    );
     const reussies = reponses.filter((r) => r.statut === 200);
     expect(reussies).toHaveLength(1);
     expect(reussies[0].html).toContain("Demande envoyée");
@@ -67,7 +97,9 @@ describe("the booking page", () => {
       expect(r.html).toContain("Ce créneau n&#39;est plus libre : choisis-en un autre.");
     }
     const lignes = await a.service.sql<{ titre: string; statut: string; note: string; source: string }>(
-      "select titre, statut, note, source from public.evenements where entreprise_id = $1 and debut = $2 and type = 'rdv'", [PELVARIN, debut]);
+      "select titre, statut, note, source from public.evenements where entreprise_id = $1 and debut = $2 and type = 'rdv'",
+      [PELVARIN, debut],
+    );
     expect(lignes).toHaveLength(1);
     expect(lignes[0]).toMatchObject({ statut: "a_confirmer", note: HOSTILE, source: "reservation" });
     const apres = await ouvrir(`reserver?e=pelvarin&p=${prestation}`);
@@ -94,13 +126,23 @@ describe("the booking page", () => {
 describe("the answer and unsubscribe pages", () => {
   async function rdvAvecClient(nom: string) {
     const [c] = await a.service.sql<{ id: string; jeton: string }>(
-      "insert into public.contacts (entreprise_id, nom, email) values ($1, $2, 'paul@exemple.test') returning id::text, jeton_messages as jeton", [PELVARIN, nom]);
-    const [r] = await a.service.sql<{ id: string; jeton: string }>(`insert into public.evenements (entreprise_id, titre, type, debut, statut, contact_id)
-      values ($1, $2, 'rdv', now() + interval '2 days', 'prevu', $3) returning id::text, rappel_jeton as jeton`, [PELVARIN, `Coupe · ${nom}`, c.id]);
+      "insert into public.contacts (entreprise_id, nom, email) values ($1, $2, 'paul@exemple.test') returning id::text, jeton_messages as jeton",
+      [PELVARIN, nom],
+    );
+    const [r] = await a.service.sql<{ id: string; jeton: string }>(
+      `insert into public.evenements (entreprise_id, titre, type, debut, statut, contact_id)
+      values ($1, $2, 'rdv', now() + interval '2 days', 'prevu', $3) returning id::text, rappel_jeton as jeton`,
+      [PELVARIN, `Coupe · ${nom}`, c.id],
+    );
     return { client: c, rdv: r };
   }
-  const etat = async (id: string) => (await a.service.sql<{ statut: string; rappel_reponse: string | null }>(
-    "select statut, rappel_reponse from public.evenements where id = $1", [id]))[0];
+  const etat = async (id: string) =>
+    (
+      await a.service.sql<{ statut: string; rappel_reponse: string | null }>(
+        "select statut, rappel_reponse from public.evenements where id = $1",
+        [id],
+      )
+    )[0];
 
   it("records the answer by its button only, once, and refuses unknown tokens", async () => {
     const { rdv } = await rdvAvecClient(HOSTILE);
@@ -116,7 +158,10 @@ describe("the answer and unsubscribe pages", () => {
     const encore = await ouvrir(`rdv?t=${rdv.jeton}`, { r: "oui" });
     expect(encore.html).toContain("Réponse déjà enregistrée");
     expect(await etat(rdv.id)).toEqual({ statut: "annule", rappel_reponse: "annule" });
-    const [reponse] = await a.service.sql<{ n: number }>("select count(*)::int as n from public.rappels_envois where evenement_id = $1 and type = 'reponse'", [rdv.id]);
+    const [reponse] = await a.service.sql<{ n: number }>(
+      "select count(*)::int as n from public.rappels_envois where evenement_id = $1 and type = 'reponse'",
+      [rdv.id],
+    );
     expect(reponse.n).toBe(1);
     for (const t of ["0".repeat(64), "", `${rdv.jeton}'--`, encodeURIComponent(HOSTILE)]) {
       const r = await ouvrir(`rdv?t=${t}&r=oui`, { r: "oui" });
@@ -129,7 +174,10 @@ describe("the answer and unsubscribe pages", () => {
     const { client } = await rdvAvecClient("Paul");
     const page = await ouvrir(`desinscription?t=${client.jeton}`);
     expect(page.html).toContain("Ne plus recevoir de messages");
-    const lu = async () => (await a.service.sql<{ accepte_messages: boolean | null }>("select accepte_messages from public.contacts where id = $1", [client.id]))[0];
+    const lu = async () =>
+      (
+        await a.service.sql<{ accepte_messages: boolean | null }>("select accepte_messages from public.contacts where id = $1", [client.id])
+      )[0];
     expect((await lu()).accepte_messages).toBeNull();
     expect((await ouvrir(`desinscription?t=${client.jeton}`, {})).html).toContain("ne vous enverra plus de messages");
     expect((await lu()).accepte_messages).toBe(false);
@@ -139,18 +187,30 @@ describe("the answer and unsubscribe pages", () => {
 
 describe("reminders handed to one caller", () => {
   it("gives each due reminder to one of two computers asking at once", async () => {
-    await a.service.sql(`insert into public.rappels_reglages (entreprise_id, actif, veille, avant, avant_heures) values ($1, true, false, true, 48)
-      on conflict (entreprise_id) do update set actif = true, veille = false, avant = true, avant_heures = 48`, [PELVARIN]);
-    const [c] = await a.service.sql<{ id: string }>("insert into public.contacts (entreprise_id, nom, email) values ($1, 'Lou', 'lou@exemple.test') returning id::text", [PELVARIN]);
-    await a.service.sql(`insert into public.evenements (entreprise_id, titre, type, debut, statut, contact_id)
-      select $1, 'Rdv ' || i, 'rdv', now() + make_interval(hours => 3 + i), 'prevu', $2 from generate_series(1, 12) i`, [PELVARIN, c.id]);
+    await a.service.sql(
+      `insert into public.rappels_reglages (entreprise_id, actif, veille, avant, avant_heures) values ($1, true, false, true, 48)
+      on conflict (entreprise_id) do update set actif = true, veille = false, avant = true, avant_heures = 48`,
+      [PELVARIN],
+    );
+    const [c] = await a.service.sql<{ id: string }>(
+      "insert into public.contacts (entreprise_id, nom, email) values ($1, 'Lou', 'lou@exemple.test') returning id::text",
+      [PELVARIN],
+    );
+    await a.service.sql(
+      `insert into public.evenements (entreprise_id, titre, type, debut, statut, contact_id)
+      select $1, 'Rdv ' || i, 'rdv', now() + make_interval(hours => 3 + i), 'prevu', $2 from generate_series(1, 12) i`,
+      [PELVARIN, c.id],
+    );
     const tours = await Promise.all([a.camille, a.nora, a.camille, a.nora].map((client) => client.rpc("rappels_prendre", { e: PELVARIN })));
     const pris = tours.flatMap((t) => {
       expect(t.error).toBeNull();
       return (t.data as { id: string; evenement_id: string }[]).map((r) => r.id);
     });
-    const ids = await a.service.sql<{ id: string; lou: boolean }>(`select r.id::text, e.contact_id = $1 as lou from public.rappels_envois r
-      join public.evenements e on e.id = r.evenement_id where r.statut = 'en_cours' and r.auto`, [c.id]);
+    const ids = await a.service.sql<{ id: string; lou: boolean }>(
+      `select r.id::text, e.contact_id = $1 as lou from public.rappels_envois r
+      join public.evenements e on e.id = r.evenement_id where r.statut = 'en_cours' and r.auto`,
+      [c.id],
+    );
     expect(ids.filter((r) => r.lou)).toHaveLength(12);
     expect(pris.sort()).toEqual(ids.map((r) => r.id).sort());
     const refus = await a.lucas.rpc("rappels_prendre", { e: PELVARIN });

@@ -20,8 +20,13 @@ async function attendre(condition: () => boolean, ms = 5000): Promise<void> {
 /** The feed of one firm table as the data layer subscribes to it. */
 async function suivre(client: SupabaseClient, table: string, entreprise = PELVARIN): Promise<Changement[]> {
   const recus: Changement[] = [];
-  const canal = client.channel(`direct-${table}:${entreprise}-${numero++}`)
-    .on("postgres_changes" as never, { event: "*", schema: "public", table, filter: `entreprise_id=eq.${entreprise}` } as never, (p: Changement) => recus.push(p));
+  const canal = client
+    .channel(`direct-${table}:${entreprise}-${numero++}`)
+    .on(
+      "postgres_changes" as never,
+      { event: "*", schema: "public", table, filter: `entreprise_id=eq.${entreprise}` } as never,
+      (p: Changement) => recus.push(p),
+    );
   await new Promise<void>((resoudre, rejeter) => {
     canal.subscribe((etat, err) => {
       if (etat === "SUBSCRIBED") resoudre();
@@ -34,7 +39,11 @@ async function suivre(client: SupabaseClient, table: string, entreprise = PELVAR
 describe("change feeds", () => {
   it("a task change reaches the members with the right, never the others, deletes included", async () => {
     const [admin, limite, sansDroitContacts, autre, anonyme] = await Promise.all([
-      suivre(a.camille, "taches"), suivre(a.lucas, "taches"), suivre(a.lucas, "contacts"), suivre(a.ines, "taches"), suivre(a.anon, "taches"),
+      suivre(a.camille, "taches"),
+      suivre(a.lucas, "taches"),
+      suivre(a.lucas, "contacts"),
+      suivre(a.ines, "taches"),
+      suivre(a.anon, "taches"),
     ]);
     const { data } = await a.nora.from("taches").insert({ entreprise_id: PELVARIN, titre: "Temps réel" }).select("id").single();
     await a.nora.from("contacts").insert({ entreprise_id: PELVARIN, nom: "Client secret" });
@@ -54,16 +63,28 @@ describe("change feeds", () => {
   it("join requests reach their requester on their own channel", async () => {
     const nouveau = await a.service.nouvelUtilisateur({ nom: "Paul Blanc" });
     const recus: Changement[] = [];
-    const canal = nouveau.client.channel(`mes-demandes-${nouveau.utilisateur.id}`)
-      .on("postgres_changes" as never, { event: "*", schema: "public", table: "demandes_adhesion", filter: `user_id=eq.${nouveau.utilisateur.id}` } as never, (p: Changement) => recus.push(p));
+    const canal = nouveau.client
+      .channel(`mes-demandes-${nouveau.utilisateur.id}`)
+      .on(
+        "postgres_changes" as never,
+        { event: "*", schema: "public", table: "demandes_adhesion", filter: `user_id=eq.${nouveau.utilisateur.id}` } as never,
+        (p: Changement) => recus.push(p),
+      );
     await new Promise<void>((r) => canal.subscribe((etat) => etat === "SUBSCRIBED" && r()));
     const espion = await suivre(a.lucas, "demandes_adhesion");
     const { data } = await nouveau.client.rpc("demander_adhesion", { code_saisi: "PV-EQUI-PE26" });
     await a.camille.rpc("refuser_demande", { d: data.id });
     await attendre(() => recus.length >= 2);
-    expect(recus.map((p) => [p.eventType, (p.new as { statut?: string }).statut])).toEqual([["INSERT", "en_attente"], ["UPDATE", "refusee"]]);
+    expect(recus.map((p) => [p.eventType, (p.new as { statut?: string }).statut])).toEqual([
+      ["INSERT", "en_attente"],
+      ["UPDATE", "refusee"],
+    ]);
     const admin = await suivre(a.camille, "membres");
-    await a.camille.from("membres").update({ droits: ["planning"] }).eq("entreprise_id", PELVARIN).eq("user_id", a.ids.lucas);
+    await a.camille
+      .from("membres")
+      .update({ droits: ["planning"] })
+      .eq("entreprise_id", PELVARIN)
+      .eq("user_id", a.ids.lucas);
     await attendre(() => admin.length >= 1);
     expect(espion).toEqual([]);
   });
@@ -85,9 +106,10 @@ describe("storage", () => {
       ["anonymous reads", a.anon, "download"],
     ];
     for (const [description, client, operation] of cas) {
-      const r = operation === "download"
-        ? await client.storage.from("ostrel").download(chemin)
-        : await client.storage.from("ostrel").createSignedUrl(chemin, 3600);
+      const r =
+        operation === "download"
+          ? await client.storage.from("ostrel").download(chemin)
+          : await client.storage.from("ostrel").createSignedUrl(chemin, 3600);
       expect(r.error, description).not.toBeNull();
     }
     const intrus = await a.ines.storage.from("ostrel").upload(`${PELVARIN}/intrus.txt`, octets("x"));

@@ -30,7 +30,10 @@ async function demarrerAvecGraine(): Promise<Appelants> {
   const service = await demarrerServiceDeTest({ schema: dossier("schema"), graines: dossier("graines"), fonctions: dossier("fonctions") });
   const nora = await service.creerUtilisateur({ email: "nora@pelvarin.test", meta: { nom: "Nora Petit" } });
   const hugo = await service.creerUtilisateur({ email: "hugo@exemple.test", meta: { nom: "Hugo Lemaire" } });
-  await service.sql("insert into public.membres (entreprise_id, user_id, role, droits) values ($1, $2, 'membre', null)", [PELVARIN, nora.id]);
+  await service.sql("insert into public.membres (entreprise_id, user_id, role, droits) values ($1, $2, 'membre', null)", [
+    PELVARIN,
+    nora.id,
+  ]);
   const connecter = (email: string, mdp = MOT_DE_PASSE_GRAINE) => service.clientConnecte(email, mdp);
   const [camille, lucas, ines] = await Promise.all(
     ["camille@pelvarin.test", "lucas@pelvarin.test", "ines@atelier-lune.test"].map((e) => connecter(e)),

@@ -11,7 +11,11 @@ beforeAll(async () => {
 });
 
 const enregistrer = (qui: "camille" | "nora" | "lucas" | "ines", champs: Record<string, unknown>) =>
-  a[qui].from("factures").insert({ entreprise_id: PELVARIN, type: "facture", date_emission: `${annee}-03-01`, ...champs }).select("numero").single();
+  a[qui]
+    .from("factures")
+    .insert({ entreprise_id: PELVARIN, type: "facture", date_emission: `${annee}-03-01`, ...champs })
+    .select("numero")
+    .single();
 
 describe("numéros des documents", () => {
   it("le serveur donne le numéro suivant, et un numéro déjà pris devient le suivant à l'enregistrement", async () => {
@@ -55,8 +59,11 @@ describe("numéros des documents", () => {
 describe("réglages de finances", () => {
   it("l'upsert de la page crée puis met à jour la ligne de la firme, la date étant celle du serveur", async () => {
     const ecrire = (patch: Record<string, unknown>) =>
-      a.nora.from("finances_reglages").upsert({ entreprise_id: PELVARIN, maj_le: "2000-01-01T00:00:00Z", ...patch }, { onConflict: "entreprise_id" })
-        .select("periodicite_urssaf, prefixe_avoir, relances_actif, maj_le").single();
+      a.nora
+        .from("finances_reglages")
+        .upsert({ entreprise_id: PELVARIN, maj_le: "2000-01-01T00:00:00Z", ...patch }, { onConflict: "entreprise_id" })
+        .select("periodicite_urssaf, prefixe_avoir, relances_actif, maj_le")
+        .single();
     const creee = await ecrire({ periodicite_urssaf: "trimestrielle" });
     expect(creee.error).toBeNull();
     expect(creee.data).toMatchObject({ periodicite_urssaf: "trimestrielle", prefixe_avoir: "AV-{AAAA}-", relances_actif: false });
@@ -64,6 +71,8 @@ describe("réglages de finances", () => {
     const miseAJour = await ecrire({ prefixe_avoir: "AVR-{AAAA}-" });
     expect(miseAJour.data).toMatchObject({ periodicite_urssaf: "trimestrielle", prefixe_avoir: "AVR-{AAAA}-" });
     expect((await a.nora.rpc("prochain_numero", { e: PELVARIN, t: "avoir" })).data).toBe(`AVR-${annee}-001`);
-    expect((await a.lucas.from("finances_reglages").upsert({ entreprise_id: PELVARIN }, { onConflict: "entreprise_id" })).error).not.toBeNull();
+    expect(
+      (await a.lucas.from("finances_reglages").upsert({ entreprise_id: PELVARIN }, { onConflict: "entreprise_id" })).error,
+    ).not.toBeNull();
   });
 });

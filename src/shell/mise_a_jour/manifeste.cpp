@@ -14,8 +14,8 @@ bool date_rfc3339(const std::string& texte) {
   if (!std::regex_match(texte, parties, kForme)) return false;
   const auto nombre = [&](int i) { return std::stoi(parties[i].str()); };
   const bool decalage_valide = !parties[9].matched || (nombre(9) < 24 && nombre(10) < 60);
-  return nombre(2) >= 1 && nombre(2) <= 12 && nombre(3) >= 1 && nombre(3) <= 31 && nombre(4) < 24 &&
-         nombre(5) < 60 && nombre(6) <= 60 && decalage_valide;
+  return nombre(2) >= 1 && nombre(2) <= 12 && nombre(3) >= 1 && nombre(3) <= 31 && nombre(4) < 24 && nombre(5) < 60 &&
+         nombre(6) <= 60 && decalage_valide;
 }
 
 std::optional<std::string> texte_optionnel(const Json& objet, const char* cle) {
@@ -65,7 +65,8 @@ Resultat<std::optional<MiseAJourDisponible>> lire_manifeste(const Json& manifest
   if (!signature || signature->empty()) {
     return R::echec("Le manifeste de mise à jour n'indique pas la signature du paquet.");
   }
-  return R::ok(MiseAJourDisponible{*version_texte, texte_optionnel(manifeste, "notes"), date, *url, *signature, manifeste});
+  return R::ok(
+      MiseAJourDisponible{*version_texte, texte_optionnel(manifeste, "notes"), date, *url, *signature, manifeste});
 }
 
 }  // namespace vestrio

@@ -105,8 +105,7 @@ std::optional<Signature> lire_signature(std::string_view donnee) {
 
 }  // namespace
 
-Resultat<void> verifier_signature(const Octets& contenu, std::string_view signature_texte,
-                                  std::string_view cle_texte) {
+Resultat<void> verifier_signature(const Octets& contenu, std::string_view signature_texte, std::string_view cle_texte) {
   using R = Resultat<void>;
   if (!sodium_pret()) return R::echec("La vérification des signatures est indisponible.");
   const auto cle = lire_cle(cle_texte);
@@ -128,8 +127,8 @@ Resultat<void> verifier_signature(const Octets& contenu, std::string_view signat
   }
   std::vector<unsigned char> global(signature->signature.begin(), signature->signature.end());
   global.insert(global.end(), signature->commentaire_fiable.begin(), signature->commentaire_fiable.end());
-  if (crypto_sign_verify_detached(signature->signature_globale.data(), global.data(), global.size(),
-                                  cle->cle.data()) != 0) {
+  if (crypto_sign_verify_detached(signature->signature_globale.data(), global.data(), global.size(), cle->cle.data()) !=
+      0) {
     return R::echec("Le commentaire de confiance de la signature a été modifié.");
   }
   return R::ok();

@@ -1,10 +1,10 @@
 #include "shell/mise_a_jour/module_updater.hpp"
 
 #include "lib/runtime.hpp"
+#include "reseau/obtenir_https.hpp"
 #include "shell/mise_a_jour/installer_executable.hpp"
 #include "shell/mise_a_jour/manifeste.hpp"
 #include "shell/mise_a_jour/minisign.hpp"
-#include "reseau/obtenir_https.hpp"
 
 #include <map>
 #include <memory>
@@ -106,7 +106,7 @@ std::optional<std::uint64_t> numero(const Json& arguments) {
 
 // The package downloaded and checked against its signature.
 Resultat<std::shared_ptr<const Octets>> telecharger(const ReglagesUpdater& reglages, std::uint64_t rid,
-                                                   const PoigneeApplication& application) {
+                                                    const PoigneeApplication& application) {
   using R = Resultat<std::shared_ptr<const Octets>>;
   const auto mise_a_jour = retenue(rid);
   if (!mise_a_jour) return R::echec("Aucune mise à jour n'a été trouvée sous ce numéro.");
@@ -165,9 +165,12 @@ ReponseCommande executer(const std::string& commande, const Json& arguments, con
 }  // namespace
 
 ReglagesUpdater reglages_updater(const Configuration& configuration) {
-  return {configuration.mise_a_jour.endpoints, configuration.mise_a_jour.pubkey, configuration.identite.version,
+  return {configuration.mise_a_jour.endpoints,
+          configuration.mise_a_jour.pubkey,
+          configuration.identite.version,
           configuration.mise_a_jour.fichier_ac,
-          executable_courant(), std::string(plateforme_courante())};
+          executable_courant(),
+          std::string(plateforme_courante())};
 }
 
 void appeler_updater(AppelModule appel, const Configuration& configuration) {

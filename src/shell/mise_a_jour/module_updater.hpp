@@ -37,9 +37,9 @@ struct ReglagesUpdater {
   std::vector<std::string> endpoints;  // https addresses of the manifest
   std::string cle_publique;            // minisign public key (file or base64 of it)
   std::string version_courante;
-  std::string fichier_ac;              // certificate authorities to trust; empty: the system's store
-  std::filesystem::path executable;    // the file install replaces
-  std::string plateforme;              // the manifest's platform key
+  std::string fichier_ac;            // certificate authorities to trust; empty: the system's store
+  std::filesystem::path executable;  // the file install replaces
+  std::string plateforme;            // the manifest's platform key
 };
 
 // The settings of the configuration: its endpoints, key and certificate authorities, the running

@@ -45,10 +45,21 @@ async function etape(d: WebDriver, cible: string, attendu: string, apresMs: numb
   const tache = Math.max(m.plusLongueTache, ...m.tachesLongues);
   // VESTRIO_DETAILS=1 also prints each stall and each request of the step, from the click.
   if (process.env.VESTRIO_DETAILS) {
-    console.log(`    écran à ${Math.round(m.ecran)} ms ; arrêts > 50 ms : ${m.arrets.map(([a, b]) => `${Math.round(a)}–${Math.round(b)}`).join(", ")}`);
-      for (const q of m.ressources) console.log(`    ${Math.round(q.debut)}–${Math.round(q.fin)} ${q.url}`);
+    console.log(
+      `    écran à ${Math.round(m.ecran)} ms ; arrêts > 50 ms : ${m.arrets.map(([a, b]) => `${Math.round(a)}–${Math.round(b)}`).join(", ")}`,
+    );
+    for (const q of m.ressources) console.log(`    ${Math.round(q.debut)}–${Math.round(q.fin)} ${q.url}`);
   }
-  return { ecran: m.ecran, requetes: m.requetes.length, reseau, rejeu: r.duree, laissees: r.laissees, tache, processeur, images: m.imagesParSeconde };
+  return {
+    ecran: m.ecran,
+    requetes: m.requetes.length,
+    reseau,
+    rejeu: r.duree,
+    laissees: r.laissees,
+    tache,
+    processeur,
+    images: m.imagesParSeconde,
+  };
 }
 
 async function ouvrirRecherche(d: WebDriver, page: string): Promise<string> {
@@ -62,7 +73,9 @@ async function ouvrirRecherche(d: WebDriver, page: string): Promise<string> {
 // VESTRIO_CACHE_SHADERS=DIR keeps Mesa's shader cache in DIR across runs (the test harness turns it
 // off), as on a user's machine after the first start.
 const cacheShaders = process.env.VESTRIO_CACHE_SHADERS;
-const environnement: Record<string, string> = cacheShaders ? { MESA_SHADER_CACHE_DISABLE: "false", MESA_SHADER_CACHE_DIR: cacheShaders } : {};
+const environnement: Record<string, string> = cacheShaders
+  ? { MESA_SHADER_CACHE_DISABLE: "false", MESA_SHADER_CACHE_DIR: cacheShaders }
+  : {};
 
 async function unTour(): Promise<Map<Etape, Chiffres>> {
   const vestrio = await demarrerVestrio({ environnement });
@@ -76,12 +89,26 @@ async function unTour(): Promise<Map<Etape, Chiffres>> {
     await (await d.findElement({ css: 'input[name="email"]' })).sendKeys(IDENTIFIANTS.email);
     await (await d.findElement({ css: 'input[name="mot-de-passe"]' })).sendKeys(IDENTIFIANTS.password);
     chiffres.set(ETAPES[0], await etape(d, "//button[@type='submit']", "//button[contains(@class,'carte-entreprise')]", 1000));
-    chiffres.set(ETAPES[1], await etape(d, "(//button[contains(@class,'carte-entreprise')])[1]",
-      "//*[contains(@class,'espace-travail')]//*[contains(@class,'barre-applis')]", 1500));
+    chiffres.set(
+      ETAPES[1],
+      await etape(
+        d,
+        "(//button[contains(@class,'carte-entreprise')])[1]",
+        "//*[contains(@class,'espace-travail')]//*[contains(@class,'barre-applis')]",
+        1500,
+      ),
+    );
     chiffres.set(ETAPES[2], await etape(d, await ouvrirRecherche(d, "Clients"), titrePage("Clients"), 2500));
     chiffres.set(ETAPES[3], await etape(d, await ouvrirRecherche(d, "Produits"), titrePage("Produits"), 2500));
-    chiffres.set(ETAPES[4], await etape(d, "//*[contains(@class,'barre-applis')]//button[@data-appli='finances']",
-      `//*[contains(@class,'page-compta')]//h1[normalize-space(.)="Vue d'ensemble"]`, 1500));
+    chiffres.set(
+      ETAPES[4],
+      await etape(
+        d,
+        "//*[contains(@class,'barre-applis')]//button[@data-appli='finances']",
+        `//*[contains(@class,'page-compta')]//h1[normalize-space(.)="Vue d'ensemble"]`,
+        1500,
+      ),
+    );
   } finally {
     await vestrio.arreter();
   }
@@ -105,18 +132,26 @@ test(`la fenêtre, ${TOURS} tours`, { timeout: TOURS * 180_000 + 120_000 }, asyn
       tours.push(tour);
       console.log(`tour ${n}`);
       for (const [nom, c] of tour) {
-        console.log(`  ${nom.padEnd(38)} écran ${ms(c.ecran)} ms  requêtes ${String(c.requetes).padStart(3)} en ${ms(c.reseau)} ms, rejouées seules ${ms(c.rejeu)} ms`
-          + `${c.laissees ? ` (${c.laissees} RPC non rejouées)` : ""}  plus longue tâche ${ms(c.tache)} ms  processeur web ${ms(c.processeur)} ms  images ${ms(c.images)} /s`);
+        console.log(
+          `  ${nom.padEnd(38)} écran ${ms(c.ecran)} ms  requêtes ${String(c.requetes).padStart(3)} en ${ms(c.reseau)} ms, rejouées seules ${ms(c.rejeu)} ms` +
+            `${c.laissees ? ` (${c.laissees} RPC non rejouées)` : ""}  plus longue tâche ${ms(c.tache)} ms  processeur web ${ms(c.processeur)} ms  images ${ms(c.images)} /s`,
+        );
       }
     }
   } finally {
     await service.arreter();
   }
   console.log(`\nmin / médiane / max sur ${TOURS} tours, en ms`);
-  console.log(`${"étape".padEnd(38)} ${"écran".padEnd(22)} ${"requêtes de la page".padEnd(22)} ${"rejouées seules".padEnd(22)} ${"plus longue tâche".padEnd(22)} processeur web`);
+  console.log(
+    `${"étape".padEnd(38)} ${"écran".padEnd(22)} ${"requêtes de la page".padEnd(22)} ${"rejouées seules".padEnd(22)} ${"plus longue tâche".padEnd(22)} processeur web`,
+  );
   for (const nom of ETAPES) {
     const serie = (champ: keyof Chiffres) => resume(tours.map((t) => t.get(nom)![champ]));
-    console.log(`${nom.padEnd(38)} ${serie("ecran").padEnd(22)} ${serie("reseau").padEnd(22)} ${serie("rejeu").padEnd(22)} ${serie("tache").padEnd(22)} ${serie("processeur")}`);
-    console.log(`${"".padEnd(38)} requêtes : ${resume(tours.map((t) => t.get(nom)!.requetes))}   images par seconde : ${resume(tours.map((t) => t.get(nom)!.images))}`);
+    console.log(
+      `${nom.padEnd(38)} ${serie("ecran").padEnd(22)} ${serie("reseau").padEnd(22)} ${serie("rejeu").padEnd(22)} ${serie("tache").padEnd(22)} ${serie("processeur")}`,
+    );
+    console.log(
+      `${"".padEnd(38)} requêtes : ${resume(tours.map((t) => t.get(nom)!.requetes))}   images par seconde : ${resume(tours.map((t) => t.get(nom)!.images))}`,
+    );
   }
 });

@@ -20,16 +20,29 @@ let vestrio: SessionVestrio;
 function message(i: number): string {
   const date = new Date(Date.UTC(2026, 0, 1) + i * 3_600_000).toUTCString().replace("GMT", "+0000");
   return [
-    `From: Client ${i % 97} <client${i % 97}@exemple.test>`, `To: ${BOITE}`, `Subject: Commande numéro ${i}`, `Date: ${date}`,
-    `Message-ID: <m${i}@exemple.test>`, "MIME-Version: 1.0", "Content-Type: text/plain; charset=utf-8", "", `Bonjour, voici la commande ${i}.`, "",
+    `From: Client ${i % 97} <client${i % 97}@exemple.test>`,
+    `To: ${BOITE}`,
+    `Subject: Commande numéro ${i}`,
+    `Date: ${date}`,
+    `Message-ID: <m${i}@exemple.test>`,
+    "MIME-Version: 1.0",
+    "Content-Type: text/plain; charset=utf-8",
+    "",
+    `Bonjour, voici la commande ${i}.`,
+    "",
   ].join("\r\n");
 }
 
 async function jusqua(d: WebDriver, texte: string): Promise<void> {
   try {
-    await d.wait(async () => (await d.findElements(By.xpath(`//footer//span[normalize-space(.)=${JSON.stringify(texte)}]`))).length > 0, 120_000);
+    await d.wait(
+      async () => (await d.findElements(By.xpath(`//footer//span[normalize-space(.)=${JSON.stringify(texte)}]`))).length > 0,
+      120_000,
+    );
   } catch {
-    const pied = await d.executeScript("return [...document.querySelectorAll('[role=alert], footer')].map((e) => e.textContent).join(' | ')");
+    const pied = await d.executeScript(
+      "return [...document.querySelectorAll('[role=alert], footer')].map((e) => e.textContent).join(' | ')",
+    );
     throw new Error(`« ${texte} » ne vient pas ; la page montre : ${String(pied)}`);
   }
 }
@@ -38,13 +51,24 @@ const mediane = (v: number[]) => [...v].sort((a, b) => a - b)[Math.floor(v.lengt
 
 beforeAll(async () => {
   serveurs = await demarrerServeursMail([BOITE]);
-  serveurs.deposerEnNombre(BOITE, Array.from({ length: NOMBRE }, (_, i) => message(i)));
+  serveurs.deposerEnNombre(
+    BOITE,
+    Array.from({ length: NOMBRE }, (_, i) => message(i)),
+  );
   service = await demarrerServiceLocal();
   vestrio = await demarrerVestrio({ binaire: serveurs.binaire });
   // Connected before signing in, so the page's first look at the mailboxes already finds it.
   const reponse = await vestrio.invoke("mail_brancher", {
     entreprise: "pelvarin",
-    reglage: { email: BOITE, nom: "Banc", imap_hote: "localhost", imap_port: serveurs.portImap, smtp_hote: "localhost", smtp_port: serveurs.portSmtp, mot_de_passe: MOT_DE_PASSE_MAIL },
+    reglage: {
+      email: BOITE,
+      nom: "Banc",
+      imap_hote: "localhost",
+      imap_port: serveurs.portImap,
+      smtp_hote: "localhost",
+      smtp_port: serveurs.portSmtp,
+      mot_de_passe: MOT_DE_PASSE_MAIL,
+    },
   });
   if ("ko" in reponse) throw new Error(reponse.ko);
   await ouvrirPelvarin(vestrio.driver);
@@ -81,7 +105,11 @@ test(`page Mails sur ${NOMBRE} messages`, async () => {
     console.log(`tour ${tour + 1} : ouverture ${ouvertures[tour].toFixed(0)} ms ; pages ${tours.map((t) => t.toFixed(0)).join(" / ")} ms`);
   }
   const parPage = pages.flat();
-  console.log(`ouverture de la page (clic → « 1–40 sur ${NOMBRE} ») : min ${Math.min(...ouvertures).toFixed(0)} / médiane ${mediane(ouvertures).toFixed(0)} / max ${Math.max(...ouvertures).toFixed(0)} ms`);
-  console.log(`page suivante (clic → page affichée) : min ${Math.min(...parPage).toFixed(0)} / médiane ${mediane(parPage).toFixed(0)} / max ${Math.max(...parPage).toFixed(0)} ms`);
+  console.log(
+    `ouverture de la page (clic → « 1–40 sur ${NOMBRE} ») : min ${Math.min(...ouvertures).toFixed(0)} / médiane ${mediane(ouvertures).toFixed(0)} / max ${Math.max(...ouvertures).toFixed(0)} ms`,
+  );
+  console.log(
+    `page suivante (clic → page affichée) : min ${Math.min(...parPage).toFixed(0)} / médiane ${mediane(parPage).toFixed(0)} / max ${Math.max(...parPage).toFixed(0)} ms`,
+  );
   console.log(`cinq pages de suite : médiane ${mediane(pages.map((t) => t.reduce((s, x) => s + x, 0))).toFixed(0)} ms`);
 });

@@ -121,8 +121,16 @@ export async function rejouer(
   cle: string,
   identifiants: { email: string; password: string },
 ): Promise<{ duree: number; envoyees: number; laissees: number }> {
-  const r = (await d.executeAsyncScript(SCRIPT_REJOUER, requetes.map((q) => q.url), cle, identifiants)) as {
-    duree: number; envoyees: number; laissees: number; erreur?: string;
+  const r = (await d.executeAsyncScript(
+    SCRIPT_REJOUER,
+    requetes.map((q) => q.url),
+    cle,
+    identifiants,
+  )) as {
+    duree: number;
+    envoyees: number;
+    laissees: number;
+    erreur?: string;
   };
   if (r.erreur) throw new Error(r.erreur);
   return r;

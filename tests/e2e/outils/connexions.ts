@@ -10,22 +10,32 @@ export const nomsDesCartes = async (d: WebDriver) =>
 
 /** The card of the service named `nom`, once it shows. */
 export async function carte(d: WebDriver, nom: string): Promise<WebElement> {
-  const trouvee = await d.wait(async () => {
-    for (const b of await d.findElements(SERVICES)) if ((await (await b.findElement(By.css("strong"))).getText()) === nom) return b;
-    return undefined;
-  }, 10_000, `pas de carte « ${nom} »`);
+  const trouvee = await d.wait(
+    async () => {
+      for (const b of await d.findElements(SERVICES)) if ((await (await b.findElement(By.css("strong"))).getText()) === nom) return b;
+      return undefined;
+    },
+    10_000,
+    `pas de carte « ${nom} »`,
+  );
   return trouvee as WebElement;
 }
 
 /** The dialog titled `titre`, once it shows. */
 export async function dialogue(d: WebDriver, titre: string): Promise<WebElement> {
-  return d.wait(async () => (await d.findElements(By.xpath(`//div[@role="dialog"][.//h2[normalize-space(.)=${JSON.stringify(titre)}]]`)))[0], 10_000, `le dialogue « ${titre} » ne vient pas`);
+  return d.wait(
+    async () => (await d.findElements(By.xpath(`//div[@role="dialog"][.//h2[normalize-space(.)=${JSON.stringify(titre)}]]`)))[0],
+    10_000,
+    `le dialogue « ${titre} » ne vient pas`,
+  );
 }
 
-export const boutonsDuPied = async (fiche: WebElement) => Promise.all((await fiche.findElements(By.css("footer button"))).map((b) => b.getText()));
+export const boutonsDuPied = async (fiche: WebElement) =>
+  Promise.all((await fiche.findElements(By.css("footer button"))).map((b) => b.getText()));
 
 /** The dialog's footer button named `nom`. */
-export const boutonDuPied = (fiche: WebElement, nom: string) => fiche.findElement(By.xpath(`.//footer//button[normalize-space(.)=${JSON.stringify(nom)}]`));
+export const boutonDuPied = (fiche: WebElement, nom: string) =>
+  fiche.findElement(By.xpath(`.//footer//button[normalize-space(.)=${JSON.stringify(nom)}]`));
 
 /** Closes the dialog with its "Fermer" button and waits until no dialog is left. */
 export async function fermer(d: WebDriver, fiche: WebElement): Promise<void> {

@@ -6,7 +6,9 @@ import type { WebDriver } from "selenium-webdriver";
 /** The X window of the dialog titled exactly `titre` (« Ouvrir », « Enregistrer », « Vestrio »), or "" while none shows. */
 export function fenetreDialogue(titre: string): string {
   try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${titre}$`], { encoding: "utf8" }).trim().split("\n")[0];
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${titre}$`], { encoding: "utf8" })
+      .trim()
+      .split("\n")[0];
   } catch {
     return "";
   }

@@ -9,10 +9,22 @@ export const entreeMenu = (nom: string) => By.xpath(`//*[@role="menuitem"][norma
 
 export async function choisirDansMenu(d: WebDriver, bouton: By, entree: By | string, delai = 10_000): Promise<void> {
   const cible = typeof entree === "string" ? entreeMenu(entree) : entree;
-  await d.wait(async () => {
-    const trouvee = (await d.findElements(cible))[0];
-    if (trouvee) return trouvee.click().then(() => true, () => false);
-    if ((await d.findElements(By.css('[role="menu"]'))).length === 0) await d.findElement(bouton).click().catch(() => undefined);
-    return false;
-  }, delai, `l'entrée ${typeof entree === "string" ? `« ${entree} »` : entree.toString()} ne se laisse pas choisir`);
+  await d.wait(
+    async () => {
+      const trouvee = (await d.findElements(cible))[0];
+      if (trouvee)
+        return trouvee.click().then(
+          () => true,
+          () => false,
+        );
+      if ((await d.findElements(By.css('[role="menu"]'))).length === 0)
+        await d
+          .findElement(bouton)
+          .click()
+          .catch(() => undefined);
+      return false;
+    },
+    delai,
+    `l'entrée ${typeof entree === "string" ? `« ${entree} »` : entree.toString()} ne se laisse pas choisir`,
+  );
 }

@@ -76,7 +76,8 @@ export async function verifierMiseEnPage(d: WebDriver, ou: string): Promise<void
  * Every chart drawn as wide as its place, inside its card: a chart redraws itself after the window
  * changes size, and never stays wider than its card.
  */
-export const graphiquesAjustes = (d: WebDriver): Promise<boolean> => d.executeScript(`
+export const graphiquesAjustes = (d: WebDriver): Promise<boolean> =>
+  d.executeScript(`
   return [...document.querySelectorAll(".recharts-responsive-container")].every((c) => {
     const svg = c.querySelector("svg.recharts-surface");
     const place = c.getBoundingClientRect();
@@ -91,9 +92,16 @@ export const graphiquesAjustes = (d: WebDriver): Promise<boolean> => d.executeSc
  * waits first for the page's charts to fit their cards again.
  */
 export async function verifierAuxDeuxTailles(d: WebDriver, ou: string, options: { graphiques?: boolean } = {}): Promise<void> {
-  for (const [largeur, hauteur] of [[1040, 680], [1320, 860]]) {
+  for (const [largeur, hauteur] of [
+    [1040, 680],
+    [1320, 860],
+  ]) {
     await d.manage().window().setRect({ width: largeur, height: hauteur });
-    await d.wait(async () => ((await d.executeScript("return window.innerWidth;")) as number) === largeur, 10_000, "la fenêtre ne change pas de taille");
+    await d.wait(
+      async () => ((await d.executeScript("return window.innerWidth;")) as number) === largeur,
+      10_000,
+      "la fenêtre ne change pas de taille",
+    );
     if (options.graphiques) await d.wait(() => graphiquesAjustes(d), 10_000, `les graphiques ne s'ajustent pas (${ou})`);
     await verifierMiseEnPage(d, `${ou} ${largeur}×${hauteur}`);
   }

@@ -29,10 +29,14 @@ export async function connecterDansPelvarin(d: WebDriver, email: string): Promis
   await (await d.findElement(By.css('input[name="mot-de-passe"]'))).sendKeys(MOT_DE_PASSE_GRAINES);
   await (await d.findElement(By.css("button[type=submit]"))).click();
   const principal = By.css(`${classe("espace-travail")} nav[aria-label="Applications"]`);
-  const carte = await d.wait(async () => {
-    if ((await d.findElements(principal)).length > 0) return "principal";
-    return (await d.findElements(By.css(`button${classe("carte-entreprise")}`)))[0];
-  }, 10_000, "pas de choix d'entreprise");
+  const carte = await d.wait(
+    async () => {
+      if ((await d.findElements(principal)).length > 0) return "principal";
+      return (await d.findElements(By.css(`button${classe("carte-entreprise")}`)))[0];
+    },
+    10_000,
+    "pas de choix d'entreprise",
+  );
   if (carte !== "principal") {
     await verifierMiseEnPage(d, "choix d'entreprise");
     await carte.click();
@@ -46,10 +50,14 @@ export const champ = (libelle: string) => By.xpath(`//label[span[normalize-space
 
 /** The first element found by `par` that shows, waited for up to 15 s; `quoi` names it in the failure. */
 export async function visible(d: WebDriver, par: By, quoi: string): Promise<WebElement> {
-  return d.wait(async () => {
-    for (const e of await d.findElements(par)) if (await e.isDisplayed().catch(() => false)) return e;
-    return undefined;
-  }, 15_000, `${quoi} n'apparaît pas`) as Promise<WebElement>;
+  return d.wait(
+    async () => {
+      for (const e of await d.findElements(par)) if (await e.isDisplayed().catch(() => false)) return e;
+      return undefined;
+    },
+    15_000,
+    `${quoi} n'apparaît pas`,
+  ) as Promise<WebElement>;
 }
 
 const boutonAppli = (appli: string) => By.css(`nav[aria-label="Applications"] button[data-appli="${appli}"]`);
@@ -65,7 +73,13 @@ export async function ouvrirAppli(d: WebDriver, appli: string, titre: string): P
 export async function ouvrirOnglet(d: WebDriver, appli: string, onglet: string, titre: string, parPlus = false): Promise<void> {
   await (await visible(d, boutonAppli(appli), `l'appli ${appli}`)).click();
   if (parPlus) await (await visible(d, By.xpath('//header//nav//button[normalize-space(.)="Plus"]'), "le menu Plus")).click();
-  await (await visible(d, By.xpath(`//header//*[self::button or self::a][normalize-space(.)=${JSON.stringify(onglet)}]`), `l'onglet « ${onglet} »`)).click();
+  await (
+    await visible(
+      d,
+      By.xpath(`//header//*[self::button or self::a][normalize-space(.)=${JSON.stringify(onglet)}]`),
+      `l'onglet « ${onglet} »`,
+    )
+  ).click();
   await visible(d, titreDePage(titre), `la page « ${titre} »`);
 }
 
@@ -78,10 +92,14 @@ export async function allerA(d: WebDriver, page: string, titrePage = page): Prom
   // The page before may stay on screen while the new one loads: wait for the new one's title, so that
   // no click lands on the page being left.
   const titre = By.xpath(`//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(titrePage)}]`);
-  await d.wait(async () => {
-    for (const e of await d.findElements(titre)) if (await e.isDisplayed().catch(() => false)) return true;
-    return false;
-  }, 10_000, `la page « ${page} » ne s'ouvre pas`);
+  await d.wait(
+    async () => {
+      for (const e of await d.findElements(titre)) if (await e.isDisplayed().catch(() => false)) return true;
+      return false;
+    },
+    10_000,
+    `la page « ${page} » ne s'ouvre pas`,
+  );
   await verifierMiseEnPage(d, `page ${page}`);
 }
 
@@ -91,20 +109,24 @@ export async function allerA(d: WebDriver, page: string, titrePage = page): Prom
  * and its entry are asked for until the dialog shows.
  */
 export async function importerCsv(d: WebDriver, entree: string, nom: string, contenu: string): Promise<void> {
-  await d.wait(async () => {
-    const choix = (await d.findElements(texte(entree)))[0];
-    if (choix) {
-      await choix.click();
-    } else {
-      for (const menu of await d.findElements(By.css(".page-actions button[aria-haspopup=menu]"))) {
-        if (await menu.isDisplayed().catch(() => false)) {
-          await menu.click();
-          break;
+  await d.wait(
+    async () => {
+      const choix = (await d.findElements(texte(entree)))[0];
+      if (choix) {
+        await choix.click();
+      } else {
+        for (const menu of await d.findElements(By.css(".page-actions button[aria-haspopup=menu]"))) {
+          if (await menu.isDisplayed().catch(() => false)) {
+            await menu.click();
+            break;
+          }
         }
       }
-    }
-    return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
-  }, 20_000, "la fenêtre d'import ne s'ouvre pas");
+      return (await d.findElements(texte("Glisse ton fichier CSV ici"))).length > 0;
+    },
+    20_000,
+    "la fenêtre d'import ne s'ouvre pas",
+  );
   await verifierMiseEnPage(d, "import, dépôt du fichier");
   await d.executeScript(
     `const entree = document.querySelector('[data-testid="choix-fichier"]');
@@ -125,7 +147,10 @@ const kCalques = ".tiroir, .modale, [role=dialog], [role=menu]";
 /** Closes with Escape, one layer at a time, what stands open over the window. */
 async function fermerCalques(d: WebDriver): Promise<void> {
   for (let essai = 0; essai < 4; essai += 1) {
-    const ouverts = await d.executeScript(`return [...document.querySelectorAll(arguments[0])].some((e) => e.getClientRects().length > 0);`, kCalques);
+    const ouverts = await d.executeScript(
+      `return [...document.querySelectorAll(arguments[0])].some((e) => e.getClientRects().length > 0);`,
+      kCalques,
+    );
     if (!ouverts) return;
     await d.actions().sendKeys(Key.ESCAPE).perform();
     await new Promise((fin) => setTimeout(fin, 500));

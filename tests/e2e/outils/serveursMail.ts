@@ -133,8 +133,21 @@ export async function demarrerServeursMail(utilisateurs: string[]): Promise<Serv
   trousseau.stdin?.end("vestrio-test");
   const finTrousseau = Date.now() + 10_000;
   for (;;) {
-    const r = spawnSync("gdbus", ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-      "--method", "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.secrets"], { encoding: "utf8" });
+    const r = spawnSync(
+      "gdbus",
+      [
+        "call",
+        "--session",
+        "--dest",
+        "org.freedesktop.DBus",
+        "--object-path",
+        "/org/freedesktop/DBus",
+        "--method",
+        "org.freedesktop.DBus.NameHasOwner",
+        "org.freedesktop.secrets",
+      ],
+      { encoding: "utf8" },
+    );
     if (r.stdout.includes("true")) break;
     if (Date.now() > finTrousseau) throw new Error("le trousseau ne répond pas sur le bus");
     await new Promise((ok) => setTimeout(ok, 50));
@@ -143,7 +156,11 @@ export async function demarrerServeursMail(utilisateurs: string[]): Promise<Serv
 
   const doveadm = (args: string[], entree?: string) => {
     // Folders may hold messages of tens of megabytes.
-    const r = spawnSync("doveadm", ["-c", join(t, "dovecot.conf"), ...args], { input: entree, encoding: "utf8", maxBuffer: 512 * 1024 * 1024 });
+    const r = spawnSync("doveadm", ["-c", join(t, "dovecot.conf"), ...args], {
+      input: entree,
+      encoding: "utf8",
+      maxBuffer: 512 * 1024 * 1024,
+    });
     if (r.status !== 0) throw new Error(`doveadm ${args.join(" ")} : ${r.stderr}`);
     return r.stdout;
   };
@@ -164,7 +181,10 @@ export async function demarrerServeursMail(utilisateurs: string[]): Promise<Serv
     },
     messages: (utilisateur, dossier) => {
       const sortie = doveadm(["fetch", "-u", utilisateur, "text", "mailbox", dossier]);
-      return sortie.split(/^text:\n/m).slice(1).map((m) => m.replace(/\n\f\n?$/, ""));
+      return sortie
+        .split(/^text:\n/m)
+        .slice(1)
+        .map((m) => m.replace(/\n\f\n?$/, ""));
     },
     recus: () =>
       readdirSync(join(t, "puits"))

@@ -19,10 +19,14 @@ export interface ServiceLocal {
 
 export async function demarrerServiceLocal(): Promise<ServiceLocal> {
   const donnees = mkdtempSync(join(tmpdir(), "vestrio-service-"));
-  const processus: ChildProcess = spawn(join(racineDepot, "hosted/demarrer"), ["--port", "54321", "--graines", "--donnees", join(donnees, "base")], {
-    stdio: ["ignore", "pipe", "pipe"],
-    detached: true,
-  });
+  const processus: ChildProcess = spawn(
+    join(racineDepot, "hosted/demarrer"),
+    ["--port", "54321", "--graines", "--donnees", join(donnees, "base")],
+    {
+      stdio: ["ignore", "pipe", "pipe"],
+      detached: true,
+    },
+  );
   let journal = "";
   processus.stderr?.on("data", (m: Buffer) => (journal += m.toString()));
   await new Promise<void>((ok, ko) => {
@@ -51,7 +55,10 @@ export async function demarrerServiceLocal(): Promise<ServiceLocal> {
   };
 }
 
-async function appel(chemin: string, options: { methode?: string; corps?: unknown; jeton?: string; cle?: string } = {}): Promise<{ statut: number; corps: unknown }> {
+async function appel(
+  chemin: string,
+  options: { methode?: string; corps?: unknown; jeton?: string; cle?: string } = {},
+): Promise<{ statut: number; corps: unknown }> {
   const reponse = await fetch(`${ADRESSE}${chemin}`, {
     method: options.methode ?? "GET",
     headers: {

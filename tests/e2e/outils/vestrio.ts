@@ -38,7 +38,7 @@ export type ResultatAppel = { ok: unknown } | { ko: string };
  * for new references and holds none, so the driver's searches are simply made again a few times.
  */
 function chercherDeNouveauSiPerime(d: WebDriver): WebDriver {
-  const reessayer = async <T,>(recherche: () => Promise<T>): Promise<T> => {
+  const reessayer = async <T>(recherche: () => Promise<T>): Promise<T> => {
     for (let essai = 1; ; essai += 1) {
       try {
         return await recherche();
@@ -50,7 +50,11 @@ function chercherDeNouveauSiPerime(d: WebDriver): WebDriver {
   const plusieurs = d.findElements.bind(d);
   const un = d.findElement.bind(d);
   d.findElements = (par: By) => reessayer(() => plusieurs(par));
-  d.findElement = (par: By) => new WebElementPromise(d, reessayer<WebElement>(() => un(par)));
+  d.findElement = (par: By) =>
+    new WebElementPromise(
+      d,
+      reessayer<WebElement>(() => un(par)),
+    );
   return d;
 }
 
@@ -142,13 +146,15 @@ export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<Ses
   };
   try {
     await attendreDriver(port, pilote);
-    driver = chercherDeNouveauSiPerime(await new Builder()
-      .usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities({
-        browserName: "Vestrio",
-        "webkitgtk:browserOptions": { binary: binaire, args: ["--automation"] },
-      })
-      .build());
+    driver = chercherDeNouveauSiPerime(
+      await new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({
+          browserName: "Vestrio",
+          "webkitgtk:browserOptions": { binary: binaire, args: ["--automation"] },
+        })
+        .build(),
+    );
     const d = driver;
     await d.wait(async () => d.executeScript("return document.readyState === 'complete' && !!window.__VESTRIO__;"), 20_000);
   } catch (erreur) {
@@ -208,8 +214,16 @@ export async function demarrerNavigateur(): Promise<Navigateur> {
   const home = nouveauHome();
   const port = await portLibre();
   const pilote = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, ".config"), XDG_DATA_HOME: join(home, ".local/share"),
-      XDG_CACHE_HOME: join(home, ".cache"), NO_AT_BRIDGE: "1", GTK_A11Y: "none", MESA_SHADER_CACHE_DISABLE: "true" },
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: join(home, ".config"),
+      XDG_DATA_HOME: join(home, ".local/share"),
+      XDG_CACHE_HOME: join(home, ".cache"),
+      NO_AT_BRIDGE: "1",
+      GTK_A11Y: "none",
+      MESA_SHADER_CACHE_DISABLE: "true",
+    },
     stdio: ["ignore", "ignore", "ignore"],
   });
   let driver: WebDriver | undefined;
@@ -220,10 +234,12 @@ export async function demarrerNavigateur(): Promise<Navigateur> {
   };
   try {
     await attendreDriver(port, pilote);
-    driver = chercherDeNouveauSiPerime(await new Builder()
-      .usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities({ browserName: "MiniBrowser", "webkitgtk:browserOptions": { binary: binaire, args: ["--automation"] } })
-      .build());
+    driver = chercherDeNouveauSiPerime(
+      await new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({ browserName: "MiniBrowser", "webkitgtk:browserOptions": { binary: binaire, args: ["--automation"] } })
+        .build(),
+    );
   } catch (erreur) {
     await arreter();
     throw new Error(`Le navigateur n'a pas démarré : ${String(erreur)}`);

@@ -17,8 +17,15 @@ export function QrCode({ texte, taille = 220, label }: { texte: string; taille?:
   if ("erreur" in dessin) return <p role="alert">{dessin.erreur}</p>;
   const vue = dessin.cote + 2 * kZoneCalme;
   return (
-    <svg role="img" aria-label={label} width={taille} height={taille} viewBox={`${-kZoneCalme} ${-kZoneCalme} ${vue} ${vue}`}
-      shapeRendering="crispEdges" xmlns="http://www.w3.org/2000/svg">
+    <svg
+      role="img"
+      aria-label={label}
+      width={taille}
+      height={taille}
+      viewBox={`${-kZoneCalme} ${-kZoneCalme} ${vue} ${vue}`}
+      shapeRendering="crispEdges"
+      xmlns="http://www.w3.org/2000/svg"
+    >
       <rect x={-kZoneCalme} y={-kZoneCalme} width={vue} height={vue} fill="#fff" />
       <path d={dessin.chemin} fill="#000" />
     </svg>

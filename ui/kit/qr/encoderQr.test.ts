@@ -14,13 +14,19 @@ const kPixels = 8;
 function lireAvecZbar(texte: string): string {
   const m = encoderQr(texte);
   const cote = (m.length + 8) * kPixels;
-  const chemin = cheminQr(m).replace(/M(\d+) (\d+)h1v1h-1z/g, (_, x: string, y: string) =>
-    `M${(Number(x) + 4) * kPixels} ${(Number(y) + 4) * kPixels}h${kPixels}v${kPixels}h-${kPixels}z`);
-  const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="${cote}" height="${cote}">`
-    + `<rect width="${cote}" height="${cote}" fill="#fff"/><path d="${chemin}" fill="#000"/></svg>`;
+  const chemin = cheminQr(m).replace(
+    /M(\d+) (\d+)h1v1h-1z/g,
+    (_, x: string, y: string) => `M${(Number(x) + 4) * kPixels} ${(Number(y) + 4) * kPixels}h${kPixels}v${kPixels}h-${kPixels}z`,
+  );
+  const svg =
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${cote}" height="${cote}">` +
+    `<rect width="${cote}" height="${cote}" fill="#fff"/><path d="${chemin}" fill="#000"/></svg>`;
   const fichier = join(dossier, "qr.svg");
   writeFileSync(fichier, svg);
-  return execFileSync("zbarimg", ["--raw", "-q", "-Sbinary", fichier], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).replace(/\n$/, "");
+  return execFileSync("zbarimg", ["--raw", "-q", "-Sbinary", fichier], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).replace(
+    /\n$/,
+    "",
+  );
 }
 
 describe("encoderQr", () => {
@@ -36,7 +42,10 @@ describe("encoderQr", () => {
     expect(m.every((ligne) => ligne.length === cote)).toBe(true);
   });
 
-  it.each([["2332 bytes", "x".repeat(2332)], ["1166 accented letters", "é".repeat(1166)]])("refuses %s", (_, texte) => {
+  it.each([
+    ["2332 bytes", "x".repeat(2332)],
+    ["1166 accented letters", "é".repeat(1166)],
+  ])("refuses %s", (_, texte) => {
     expect(() => encoderQr(texte)).toThrow(TROP_LONG);
   });
 
@@ -59,6 +68,11 @@ describe("encoderQr", () => {
   });
 
   it("draws one unit square per dark module", () => {
-    expect(cheminQr([[true, false], [false, true]])).toBe("M0 0h1v1h-1zM1 1h1v1h-1z");
+    expect(
+      cheminQr([
+        [true, false],
+        [false, true],
+      ]),
+    ).toBe("M0 0h1v1h-1zM1 1h1v1h-1z");
   });
 });

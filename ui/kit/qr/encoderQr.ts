@@ -8,12 +8,12 @@ export const TROP_LONG = "Texte trop long pour un QR code.";
 
 // Level M, by version 1 to 40: error correction codewords per block, and number of blocks.
 const kCorrectionParBloc = [
-  10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26,
-  26, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28,
+  10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26, 26, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28,
+  28, 28, 28, 28, 28, 28,
 ];
 const kBlocs = [
-  1, 1, 1, 2, 2, 4, 4, 4, 5, 5, 5, 8, 9, 9, 10, 10, 11, 13, 14, 16,
-  17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45, 47, 49,
+  1, 1, 1, 2, 2, 4, 4, 4, 5, 5, 5, 8, 9, 9, 10, 10, 11, 13, 14, 16, 17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45,
+  47, 49,
 ];
 const kFormatM = 0;
 
@@ -154,7 +154,11 @@ function poserMotifs(s: Symbole, version: number): void {
     poser(s, 6, i, i % 2 === 0);
     poser(s, i, 6, i % 2 === 0);
   }
-  for (const [cx, cy] of [[3, 3], [t - 4, 3], [3, t - 4]]) {
+  for (const [cx, cy] of [
+    [3, 3],
+    [t - 4, 3],
+    [3, t - 4],
+  ]) {
     for (let dy = -4; dy <= 4; dy++) {
       for (let dx = -4; dx <= 4; dx++) {
         const x = cx + dx;
@@ -166,10 +170,13 @@ function poserMotifs(s: Symbole, version: number): void {
   }
   const alignements = positionsAlignement(version, t);
   const dernier = alignements.length - 1;
-  alignements.forEach((ax, i) => alignements.forEach((ay, j) => {
-    if ((i === 0 && j === 0) || (i === 0 && j === dernier) || (i === dernier && j === 0)) return;
-    for (let dy = -2; dy <= 2; dy++) for (let dx = -2; dx <= 2; dx++) poser(s, ax + dx, ay + dy, Math.max(Math.abs(dx), Math.abs(dy)) !== 1);
-  }));
+  alignements.forEach((ax, i) =>
+    alignements.forEach((ay, j) => {
+      if ((i === 0 && j === 0) || (i === 0 && j === dernier) || (i === dernier && j === 0)) return;
+      for (let dy = -2; dy <= 2; dy++)
+        for (let dx = -2; dx <= 2; dx++) poser(s, ax + dx, ay + dy, Math.max(Math.abs(dx), Math.abs(dy)) !== 1);
+    }),
+  );
   poserFormat(s, 0);
   if (version >= 7) {
     let reste = version;
@@ -277,8 +284,10 @@ export function encoderQr(texte: string): MatriceQr {
 /** An SVG path of one unit square per dark module. */
 export function cheminQr(m: MatriceQr): string {
   const morceaux: string[] = [];
-  m.forEach((ligne, y) => ligne.forEach((sombre, x) => {
-    if (sombre) morceaux.push(`M${x} ${y}h1v1h-1z`);
-  }));
+  m.forEach((ligne, y) =>
+    ligne.forEach((sombre, x) => {
+      if (sombre) morceaux.push(`M${x} ${y}h1v1h-1z`);
+    }),
+  );
   return morceaux.join("");
 }

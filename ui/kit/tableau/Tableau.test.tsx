@@ -112,7 +112,12 @@ describe("filtres", () => {
   test("six filtres qui trouvent : quatre puces, les deux autres dans « Plus »", async () => {
     const filtres = ["1", "2", "3", "4", "5", "6"].map((id) => filtre(id, (e) => e.id % Number(id) === 0));
     dessiner({ filtres });
-    for (const [id, n] of [["1", 120], ["2", 60], ["3", 40], ["4", 30]]) {
+    for (const [id, n] of [
+      ["1", 120],
+      ["2", 60],
+      ["3", 40],
+      ["4", 30],
+    ]) {
       expect(screen.getByRole("button", { name: `F${id} · ${n}` })).toBeTruthy();
     }
     const plus = screen.getByRole("button", { name: "Plus" });
@@ -143,7 +148,12 @@ describe("sélection, actions et export", () => {
   test("une action qui échoue montre son message ; les boutons sont désactivés pendant l'action", async () => {
     let finir!: (e: Error) => void;
     const action = () => new Promise<void>((_, ko) => (finir = ko));
-    dessiner({ actions: [{ nom: "Supprimer", danger: true, action }, { nom: "Autre", action: vi.fn() }] });
+    dessiner({
+      actions: [
+        { nom: "Supprimer", danger: true, action },
+        { nom: "Autre", action: vi.fn() },
+      ],
+    });
     await userEvent.click(screen.getAllByRole("checkbox", { name: "Sélectionner" })[0]);
     await userEvent.click(screen.getByRole("button", { name: "Supprimer" }));
     expect(screen.getByRole("button", { name: "Supprimer…" })).toHaveProperty("disabled", true);
@@ -181,7 +191,10 @@ describe("sélection, actions et export", () => {
     expect(boutons[0].title).toBe("Exporter la sélection (CSV)");
     await userEvent.click(boutons[0]);
     expect(await screen.findByText("2 éléments exportés")).toBeTruthy();
-    expect(pont.appelsDe("plugin:dialog|save")[0].args).toEqual({ defaultPath: "Élèves.csv", filters: [{ name: "CSV", extensions: ["csv"] }] });
+    expect(pont.appelsDe("plugin:dialog|save")[0].args).toEqual({
+      defaultPath: "Élèves.csv",
+      filters: [{ name: "CSV", extensions: ["csv"] }],
+    });
     const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     const texte = new TextDecoder("utf-8", { ignoreBOM: true }).decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
     expect(texte).toBe('\uFEFF"Nom";"Note"\r\n"Nom 001";"12,5"\r\n"Nom 002";"1"');

@@ -9,8 +9,15 @@ import { MenuActions } from "../MenuActions";
 import { Squelette } from "../Squelette";
 import { toast } from "../toast";
 import {
-  lignesAffichees, nombrePages, nomExport, pucesFiltres, tableExport, TOUT,
-  type Colonne, type FiltreTableau, type Tri,
+  lignesAffichees,
+  nombrePages,
+  nomExport,
+  pucesFiltres,
+  tableExport,
+  TOUT,
+  type Colonne,
+  type FiltreTableau,
+  type Tri,
 } from "./logique";
 
 export interface ActionTableau<L> {
@@ -48,8 +55,22 @@ function CaseTout({ etat, ...reste }: { etat: "tout" | "partiel" | "rien"; title
 }
 
 export function Tableau<L>({
-  lignes, colonnes, cle, recherche, filtres = [], onLigne, vide, parPage = 50, triInitial, outils, classeLigne,
-  unite = ["élément", "éléments"], selection, actions = [], exporter, charge = true,
+  lignes,
+  colonnes,
+  cle,
+  recherche,
+  filtres = [],
+  onLigne,
+  vide,
+  parPage = 50,
+  triInitial,
+  outils,
+  classeLigne,
+  unite = ["élément", "éléments"],
+  selection,
+  actions = [],
+  exporter,
+  charge = true,
 }: ProprietesTableau<L>) {
   const [texte, setTexte] = useState("");
   const [filtreChoisi, setFiltreChoisi] = useState(TOUT);
@@ -163,7 +184,12 @@ export function Tableau<L>({
                 Tout · {nombreFr(puces.total)}
               </button>
               {puces.puces.map(({ filtre: f, n }) => (
-                <button key={f.id} type="button" className={filtreChoisi === f.id ? "puce actif" : "puce"} onClick={() => choisirFiltre(f.id)}>
+                <button
+                  key={f.id}
+                  type="button"
+                  className={filtreChoisi === f.id ? "puce actif" : "puce"}
+                  onClick={() => choisirFiltre(f.id)}
+                >
                   {f.nom} · {nombreFr(n)}
                 </button>
               ))}
@@ -209,7 +235,13 @@ export function Tableau<L>({
               {enCours === a.nom ? `${a.nom}…` : a.nom}
             </Bouton>
           ))}
-          <Bouton variante="discret" icone="fermer" title="Tout désélectionner (Échap)" aria-label="Tout désélectionner" onClick={rienChoisir} />
+          <Bouton
+            variante="discret"
+            icone="fermer"
+            title="Tout désélectionner (Échap)"
+            aria-label="Tout désélectionner"
+            onClick={rienChoisir}
+          />
         </div>
       )}
 

@@ -17,10 +17,30 @@ function dessiner(reseau: string, d: Partial<DonneesApercu> = {}) {
 
 describe("textes des aperçus", () => {
   test.each([
-    ["#soldes et @pelvarin", [["#soldes", true], [" et ", false], ["@pelvarin", true]]],
-    ["#.point puis #_ok", [["#.point", false], [" puis ", false], ["#_ok", true]]],
+    [
+      "#soldes et @pelvarin",
+      [
+        ["#soldes", true],
+        [" et ", false],
+        ["@pelvarin", true],
+      ],
+    ],
+    [
+      "#.point puis #_ok",
+      [
+        ["#.point", false],
+        [" puis ", false],
+        ["#_ok", true],
+      ],
+    ],
     ["prix # 12 @ midi", [["prix # 12 @ midi", false]]],
-    ["#été#hiver", [["#été", true], ["#hiver", true]]],
+    [
+      "#été#hiver",
+      [
+        ["#été", true],
+        ["#hiver", true],
+      ],
+    ],
   ])("tags de %j", (texte, attendu) => {
     expect(morceauxTags(texte).map((m) => [m.texte, m.tag])).toEqual(attendu);
   });

@@ -52,12 +52,22 @@ export function BandeImages({ images, ratio, vide, points, plein }: ProprietesBa
           </span>
         )}
         {plusieurs && i > 0 && (
-          <button type="button" className={`${styles.fleche} ${styles.flecheGauche}`} aria-label="Image précédente" onClick={() => aller(i - 1)}>
+          <button
+            type="button"
+            className={`${styles.fleche} ${styles.flecheGauche}`}
+            aria-label="Image précédente"
+            onClick={() => aller(i - 1)}
+          >
             <ChevronLeft size={16} />
           </button>
         )}
         {plusieurs && i < images.length - 1 && (
-          <button type="button" className={`${styles.fleche} ${styles.flecheDroite}`} aria-label="Image suivante" onClick={() => aller(i + 1)}>
+          <button
+            type="button"
+            className={`${styles.fleche} ${styles.flecheDroite}`}
+            aria-label="Image suivante"
+            onClick={() => aller(i + 1)}
+          >
             <ChevronRight size={16} />
           </button>
         )}

@@ -32,8 +32,18 @@ export function EcranStory({ d, reseau }: { d: DonneesApercu; reseau: string }) 
       </div>
       {n > 1 && (
         <>
-          <button type="button" className={`${styles.zone} ${styles.zoneGauche}`} aria-label="Image précédente" onClick={() => setPosition({ cle, i: Math.max(i - 1, 0) })} />
-          <button type="button" className={`${styles.zone} ${styles.zoneDroite}`} aria-label="Image suivante" onClick={() => setPosition({ cle, i: Math.min(i + 1, n - 1) })} />
+          <button
+            type="button"
+            className={`${styles.zone} ${styles.zoneGauche}`}
+            aria-label="Image précédente"
+            onClick={() => setPosition({ cle, i: Math.max(i - 1, 0) })}
+          />
+          <button
+            type="button"
+            className={`${styles.zone} ${styles.zoneDroite}`}
+            aria-label="Image suivante"
+            onClick={() => setPosition({ cle, i: Math.min(i + 1, n - 1) })}
+          />
         </>
       )}
       <div className={styles.storyBas}>
@@ -78,7 +88,11 @@ export function EcranInstagram({ d }: { d: DonneesApercu }) {
           lignes={2}
           caracteres={110}
           plus="… plus"
-          prefixe={<><strong>{d.pseudo}</strong> </>}
+          prefixe={
+            <>
+              <strong>{d.pseudo}</strong>{" "}
+            </>
+          }
           vide="Pas encore de légende"
         />
         <p className={styles.quand}>{d.quand}</p>
@@ -153,9 +167,15 @@ export function EcranFacebook({ d }: { d: DonneesApercu }) {
       </div>
       {d.images.length > 0 && <GrilleFacebook images={d.images} />}
       <div className={styles.fbActions}>
-        <span><Glyphe nom="pouce" taille={18} /> J'aime</span>
-        <span><Glyphe nom="bulle" taille={18} /> Commenter</span>
-        <span><Glyphe nom="partage" taille={18} /> Partager</span>
+        <span>
+          <Glyphe nom="pouce" taille={18} /> J'aime
+        </span>
+        <span>
+          <Glyphe nom="bulle" taille={18} /> Commenter
+        </span>
+        <span>
+          <Glyphe nom="partage" taille={18} /> Partager
+        </span>
       </div>
     </div>
   );
@@ -169,7 +189,10 @@ export function EcranX({ d }: { d: DonneesApercu }) {
       <Avatar nom={d.nom} taille={36} />
       <div className={styles.xCorps}>
         <p className={styles.xQui}>
-          <strong>{d.nom}</strong> <span>@{pseudoX(d.pseudo)} · {d.quand}</span>
+          <strong>{d.nom}</strong>{" "}
+          <span>
+            @{pseudoX(d.pseudo)} · {d.quand}
+          </span>
         </p>
         {d.texte.trim() ? (
           <p className={styles.legende}>

@@ -1,6 +1,17 @@
 // The small outline drawings of the previews, in a 24-unit box.
 import {
-  BarChart2, Bookmark, Ellipsis, Globe, Heart, MessageCircle, Music2, Plus, Repeat2, Send, Share2, ThumbsUp,
+  BarChart2,
+  Bookmark,
+  Ellipsis,
+  Globe,
+  Heart,
+  MessageCircle,
+  Music2,
+  Plus,
+  Repeat2,
+  Send,
+  Share2,
+  ThumbsUp,
   type LucideIcon,
 } from "lucide-react";
 

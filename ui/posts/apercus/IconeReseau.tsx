@@ -34,7 +34,12 @@ function Dessin({ id }: { id: string }) {
         />
       );
     default:
-      return <path fill="currentColor" d="M17.2 3h3.1l-6.8 7.7 8 10.3h-6.3l-4.9-6.4L4.7 21H1.6l7.3-8.3L1.3 3h6.4l4.4 5.9L17.2 3Zm-1.1 16.2h1.7L6.9 4.7H5.1l11 14.5Z" />;
+      return (
+        <path
+          fill="currentColor"
+          d="M17.2 3h3.1l-6.8 7.7 8 10.3h-6.3l-4.9-6.4L4.7 21H1.6l7.3-8.3L1.3 3h6.4l4.4 5.9L17.2 3Zm-1.1 16.2h1.7L6.9 4.7H5.1l11 14.5Z"
+        />
+      );
   }
 }
 
@@ -49,7 +54,15 @@ export function IconeReseau({ id, taille = 16, couleur }: { id: string; taille?:
     );
   }
   return (
-    <svg width={taille} height={taille} viewBox="0 0 24 24" style={{ color: teinte }} role="img" aria-label={reseauPost(id)?.nom ?? id} data-reseau={id}>
+    <svg
+      width={taille}
+      height={taille}
+      viewBox="0 0 24 24"
+      style={{ color: teinte }}
+      role="img"
+      aria-label={reseauPost(id)?.nom ?? id}
+      data-reseau={id}
+    >
       <Dessin id={id} />
     </svg>
   );

@@ -21,7 +21,11 @@ export function AideRaccourcis({ visible, onFermer }: { visible: (page: string) 
   const lignes: [string, string[], string][] = [
     ["Chercher partout", [mod, "K"], "+"],
     ["Créer (facture, tâche, client…)", ["N"], ""],
-    ...RACCOURCIS.filter((r) => visible(r.page)).map((r): [string, string[], string] => [`Aller à : ${r.nom}`, ["G", r.touche.toUpperCase()], "puis"]),
+    ...RACCOURCIS.filter((r) => visible(r.page)).map((r): [string, string[], string] => [
+      `Aller à : ${r.nom}`,
+      ["G", r.touche.toUpperCase()],
+      "puis",
+    ]),
     ["Afficher cette liste", ["?"], ""],
     ["Fermer une fenêtre", ["Échap"], ""],
   ];

@@ -33,11 +33,13 @@ describe("update banner", () => {
 
   test("download with a percentage, then the restart", async () => {
     let finir: (v: unknown) => void = () => {};
-    const pont = await monter(installerPontFactice((a) => {
-      if (a.nom === "plugin:updater|check") return { ...OFFRE, body: null };
-      if (a.nom === "plugin:updater|download_and_install") return new Promise((ok) => (finir = ok));
-      return null;
-    }));
+    const pont = await monter(
+      installerPontFactice((a) => {
+        if (a.nom === "plugin:updater|check") return { ...OFFRE, body: null };
+        if (a.nom === "plugin:updater|download_and_install") return new Promise((ok) => (finir = ok));
+        return null;
+      }),
+    );
     expect(screen.queryByText(/·/)).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Installer et redémarrer" }));
     await act(async () => {});
@@ -55,11 +57,13 @@ describe("update banner", () => {
   });
 
   test("a failed installation offers to try again, which starts over", async () => {
-    const pont = await monter(installerPontFactice((a) => {
-      if (a.nom === "plugin:updater|check") return OFFRE;
-      if (a.nom === "plugin:updater|download_and_install") throw "La signature du paquet ne correspond pas.";
-      return null;
-    }));
+    const pont = await monter(
+      installerPontFactice((a) => {
+        if (a.nom === "plugin:updater|check") return OFFRE;
+        if (a.nom === "plugin:updater|download_and_install") throw "La signature du paquet ne correspond pas.";
+        return null;
+      }),
+    );
     fireEvent.click(screen.getByRole("button", { name: "Installer et redémarrer" }));
     await act(async () => {});
     expect(screen.getByText("Le téléchargement a échoué.")).toBeTruthy();
@@ -72,7 +76,7 @@ describe("update banner", () => {
   test("checks at start and every six hours; a null answer keeps the offer", async () => {
     vi.useFakeTimers();
     const reponses: unknown[] = [OFFRE, null, { ...OFFRE, rid: 5, version: "0.33.0" }];
-    const pont = installerPontFactice((a) => (a.nom === "plugin:updater|check" ? reponses.shift() ?? null : null));
+    const pont = installerPontFactice((a) => (a.nom === "plugin:updater|check" ? (reponses.shift() ?? null) : null));
     render(<BandeauMiseAJour />);
     await act(async () => {
       await vi.advanceTimersByTimeAsync(6 * 3_600_000);

@@ -2,8 +2,14 @@
 import { useEffect, useRef, useState } from "react";
 import { Bouton } from "../../kit";
 import {
-  avancer, installerMiseAJour, INTERVALLE_VERIFICATION_MS, PROGRESSION_INITIALE, redemarrer, verifierMiseAJour,
-  type MiseAJour, type Progression,
+  avancer,
+  installerMiseAJour,
+  INTERVALLE_VERIFICATION_MS,
+  PROGRESSION_INITIALE,
+  redemarrer,
+  verifierMiseAJour,
+  type MiseAJour,
+  type Progression,
 } from "./miseAJour";
 import styles from "./principal.module.css";
 
@@ -55,7 +61,11 @@ export function BandeauMiseAJour() {
       </span>
       {phase === "erreur" && <span className={styles.bandeauMajErreur}>Le téléchargement a échoué.</span>}
       <Bouton variante="principal" taille="petit" disabled={phase === "telechargement"} onClick={() => void installer()}>
-        {phase === "telechargement" ? `Téléchargement… ${pourcent > 0 ? `${pourcent} %` : ""}`.trimEnd() : phase === "erreur" ? "Réessayer" : "Installer et redémarrer"}
+        {phase === "telechargement"
+          ? `Téléchargement… ${pourcent > 0 ? `${pourcent} %` : ""}`.trimEnd()
+          : phase === "erreur"
+            ? "Réessayer"
+            : "Installer et redémarrer"}
       </Bouton>
     </div>
   );

@@ -5,7 +5,12 @@ import { GROUPES_APPLIS, iconeAppli, type Appli } from "../catalogue";
 import { aspectOnglet, type OngletFenetre } from "./navigation";
 import styles from "./principal.module.css";
 
-export function BarreApplis({ applis, actuelle, badges, onOuvrir }: {
+export function BarreApplis({
+  applis,
+  actuelle,
+  badges,
+  onOuvrir,
+}: {
   applis: Appli[];
   actuelle: string | undefined;
   badges: Record<string, number>;
@@ -26,7 +31,7 @@ export function BarreApplis({ applis, actuelle, badges, onOuvrir }: {
           <section key={g.nom}>
             {g.nom !== "Au quotidien" && <h2>{g.nom}</h2>}
             {liste.map((a) => {
-              const n = a.badge ? badges[a.badge] ?? 0 : 0;
+              const n = a.badge ? (badges[a.badge] ?? 0) : 0;
               return (
                 <button
                   key={a.id}
@@ -51,7 +56,13 @@ export function BarreApplis({ applis, actuelle, badges, onOuvrir }: {
   );
 }
 
-export function BarreOnglets({ onglets, actif, onChoisir, onFermer, onNouveau }: {
+export function BarreOnglets({
+  onglets,
+  actif,
+  onChoisir,
+  onFermer,
+  onNouveau,
+}: {
   onglets: OngletFenetre[];
   actif: number;
   onChoisir: (id: number) => void;
@@ -76,17 +87,25 @@ export function BarreOnglets({ onglets, actif, onChoisir, onFermer, onNouveau }:
             <Icone nom={appli ? iconeAppli(appli.id) : "appli"} taille={14} />
             <span>{nom}</span>
             {onglets.length > 1 && (
-              <button type="button" className={styles.ongletFermer} aria-label="Fermer l'onglet" title="Fermer l'onglet" onClick={(e) => {
-                e.stopPropagation();
-                onFermer(o.id);
-              }}>
+              <button
+                type="button"
+                className={styles.ongletFermer}
+                aria-label="Fermer l'onglet"
+                title="Fermer l'onglet"
+                onClick={(e) => {
+                  e.stopPropagation();
+                  onFermer(o.id);
+                }}
+              >
                 ×
               </button>
             )}
           </div>
         );
       })}
-      <button type="button" className={styles.ongletNouveau} aria-label="Nouvel onglet" title="Nouvel onglet (⌘T)" onClick={onNouveau}>+</button>
+      <button type="button" className={styles.ongletNouveau} aria-label="Nouvel onglet" title="Nouvel onglet (⌘T)" onClick={onNouveau}>
+        +
+      </button>
     </div>
   );
 }

@@ -10,14 +10,22 @@ import type { NotificationLigne } from "../../donnees/lignes";
 import styles from "./principal.module.css";
 
 export const APPLI_DE_NOTIFICATION: Record<string, string> = {
-  tache: "taches", mention: "chat", demande: "equipe", facture: "finances", evenement: "agenda", post: "reseaux",
+  tache: "taches",
+  mention: "chat",
+  demande: "equipe",
+  facture: "finances",
+  evenement: "agenda",
+  post: "reseaux",
 };
 
 export function etiquetteCloche(n: number): string {
   return n > 0 ? `Notifications, ${n} non lue${n > 1 ? "s" : ""}` : "Notifications";
 }
 
-export function sectionsParJour(lignes: NotificationLigne[], maintenant: Date = new Date()): { jour: string; lignes: NotificationLigne[] }[] {
+export function sectionsParJour(
+  lignes: NotificationLigne[],
+  maintenant: Date = new Date(),
+): { jour: string; lignes: NotificationLigne[] }[] {
   const sections: { jour: string; lignes: NotificationLigne[] }[] = [];
   for (const l of lignes) {
     const jour = libelleJour(l.created_at, maintenant);
@@ -61,7 +69,12 @@ export function Cloche() {
         {s.lignes.map((n) => {
           const appli = appliParId(APPLI_DE_NOTIFICATION[n.type] ?? "");
           return (
-            <button key={n.id} type="button" className={n.lue ? styles.clocheLigne : `${styles.clocheLigne} ${styles.nonLue}`} onClick={() => choisir(n)}>
+            <button
+              key={n.id}
+              type="button"
+              className={n.lue ? styles.clocheLigne : `${styles.clocheLigne} ${styles.nonLue}`}
+              onClick={() => choisir(n)}
+            >
               {appli ? <TuileAppli appli={appli} taille={32} /> : <span className={styles.clocheSansTuile} />}
               <span className={styles.clocheTexte}>
                 <strong>{n.titre}</strong>
@@ -77,7 +90,13 @@ export function Cloche() {
 
   return (
     <div className={styles.cloche} ref={zone}>
-      <button type="button" className={`bouton discret ${styles.clocheBouton}`} title="Notifications" aria-label={etiquetteCloche(nonLues)} onClick={() => setOuvert((o) => !o)}>
+      <button
+        type="button"
+        className={`bouton discret ${styles.clocheBouton}`}
+        title="Notifications"
+        aria-label={etiquetteCloche(nonLues)}
+        onClick={() => setOuvert((o) => !o)}
+      >
         <Icone nom="cloche" />
         {nonLues > 0 && <span className={styles.clocheNombre}>{nonLues > 9 ? "9+" : nonLues}</span>}
       </button>

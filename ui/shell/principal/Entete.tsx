@@ -50,7 +50,11 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
         <SymboleAppli taille={26} />
       </button>
       {appli && (
-        <button type="button" className={`bouton discret ${styles.enteteAppli}`} onClick={() => aller(appli.onglets[0].id, appli.onglets[0].param ?? null)}>
+        <button
+          type="button"
+          className={`bouton discret ${styles.enteteAppli}`}
+          onClick={() => aller(appli.onglets[0].id, appli.onglets[0].param ?? null)}
+        >
           <TuileAppli appli={appli} taille={22} tuile={false} />
           <span>{appli.nom}</span>
         </button>
@@ -71,16 +75,25 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
           ))}
           {enPlus.length > 0 && (
             <div className={styles.entetePlus} ref={zonePlus}>
-              <button type="button" className={plusActif ? `${styles.enteteOnglet} ${styles.actif}` : styles.enteteOnglet} onClick={() => setPlus(!plus)}>
+              <button
+                type="button"
+                className={plusActif ? `${styles.enteteOnglet} ${styles.actif}` : styles.enteteOnglet}
+                onClick={() => setPlus(!plus)}
+              >
                 {plusActif?.nom ?? "Plus"} <Icone nom="bas" taille={14} />
               </button>
               {plus && (
                 <div className={styles.menu} role="menu">
                   {enPlus.map((t) => (
-                    <button key={`${t.id}:${t.param ?? ""}`} type="button" role="menuitem" onClick={() => {
-                      setPlus(false);
-                      aller(t.id, t.param ?? null);
-                    }}>
+                    <button
+                      key={`${t.id}:${t.param ?? ""}`}
+                      type="button"
+                      role="menuitem"
+                      onClick={() => {
+                        setPlus(false);
+                        aller(t.id, t.param ?? null);
+                      }}
+                    >
                       {t.nom}
                     </button>
                   ))}
@@ -98,7 +111,9 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
       </button>
       <Cloche />
       <div className={styles.enteteCreer} ref={zoneCreer}>
-        <Bouton variante="principal" icone="plus" onClick={() => setMenuCreer(!menuCreer)}>Créer</Bouton>
+        <Bouton variante="principal" icone="plus" onClick={() => setMenuCreer(!menuCreer)}>
+          Créer
+        </Bouton>
         {menuCreer && (
           <div className={styles.menu} role="menu" aria-label="Créer">
             {MENU_CREER.filter((e) => pageVisible(entreprise, e.page)).map((e) => (
@@ -124,11 +139,38 @@ export function Entete({ appli, page, param, version, menuCreer, setMenuCreer, o
                 <span className="doux">{entreprise?.nom}</span>
               </span>
             </div>
-            <button type="button" role="menuitem" onClick={() => { setCompte(false); aller("reglages"); }}>Entreprise & compte</button>
+            <button
+              type="button"
+              role="menuitem"
+              onClick={() => {
+                setCompte(false);
+                aller("reglages");
+              }}
+            >
+              Entreprise & compte
+            </button>
             {pageVisible(entreprise, "equipe") && (
-              <button type="button" role="menuitem" onClick={() => { setCompte(false); aller("equipe"); }}>Équipe et accès</button>
+              <button
+                type="button"
+                role="menuitem"
+                onClick={() => {
+                  setCompte(false);
+                  aller("equipe");
+                }}
+              >
+                Équipe et accès
+              </button>
             )}
-            <button type="button" role="menuitem" onClick={() => { setCompte(false); ctx.changerEntreprise(); }}>Changer d'entreprise</button>
+            <button
+              type="button"
+              role="menuitem"
+              onClick={() => {
+                setCompte(false);
+                ctx.changerEntreprise();
+              }}
+            >
+              Changer d'entreprise
+            </button>
             <footer className={styles.menuComptePied}>
               <LogoAppli hauteur={13} by={false} />
               <span className="doux">{version}</span>

@@ -165,8 +165,14 @@ describe("main screen", () => {
     const minuit = new Date(maintenant).setHours(0, 0, 0, 0);
     const pas = Math.min(60_000, (maintenant - minuit) / 13);
     etat.tables.notifications = Array.from({ length: 12 }, (_, i) => ({
-      id: `n${i}`, entreprise_id: "f1", user_id: "u1", type: "facture", titre: `Facture payée ${i}`, corps: null,
-      lien: { page: "compta", ouvrir: { quoi: "ouvrir-facture", id: "fa1" } }, lue: false,
+      id: `n${i}`,
+      entreprise_id: "f1",
+      user_id: "u1",
+      type: "facture",
+      titre: `Facture payée ${i}`,
+      corps: null,
+      lien: { page: "compta", ouvrir: { quoi: "ouvrir-facture", id: "fa1" } },
+      lue: false,
       created_at: new Date(maintenant - (i + 1) * pas).toISOString(),
     }));
     await monter();
@@ -212,7 +218,13 @@ describe("main screen", () => {
     await touche("g");
     await touche("t");
     expect(onglets()[0].textContent).toContain("Tâches");
-    vue.rerender(<EspaceTravail ctx={{ ...ctx, entreprise: { ...FIRME, modules: ["taches", "compta", "contacts"] } }} onEntrepriseModifiee={() => {}} onProfilModifie={() => {}} />);
+    vue.rerender(
+      <EspaceTravail
+        ctx={{ ...ctx, entreprise: { ...FIRME, modules: ["taches", "compta", "contacts"] } }}
+        onEntrepriseModifiee={() => {}}
+        onProfilModifie={() => {}}
+      />,
+    );
     await act(async () => {});
     expect(onglets()[0].textContent).toContain("Tâches");
   });
@@ -225,10 +237,17 @@ describe("main screen", () => {
     window.history.replaceState(null, "", `/?page=${page}&param=${param}`);
     await monter();
     const entete = screen.getByRole("navigation", { name: "Onglets de l'application" });
-    expect(within(entete).getAllByRole("button").filter((b) => b.getAttribute("aria-current") === "page").map((b) => b.textContent)).toEqual([nom]);
+    expect(
+      within(entete)
+        .getAllByRole("button")
+        .filter((b) => b.getAttribute("aria-current") === "page")
+        .map((b) => b.textContent),
+    ).toEqual([nom]);
     expect(onglets()[0].textContent).toContain(nom);
     // a built page shows its name as its heading (or its empty state's title); a page still to come shows its name alone
     const principal = screen.getByRole("main");
-    await waitFor(() => expect(principal.querySelector("h1, .vide > strong")?.textContent ?? principal.textContent).toBe(nom), { timeout: 10_000 });
+    await waitFor(() => expect(principal.querySelector("h1, .vide > strong")?.textContent ?? principal.textContent).toBe(nom), {
+      timeout: 10_000,
+    });
   });
 });

@@ -11,7 +11,14 @@ import { BarreApplis, BarreOnglets } from "./Barres";
 import { useBadges, useRappelsBureau } from "./crochets";
 import { Entete } from "./Entete";
 import {
-  appliCourante, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, sansPagesCachees, type EtatNavigation,
+  appliCourante,
+  choisirOnglet,
+  cibleIntention,
+  fermerOnglet,
+  NAVIGATION_INITIALE,
+  naviguer,
+  sansPagesCachees,
+  type EtatNavigation,
 } from "./navigation";
 import { DEBUT_PRECHARGEMENT_MS, prechargerPages } from "./pagesDifferees";
 import { deciderTouche, estChampSaisie, voileAffiche } from "./raccourcis";
@@ -44,47 +51,62 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
   const [aide, setAide] = useState(false);
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const visible = useCallback((page: string) => pageVisible(entreprise, page), [entreprise, cleDroits]);
-  const aller = useCallback((page: string, param?: string | null, nouvelOnglet = false) => {
-    const maintenant = Date.now();
-    setNav((n) => naviguer(n, page, param, nouvelOnglet, visible, maintenant));
-  }, [visible]);
-  const creer = useCallback((quoi: string, donnees?: unknown) => {
-    const cible = cibleIntention(quoi);
-    if (!cible) return;
-    aller(cible.page, cible.param ?? null);
-    setIntention({ quoi, n: Date.now(), donnees });
-    setMenuCreer(false);
-  }, [aller]);
+  const aller = useCallback(
+    (page: string, param?: string | null, nouvelOnglet = false) => {
+      const maintenant = Date.now();
+      setNav((n) => naviguer(n, page, param, nouvelOnglet, visible, maintenant));
+    },
+    [visible],
+  );
+  const creer = useCallback(
+    (quoi: string, donnees?: unknown) => {
+      const cible = cibleIntention(quoi);
+      if (!cible) return;
+      aller(cible.page, cible.param ?? null);
+      setIntention({ quoi, n: Date.now(), donnees });
+      setMenuCreer(false);
+    },
+    [aller],
+  );
 
   const applis = applisVisibles(entreprise);
-  const ouvrir = useCallback((a: Appli, nouvelOnglet = false) => {
-    aller(a.onglets[0].id, a.onglets[0].param ?? null, nouvelOnglet);
-    setLanceur(false);
-  }, [aller]);
+  const ouvrir = useCallback(
+    (a: Appli, nouvelOnglet = false) => {
+      aller(a.onglets[0].id, a.onglets[0].param ?? null, nouvelOnglet);
+      setLanceur(false);
+    },
+    [aller],
+  );
 
   const badgesBase = useBadges(entreprise?.id, entreprise?.slug, userId);
   const demandes = useDemandesAdhesion(ctx.admin ? entreprise?.id : null).nombre;
   const badges = useMemo(() => ({ ...badgesBase, demandes: ctx.admin ? demandes : 0 }), [badgesBase, demandes, ctx.admin]);
   useRappelsBureau(entreprise?.id, entreprise?.nom ?? "", userId);
 
-  const contexte = useMemo<Contexte>(() => ({
-    ...ctx,
-    aller,
-    creer,
-    intention,
-    applis,
-    ouvrirAppli: (id: string) => {
-      const a = applis.find((x) => x.id === id);
-      if (a) ouvrir(a);
-    },
-    badges,
-    voit: visible,
-  }), [ctx, aller, creer, intention, applis, ouvrir, badges, visible]);
+  const contexte = useMemo<Contexte>(
+    () => ({
+      ...ctx,
+      aller,
+      creer,
+      intention,
+      applis,
+      ouvrirAppli: (id: string) => {
+        const a = applis.find((x) => x.id === id);
+        if (a) ouvrir(a);
+      },
+      badges,
+      voit: visible,
+    }),
+    [ctx, aller, creer, intention, applis, ouvrir, badges, visible],
+  );
 
   // once, when the screen first shows: a re-read of the firm's row must not send the user back to the address's page
   const allerAuDebut = useRef(aller);
   useEffect(() => {
-    commandesNatives.systeme.version().then((v) => setVersion(typeof v === "string" ? v : ""), () => {});
+    commandesNatives.systeme.version().then(
+      (v) => setVersion(typeof v === "string" ? v : ""),
+      () => {},
+    );
     const adresse = new URLSearchParams(window.location.search);
     const page = adresse.get("page");
     if (page) allerAuDebut.current(page, adresse.get("param"));
@@ -127,7 +149,15 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
       }
       if (e.key === "Escape") setLanceur(false);
       const decision = deciderTouche(
-        { key: e.key, metaKey: e.metaKey, ctrlKey: e.ctrlKey, altKey: e.altKey, repeat: e.repeat, defaultPrevented: e.defaultPrevented, dansChamp: estChampSaisie(e.target) },
+        {
+          key: e.key,
+          metaKey: e.metaKey,
+          ctrlKey: e.ctrlKey,
+          altKey: e.altKey,
+          repeat: e.repeat,
+          defaultPrevented: e.defaultPrevented,
+          dansChamp: estChampSaisie(e.target),
+        },
         { g: etatTouches.current.g, aideOuverte: aide, voileOuvert: voile || menuCreer || voileAffiche() },
         Date.now(),
         visible,
@@ -145,7 +175,13 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
 
   const actuelle = appliCourante(applis, nav.page, nav.param, entreprise?.slug);
   const pageCourante = (page: string) => (
-    <AffichagePage page={page} param={nav.param ?? null} courante={nav.page === page} onEntrepriseModifiee={onEntrepriseModifiee} onProfilModifie={onProfilModifie} />
+    <AffichagePage
+      page={page}
+      param={nav.param ?? null}
+      courante={nav.page === page}
+      onEntrepriseModifiee={onEntrepriseModifiee}
+      onProfilModifie={onProfilModifie}
+    />
   );
 
   return (
@@ -172,8 +208,16 @@ export function EspaceTravail({ ctx, onEntrepriseModifiee, onProfilModifie }: Pr
               onNouveau={() => aller("accueil", null, true)}
             />
             <main className={styles.zonePage}>
-              {nav.page !== "creer" && <div key={`${nav.actif}:${nav.page}`} className={styles.pageCourante}>{pageCourante(nav.page)}</div>}
-              {nav.creationGardee && <div className={styles.pageCourante} hidden={nav.page !== "creer"}>{pageCourante("creer")}</div>}
+              {nav.page !== "creer" && (
+                <div key={`${nav.actif}:${nav.page}`} className={styles.pageCourante}>
+                  {pageCourante(nav.page)}
+                </div>
+              )}
+              {nav.creationGardee && (
+                <div className={styles.pageCourante} hidden={nav.page !== "creer"}>
+                  {pageCourante("creer")}
+                </div>
+              )}
             </main>
           </div>
         </div>

@@ -12,10 +12,27 @@ import { ATTENTE_MAILS_SERVEUR_MS } from "./recherche";
 vi.mock("../../donnees/base", async () => (await import("../../tests/baseFactice")).creerBaseFactice());
 
 const FIRME = { id: "f1", nom: "Atelier Lune", slug: "atelier-lune", modules: null };
-const COMPTE = { email: "contact@lune.test", nom: "Lune", utilisateur: "contact", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 };
+const COMPTE = {
+  email: "contact@lune.test",
+  nom: "Lune",
+  utilisateur: "contact",
+  imap_hote: "i",
+  imap_port: 993,
+  smtp_hote: "s",
+  smtp_port: 465,
+};
 
 function mail(uid: number, objet: string, de: string, de_nom = ""): MailResume {
-  return { uid, objet, de, de_nom, a: COMPTE.email, date: `2026-12-${String(10 - (uid % 9)).padStart(2, "0")}T09:00:00Z`, lu: false, taille: 1 };
+  return {
+    uid,
+    objet,
+    de,
+    de_nom,
+    a: COMPTE.email,
+    date: `2026-12-${String(10 - (uid % 9)).padStart(2, "0")}T09:00:00Z`,
+    lu: false,
+    taille: 1,
+  };
 }
 
 const attendre = (ms: number) => new Promise((ok) => setTimeout(ok, ms));
@@ -45,7 +62,10 @@ function pontMails(boite: Boite): PontFactice {
 }
 
 const recherches = (pont: PontFactice) =>
-  pont.appelsDe("mail_liste").map((a) => (a.args as { recherche: string | null }).recherche).filter((r) => r !== null);
+  pont
+    .appelsDe("mail_liste")
+    .map((a) => (a.args as { recherche: string | null }).recherche)
+    .filter((r) => r !== null);
 
 function ouvrir(suite: Partial<Contexte> = {}) {
   const ctx: Contexte = { ...CONTEXTE_VIDE, entreprise: FIRME, aller: vi.fn(), creer: vi.fn(), ...suite };
@@ -74,7 +94,11 @@ async function avancer(ms: number) {
 function lignesMails(): string[] {
   const titre = screen.queryAllByRole("heading").find((h) => h.textContent === "Mails");
   const groupe = titre?.closest("section");
-  return groupe ? within(groupe as HTMLElement).getAllByRole("button").map((b) => b.textContent ?? "") : [];
+  return groupe
+    ? within(groupe as HTMLElement)
+        .getAllByRole("button")
+        .map((b) => b.textContent ?? "")
+    : [];
 }
 
 beforeEach(() => {
@@ -111,11 +135,18 @@ describe("mails in the global search", () => {
 
   test.each<[string, (recherche: string) => MailResume[], string[]]>([
     ["the servers find nothing: the inbox's matches stay", () => [], ["Facture Élodie", "(sans objet)", "Bonjour", "Élodie 4", "Élodie 5"]],
-    ["the servers fail: the inbox's matches stay", () => {
-      throw "Connexion IMAP impossible";
-    }, ["Facture Élodie", "(sans objet)", "Bonjour", "Élodie 4", "Élodie 5"]],
-    ["the servers answer: their first five replace them", (r) => Array.from({ length: 7 }, (_, i) => mail(20 + i, `${r} serveur ${i}`, "s@x.test")),
-      ["elodie serveur 0", "elodie serveur 1", "elodie serveur 2", "elodie serveur 3", "elodie serveur 4"]],
+    [
+      "the servers fail: the inbox's matches stay",
+      () => {
+        throw "Connexion IMAP impossible";
+      },
+      ["Facture Élodie", "(sans objet)", "Bonjour", "Élodie 4", "Élodie 5"],
+    ],
+    [
+      "the servers answer: their first five replace them",
+      (r) => Array.from({ length: 7 }, (_, i) => mail(20 + i, `${r} serveur ${i}`, "s@x.test")),
+      ["elodie serveur 0", "elodie serveur 1", "elodie serveur 2", "elodie serveur 3", "elodie serveur 4"],
+    ],
   ])("%s", async (_cas, serveurs, titres) => {
     pontMails({
       reception: [
@@ -157,7 +188,11 @@ describe("mails in the global search", () => {
 
   test("a member without the mail right: no mailbox is asked", async () => {
     fixerDroits(["contacts"]);
-    const pont = pontMails({ reception: [mail(1, "Commande 42", "x@a.test")], lectureMs: 0, serveurs: () => [mail(2, "Commande 42", "x@a.test")] });
+    const pont = pontMails({
+      reception: [mail(1, "Commande 42", "x@a.test")],
+      lectureMs: 0,
+      serveurs: () => [mail(2, "Commande 42", "x@a.test")],
+    });
     const { champ } = ouvrir();
     await taper(champ, "commande");
     await avancer(ATTENTE_MAILS_SERVEUR_MS * 2);

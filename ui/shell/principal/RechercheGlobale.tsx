@@ -6,8 +6,15 @@ import { appliDeLaPage, appliParId } from "../catalogue";
 import { pageVisible } from "../modules";
 import { TuileAppli } from "../../kit/TuileAppli";
 import {
-  actionsProposees, ATTENTE_LECTURES_MS, ATTENTE_MAILS_SERVEUR_MS, correspond, filtreOu, LONGUEUR_MIN_LECTURE, motifRecherche,
-  pagesProposees, trierParGroupe,
+  actionsProposees,
+  ATTENTE_LECTURES_MS,
+  ATTENTE_MAILS_SERVEUR_MS,
+  correspond,
+  filtreOu,
+  LONGUEUR_MIN_LECTURE,
+  motifRecherche,
+  pagesProposees,
+  trierParGroupe,
 } from "./recherche";
 import { touchePrincipale } from "./raccourcis";
 import { LECTURES_RECHERCHE, resultatsEnregistrements, type Agir, type LignesLues, type Resultat } from "./sourcesRecherche";
@@ -36,8 +43,13 @@ async function lireSources(entrepriseId: string, requete: string, visible: (page
 }
 
 const resultatMail = (m: MailRecu): Resultat => ({
-  cle: `mail:${m.cle}:${m.uid}`, groupe: "mails", icone: "mail", titre: m.objet || "(sans objet)",
-  detail: m.de_nom || m.de, fin: dateCourte(m.date), agir: { aller: "mails" },
+  cle: `mail:${m.cle}:${m.uid}`,
+  groupe: "mails",
+  icone: "mail",
+  titre: m.objet || "(sans objet)",
+  detail: m.de_nom || m.de,
+  fin: dateCourte(m.date),
+  agir: { aller: "mails" },
 });
 
 export function mailsCorrespondants(liste: MailRecu[], q: string): MailRecu[] {
@@ -78,21 +90,25 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
       const boitesLues = boitesMail(entreprise.slug);
       // the servers' answer, once shown, is not replaced by a slower read of the merged inbox
       let parServeurs = false;
-      boitesLues.then(async (boites) => {
-        if (!actuelle || boites.length === 0) return;
-        const { liste: recus } = await receptionCommune(boites);
-        if (actuelle && !parServeurs) setMails(mailsCorrespondants(recus, q).map(resultatMail));
-      }).catch(() => {});
+      boitesLues
+        .then(async (boites) => {
+          if (!actuelle || boites.length === 0) return;
+          const { liste: recus } = await receptionCommune(boites);
+          if (actuelle && !parServeurs) setMails(mailsCorrespondants(recus, q).map(resultatMail));
+        })
+        .catch(() => {});
       // counted from the last keystroke, beside the table reads' timer, whatever the inbox read takes
       minuteurMails = setTimeout(() => {
-        boitesLues.then((boites) => (boites.length > 0 ? chargerReception(boites, requete) : null)).then(
-          (trouves) => {
-            if (!actuelle || !trouves || trouves.liste.length === 0) return;
-            parServeurs = true;
-            setMails(trouves.liste.slice(0, 5).map(resultatMail));
-          },
-          () => {},
-        );
+        boitesLues
+          .then((boites) => (boites.length > 0 ? chargerReception(boites, requete) : null))
+          .then(
+            (trouves) => {
+              if (!actuelle || !trouves || trouves.liste.length === 0) return;
+              parServeurs = true;
+              setMails(trouves.liste.slice(0, 5).map(resultatMail));
+            },
+            () => {},
+          );
       }, ATTENTE_MAILS_SERVEUR_MS);
     }
     return () => {
@@ -105,11 +121,19 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
   const resultats = useMemo(() => {
     const voit = (page: string) => pageVisible(entreprise, page);
     const actions: Resultat[] = actionsProposees(requete, voit).map((a) => ({
-      cle: `action:${a.quoi}`, groupe: "Actions", icone: "plus", titre: a.nom, agir: { creer: a.quoi },
+      cle: `action:${a.quoi}`,
+      groupe: "Actions",
+      icone: "plus",
+      titre: a.nom,
+      agir: { creer: a.quoi },
     }));
     const pages: Resultat[] = pagesProposees(requete, voit).map((p) => ({
-      cle: `page:${p.page}:${p.param ?? ""}`, groupe: "Actions", icone: "droite", titre: `Aller à ${p.nom}`,
-      detail: appliDeLaPage(p.page, p.param)?.nom, agir: { aller: p.page, param: p.param ?? null },
+      cle: `page:${p.page}:${p.param ?? ""}`,
+      groupe: "Actions",
+      icone: "droite",
+      titre: `Aller à ${p.nom}`,
+      detail: appliDeLaPage(p.page, p.param)?.nom,
+      agir: { aller: p.page, param: p.param ?? null },
     }));
     return trierParGroupe([...actions, ...pages, ...enregistrements, ...mails]);
   }, [requete, entreprise, enregistrements, mails]);
@@ -168,7 +192,13 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
             return (
               <section key={g.groupe}>
                 <h3 className={styles.rechercheGroupe}>
-                  {g.groupe === "Actions" ? (requete ? "Actions et pages" : "Actions rapides") : (
+                  {g.groupe === "Actions" ? (
+                    requete ? (
+                      "Actions et pages"
+                    ) : (
+                      "Actions rapides"
+                    )
+                  ) : (
                     <>
                       {appli && <TuileAppli appli={appli} taille={20} />}
                       {appli?.nom ?? g.groupe}
@@ -203,10 +233,20 @@ export function RechercheGlobale({ onFermer }: { onFermer: () => void }) {
           )}
         </div>
         <footer className={`${styles.recherchePied} doux`}>
-          <span><kbd>↑</kbd><kbd>↓</kbd> pour choisir</span>
-          <span><kbd>Entrée</kbd> pour ouvrir</span>
-          <span><kbd>?</kbd> tous les raccourcis</span>
-          <span><kbd>{touchePrincipale()}</kbd><kbd>K</kbd></span>
+          <span>
+            <kbd>↑</kbd>
+            <kbd>↓</kbd> pour choisir
+          </span>
+          <span>
+            <kbd>Entrée</kbd> pour ouvrir
+          </span>
+          <span>
+            <kbd>?</kbd> tous les raccourcis
+          </span>
+          <span>
+            <kbd>{touchePrincipale()}</kbd>
+            <kbd>K</kbd>
+          </span>
         </footer>
       </div>
     </div>

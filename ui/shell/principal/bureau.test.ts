@@ -22,17 +22,35 @@ afterEach(() => {
 describe("notifierBureau", () => {
   test.each<[string, (a: Appel) => unknown, string[], boolean]>([
     ["granted already", (a) => (a.nom.endsWith("is_permission_granted") ? true : null), ["is_permission_granted", "notify"], true],
-    ["granted when asked", (a) => (a.nom.endsWith("is_permission_granted") ? false : a.nom.endsWith("request_permission") ? "granted" : null),
-      ["is_permission_granted", "request_permission", "notify"], true],
-    ["refused when asked", (a) => (a.nom.endsWith("is_permission_granted") ? false : a.nom.endsWith("request_permission") ? "denied" : null),
-      ["is_permission_granted", "request_permission"], false],
-    ["a module that fails", () => {
-      throw "module absent";
-    }, ["is_permission_granted"], false],
-    ["a refused sending", (a) => {
-      if (a.nom.endsWith("notify")) throw "refusé";
-      return true;
-    }, ["is_permission_granted", "notify"], true],
+    [
+      "granted when asked",
+      (a) => (a.nom.endsWith("is_permission_granted") ? false : a.nom.endsWith("request_permission") ? "granted" : null),
+      ["is_permission_granted", "request_permission", "notify"],
+      true,
+    ],
+    [
+      "refused when asked",
+      (a) => (a.nom.endsWith("is_permission_granted") ? false : a.nom.endsWith("request_permission") ? "denied" : null),
+      ["is_permission_granted", "request_permission"],
+      false,
+    ],
+    [
+      "a module that fails",
+      () => {
+        throw "module absent";
+      },
+      ["is_permission_granted"],
+      false,
+    ],
+    [
+      "a refused sending",
+      (a) => {
+        if (a.nom.endsWith("notify")) throw "refusé";
+        return true;
+      },
+      ["is_permission_granted", "notify"],
+      true,
+    ],
   ])("permission %s", async (_cas, repondre, appels, envoi) => {
     const pont = installerPontFactice(repondre);
     await expect(notifierBureau("Essai · Bientôt", "Point à 10:00")).resolves.toBeUndefined();

@@ -36,7 +36,11 @@ function useMailsNonLus(slug: string | null | undefined): number {
   useEffect(() => {
     if (!slug) return;
     let actif = true;
-    const compter = () => mailsNonLus(slug).then((x) => actif && setN(x), () => {});
+    const compter = () =>
+      mailsNonLus(slug).then(
+        (x) => actif && setN(x),
+        () => {},
+      );
     void compter();
     const minuteur = setInterval(compter, INTERVALLE_MAILS_MS);
     return () => {
@@ -52,13 +56,24 @@ const TABLES_CHAT = ["chat_messages", "chat_lus"];
 export function useBadges(entrepriseId: string | null | undefined, slug: string | null | undefined, userId: string | null | undefined) {
   const [minuit] = useState(minuitLocal);
   const ventesJour = useNombre("ventes", entrepriseId, { filtre: (q) => q.gte("date", minuit), cle: minuit }).nombre;
-  const facturesAttente = useNombre("factures", entrepriseId, { filtre: (q) => q.eq("type", "facture").in("statut", ["envoyee", "en_retard"]) }).nombre;
-  const miennes = useNombre("taches", entrepriseId, { filtre: (q) => q.neq("statut", "fait").eq("assigne", userId), cle: `a:${userId}` }).nombre;
+  const facturesAttente = useNombre("factures", entrepriseId, {
+    filtre: (q) => q.eq("type", "facture").in("statut", ["envoyee", "en_retard"]),
+  }).nombre;
+  const miennes = useNombre("taches", entrepriseId, {
+    filtre: (q) => q.neq("statut", "fait").eq("assigne", userId),
+    cle: `a:${userId}`,
+  }).nombre;
   const libres = useNombre("taches", entrepriseId, { filtre: (q) => q.neq("statut", "fait").is("assigne", null), cle: "libres" }).nombre;
-  const chat = useDonnees<number>(`chat_non_lus:${entrepriseId}`, TABLES_CHAT, entrepriseId, async () => {
-    const data = await appelRpc("chat_non_lus", { e: entrepriseId });
-    return typeof data === "number" ? data : 0;
-  }, 0).valeur;
+  const chat = useDonnees<number>(
+    `chat_non_lus:${entrepriseId}`,
+    TABLES_CHAT,
+    entrepriseId,
+    async () => {
+      const data = await appelRpc("chat_non_lus", { e: entrepriseId });
+      return typeof data === "number" ? data : 0;
+    },
+    0,
+  ).valeur;
   const mails = useMailsNonLus(slug);
   return { ventesJour, facturesAttente, mails, taches: miennes + libres, chat };
 }

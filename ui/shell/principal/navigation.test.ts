@@ -1,7 +1,16 @@
 import { describe, expect, test } from "vitest";
 import { applisVisibles } from "../catalogue";
 import {
-  appliCourante, aspectOnglet, ongletActif, choisirOnglet, cibleIntention, fermerOnglet, NAVIGATION_INITIALE, naviguer, sansPagesCachees, type EtatNavigation,
+  appliCourante,
+  aspectOnglet,
+  ongletActif,
+  choisirOnglet,
+  cibleIntention,
+  fermerOnglet,
+  NAVIGATION_INITIALE,
+  naviguer,
+  sansPagesCachees,
+  type EtatNavigation,
 } from "./navigation";
 
 const tout = () => true;
@@ -44,14 +53,26 @@ describe("window tabs", () => {
     const etat = naviguer(avecOnglets([1, 2], 2), "compta", "factures", false, sansCompta, 5);
     expect(etat.page).toBe("accueil");
     expect(etat.param).toBe("factures");
-    expect(etat.onglets).toEqual([{ id: 1, page: "p1", param: null }, { id: 2, page: "accueil", param: "factures" }]);
+    expect(etat.onglets).toEqual([
+      { id: 1, page: "p1", param: null },
+      { id: 2, page: "accueil", param: "factures" },
+    ]);
   });
 
   test("the creation page stays kept once shown, also through a tab", () => {
     const vu = naviguer(NAVIGATION_INITIALE, "creer", null, true, tout, 7);
     expect(vu.creationGardee).toBe(true);
     expect(naviguer(vu, "taches", null, false, tout, 8).creationGardee).toBe(true);
-    const parOnglet = choisirOnglet({ ...NAVIGATION_INITIALE, onglets: [{ id: 1, page: "accueil" }, { id: 9, page: "creer" }] }, 9);
+    const parOnglet = choisirOnglet(
+      {
+        ...NAVIGATION_INITIALE,
+        onglets: [
+          { id: 1, page: "accueil" },
+          { id: 9, page: "creer" },
+        ],
+      },
+      9,
+    );
     expect(parOnglet).toMatchObject({ page: "creer", actif: 9, creationGardee: true });
   });
 });
@@ -60,7 +81,11 @@ describe("rights taken away while pages are open", () => {
   const sansChat = (page: string) => page !== "chat";
   const ouvertes = (): EtatNavigation => ({
     ...NAVIGATION_INITIALE,
-    onglets: [{ id: 1, page: "chat", param: "salon-1" }, { id: 2, page: "taches", param: null }, { id: 3, page: "chat", param: null }],
+    onglets: [
+      { id: 1, page: "chat", param: "salon-1" },
+      { id: 2, page: "taches", param: null },
+      { id: 3, page: "chat", param: null },
+    ],
     actif: 1,
     page: "chat",
     param: "salon-1",
@@ -72,7 +97,11 @@ describe("rights taken away while pages are open", () => {
   ])("every tab of the hidden page goes home, the current one %s", (_cas, actif, page) => {
     const debut = { ...ouvertes(), actif, page: ouvertes().onglets[actif - 1].page, param: ouvertes().onglets[actif - 1].param };
     const etat = sansPagesCachees(debut, sansChat);
-    expect(etat.onglets.map((o) => [o.page, o.param])).toEqual([["accueil", null], ["taches", null], ["accueil", null]]);
+    expect(etat.onglets.map((o) => [o.page, o.param])).toEqual([
+      ["accueil", null],
+      ["taches", null],
+      ["accueil", null],
+    ]);
     expect([etat.page, etat.param]).toEqual([page, null]);
   });
 
@@ -108,7 +137,9 @@ describe("current app and tab labels", () => {
     ["planning", null, "agenda"],
     ["accueil", null, "accueil"],
   ])("%s with %s is in %s", (page, param, appli) => {
-    expect(appliCourante(applisVisibles({ ...firme, modules: ["compta", "posts", "stats", "planning"] }), page, param, "atelier")?.id).toBe(appli);
+    expect(appliCourante(applisVisibles({ ...firme, modules: ["compta", "posts", "stats", "planning"] }), page, param, "atelier")?.id).toBe(
+      appli,
+    );
   });
 
   test.each([
@@ -139,6 +170,8 @@ describe("current app and tab labels", () => {
   ])("on %s with %s the highlighted tabs are %j", (page, param, noms) => {
     const appli = appliCourante(applisVisibles({ ...firme, modules: ["caisse", "temps", "signatures", "compta"] }), page, param, "atelier");
     const onglets = appli?.onglets ?? [];
-    expect(onglets.filter((t) => ongletActif(t, onglets, page, param ?? (page === "compta" ? "synthese" : null))).map((t) => t.nom)).toEqual(noms);
+    expect(
+      onglets.filter((t) => ongletActif(t, onglets, page, param ?? (page === "compta" ? "synthese" : null))).map((t) => t.nom),
+    ).toEqual(noms);
   });
 });

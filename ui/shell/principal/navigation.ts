@@ -142,7 +142,12 @@ export function ongletActif(onglet: OngletCatalogue, onglets: OngletCatalogue[],
   return ongletCourant(onglets, page, effectif) === onglet;
 }
 
-export function appliCourante(visibles: Appli[], page: string, param: string | null | undefined, slug: string | null | undefined): Appli | undefined {
+export function appliCourante(
+  visibles: Appli[],
+  page: string,
+  param: string | null | undefined,
+  slug: string | null | undefined,
+): Appli | undefined {
   const effectif = paramEffectif(page, param, slug);
   return (
     visibles.find((a) => ongletCourant(a.onglets, page, effectif) !== undefined) ??

@@ -28,7 +28,10 @@ const ecrites: [string, string][] = [];
 
 /** Rows written together must name the same columns: `defauts` gives those some rows leave out. */
 async function ecrire(table: string, defauts: Record<string, unknown>, lignes: Record<string, unknown>[], client = base) {
-  const { data, error } = await client.from(table).insert(lignes.map((l) => ({ entreprise_id: ENTREPRISE, ...defauts, ...l }))).select("id");
+  const { data, error } = await client
+    .from(table)
+    .insert(lignes.map((l) => ({ entreprise_id: ENTREPRISE, ...defauts, ...l })))
+    .select("id");
   if (error) throw error;
   for (const { id } of data as { id: string }[]) ecrites.push([table, id]);
 }
@@ -70,11 +73,16 @@ describe("badge counts", () => {
     await ecrire("chat_messages", { salon_id: salon }, [{ texte: "Bonjour" }, { texte: "Le stock est arrivé" }]);
     await connecter(admin);
     const minuit = Date.parse(minuitLocal());
-    await ecrire("ventes", { source: "boutique" }, [
-      { date: new Date(minuit + 60_000).toISOString(), libelle: "Commande 1" },
-      { date: new Date().toISOString(), libelle: "Commande 2" },
-      { date: new Date(minuit - 60_000).toISOString(), libelle: "Commande d'hier" },
-    ], serveur);
+    await ecrire(
+      "ventes",
+      { source: "boutique" },
+      [
+        { date: new Date(minuit + 60_000).toISOString(), libelle: "Commande 1" },
+        { date: new Date().toISOString(), libelle: "Commande 2" },
+        { date: new Date(minuit - 60_000).toISOString(), libelle: "Commande d'hier" },
+      ],
+      serveur,
+    );
     await ecrire("factures", { type: "facture" }, [
       { numero: "FA-1", statut: "envoyee" },
       { numero: "FA-2", statut: "envoyee" },
@@ -96,7 +104,16 @@ describe("badge counts", () => {
     installerPontFactice((a) => {
       if (a.nom === "mail_comptes") return [{ cle: "essai", compte: { email: "contact@essai.fr" } }];
       if (a.nom === "mail_liste") {
-        const mail = (uid: number, lu: boolean) => ({ uid, de: "x@y.fr", de_nom: "", a: "contact@essai.fr", objet: `m${uid}`, date: "2026-12-01T10:00:00Z", lu, taille: 1 });
+        const mail = (uid: number, lu: boolean) => ({
+          uid,
+          de: "x@y.fr",
+          de_nom: "",
+          a: "contact@essai.fr",
+          objet: `m${uid}`,
+          date: "2026-12-01T10:00:00Z",
+          lu,
+          taille: 1,
+        });
         return [3, [mail(1, false), mail(2, true), mail(3, false)]];
       }
       return null;
@@ -111,7 +128,10 @@ describe("badge counts", () => {
     await waitFor(() => expect(lus().taches).toBe(2), { timeout: 10_000 });
     await ecrire("taches", { statut: "a_faire", assigne: null }, [{ titre: "Nouvelle" }]);
     await waitFor(() => expect(lus().taches).toBe(3), { timeout: 10_000 });
-    const { error } = await base.from("taches").update({ statut: "fait" }).eq("id", ecrites[ecrites.length - 1][1]);
+    const { error } = await base
+      .from("taches")
+      .update({ statut: "fait" })
+      .eq("id", ecrites[ecrites.length - 1][1]);
     if (error) throw error;
     await waitFor(() => expect(lus().taches).toBe(2), { timeout: 10_000 });
   });

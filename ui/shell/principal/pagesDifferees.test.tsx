@@ -8,9 +8,12 @@ afterEach(() => {
 /** A loader whose module arrives when the test says so. */
 function chargeurRetenu() {
   let livrer: () => void = () => {};
-  const charger = vi.fn(() => new Promise<{ default: () => null }>((ok) => {
-    livrer = () => ok({ default: () => null });
-  }));
+  const charger = vi.fn(
+    () =>
+      new Promise<{ default: () => null }>((ok) => {
+        livrer = () => ok({ default: () => null });
+      }),
+  );
   return { charger, livrer: () => livrer() };
 }
 

@@ -9,7 +9,10 @@ export type ChargeurPage = () => Promise<{ default: Composant }>;
 const file: (() => Promise<unknown>)[] = [];
 
 /** A page component that loads its module on first display; a failed load is tried again next time. */
-export function pageDifferee(charger: ChargeurPage, attente: () => React.ReactNode = () => <div className={styles.pageAttente} />): Composant {
+export function pageDifferee(
+  charger: ChargeurPage,
+  attente: () => React.ReactNode = () => <div className={styles.pageAttente} />,
+): Composant {
   let module: Composant | undefined;
   let promesse: Promise<unknown> | undefined;
   const charge = () =>
@@ -66,7 +69,9 @@ function chargerSuivante(): void {
     return;
   }
   prochain += 1;
-  charge().catch(() => {}).finally(() => momentLibre(chargerSuivante));
+  charge()
+    .catch(() => {})
+    .finally(() => momentLibre(chargerSuivante));
 }
 
 /** Walks the queue once: each module loads, then the next waits for an idle moment. A second call while walking does nothing. */

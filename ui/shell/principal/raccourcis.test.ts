@@ -2,7 +2,14 @@ import { describe, expect, test } from "vitest";
 import { deciderTouche, voileAffiche, type EtatRaccourcis, type Touche } from "./raccourcis";
 
 const touche = (key: string, suite: Partial<Touche> = {}): Touche => ({
-  key, metaKey: false, ctrlKey: false, altKey: false, repeat: false, defaultPrevented: false, dansChamp: false, ...suite,
+  key,
+  metaKey: false,
+  ctrlKey: false,
+  altKey: false,
+  repeat: false,
+  defaultPrevented: false,
+  dansChamp: false,
+  ...suite,
 });
 const libre: EtatRaccourcis = { g: null, aideOuverte: false, voileOuvert: false };
 const apresG = (ms: number): EtatRaccourcis => ({ ...libre, g: 10_000 - ms });
@@ -38,7 +45,11 @@ describe("overlays", () => {
     ["a modal window or drawer", '<aside role="dialog" aria-modal="true"></aside>', true],
     ["an open menu", '<div role="menu"><button role="menuitem">Facture</button></div>', true],
     ["the range panel of a period picker", '<div role="dialog" aria-label="Dates"><input type="date"></div>', true],
-    ["a page with its tabs and lists only", '<nav aria-label="Onglets"><button role="tab">Liste</button></nav><ul role="list"></ul>', false],
+    [
+      "a page with its tabs and lists only",
+      '<nav aria-label="Onglets"><button role="tab">Liste</button></nav><ul role="list"></ul>',
+      false,
+    ],
   ])("%s", (_cas, html, attendu) => {
     const racine = document.createElement("div");
     racine.innerHTML = html;

@@ -1,7 +1,14 @@
 import { afterEach, describe, expect, test } from "vitest";
 import { libelleJour } from "../../kit";
 import {
-  CLE_RAPPELS_VUS, lireVus, noterVu, rappelsEvenements, resumeDocuments, resumeFactures, resumeStock, resumeTaches,
+  CLE_RAPPELS_VUS,
+  lireVus,
+  noterVu,
+  rappelsEvenements,
+  resumeDocuments,
+  resumeFactures,
+  resumeStock,
+  resumeTaches,
 } from "./rappels";
 
 const maintenant = new Date(2026, 11, 15, 9, 0);
@@ -54,9 +61,12 @@ describe("morning summary", () => {
     [[{ titre: "A", echeance: "2026-12-15", assigne: null }], { fin: "1 tâche pour aujourd'hui", corps: "A" }],
     [
       [
-        { titre: "A", echeance: "2026-12-10", assigne: "u1" }, { titre: "B", echeance: "2026-12-15", assigne: null },
-        { titre: "C", echeance: "2026-12-01", assigne: null }, { titre: "D", echeance: "2026-12-14", assigne: null },
-        { titre: "E", echeance: "2026-12-14", assigne: "u2" }, { titre: "F", echeance: "2026-12-16", assigne: null },
+        { titre: "A", echeance: "2026-12-10", assigne: "u1" },
+        { titre: "B", echeance: "2026-12-15", assigne: null },
+        { titre: "C", echeance: "2026-12-01", assigne: null },
+        { titre: "D", echeance: "2026-12-14", assigne: null },
+        { titre: "E", echeance: "2026-12-14", assigne: "u2" },
+        { titre: "F", echeance: "2026-12-16", assigne: null },
       ],
       { fin: "4 tâches pour aujourd'hui", corps: "dont 3 en retard · A, B, C" },
     ],
@@ -66,13 +76,23 @@ describe("morning summary", () => {
   });
 
   test("low stock, documents and late invoices", () => {
-    expect(resumeStock([
-      { nom: "Vase", stock: 2, seuil_alerte: "3" }, { nom: "Pot", stock: 9, seuil_alerte: 3 }, { nom: "Ruban", stock: "0", seuil_alerte: 0 },
-    ])).toEqual({ fin: "stock bas", corps: "Vase (2), Ruban (0) : pense à recommander." });
+    expect(
+      resumeStock([
+        { nom: "Vase", stock: 2, seuil_alerte: "3" },
+        { nom: "Pot", stock: 9, seuil_alerte: 3 },
+        { nom: "Ruban", stock: "0", seuil_alerte: 0 },
+      ]),
+    ).toEqual({ fin: "stock bas", corps: "Vase (2), Ruban (0) : pense à recommander." });
     expect(resumeStock([{ nom: "Pot", stock: 9, seuil_alerte: 3 }])).toBeNull();
     expect(resumeDocuments([{ nom: "Kbis", expire_le: "2026-12-20" }])?.corps).toMatch(/^Kbis \(20 déc\.?\)$/);
-    expect(resumeFactures([{ numero: "F-1", client_nom: "Roux" }, { numero: "F-2", client_nom: null }])).toEqual({
-      fin: "2 factures en retard", corps: "F-1 Roux, F-2 : pense à relancer.",
+    expect(
+      resumeFactures([
+        { numero: "F-1", client_nom: "Roux" },
+        { numero: "F-2", client_nom: null },
+      ]),
+    ).toEqual({
+      fin: "2 factures en retard",
+      corps: "F-1 Roux, F-2 : pense à relancer.",
     });
     expect(resumeFactures([])).toBeNull();
   });

@@ -38,7 +38,13 @@ export interface Rappel {
 }
 
 /** The events of the window that deserve a reminder now and were not shown yet. */
-export function rappelsEvenements(evts: EvenementProche[], userId: string, nomEntreprise: string, maintenant: number, vus: RappelsVus): Rappel[] {
+export function rappelsEvenements(
+  evts: EvenementProche[],
+  userId: string,
+  nomEntreprise: string,
+  maintenant: number,
+  vus: RappelsVus,
+): Rappel[] {
   return evts.flatMap((e) => {
     if (e.assigne && e.assigne !== userId) return [];
     const minutes = (lireDate(e.debut).getTime() - maintenant) / 60_000;
@@ -58,30 +64,55 @@ export interface Resume {
 
 const pluriel = (n: number, mot: string) => `${n} ${mot}${n > 1 ? "s" : ""}`;
 
-export function resumeTaches(taches: { titre: string; echeance: string | null; assigne: string | null }[], userId: string, maintenant: Date): Resume | null {
+export function resumeTaches(
+  taches: { titre: string; echeance: string | null; assigne: string | null }[],
+  userId: string,
+  maintenant: Date,
+): Resume | null {
   const aujourdhui = debutJour(maintenant);
   const miennes = taches.filter((t) => t.echeance && (!t.assigne || t.assigne === userId) && debutJour(t.echeance) <= aujourdhui);
   if (miennes.length === 0) return null;
   const retard = miennes.filter((t) => debutJour(t.echeance as string) < aujourdhui).length;
-  const titres = miennes.slice(0, 3).map((t) => t.titre).join(", ");
-  return { fin: `${pluriel(miennes.length, "tâche")} pour aujourd'hui`, corps: `${retard > 0 ? `dont ${retard} en retard · ` : ""}${titres}` };
+  const titres = miennes
+    .slice(0, 3)
+    .map((t) => t.titre)
+    .join(", ");
+  return {
+    fin: `${pluriel(miennes.length, "tâche")} pour aujourd'hui`,
+    corps: `${retard > 0 ? `dont ${retard} en retard · ` : ""}${titres}`,
+  };
 }
 
 export function resumeStock(produits: { nom: string; stock: unknown; seuil_alerte: unknown }[]): Resume | null {
   const bas = produits.filter((p) => p.stock !== null && p.seuil_alerte !== null && Number(p.stock) <= Number(p.seuil_alerte));
   if (bas.length === 0) return null;
-  return { fin: "stock bas", corps: `${bas.slice(0, 4).map((p) => `${p.nom} (${Number(p.stock)})`).join(", ")} : pense à recommander.` };
+  return {
+    fin: "stock bas",
+    corps: `${bas
+      .slice(0, 4)
+      .map((p) => `${p.nom} (${Number(p.stock)})`)
+      .join(", ")} : pense à recommander.`,
+  };
 }
 
 export function resumeDocuments(documents: { nom: string; expire_le: string }[]): Resume | null {
   if (documents.length === 0) return null;
-  return { fin: "à renouveler", corps: documents.slice(0, 3).map((d) => `${d.nom} (${dateCourte(d.expire_le)})`).join(", ") };
+  return {
+    fin: "à renouveler",
+    corps: documents
+      .slice(0, 3)
+      .map((d) => `${d.nom} (${dateCourte(d.expire_le)})`)
+      .join(", "),
+  };
 }
 
 export function resumeFactures(factures: { numero: string; client_nom: string | null }[]): Resume | null {
   if (factures.length === 0) return null;
   return {
     fin: `${pluriel(factures.length, "facture")} en retard`,
-    corps: `${factures.slice(0, 3).map((f) => `${f.numero} ${f.client_nom ?? ""}`.trim()).join(", ")} : pense à relancer.`,
+    corps: `${factures
+      .slice(0, 3)
+      .map((f) => `${f.numero} ${f.client_nom ?? ""}`.trim())
+      .join(", ")} : pense à relancer.`,
   };
 }

@@ -47,7 +47,12 @@ describe("actions and pages", () => {
   });
 
   test("groups follow their order, keeping the order inside each", () => {
-    const trie = trierParGroupe([{ groupe: "mails", n: 1 }, { groupe: "clients", n: 2 }, { groupe: "Actions", n: 3 }, { groupe: "clients", n: 4 }]);
+    const trie = trierParGroupe([
+      { groupe: "mails", n: 1 },
+      { groupe: "clients", n: 2 },
+      { groupe: "Actions", n: 3 },
+      { groupe: "clients", n: 4 },
+    ]);
     expect(trie.map((r) => r.n)).toEqual([3, 2, 4, 1]);
   });
 });

@@ -61,7 +61,19 @@ export const PAGES_RECHERCHE: PageRecherche[] = [
   { nom: "Réglages", page: "reglages", mots: "reglages parametres entreprise compte" },
 ];
 
-export const GROUPES_RECHERCHE = ["Actions", "clients", "ventes", "finances", "agenda", "taches", "reseaux", "chat", "mails", "pages", "documents"];
+export const GROUPES_RECHERCHE = [
+  "Actions",
+  "clients",
+  "ventes",
+  "finances",
+  "agenda",
+  "taches",
+  "reseaux",
+  "chat",
+  "mails",
+  "pages",
+  "documents",
+];
 
 export const ATTENTE_LECTURES_MS = 180;
 export const ATTENTE_MAILS_SERVEUR_MS = 450;
@@ -83,7 +95,10 @@ export function filtreOu(colonnes: string[], motif: string): string {
 
 /** Whether a row's listed fields, the empty ones left out and joined by spaces, hold the query. */
 export function correspond(q: string, champs: unknown[]): boolean {
-  const texte = champs.filter((c) => c !== null && c !== undefined && c !== "").map(String).join(" ");
+  const texte = champs
+    .filter((c) => c !== null && c !== undefined && c !== "")
+    .map(String)
+    .join(" ");
   return sansAccents(texte).includes(q);
 }
 
@@ -103,5 +118,8 @@ export function trierParGroupe<T extends { groupe: string }>(resultats: T[]): T[
     const i = GROUPES_RECHERCHE.indexOf(g);
     return i < 0 ? GROUPES_RECHERCHE.length : i;
   };
-  return resultats.map((r, i) => ({ r, i })).sort((a, b) => rang(a.r.groupe) - rang(b.r.groupe) || a.i - b.i).map(({ r }) => r);
+  return resultats
+    .map((r, i) => ({ r, i }))
+    .sort((a, b) => rang(a.r.groupe) - rang(b.r.groupe) || a.i - b.i)
+    .map(({ r }) => r);
 }

@@ -31,13 +31,19 @@ const ouvrir: Props = ({ param }) => ({ ouvrir: param ?? undefined });
 // the team page decides rights over the module catalogue, which belongs to the main screen
 const catalogue = { modules: CATALOGUE_MODULES, actifs: modulesEntreprise, creation: creationPermise };
 // the settings page also shows the firm's logo and the privacy text, and opens on the tab another page asked for
-const outilsReglages = { catalogue, LogoEntreprise, TexteLegal, ongletDemande: ongletReglagesDemande, evenementOnglet: EVENEMENT_ONGLET_REGLAGES };
+const outilsReglages = {
+  catalogue,
+  LogoEntreprise,
+  TexteLegal,
+  ongletDemande: ongletReglagesDemande,
+  evenementOnglet: EVENEMENT_ONGLET_REGLAGES,
+};
 
 const TABLE: [string, string, Props][] = [
   ["accueil", "Accueil", aucune],
   ["planning", "Planning", ({ param }) => ({ ouvrirNouveau: param === "nouveau" })],
   ["taches", "Taches", ({ param }) => ({ ouvrirNouveau: param === "nouveau", ouvrir: param && param !== "nouveau" ? param : undefined })],
-  ["creer", "Creer", ({ param, courante }) => ({ demande: courante ? param ?? undefined : undefined })],
+  ["creer", "Creer", ({ param, courante }) => ({ demande: courante ? (param ?? undefined) : undefined })],
   ["caisse", "Caisse", ouvrir],
   ["fidelite", "Fidelite", ouvrir],
   ["achats", "Achats", ouvrir],
@@ -61,7 +67,11 @@ const TABLE: [string, string, Props][] = [
   ["pages", "PagesNotion", ouvrir],
   ["chat", "Chat", ouvrir],
   ["equipe", "Equipe", () => ({ catalogue })],
-  ["reglages", "Reglages", ({ onEntrepriseModifiee, onProfilModifie }) => ({ onEntrepriseModifiee, onProfilModifie, outils: outilsReglages })],
+  [
+    "reglages",
+    "Reglages",
+    ({ onEntrepriseModifiee, onProfilModifie }) => ({ onEntrepriseModifiee, onProfilModifie, outils: outilsReglages }),
+  ],
 ];
 
 /** A page id the table does not know (a tab kept by an older version): its tab's name on an empty page. */
@@ -105,13 +115,25 @@ const RIEN = () => null;
 const COMPOSANTS_TRAVAILLEURS = TRAVAILLEURS.flatMap(([module, nom]) => {
   const charger = chargeurDe(module);
   if (!charger) return [];
-  return [{ nom, Composant: lazy(() => charger().then((m) => ({ default: m[nom] ?? RIEN }), () => ({ default: RIEN }))) }];
+  return [
+    {
+      nom,
+      Composant: lazy(() =>
+        charger().then(
+          (m) => ({ default: m[nom] ?? RIEN }),
+          () => ({ default: RIEN }),
+        ),
+      ),
+    },
+  ];
 });
 
 export function Travailleurs() {
   return (
     <Suspense fallback={null}>
-      {COMPOSANTS_TRAVAILLEURS.map(({ nom, Composant }) => <Composant key={nom} />)}
+      {COMPOSANTS_TRAVAILLEURS.map(({ nom, Composant }) => (
+        <Composant key={nom} />
+      ))}
     </Suspense>
   );
 }

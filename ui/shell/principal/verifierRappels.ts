@@ -3,8 +3,19 @@ import { base } from "../../donnees";
 import { jourIso } from "../../kit";
 import { notifierBureau, notifierNotification, type NotificationBureau } from "./bureau";
 import {
-  cleMatin, FENETRE_EVENEMENTS_MS, lireVus, noterVu, RECENT_MS, rappelsEvenements, resumeDocuments, resumeFactures,
-  resumeStock, resumeTaches, TRENTE_JOURS_MS, type EvenementProche, type Resume,
+  cleMatin,
+  FENETRE_EVENEMENTS_MS,
+  lireVus,
+  noterVu,
+  RECENT_MS,
+  rappelsEvenements,
+  resumeDocuments,
+  resumeFactures,
+  resumeStock,
+  resumeTaches,
+  TRENTE_JOURS_MS,
+  type EvenementProche,
+  type Resume,
 } from "./rappels";
 
 async function lire<T>(requete: PromiseLike<{ data: unknown; error: unknown }>): Promise<T[]> {
@@ -18,10 +29,23 @@ async function resumeDuMatin(entrepriseId: string, nom: string, userId: string, 
   const dans30 = jourIso(new Date(maintenant.getTime() + TRENTE_JOURS_MS));
   const de = (table: string, colonnes: string) => base.from(table).select(colonnes).eq("entreprise_id", entrepriseId);
   const etapes: (() => Promise<Resume | null>)[] = [
-    async () => resumeTaches(await lire(de("taches", "titre, echeance, assigne").neq("statut", "fait").lte("echeance", aujourdhui)), userId, maintenant),
-    async () => resumeStock(await lire(de("produits", "nom, stock, seuil_alerte, type").eq("type", "produit").not("stock", "is", null).not("seuil_alerte", "is", null))),
+    async () =>
+      resumeTaches(
+        await lire(de("taches", "titre, echeance, assigne").neq("statut", "fait").lte("echeance", aujourdhui)),
+        userId,
+        maintenant,
+      ),
+    async () =>
+      resumeStock(
+        await lire(
+          de("produits", "nom, stock, seuil_alerte, type").eq("type", "produit").not("stock", "is", null).not("seuil_alerte", "is", null),
+        ),
+      ),
     async () => resumeDocuments(await lire(de("documents", "nom, expire_le").not("expire_le", "is", null).lte("expire_le", dans30))),
-    async () => resumeFactures(await lire(de("factures", "numero, client_nom").eq("type", "facture").eq("statut", "envoyee").lt("echeance", aujourdhui))),
+    async () =>
+      resumeFactures(
+        await lire(de("factures", "numero, client_nom").eq("type", "facture").eq("statut", "envoyee").lt("echeance", aujourdhui)),
+      ),
   ];
   for (const etape of etapes) {
     const resume = await etape();
@@ -32,16 +56,27 @@ async function resumeDuMatin(entrepriseId: string, nom: string, userId: string, 
 export async function verifierRappels(entrepriseId: string, nom: string, userId: string, maintenant: Date = new Date()): Promise<void> {
   const t = maintenant.getTime();
   const evenements = await lire<EvenementProche>(
-    base.from("evenements").select("id, titre, type, debut, assigne, journee").eq("entreprise_id", entrepriseId).eq("journee", false)
-      .gte("debut", maintenant.toISOString()).lte("debut", new Date(t + FENETRE_EVENEMENTS_MS).toISOString()),
+    base
+      .from("evenements")
+      .select("id, titre, type, debut, assigne, journee")
+      .eq("entreprise_id", entrepriseId)
+      .eq("journee", false)
+      .gte("debut", maintenant.toISOString())
+      .lte("debut", new Date(t + FENETRE_EVENEMENTS_MS).toISOString()),
   );
   for (const r of rappelsEvenements(evenements, userId, nom, t, lireVus())) {
     noterVu(r.cle, t);
     await notifierBureau(r.titre, r.corps);
   }
   const recentes = await lire<NotificationBureau>(
-    base.from("notifications").select("id, titre, corps, lue").eq("entreprise_id", entrepriseId).eq("user_id", userId).eq("lue", false)
-      .gte("created_at", new Date(t - RECENT_MS).toISOString()).limit(10),
+    base
+      .from("notifications")
+      .select("id, titre, corps, lue")
+      .eq("entreprise_id", entrepriseId)
+      .eq("user_id", userId)
+      .eq("lue", false)
+      .gte("created_at", new Date(t - RECENT_MS).toISOString())
+      .limit(10),
   );
   recentes.forEach(notifierNotification);
   const matin = cleMatin(entrepriseId, maintenant);

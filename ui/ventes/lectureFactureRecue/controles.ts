@@ -30,7 +30,10 @@ export function ibanValide(texte: string): boolean {
 }
 
 export function formaterIban(texte: string): string {
-  return sansBlancs(texte).toUpperCase().replace(/(.{4})/g, "$1 ").trimEnd();
+  return sansBlancs(texte)
+    .toUpperCase()
+    .replace(/(.{4})/g, "$1 ")
+    .trimEnd();
 }
 
 /** The label of an e-invoice profile from its guideline or customization identifier. */
@@ -38,8 +41,13 @@ export function profilFacture(identifiant: string): string {
   if (identifiant === "") return "";
   const bas = identifiant.toLowerCase();
   const libelles: [string, string][] = [
-    ["extended", "EXTENDED"], ["basicwl", "BASIC WL"], ["basic", "BASIC"], ["minimum", "MINIMUM"],
-    ["xrechnung", "XRechnung"], ["peppol", "Peppol"], ["en16931", "EN 16931"],
+    ["extended", "EXTENDED"],
+    ["basicwl", "BASIC WL"],
+    ["basic", "BASIC"],
+    ["minimum", "MINIMUM"],
+    ["xrechnung", "XRechnung"],
+    ["peppol", "Peppol"],
+    ["en16931", "EN 16931"],
   ];
   for (const [mot, libelle] of libelles) if (bas.includes(mot)) return libelle;
   return identifiant.slice(0, 40);

@@ -36,8 +36,23 @@ export interface DonneesFacture {
 
 export function donneesVides(format: FormatFacture): DonneesFacture {
   return {
-    format, profil: "", lu_auto: false, type_document: "facture", fournisseur_nom: "", fournisseur_siren: "",
-    fournisseur_siret: "", fournisseur_tva: "", numero: "", date_facture: null, echeance: null, devise: "EUR",
-    montant_ht: 0, tva: 0, montant_ttc: 0, iban: "", bic: "", lignes: [],
+    format,
+    profil: "",
+    lu_auto: false,
+    type_document: "facture",
+    fournisseur_nom: "",
+    fournisseur_siren: "",
+    fournisseur_siret: "",
+    fournisseur_tva: "",
+    numero: "",
+    date_facture: null,
+    echeance: null,
+    devise: "EUR",
+    montant_ht: 0,
+    tva: 0,
+    montant_ttc: 0,
+    iban: "",
+    bic: "",
+    lignes: [],
   };
 }

@@ -41,26 +41,70 @@ const kRires = `<?xml version="1.0"?>
 
 describe("fichiers hostiles", () => {
   test.each<[string, string, string, () => Uint8Array]>([
-    ["bombe de 1 Go de zéros dans un flux joint", "bombe.pdf", "pdf",
-      () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Filter /FlateDecode", donnees: bombeZlib("", 1024, 0) }])],
-    ["bombe de 1 Go commençant comme une facture CII", "bombe-cii.pdf", "pdf",
-      () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Filter /FlateDecode", donnees: bombeZlib(kEnteteCii, 1024, 0x20) }])],
+    [
+      "bombe de 1 Go de zéros dans un flux joint",
+      "bombe.pdf",
+      "pdf",
+      () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Filter /FlateDecode", donnees: bombeZlib("", 1024, 0) }]),
+    ],
+    [
+      "bombe de 1 Go commençant comme une facture CII",
+      "bombe-cii.pdf",
+      "pdf",
+      () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Filter /FlateDecode", donnees: bombeZlib(kEnteteCii, 1024, 0x20) }]),
+    ],
     ["XML à entité externe", "xxe.xml", "autre", () => utf8(kXxe)],
     ["XML à milliard de rires", "rires.xml", "autre", () => utf8(kRires)],
-    ["les mêmes dans un PDF", "dtd.pdf", "pdf", () => pdfFactice([{ entrees: "/Type /EmbeddedFile", donnees: kXxe }, { entrees: "/Type /EmbeddedFile", donnees: kRires }])],
-    ["Factur-X tronqué au milieu de son XML", "tronque.pdf", "pdf", () => {
-      const fin = Buffer.from(facturX).lastIndexOf("</ram:SpecifiedTradeProduct>");
-      return facturX.subarray(0, fin);
-    }],
-    ["flux compressé tronqué", "coupe.pdf", "pdf",
-      () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Filter /FlateDecode", donnees: deflateSync(utf8(kEnteteCii + "<a/>".repeat(5000))).subarray(0, 300) }])],
-    ["XML ni CII ni UBL", "commande.xml", "autre", () => utf8(`<?xml version="1.0"?><Order xmlns="urn:oasis:names:specification:ubl:schema:xsd:Order-2"><ID>7</ID></Order>`)],
+    [
+      "les mêmes dans un PDF",
+      "dtd.pdf",
+      "pdf",
+      () =>
+        pdfFactice([
+          { entrees: "/Type /EmbeddedFile", donnees: kXxe },
+          { entrees: "/Type /EmbeddedFile", donnees: kRires },
+        ]),
+    ],
+    [
+      "Factur-X tronqué au milieu de son XML",
+      "tronque.pdf",
+      "pdf",
+      () => {
+        const fin = Buffer.from(facturX).lastIndexOf("</ram:SpecifiedTradeProduct>");
+        return facturX.subarray(0, fin);
+      },
+    ],
+    [
+      "flux compressé tronqué",
+      "coupe.pdf",
+      "pdf",
+      () =>
+        pdfFactice([
+          {
+            entrees: "/Type /EmbeddedFile /Filter /FlateDecode",
+            donnees: deflateSync(utf8(kEnteteCii + "<a/>".repeat(5000))).subarray(0, 300),
+          },
+        ]),
+    ],
+    [
+      "XML ni CII ni UBL",
+      "commande.xml",
+      "autre",
+      () => utf8(`<?xml version="1.0"?><Order xmlns="urn:oasis:names:specification:ubl:schema:xsd:Order-2"><ID>7</ID></Order>`),
+    ],
     ["XML mal formé", "casse.xml", "autre", () => utf8(`<Invoice><ID>1</Invoice>`)],
     ["fichier de 0 octet nommé .pdf", "vide.pdf", "pdf", () => new Uint8Array(0)],
     ["fichier de 0 octet nommé .xml", "vide.xml", "autre", () => new Uint8Array(0)],
-    ["PDF de 16 Mo sans facture", "gros.pdf", "pdf", () => pdfFactice([
-      { entrees: "/Filter /FlateDecode", donnees: randomBytes(8 * kMebi) }, { entrees: "", donnees: randomBytes(8 * kMebi) },
-    ])],
+    [
+      "PDF de 16 Mo sans facture",
+      "gros.pdf",
+      "pdf",
+      () =>
+        pdfFactice([
+          { entrees: "/Filter /FlateDecode", donnees: randomBytes(8 * kMebi) },
+          { entrees: "", donnees: randomBytes(8 * kMebi) },
+        ]),
+    ],
   ])("%s (%s) : format %s, rien de lu", async (_cas, nom, format, octets) => {
     const lu = await lireSous(nom, octets);
     expect(lu).toMatchObject({ format, lu_auto: false, numero: "", fournisseur_nom: "", montant_ttc: 0, lignes: [] });
@@ -68,7 +112,10 @@ describe("fichiers hostiles", () => {
 
   test("PDF de 16 Mo dont la facture est après 16 Mo de flux aléatoires : lu", async () => {
     const lu = await lireSous("gros-facturx.pdf", () => {
-      const bruit = pdfFactice([{ entrees: "/Filter /FlateDecode", donnees: randomBytes(8 * kMebi) }, { entrees: "", donnees: randomBytes(8 * kMebi) }]);
+      const bruit = pdfFactice([
+        { entrees: "/Filter /FlateDecode", donnees: randomBytes(8 * kMebi) },
+        { entrees: "", donnees: randomBytes(8 * kMebi) },
+      ]);
       return new Uint8Array(Buffer.concat([Buffer.from(bruit), Buffer.from(facturX)]));
     });
     expect(lu).toMatchObject({ format: "facturx", lu_auto: true, numero: "F2026-014", fournisseur_nom: FIRME.raison_sociale });

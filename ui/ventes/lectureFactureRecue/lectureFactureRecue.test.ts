@@ -31,7 +31,7 @@ function cii({ type = "380", guide = "urn:cen.eu:en16931:2017", vendeur = "", to
  <rsm:SupplyChainTradeTransaction>
   <ram:ApplicableHeaderTradeAgreement><ram:SellerTradeParty>${vendeur || "<ram:Name>Brûlerie Tassin</ram:Name>"}</ram:SellerTradeParty></ram:ApplicableHeaderTradeAgreement>
   <ram:ApplicableHeaderTradeSettlement><ram:InvoiceCurrencyCode>${devise}</ram:InvoiceCurrencyCode>
-   <ram:SpecifiedTradeSettlementHeaderMonetarySummation>${totaux || "<ram:TaxBasisTotalAmount>10</ram:TaxBasisTotalAmount><ram:TaxTotalAmount currencyID=\"EUR\">2</ram:TaxTotalAmount><ram:GrandTotalAmount>12</ram:GrandTotalAmount>"}</ram:SpecifiedTradeSettlementHeaderMonetarySummation>
+   <ram:SpecifiedTradeSettlementHeaderMonetarySummation>${totaux || '<ram:TaxBasisTotalAmount>10</ram:TaxBasisTotalAmount><ram:TaxTotalAmount currencyID="EUR">2</ram:TaxTotalAmount><ram:GrandTotalAmount>12</ram:GrandTotalAmount>'}</ram:SpecifiedTradeSettlementHeaderMonetarySummation>
   </ram:ApplicableHeaderTradeSettlement>
  </rsm:SupplyChainTradeTransaction>
 </rsm:CrossIndustryInvoice>`;
@@ -76,28 +76,48 @@ const kUblAvoir = `<?xml version="1.0" encoding="UTF-8"?>
 </CreditNote>`;
 
 describe("Factur-X faits par nos propres factures", () => {
-  test.each([["de 3 lignes", 3], ["de 470 lignes", 470]])("facture %s relue : fournisseur, montants, lignes, IBAN", async (_cas, n) => {
+  test.each([
+    ["de 3 lignes", 3],
+    ["de 470 lignes", 470],
+  ])("facture %s relue : fournisseur, montants, lignes, IBAN", async (_cas, n) => {
     const document = facture(n);
     const octets = await pdfFacturX(FIRME, document, null);
     const lu = await lireFactureRecue("F2026-014 (Factur-X).pdf", octets, "application/pdf");
     expect(lu).toMatchObject({
-      format: "facturx", xml_nom: "factur-x.xml", lu_auto: true, profil: "EN 16931", type_document: "facture",
-      fournisseur_nom: FIRME.raison_sociale, fournisseur_siren: "123456789", fournisseur_tva: "FR12123456789",
-      numero: "F2026-014", date_facture: "2026-03-14", echeance: "2026-04-13", devise: "EUR",
-      montant_ht: document.total_ht, tva: document.total_tva, montant_ttc: document.total_ttc, iban: FIRME.iban,
+      format: "facturx",
+      xml_nom: "factur-x.xml",
+      lu_auto: true,
+      profil: "EN 16931",
+      type_document: "facture",
+      fournisseur_nom: FIRME.raison_sociale,
+      fournisseur_siren: "123456789",
+      fournisseur_tva: "FR12123456789",
+      numero: "F2026-014",
+      date_facture: "2026-03-14",
+      echeance: "2026-04-13",
+      devise: "EUR",
+      montant_ht: document.total_ht,
+      tva: document.total_tva,
+      montant_ttc: document.total_ttc,
+      iban: FIRME.iban,
     });
     expect(lu.lignes).toHaveLength(n);
     expect(lu.lignes[0]).toEqual({ designation: "Coffret n° 1 — Łódź « spécial »", quantite: 1, montant_ht: 12.5, tva: 20 });
   });
 
   test("un avoir de nos ventes est relu comme avoir", async () => {
-    const xml = xmlCii(FIRME, facture(2, { type: "avoir", numero: "AV2026-002" }), { numero: "F2026-014", date_emission: "2026-03-14" } as never);
+    const xml = xmlCii(FIRME, facture(2, { type: "avoir", numero: "AV2026-002" }), {
+      numero: "F2026-014",
+      date_emission: "2026-03-14",
+    } as never);
     expect(lireXmlFacture(xml)).toMatchObject({ format: "cii", type_document: "avoir", numero: "AV2026-002" });
   });
 });
 
 describe("exemples officiels EN 16931", () => {
-  const fichiers = readdirSync(kExemples).filter((f) => f.endsWith(".xml")).sort();
+  const fichiers = readdirSync(kExemples)
+    .filter((f) => f.endsWith(".xml"))
+    .sort();
   const champ = (xml: string, nom: string) => new RegExp(`<(?:\\w+:)?${nom}\\b[^>]*>([^<]*)<`).exec(xml)?.[1].trim();
 
   test.each(fichiers)("%s : lu en CII, numéro et total comme le fichier les écrit", async (nom) => {
@@ -115,11 +135,20 @@ describe("exemples officiels EN 16931", () => {
 
   test("CII_example1 champ par champ", async () => {
     const lu = await lireFactureRecue("CII_example1.xml", new Uint8Array(readFileSync(join(kExemples, "CII_example1.xml"))));
-    expect(lu).toMatchObject({ profil: "EN 16931", numero: "12115118", date_facture: "2015-01-09", type_document: "facture", devise: "EUR" });
+    expect(lu).toMatchObject({
+      profil: "EN 16931",
+      numero: "12115118",
+      date_facture: "2015-01-09",
+      type_document: "facture",
+      devise: "EUR",
+    });
     expect(lu.lignes[0]).toEqual({ designation: "PATAT FRITES 10MM 10KG", quantite: 2, montant_ht: 19.9, tva: 6 });
   });
 
-  test.each([["XRechnung-O.xml", "EN 16931"], ["CII_business_example_02.xml", "urn:ferd:CrossIndustryDocument:invoice:1"]])("%s : profil %j", async (nom, profil) => {
+  test.each([
+    ["XRechnung-O.xml", "EN 16931"],
+    ["CII_business_example_02.xml", "urn:ferd:CrossIndustryDocument:invoice:1"],
+  ])("%s : profil %j", async (nom, profil) => {
     const lu = await lireFactureRecue(nom, new Uint8Array(readFileSync(join(kExemples, nom))));
     expect(lu.profil).toBe(profil);
   });
@@ -128,8 +157,20 @@ describe("exemples officiels EN 16931", () => {
 describe("Factur-X d'un autre outil", () => {
   test("pièce jointe ajoutée par qpdf (flux compressé, sous-type en minuscules) : lue", async () => {
     const sortie = join(mkdtempSync(join(tmpdir(), "vestrio-recue-")), "qpdf.pdf");
-    const r = spawnSync("qpdf", ["--empty", "--add-attachment", join(kExemples, "CII_example2.xml"), "--key=factur-x.xml",
-      "--filename=factur-x.xml", "--mimetype=text/xml", "--", sortie], { encoding: "utf8" });
+    const r = spawnSync(
+      "qpdf",
+      [
+        "--empty",
+        "--add-attachment",
+        join(kExemples, "CII_example2.xml"),
+        "--key=factur-x.xml",
+        "--filename=factur-x.xml",
+        "--mimetype=text/xml",
+        "--",
+        sortie,
+      ],
+      { encoding: "utf8" },
+    );
     expect(r.status, r.stderr).toBe(0);
     const lu = await lireFactureRecue("recue.pdf", new Uint8Array(readFileSync(sortie)));
     const attendu = await lireFactureRecue("CII_example2.xml", new Uint8Array(readFileSync(join(kExemples, "CII_example2.xml"))));
@@ -140,68 +181,135 @@ describe("Factur-X d'un autre outil", () => {
 describe("XML UBL", () => {
   test("facture UBL : vendeur, identifiants, TVA dans la devise, IBAN et BIC sans espaces, lignes", async () => {
     expect(await lireFactureRecue("facture.xml", utf8(kUblFacture))).toEqual({
-      format: "ubl", profil: "Peppol", lu_auto: true, type_document: "facture", fournisseur_nom: "Papeterie Morel SARL",
-      fournisseur_siren: "732829320", fournisseur_siret: "73282932000074", fournisseur_tva: "FR44732829320", numero: "UBL-2026-9",
-      date_facture: "2026-02-10", echeance: "2026-03-12", devise: "EUR", montant_ht: 150, tva: 30, montant_ttc: 180,
-      iban: "FR7630006000011234567890189", bic: "AGRIFRPP",
+      format: "ubl",
+      profil: "Peppol",
+      lu_auto: true,
+      type_document: "facture",
+      fournisseur_nom: "Papeterie Morel SARL",
+      fournisseur_siren: "732829320",
+      fournisseur_siret: "73282932000074",
+      fournisseur_tva: "FR44732829320",
+      numero: "UBL-2026-9",
+      date_facture: "2026-02-10",
+      echeance: "2026-03-12",
+      devise: "EUR",
+      montant_ht: 150,
+      tva: 30,
+      montant_ttc: 180,
+      iban: "FR7630006000011234567890189",
+      bic: "AGRIFRPP",
       lignes: [{ designation: "Ramettes A4", quantite: 3, montant_ht: 150, tva: 20 }],
     });
   });
 
   test("facture.XML avec un avoir UBL : avoir, lignes de CreditNoteLine, TTC calculé", async () => {
     const lu = await lireFactureRecue("facture.XML", utf8(kUblAvoir), "");
-    expect(lu).toMatchObject({ format: "ubl", type_document: "avoir", profil: "XRechnung", fournisseur_nom: "Kaffee Rösterei", montant_ht: 10, tva: 2, montant_ttc: 12 });
+    expect(lu).toMatchObject({
+      format: "ubl",
+      type_document: "avoir",
+      profil: "XRechnung",
+      fournisseur_nom: "Kaffee Rösterei",
+      montant_ht: 10,
+      tva: 2,
+      montant_ttc: 12,
+    });
     expect(lu.lignes).toEqual([{ designation: "Café en grains", quantite: 2.5, montant_ht: 10, tva: null }]);
   });
 });
 
 describe("règles de lecture", () => {
   test.each([
-    ["386", "acompte"], ["381", "avoir"], ["261", "avoir"], ["262", "avoir"], ["396", "avoir"], ["532", "avoir"], ["380", "facture"], ["", "facture"],
+    ["386", "acompte"],
+    ["381", "avoir"],
+    ["261", "avoir"],
+    ["262", "avoir"],
+    ["396", "avoir"],
+    ["532", "avoir"],
+    ["380", "facture"],
+    ["", "facture"],
   ])("TypeCode %s : %s", (code, attendu) => {
     expect(lireXmlFacture(cii({ type: code }))?.type_document).toBe(attendu);
   });
 
   test("sans GrandTotalAmount, le TTC est HT + TVA au centime", () => {
-    const lu = lireXmlFacture(cii({ totaux: "<ram:TaxBasisTotalAmount>100.10</ram:TaxBasisTotalAmount><ram:TaxTotalAmount>20.02</ram:TaxTotalAmount>" }));
+    const lu = lireXmlFacture(
+      cii({ totaux: "<ram:TaxBasisTotalAmount>100.10</ram:TaxBasisTotalAmount><ram:TaxTotalAmount>20.02</ram:TaxTotalAmount>" }),
+    );
     expect(lu?.montant_ttc).toBe(120.12);
   });
 
   test("HT lu dans LineTotalAmount quand TaxBasisTotalAmount vaut 0, TVA à virgule dans la devise", () => {
-    const lu = lireXmlFacture(cii({
-      devise: "CHF",
-      totaux: "<ram:LineTotalAmount>50</ram:LineTotalAmount><ram:TaxTotalAmount currencyID=\"EUR\">1</ram:TaxTotalAmount><ram:TaxTotalAmount currencyID=\"CHF\">4,5</ram:TaxTotalAmount>",
-    }));
+    const lu = lireXmlFacture(
+      cii({
+        devise: "CHF",
+        totaux:
+          '<ram:LineTotalAmount>50</ram:LineTotalAmount><ram:TaxTotalAmount currencyID="EUR">1</ram:TaxTotalAmount><ram:TaxTotalAmount currencyID="CHF">4,5</ram:TaxTotalAmount>',
+      }),
+    );
     expect(lu).toMatchObject({ devise: "CHF", montant_ht: 50, tva: 4.5, montant_ttc: 54.5 });
   });
 
   test.each([
-    ["un SIRET seul donne le SIREN", `<ram:Name>X</ram:Name><ram:ID>73282932000074</ram:ID>`, { fournisseur_siren: "732829320", fournisseur_siret: "73282932000074" }],
-    ["9 chiffres au schéma 0009 : ni SIREN ni SIRET", `<ram:Name>X</ram:Name><ram:GlobalID schemeID="0009">732829320</ram:GlobalID>`, { fournisseur_siren: "", fournisseur_siret: "" }],
-    ["seul le premier SIREN compte", `<ram:Name>X</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">111 222 333</ram:ID></ram:SpecifiedLegalOrganization><ram:ID>444555666</ram:ID>`, { fournisseur_siren: "111222333" }],
-    ["nom commercial quand le vendeur n'a pas de nom", `<ram:SpecifiedLegalOrganization><ram:TradingBusinessName>Chez Lou</ram:TradingBusinessName></ram:SpecifiedLegalOrganization>`, { fournisseur_nom: "Chez Lou" }],
-    ["n° de TVA sans schéma compté comme VA, les autres ignorés", `<ram:Name>X</ram:Name><ram:SpecifiedTaxRegistration><ram:ID schemeID="FC">123/456</ram:ID></ram:SpecifiedTaxRegistration><ram:SpecifiedTaxRegistration><ram:ID>FR 12 345</ram:ID></ram:SpecifiedTaxRegistration>`, { fournisseur_tva: "FR12345" }],
+    [
+      "un SIRET seul donne le SIREN",
+      `<ram:Name>X</ram:Name><ram:ID>73282932000074</ram:ID>`,
+      { fournisseur_siren: "732829320", fournisseur_siret: "73282932000074" },
+    ],
+    [
+      "9 chiffres au schéma 0009 : ni SIREN ni SIRET",
+      `<ram:Name>X</ram:Name><ram:GlobalID schemeID="0009">732829320</ram:GlobalID>`,
+      { fournisseur_siren: "", fournisseur_siret: "" },
+    ],
+    [
+      "seul le premier SIREN compte",
+      `<ram:Name>X</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">111 222 333</ram:ID></ram:SpecifiedLegalOrganization><ram:ID>444555666</ram:ID>`,
+      { fournisseur_siren: "111222333" },
+    ],
+    [
+      "nom commercial quand le vendeur n'a pas de nom",
+      `<ram:SpecifiedLegalOrganization><ram:TradingBusinessName>Chez Lou</ram:TradingBusinessName></ram:SpecifiedLegalOrganization>`,
+      { fournisseur_nom: "Chez Lou" },
+    ],
+    [
+      "n° de TVA sans schéma compté comme VA, les autres ignorés",
+      `<ram:Name>X</ram:Name><ram:SpecifiedTaxRegistration><ram:ID schemeID="FC">123/456</ram:ID></ram:SpecifiedTaxRegistration><ram:SpecifiedTaxRegistration><ram:ID>FR 12 345</ram:ID></ram:SpecifiedTaxRegistration>`,
+      { fournisseur_tva: "FR12345" },
+    ],
   ])("vendeur : %s", (_cas, vendeur, attendu) => {
     expect(lireXmlFacture(cii({ vendeur }))).toMatchObject(attendu);
   });
 
   test.each([
-    ["", ""], ["urn:factur-x.eu:1p0:basicwl", "BASIC WL"], ["urn:cen.eu:en16931:2017#conformant#urn:factur-x.eu:1p0:extended", "EXTENDED"],
-    ["urn:factur-x.eu:1p0:basic", "BASIC"], ["urn:factur-x.eu:1p0:minimum", "MINIMUM"], ["urn:cen.eu:en16931:2017", "EN 16931"],
-    ["urn:fdc:peppol.eu:2017:poacc:billing:3.0", "Peppol"], ["urn:un:unece:uncefact:data:standard:profil-maison-tres-long-identifiant", "urn:un:unece:uncefact:data:standard:prof"],
+    ["", ""],
+    ["urn:factur-x.eu:1p0:basicwl", "BASIC WL"],
+    ["urn:cen.eu:en16931:2017#conformant#urn:factur-x.eu:1p0:extended", "EXTENDED"],
+    ["urn:factur-x.eu:1p0:basic", "BASIC"],
+    ["urn:factur-x.eu:1p0:minimum", "MINIMUM"],
+    ["urn:cen.eu:en16931:2017", "EN 16931"],
+    ["urn:fdc:peppol.eu:2017:poacc:billing:3.0", "Peppol"],
+    ["urn:un:unece:uncefact:data:standard:profil-maison-tres-long-identifiant", "urn:un:unece:uncefact:data:standard:prof"],
   ])("profil %j : %j", (identifiant, libelle) => {
     expect(profilFacture(identifiant)).toBe(libelle);
   });
 
   test.each([
-    ["732 829 320", true], ["732829320", true], ["732829321", false], ["73282932", false], ["12345678A", false],
+    ["732 829 320", true],
+    ["732829320", true],
+    ["732829321", false],
+    ["73282932", false],
+    ["12345678A", false],
   ])("SIREN %j : %s", (siren, valide) => {
     expect(sirenValide(siren)).toBe(valide);
   });
 
   test.each([
-    ["FR76 3000 6000 0112 3456 7890 189", true], ["fr7630006000011234567890189", true], ["FR76 3000 6000 0112 3456 7890 188", false],
-    ["DE89 3704 0044 0532 0130 00", true], ["DE89 3704 0044 0532 0130 01", false], ["FR76 1234 5678 9", false], ["7630006000011234567890189", false],
+    ["FR76 3000 6000 0112 3456 7890 189", true],
+    ["fr7630006000011234567890189", true],
+    ["FR76 3000 6000 0112 3456 7890 188", false],
+    ["DE89 3704 0044 0532 0130 00", true],
+    ["DE89 3704 0044 0532 0130 01", false],
+    ["FR76 1234 5678 9", false],
+    ["7630006000011234567890189", false],
   ])("IBAN %j : %s", (iban, valide) => {
     expect(ibanValide(iban)).toBe(valide);
   });
@@ -214,13 +322,35 @@ describe("règles de lecture", () => {
 describe("PDF portant une facture électronique", () => {
   const xml = cii();
   test.each([
-    ["flux compressé à longueur directe", () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode", donnees: deflateSync(utf8(xml)) }]), "facturx"],
-    ["longueur indirecte (12 0 R) : jusqu'à endstream moins la fin de ligne", () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Length 12 0 R", donnees: xml, finDeLigne: "\r\n" }]), "facturx"],
-    ["autre filtre seul (ASCIIHexDecode) : ignoré", () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Filter /ASCIIHexDecode", donnees: Buffer.from(xml).toString("hex") }]), "pdf"],
-    ["flux qui ne se décompresse pas, puis le XML en clair", () => pdfFactice([
-      { entrees: "/Type /EmbeddedFile /Filter /FlateDecode", donnees: "pas du zlib" }, { entrees: "/Subtype /application#2Fxml", donnees: xml },
-    ]), "facturx"],
-    ["aucun flux XML", () => pdfFactice([{ entrees: "/Filter /FlateDecode", donnees: deflateSync(utf8("BT /F1 12 Tf (Bonjour) Tj ET")) }]), "pdf"],
+    [
+      "flux compressé à longueur directe",
+      () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode", donnees: deflateSync(utf8(xml)) }]),
+      "facturx",
+    ],
+    [
+      "longueur indirecte (12 0 R) : jusqu'à endstream moins la fin de ligne",
+      () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Length 12 0 R", donnees: xml, finDeLigne: "\r\n" }]),
+      "facturx",
+    ],
+    [
+      "autre filtre seul (ASCIIHexDecode) : ignoré",
+      () => pdfFactice([{ entrees: "/Type /EmbeddedFile /Filter /ASCIIHexDecode", donnees: Buffer.from(xml).toString("hex") }]),
+      "pdf",
+    ],
+    [
+      "flux qui ne se décompresse pas, puis le XML en clair",
+      () =>
+        pdfFactice([
+          { entrees: "/Type /EmbeddedFile /Filter /FlateDecode", donnees: "pas du zlib" },
+          { entrees: "/Subtype /application#2Fxml", donnees: xml },
+        ]),
+      "facturx",
+    ],
+    [
+      "aucun flux XML",
+      () => pdfFactice([{ entrees: "/Filter /FlateDecode", donnees: deflateSync(utf8("BT /F1 12 Tf (Bonjour) Tj ET")) }]),
+      "pdf",
+    ],
   ])("%s", async (_cas, fabriquer, format) => {
     const lu = await lireFactureRecue("scan.pdf", fabriquer());
     expect(lu.format).toBe(format);
@@ -229,13 +359,19 @@ describe("PDF portant une facture électronique", () => {
   });
 
   test("le nom du fichier joint vient de son entrée /F, sa casse gardée", async () => {
-    const pdf = pdfFactice([{ entrees: "/Type /EmbeddedFile", donnees: kUblFacture }], "9 0 obj\n<< /Type /Filespec /F  (XRechnung.xml) >>\nendobj\n");
+    const pdf = pdfFactice(
+      [{ entrees: "/Type /EmbeddedFile", donnees: kUblFacture }],
+      "9 0 obj\n<< /Type /Filespec /F  (XRechnung.xml) >>\nendobj\n",
+    );
     expect(await xmlDansPdf(pdf)).toMatchObject({ nom: "XRechnung.xml" });
     expect(await lireFactureRecue("x.pdf", pdf)).toMatchObject({ format: "facturx", xml_nom: "XRechnung.xml", numero: "UBL-2026-9" });
   });
 
   test("les fichiers joints passent avant les autres flux", async () => {
-    const pdf = pdfFactice([{ entrees: "", donnees: cii({ type: "386" }) }, { entrees: "/Type /EmbeddedFile", donnees: cii({ type: "381" }) }]);
+    const pdf = pdfFactice([
+      { entrees: "", donnees: cii({ type: "386" }) },
+      { entrees: "/Type /EmbeddedFile", donnees: cii({ type: "381" }) },
+    ]);
     expect((await lireFactureRecue("x.pdf", pdf)).type_document).toBe("avoir");
   });
 });
@@ -251,6 +387,14 @@ describe("fichiers sans données", () => {
     ["vide", new Uint8Array(0), "", "autre"],
   ])("%s (%s) : format %s, rien de lu", async (nom, octets, type, format) => {
     const lu = await lireFactureRecue(nom, octets, type);
-    expect(lu).toMatchObject({ format, lu_auto: false, numero: "", montant_ttc: 0, devise: "EUR", type_document: "facture", date_facture: null });
+    expect(lu).toMatchObject({
+      format,
+      lu_auto: false,
+      numero: "",
+      montant_ttc: 0,
+      devise: "EUR",
+      type_document: "facture",
+      date_facture: null,
+    });
   });
 });

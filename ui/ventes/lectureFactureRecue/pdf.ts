@@ -180,7 +180,9 @@ export async function xmlDansPdf(octets: Uint8Array): Promise<XmlEmbarque | null
       donnees = octets.subarray(debut, fin);
     }
     if (!donnees || !commenceUneFacture(decodeur().decode(donnees.subarray(0, kOctetsDuDebut)))) continue;
-    const xml = decodeur().decode(donnees).replace(/^\uFEFF/, "");
+    const xml = decodeur()
+      .decode(donnees)
+      .replace(/^\uFEFF/, "");
     return { nom, xml };
   }
   return null;

@@ -87,8 +87,7 @@ export function lireCii(racine: Element): DonneesFacture {
 
   const reglement = suivre(transaction, "ApplicableHeaderTradeSettlement");
   d.devise = texteDe(reglement, "InvoiceCurrencyCode") || "EUR";
-  const moyen = enfants(reglement, "SpecifiedTradeSettlementPaymentMeans")
-    .find((m) => suivre(m, "PayeePartyCreditorFinancialAccount"));
+  const moyen = enfants(reglement, "SpecifiedTradeSettlementPaymentMeans").find((m) => suivre(m, "PayeePartyCreditorFinancialAccount"));
   d.iban = sansBlancs(texteDe(moyen ?? null, "PayeePartyCreditorFinancialAccount/IBANID"));
   d.bic = sansBlancs(texteDe(moyen ?? null, "PayeeSpecifiedCreditorFinancialInstitution/BICID"));
   d.echeance = dateDe(texteDe(reglement, "SpecifiedTradePaymentTerms/DueDateDateTime/DateTimeString"));
@@ -140,9 +139,13 @@ export function lireUbl(racine: Element): DonneesFacture {
 
   const totaux = suivre(racine, "LegalMonetaryTotal");
   d.montant_ht = nombreDe(texteDe(totaux, "TaxExclusiveAmount")) || nombreDe(texteDe(totaux, "LineExtensionAmount"));
-  d.tva = montantTva(enfants(racine, "TaxTotal").flatMap((t) => enfants(t, "TaxAmount")), d.devise, nombreTelQuel);
-  d.montant_ttc = nombreDe(texteDe(totaux, "TaxInclusiveAmount")) || nombreDe(texteDe(totaux, "PayableAmount"))
-    || arrondiCents(d.montant_ht + d.tva);
+  d.tva = montantTva(
+    enfants(racine, "TaxTotal").flatMap((t) => enfants(t, "TaxAmount")),
+    d.devise,
+    nombreTelQuel,
+  );
+  d.montant_ttc =
+    nombreDe(texteDe(totaux, "TaxInclusiveAmount")) || nombreDe(texteDe(totaux, "PayableAmount")) || arrondiCents(d.montant_ht + d.tva);
 
   const [nomLigne, nomQuantite] = avoir ? ["CreditNoteLine", "CreditedQuantity"] : ["InvoiceLine", "InvoicedQuantity"];
   d.lignes = enfants(racine, nomLigne).map((l): LigneLue => {

@@ -32,11 +32,23 @@ beforeAll(async () => {
   ({ id: ENTREPRISE, retirer: retirerEntreprise } = await creerEntreprisePropre("Essai achats"));
 });
 
-const compte = { email: "achats@essai.fr", nom: "Essai", utilisateur: "achats", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 };
+const compte = {
+  email: "achats@essai.fr",
+  nom: "Essai",
+  utilisateur: "achats",
+  imap_hote: "i",
+  imap_port: 993,
+  smtp_hote: "s",
+  smtp_port: 465,
+};
 
 function repondre(appel: Appel): unknown {
   if (appel.nom === "mail_comptes") return [{ cle: "essai", compte }];
-  if (appel.nom === "mail_dossiers") return [{ nom: "INBOX", role: "inbox" }, { nom: "Envoyés", role: "sent" }];
+  if (appel.nom === "mail_dossiers")
+    return [
+      { nom: "INBOX", role: "inbox" },
+      { nom: "Envoyés", role: "sent" },
+    ];
   if (appel.nom === "mail_envoyer") return null;
   throw new Error(`commande inattendue : ${appel.nom}`);
 }
@@ -63,7 +75,11 @@ afterAll(async () => {
 });
 
 async function inserer(table: string, ligne: Record<string, unknown>): Promise<string> {
-  const { data, error } = await base.from(table).insert({ entreprise_id: ENTREPRISE, ...ligne }).select("id").single();
+  const { data, error } = await base
+    .from(table)
+    .insert({ entreprise_id: ENTREPRISE, ...ligne })
+    .select("id")
+    .single();
   if (error) throw error;
   creees.push([table, data.id as string]);
   return data.id as string;
@@ -78,24 +94,52 @@ async function stock(id: string): Promise<number> {
 describe("page Achats", () => {
   test("deux bons enregistrés en même temps reçoivent deux numéros du service", async () => {
     const ligne = { produit_id: null, designation: "Cartons", reference: "", quantite: 10, recu: 0, prix_ht: 1.5, tva: 20 };
-    const bon = { statut: "brouillon" as const, fournisseur_id: null, fournisseur_nom: "", fournisseur_email: "", date: "2026-05-04",
-      attendu_le: null, lignes: [ligne], frais_port: 0, note: "" };
+    const bon = {
+      statut: "brouillon" as const,
+      fournisseur_id: null,
+      fournisseur_nom: "",
+      fournisseur_email: "",
+      date: "2026-05-04",
+      attendu_le: null,
+      lignes: [ligne],
+      frais_port: 0,
+      note: "",
+    };
     const [a, b] = await Promise.all([
       enregistrerBon(ENTREPRISE, bon, null, undefined, jourIso()),
       enregistrerBon(ENTREPRISE, bon, null, undefined, jourIso()),
     ]);
     expect([a.numero, b.numero].sort()).toEqual(["BC-2026-001", "BC-2026-002"]);
-    await expect(enregistrerBon(ENTREPRISE, { ...bon, lignes: [{ ...ligne, quantite: 0 }] }, null, undefined, jourIso()))
-      .rejects.toThrow("Chaque article doit avoir une quantité.");
+    await expect(enregistrerBon(ENTREPRISE, { ...bon, lignes: [{ ...ligne, quantite: 0 }] }, null, undefined, jourIso())).rejects.toThrow(
+      "Chaque article doit avoir une quantité.",
+    );
   });
 
   test("un stock bas commandé à son fournisseur, envoyé avec son PDF puis reçu en deux fois", async () => {
     const pont = installerPontFactice(repondre);
-    const fournisseur = await inserer("contacts", { type: "fournisseur", nom: "Huiles du Sud", societe: "Huiles du Sud SARL", email: "commandes@huiles.test" });
-    const produit = await inserer("produits", { type: "produit", nom: "Baume lavande", reference: "BL-50", prix_ht: 12.5, cout_ht: 4.2, seuil_alerte: 5, fournisseur_id: fournisseur });
+    const fournisseur = await inserer("contacts", {
+      type: "fournisseur",
+      nom: "Huiles du Sud",
+      societe: "Huiles du Sud SARL",
+      email: "commandes@huiles.test",
+    });
+    const produit = await inserer("produits", {
+      type: "produit",
+      nom: "Baume lavande",
+      reference: "BL-50",
+      prix_ht: 12.5,
+      cout_ht: 4.2,
+      seuil_alerte: 5,
+      fournisseur_id: fournisseur,
+    });
     await base.from("mouvements_stock").insert({ entreprise_id: ENTREPRISE, produit_id: produit, quantite: 2, motif: "Départ" });
 
-    render(<ContexteApp.Provider value={contexte()}><PageAchats /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte()}>
+        <PageAchats />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     const carte = (await screen.findByText("À commander", { selector: "h3" }, ATTENTE)).closest("section")!;
     expect(within(carte).getByText("8 × Baume lavande")).toBeTruthy();
     fireEvent.click(within(carte).getByRole("button", { name: "Préparer le bon" }));

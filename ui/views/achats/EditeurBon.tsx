@@ -1,10 +1,32 @@
 // The order editor: supplier, dates, lines from the catalogue at purchase prices, shipping from the
 // supplier's terms, note and totals; saves a draft, or saves and goes on to sending it.
 import { useMemo, useState } from "react";
-import { Bouton, Champ, Icone, Modale, formaterEuros, jourIso, lireNombre, nombreFr, sansAccents, saisieMontant, toast, useContexte } from "../../kit";
+import {
+  Bouton,
+  Champ,
+  Icone,
+  Modale,
+  formaterEuros,
+  jourIso,
+  lireNombre,
+  nombreFr,
+  sansAccents,
+  saisieMontant,
+  toast,
+  useContexte,
+} from "../../kit";
 import { texteErreur } from "../../donnees";
 import { totauxBon, type LigneBon } from "../../ventes/bonCommande";
-import { aCommander, dansJours, ligneDuProduit, ligneVide, nomFournisseur, quantiteACommander, type BonCommande, type BonEdite } from "./bons";
+import {
+  aCommander,
+  dansJours,
+  ligneDuProduit,
+  ligneVide,
+  nomFournisseur,
+  quantiteACommander,
+  type BonCommande,
+  type BonEdite,
+} from "./bons";
 import { resumeConditions } from "./conditions";
 import { attribuerFournisseur, enregistrerBon } from "./ecritures";
 import { NouveauFournisseur } from "./NouveauFournisseur";
@@ -21,12 +43,24 @@ export function nouveauBon(achats: Achats, fournisseurId: string | null = null, 
   const aujourdhui = jourIso();
   const delai = fournisseurId ? achats.conditions.get(fournisseurId)?.delai_jours : null;
   return {
-    statut: "brouillon", fournisseur_id: fournisseurId, fournisseur_nom: "", fournisseur_email: "", date: aujourdhui,
-    attendu_le: delai ? dansJours(aujourdhui, delai) : null, lignes, frais_port: 0, note: "",
+    statut: "brouillon",
+    fournisseur_id: fournisseurId,
+    fournisseur_nom: "",
+    fournisseur_email: "",
+    date: aujourdhui,
+    attendu_le: delai ? dansJours(aujourdhui, delai) : null,
+    lignes,
+    frais_port: 0,
+    note: "",
   };
 }
 
-export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
+export function EditeurBon({
+  initial,
+  achats,
+  onFermer,
+  onEnregistre,
+}: {
   initial: BonEdite;
   achats: Achats;
   onFermer: () => void;
@@ -45,9 +79,12 @@ export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
 
   const marchandises = totauxBon(bon.lignes, 0).marchandises;
   const franco = conditions?.franco ?? null;
-  const portCalcule = conditions?.frais_port === null || conditions?.frais_port === undefined
-    ? lireNombre(saisiePort)
-    : franco !== null && marchandises >= lireNombre(franco) ? 0 : lireNombre(conditions.frais_port);
+  const portCalcule =
+    conditions?.frais_port === null || conditions?.frais_port === undefined
+      ? lireNombre(saisiePort)
+      : franco !== null && marchandises >= lireNombre(franco)
+        ? 0
+        : lireNombre(conditions.frais_port);
   const port = portManuel ? lireNombre(saisiePort) : portCalcule;
   const totaux = totauxBon(bon.lignes, port);
 
@@ -72,8 +109,9 @@ export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
   };
 
   const surLigne = new Set(bon.lignes.map((l) => l.produit_id).filter(Boolean));
-  const stocksBas = actifs.filter((p) => aCommander(p) && !surLigne.has(p.id)
-    && (!bon.fournisseur_id || !p.fournisseur_id || p.fournisseur_id === bon.fournisseur_id));
+  const stocksBas = actifs.filter(
+    (p) => aCommander(p) && !surLigne.has(p.id) && (!bon.fournisseur_id || !p.fournisseur_id || p.fournisseur_id === bon.fournisseur_id),
+  );
 
   const enregistrer = async (envoyer: boolean) => {
     if (!entreprise) return;
@@ -82,7 +120,9 @@ export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
       const enregistre = await enregistrerBon(entreprise.id, { ...bon, frais_port: port }, fournisseur, conditions, jourIso());
       if (fournisseur) {
         const connus = new Map(actifs.map((p) => [p.id, p]));
-        const sans = enregistre.lignes.map((l) => l.produit_id).filter((id): id is string => Boolean(id) && !connus.get(id as string)?.fournisseur_id);
+        const sans = enregistre.lignes
+          .map((l) => l.produit_id)
+          .filter((id): id is string => Boolean(id) && !connus.get(id as string)?.fournisseur_id);
         await attribuerFournisseur([...new Set(sans)], fournisseur.id);
       }
       onEnregistre(enregistre, envoyer);
@@ -102,9 +142,16 @@ export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton disabled={enCours} onClick={() => void enregistrer(false)}>Enregistrer le brouillon</Bouton>
-          <Bouton variante="principal" icone="envoyer" disabled={enCours || !bon.fournisseur_id}
-            title={bon.fournisseur_id ? undefined : "Choisis d'abord le fournisseur"} onClick={() => void enregistrer(true)}>
+          <Bouton disabled={enCours} onClick={() => void enregistrer(false)}>
+            Enregistrer le brouillon
+          </Bouton>
+          <Bouton
+            variante="principal"
+            icone="envoyer"
+            disabled={enCours || !bon.fournisseur_id}
+            title={bon.fournisseur_id ? undefined : "Choisis d'abord le fournisseur"}
+            onClick={() => void enregistrer(true)}
+          >
             Enregistrer et envoyer
           </Bouton>
         </>
@@ -115,27 +162,46 @@ export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
           <Champ label="Fournisseur">
             <select value={bon.fournisseur_id ?? ""} onChange={(e) => choisirFournisseur(e.target.value)}>
               <option value="">Choisir…</option>
-              {achats.fournisseurs.map((f) => <option key={f.id} value={f.id}>{nomFournisseur(f)}</option>)}
+              {achats.fournisseurs.map((f) => (
+                <option key={f.id} value={f.id}>
+                  {nomFournisseur(f)}
+                </option>
+              ))}
               <option value={NOUVEAU}>+ Nouveau fournisseur…</option>
             </select>
           </Champ>
           <Champ label="Date">
-            <input type="date" value={bon.date} onChange={(e) => {
-              const date = e.target.value;
-              changer({ date, ...(delai && date ? { attendu_le: dansJours(date, delai) } : {}) });
-            }} />
+            <input
+              type="date"
+              value={bon.date}
+              onChange={(e) => {
+                const date = e.target.value;
+                changer({ date, ...(delai && date ? { attendu_le: dansJours(date, delai) } : {}) });
+              }}
+            />
           </Champ>
           <Champ label="Livraison souhaitée">
             <input type="date" value={bon.attendu_le ?? ""} onChange={(e) => changer({ attendu_le: e.target.value || null })} />
           </Champ>
         </div>
         {resumeConditions(conditions) && (
-          <p className={styles.resume}><Icone nom="horloge" taille={14} />{resumeConditions(conditions)}</p>
+          <p className={styles.resume}>
+            <Icone nom="horloge" taille={14} />
+            {resumeConditions(conditions)}
+          </p>
         )}
         <div className={styles.defilement}>
           <table className={styles.table}>
             <thead>
-              <tr><th>Article</th><th>Réf.</th><th>Qté</th><th>Prix d'achat HT</th><th>TVA %</th><th className={styles.nombre}>Total HT</th><th /></tr>
+              <tr>
+                <th>Article</th>
+                <th>Réf.</th>
+                <th>Qté</th>
+                <th>Prix d'achat HT</th>
+                <th>TVA %</th>
+                <th className={styles.nombre}>Total HT</th>
+                <th />
+              </tr>
             </thead>
             <tbody>
               {bon.lignes.map((l, i) => {
@@ -144,23 +210,58 @@ export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
                 return (
                   <tr key={i}>
                     <td className={styles.article}>
-                      <input list="achats-catalogue" aria-label="Article" placeholder="Chercher dans le catalogue ou écrire" value={l.designation}
-                        onChange={(e) => saisirArticle(i, e.target.value)} />
+                      <input
+                        list="achats-catalogue"
+                        aria-label="Article"
+                        placeholder="Chercher dans le catalogue ou écrire"
+                        value={l.designation}
+                        onChange={(e) => saisirArticle(i, e.target.value)}
+                      />
                       {suivi && (
                         <span className={`${styles.sous} ${aCommander(p) ? "ton-rouge" : ""}`}>
                           {`${nombreFr(lireNombre(p.stock))} en stock`}
-                          {p.seuil_alerte !== null && p.seuil_alerte !== undefined && p.seuil_alerte !== "" ? ` · seuil ${nombreFr(lireNombre(p.seuil_alerte))}` : ""}
+                          {p.seuil_alerte !== null && p.seuil_alerte !== undefined && p.seuil_alerte !== ""
+                            ? ` · seuil ${nombreFr(lireNombre(p.seuil_alerte))}`
+                            : ""}
                         </span>
                       )}
                     </td>
-                    <td><input aria-label="Réf." value={l.reference} onChange={(e) => changerLigne(i, { reference: e.target.value })} /></td>
-                    <td><input aria-label="Qté" inputMode="decimal" value={String(l.quantite)} onChange={(e) => changerLigne(i, { quantite: e.target.value })} /></td>
-                    <td><input aria-label="Prix d'achat HT" inputMode="decimal" value={String(l.prix_ht)} onChange={(e) => changerLigne(i, { prix_ht: e.target.value })} /></td>
-                    <td><input aria-label="TVA %" inputMode="decimal" value={String(l.tva)} onChange={(e) => changerLigne(i, { tva: e.target.value })} /></td>
+                    <td>
+                      <input aria-label="Réf." value={l.reference} onChange={(e) => changerLigne(i, { reference: e.target.value })} />
+                    </td>
+                    <td>
+                      <input
+                        aria-label="Qté"
+                        inputMode="decimal"
+                        value={String(l.quantite)}
+                        onChange={(e) => changerLigne(i, { quantite: e.target.value })}
+                      />
+                    </td>
+                    <td>
+                      <input
+                        aria-label="Prix d'achat HT"
+                        inputMode="decimal"
+                        value={String(l.prix_ht)}
+                        onChange={(e) => changerLigne(i, { prix_ht: e.target.value })}
+                      />
+                    </td>
+                    <td>
+                      <input
+                        aria-label="TVA %"
+                        inputMode="decimal"
+                        value={String(l.tva)}
+                        onChange={(e) => changerLigne(i, { tva: e.target.value })}
+                      />
+                    </td>
                     <td className={styles.nombre}>{formaterEuros(lireNombre(l.quantite) * lireNombre(l.prix_ht))}</td>
                     <td>
-                      <Bouton variante="discret" icone="poubelle" aria-label="Retirer" title="Retirer"
-                        onClick={() => setBon((b) => ({ ...b, lignes: b.lignes.filter((_, j) => j !== i) }))} />
+                      <Bouton
+                        variante="discret"
+                        icone="poubelle"
+                        aria-label="Retirer"
+                        title="Retirer"
+                        onClick={() => setBon((b) => ({ ...b, lignes: b.lignes.filter((_, j) => j !== i) }))}
+                      />
                     </td>
                   </tr>
                 );
@@ -168,24 +269,50 @@ export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
             </tbody>
           </table>
           <datalist id="achats-catalogue">
-            {actifs.map((p) => <option key={p.id} value={libelleProduit(p)} />)}
+            {actifs.map((p) => (
+              <option key={p.id} value={libelleProduit(p)} />
+            ))}
           </datalist>
         </div>
         <div className={styles.boutons}>
-          <Bouton icone="plus" onClick={() => changer({ lignes: [...bon.lignes, ligneVide()] })}>Ajouter un article</Bouton>
+          <Bouton icone="plus" onClick={() => changer({ lignes: [...bon.lignes, ligneVide()] })}>
+            Ajouter un article
+          </Bouton>
           {stocksBas.length > 0 && (
-            <Bouton icone="etiquette" onClick={() => changer({
-              lignes: [...bon.lignes.filter((l) => l.designation.trim() !== ""), ...stocksBas.map((p) => ligneDuProduit(p, quantiteACommander(p)))],
-            })}>
+            <Bouton
+              icone="etiquette"
+              onClick={() =>
+                changer({
+                  lignes: [
+                    ...bon.lignes.filter((l) => l.designation.trim() !== ""),
+                    ...stocksBas.map((p) => ligneDuProduit(p, quantiteACommander(p))),
+                  ],
+                })
+              }
+            >
               {`Ajouter les stocks bas (${stocksBas.length})`}
             </Bouton>
           )}
         </div>
         <div className={styles.grille2}>
-          <Champ label="Frais de port HT (€)" aide={franco === null ? undefined : marchandises < lireNombre(franco)
-            ? `Encore ${formaterEuros(lireNombre(franco) - marchandises)} HT pour le port offert.` : "Port offert : le franco est atteint."}>
-            <input inputMode="decimal" value={portManuel ? saisiePort : saisieMontant(portCalcule)}
-              onChange={(e) => { setPortManuel(true); setSaisiePort(e.target.value); }} />
+          <Champ
+            label="Frais de port HT (€)"
+            aide={
+              franco === null
+                ? undefined
+                : marchandises < lireNombre(franco)
+                  ? `Encore ${formaterEuros(lireNombre(franco) - marchandises)} HT pour le port offert.`
+                  : "Port offert : le franco est atteint."
+            }
+          >
+            <input
+              inputMode="decimal"
+              value={portManuel ? saisiePort : saisieMontant(portCalcule)}
+              onChange={(e) => {
+                setPortManuel(true);
+                setSaisiePort(e.target.value);
+              }}
+            />
           </Champ>
           <Champ label="Note pour le fournisseur">
             <textarea rows={2} value={bon.note} onChange={(e) => changer({ note: e.target.value })} />
@@ -195,16 +322,22 @@ export function EditeurBon({ initial, achats, onFermer, onEnregistre }: {
           <p className={styles.avertissement}>{`Sous le minimum de commande (${formaterEuros(lireNombre(conditions.minimum))} HT).`}</p>
         )}
         <dl className={styles.totaux}>
-          <dt>Total HT</dt><dd>{formaterEuros(totaux.ht)}</dd>
-          <dt>TVA</dt><dd>{formaterEuros(totaux.tva)}</dd>
-          <dt className={styles.fort}>Total TTC</dt><dd className={styles.fort}>{formaterEuros(totaux.ttc)}</dd>
+          <dt>Total HT</dt>
+          <dd>{formaterEuros(totaux.ht)}</dd>
+          <dt>TVA</dt>
+          <dd>{formaterEuros(totaux.tva)}</dd>
+          <dt className={styles.fort}>Total TTC</dt>
+          <dd className={styles.fort}>{formaterEuros(totaux.ttc)}</dd>
         </dl>
       </div>
       {nouveauFournisseur && (
-        <NouveauFournisseur onFermer={() => setNouveauFournisseur(false)} onCree={(id) => {
-          setNouveauFournisseur(false);
-          changer({ fournisseur_id: id });
-        }} />
+        <NouveauFournisseur
+          onFermer={() => setNouveauFournisseur(false)}
+          onCree={(id) => {
+            setNouveauFournisseur(false);
+            changer({ fournisseur_id: id });
+          }}
+        />
       )}
     </Modale>
   );

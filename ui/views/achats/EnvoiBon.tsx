@@ -10,7 +10,17 @@ import { messageBon, objetBon } from "./envoi";
 import type { Achats } from "./useAchats";
 import styles from "./achats.module.css";
 
-export function EnvoiBon({ bon, achats, onFermer, onEnvoye }: { bon: BonCommande; achats: Achats; onFermer: () => void; onEnvoye: () => void }) {
+export function EnvoiBon({
+  bon,
+  achats,
+  onFermer,
+  onEnvoye,
+}: {
+  bon: BonCommande;
+  achats: Achats;
+  onFermer: () => void;
+  onEnvoye: () => void;
+}) {
   const { entreprise, profil, aller } = useContexte();
   const { compte, cle } = useBoiteMail();
   const fournisseur = achats.fournisseurs.find((f) => f.id === bon.fournisseur_id) ?? null;
@@ -69,18 +79,33 @@ export function EnvoiBon({ bon, achats, onFermer, onEnvoye }: { bon: BonCommande
       <div className={styles.pile}>
         {compte === null ? (
           <div className={styles.notice}>
-            <span><strong>Pas de boîte mail branchée</strong><span className={styles.sous}>Branche la boîte de l'entreprise pour envoyer le bon d'ici, avec le PDF.</span></span>
+            <span>
+              <strong>Pas de boîte mail branchée</strong>
+              <span className={styles.sous}>Branche la boîte de l'entreprise pour envoyer le bon d'ici, avec le PDF.</span>
+            </span>
             <Bouton onClick={() => aller("mails")}>Brancher</Bouton>
           </div>
-        ) : compte && <p className="doux">{`Envoyé depuis ${compte.email}`}</p>}
+        ) : (
+          compte && <p className="doux">{`Envoyé depuis ${compte.email}`}</p>
+        )}
         <Champ label="À" aide={adresse && !valide ? "Cette adresse n'est pas valide." : undefined}>
           <input type="email" placeholder="commandes@fournisseur.fr" value={adresse} onChange={(e) => setAdresse(e.target.value)} />
         </Champ>
-        <Champ label="Objet"><input value={objet} onChange={(e) => setObjet(e.target.value)} /></Champ>
-        <Champ label="Message"><textarea rows={9} value={texte} onChange={(e) => setTexte(e.target.value)} /></Champ>
+        <Champ label="Objet">
+          <input value={objet} onChange={(e) => setObjet(e.target.value)} />
+        </Champ>
+        <Champ label="Message">
+          <textarea rows={9} value={texte} onChange={(e) => setTexte(e.target.value)} />
+        </Champ>
         <div>
-          <button type="button" className={styles.piece} onClick={() => void telechargerPdfBon(entreprise, bon).catch((e) => toast(texteErreur(e)))}>
-            <Icone nom="page" taille={14} /><strong>PDF</strong>{nomPdfBon(bon)}
+          <button
+            type="button"
+            className={styles.piece}
+            onClick={() => void telechargerPdfBon(entreprise, bon).catch((e) => toast(texteErreur(e)))}
+          >
+            <Icone nom="page" taille={14} />
+            <strong>PDF</strong>
+            {nomPdfBon(bon)}
           </button>
         </div>
       </div>

@@ -1,5 +1,20 @@
 // The order drawer: supplier, status and main action, figures, differences, lines, details and receptions.
-import { Badge, Bouton, Carte, LigneStats, MenuActions, Tiroir, confirmer, dateCourte, formaterEuros, lireNombre, nombreFr, toast, useContexte, useNomMembre } from "../../kit";
+import {
+  Badge,
+  Bouton,
+  Carte,
+  LigneStats,
+  MenuActions,
+  Tiroir,
+  confirmer,
+  dateCourte,
+  formaterEuros,
+  lireNombre,
+  nombreFr,
+  toast,
+  useContexte,
+  useNomMembre,
+} from "../../kit";
 import { texteErreur } from "../../donnees";
 import { telechargerPdfBon } from "../../pdf/bonCommande";
 import { totauxBon } from "../../ventes/bonCommande";
@@ -30,33 +45,57 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
   const brouillon = bon.statut === "brouillon";
   const essayer = (action: () => Promise<unknown>) => action().catch((e) => toast(texteErreur(e)));
 
-  const detailRecu = bon.statut === "recu"
-    ? bon.ecart ? { detail: "clos avec un écart", ton: "orange" as const } : { detail: "tout est arrivé", ton: "vert" as const }
-    : { detail: recu > 0 ? "en partie" : "rien encore" };
+  const detailRecu =
+    bon.statut === "recu"
+      ? bon.ecart
+        ? { detail: "clos avec un écart", ton: "orange" as const }
+        : { detail: "tout est arrivé", ton: "vert" as const }
+      : { detail: recu > 0 ? "en partie" : "rien encore" };
 
-  const resume = (bon.fournisseur_id && conditions && (conditions.franco !== null || conditions.minimum !== null || conditions.paiement)) ? resumeConditions(conditions) : "";
+  const resume =
+    bon.fournisseur_id && conditions && (conditions.franco !== null || conditions.minimum !== null || conditions.paiement)
+      ? resumeConditions(conditions)
+      : "";
 
   return (
     <Tiroir
       titre={`Bon ${bon.numero}`}
       onFermer={onFermer}
       actions={
-        <MenuActions items={[
-          brouillon && { nom: "Modifier", icone: "crayon", action: () => rappels.onModifier(bon) },
-          { nom: "Télécharger le PDF", icone: "telecharger", action: () => entreprise && essayer(() => telechargerPdfBon(entreprise, bon)) },
-          ouvert && { nom: "Renvoyer le mail", icone: "mail", action: () => rappels.onEnvoyer(bon) },
-          { nom: "Refaire la même commande", icone: "copier", action: () => rappels.onRefaire(bon) },
-          "-",
-          ouvert && { nom: "Annuler la commande", icone: "fermer", danger: true, action: () => essayer(async () => {
-            if (entreprise && await confirmer(`Annuler le bon ${bon.numero} ?`)) await annulerBon(entreprise.id, bon);
-          }) },
-          brouillon && { nom: "Supprimer le brouillon", icone: "poubelle", danger: true, action: () => essayer(async () => {
-            if (await confirmer(`Supprimer le brouillon ${bon.numero} ?`)) {
-              await supprimerBrouillon(bon);
-              onFermer();
-            }
-          }) },
-        ]} />
+        <MenuActions
+          items={[
+            brouillon && { nom: "Modifier", icone: "crayon", action: () => rappels.onModifier(bon) },
+            {
+              nom: "Télécharger le PDF",
+              icone: "telecharger",
+              action: () => entreprise && essayer(() => telechargerPdfBon(entreprise, bon)),
+            },
+            ouvert && { nom: "Renvoyer le mail", icone: "mail", action: () => rappels.onEnvoyer(bon) },
+            { nom: "Refaire la même commande", icone: "copier", action: () => rappels.onRefaire(bon) },
+            "-",
+            ouvert && {
+              nom: "Annuler la commande",
+              icone: "fermer",
+              danger: true,
+              action: () =>
+                essayer(async () => {
+                  if (entreprise && (await confirmer(`Annuler le bon ${bon.numero} ?`))) await annulerBon(entreprise.id, bon);
+                }),
+            },
+            brouillon && {
+              nom: "Supprimer le brouillon",
+              icone: "poubelle",
+              danger: true,
+              action: () =>
+                essayer(async () => {
+                  if (await confirmer(`Supprimer le brouillon ${bon.numero} ?`)) {
+                    await supprimerBrouillon(bon);
+                    onFermer();
+                  }
+                }),
+            },
+          ]}
+        />
       }
     >
       <div className={styles.pile}>
@@ -67,24 +106,43 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
           </div>
           <div className={styles.boutons}>
             <Badge ton={badge.ton}>{badge.texte}</Badge>
-            {brouillon && <Bouton variante="principal" icone="envoyer" onClick={() => rappels.onEnvoyer(bon)}>Envoyer au fournisseur</Bouton>}
-            {ouvert && <Bouton variante="principal" icone="check" onClick={() => rappels.onRecevoir(bon)}>Réceptionner</Bouton>}
+            {brouillon && (
+              <Bouton variante="principal" icone="envoyer" onClick={() => rappels.onEnvoyer(bon)}>
+                Envoyer au fournisseur
+              </Bouton>
+            )}
+            {ouvert && (
+              <Bouton variante="principal" icone="check" onClick={() => rappels.onRecevoir(bon)}>
+                Réceptionner
+              </Bouton>
+            )}
           </div>
         </div>
-        <LigneStats items={[
-          { label: "Total HT", valeur: formaterEuros(totaux.ht), detail: `${formaterEuros(totaux.ttc)} TTC` },
-          { label: "Reçu", valeur: `${nombre2(recu)} / ${nombre2(commande)}`, ...detailRecu },
-          bon.statut === "recu"
-            ? { label: "Reçu le", valeur: bon.recu_le ? dateCourte(bon.recu_le) : "—" }
-            : {
-              label: "Livraison attendue", valeur: bon.attendu_le ? dateCourte(bon.attendu_le) : "—",
-              ...(retard ? { detail: "en retard", ton: "rouge" as const } : conditions?.delai_jours ? { detail: `livre en ${conditions.delai_jours} j d'habitude` } : {}),
-            },
-        ]} />
+        <LigneStats
+          items={[
+            { label: "Total HT", valeur: formaterEuros(totaux.ht), detail: `${formaterEuros(totaux.ttc)} TTC` },
+            { label: "Reçu", valeur: `${nombre2(recu)} / ${nombre2(commande)}`, ...detailRecu },
+            bon.statut === "recu"
+              ? { label: "Reçu le", valeur: bon.recu_le ? dateCourte(bon.recu_le) : "—" }
+              : {
+                  label: "Livraison attendue",
+                  valeur: bon.attendu_le ? dateCourte(bon.attendu_le) : "—",
+                  ...(retard
+                    ? { detail: "en retard", ton: "rouge" as const }
+                    : conditions?.delai_jours
+                      ? { detail: `livre en ${conditions.delai_jours} j d'habitude` }
+                      : {}),
+                },
+          ]}
+        />
         {bon.ecart && (
           <Carte titre="Écart à la réception">
             <div className={styles.puces}>
-              {bon.ecart.split(" · ").map((e) => <Badge key={e} ton={e.endsWith("en trop") ? "violet" : "orange"}>{e}</Badge>)}
+              {bon.ecart.split(" · ").map((e) => (
+                <Badge key={e} ton={e.endsWith("en trop") ? "violet" : "orange"}>
+                  {e}
+                </Badge>
+              ))}
             </div>
           </Carte>
         )}
@@ -93,40 +151,74 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
             {bon.lignes.map((l, i) => {
               const q = lireNombre(l.quantite);
               const r = lireNombre(l.recu);
-              const ton = r >= q ? "ton-vert" : (r > 0 || bon.statut === "recu") ? "ton-orange" : "doux";
+              const ton = r >= q ? "ton-vert" : r > 0 || bon.statut === "recu" ? "ton-orange" : "doux";
               return (
                 <li key={i}>
                   <span>
                     <strong>{l.designation || "Article"}</strong>
                     <span className={styles.sous}>
-                      {[l.reference, `${formaterEuros(lireNombre(l.prix_ht))} HT l'unité`, !l.produit_id && "hors catalogue (pas de stock)"].filter(Boolean).join(" · ")}
+                      {[l.reference, `${formaterEuros(lireNombre(l.prix_ht))} HT l'unité`, !l.produit_id && "hors catalogue (pas de stock)"]
+                        .filter(Boolean)
+                        .join(" · ")}
                     </span>
                   </span>
-                  {brouillon ? <span className="doux">{`× ${nombre2(q)}`}</span>
-                    : bon.statut !== "annule" && <span className={ton}>{`${nombre2(r)} / ${nombre2(q)} ${r > 1 ? "reçus" : "reçu"}`}</span>}
+                  {brouillon ? (
+                    <span className="doux">{`× ${nombre2(q)}`}</span>
+                  ) : (
+                    bon.statut !== "annule" && <span className={ton}>{`${nombre2(r)} / ${nombre2(q)} ${r > 1 ? "reçus" : "reçu"}`}</span>
+                  )}
                   <span>{formaterEuros(q * lireNombre(l.prix_ht))}</span>
                 </li>
               );
             })}
           </ul>
           <dl className={styles.totaux}>
-            {lireNombre(bon.frais_port) > 0 && <><dt>Frais de port HT</dt><dd>{formaterEuros(lireNombre(bon.frais_port))}</dd></>}
-            <dt>Total HT</dt><dd>{formaterEuros(totaux.ht)}</dd>
-            <dt>TVA</dt><dd>{formaterEuros(totaux.tva)}</dd>
-            <dt className={styles.fort}>Total TTC</dt><dd className={styles.fort}>{formaterEuros(totaux.ttc)}</dd>
+            {lireNombre(bon.frais_port) > 0 && (
+              <>
+                <dt>Frais de port HT</dt>
+                <dd>{formaterEuros(lireNombre(bon.frais_port))}</dd>
+              </>
+            )}
+            <dt>Total HT</dt>
+            <dd>{formaterEuros(totaux.ht)}</dd>
+            <dt>TVA</dt>
+            <dd>{formaterEuros(totaux.tva)}</dd>
+            <dt className={styles.fort}>Total TTC</dt>
+            <dd className={styles.fort}>{formaterEuros(totaux.ttc)}</dd>
           </dl>
         </Carte>
         <Carte titre="Infos">
           <dl className={styles.infos}>
             <dt>Envoyé</dt>
-            <dd>{bon.envoye_le ? `le ${dateCourte(bon.envoye_le)}${bon.fournisseur_email ? ` à ${bon.fournisseur_email}` : ""}` : "pas encore"}</dd>
-            {resume && <><dt>Conditions</dt><dd>{resume}</dd></>}
+            <dd>
+              {bon.envoye_le
+                ? `le ${dateCourte(bon.envoye_le)}${bon.fournisseur_email ? ` à ${bon.fournisseur_email}` : ""}`
+                : "pas encore"}
+            </dd>
+            {resume && (
+              <>
+                <dt>Conditions</dt>
+                <dd>{resume}</dd>
+              </>
+            )}
             <dt>Facture du fournisseur</dt>
             <dd>
-              {bon.depense_id ? <button type="button" className={styles.lien} onClick={() => aller("compta", "depenses")}>Notée en dépense</button>
-                : bon.statut === "recu" || bon.statut === "partiel" ? "pas notée" : "à la réception"}
+              {bon.depense_id ? (
+                <button type="button" className={styles.lien} onClick={() => aller("compta", "depenses")}>
+                  Notée en dépense
+                </button>
+              ) : bon.statut === "recu" || bon.statut === "partiel" ? (
+                "pas notée"
+              ) : (
+                "à la réception"
+              )}
             </dd>
-            {bon.note && <><dt>Note</dt><dd>{bon.note}</dd></>}
+            {bon.note && (
+              <>
+                <dt>Note</dt>
+                <dd>{bon.note}</dd>
+              </>
+            )}
           </dl>
         </Carte>
         {bon.receptions && bon.receptions.length > 0 && (
@@ -134,12 +226,20 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
             <ul className={styles.lignesFiche}>
               {[...bon.receptions].reverse().map((r, k) => {
                 const n = r.lignes.reduce((t, x) => t + x.q, 0);
-                const titre = n === 0 ? "Commande close" : `${n > 1 ? `${nombre2(n)} articles reçus` : `${nombre2(n)} article reçu`}${r.clore ? " · commande close" : ""}`;
-                const detail = [r.lignes.map((x) => `${nombre2(x.q)} × ${bon.lignes[x.i]?.designation ?? "?"}`).join(", "), r.note].filter(Boolean).join(" · ");
+                const titre =
+                  n === 0
+                    ? "Commande close"
+                    : `${n > 1 ? `${nombre2(n)} articles reçus` : `${nombre2(n)} article reçu`}${r.clore ? " · commande close" : ""}`;
+                const detail = [r.lignes.map((x) => `${nombre2(x.q)} × ${bon.lignes[x.i]?.designation ?? "?"}`).join(", "), r.note]
+                  .filter(Boolean)
+                  .join(" · ");
                 const membre = r.par ? nomMembre(r.par) : "";
                 return (
                   <li key={k}>
-                    <span><strong>{titre}</strong><span className={styles.sous}>{detail || "le reste n'arrivera pas"}</span></span>
+                    <span>
+                      <strong>{titre}</strong>
+                      <span className={styles.sous}>{detail || "le reste n'arrivera pas"}</span>
+                    </span>
                     <span className="doux">{`${dateCourte(r.le)}${membre ? ` · ${membre}` : ""}`}</span>
                   </li>
                 );

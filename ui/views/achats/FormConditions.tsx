@@ -14,13 +14,23 @@ export function FormConditions({ valeurs, onChange }: { valeurs: FormulaireCondi
         <input type="email" placeholder="commandes@fournisseur.fr" {...champ("email_commande")} />
       </Champ>
       <div className={styles.grille2}>
-        <Champ label="Délai de livraison (jours)"><input inputMode="numeric" {...champ("delai_jours")} /></Champ>
-        <Champ label="Conditions de paiement"><input placeholder="30 jours fin de mois" {...champ("paiement")} /></Champ>
+        <Champ label="Délai de livraison (jours)">
+          <input inputMode="numeric" {...champ("delai_jours")} />
+        </Champ>
+        <Champ label="Conditions de paiement">
+          <input placeholder="30 jours fin de mois" {...champ("paiement")} />
+        </Champ>
       </div>
       <div className={styles.grille}>
-        <Champ label="Franco HT (€)" aide="Port offert dès ce montant."><input inputMode="decimal" {...champ("franco")} /></Champ>
-        <Champ label="Port sinon HT (€)"><input inputMode="decimal" {...champ("frais_port")} /></Champ>
-        <Champ label="Minimum HT (€)"><input inputMode="decimal" {...champ("minimum")} /></Champ>
+        <Champ label="Franco HT (€)" aide="Port offert dès ce montant.">
+          <input inputMode="decimal" {...champ("franco")} />
+        </Champ>
+        <Champ label="Port sinon HT (€)">
+          <input inputMode="decimal" {...champ("frais_port")} />
+        </Champ>
+        <Champ label="Minimum HT (€)">
+          <input inputMode="decimal" {...champ("minimum")} />
+        </Champ>
       </div>
     </div>
   );

@@ -1,6 +1,23 @@
 // The suppliers view: figures over their orders, the table, the new-supplier dialog and each supplier's drawer.
 import { useMemo, useState } from "react";
-import { Badge, Bouton, Carte, Cellule, LigneStats, Page, Squelette, Tableau, Vide, formaterEuros, lireNombre, sansAccents, texteCompte, useIntention, type Colonne, type FiltreTableau } from "../../kit";
+import {
+  Badge,
+  Bouton,
+  Carte,
+  Cellule,
+  LigneStats,
+  Page,
+  Squelette,
+  Tableau,
+  Vide,
+  formaterEuros,
+  lireNombre,
+  sansAccents,
+  texteCompte,
+  useIntention,
+  type Colonne,
+  type FiltreTableau,
+} from "../../kit";
 import { nomFournisseur, type BonCommande } from "./bons";
 import { adresseCommande } from "./conditions";
 import type { DialoguesBons } from "./dialogues";
@@ -23,7 +40,8 @@ export interface LigneFournisseur extends Contact {
 
 /** Mean days from sending to reception over the received orders that have both instants. */
 export function delaiReelMoyen(bons: BonCommande[]): { jours: number; n: number } | null {
-  const mesures = bons.filter((b) => b.statut === "recu" && b.envoye_le && b.recu_le)
+  const mesures = bons
+    .filter((b) => b.statut === "recu" && b.envoye_le && b.recu_le)
     .map((b) => (Date.parse(b.recu_le as string) - Date.parse(b.envoye_le as string)) / JOUR);
   if (mesures.length === 0) return null;
   return { jours: mesures.reduce((t, x) => t + x, 0) / mesures.length, n: mesures.length };
@@ -69,9 +87,26 @@ export function Fournisseurs({ achats, dialogues }: { achats: Achats; dialogues:
     },
     { titre: "Mail de commande", rendu: (f) => f.adresse || <span className="doux">à compléter</span>, export: (f) => f.adresse },
     { titre: "Délai", rendu: (f) => (f.delai !== null ? `${f.delai} j` : "—"), tri: (f) => f.delai ?? 999, export: (f) => f.delai ?? "" },
-    { titre: "Franco", nombre: true, rendu: (f) => (f.franco !== null ? formaterEuros(f.franco) : "—"), tri: (f) => f.franco ?? 1_000_000_000, export: (f) => f.franco ?? "" },
-    { titre: "En cours", rendu: (f) => (f.enCours ? <Badge ton="accent">{texteCompte(f.enCours, "commande")}</Badge> : "—"), tri: (f) => f.enCours, export: (f) => f.enCours },
-    { titre: `Commandé en ${annee}`, nombre: true, rendu: (f) => (f.commande ? formaterEuros(f.commande) : "—"), tri: (f) => f.commande, export: (f) => f.commande },
+    {
+      titre: "Franco",
+      nombre: true,
+      rendu: (f) => (f.franco !== null ? formaterEuros(f.franco) : "—"),
+      tri: (f) => f.franco ?? 1_000_000_000,
+      export: (f) => f.franco ?? "",
+    },
+    {
+      titre: "En cours",
+      rendu: (f) => (f.enCours ? <Badge ton="accent">{texteCompte(f.enCours, "commande")}</Badge> : "—"),
+      tri: (f) => f.enCours,
+      export: (f) => f.enCours,
+    },
+    {
+      titre: `Commandé en ${annee}`,
+      nombre: true,
+      rendu: (f) => (f.commande ? formaterEuros(f.commande) : "—"),
+      tri: (f) => f.commande,
+      export: (f) => f.commande,
+    },
   ];
   const filtres: FiltreTableau<LigneFournisseur>[] = [
     { id: "encours", nom: "Commande en cours", test: (f) => f.enCours > 0 },
@@ -79,32 +114,85 @@ export function Fournisseurs({ achats, dialogues }: { achats: Achats; dialogues:
   ];
 
   return (
-    <Page titre="Fournisseurs" actions={<Bouton variante="principal" icone="plus" onClick={() => setNouveau(true)}>Nouveau fournisseur</Bouton>}>
+    <Page
+      titre="Fournisseurs"
+      actions={
+        <Bouton variante="principal" icone="plus" onClick={() => setNouveau(true)}>
+          Nouveau fournisseur
+        </Bouton>
+      }
+    >
       {!achats.fournisseursCharges ? (
-        <><Squelette type="chiffres" lignes={4} /><Squelette type="tableau" /></>
+        <>
+          <Squelette type="chiffres" lignes={4} />
+          <Squelette type="tableau" />
+        </>
       ) : lignes.length === 0 ? (
         <Carte>
-          <Vide icone="contacts" titre="Aucun fournisseur"
+          <Vide
+            icone="contacts"
+            titre="Aucun fournisseur"
             texte="Ajoute tes fournisseurs avec leurs conditions (délai, franco, mail de commande) pour préparer et envoyer tes bons en deux clics."
-            action={<Bouton variante="principal" icone="plus" onClick={() => setNouveau(true)}>Ajouter un fournisseur</Bouton>} />
+            action={
+              <Bouton variante="principal" icone="plus" onClick={() => setNouveau(true)}>
+                Ajouter un fournisseur
+              </Bouton>
+            }
+          />
         </Carte>
       ) : (
         <div className={styles.pile}>
-          <LigneStats items={[
-            { label: "Fournisseurs", valeur: String(lignes.length), detail: `${servis} ${servis > 1 ? "ont" : "a"} déjà reçu une commande` },
-            { label: "Commandes en cours", valeur: String(aRecevoir.length),
-              detail: aRecevoir.length ? `${formaterEuros(aRecevoir.reduce((t, b) => t + lireNombre(b.total_ht), 0))} HT` : "rien en attente" },
-            { label: `Commandé en ${annee}`, valeur: formaterEuros(lignes.reduce((t, l) => t + l.commande, 0)), detail: "HT, bons envoyés" },
-            delai
-              ? { label: "Délai réel moyen", valeur: texteDelai(delai.jours), detail: `de l'envoi à la réception, ${texteCompte(delai.n, "commande")}` }
-              : { label: "Délai réel moyen", valeur: "—", detail: "après la 1re réception" },
-          ]} />
-          <Tableau lignes={lignes} colonnes={colonnes} cle={(f) => f.id} onLigne={(f) => setOuvert(f.id)} filtres={filtres}
+          <LigneStats
+            items={[
+              {
+                label: "Fournisseurs",
+                valeur: String(lignes.length),
+                detail: `${servis} ${servis > 1 ? "ont" : "a"} déjà reçu une commande`,
+              },
+              {
+                label: "Commandes en cours",
+                valeur: String(aRecevoir.length),
+                detail: aRecevoir.length
+                  ? `${formaterEuros(aRecevoir.reduce((t, b) => t + lireNombre(b.total_ht), 0))} HT`
+                  : "rien en attente",
+              },
+              {
+                label: `Commandé en ${annee}`,
+                valeur: formaterEuros(lignes.reduce((t, l) => t + l.commande, 0)),
+                detail: "HT, bons envoyés",
+              },
+              delai
+                ? {
+                    label: "Délai réel moyen",
+                    valeur: texteDelai(delai.jours),
+                    detail: `de l'envoi à la réception, ${texteCompte(delai.n, "commande")}`,
+                  }
+                : { label: "Délai réel moyen", valeur: "—", detail: "après la 1re réception" },
+            ]}
+          />
+          <Tableau
+            lignes={lignes}
+            colonnes={colonnes}
+            cle={(f) => f.id}
+            onLigne={(f) => setOuvert(f.id)}
+            filtres={filtres}
             recherche={(f) => [f.nom, f.societe, f.email, f.adresse].filter(Boolean).join(" ")}
-            unite={["fournisseur", "fournisseurs"]} exporter="Fournisseurs" triInitial={{ col: 5, desc: true }} vide="Rien ne correspond" />
+            unite={["fournisseur", "fournisseurs"]}
+            exporter="Fournisseurs"
+            triInitial={{ col: 5, desc: true }}
+            vide="Rien ne correspond"
+          />
         </div>
       )}
-      {nouveau && <NouveauFournisseur onFermer={() => setNouveau(false)} onCree={(id) => { setNouveau(false); setOuvert(id); }} />}
+      {nouveau && (
+        <NouveauFournisseur
+          onFermer={() => setNouveau(false)}
+          onCree={(id) => {
+            setNouveau(false);
+            setOuvert(id);
+          }}
+        />
+      )}
       {fiche && <FicheFournisseur fournisseur={fiche} achats={achats} dialogues={dialogues} onFermer={() => setOuvert(null)} />}
       {dialogues.elements}
     </Page>

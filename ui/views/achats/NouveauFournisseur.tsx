@@ -12,7 +12,10 @@ export function NouveauFournisseur({ onFermer, onCree }: { onFermer: () => void;
   const [champs, setChamps] = useState({ societe: "", nom: "", email: "", telephone: "" });
   const [conditions, setConditions] = useState(FORMULAIRE_VIDE);
   const [enCours, setEnCours] = useState(false);
-  const champ = (nom: keyof typeof champs) => ({ value: champs[nom], onChange: (e: { target: { value: string } }) => setChamps({ ...champs, [nom]: e.target.value }) });
+  const champ = (nom: keyof typeof champs) => ({
+    value: champs[nom],
+    onChange: (e: { target: { value: string } }) => setChamps({ ...champs, [nom]: e.target.value }),
+  });
 
   const ajouter = async () => {
     if (!entreprise) return;
@@ -28,14 +31,32 @@ export function NouveauFournisseur({ onFermer, onCree }: { onFermer: () => void;
   };
 
   return (
-    <Modale titre="Nouveau fournisseur" onFermer={onFermer}
-      pied={<><Bouton onClick={onFermer}>Annuler</Bouton><Bouton variante="principal" disabled={enCours} onClick={() => void ajouter()}>Ajouter</Bouton></>}>
+    <Modale
+      titre="Nouveau fournisseur"
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={enCours} onClick={() => void ajouter()}>
+            Ajouter
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.pile}>
         <div className={styles.grille2}>
-          <Champ label="Société"><input autoFocus {...champ("societe")} /></Champ>
-          <Champ label="Contact"><input placeholder="Nom de ton interlocuteur" {...champ("nom")} /></Champ>
-          <Champ label="E-mail"><input type="email" {...champ("email")} /></Champ>
-          <Champ label="Téléphone"><input type="tel" {...champ("telephone")} /></Champ>
+          <Champ label="Société">
+            <input autoFocus {...champ("societe")} />
+          </Champ>
+          <Champ label="Contact">
+            <input placeholder="Nom de ton interlocuteur" {...champ("nom")} />
+          </Champ>
+          <Champ label="E-mail">
+            <input type="email" {...champ("email")} />
+          </Champ>
+          <Champ label="Téléphone">
+            <input type="tel" {...champ("telephone")} />
+          </Champ>
         </div>
         <FormConditions valeurs={conditions} onChange={setConditions} />
       </div>

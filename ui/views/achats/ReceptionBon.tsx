@@ -1,7 +1,20 @@
 // Receiving an order: what arrived on each line, closing it short, a remark, and the supplier's
 // invoice as an expense for members who keep the accounts.
 import { useRef, useState } from "react";
-import { Badge, Bouton, Champ, Modale, formaterEuros, jourIso, lireNombre, nombreFr, saisieMontant, texteCompte, toast, useContexte } from "../../kit";
+import {
+  Badge,
+  Bouton,
+  Champ,
+  Modale,
+  formaterEuros,
+  jourIso,
+  lireNombre,
+  nombreFr,
+  saisieMontant,
+  texteCompte,
+  toast,
+  useContexte,
+} from "../../kit";
 import { deposerFichier, texteErreur } from "../../donnees";
 import { totauxBon } from "../../ventes/bonCommande";
 import type { BonCommande } from "./bons";
@@ -30,7 +43,10 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
   const [clore, setClore] = useState(false);
   const [remarque, setRemarque] = useState("");
   const facturable = !bon.depense_id && voit("compta");
-  const proposes = totauxBon(bon.lignes.map((l) => ({ ...l, quantite: lireNombre(l.recu) + restant(l) })), bon.frais_port);
+  const proposes = totauxBon(
+    bon.lignes.map((l) => ({ ...l, quantite: lireNombre(l.recu) + restant(l) })),
+    bon.frais_port,
+  );
   const [avecFacture, setAvecFacture] = useState(true);
   const [montant, setMontant] = useState(saisieMontant(proposes.ttc));
   const [tva, setTva] = useState(saisieMontant(proposes.tva));
@@ -44,7 +60,10 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
   const arrivees = bon.lignes.map((_, i) => arrivee(i));
   const total = arrivees.reduce((t, q) => t + q, 0);
   const court = bon.lignes.some((l, i) => lireNombre(l.recu) + arrivees[i] < lireNombre(l.quantite));
-  const recu = totauxBon(bon.lignes.map((l, i) => ({ ...l, quantite: lireNombre(l.recu) + arrivees[i] })), bon.frais_port);
+  const recu = totauxBon(
+    bon.lignes.map((l, i) => ({ ...l, quantite: lireNombre(l.recu) + arrivees[i] })),
+    bon.frais_port,
+  );
   const difference = lireNombre(montant) - recu.ttc;
   const tousCoches = bon.lignes.every((l, i) => restant(l) === 0 || (coches[i] && lireNombre(saisies[i]) === restant(l)));
 
@@ -68,9 +87,10 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
   const valider = async () => {
     setEnCours(true);
     try {
-      const facture = facturable && avecFacture && lireNombre(montant) > 0
-        ? { montant_ttc: lireNombre(montant), tva: lireNombre(tva), date: dateFacture, justificatif }
-        : null;
+      const facture =
+        facturable && avecFacture && lireNombre(montant) > 0
+          ? { montant_ttc: lireNombre(montant), tva: lireNombre(tva), date: dateFacture, justificatif }
+          : null;
       const r = await recevoirBon(bon, {
         recus: arrivees.map((q, i) => ({ i, q })).filter((x) => x.q !== 0),
         clore: court && clore,
@@ -93,7 +113,12 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="principal" icone="check" disabled={enCours || depot || (total === 0 && !(court && clore))} onClick={() => void valider()}>
+          <Bouton
+            variante="principal"
+            icone="check"
+            disabled={enCours || depot || (total === 0 && !(court && clore))}
+            onClick={() => void valider()}
+          >
             {enCours ? "…" : "Valider la réception"}
           </Bouton>
         </>
@@ -102,15 +127,25 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
       <div className={styles.pile}>
         <p className={styles.resume}>
           {`${bon.fournisseur_nom ? `${bon.fournisseur_nom} · ` : ""}coche ce qui est arrivé, le stock monte tout seul.`}
-          <button type="button" className={styles.lien}
-            onClick={() => (tousCoches ? setCoches(bon.lignes.map(() => false)) : toutEstArrive())}>
+          <button
+            type="button"
+            className={styles.lien}
+            onClick={() => (tousCoches ? setCoches(bon.lignes.map(() => false)) : toutEstArrive())}
+          >
             {tousCoches ? "Tout décocher" : "Tout est arrivé"}
           </button>
         </p>
         <div className={styles.defilement}>
           <table className={styles.table}>
             <thead>
-              <tr><th /><th>Article</th><th className={styles.nombre}>Commandé</th><th className={styles.nombre}>Déjà reçu</th><th>Arrivé</th><th>Écart</th></tr>
+              <tr>
+                <th />
+                <th>Article</th>
+                <th className={styles.nombre}>Commandé</th>
+                <th className={styles.nombre}>Déjà reçu</th>
+                <th>Arrivé</th>
+                <th>Écart</th>
+              </tr>
             </thead>
             <tbody>
               {bon.lignes.map((l, i) => {
@@ -118,19 +153,33 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
                 return (
                   <tr key={i} className={fini ? styles.eteinte : undefined}>
                     <td>
-                      <input type="checkbox" aria-label={`${l.designation} arrivé`} disabled={fini} checked={coches[i]}
-                        onChange={(e) => setCoches(coches.map((c, j) => (j === i ? e.target.checked : c)))} />
+                      <input
+                        type="checkbox"
+                        aria-label={`${l.designation} arrivé`}
+                        disabled={fini}
+                        checked={coches[i]}
+                        onChange={(e) => setCoches(coches.map((c, j) => (j === i ? e.target.checked : c)))}
+                      />
                     </td>
                     <td>
                       <strong>{l.designation}</strong>
-                      <span className={styles.sous}>{[l.reference, !l.produit_id && "hors catalogue : pas de stock"].filter(Boolean).join(" · ")}</span>
+                      <span className={styles.sous}>
+                        {[l.reference, !l.produit_id && "hors catalogue : pas de stock"].filter(Boolean).join(" · ")}
+                      </span>
                     </td>
                     <td className={styles.nombre}>{nombre2(lireNombre(l.quantite))}</td>
                     <td className={styles.nombre}>{nombre2(lireNombre(l.recu))}</td>
                     <td>
-                      {fini ? "—" : (
-                        <input aria-label={`Arrivé : ${l.designation}`} inputMode="decimal" disabled={!coches[i]} value={coches[i] ? saisies[i] : "0"}
-                          onChange={(e) => setSaisies(saisies.map((s, j) => (j === i ? e.target.value : s)))} />
+                      {fini ? (
+                        "—"
+                      ) : (
+                        <input
+                          aria-label={`Arrivé : ${l.designation}`}
+                          inputMode="decimal"
+                          disabled={!coches[i]}
+                          value={coches[i] ? saisies[i] : "0"}
+                          onChange={(e) => setSaisies(saisies.map((s, j) => (j === i ? e.target.value : s)))}
+                        />
                       )}
                     </td>
                     <td>{ecartTexte(lireNombre(l.recu) + arrivees[i] - lireNombre(l.quantite))}</td>
@@ -152,35 +201,57 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
         <Champ label="Remarque (facultatif)">
           <input placeholder="Carton abîmé, livré par…" value={remarque} onChange={(e) => setRemarque(e.target.value)} />
         </Champ>
-        {bon.depense_id ? <p className="doux">La facture de ce bon est déjà notée en dépense.</p> : facturable && (
-          <div className={styles.pile}>
-            <label className={styles.boutons}>
-              <input type="checkbox" checked={avecFacture} onChange={(e) => setAvecFacture(e.target.checked)} />
-              <span>
-                <strong>Noter la facture du fournisseur en dépense</strong>
-                <span className={styles.sous}>Dans Compta, catégorie « Produits / stock », liée à ce bon.</span>
-              </span>
-            </label>
-            {avecFacture && (
-              <>
-                <div className={styles.grille}>
-                  <Champ label="Montant TTC (€)" aide={Math.abs(difference) < 0.01 ? "comme ce qui est reçu"
-                    : `${difference > 0 ? "+" : "−"}${formaterEuros(Math.abs(difference))} par rapport à ce qui est reçu`}>
-                    <input inputMode="decimal" value={montant} onChange={(e) => setMontant(e.target.value)} />
-                  </Champ>
-                  <Champ label="Dont TVA (€)"><input inputMode="decimal" value={tva} onChange={(e) => setTva(e.target.value)} /></Champ>
-                  <Champ label="Date de la facture"><input type="date" value={dateFacture} onChange={(e) => setDateFacture(e.target.value)} /></Champ>
-                </div>
-                <div>
-                  <input ref={fichier} type="file" hidden accept="application/pdf,image/*"
-                    onChange={(e) => { const f = e.target.files?.[0]; if (f) void joindre(f); }} />
-                  <Bouton icone="epingle" disabled={depot} onClick={() => fichier.current?.click()}>
-                    {depot ? "Envoi…" : justificatif ? "Facture jointe" : "Joindre la facture (PDF, photo)"}
-                  </Bouton>
-                </div>
-              </>
-            )}
-          </div>
+        {bon.depense_id ? (
+          <p className="doux">La facture de ce bon est déjà notée en dépense.</p>
+        ) : (
+          facturable && (
+            <div className={styles.pile}>
+              <label className={styles.boutons}>
+                <input type="checkbox" checked={avecFacture} onChange={(e) => setAvecFacture(e.target.checked)} />
+                <span>
+                  <strong>Noter la facture du fournisseur en dépense</strong>
+                  <span className={styles.sous}>Dans Compta, catégorie « Produits / stock », liée à ce bon.</span>
+                </span>
+              </label>
+              {avecFacture && (
+                <>
+                  <div className={styles.grille}>
+                    <Champ
+                      label="Montant TTC (€)"
+                      aide={
+                        Math.abs(difference) < 0.01
+                          ? "comme ce qui est reçu"
+                          : `${difference > 0 ? "+" : "−"}${formaterEuros(Math.abs(difference))} par rapport à ce qui est reçu`
+                      }
+                    >
+                      <input inputMode="decimal" value={montant} onChange={(e) => setMontant(e.target.value)} />
+                    </Champ>
+                    <Champ label="Dont TVA (€)">
+                      <input inputMode="decimal" value={tva} onChange={(e) => setTva(e.target.value)} />
+                    </Champ>
+                    <Champ label="Date de la facture">
+                      <input type="date" value={dateFacture} onChange={(e) => setDateFacture(e.target.value)} />
+                    </Champ>
+                  </div>
+                  <div>
+                    <input
+                      ref={fichier}
+                      type="file"
+                      hidden
+                      accept="application/pdf,image/*"
+                      onChange={(e) => {
+                        const f = e.target.files?.[0];
+                        if (f) void joindre(f);
+                      }}
+                    />
+                    <Bouton icone="epingle" disabled={depot} onClick={() => fichier.current?.click()}>
+                      {depot ? "Envoi…" : justificatif ? "Facture jointe" : "Joindre la facture (PDF, photo)"}
+                    </Bouton>
+                  </div>
+                </>
+              )}
+            </div>
+          )
         )}
       </div>
     </Modale>

@@ -1,15 +1,41 @@
 import { describe, expect, test } from "vitest";
 import { totauxBon } from "../../ventes/bonCommande";
-import { aCommander, badgeBon, bonEnRetard, groupesACommander, ligneDuProduit, quantiteACommander, quantitesRecues, type BonCommande } from "./bons";
+import {
+  aCommander,
+  badgeBon,
+  bonEnRetard,
+  groupesACommander,
+  ligneDuProduit,
+  quantiteACommander,
+  quantitesRecues,
+  type BonCommande,
+} from "./bons";
 import { normaliserConditions, resumeConditions, FORMULAIRE_VIDE, adresseValide, formulaireConditions } from "./conditions";
 import { lignesTableMarges, resumeMarges } from "./marges";
 import type { Contact, Produit } from "../../donnees/lignes";
 
 const produit = (champs: Partial<Produit>): Produit => ({ id: "p", type: "produit", nom: "Baume", actif: true, ...champs }) as Produit;
 const bon = (champs: Partial<BonCommande>): BonCommande => ({
-  id: "b", numero: "BC-2026-001", statut: "envoye", fournisseur_id: null, fournisseur_nom: "", fournisseur_email: "", date: "2026-12-01",
-  attendu_le: null, lignes: [], frais_port: 0, note: "", total_ht: 0, total_tva: 0, total_ttc: 0, envoye_le: null, recu_le: null,
-  ecart: null, receptions: null, depense_id: null, ...champs,
+  id: "b",
+  numero: "BC-2026-001",
+  statut: "envoye",
+  fournisseur_id: null,
+  fournisseur_nom: "",
+  fournisseur_email: "",
+  date: "2026-12-01",
+  attendu_le: null,
+  lignes: [],
+  frais_port: 0,
+  note: "",
+  total_ht: 0,
+  total_tva: 0,
+  total_ttc: 0,
+  envoye_le: null,
+  recu_le: null,
+  ecart: null,
+  receptions: null,
+  depense_id: null,
+  ...champs,
 });
 const l = (champs: object) => ({ produit_id: null, designation: "x", reference: "", quantite: 1, recu: 0, prix_ht: 0, tva: 20, ...champs });
 
@@ -17,8 +43,18 @@ describe("totaux d'un bon", () => {
   test.each([
     ["marchandises 100 à 20 % et port 10", [l({ quantite: 1, prix_ht: 100 })], 10, { marchandises: 100, ht: 110, tva: 22, ttc: 132 }],
     ["rien que du port : TVA à 20 %", [], 10, { marchandises: 0, ht: 10, tva: 2, ttc: 12 }],
-    ["port au taux moyen des marchandises", [l({ prix_ht: 100, tva: 20 }), l({ prix_ht: 100, tva: 5.5 })], "10,00", { marchandises: 200, ht: 210, tva: 26.78, ttc: 236.78 }],
-    ["quantités et prix saisis en français", [l({ quantite: "2,5", prix_ht: "4,20" })], "", { marchandises: 10.5, ht: 10.5, tva: 2.1, ttc: 12.6 }],
+    [
+      "port au taux moyen des marchandises",
+      [l({ prix_ht: 100, tva: 20 }), l({ prix_ht: 100, tva: 5.5 })],
+      "10,00",
+      { marchandises: 200, ht: 210, tva: 26.78, ttc: 236.78 },
+    ],
+    [
+      "quantités et prix saisis en français",
+      [l({ quantite: "2,5", prix_ht: "4,20" })],
+      "",
+      { marchandises: 10.5, ht: 10.5, tva: 2.1, ttc: 12.6 },
+    ],
   ])("%s", (_, lignes, port, attendu) => {
     expect(totauxBon(lignes, port)).toEqual(attendu);
   });
@@ -26,7 +62,11 @@ describe("totaux d'un bon", () => {
 
 describe("réassort", () => {
   test.each([
-    [5, 2, 8], [5, 5, 5], [0, 0, 1], [4, -3, 11], [2.5, 1, 4],
+    [5, 2, 8],
+    [5, 5, 5],
+    [0, 0, 1],
+    [4, -3, 11],
+    [2.5, 1, 4],
   ])("seuil %s, stock %s : %s à commander", (seuil, stock, attendu) => {
     expect(quantiteACommander({ seuil_alerte: seuil, stock })).toBe(attendu);
   });
@@ -43,7 +83,10 @@ describe("réassort", () => {
     expect(aCommander(produit({ stock: 2, seuil_alerte: 5, ...champs }))).toBe(attendu);
   });
 
-  const fournisseurs = [{ id: "f1", nom: "Huiles", societe: "Huiles du Sud" }, { id: "f2", nom: "Pots" }] as Contact[];
+  const fournisseurs = [
+    { id: "f1", nom: "Huiles", societe: "Huiles du Sud" },
+    { id: "f2", nom: "Pots" },
+  ] as Contact[];
   const baume = produit({ id: "baume", nom: "Baume", stock: 2, seuil_alerte: 5 });
   const savon = produit({ id: "savon", nom: "Savon", stock: 0, seuil_alerte: 1, fournisseur_id: "f2" });
   const cire = produit({ id: "cire", nom: "Cire", stock: 1, seuil_alerte: 1, fournisseur_id: "inconnu" });
@@ -61,15 +104,17 @@ describe("réassort", () => {
     const recent = bon({ statut: "recu", fournisseur_id: "f1", date: "2026-06-01", lignes: [l({ produit_id: "baume", recu: 1 })] });
     const groupes = groupesACommander([savon, cire, baume], [recent, ancien], fournisseurs);
     expect(groupes.map((g) => [g.fournisseur?.id ?? null, g.produits.map((p) => p.produit.id)])).toEqual([
-      ["f1", ["baume"]], ["f2", ["savon"]], [null, ["cire"]],
+      ["f1", ["baume"]],
+      ["f2", ["savon"]],
+      [null, ["cire"]],
     ]);
   });
 
   test("une ligne faite d'un produit prend sa référence fournisseur et son prix d'achat", () => {
-    expect(ligneDuProduit(produit({ id: "p", nom: "Baume", reference: "BL", ref_fournisseur: "HS-9", cout_ht: "4.2", tva: 5.5 }), 3))
-      .toEqual({ produit_id: "p", designation: "Baume", reference: "HS-9", quantite: 3, recu: 0, prix_ht: 4.2, tva: 5.5 });
-    expect(ligneDuProduit(produit({ id: "p", nom: "Baume", reference: "BL" }), 1))
-      .toMatchObject({ reference: "BL", prix_ht: 0, tva: 20 });
+    expect(
+      ligneDuProduit(produit({ id: "p", nom: "Baume", reference: "BL", ref_fournisseur: "HS-9", cout_ht: "4.2", tva: 5.5 }), 3),
+    ).toEqual({ produit_id: "p", designation: "Baume", reference: "HS-9", quantite: 3, recu: 0, prix_ht: 4.2, tva: 5.5 });
+    expect(ligneDuProduit(produit({ id: "p", nom: "Baume", reference: "BL" }), 1)).toMatchObject({ reference: "BL", prix_ht: 0, tva: 20 });
   });
 });
 
@@ -92,16 +137,26 @@ describe("statut d'un bon", () => {
 
 describe("conditions fournisseur", () => {
   test.each([
-    ["franco et port", { franco: 150, frais_port: 9.9, delai_jours: null, minimum: null, paiement: "" }, "port offert dès 150,00 € HT · sinon 9,90 € de port"],
+    [
+      "franco et port",
+      { franco: 150, frais_port: 9.9, delai_jours: null, minimum: null, paiement: "" },
+      "port offert dès 150,00 € HT · sinon 9,90 € de port",
+    ],
     ["port 0 sans franco", { frais_port: 0, franco: null }, ""],
-    ["tout", { delai_jours: 4, franco: 0, frais_port: 5, minimum: 80, paiement: "30 jours fin de mois" },
-      "livre en 4 j · port offert dès 0,00 € HT · sinon 5,00 € de port · minimum 80,00 € HT · 30 jours fin de mois"],
+    [
+      "tout",
+      { delai_jours: 4, franco: 0, frais_port: 5, minimum: 80, paiement: "30 jours fin de mois" },
+      "livre en 4 j · port offert dès 0,00 € HT · sinon 5,00 € de port · minimum 80,00 € HT · 30 jours fin de mois",
+    ],
   ])("%s", (_, conditions, attendu) => {
     expect(resumeConditions(conditions).replace(/\u202f|\u00a0/g, " ")).toBe(attendu);
   });
 
   test.each([
-    ["4,6", 5], ["", null], ["  ", null], ["12", 12],
+    ["4,6", 5],
+    ["", null],
+    ["  ", null],
+    ["12", 12],
   ])("délai saisi %j", (saisi, attendu) => {
     expect(normaliserConditions({ ...FORMULAIRE_VIDE, delai_jours: saisi }).delai_jours).toBe(attendu);
   });
@@ -112,26 +167,44 @@ describe("conditions fournisseur", () => {
     expect(formulaireConditions(c)).toMatchObject({ franco: "1500,50", frais_port: "9,90", minimum: "" });
   });
 
-  test.each([["commandes@huiles.test", true], ["", false], ["sans-arobase.fr", false], ["a@b", false], ["a @b.fr", false]])("adresse %j", (a, ok) => {
+  test.each([
+    ["commandes@huiles.test", true],
+    ["", false],
+    ["sans-arobase.fr", false],
+    ["a@b", false],
+    ["a @b.fr", false],
+  ])("adresse %j", (a, ok) => {
     expect(adresseValide(a)).toBe(ok);
   });
 });
 
 describe("marges", () => {
   test("deux lignes de 100 € avec un coût de 60 et un coût inconnu", () => {
-    expect(resumeMarges([{ produit_id: "a", quantite: 1, ca_ht: 100, cout: 60 }, { produit_id: "b", quantite: 1, ca_ht: 100, cout: null }]))
-      .toEqual({ ca: 200, marge: 40, taux: 0.4, sansCout: 1 });
+    expect(
+      resumeMarges([
+        { produit_id: "a", quantite: 1, ca_ht: 100, cout: 60 },
+        { produit_id: "b", quantite: 1, ca_ht: 100, cout: null },
+      ]),
+    ).toEqual({ ca: 200, marge: 40, taux: 0.4, sansCout: 1 });
     expect(resumeMarges([])).toEqual({ ca: 0, marge: 0, taux: null, sansCout: 0 });
   });
 
   test("lignes du tableau : actifs, plus les archivés vendus sur la période", () => {
     const produits = [
-      produit({ id: "a", prix_ht: 10, cout_ht: 4.2 }), produit({ id: "b", prix_ht: 9.99, cout_ht: 10 }),
-      produit({ id: "c", actif: false }), produit({ id: "d", actif: false, prix_ht: 0, cout_ht: 3 }), produit({ id: "e", type: "prestation" }),
+      produit({ id: "a", prix_ht: 10, cout_ht: 4.2 }),
+      produit({ id: "b", prix_ht: 9.99, cout_ht: 10 }),
+      produit({ id: "c", actif: false }),
+      produit({ id: "d", actif: false, prix_ht: 0, cout_ht: 3 }),
+      produit({ id: "e", type: "prestation" }),
     ];
-    const lignes = lignesTableMarges(produits, [{ produit_id: "a", quantite: 2, ca_ht: 20, cout: 8.4 }, { produit_id: "d", quantite: 1, ca_ht: 0, cout: null }]);
+    const lignes = lignesTableMarges(produits, [
+      { produit_id: "a", quantite: 2, ca_ht: 20, cout: 8.4 },
+      { produit_id: "d", quantite: 1, ca_ht: 0, cout: null },
+    ]);
     expect(lignes.map((x) => [x.id, x.m, x.pc === null ? null : Math.round(x.pc) + 0, x.vendus, x.margeVendue])).toEqual([
-      ["a", 5.8, 58, 2, 11.6], ["b", -0.01, 0, 0, 0], ["d", -3, null, 1, null],
+      ["a", 5.8, 58, 2, 11.6],
+      ["b", -0.01, 0, 0, 0],
+      ["d", -3, null, 1, null],
     ]);
   });
 });

@@ -39,7 +39,10 @@ export interface BonCommande {
 }
 
 /** An order being edited: a saved order, or a new one without id nor number yet. */
-export type BonEdite = Omit<BonCommande, "id" | "numero" | "total_ht" | "total_tva" | "total_ttc" | "envoye_le" | "recu_le" | "ecart" | "receptions" | "depense_id"> &
+export type BonEdite = Omit<
+  BonCommande,
+  "id" | "numero" | "total_ht" | "total_tva" | "total_ttc" | "envoye_le" | "recu_le" | "ecart" | "receptions" | "depense_id"
+> &
   Partial<Pick<BonCommande, "id" | "numero">>;
 
 export function bonEnRetard(b: Pick<BonCommande, "statut" | "attendu_le">, aujourdhui = jourIso()): boolean {
@@ -49,19 +52,29 @@ export function bonEnRetard(b: Pick<BonCommande, "statut" | "attendu_le">, aujou
 export function badgeBon(b: Pick<BonCommande, "statut" | "attendu_le">, aujourdhui = jourIso()): { texte: string; ton?: Ton } {
   if (bonEnRetard(b, aujourdhui)) return { texte: "En retard", ton: "rouge" };
   switch (b.statut) {
-    case "brouillon": return { texte: "Brouillon" };
-    case "envoye": return { texte: "Envoyé", ton: "accent" };
-    case "partiel": return { texte: "Reçu en partie", ton: "orange" };
-    case "recu": return { texte: "Reçu", ton: "vert" };
-    default: return { texte: "Annulé" };
+    case "brouillon":
+      return { texte: "Brouillon" };
+    case "envoye":
+      return { texte: "Envoyé", ton: "accent" };
+    case "partiel":
+      return { texte: "Reçu en partie", ton: "orange" };
+    case "recu":
+      return { texte: "Reçu", ton: "vert" };
+    default:
+      return { texte: "Annulé" };
   }
 }
 
 const present = (x: unknown) => x !== null && x !== undefined && x !== "";
 
 export function aCommander(p: Produit): boolean {
-  return p.type === "produit" && p.actif !== false && present(p.stock) && present(p.seuil_alerte)
-    && lireNombre(p.stock) <= lireNombre(p.seuil_alerte);
+  return (
+    p.type === "produit" &&
+    p.actif !== false &&
+    present(p.stock) &&
+    present(p.seuil_alerte) &&
+    lireNombre(p.stock) <= lireNombre(p.seuil_alerte)
+  );
 }
 
 export function quantiteACommander(p: Pick<Produit, "stock" | "seuil_alerte">): number {
@@ -102,14 +115,15 @@ export function groupesACommander(produits: Produit[], bons: BonCommande[], four
     }
   }
   const dernier = new Map<string, string>();
-  const parDate = bons.filter((b) => b.statut !== "annule" && b.fournisseur_id).sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+  const parDate = bons
+    .filter((b) => b.statut !== "annule" && b.fournisseur_id)
+    .sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
   for (const b of parDate) {
     for (const l of b.lignes ?? []) if (l.produit_id) dernier.set(l.produit_id, b.fournisseur_id as string);
   }
   const connus = new Map(fournisseurs.map((f) => [f.id, f]));
   const groupes = new Map<string, GroupeACommander>();
-  const aCommanderTries = produits.filter((p) => aCommander(p) && !enCommande.has(p.id))
-    .sort((a, b) => a.nom.localeCompare(b.nom, "fr"));
+  const aCommanderTries = produits.filter((p) => aCommander(p) && !enCommande.has(p.id)).sort((a, b) => a.nom.localeCompare(b.nom, "fr"));
   for (const p of aCommanderTries) {
     const id = p.fournisseur_id || dernier.get(p.id) || "";
     const fournisseur = connus.get(id) ?? null;

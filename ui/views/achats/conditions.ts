@@ -25,7 +25,13 @@ export interface FormulaireConditions {
 }
 
 export const FORMULAIRE_VIDE: FormulaireConditions = {
-  email_commande: "", delai_jours: "", franco: "", frais_port: "", minimum: "", paiement: "", note: "",
+  email_commande: "",
+  delai_jours: "",
+  franco: "",
+  frais_port: "",
+  minimum: "",
+  paiement: "",
+  note: "",
 };
 
 const vide = (t: string) => t.trim() === "";
@@ -67,7 +73,9 @@ export function resumeConditions(c: Partial<Conditions> | null | undefined): str
     fixe(c.frais_port) && lireNombre(c.frais_port) !== 0 && `sinon ${formaterEuros(lireNombre(c.frais_port))} de port`,
     fixe(c.minimum) && `minimum ${formaterEuros(lireNombre(c.minimum))} HT`,
     c.paiement?.trim(),
-  ].filter(Boolean).join(" · ");
+  ]
+    .filter(Boolean)
+    .join(" · ");
 }
 
 /** Where a supplier's orders go: the terms' order address, else the contact's e-mail. */

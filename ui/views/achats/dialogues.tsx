@@ -27,7 +27,11 @@ export function useDialoguesBons(achats: Achats): DialoguesBons {
     const delai = b.fournisseur_id ? achats.conditions.get(b.fournisseur_id)?.delai_jours : null;
     setFiche(null);
     setEditeur({
-      ...nouveauBon(achats, b.fournisseur_id, b.lignes.map((l) => ({ ...l, recu: 0 }))),
+      ...nouveauBon(
+        achats,
+        b.fournisseur_id,
+        b.lignes.map((l) => ({ ...l, recu: 0 })),
+      ),
       attendu_le: delai ? dansJours(jourIso(), delai) : null,
     });
   };
@@ -38,22 +42,51 @@ export function useDialoguesBons(achats: Achats): DialoguesBons {
   const elements = (
     <>
       {ficheOuverte && (
-        <FicheBon bon={ficheOuverte} achats={achats} onFermer={() => setFiche(null)}
-          onModifier={(b) => { setFiche(null); setEditeur(b); }}
-          onEnvoyer={(b) => setEnvoi(b.id)} onRecevoir={(b) => setReception(b.id)} onRefaire={refaire} />
+        <FicheBon
+          bon={ficheOuverte}
+          achats={achats}
+          onFermer={() => setFiche(null)}
+          onModifier={(b) => {
+            setFiche(null);
+            setEditeur(b);
+          }}
+          onEnvoyer={(b) => setEnvoi(b.id)}
+          onRecevoir={(b) => setReception(b.id)}
+          onRefaire={refaire}
+        />
       )}
       {editeur && (
-        <EditeurBon initial={editeur} achats={achats} onFermer={() => setEditeur(null)} onEnregistre={(b, envoyer) => {
-          setEditeur(null);
-          if (envoyer) setEnvoi(b.id);
-          else setFiche(b.id);
-        }} />
+        <EditeurBon
+          initial={editeur}
+          achats={achats}
+          onFermer={() => setEditeur(null)}
+          onEnregistre={(b, envoyer) => {
+            setEditeur(null);
+            if (envoyer) setEnvoi(b.id);
+            else setFiche(b.id);
+          }}
+        />
       )}
       {envoiOuvert && (
-        <EnvoiBon bon={envoiOuvert} achats={achats} onFermer={() => setEnvoi(null)} onEnvoye={() => { setEnvoi(null); setFiche(envoiOuvert.id); }} />
+        <EnvoiBon
+          bon={envoiOuvert}
+          achats={achats}
+          onFermer={() => setEnvoi(null)}
+          onEnvoye={() => {
+            setEnvoi(null);
+            setFiche(envoiOuvert.id);
+          }}
+        />
       )}
       {receptionOuverte && (
-        <ReceptionBon bon={receptionOuverte} onFermer={() => setReception(null)} onRecu={() => { setReception(null); setFiche(receptionOuverte.id); }} />
+        <ReceptionBon
+          bon={receptionOuverte}
+          onFermer={() => setReception(null)}
+          onRecu={() => {
+            setReception(null);
+            setFiche(receptionOuverte.id);
+          }}
+        />
       )}
     </>
   );

@@ -31,7 +31,11 @@ export function lignesAEnregistrer(b: BonEdite) {
 
 /** Saves an order: a new one is inserted as a draft and numbered by the service. */
 export async function enregistrerBon(
-  entrepriseId: string, b: BonEdite, fournisseur: Contact | null, conditions: Conditions | undefined, aujourdhui: string,
+  entrepriseId: string,
+  b: BonEdite,
+  fournisseur: Contact | null,
+  conditions: Conditions | undefined,
+  aujourdhui: string,
 ): Promise<BonCommande> {
   const lignes = lignesAEnregistrer(b);
   const t = totauxBon(lignes, b.frais_port);
@@ -67,7 +71,11 @@ export async function attribuerFournisseur(produitsSansFournisseur: string[], fo
 
 /** Marks an order sent (a draft becomes `envoye`) to an address, and keeps a new address in the supplier's terms. */
 export async function marquerEnvoye(
-  entrepriseId: string, b: BonCommande, adresse: string, conditions: Conditions | undefined, fournisseur: Contact | null,
+  entrepriseId: string,
+  b: BonCommande,
+  adresse: string,
+  conditions: Conditions | undefined,
+  fournisseur: Contact | null,
 ): Promise<void> {
   await modifier("bons_commande", b.id, {
     statut: b.statut === "brouillon" ? "envoye" : b.statut,
@@ -75,7 +83,8 @@ export async function marquerEnvoye(
     fournisseur_email: adresse,
   });
   if (b.fournisseur_id && adresse && adresse !== (conditions?.email_commande ?? "") && adresse !== (fournisseur?.email ?? "")) {
-    const { error } = await base.from("fournisseurs_conditions")
+    const { error } = await base
+      .from("fournisseurs_conditions")
       .upsert({ contact_id: b.fournisseur_id, entreprise_id: entrepriseId, email_commande: adresse }, { onConflict: "contact_id" });
     if (!error) invalider("fournisseurs_conditions");
   }
@@ -94,7 +103,10 @@ export async function envoyerBonParMail(entreprise: EntreprisePdf, b: BonCommand
   const envoyes = dossiers.find((d) => d.role === "sent")?.nom ?? null;
   const base64 = await pdfBonBase64(entreprise, b);
   await commandesNatives.mail.envoyer(courrier.cle, {
-    a: [courrier.adresse.trim()], cc: [], objet: courrier.objet, texte: courrier.texte,
+    a: [courrier.adresse.trim()],
+    cc: [],
+    objet: courrier.objet,
+    texte: courrier.texte,
     pieces: [{ nom: nomPdfBon(b), type_mime: "application/pdf", base64 }],
     dossier_envoyes: envoyes,
   });
@@ -127,23 +139,38 @@ export async function supprimerBrouillon(b: BonCommande): Promise<void> {
 }
 
 export async function creerFournisseur(
-  entrepriseId: string, champs: { societe: string; nom: string; email: string; telephone: string }, formulaire: FormulaireConditions,
+  entrepriseId: string,
+  champs: { societe: string; nom: string; email: string; telephone: string },
+  formulaire: FormulaireConditions,
 ): Promise<Contact> {
   const societe = champs.societe.trim();
   const nom = champs.nom.trim() || societe;
   if (!nom) throw new Error("Donne au moins un nom.");
   const contact = await inserer<Contact>("contacts", {
-    entreprise_id: entrepriseId, type: "fournisseur", nom, societe, email: champs.email.trim(), telephone: champs.telephone.trim(),
+    entreprise_id: entrepriseId,
+    type: "fournisseur",
+    nom,
+    societe,
+    email: champs.email.trim(),
+    telephone: champs.telephone.trim(),
   });
-  await inserer("fournisseurs_conditions", { contact_id: contact.id, entreprise_id: entrepriseId, ...normaliserConditions({ ...formulaire, note: "" }) });
+  await inserer("fournisseurs_conditions", {
+    contact_id: contact.id,
+    entreprise_id: entrepriseId,
+    ...normaliserConditions({ ...formulaire, note: "" }),
+  });
   noterJournal(entrepriseId, "a ajouté le fournisseur", societe || nom);
   return contact;
 }
 
 export async function enregistrerConditions(entrepriseId: string, contactId: string, formulaire: FormulaireConditions): Promise<void> {
-  valeurDe(await base.from("fournisseurs_conditions").upsert(
-    { contact_id: contactId, entreprise_id: entrepriseId, ...normaliserConditions(formulaire), updated_at: new Date().toISOString() },
-    { onConflict: "contact_id" },
-  ));
+  valeurDe(
+    await base
+      .from("fournisseurs_conditions")
+      .upsert(
+        { contact_id: contactId, entreprise_id: entrepriseId, ...normaliserConditions(formulaire), updated_at: new Date().toISOString() },
+        { onConflict: "contact_id" },
+      ),
+  );
   invalider("fournisseurs_conditions");
 }

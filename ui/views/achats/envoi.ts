@@ -16,7 +16,11 @@ export function objetBon(b: Pick<BonCommande, "numero">, f: FirmeEnvoi): string 
   return `Bon de commande ${b.numero} · ${nomFirme(f)}`;
 }
 
-export function messageBon(b: Pick<BonCommande, "numero" | "lignes" | "total_ht" | "attendu_le">, f: FirmeEnvoi, signataire: string): string {
+export function messageBon(
+  b: Pick<BonCommande, "numero" | "lignes" | "total_ht" | "attendu_le">,
+  f: FirmeEnvoi,
+  signataire: string,
+): string {
   const q = b.lignes.reduce((t, l) => t + lireNombre(l.quantite), 0);
   const adresse = typeof f.adresse === "string" && f.adresse.trim() ? f.adresse.trim().split(/\r?\n/).join(", ") : "";
   let texte = `Bonjour,\n\nVeuillez trouver ci-joint notre bon de commande n° ${b.numero} (${nombreFr(q)} ${q > 1 ? "articles" : "article"}, ${formaterEuros(b.total_ht)} HT).`;

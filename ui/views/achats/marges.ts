@@ -60,8 +60,11 @@ export function useMarges(entrepriseId: string | null | undefined, debut: string
     TABLES,
     entrepriseId,
     async () => {
-      const lignes = await appelRpc<{ produit_id: string; quantite: unknown; ca_ht: unknown; cout: unknown }[]>(
-        "achats_marges", { e: entrepriseId, debut, fin });
+      const lignes = await appelRpc<{ produit_id: string; quantite: unknown; ca_ht: unknown; cout: unknown }[]>("achats_marges", {
+        e: entrepriseId,
+        debut,
+        fin,
+      });
       return (lignes ?? []).map((l) => ({
         produit_id: l.produit_id,
         quantite: Number(l.quantite),

@@ -17,7 +17,11 @@ export interface Achats {
 
 export function useAchats(entrepriseId: string | null | undefined): Achats {
   const bons = useLignes<BonCommande>("bons_commande", entrepriseId, { ordre: "date", desc: true, limite: 5000 });
-  const fournisseurs = useLignes<Contact>("contacts", entrepriseId, { filtre: (q) => q.eq("type", "fournisseur"), cle: "fournisseurs", ordre: "nom" });
+  const fournisseurs = useLignes<Contact>("contacts", entrepriseId, {
+    filtre: (q) => q.eq("type", "fournisseur"),
+    cle: "fournisseurs",
+    ordre: "nom",
+  });
   const conditions = useLignes<Conditions>("fournisseurs_conditions", entrepriseId, {});
   const produits = useLignes<Produit>("produits", entrepriseId, { ordre: "nom", limite: 10_000 });
   const parContact = useMemo(() => new Map(conditions.lignes.map((c) => [c.contact_id as string, c])), [conditions.lignes]);

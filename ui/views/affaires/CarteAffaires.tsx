@@ -11,7 +11,11 @@ const MONTREES = 5;
 export function CarteAffaires({ contact }: { contact: Pick<Contact, "id"> }) {
   const { entreprise, creer, aller } = useContexte();
   const { lignes } = useLignes<Affaire>("affaires", entreprise?.id, {
-    filtre: (q) => q.eq("contact_id", contact.id), cle: `affaires-de-${contact.id}`, ordre: "created_at", desc: true, limite: 500,
+    filtre: (q) => q.eq("contact_id", contact.id),
+    cle: `affaires-de-${contact.id}`,
+    ordre: "created_at",
+    desc: true,
+    limite: 500,
   });
   const { lignes: reglages } = useLignes<ReglagesAffaires>("affaires_reglages", entreprise?.id, {});
   const etapes = useMemo(() => etapesDe(reglages[0]), [reglages]);
@@ -22,8 +26,12 @@ export function CarteAffaires({ contact }: { contact: Pick<Contact, "id"> }) {
       titre="Affaires"
       actions={
         <>
-          <Bouton variante="discret" taille="petit" icone="plus" onClick={() => creer("affaire", { contact_id: contact.id })}>Nouvelle</Bouton>
-          <Bouton variante="discret" taille="petit" onClick={() => aller("affaires", "liste")}>Tout voir</Bouton>
+          <Bouton variante="discret" taille="petit" icone="plus" onClick={() => creer("affaire", { contact_id: contact.id })}>
+            Nouvelle
+          </Bouton>
+          <Bouton variante="discret" taille="petit" onClick={() => aller("affaires", "liste")}>
+            Tout voir
+          </Bouton>
         </>
       }
     >

@@ -9,15 +9,28 @@ export function ChiffresAffaires({ affaires, onSansAction }: { affaires: Affaire
   return (
     <LigneStats
       items={[
-        { label: "En cours", valeur: eurosRonds(c.enCours), detail: `${c.nEnCours} affaire${s(c.nEnCours)}`, aide: "Montant prévu (HT) des affaires pas encore gagnées ni perdues" },
-        { label: "Pondéré", valeur: eurosRonds(c.pondere), detail: "montant × probabilité", aide: "Ce qu'on peut raisonnablement attendre : chaque montant multiplié par sa chance de signer" },
+        {
+          label: "En cours",
+          valeur: eurosRonds(c.enCours),
+          detail: `${c.nEnCours} affaire${s(c.nEnCours)}`,
+          aide: "Montant prévu (HT) des affaires pas encore gagnées ni perdues",
+        },
+        {
+          label: "Pondéré",
+          valeur: eurosRonds(c.pondere),
+          detail: "montant × probabilité",
+          aide: "Ce qu'on peut raisonnablement attendre : chaque montant multiplié par sa chance de signer",
+        },
         c.nGagneMois
           ? { label: "Gagné ce mois", valeur: eurosRonds(c.gagneMois), detail: `${c.nGagneMois} affaire${s(c.nGagneMois)}`, ton: "vert" }
           : { label: "Gagné ce mois", valeur: eurosRonds(0), detail: "rien pour l'instant" },
         {
           label: "Taux de transformation",
           valeur: c.taux === null ? "—" : `${c.taux} %`,
-          detail: c.taux === null ? "aucune affaire terminée" : `${c.nGagnees} gagnée${s(c.nGagnees)} sur ${c.nTerminees} terminée${s(c.nTerminees)} (12 mois)`,
+          detail:
+            c.taux === null
+              ? "aucune affaire terminée"
+              : `${c.nGagnees} gagnée${s(c.nGagnees)} sur ${c.nTerminees} terminée${s(c.nTerminees)} (12 mois)`,
         },
         {
           label: "Sans prochaine action",

@@ -11,7 +11,15 @@ const SUGGESTIONS_MAX = 3000;
 
 export const libelleClient = (c: ClientAffaire) => (c.societe && c.nom ? `${c.societe} — ${c.nom}` : nomClient(c));
 
-export function ChoixClient({ clients, valeur, onChange }: { clients: ClientAffaire[]; valeur: string | null; onChange: (id: string | null) => void }) {
+export function ChoixClient({
+  clients,
+  valeur,
+  onChange,
+}: {
+  clients: ClientAffaire[];
+  valeur: string | null;
+  onChange: (id: string | null) => void;
+}) {
   const { entreprise } = useContexte();
   const liste = useId();
   const choix = useMemo(() => clients.filter((c) => c.type !== "fournisseur").slice(0, SUGGESTIONS_MAX), [clients]);
@@ -46,7 +54,9 @@ export function ChoixClient({ clients, valeur, onChange }: { clients: ClientAffa
     <div className={styles.choixClient}>
       <input list={liste} value={texte} placeholder="Nom du client" onChange={(e) => saisir(e.target.value)} />
       <datalist id={liste}>
-        {choix.map((c) => <option key={c.id} value={libelleClient(c)} />)}
+        {choix.map((c) => (
+          <option key={c.id} value={libelleClient(c)} />
+        ))}
       </datalist>
       {inconnu && (
         <Bouton taille="petit" icone="plus" disabled={enCours} onClick={() => void creer()}>

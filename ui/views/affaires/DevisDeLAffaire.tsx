@@ -32,12 +32,20 @@ export function DevisDeLAffaire({ affaire, client, devis, etapes, onMaj }: Propr
       <Carte titre="Devis">
         {lie ? (
           <div className={styles.devis}>
-            <strong>{lie.numero || "Devis"} · {lie.objet || "Devis"}</strong>
-            <span className="doux">{eurosRonds(Number(lie.total_ht) || 0)} HT · du {dateCourte(lie.date_emission ?? lie.created_at)}</span>
+            <strong>
+              {lie.numero || "Devis"} · {lie.objet || "Devis"}
+            </strong>
+            <span className="doux">
+              {eurosRonds(Number(lie.total_ht) || 0)} HT · du {dateCourte(lie.date_emission ?? lie.created_at)}
+            </span>
             <Badge ton={devisAccepte(lie.statut) ? "vert" : undefined}>{libelleStatutDevis(lie.statut)}</Badge>
             <span className={styles.rangee}>
-              <Bouton taille="petit" onClick={() => creer("ouvrir-devis", { id: lie.id })}>Ouvrir</Bouton>
-              <Bouton taille="petit" variante="discret" onClick={() => onMaj({ devis_id: null })}>Délier</Bouton>
+              <Bouton taille="petit" onClick={() => creer("ouvrir-devis", { id: lie.id })}>
+                Ouvrir
+              </Bouton>
+              <Bouton taille="petit" variante="discret" onClick={() => onMaj({ devis_id: null })}>
+                Délier
+              </Bouton>
             </span>
           </div>
         ) : (
@@ -53,21 +61,29 @@ export function DevisDeLAffaire({ affaire, client, devis, etapes, onMaj }: Propr
   return (
     <Carte titre="Devis">
       <span className={styles.rangee}>
-        <Bouton taille="petit" variante="principal" icone="plus" onClick={() => void faireDevis()}>Faire le devis</Bouton>
-        {candidats.length > 0 && <Bouton taille="petit" onClick={() => setRelier((r) => !r)}>Relier un devis existant…</Bouton>}
+        <Bouton taille="petit" variante="principal" icone="plus" onClick={() => void faireDevis()}>
+          Faire le devis
+        </Bouton>
+        {candidats.length > 0 && (
+          <Bouton taille="petit" onClick={() => setRelier((r) => !r)}>
+            Relier un devis existant…
+          </Bouton>
+        )}
       </span>
       {relier && (
         <select aria-label="Devis à relier" value="" onChange={(e) => e.target.value && onMaj({ devis_id: e.target.value })}>
           <option value="">Choisir un devis</option>
           {candidats.map((d) => (
             <option key={d.id} value={d.id}>
-              {d.numero || "Devis"} · {d.client_nom || (client && d.contact_id === client.id ? nomClient(client) : "Sans client")} · {eurosRonds(Number(d.total_ht) || 0)}
+              {d.numero || "Devis"} · {d.client_nom || (client && d.contact_id === client.id ? nomClient(client) : "Sans client")} ·{" "}
+              {eurosRonds(Number(d.total_ht) || 0)}
             </option>
           ))}
         </select>
       )}
       <p className="doux">
-        Le devis s'ouvre déjà rempli avec le client et le montant. Une fois enregistré, il se relie tout seul à l'affaire ; accepté, l'affaire passe en « {gagne} ».
+        Le devis s'ouvre déjà rempli avec le client et le montant. Une fois enregistré, il se relie tout seul à l'affaire ; accepté,
+        l'affaire passe en « {gagne} ».
       </p>
     </Carte>
   );

@@ -4,7 +4,15 @@ import { Bouton, Champ, Modale } from "../../kit";
 import { MOTIFS_PERTE, type Affaire } from "./affaires";
 import styles from "./affaires.module.css";
 
-export function FenetrePerte({ affaire, onFermer, onPerdue }: { affaire: Affaire; onFermer: () => void; onPerdue: (motif: string) => void }) {
+export function FenetrePerte({
+  affaire,
+  onFermer,
+  onPerdue,
+}: {
+  affaire: Affaire;
+  onFermer: () => void;
+  onPerdue: (motif: string) => void;
+}) {
   const [motif, setMotif] = useState(affaire.motif_perte);
   return (
     <Modale
@@ -13,7 +21,9 @@ export function FenetrePerte({ affaire, onFermer, onPerdue }: { affaire: Affaire
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="danger" onClick={() => onPerdue(motif.trim())}>Marquer perdue</Bouton>
+          <Bouton variante="danger" onClick={() => onPerdue(motif.trim())}>
+            Marquer perdue
+          </Bouton>
         </>
       }
     >
@@ -22,7 +32,9 @@ export function FenetrePerte({ affaire, onFermer, onPerdue }: { affaire: Affaire
       </Champ>
       <div className={styles.puces}>
         {MOTIFS_PERTE.map((m) => (
-          <button key={m} type="button" className={`puce${motif === m ? " actif" : ""}`} onClick={() => setMotif(m)}>{m}</button>
+          <button key={m} type="button" className={`puce${motif === m ? " actif" : ""}`} onClick={() => setMotif(m)}>
+            {m}
+          </button>
         ))}
       </div>
     </Modale>

@@ -8,9 +8,20 @@ import { ajouterHistorique, effacerHistorique } from "./ecritures";
 import styles from "./affaires.module.css";
 
 const PLACEHOLDERS: Record<string, string> = {
-  appel: "Ce qui s'est dit au téléphone", mail: "Ce que tu as envoyé ou reçu", rdv: "Ce qui est ressorti du rendez-vous", note: "Une note sur l'affaire",
+  appel: "Ce qui s'est dit au téléphone",
+  mail: "Ce que tu as envoyé ou reçu",
+  rdv: "Ce qui est ressorti du rendez-vous",
+  note: "Une note sur l'affaire",
 };
-const ICONES: Record<TypeHistorique, string> = { note: "crayon", appel: "bulle", mail: "mail", rdv: "planning", creation: "plus", etape: "droite", devis: "compta" };
+const ICONES: Record<TypeHistorique, string> = {
+  note: "crayon",
+  appel: "bulle",
+  mail: "mail",
+  rdv: "planning",
+  creation: "plus",
+  etape: "droite",
+  devis: "compta",
+};
 const UTILISATEUR = new Set<TypeHistorique>(["note", "appel", "mail", "rdv"]);
 const PREMIERS = 15;
 const PAR_PAS = 50;
@@ -47,15 +58,23 @@ export function HistoriqueAffaire({ affaire, historique, etapes }: { affaire: Af
     <Carte titre="Historique">
       <div className={styles.puces}>
         {TYPES_HISTORIQUE.map((t) => (
-          <button key={t.id} type="button" className={`puce${type === t.id ? " actif" : ""}`} onClick={() => setType(t.id)}>{t.nom}</button>
+          <button key={t.id} type="button" className={`puce${type === t.id ? " actif" : ""}`} onClick={() => setType(t.id)}>
+            {t.nom}
+          </button>
         ))}
       </div>
       <textarea
-        value={texte} maxLength={5000} rows={3} placeholder={PLACEHOLDERS[type]} aria-label="Ajouter à l'historique"
+        value={texte}
+        maxLength={5000}
+        rows={3}
+        placeholder={PLACEHOLDERS[type]}
+        aria-label="Ajouter à l'historique"
         onChange={(e) => setTexte(e.target.value)}
         onKeyDown={(e) => (e.ctrlKey || e.metaKey) && e.key === "Enter" && void ajouter()}
       />
-      <Bouton taille="petit" disabled={!texte.trim() || enCours} onClick={() => void ajouter()}>Ajouter</Bouton>
+      <Bouton taille="petit" disabled={!texte.trim() || enCours} onClick={() => void ajouter()}>
+        Ajouter
+      </Bouton>
       {lignes.length === 0 ? (
         <p className="doux">Rien pour l'instant</p>
       ) : (
@@ -66,16 +85,24 @@ export function HistoriqueAffaire({ affaire, historique, etapes }: { affaire: Af
               <div>
                 <strong>{libelleHistorique(h, etapes)}</strong>
                 {h.type !== "devis" && h.texte && <p>{h.texte}</p>}
-                <span className="doux">{[nomMembre(h.par), `${dateCourte(h.created_at)} à ${heureCourte(h.created_at)}`].filter(Boolean).join(" · ")}</span>
+                <span className="doux">
+                  {[nomMembre(h.par), `${dateCourte(h.created_at)} à ${heureCourte(h.created_at)}`].filter(Boolean).join(" · ")}
+                </span>
               </div>
               {UTILISATEUR.has(h.type) && h.par === profil?.id && (
-                <button type="button" className={styles.effacer} aria-label="Effacer" onClick={() => void effacer(h)}><Icone nom="fermer" /></button>
+                <button type="button" className={styles.effacer} aria-label="Effacer" onClick={() => void effacer(h)}>
+                  <Icone nom="fermer" />
+                </button>
               )}
             </li>
           ))}
         </ul>
       )}
-      {reste > 0 && <Bouton variante="discret" taille="petit" onClick={() => setMontres((n) => n + PAR_PAS)}>Voir {reste} de plus</Bouton>}
+      {reste > 0 && (
+        <Bouton variante="discret" taille="petit" onClick={() => setMontres((n) => n + PAR_PAS)}>
+          Voir {reste} de plus
+        </Bouton>
+      )}
     </Carte>
   );
 }

@@ -3,8 +3,18 @@
 import { useRef, useState, type DragEvent } from "react";
 import { Avatar, dateCourte, eurosRonds, Icone, jourIso, useContexte } from "../../kit";
 import {
-  actionEnRetard, dansColonne, estOuverte, JOURS_FIN, montantDe, nomClient, ordreEntre, trierCartes,
-  type Affaire, type ClientAffaire, type Etape, type IdEtape,
+  actionEnRetard,
+  dansColonne,
+  estOuverte,
+  JOURS_FIN,
+  montantDe,
+  nomClient,
+  ordreEntre,
+  trierCartes,
+  type Affaire,
+  type ClientAffaire,
+  type Etape,
+  type IdEtape,
 } from "./affaires";
 import styles from "./affaires.module.css";
 
@@ -17,10 +27,19 @@ export interface ProprietesKanban {
   onAjouter: (etape: IdEtape) => void;
 }
 
-
 const VIDES: Partial<Record<IdEtape, string>> = { perdu: "Glisse ici une affaire perdue", gagne: "Glisse ici une affaire signée" };
 
-function CarteAffaire({ a, client, onOuvrir, onDebut }: { a: Affaire; client: ClientAffaire | undefined; onOuvrir: () => void; onDebut: (e: DragEvent) => void }) {
+function CarteAffaire({
+  a,
+  client,
+  onOuvrir,
+  onDebut,
+}: {
+  a: Affaire;
+  client: ClientAffaire | undefined;
+  onOuvrir: () => void;
+  onDebut: (e: DragEvent) => void;
+}) {
   const { membres } = useContexte();
   const responsable = membres.find((m) => m.user_id === a.responsable)?.profils;
   const retard = actionEnRetard(a, jourIso());
@@ -96,33 +115,44 @@ export function KanbanAffaires({ affaires, etapes, clients, onOuvrir, onDeposer,
             }}
           >
             <header className={styles.colonneTete}>
-              <strong>{etape.id === "gagne" && <Icone nom="check" />} {etape.nom}</strong>
+              <strong>
+                {etape.id === "gagne" && <Icone nom="check" />} {etape.nom}
+              </strong>
               <span className="doux">
                 {cartes.length} · {eurosRonds(total)} · {fin ? `${JOURS_FIN} derniers jours` : `${etape.proba} %`}
               </span>
               {etape.id === "gagne" && <span className="doux">Affaires signées</span>}
             </header>
-            <div className={styles.cartes} ref={(el) => { if (el) colonnes.current.set(etape.id, el); }}>
-              {cartes.filter((a) => a.id !== glisse).map((a, i) => (
-                <div key={a.id}>
-                  {marque === i && <div className={styles.marque} />}
-                  <CarteAffaire
-                    a={a}
-                    client={a.contact_id ? clients.get(a.contact_id) : undefined}
-                    onOuvrir={() => onOuvrir(a)}
-                    onDebut={(e) => {
-                      e.dataTransfer.effectAllowed = "move";
-                      e.dataTransfer.setData("text/plain", a.id);
-                      setGlisse(a.id);
-                    }}
-                  />
-                </div>
-              ))}
+            <div
+              className={styles.cartes}
+              ref={(el) => {
+                if (el) colonnes.current.set(etape.id, el);
+              }}
+            >
+              {cartes
+                .filter((a) => a.id !== glisse)
+                .map((a, i) => (
+                  <div key={a.id}>
+                    {marque === i && <div className={styles.marque} />}
+                    <CarteAffaire
+                      a={a}
+                      client={a.contact_id ? clients.get(a.contact_id) : undefined}
+                      onOuvrir={() => onOuvrir(a)}
+                      onDebut={(e) => {
+                        e.dataTransfer.effectAllowed = "move";
+                        e.dataTransfer.setData("text/plain", a.id);
+                        setGlisse(a.id);
+                      }}
+                    />
+                  </div>
+                ))}
               {marque >= cartes.filter((a) => a.id !== glisse).length && <div className={styles.marque} />}
               {cartes.length === 0 && <p className={`doux ${styles.colonneVide}`}>{VIDES[etape.id] ?? "Rien à cette étape"}</p>}
             </div>
             {!fin && (
-              <button type="button" className={styles.ajouter} onClick={() => onAjouter(etape.id)}>+ Ajouter une affaire</button>
+              <button type="button" className={styles.ajouter} onClick={() => onAjouter(etape.id)}>
+                + Ajouter une affaire
+              </button>
             )}
           </section>
         );

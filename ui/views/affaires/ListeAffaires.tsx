@@ -2,8 +2,17 @@
 // filters, a CSV export and a stage change for the selected deals.
 import { Badge, Cellule, dateCourte, eurosRonds, jourIso, Tableau, useNomMembre, type Colonne, type FiltreTableau } from "../../kit";
 import {
-  actionEnRetard, estOuverte, montantDe, montantPondere, nomClient, sansProchaineAction, texteRecherche,
-  type Affaire, type ClientAffaire, type Etape, type IdEtape,
+  actionEnRetard,
+  estOuverte,
+  montantDe,
+  montantPondere,
+  nomClient,
+  sansProchaineAction,
+  texteRecherche,
+  type Affaire,
+  type ClientAffaire,
+  type Etape,
+  type IdEtape,
 } from "./affaires";
 import styles from "./affaires.module.css";
 
@@ -65,10 +74,15 @@ export function ListeAffaires({ affaires, etapes, clients, moi, onOuvrir, onEtap
           </span>
         );
       },
-      tri: (a) => (estOuverte(a) ? a.prochaine_date ?? FIN : FIN),
+      tri: (a) => (estOuverte(a) ? (a.prochaine_date ?? FIN) : FIN),
       export: (a) => [a.prochaine_action, a.prochaine_date ?? ""].filter(Boolean).join(" · "),
     },
-    { titre: "Responsable", rendu: (a) => nomMembre(a.responsable), tri: (a) => nomMembre(a.responsable), export: (a) => nomMembre(a.responsable) },
+    {
+      titre: "Responsable",
+      rendu: (a) => nomMembre(a.responsable),
+      tri: (a) => nomMembre(a.responsable),
+      export: (a) => nomMembre(a.responsable),
+    },
     { titre: "Source", rendu: (a) => a.source, tri: (a) => a.source, export: (a) => a.source },
   ];
 
@@ -79,7 +93,9 @@ export function ListeAffaires({ affaires, etapes, clients, moi, onOuvrir, onEtap
     { id: "miennes", nom: "Mes affaires", test: (a) => !!moi && a.responsable === moi },
     { id: "gagnees", nom: "Gagnées", test: (a) => a.etape === "gagne", plus: true },
     { id: "perdues", nom: "Perdues", test: (a) => a.etape === "perdu", plus: true },
-    ...etapes.filter((e) => e.id !== "gagne" && e.id !== "perdu").map((e) => ({ id: `etape-${e.id}`, nom: e.nom, test: (a: Affaire) => a.etape === e.id, plus: true })),
+    ...etapes
+      .filter((e) => e.id !== "gagne" && e.id !== "perdu")
+      .map((e) => ({ id: `etape-${e.id}`, nom: e.nom, test: (a: Affaire) => a.etape === e.id, plus: true })),
   ];
 
   return (
@@ -95,10 +111,16 @@ export function ListeAffaires({ affaires, etapes, clients, moi, onOuvrir, onEtap
       exporter="affaires"
       selection
       classeLigne={(a) => (actionEnRetard(a, aujourdhui) ? styles.enRetard : undefined)}
-      actions={etapes.filter((e) => e.id !== "perdu").map((e) => ({
-        nom: `Passer en « ${e.nom} »`,
-        action: (choisies: Affaire[]) => onEtape(choisies.filter((a) => a.etape !== e.id), e.id),
-      }))}
+      actions={etapes
+        .filter((e) => e.id !== "perdu")
+        .map((e) => ({
+          nom: `Passer en « ${e.nom} »`,
+          action: (choisies: Affaire[]) =>
+            onEtape(
+              choisies.filter((a) => a.etape !== e.id),
+              e.id,
+            ),
+        }))}
     />
   );
 }

@@ -21,8 +21,16 @@ export interface ProprietesNouvelleAffaire {
 export function NouvelleAffaire({ initiale, affaires, reglages, etapes, sources, clients, onFermer, onCree }: ProprietesNouvelleAffaire) {
   const { entreprise, profil, membres } = useContexte();
   const [s, setS] = useState<NouvelleAffaireSaisie>({
-    titre: "", contact_id: null, montant: "", etape: "nouveau", signature_prevue: "", responsable: profil?.id ?? null,
-    source: "", prochaine_action: "", prochaine_date: "", ...initiale,
+    titre: "",
+    contact_id: null,
+    montant: "",
+    etape: "nouveau",
+    signature_prevue: "",
+    responsable: profil?.id ?? null,
+    source: "",
+    prochaine_action: "",
+    prochaine_date: "",
+    ...initiale,
   });
   const [enCours, setEnCours] = useState(false);
   const changer = (patch: Partial<NouvelleAffaireSaisie>) => setS((avant) => ({ ...avant, ...patch }));
@@ -45,13 +53,21 @@ export function NouvelleAffaire({ initiale, affaires, reglages, etapes, sources,
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="principal" disabled={!s.titre.trim() || enCours} onClick={() => void creer()}>Créer l'affaire</Bouton>
+          <Bouton variante="principal" disabled={!s.titre.trim() || enCours} onClick={() => void creer()}>
+            Créer l'affaire
+          </Bouton>
         </>
       }
     >
       <div className={styles.formulaire}>
         <Champ label="Titre" aide="Ce que tu veux signer : « Contrat toilettage mensuel », « Sponsoring de l'été »…" large>
-          <input value={s.titre} maxLength={200} autoFocus onChange={(e) => changer({ titre: e.target.value })} onKeyDown={(e) => e.key === "Enter" && void creer()} />
+          <input
+            value={s.titre}
+            maxLength={200}
+            autoFocus
+            onChange={(e) => changer({ titre: e.target.value })}
+            onKeyDown={(e) => e.key === "Enter" && void creer()}
+          />
         </Champ>
         <Champ label="Client ou prospect" aide="Une fiche de la page Clients. Pas encore de fiche ? Tape le nom puis « Créer »." large>
           <ChoixClient clients={clients} valeur={s.contact_id} onChange={(contact_id) => changer({ contact_id })} />
@@ -61,7 +77,13 @@ export function NouvelleAffaire({ initiale, affaires, reglages, etapes, sources,
         </Champ>
         <Champ label="Étape">
           <select value={s.etape} onChange={(e) => changer({ etape: e.target.value as IdEtape })}>
-            {etapes.filter((e) => e.id !== "perdu").map((e) => <option key={e.id} value={e.id}>{e.nom} · {e.proba} %</option>)}
+            {etapes
+              .filter((e) => e.id !== "perdu")
+              .map((e) => (
+                <option key={e.id} value={e.id}>
+                  {e.nom} · {e.proba} %
+                </option>
+              ))}
           </select>
         </Champ>
         <Champ label="Signature prévue">
@@ -70,13 +92,21 @@ export function NouvelleAffaire({ initiale, affaires, reglages, etapes, sources,
         <Champ label="Responsable">
           <select value={s.responsable ?? ""} onChange={(e) => changer({ responsable: e.target.value || null })}>
             <option value="">Personne</option>
-            {membres.map((m) => <option key={m.user_id} value={m.user_id}>{m.profils?.nom || m.profils?.email || "Membre"}</option>)}
+            {membres.map((m) => (
+              <option key={m.user_id} value={m.user_id}>
+                {m.profils?.nom || m.profils?.email || "Membre"}
+              </option>
+            ))}
           </select>
         </Champ>
         <Champ label="Source" aide="Comment il t'a connu">
           <select value={s.source} onChange={(e) => changer({ source: e.target.value })}>
             <option value="">—</option>
-            {sources.map((source) => <option key={source} value={source}>{source}</option>)}
+            {sources.map((source) => (
+              <option key={source} value={source}>
+                {source}
+              </option>
+            ))}
           </select>
         </Champ>
         <Champ label="Prochaine action">

@@ -41,30 +41,54 @@ export function ReglagesAffaires({ etapes, sources, onFermer }: { etapes: Etape[
       onFermer={onFermer}
       pied={
         <>
-          <Bouton variante="discret" onClick={parDefaut}>Par défaut</Bouton>
+          <Bouton variante="discret" onClick={parDefaut}>
+            Par défaut
+          </Bouton>
           <Bouton onClick={onFermer}>{admin ? "Annuler" : "Fermer"}</Bouton>
-          {admin && <Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>Enregistrer</Bouton>}
+          {admin && (
+            <Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>
+              Enregistrer
+            </Bouton>
+          )}
         </>
       }
     >
       {!admin && <p className="ton-rouge">{SEUL_ADMIN}</p>}
       <h3 className={styles.sousTitre}>Étapes</h3>
-      <p className="doux">Renomme les étapes avec tes mots. La probabilité est mise d'office quand une affaire arrive à l'étape (tu peux la changer affaire par affaire).</p>
+      <p className="doux">
+        Renomme les étapes avec tes mots. La probabilité est mise d'office quand une affaire arrive à l'étape (tu peux la changer affaire
+        par affaire).
+      </p>
       <ol className={styles.etapes}>
         {ETAPES_DEFAUT.map((e, i) => (
           <li key={e.id}>
             <span className="doux">{i + 1}.</span>
-            <input aria-label={`Nom de l'étape ${i + 1}`} value={noms[e.id] ?? ""} maxLength={NOM_ETAPE_MAX} disabled={!admin} onChange={(ev) => setNoms({ ...noms, [e.id]: ev.target.value })} />
             <input
-              aria-label={`Probabilité de l'étape ${i + 1}`} inputMode="numeric" value={FIXES.has(e.id) ? String(e.proba) : probas[e.id] ?? ""}
-              disabled={!admin || FIXES.has(e.id)} onChange={(ev) => setProbas({ ...probas, [e.id]: ev.target.value })}
+              aria-label={`Nom de l'étape ${i + 1}`}
+              value={noms[e.id] ?? ""}
+              maxLength={NOM_ETAPE_MAX}
+              disabled={!admin}
+              onChange={(ev) => setNoms({ ...noms, [e.id]: ev.target.value })}
+            />
+            <input
+              aria-label={`Probabilité de l'étape ${i + 1}`}
+              inputMode="numeric"
+              value={FIXES.has(e.id) ? String(e.proba) : (probas[e.id] ?? "")}
+              disabled={!admin || FIXES.has(e.id)}
+              onChange={(ev) => setProbas({ ...probas, [e.id]: ev.target.value })}
             />
             <span className="doux">%</span>
           </li>
         ))}
       </ol>
       <Champ label="Sources" aide="Comment tes clients te trouvent : bouche-à-oreille, Instagram, salon…" large>
-        <textarea value={texteSources} rows={6} placeholder="Une par ligne" disabled={!admin} onChange={(e) => setTexteSources(e.target.value)} />
+        <textarea
+          value={texteSources}
+          rows={6}
+          placeholder="Une par ligne"
+          disabled={!admin}
+          onChange={(e) => setTexteSources(e.target.value)}
+        />
       </Champ>
     </Modale>
   );

@@ -3,11 +3,33 @@
 import { useState } from "react";
 import { texteErreur } from "../../donnees/fichiers";
 import {
-  Bouton, Carte, Champ, confirmer, dateCourte, eurosRonds, jourIso, LigneStats, lireNombre, MenuActions, Tiroir, toast, useContexte,
+  Bouton,
+  Carte,
+  Champ,
+  confirmer,
+  dateCourte,
+  eurosRonds,
+  jourIso,
+  LigneStats,
+  lireNombre,
+  MenuActions,
+  Tiroir,
+  toast,
+  useContexte,
 } from "../../kit";
 import {
-  actionEnRetard, changementEtape, devisAccepte, estOuverte, montantDe, montantPondere,
-  type Affaire, type ClientAffaire, type DevisAffaire, type Etape, type IdEtape, type LigneHistorique,
+  actionEnRetard,
+  changementEtape,
+  devisAccepte,
+  estOuverte,
+  montantDe,
+  montantPondere,
+  type Affaire,
+  type ClientAffaire,
+  type DevisAffaire,
+  type Etape,
+  type IdEtape,
+  type LigneHistorique,
 } from "./affaires";
 import { ChoixClient } from "./ChoixClient";
 import { DevisDeLAffaire } from "./DevisDeLAffaire";
@@ -76,48 +98,68 @@ export function TiroirAffaire({ affaire: a, etapes, sources, clients, devis, his
       onFermer={onFermer}
       actions={
         <>
-          {ouverte && <Bouton variante="principal" icone="check" onClick={() => void vers("gagne")}>Gagné</Bouton>}
-          <MenuActions items={[
-            ouverte && { nom: "Marquer perdue…", icone: "fermer", action: () => setPerte(true) },
-            !ouverte && { nom: "Rouvrir l'affaire", icone: "echange", action: () => void vers("nego") },
-            !!client && { nom: "Ouvrir la fiche client", icone: "contacts", action: () => aller("contacts", client.id) },
-            "-",
-            {
-              nom: "Supprimer l'affaire", icone: "poubelle", danger: true, desactive: !peutSupprimer,
-              aide: peutSupprimer ? undefined : "Seul son auteur ou un admin peut la supprimer", action: () => void supprimer(),
-            },
-          ]} />
+          {ouverte && (
+            <Bouton variante="principal" icone="check" onClick={() => void vers("gagne")}>
+              Gagné
+            </Bouton>
+          )}
+          <MenuActions
+            items={[
+              ouverte && { nom: "Marquer perdue…", icone: "fermer", action: () => setPerte(true) },
+              !ouverte && { nom: "Rouvrir l'affaire", icone: "echange", action: () => void vers("nego") },
+              !!client && { nom: "Ouvrir la fiche client", icone: "contacts", action: () => aller("contacts", client.id) },
+              "-",
+              {
+                nom: "Supprimer l'affaire",
+                icone: "poubelle",
+                danger: true,
+                desactive: !peutSupprimer,
+                aide: peutSupprimer ? undefined : "Seul son auteur ou un admin peut la supprimer",
+                action: () => void supprimer(),
+              },
+            ]}
+          />
         </>
       }
     >
       <div className={styles.tiroir}>
-        <LigneStats items={[
-          { label: "Montant prévu", valeur: eurosRonds(montantDe(a)), detail: "hors taxes" },
-          { label: "Probabilité", valeur: `${a.probabilite} %`, detail: nomEtape(a.etape) },
-          ouverte
-            ? { label: "Pondéré", valeur: eurosRonds(montantPondere(a)) }
-            : { label: "Pondéré", valeur: "—", detail: texteFin },
-        ]} />
+        <LigneStats
+          items={[
+            { label: "Montant prévu", valeur: eurosRonds(montantDe(a)), detail: "hors taxes" },
+            { label: "Probabilité", valeur: `${a.probabilite} %`, detail: nomEtape(a.etape) },
+            ouverte ? { label: "Pondéré", valeur: eurosRonds(montantPondere(a)) } : { label: "Pondéré", valeur: "—", detail: texteFin },
+          ]}
+        />
 
         {ouverte && lie && devisAccepte(lie.statut) && (
           <div className={styles.bandeau}>
             <span>Le devis {lie.numero} est accepté.</span>
-            <Bouton taille="petit" variante="principal" onClick={() => void vers("gagne")}>Passer en « {gagne} »</Bouton>
+            <Bouton taille="petit" variante="principal" onClick={() => void vers("gagne")}>
+              Passer en « {gagne} »
+            </Bouton>
           </div>
         )}
 
         <Carte titre="Prochaine action">
           <div className={styles.rangee}>
             <input
-              key={`action-${a.id}-${a.prochaine_action}`} defaultValue={a.prochaine_action} maxLength={300} aria-label="Prochaine action"
+              key={`action-${a.id}-${a.prochaine_action}`}
+              defaultValue={a.prochaine_action}
+              maxLength={300}
+              aria-label="Prochaine action"
               placeholder="Rappeler, envoyer le devis, passer en boutique…"
               onBlur={(e) => e.target.value.trim() !== a.prochaine_action && patch({ prochaine_action: e.target.value.trim() })}
             />
             <input
-              type="date" aria-label="Pour le" className={retard ? "ton-rouge" : undefined} value={a.prochaine_date ?? ""}
+              type="date"
+              aria-label="Pour le"
+              className={retard ? "ton-rouge" : undefined}
+              value={a.prochaine_date ?? ""}
               onChange={(e) => patch({ prochaine_date: e.target.value || null })}
             />
-            <Bouton taille="petit" icone="check" onClick={() => void fait()}>Fait</Bouton>
+            <Bouton taille="petit" icone="check" onClick={() => void fait()}>
+              Fait
+            </Bouton>
           </div>
           {retard ? (
             <p className="ton-rouge">Date dépassée depuis le {dateCourte(a.prochaine_date)}</p>
@@ -129,31 +171,60 @@ export function TiroirAffaire({ affaire: a, etapes, sources, clients, devis, his
         <Carte titre="L'affaire">
           <div className={styles.formulaire}>
             <Champ label="Titre" large>
-              <input key={`titre-${a.titre}`} defaultValue={a.titre} maxLength={200} onBlur={(e) => e.target.value.trim() && e.target.value.trim() !== a.titre && patch({ titre: e.target.value.trim() })} />
+              <input
+                key={`titre-${a.titre}`}
+                defaultValue={a.titre}
+                maxLength={200}
+                onBlur={(e) => e.target.value.trim() && e.target.value.trim() !== a.titre && patch({ titre: e.target.value.trim() })}
+              />
             </Champ>
             <Champ label="Client" large>
-              <ChoixClient key={`client-${a.id}-${a.contact_id}`} clients={clients} valeur={a.contact_id} onChange={(contact_id) => contact_id !== a.contact_id && patch({ contact_id })} />
+              <ChoixClient
+                key={`client-${a.id}-${a.contact_id}`}
+                clients={clients}
+                valeur={a.contact_id}
+                onChange={(contact_id) => contact_id !== a.contact_id && patch({ contact_id })}
+              />
             </Champ>
             <Champ label="Étape">
               <select value={a.etape} onChange={(e) => choisirEtape(e.target.value as IdEtape)}>
-                {etapes.map((e) => <option key={e.id} value={e.id}>{e.nom}</option>)}
+                {etapes.map((e) => (
+                  <option key={e.id} value={e.id}>
+                    {e.nom}
+                  </option>
+                ))}
               </select>
             </Champ>
             {a.etape === "perdu" && (
               <Champ label="Motif">
-                <input key={`motif-${a.motif_perte}`} defaultValue={a.motif_perte} maxLength={300} onBlur={(e) => e.target.value.trim() !== a.motif_perte && patch({ motif_perte: e.target.value.trim() })} />
+                <input
+                  key={`motif-${a.motif_perte}`}
+                  defaultValue={a.motif_perte}
+                  maxLength={300}
+                  onBlur={(e) => e.target.value.trim() !== a.motif_perte && patch({ motif_perte: e.target.value.trim() })}
+                />
               </Champ>
             )}
             <Champ label="Montant HT">
               <input
-                key={`montant-${a.montant}`} inputMode="decimal" defaultValue={String(montantDe(a)).replace(".", ",")}
-                onBlur={(e) => { const m = Math.max(0, lireNombre(e.target.value)); if (m !== montantDe(a)) patch({ montant: m }); }}
+                key={`montant-${a.montant}`}
+                inputMode="decimal"
+                defaultValue={String(montantDe(a)).replace(".", ",")}
+                onBlur={(e) => {
+                  const m = Math.max(0, lireNombre(e.target.value));
+                  if (m !== montantDe(a)) patch({ montant: m });
+                }}
               />
             </Champ>
             <Champ label="Probabilité">
               <input
-                key={`proba-${a.probabilite}`} inputMode="numeric" defaultValue={String(a.probabilite)}
-                onBlur={(e) => { const p = borne(lireNombre(e.target.value)); if (p !== a.probabilite) patch({ probabilite: p }); }}
+                key={`proba-${a.probabilite}`}
+                inputMode="numeric"
+                defaultValue={String(a.probabilite)}
+                onBlur={(e) => {
+                  const p = borne(lireNombre(e.target.value));
+                  if (p !== a.probabilite) patch({ probabilite: p });
+                }}
               />
             </Champ>
             <Champ label="Signature prévue">
@@ -162,17 +233,32 @@ export function TiroirAffaire({ affaire: a, etapes, sources, clients, devis, his
             <Champ label="Responsable">
               <select value={a.responsable ?? ""} onChange={(e) => patch({ responsable: e.target.value || null })}>
                 <option value="">Personne</option>
-                {membres.map((m) => <option key={m.user_id} value={m.user_id}>{m.profils?.nom || m.profils?.email || "Membre"}</option>)}
+                {membres.map((m) => (
+                  <option key={m.user_id} value={m.user_id}>
+                    {m.profils?.nom || m.profils?.email || "Membre"}
+                  </option>
+                ))}
               </select>
             </Champ>
             <Champ label="Source">
               <select value={a.source} onChange={(e) => patch({ source: e.target.value })}>
                 <option value="">—</option>
-                {[...new Set([...sources, ...(a.source ? [a.source] : [])])].map((s) => <option key={s} value={s}>{s}</option>)}
+                {[...new Set([...sources, ...(a.source ? [a.source] : [])])].map((s) => (
+                  <option key={s} value={s}>
+                    {s}
+                  </option>
+                ))}
               </select>
             </Champ>
             <Champ label="Note" large>
-              <textarea key={`note-${a.note}`} defaultValue={a.note} maxLength={5000} rows={3} placeholder="Ce qu'il faut savoir sur cette affaire" onBlur={(e) => e.target.value !== a.note && patch({ note: e.target.value })} />
+              <textarea
+                key={`note-${a.note}`}
+                defaultValue={a.note}
+                maxLength={5000}
+                rows={3}
+                placeholder="Ce qu'il faut savoir sur cette affaire"
+                onBlur={(e) => e.target.value !== a.note && patch({ note: e.target.value })}
+              />
             </Champ>
           </div>
         </Carte>

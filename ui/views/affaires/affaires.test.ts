@@ -2,8 +2,22 @@
 // dropped card, the key figures and the board's end columns.
 import { describe, expect, test } from "vitest";
 import {
-  actionEnRetard, chiffresAffaires, changementEtape, dansColonne, detailClient, ETAPES_DEFAUT, etapesDe, libelleHistorique,
-  montantPondere, nomClient, normaliserSources, ordreEntre, ordreNouvelle, sansProchaineAction, texteRecherche, type Affaire,
+  actionEnRetard,
+  chiffresAffaires,
+  changementEtape,
+  dansColonne,
+  detailClient,
+  ETAPES_DEFAUT,
+  etapesDe,
+  libelleHistorique,
+  montantPondere,
+  nomClient,
+  normaliserSources,
+  ordreEntre,
+  ordreNouvelle,
+  sansProchaineAction,
+  texteRecherche,
+  type Affaire,
 } from "./affaires";
 import { sansAccents } from "../../kit/texte";
 
@@ -12,21 +26,49 @@ const jours = (n: number) => new Date(maintenant.getTime() - n * 86_400_000).toI
 
 function affaire(champs: Partial<Affaire> = {}): Affaire {
   return {
-    id: "a", entreprise_id: "e", titre: "Contrat", contact_id: null, montant: 1000, probabilite: 50, etape: "devis", responsable: null,
-    source: "", prochaine_action: "", prochaine_date: null, signature_prevue: null, ordre: 0, cree_par: null, devis_demande_le: null,
-    devis_id: null, gagne_le: null, perdu_le: null, motif_perte: "", note: "", created_at: jours(30), ...champs,
+    id: "a",
+    entreprise_id: "e",
+    titre: "Contrat",
+    contact_id: null,
+    montant: 1000,
+    probabilite: 50,
+    etape: "devis",
+    responsable: null,
+    source: "",
+    prochaine_action: "",
+    prochaine_date: null,
+    signature_prevue: null,
+    ordre: 0,
+    cree_par: null,
+    devis_demande_le: null,
+    devis_id: null,
+    gagne_le: null,
+    perdu_le: null,
+    motif_perte: "",
+    note: "",
+    created_at: jours(30),
+    ...champs,
   };
 }
 
 describe("etapesDe", () => {
   test("a blank name shows the default, a probability of 150 is held at 100, the end stages keep 100 and 0", () => {
-    const etapes = etapesDe({ etapes: [
-      { id: "nouveau", nom: "  ", proba: 15 }, { id: "rdv", nom: "Visite", proba: 150 }, { id: "devis", nom: "Devis", proba: -3 },
-      { id: "gagne", nom: "Signé", proba: 20 }, { id: "perdu", nom: "Raté", proba: 80 },
-    ] });
+    const etapes = etapesDe({
+      etapes: [
+        { id: "nouveau", nom: "  ", proba: 15 },
+        { id: "rdv", nom: "Visite", proba: 150 },
+        { id: "devis", nom: "Devis", proba: -3 },
+        { id: "gagne", nom: "Signé", proba: 20 },
+        { id: "perdu", nom: "Raté", proba: 80 },
+      ],
+    });
     expect(etapes.map((e) => [e.id, e.nom, e.proba])).toEqual([
-      ["nouveau", "Nouveau contact", 15], ["rdv", "Visite", 100], ["devis", "Devis", 0], ["nego", "Négociation", 70],
-      ["gagne", "Signé", 100], ["perdu", "Raté", 0],
+      ["nouveau", "Nouveau contact", 15],
+      ["rdv", "Visite", 100],
+      ["devis", "Devis", 0],
+      ["nego", "Négociation", 70],
+      ["gagne", "Signé", 100],
+      ["perdu", "Raté", 0],
     ]);
   });
 
@@ -45,14 +87,27 @@ test("sources with duplicates, blanks and more than 30 lines are reduced to 30 d
 describe("changementEtape", () => {
   test("moving to won keeps an earlier win instant; reopening clears the win, the loss and its reason", () => {
     const gagnee = affaire({ etape: "gagne", gagne_le: "2026-10-01T08:00:00.000Z" });
-    expect(changementEtape(gagnee, "gagne", ETAPES_DEFAUT, "", maintenant)).toMatchObject({ gagne_le: "2026-10-01T08:00:00.000Z", probabilite: 100 });
+    expect(changementEtape(gagnee, "gagne", ETAPES_DEFAUT, "", maintenant)).toMatchObject({
+      gagne_le: "2026-10-01T08:00:00.000Z",
+      probabilite: 100,
+    });
     const perdue = affaire({ etape: "perdu", perdu_le: jours(3), motif_perte: "Trop cher" });
-    expect(changementEtape(perdue, "nego", ETAPES_DEFAUT, "", maintenant)).toEqual({ etape: "nego", probabilite: 70, gagne_le: null, perdu_le: null, motif_perte: "" });
+    expect(changementEtape(perdue, "nego", ETAPES_DEFAUT, "", maintenant)).toEqual({
+      etape: "nego",
+      probabilite: 70,
+      gagne_le: null,
+      perdu_le: null,
+      motif_perte: "",
+    });
   });
 
   test("losing keeps the reason and stamps the loss", () => {
     expect(changementEtape(affaire(), "perdu", ETAPES_DEFAUT, "Pas de réponse", maintenant)).toEqual({
-      etape: "perdu", probabilite: 0, gagne_le: null, perdu_le: maintenant.toISOString(), motif_perte: "Pas de réponse",
+      etape: "perdu",
+      probabilite: 0,
+      gagne_le: null,
+      perdu_le: maintenant.toISOString(),
+      motif_perte: "Pas de réponse",
     });
   });
 });
@@ -102,7 +157,16 @@ describe("key figures and end columns", () => {
 
   test("in progress, weighted, won this month, the rate over 365 days and the deals without next action", () => {
     expect(chiffresAffaires(affaires, maintenant)).toEqual({
-      enCours: 1400, nEnCours: 2, pondere: 540, gagneMois: 800, nGagneMois: 1, taux: 67, nGagnees: 2, nTerminees: 3, sansAction: 2, enRetard: 1,
+      enCours: 1400,
+      nEnCours: 2,
+      pondere: 540,
+      gagneMois: 800,
+      nGagneMois: 1,
+      taux: 67,
+      nGagnees: 2,
+      nTerminees: 3,
+      sansAction: 2,
+      enRetard: 1,
     });
     expect(chiffresAffaires([affaire()], maintenant).taux).toBeNull();
   });
@@ -115,6 +179,21 @@ describe("key figures and end columns", () => {
 test("history labels", () => {
   const l = (type: "creation" | "devis" | "etape" | "appel", texte = "", de: string | null = null, vers: string | null = null) =>
     libelleHistorique({ type, texte, de_etape: de, vers_etape: vers }, ETAPES_DEFAUT);
-  expect([l("creation"), l("devis"), l("devis", "Devis D-7 relié"), l("etape", "", "rdv", "perdu"), l("etape", "", null, "perdu"), l("etape", "", "rdv", "nego"), l("appel")])
-    .toEqual(["Affaire créée", "Devis", "Devis D-7 relié", "Perdue (était « Rendez-vous »)", "Perdue", "Rendez-vous → Négociation", "Appel"]);
+  expect([
+    l("creation"),
+    l("devis"),
+    l("devis", "Devis D-7 relié"),
+    l("etape", "", "rdv", "perdu"),
+    l("etape", "", null, "perdu"),
+    l("etape", "", "rdv", "nego"),
+    l("appel"),
+  ]).toEqual([
+    "Affaire créée",
+    "Devis",
+    "Devis D-7 relié",
+    "Perdue (était « Rendez-vous »)",
+    "Perdue",
+    "Rendez-vous → Négociation",
+    "Appel",
+  ]);
 });

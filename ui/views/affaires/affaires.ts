@@ -87,7 +87,14 @@ export const ETAPES_DEFAUT: Etape[] = [
 ];
 
 export const SOURCES_DEFAUT = [
-  "Bouche-à-oreille", "Instagram", "Facebook", "Site internet", "Salon", "Appel entrant", "Recommandation", "Autre",
+  "Bouche-à-oreille",
+  "Instagram",
+  "Facebook",
+  "Site internet",
+  "Salon",
+  "Appel entrant",
+  "Recommandation",
+  "Autre",
 ];
 
 export const TYPES_HISTORIQUE: { id: TypeHistorique; nom: string }[] = [
@@ -100,7 +107,13 @@ export const TYPES_HISTORIQUE: { id: TypeHistorique; nom: string }[] = [
 export const MOTIFS_PERTE = ["Trop cher", "A choisi un concurrent", "Pas de réponse", "Projet abandonné", "Pas le bon moment"];
 
 const STATUTS_DEVIS: Record<string, string> = {
-  brouillon: "Brouillon", envoyee: "Envoyé", accepte: "Accepté", acceptee: "Accepté", refuse: "Refusé", refusee: "Refusé", annulee: "Annulé",
+  brouillon: "Brouillon",
+  envoyee: "Envoyé",
+  accepte: "Accepté",
+  acceptee: "Accepté",
+  refuse: "Refusé",
+  refusee: "Refusé",
+  annulee: "Annulé",
 };
 
 export const libelleStatutDevis = (statut: string) => STATUTS_DEVIS[statut] ?? statut;
@@ -120,7 +133,8 @@ export function etapesDe(reglages: Partial<ReglagesAffaires> | null | undefined)
   return ETAPES_DEFAUT.map((d) => {
     const r = propres.find((e) => e?.id === d.id);
     const nom = typeof r?.nom === "string" && r.nom.trim() ? r.nom.trim().slice(0, NOM_ETAPE_MAX) : d.nom;
-    const proba = d.id === "gagne" ? 100 : d.id === "perdu" ? 0 : r && r.proba !== undefined && r.proba !== null ? borneProba(r.proba) : d.proba;
+    const proba =
+      d.id === "gagne" ? 100 : d.id === "perdu" ? 0 : r && r.proba !== undefined && r.proba !== null ? borneProba(r.proba) : d.proba;
     return { id: d.id, nom, proba };
   });
 }
@@ -143,7 +157,8 @@ export function normaliserSources(texte: string): string[] {
 
 export const estOuverte = (a: Pick<Affaire, "etape">) => a.etape !== "gagne" && a.etape !== "perdu";
 export const montantDe = (a: Pick<Affaire, "montant">) => Number(a.montant) || 0;
-export const montantPondere = (a: Pick<Affaire, "montant" | "probabilite">) => arrondiCents((montantDe(a) * (Number(a.probabilite) || 0)) / 100);
+export const montantPondere = (a: Pick<Affaire, "montant" | "probabilite">) =>
+  arrondiCents((montantDe(a) * (Number(a.probabilite) || 0)) / 100);
 
 export const actionEnRetard = (a: Affaire, aujourdhui = jourIso()) => estOuverte(a) && !!a.prochaine_date && a.prochaine_date < aujourdhui;
 export const sansProchaineAction = (a: Affaire) => estOuverte(a) && !a.prochaine_action.trim() && !a.prochaine_date;
@@ -165,8 +180,8 @@ export function changementEtape(a: Affaire, etape: IdEtape, etapes: Etape[], mot
   return {
     etape,
     probabilite: connue ? connue.proba : a.probabilite,
-    gagne_le: etape === "gagne" ? a.gagne_le ?? quand : null,
-    perdu_le: etape === "perdu" ? a.perdu_le ?? quand : null,
+    gagne_le: etape === "gagne" ? (a.gagne_le ?? quand) : null,
+    perdu_le: etape === "perdu" ? (a.perdu_le ?? quand) : null,
     motif_perte: etape === "perdu" ? motif : "",
   };
 }

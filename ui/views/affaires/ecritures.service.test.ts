@@ -13,8 +13,16 @@ const serveur = createClient(url, cleService, { auth: { persistSession: false, a
 let firme: Awaited<ReturnType<typeof creerEntreprisePropre>>;
 
 const saisie = (champs: Partial<NouvelleAffaireSaisie> = {}): NouvelleAffaireSaisie => ({
-  titre: "  Contrat  ", contact_id: null, montant: "1 200,50", etape: "rdv", signature_prevue: "", responsable: null,
-  source: "Salon", prochaine_action: " Rappeler ", prochaine_date: "", ...champs,
+  titre: "  Contrat  ",
+  contact_id: null,
+  montant: "1 200,50",
+  etape: "rdv",
+  signature_prevue: "",
+  responsable: null,
+  source: "Salon",
+  prochaine_action: " Rappeler ",
+  prochaine_date: "",
+  ...champs,
 });
 
 async function connecter(qui: { email: string; motDePasse: string }) {
@@ -24,7 +32,11 @@ async function connecter(qui: { email: string; motDePasse: string }) {
 
 beforeAll(async () => {
   firme = await creerEntreprisePropre("Suivi commercial");
-  await serveur.from("membres").update({ droits: ["affaires"] }).eq("entreprise_id", firme.id).eq("user_id", membre.id);
+  await serveur
+    .from("membres")
+    .update({ droits: ["affaires"] })
+    .eq("entreprise_id", firme.id)
+    .eq("user_id", membre.id);
 });
 
 beforeEach(async () => {
@@ -41,8 +53,22 @@ describe("deals", () => {
   test("a new deal is written trimmed with its stage's probability, before the stage's other cards, and its creation is in its history", async () => {
     await connecter(admin);
     const premiere = await creerAffaire(firme.id, saisie(), [], null);
-    expect(premiere).toMatchObject({ titre: "Contrat", montant: 1200.5, probabilite: 30, etape: "rdv", prochaine_action: "Rappeler", ordre: 0, cree_par: admin.id, gagne_le: null });
-    const seconde = await creerAffaire(firme.id, saisie({ etape: "gagne" }), [premiere, { ...premiere, id: "x", etape: "gagne", ordre: -2 } as Affaire], null);
+    expect(premiere).toMatchObject({
+      titre: "Contrat",
+      montant: 1200.5,
+      probabilite: 30,
+      etape: "rdv",
+      prochaine_action: "Rappeler",
+      ordre: 0,
+      cree_par: admin.id,
+      gagne_le: null,
+    });
+    const seconde = await creerAffaire(
+      firme.id,
+      saisie({ etape: "gagne" }),
+      [premiere, { ...premiere, id: "x", etape: "gagne", ordre: -2 } as Affaire],
+      null,
+    );
     expect(seconde).toMatchObject({ probabilite: 100, ordre: -3 });
     expect(seconde.gagne_le).not.toBeNull();
     const { data } = await serveur.from("affaires_historique").select("type, vers_etape").eq("affaire_id", premiere.id);
@@ -53,12 +79,21 @@ describe("deals", () => {
 describe("settings", () => {
   test("an admin's stages and sources are saved normalised", async () => {
     await connecter(admin);
-    await enregistrerReglages(firme.id, { nouveau: "  ", rdv: "Visite en boutique" }, { nouveau: "15", rdv: "150", gagne: "20" }, "Salon\n Salon \n\nInstagram");
+    await enregistrerReglages(
+      firme.id,
+      { nouveau: "  ", rdv: "Visite en boutique" },
+      { nouveau: "15", rdv: "150", gagne: "20" },
+      "Salon\n Salon \n\nInstagram",
+    );
     const { data } = await serveur.from("affaires_reglages").select("etapes, sources").eq("entreprise_id", firme.id).single();
     expect(data!.sources).toEqual(["Salon", "Instagram"]);
     expect((data!.etapes as { id: string; nom: string; proba: number }[]).map((e) => [e.id, e.nom, e.proba])).toEqual([
-      ["nouveau", "Nouveau contact", 15], ["rdv", "Visite en boutique", 100], ["devis", "Devis envoyé", 50], ["nego", "Négociation", 70],
-      ["gagne", "Gagné", 100], ["perdu", "Perdu", 0],
+      ["nouveau", "Nouveau contact", 15],
+      ["rdv", "Visite en boutique", 100],
+      ["devis", "Devis envoyé", 50],
+      ["nego", "Négociation", 70],
+      ["gagne", "Gagné", 100],
+      ["perdu", "Perdu", 0],
     ]);
   });
 

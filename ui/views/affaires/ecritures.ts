@@ -3,7 +3,14 @@
 import { base, inserer, invalider, modifier, noterJournal, supprimer } from "../../donnees";
 import { lireNombre } from "../../kit/format";
 import {
-  etapesDe, NOM_ETAPE_MAX, normaliserSources, ordreNouvelle, type Affaire, type ClientAffaire, type IdEtape, type ReglagesAffaires,
+  etapesDe,
+  NOM_ETAPE_MAX,
+  normaliserSources,
+  ordreNouvelle,
+  type Affaire,
+  type ClientAffaire,
+  type IdEtape,
+  type ReglagesAffaires,
   type TypeHistorique,
 } from "./affaires";
 
@@ -22,15 +29,26 @@ export interface NouvelleAffaireSaisie {
 }
 
 export async function creerAffaire(
-  entrepriseId: string, saisie: NouvelleAffaireSaisie, affaires: Affaire[], reglages: Partial<ReglagesAffaires> | null,
+  entrepriseId: string,
+  saisie: NouvelleAffaireSaisie,
+  affaires: Affaire[],
+  reglages: Partial<ReglagesAffaires> | null,
 ): Promise<Affaire> {
   const etape = etapesDe(reglages).find((e) => e.id === saisie.etape)!;
   const ligne = await inserer<Affaire>("affaires", {
-    entreprise_id: entrepriseId, titre: saisie.titre.trim(), contact_id: saisie.contact_id,
-    montant: Math.max(0, lireNombre(saisie.montant)), etape: etape.id, probabilite: etape.proba,
-    signature_prevue: saisie.signature_prevue || null, responsable: saisie.responsable, source: saisie.source,
-    prochaine_action: saisie.prochaine_action.trim(), prochaine_date: saisie.prochaine_date || null,
-    ordre: ordreNouvelle(affaires, etape.id), gagne_le: etape.id === "gagne" ? new Date().toISOString() : null,
+    entreprise_id: entrepriseId,
+    titre: saisie.titre.trim(),
+    contact_id: saisie.contact_id,
+    montant: Math.max(0, lireNombre(saisie.montant)),
+    etape: etape.id,
+    probabilite: etape.proba,
+    signature_prevue: saisie.signature_prevue || null,
+    responsable: saisie.responsable,
+    source: saisie.source,
+    prochaine_action: saisie.prochaine_action.trim(),
+    prochaine_date: saisie.prochaine_date || null,
+    ordre: ordreNouvelle(affaires, etape.id),
+    gagne_le: etape.id === "gagne" ? new Date().toISOString() : null,
   });
   noterJournal(entrepriseId, "a créé l'affaire", ligne.titre);
   return ligne;
@@ -50,14 +68,22 @@ export async function ajouterHistorique(a: Affaire, type: TypeHistorique, texte:
 
 export const effacerHistorique = (id: string) => supprimer("affaires_historique", id);
 
-export async function enregistrerReglages(entrepriseId: string, noms: Record<string, string>, probas: Record<string, string>, sources: string): Promise<void> {
+export async function enregistrerReglages(
+  entrepriseId: string,
+  noms: Record<string, string>,
+  probas: Record<string, string>,
+  sources: string,
+): Promise<void> {
   const etapes = etapesDe({
-    etapes: etapesDe(null).map((e) => ({ id: e.id, nom: (noms[e.id] ?? "").trim().slice(0, NOM_ETAPE_MAX), proba: lireNombre(probas[e.id] ?? String(e.proba)) })),
+    etapes: etapesDe(null).map((e) => ({
+      id: e.id,
+      nom: (noms[e.id] ?? "").trim().slice(0, NOM_ETAPE_MAX),
+      proba: lireNombre(probas[e.id] ?? String(e.proba)),
+    })),
   });
-  const { error } = await base.from("affaires_reglages").upsert(
-    { entreprise_id: entrepriseId, etapes, sources: normaliserSources(sources) },
-    { onConflict: "entreprise_id" },
-  );
+  const { error } = await base
+    .from("affaires_reglages")
+    .upsert({ entreprise_id: entrepriseId, etapes, sources: normaliserSources(sources) }, { onConflict: "entreprise_id" });
   if (error) throw new Error(/row-level security|permission/i.test(error.message) ? SEUL_ADMIN : error.message);
   invalider("affaires_reglages");
 }
@@ -65,8 +91,11 @@ export async function enregistrerReglages(entrepriseId: string, noms: Record<str
 /** What the new quote of a deal is filled with: the customer, the deal's title and amount on one line. */
 export function devisDe(a: Affaire, client: ClientAffaire | undefined, tvaApplicable: boolean): Record<string, unknown> {
   return {
-    contact_id: client?.id ?? null, client_nom: client ? client.societe || client.nom || "" : "",
-    client_email: client?.email ?? "", client_adresse: client?.adresse ?? "", objet: a.titre,
+    contact_id: client?.id ?? null,
+    client_nom: client ? client.societe || client.nom || "" : "",
+    client_email: client?.email ?? "",
+    client_adresse: client?.adresse ?? "",
+    objet: a.titre,
     lignes: [{ designation: a.titre, quantite: 1, prix_ht: Number(a.montant) || 0, tva: tvaApplicable ? 20 : 0 }],
   };
 }

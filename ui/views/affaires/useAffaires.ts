@@ -5,7 +5,14 @@ import { useLignes } from "../../donnees";
 import { texteErreur } from "../../donnees/fichiers";
 import { toast } from "../../kit/toast";
 import {
-  etapesDe, sourcesDe, type Affaire, type ClientAffaire, type DevisAffaire, type Etape, type LigneHistorique, type ReglagesAffaires,
+  etapesDe,
+  sourcesDe,
+  type Affaire,
+  type ClientAffaire,
+  type DevisAffaire,
+  type Etape,
+  type LigneHistorique,
+  type ReglagesAffaires,
 } from "./affaires";
 import { ecrireAffaire } from "./ecritures";
 
@@ -28,10 +35,18 @@ export function useAffaires(entrepriseId: string | null | undefined): DonneesAff
   const historique = useLignes<LigneHistorique>("affaires_historique", entrepriseId, { ordre: "created_at", desc: true, limite: 10_000 });
   const reglages = useLignes<ReglagesAffaires>("affaires_reglages", entrepriseId, {});
   const clients = useLignes<ClientAffaire>("contacts", entrepriseId, {
-    colonnes: "id, nom, societe, email, telephone, adresse, type", ordre: "nom", limite: 10_000, cle: "contacts-affaires",
+    colonnes: "id, nom, societe, email, telephone, adresse, type",
+    ordre: "nom",
+    limite: 10_000,
+    cle: "contacts-affaires",
   });
   const devis = useLignes<DevisAffaire>("factures", entrepriseId, {
-    colonnes: COLONNES_DEVIS, filtre: (q) => q.eq("type", "devis"), ordre: "created_at", desc: true, limite: 2000, cle: "devis-affaires",
+    colonnes: COLONNES_DEVIS,
+    filtre: (q) => q.eq("type", "devis"),
+    ordre: "created_at",
+    desc: true,
+    limite: 2000,
+    cle: "devis-affaires",
   });
   const { setLignes, recharger } = affaires;
   // The service links a saved quote to its deal and wins the deal when the quote is accepted: the
@@ -39,22 +54,32 @@ export function useAffaires(entrepriseId: string | null | undefined): DonneesAff
   useEffect(() => {
     if (devis.charge) void recharger();
   }, [devis.lignes, devis.charge, recharger]);
-  const maj = useCallback(async (a: Affaire, patch: Partial<Affaire>) => {
-    setLignes((lignes) => lignes.map((l) => (l.id === a.id ? { ...l, ...patch } : l)));
-    try {
-      await ecrireAffaire(a.id, patch);
-      return true;
-    } catch (e) {
-      toast(texteErreur(e));
-      void recharger();
-      return false;
-    }
-  }, [setLignes, recharger]);
+  const maj = useCallback(
+    async (a: Affaire, patch: Partial<Affaire>) => {
+      setLignes((lignes) => lignes.map((l) => (l.id === a.id ? { ...l, ...patch } : l)));
+      try {
+        await ecrireAffaire(a.id, patch);
+        return true;
+      } catch (e) {
+        toast(texteErreur(e));
+        void recharger();
+        return false;
+      }
+    },
+    [setLignes, recharger],
+  );
   const ligneReglages = reglages.lignes[0] ?? null;
   const etapes = useMemo(() => etapesDe(ligneReglages), [ligneReglages]);
   const sources = useMemo(() => sourcesDe(ligneReglages), [ligneReglages]);
   return {
-    affaires: affaires.lignes, historique: historique.lignes, reglages: ligneReglages, etapes, sources,
-    clients: clients.lignes, devis: devis.lignes, charge: affaires.charge && reglages.charge, maj,
+    affaires: affaires.lignes,
+    historique: historique.lignes,
+    reglages: ligneReglages,
+    etapes,
+    sources,
+    clients: clients.lignes,
+    devis: devis.lignes,
+    charge: affaires.charge && reglages.charge,
+    maj,
   };
 }

@@ -7,10 +7,28 @@ import { installerPontFactice, retirerPont, type Appel } from "../../tests/pontF
 import { adresseValide, EnvoiTicket } from "./ActionsTicket";
 import type { VenteCaisse } from "./calculs";
 
-const compte = { email: "caisse@pelvarin.fr", nom: "Pelvarin", utilisateur: "caisse", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 };
+const compte = {
+  email: "caisse@pelvarin.fr",
+  nom: "Pelvarin",
+  utilisateur: "caisse",
+  imap_hote: "i",
+  imap_port: 993,
+  smtp_hote: "s",
+  smtp_port: 465,
+};
 const vente: VenteCaisse = {
-  id: "v1", date: "2026-12-15T10:30:00Z", brut: 12.3, tva: 2.05,
-  details: { numero: 12, mode: "carte", mode_detail: "Terminal", client: { id: null, nom: "Marie", email: "marie@exemple.fr" }, lignes: [], tva_detail: [] },
+  id: "v1",
+  date: "2026-12-15T10:30:00Z",
+  brut: 12.3,
+  tva: 2.05,
+  details: {
+    numero: 12,
+    mode: "carte",
+    mode_detail: "Terminal",
+    client: { id: null, nom: "Marie", email: "marie@exemple.fr" },
+    lignes: [],
+    tva_detail: [],
+  },
 } as unknown as VenteCaisse;
 
 function afficher(boites: CompteBranche[], repondre: (a: Appel) => unknown = () => null) {
@@ -33,15 +51,23 @@ afterEach(() => retirerPont());
 
 describe("mailing a ticket", () => {
   it.each([
-    ["marie@exemple.fr", true], [" marie@exemple.fr ", true], ["marie@exemple", false], ["marie exemple@x.fr", false],
-    ["@exemple.fr", false], ["marie@@exemple.fr", false], ["marie@exemple.", false], ["marie@.fr", false],
+    ["marie@exemple.fr", true],
+    [" marie@exemple.fr ", true],
+    ["marie@exemple", false],
+    ["marie exemple@x.fr", false],
+    ["@exemple.fr", false],
+    ["marie@@exemple.fr", false],
+    ["marie@exemple.", false],
+    ["marie@.fr", false],
   ])("%j is a valid address: %s", (adresse, valide) => {
     expect(adresseValide(adresse)).toBe(valide);
   });
 
   it("sends the ticket as a PDF through the connected mailbox, then closes", async () => {
     const { pont, ferme } = afficher([{ cle: "pelvarin", compte }]);
-    expect(await screen.findByText("Envoyé depuis caisse@pelvarin.fr, avec le ticket en PDF. Seulement si le client est d'accord.")).toBeTruthy();
+    expect(
+      await screen.findByText("Envoyé depuis caisse@pelvarin.fr, avec le ticket en PDF. Seulement si le client est d'accord."),
+    ).toBeTruthy();
     expect((screen.getByLabelText("Adresse e-mail du client") as HTMLInputElement).value).toBe("marie@exemple.fr");
     fireEvent.click(screen.getByRole("button", { name: "Envoyer" }));
     await screen.findByText("Ticket envoyé");
@@ -49,7 +75,10 @@ describe("mailing a ticket", () => {
     const { entreprise, envoi: message } = envoi.args as { entreprise: string; envoi: { pieces: { base64: string }[] } };
     expect(entreprise).toBe("pelvarin");
     expect(message).toMatchObject({
-      a: ["marie@exemple.fr"], cc: [], objet, texte: corps,
+      a: ["marie@exemple.fr"],
+      cc: [],
+      objet,
+      texte: corps,
       pieces: [{ nom: "Ticket 000012.pdf", type_mime: "application/pdf" }],
     });
     expect(atob(message.pieces[0].base64).startsWith("%PDF-")).toBe(true);

@@ -27,8 +27,12 @@ export function ActionsImpression({ blocs, titre, children }: { blocs: Bloc[]; t
   const pdf = () => enregistrerPdfTicket(blocs, `${titre}.pdf`).catch((e: unknown) => toast(message(e)));
   return (
     <div className={styles.actionsTicket}>
-      <Bouton taille="petit" icone="imprimer" onClick={() => imprimerTicket(blocs, titre)}>Imprimer</Bouton>
-      <Bouton taille="petit" icone="telecharger" onClick={() => void pdf()}>PDF</Bouton>
+      <Bouton taille="petit" icone="imprimer" onClick={() => imprimerTicket(blocs, titre)}>
+        Imprimer
+      </Bouton>
+      <Bouton taille="petit" icone="telecharger" onClick={() => void pdf()}>
+        PDF
+      </Bouton>
       {children}
     </div>
   );
@@ -40,8 +44,15 @@ export function ActionsTicket({ vente, principal }: { vente: VenteCaisse; princi
   return (
     <>
       <ActionsImpression blocs={blocs} titre={`Ticket ${numeroTicket(vente.details.numero)}`}>
-        <Bouton taille="petit" icone="mail" onClick={() => setEnvoi(true)}>Envoyer</Bouton>
-        {principal && <><span className={styles.espace} />{principal}</>}
+        <Bouton taille="petit" icone="mail" onClick={() => setEnvoi(true)}>
+          Envoyer
+        </Bouton>
+        {principal && (
+          <>
+            <span className={styles.espace} />
+            {principal}
+          </>
+        )}
       </ActionsImpression>
       {envoi && <EnvoiTicket vente={vente} onFermer={() => setEnvoi(false)} />}
     </>
@@ -67,7 +78,10 @@ export function EnvoiTicket({ vente, onFermer }: { vente: VenteCaisse; onFermer:
     setEnCours(true);
     try {
       await commandesNatives.mail.envoyer(cle, {
-        a: [adresse.trim()], cc: [], objet, texte: corps,
+        a: [adresse.trim()],
+        cc: [],
+        objet,
+        texte: corps,
         pieces: [{ nom: `Ticket ${n}.pdf`, type_mime: "application/pdf", base64: await pdfTicketBase64(blocs) }],
       });
       toast("Ticket envoyé");
@@ -86,12 +100,24 @@ export function EnvoiTicket({ vente, onFermer }: { vente: VenteCaisse; onFermer:
   }
 
   return (
-    <Modale titre="Envoyer le ticket" onFermer={onFermer} pied={<>
-      <Bouton onClick={onFermer}>Annuler</Bouton>
-      {branche
-        ? <Bouton variante="principal" disabled={!valide || enCours} onClick={() => void envoyer()}>{enCours ? "Envoi…" : "Envoyer"}</Bouton>
-        : <Bouton variante="principal" disabled={!valide} onClick={ouvrirMail}>Ouvrir dans Mail</Bouton>}
-    </>}>
+    <Modale
+      titre="Envoyer le ticket"
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          {branche ? (
+            <Bouton variante="principal" disabled={!valide || enCours} onClick={() => void envoyer()}>
+              {enCours ? "Envoi…" : "Envoyer"}
+            </Bouton>
+          ) : (
+            <Bouton variante="principal" disabled={!valide} onClick={ouvrirMail}>
+              Ouvrir dans Mail
+            </Bouton>
+          )}
+        </>
+      }
+    >
       <Champ label="Adresse e-mail du client">
         <input type="email" autoFocus value={adresse} placeholder="client@exemple.fr" onChange={(ev) => setAdresse(ev.target.value)} />
       </Champ>

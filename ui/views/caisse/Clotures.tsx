@@ -2,8 +2,27 @@
 // their drawer, the integrity check and the archive of every ticket.
 import { useState } from "react";
 import {
-  arrondiCents, Badge, Bouton, Champ, dateCourte, formaterEuros, heureCourte, LigneStats, lireNombre, MenuActions, Modale, nombreFr,
-  Squelette, Tableau, texteCompte, toast, Tiroir, useContexte, useNomMembre, jourIso, type Colonne,
+  arrondiCents,
+  Badge,
+  Bouton,
+  Champ,
+  dateCourte,
+  formaterEuros,
+  heureCourte,
+  LigneStats,
+  lireNombre,
+  MenuActions,
+  Modale,
+  nombreFr,
+  Squelette,
+  Tableau,
+  texteCompte,
+  toast,
+  Tiroir,
+  useContexte,
+  useNomMembre,
+  jourIso,
+  type Colonne,
 } from "../../kit";
 import { exporterCsv } from "../../pdf/csv";
 import { ActionsImpression } from "./ActionsTicket";
@@ -26,7 +45,17 @@ export function especesAttendues(fond: string, depuisZ: VenteCaisse[]): number {
   return arrondiCents(lireNombre(fond) + somme(depuisZ.filter((v) => v.details.mode === "especes")));
 }
 
-export function CloturerCaisse({ e, caisse, onFermer, onCloture }: { e: string; caisse: Caisse; onFermer: () => void; onCloture: (c: Cloture) => void }) {
+export function CloturerCaisse({
+  e,
+  caisse,
+  onFermer,
+  onCloture,
+}: {
+  e: string;
+  caisse: Caisse;
+  onFermer: () => void;
+  onCloture: (c: Cloture) => void;
+}) {
   const z = caisse.derniereZ;
   const fondInitial = z?.fond_suivant ?? z?.fond;
   const [fond, setFond] = useState(fondInitial === null || fondInitial === undefined ? "" : virgule(fondInitial));
@@ -41,7 +70,12 @@ export function CloturerCaisse({ e, caisse, onFermer, onCloture }: { e: string; 
     setEnCours(true);
     try {
       const f = nombreOuNul(fond);
-      const cloture = await cloturerCaisse(e, { fond: f, compte: nombreOuNul(compte), fond_suivant: suivant.trim() === "" ? f : lireNombre(suivant), note: note.trim() });
+      const cloture = await cloturerCaisse(e, {
+        fond: f,
+        compte: nombreOuNul(compte),
+        fond_suivant: suivant.trim() === "" ? f : lireNombre(suivant),
+        note: note.trim(),
+      });
       toast("Caisse clôturée");
       onCloture(cloture);
     } catch (err) {
@@ -51,22 +85,45 @@ export function CloturerCaisse({ e, caisse, onFermer, onCloture }: { e: string; 
     }
   }
   return (
-    <Modale titre="Clôturer la caisse" onFermer={onFermer} pied={<>
-      <Bouton onClick={onFermer}>Annuler</Bouton>
-      <Bouton variante="principal" disabled={enCours} onClick={() => void valider()}>{enCours ? "Clôture…" : "Clôturer"}</Bouton>
-    </>}>
+    <Modale
+      titre="Clôturer la caisse"
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={enCours} onClick={() => void valider()}>
+            {enCours ? "Clôture…" : "Clôturer"}
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.resume}>
         <span>{`Depuis ${z ? `la clôture du ${dateCourte(z.fin)} à ${heureCourte(z.fin)}` : "le premier ticket"} · ${n} ${n > 1 ? "tickets" : "ticket"}`}</span>
-        {MODES_PAIEMENT.map((m) => ({ m, s: somme(caisse.depuisZ.filter((v) => v.details.mode === m.id)) })).filter(({ s }) => s !== 0)
-          .map(({ m, s }) => <div key={m.id}><span>{m.nom}</span><span>{formaterEuros(s)}</span></div>)}
-        <div><strong>Total TTC</strong><strong>{formaterEuros(somme(caisse.depuisZ))}</strong></div>
+        {MODES_PAIEMENT.map((m) => ({ m, s: somme(caisse.depuisZ.filter((v) => v.details.mode === m.id)) }))
+          .filter(({ s }) => s !== 0)
+          .map(({ m, s }) => (
+            <div key={m.id}>
+              <span>{m.nom}</span>
+              <span>{formaterEuros(s)}</span>
+            </div>
+          ))}
+        <div>
+          <strong>Total TTC</strong>
+          <strong>{formaterEuros(somme(caisse.depuisZ))}</strong>
+        </div>
       </div>
       <div className={styles.champs}>
         <Champ label="Fond de caisse ce matin" aide="La monnaie mise dans le tiroir à l'ouverture">
           <input inputMode="decimal" value={fond} placeholder="0,00" onChange={(ev) => setFond(saisieChiffres(ev.target.value))} />
         </Champ>
         <Champ label="Espèces comptées" aide={`Attendu : ${formaterEuros(attendu)}`}>
-          <input autoFocus inputMode="decimal" value={compte} placeholder={`Attendu : ${formaterEuros(attendu)}`} onChange={(ev) => setCompte(saisieChiffres(ev.target.value))} />
+          <input
+            autoFocus
+            inputMode="decimal"
+            value={compte}
+            placeholder={`Attendu : ${formaterEuros(attendu)}`}
+            onChange={(ev) => setCompte(saisieChiffres(ev.target.value))}
+          />
         </Champ>
       </div>
       {ecart !== null && (
@@ -77,13 +134,20 @@ export function CloturerCaisse({ e, caisse, onFermer, onCloture }: { e: string; 
       )}
       <div className={styles.champs}>
         <Champ label="Laissé en caisse pour demain" aide="Facultatif (sinon le même fond)">
-          <input inputMode="decimal" value={suivant} placeholder={fond || "0,00"} onChange={(ev) => setSuivant(saisieChiffres(ev.target.value))} />
+          <input
+            inputMode="decimal"
+            value={suivant}
+            placeholder={fond || "0,00"}
+            onChange={(ev) => setSuivant(saisieChiffres(ev.target.value))}
+          />
         </Champ>
         <Champ label="Note" aide="Facultatif">
           <input value={note} placeholder="Ex. 2 € de pourboire" onChange={(ev) => setNote(ev.target.value)} />
         </Champ>
       </div>
-      <p className={styles.doux}>Une fois clôturée, la journée est figée : ses tickets et ses totaux ne bougent plus. Le mois et l'année se clôturent tout seuls.</p>
+      <p className={styles.doux}>
+        Une fois clôturée, la journée est figée : ses tickets et ses totaux ne bougent plus. Le mois et l'année se clôturent tout seuls.
+      </p>
     </Modale>
   );
 }
@@ -98,9 +162,13 @@ export function DetailCloture({ cloture, onFermer }: { cloture: Cloture; onFerme
       <div className={styles.detail}>
         <div className={styles.detailTete}>
           <strong>{formaterEuros(c.total_ttc)}</strong>
-          {c.type === "jour" && c.ecart !== null && (c.ecart === 0
-            ? <Badge ton="vert">Caisse juste</Badge>
-            : <Badge ton="rouge">{`Écart ${c.ecart > 0 ? "+" : ""}${formaterEuros(c.ecart)}`}</Badge>)}
+          {c.type === "jour" &&
+            c.ecart !== null &&
+            (c.ecart === 0 ? (
+              <Badge ton="vert">Caisse juste</Badge>
+            ) : (
+              <Badge ton="rouge">{`Écart ${c.ecart > 0 ? "+" : ""}${formaterEuros(c.ecart)}`}</Badge>
+            ))}
         </div>
         {blocs && <ActionsImpression blocs={blocs} titre={`Clôture ${numeroZ(c.numero)}`} />}
         {blocs && <ApercuTicket blocs={blocs} />}
@@ -110,7 +178,13 @@ export function DetailCloture({ cloture, onFermer }: { cloture: Cloture; onFerme
 }
 
 function periode(c: Cloture): string {
-  if (c.type === "jour") return new Date(`${c.periode}T12:00:00`).toLocaleDateString("fr-FR", { weekday: "short", day: "numeric", month: "short", year: "numeric" });
+  if (c.type === "jour")
+    return new Date(`${c.periode}T12:00:00`).toLocaleDateString("fr-FR", {
+      weekday: "short",
+      day: "numeric",
+      month: "short",
+      year: "numeric",
+    });
   if (c.type === "mois") return new Date(`${c.periode}-15T12:00:00`).toLocaleDateString("fr-FR", { month: "long", year: "numeric" });
   return c.periode;
 }
@@ -140,59 +214,144 @@ export function MenuClotures({ e, onVerifie }: { e: string; onVerifie: (v: Verif
     }
   }
   return (
-    <MenuActions items={[
-      { nom: "Vérifier les tickets", aide: "Recalcule les empreintes : prouve que rien n'a été modifié", icone: "check", action: () => void verifier() },
-      { nom: "Exporter l'archive (CSV)", aide: "Tous les tickets ligne par ligne, à garder 6 ans", icone: "telecharger", action: () => void archiver() },
-    ]} />
+    <MenuActions
+      items={[
+        {
+          nom: "Vérifier les tickets",
+          aide: "Recalcule les empreintes : prouve que rien n'a été modifié",
+          icone: "check",
+          action: () => void verifier(),
+        },
+        {
+          nom: "Exporter l'archive (CSV)",
+          aide: "Tous les tickets ligne par ligne, à garder 6 ans",
+          icone: "telecharger",
+          action: () => void archiver(),
+        },
+      ]}
+    />
   );
 }
 
-export function Clotures({ caisse, onOuvrir, verification, onFermerVerification }: {
-  caisse: Caisse; onOuvrir: (c: Cloture) => void; verification: Verification | null; onFermerVerification: () => void;
+export function Clotures({
+  caisse,
+  onOuvrir,
+  verification,
+  onFermerVerification,
+}: {
+  caisse: Caisse;
+  onOuvrir: (c: Cloture) => void;
+  verification: Verification | null;
+  onFermerVerification: () => void;
 }) {
   const { entreprise } = useContexte();
   const { clotures, derniereZ, depuisZ, chargeZ, chargeT, compteur } = caisse;
   const colonnes: Colonne<Cloture>[] = [
     { titre: "N°", rendu: (c) => numeroZ(c.numero), tri: (c) => c.numero, export: (c) => numeroZ(c.numero), largeur: 90 },
-    { titre: "Type", rendu: (c) => <Badge ton={c.type === "jour" ? undefined : "accent"}>{LIBELLES[c.type]}</Badge>, export: (c) => LIBELLES[c.type], largeur: 90 },
+    {
+      titre: "Type",
+      rendu: (c) => <Badge ton={c.type === "jour" ? undefined : "accent"}>{LIBELLES[c.type]}</Badge>,
+      export: (c) => LIBELLES[c.type],
+      largeur: 90,
+    },
     { titre: "Période", rendu: periode, tri: (c) => c.periode, export: (c) => c.periode },
-    { titre: "Tickets", rendu: (c) => `${c.nb_tickets}${c.nb_annulations ? ` (${c.nb_annulations} annul.)` : ""}`, tri: (c) => c.nb_tickets, export: (c) => c.nb_tickets, nombre: true },
-    { titre: "Espèces", rendu: (c) => formaterEuros(c.par_mode?.especes ?? 0), tri: (c) => c.par_mode?.especes ?? 0, export: (c) => c.par_mode?.especes ?? 0, nombre: true },
-    { titre: "Écart", largeur: 120, tri: (c) => Math.abs(c.ecart ?? 0), export: (c) => (c.type === "jour" && c.ecart !== null ? c.ecart : ""),
-      rendu: (c) => (c.type !== "jour" || c.ecart === null ? "—" : c.ecart === 0 ? <Badge ton="vert">Juste</Badge>
-        : <Badge ton="rouge">{`${c.ecart > 0 ? "+" : ""}${formaterEuros(c.ecart)}`}</Badge>) },
-    { titre: "Total TTC", rendu: (c) => formaterEuros(c.total_ttc), tri: (c) => c.total_ttc, export: (c) => c.total_ttc, nombre: true, largeur: 120 },
+    {
+      titre: "Tickets",
+      rendu: (c) => `${c.nb_tickets}${c.nb_annulations ? ` (${c.nb_annulations} annul.)` : ""}`,
+      tri: (c) => c.nb_tickets,
+      export: (c) => c.nb_tickets,
+      nombre: true,
+    },
+    {
+      titre: "Espèces",
+      rendu: (c) => formaterEuros(c.par_mode?.especes ?? 0),
+      tri: (c) => c.par_mode?.especes ?? 0,
+      export: (c) => c.par_mode?.especes ?? 0,
+      nombre: true,
+    },
+    {
+      titre: "Écart",
+      largeur: 120,
+      tri: (c) => Math.abs(c.ecart ?? 0),
+      export: (c) => (c.type === "jour" && c.ecart !== null ? c.ecart : ""),
+      rendu: (c) =>
+        c.type !== "jour" || c.ecart === null ? (
+          "—"
+        ) : c.ecart === 0 ? (
+          <Badge ton="vert">Juste</Badge>
+        ) : (
+          <Badge ton="rouge">{`${c.ecart > 0 ? "+" : ""}${formaterEuros(c.ecart)}`}</Badge>
+        ),
+    },
+    {
+      titre: "Total TTC",
+      rendu: (c) => formaterEuros(c.total_ttc),
+      tri: (c) => c.total_ttc,
+      export: (c) => c.total_ttc,
+      nombre: true,
+      largeur: 120,
+    },
   ];
   const especes = somme(depuisZ.filter((v) => v.details.mode === "especes"));
   const n = ventes(depuisZ);
   return (
     <div className={styles.vue}>
-      {!(chargeZ && chargeT) ? <Squelette type="chiffres" lignes={4} /> : (clotures.length > 0 || depuisZ.length > 0) && (
-        <LigneStats items={[
-          { label: "Depuis la dernière clôture", valeur: formaterEuros(somme(depuisZ)), detail: `${n} ${n > 1 ? "tickets" : "ticket"}` },
-          { label: "Espèces encaissées", valeur: formaterEuros(especes), detail: derniereZ?.fond_suivant != null ? `+ ${formaterEuros(derniereZ.fond_suivant)} de fond` : undefined },
-          derniereZ
-            ? { label: "Dernière clôture", valeur: dateCourte(derniereZ.fin), detail: `à ${heureCourte(derniereZ.fin)}` }
-            : { label: "Dernière clôture", valeur: "—", detail: "aucune" },
-          { label: "Total perpétuel", valeur: formaterEuros(compteur?.total_perpetuel ?? 0), aide: "Tout ce que la caisse a encaissé depuis le premier ticket (annulations déduites)" },
-        ]} />
+      {!(chargeZ && chargeT) ? (
+        <Squelette type="chiffres" lignes={4} />
+      ) : (
+        (clotures.length > 0 || depuisZ.length > 0) && (
+          <LigneStats
+            items={[
+              {
+                label: "Depuis la dernière clôture",
+                valeur: formaterEuros(somme(depuisZ)),
+                detail: `${n} ${n > 1 ? "tickets" : "ticket"}`,
+              },
+              {
+                label: "Espèces encaissées",
+                valeur: formaterEuros(especes),
+                detail: derniereZ?.fond_suivant != null ? `+ ${formaterEuros(derniereZ.fond_suivant)} de fond` : undefined,
+              },
+              derniereZ
+                ? { label: "Dernière clôture", valeur: dateCourte(derniereZ.fin), detail: `à ${heureCourte(derniereZ.fin)}` }
+                : { label: "Dernière clôture", valeur: "—", detail: "aucune" },
+              {
+                label: "Total perpétuel",
+                valeur: formaterEuros(compteur?.total_perpetuel ?? 0),
+                aide: "Tout ce que la caisse a encaissé depuis le premier ticket (annulations déduites)",
+              },
+            ]}
+          />
+        )
       )}
       {verification && (
         <div className={`${styles.bande} ${verification.ok ? styles.bandeOk : styles.bandeKo}`} role="status">
           <p>{texteVerification(verification)}</p>
-          <Bouton variante="discret" taille="petit" onClick={onFermerVerification}>Fermer</Bouton>
+          <Bouton variante="discret" taille="petit" onClick={onFermerVerification}>
+            Fermer
+          </Bouton>
         </div>
       )}
       <Tableau
-        lignes={clotures} colonnes={colonnes} cle={(c) => c.id} charge={chargeZ} onLigne={onOuvrir}
+        lignes={clotures}
+        colonnes={colonnes}
+        cle={(c) => c.id}
+        charge={chargeZ}
+        onLigne={onOuvrir}
         filtres={[
           { id: "jours", nom: "Jours", test: (c) => c.type === "jour" },
           { id: "mois", nom: "Mois", test: (c) => c.type === "mois" },
           { id: "annees", nom: "Années", test: (c) => c.type === "annee" },
           { id: "ecart", nom: "Avec écart", test: (c) => c.type === "jour" && (c.ecart ?? 0) !== 0 },
         ]}
-        unite={["clôture", "clôtures"]} exporter={`Clôtures de caisse ${entreprise?.nom ?? ""}`}
-        vide={<><strong>Aucune clôture pour l'instant</strong><p>Le soir, clôture la caisse : on compte les espèces, on note l'écart, et la journée est figée.</p></>}
+        unite={["clôture", "clôtures"]}
+        exporter={`Clôtures de caisse ${entreprise?.nom ?? ""}`}
+        vide={
+          <>
+            <strong>Aucune clôture pour l'instant</strong>
+            <p>Le soir, clôture la caisse : on compte les espèces, on note l'écart, et la journée est figée.</p>
+          </>
+        }
       />
     </div>
   );

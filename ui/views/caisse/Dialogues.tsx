@@ -3,9 +3,7 @@
 import { useMemo, useState, type KeyboardEvent, type ReactNode } from "react";
 import { Bouton, Champ, Modale, arrondiCents, formaterEuros, lireNombre, sansAccents } from "../../kit";
 import type { Contact, Produit, Variante } from "../../donnees/lignes";
-import {
-  AUTRES_MODES, detailAutre, montantsRapides, prixCaisse, virgule, type ClientTicket, type LignePanier,
-} from "./calculs";
+import { AUTRES_MODES, detailAutre, montantsRapides, prixCaisse, virgule, type ClientTicket, type LignePanier } from "./calculs";
 import type { Supplement } from "./donnees";
 import styles from "./caisse.module.css";
 
@@ -23,8 +21,16 @@ const surEntree = (action: () => void) => (ev: KeyboardEvent) => {
 
 export type Ajout = Omit<LignePanier, "cle" | "qte">;
 
-export function PrixLibre({ produit, avecTva, onAjouter, onFermer }: {
-  produit: Produit | null; avecTva: boolean; onAjouter: (l: Ajout) => void; onFermer: () => void;
+export function PrixLibre({
+  produit,
+  avecTva,
+  onAjouter,
+  onFermer,
+}: {
+  produit: Produit | null;
+  avecTva: boolean;
+  onAjouter: (l: Ajout) => void;
+  onFermer: () => void;
 }) {
   const [nom, setNom] = useState("");
   const [prix, setPrix] = useState("");
@@ -33,16 +39,26 @@ export function PrixLibre({ produit, avecTva, onAjouter, onFermer }: {
   const ajouter = () => {
     if (!(valeur > 0)) return;
     onAjouter({
-      produit_id: produit?.id ?? null, variante_id: null,
+      produit_id: produit?.id ?? null,
+      variante_id: null,
       nom: produit ? produit.nom : nom.trim() || "Montant libre",
-      prix: arrondiCents(valeur), tva: avecTva ? taux : 0, image: produit?.image_url ?? null,
+      prix: arrondiCents(valeur),
+      tva: avecTva ? taux : 0,
+      image: produit?.image_url ?? null,
     });
   };
   return (
     <Modale
       titre={produit ? produit.nom : "Montant libre"}
       onFermer={onFermer}
-      pied={<><Bouton onClick={onFermer}>Annuler</Bouton><Bouton variante="principal" disabled={!(valeur > 0)} onClick={ajouter}>Ajouter au ticket</Bouton></>}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={!(valeur > 0)} onClick={ajouter}>
+            Ajouter au ticket
+          </Bouton>
+        </>
+      }
     >
       <div className={styles.formulaire} onKeyDown={surEntree(ajouter)}>
         {!produit && (
@@ -51,12 +67,20 @@ export function PrixLibre({ produit, avecTva, onAjouter, onFermer }: {
           </Champ>
         )}
         <Champ label="Prix TTC">
-          <input autoFocus inputMode="decimal" value={prix} placeholder="0,00" onChange={(ev) => setPrix(saisieChiffres(ev.target.value))} />
+          <input
+            autoFocus
+            inputMode="decimal"
+            value={prix}
+            placeholder="0,00"
+            onChange={(ev) => setPrix(saisieChiffres(ev.target.value))}
+          />
         </Champ>
         {avecTva && (
           <Champ label="TVA">
             <select value={taux} onChange={(ev) => setTaux(Number(ev.target.value))}>
-              {TAUX.map((t) => <option key={t} value={t}>{`${virgule(t)} %`}</option>)}
+              {TAUX.map((t) => (
+                <option key={t} value={t}>{`${virgule(t)} %`}</option>
+              ))}
             </select>
           </Champ>
         )}
@@ -71,34 +95,69 @@ function texteStock(stock: unknown): string {
   return n <= 0 ? "Épuisé" : `${virgule(n)} en stock`;
 }
 
-export function ChoixVariante({ produit, variantes, avecTva, onAjouter, onFermer }: {
-  produit: Produit; variantes: Variante[]; avecTva: boolean; onAjouter: (l: Ajout) => void; onFermer: () => void;
+export function ChoixVariante({
+  produit,
+  variantes,
+  avecTva,
+  onAjouter,
+  onFermer,
+}: {
+  produit: Produit;
+  variantes: Variante[];
+  avecTva: boolean;
+  onAjouter: (l: Ajout) => void;
+  onFermer: () => void;
 }) {
   const prixBase = prixCaisse(produit, avecTva);
   return (
     <Modale titre={produit.nom} onFermer={onFermer}>
       <ul className={styles.liste}>
-        {[...variantes].sort((a, b) => a.ordre - b.ordre).map((v) => {
-          const prix = v.prix === null || v.prix === "" ? prixBase : arrondiCents(lireNombre(v.prix));
-          return (
-            <li key={v.id}>
-              <button type="button" className={styles.choix} onClick={() => onAjouter({
-                produit_id: produit.id, variante_id: v.id, nom: `${produit.nom} · ${v.nom}`, prix,
-                tva: avecTva ? lireNombre(produit.tva) : 0, image: produit.image_url ?? null,
-              })}>
-                <span className={styles.choixNom}>{v.nom}<small>{texteStock(v.stock)}</small></span>
-                <strong>{formaterEuros(prix)}</strong>
-              </button>
-            </li>
-          );
-        })}
+        {[...variantes]
+          .sort((a, b) => a.ordre - b.ordre)
+          .map((v) => {
+            const prix = v.prix === null || v.prix === "" ? prixBase : arrondiCents(lireNombre(v.prix));
+            return (
+              <li key={v.id}>
+                <button
+                  type="button"
+                  className={styles.choix}
+                  onClick={() =>
+                    onAjouter({
+                      produit_id: produit.id,
+                      variante_id: v.id,
+                      nom: `${produit.nom} · ${v.nom}`,
+                      prix,
+                      tva: avecTva ? lireNombre(produit.tva) : 0,
+                      image: produit.image_url ?? null,
+                    })
+                  }
+                >
+                  <span className={styles.choixNom}>
+                    {v.nom}
+                    <small>{texteStock(v.stock)}</small>
+                  </span>
+                  <strong>{formaterEuros(prix)}</strong>
+                </button>
+              </li>
+            );
+          })}
       </ul>
     </Modale>
   );
 }
 
-export function ModifierLigne({ ligne, avecTva, onEnregistrer, onRetirer, onFermer }: {
-  ligne: LignePanier; avecTva: boolean; onEnregistrer: (l: LignePanier) => void; onRetirer: () => void; onFermer: () => void;
+export function ModifierLigne({
+  ligne,
+  avecTva,
+  onEnregistrer,
+  onRetirer,
+  onFermer,
+}: {
+  ligne: LignePanier;
+  avecTva: boolean;
+  onEnregistrer: (l: LignePanier) => void;
+  onRetirer: () => void;
+  onFermer: () => void;
 }) {
   const [qte, setQte] = useState(virgule(ligne.qte));
   const [prix, setPrix] = useState(virgule(ligne.prix));
@@ -112,12 +171,18 @@ export function ModifierLigne({ ligne, avecTva, onEnregistrer, onRetirer, onFerm
     <Modale
       titre={ligne.nom}
       onFermer={onFermer}
-      pied={<>
-        <Bouton variante="danger" onClick={onRetirer}>Retirer du ticket</Bouton>
-        <span className={styles.espace} />
-        <Bouton onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante="principal" disabled={!possible} onClick={enregistrer}>Enregistrer</Bouton>
-      </>}
+      pied={
+        <>
+          <Bouton variante="danger" onClick={onRetirer}>
+            Retirer du ticket
+          </Bouton>
+          <span className={styles.espace} />
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={!possible} onClick={enregistrer}>
+            Enregistrer
+          </Bouton>
+        </>
+      }
     >
       <div className={styles.formulaire} onKeyDown={surEntree(enregistrer)}>
         <Champ label="Quantité">
@@ -133,8 +198,14 @@ export function ModifierLigne({ ligne, avecTva, onEnregistrer, onRetirer, onFerm
 
 const plat = (t: string | null | undefined) => sansAccents(t ?? "").toLowerCase();
 
-export function ClientDuTicket({ contacts, onChoisir, onFermer }: {
-  contacts: Contact[]; onChoisir: (c: ClientTicket) => void; onFermer: () => void;
+export function ClientDuTicket({
+  contacts,
+  onChoisir,
+  onFermer,
+}: {
+  contacts: Contact[];
+  onChoisir: (c: ClientTicket) => void;
+  onFermer: () => void;
 }) {
   const [texte, setTexte] = useState("");
   const t = texte.trim();
@@ -148,8 +219,14 @@ export function ClientDuTicket({ contacts, onChoisir, onFermer }: {
   return (
     <Modale titre="Client du ticket" onFermer={onFermer}>
       <div className={styles.formulaire}>
-        <input className={styles.recherche} autoFocus value={texte} placeholder="Nom, e-mail, téléphone" aria-label="Nom, e-mail, téléphone"
-          onChange={(ev) => setTexte(ev.target.value)} />
+        <input
+          className={styles.recherche}
+          autoFocus
+          value={texte}
+          placeholder="Nom, e-mail, téléphone"
+          aria-label="Nom, e-mail, téléphone"
+          onChange={(ev) => setTexte(ev.target.value)}
+        />
         <ul className={styles.liste}>
           {trouves.map((c) => {
             const coord = [c.email, c.telephone].filter(Boolean).join(" · ");
@@ -157,15 +234,25 @@ export function ClientDuTicket({ contacts, onChoisir, onFermer }: {
             return (
               <li key={c.id}>
                 <button type="button" className={styles.choix} onClick={() => onChoisir({ id: c.id, nom, email: c.email ?? "" })}>
-                  <span className={styles.choixNom}>{nom}<small>{coord || "Pas de coordonnées"}</small></span>
+                  <span className={styles.choixNom}>
+                    {nom}
+                    <small>{coord || "Pas de coordonnées"}</small>
+                  </span>
                 </button>
               </li>
             );
           })}
           {t && (
             <li>
-              <button type="button" className={styles.choix} onClick={() => onChoisir({ id: null, nom: t, email: t.includes("@") ? t : "" })}>
-                <span className={styles.choixNom}>{`« ${t} »`}<small>Seulement sur ce ticket (pas ajouté à tes clients)</small></span>
+              <button
+                type="button"
+                className={styles.choix}
+                onClick={() => onChoisir({ id: null, nom: t, email: t.includes("@") ? t : "" })}
+              >
+                <span className={styles.choixNom}>
+                  {`« ${t} »`}
+                  <small>Seulement sur ce ticket (pas ajouté à tes clients)</small>
+                </span>
               </button>
             </li>
           )}
@@ -177,12 +264,25 @@ export function ClientDuTicket({ contacts, onChoisir, onFermer }: {
 }
 
 /** The frame of a payment dialog: the amount to pay first, the means' own part below. */
-export function DialoguePaiement({ titre, total, onFermer, pied, children }: {
-  titre: string; total: number; onFermer: () => void; pied: ReactNode; children: ReactNode;
+export function DialoguePaiement({
+  titre,
+  total,
+  onFermer,
+  pied,
+  children,
+}: {
+  titre: string;
+  total: number;
+  onFermer: () => void;
+  pied: ReactNode;
+  children: ReactNode;
 }) {
   return (
     <Modale titre={titre} onFermer={onFermer} pied={pied}>
-      <div className={styles.aPayer}><span>À payer</span><strong>{formaterEuros(total)}</strong></div>
+      <div className={styles.aPayer}>
+        <span>À payer</span>
+        <strong>{formaterEuros(total)}</strong>
+      </div>
       {children}
     </Modale>
   );
@@ -202,13 +302,28 @@ export function PaiementEspeces({ total, enCours, onFermer, onEncaisser }: Propr
   const possible = donne >= total && !enCours;
   const encaisser = () => possible && onEncaisser({ donne });
   return (
-    <DialoguePaiement titre="Espèces" total={total} onFermer={onFermer} pied={<>
-      <Bouton onClick={onFermer}>Annuler</Bouton>
-      <Bouton variante="principal" disabled={!possible} onClick={encaisser}>{enCours ? "Encaissement…" : "Encaisser"}</Bouton>
-    </>}>
+    <DialoguePaiement
+      titre="Espèces"
+      total={total}
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={!possible} onClick={encaisser}>
+            {enCours ? "Encaissement…" : "Encaisser"}
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.formulaire} onKeyDown={surEntree(encaisser)}>
         <Champ label="Le client donne">
-          <input autoFocus inputMode="decimal" value={saisie} placeholder={formaterEuros(total)} onChange={(ev) => setSaisie(saisieChiffres(ev.target.value))} />
+          <input
+            autoFocus
+            inputMode="decimal"
+            value={saisie}
+            placeholder={formaterEuros(total)}
+            onChange={(ev) => setSaisie(saisieChiffres(ev.target.value))}
+          />
         </Champ>
         <div className={styles.puces}>
           {montantsRapides(total).map((m) => (
@@ -218,9 +333,15 @@ export function PaiementEspeces({ total, enCours, onFermer, onEncaisser }: Propr
           ))}
         </div>
         {donne >= total ? (
-          <div className={styles.aRendre}><span>À rendre</span><strong>{formaterEuros(rendu)}</strong></div>
+          <div className={styles.aRendre}>
+            <span>À rendre</span>
+            <strong>{formaterEuros(rendu)}</strong>
+          </div>
         ) : (
-          <div className={`${styles.aRendre} ${styles.rouge}`}><span>Il manque</span><strong>{formaterEuros(-rendu)}</strong></div>
+          <div className={`${styles.aRendre} ${styles.rouge}`}>
+            <span>Il manque</span>
+            <strong>{formaterEuros(-rendu)}</strong>
+          </div>
         )}
       </div>
     </DialoguePaiement>
@@ -233,14 +354,25 @@ export function PaiementAutre({ total, enCours, onFermer, onEncaisser }: Proprie
   const label = choix === "Chèque" ? "Banque ou numéro du chèque" : choix === "Bon cadeau" ? "Numéro du bon" : "Précision";
   const encaisser = () => !enCours && onEncaisser({ mode_detail: detailAutre(choix, texte) });
   return (
-    <DialoguePaiement titre="Autre paiement" total={total} onFermer={onFermer} pied={<>
-      <Bouton onClick={onFermer}>Annuler</Bouton>
-      <Bouton variante="principal" disabled={enCours} onClick={encaisser}>{enCours ? "Encaissement…" : "Encaisser"}</Bouton>
-    </>}>
+    <DialoguePaiement
+      titre="Autre paiement"
+      total={total}
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={enCours} onClick={encaisser}>
+            {enCours ? "Encaissement…" : "Encaisser"}
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.formulaire} onKeyDown={surEntree(encaisser)}>
         <div className={styles.puces}>
           {AUTRES_MODES.map((m) => (
-            <button key={m} type="button" className={m === choix ? "puce actif" : "puce"} onClick={() => setChoix(m)}>{m}</button>
+            <button key={m} type="button" className={m === choix ? "puce actif" : "puce"} onClick={() => setChoix(m)}>
+              {m}
+            </button>
           ))}
         </div>
         <Champ label={label} aide="Facultatif">

@@ -5,12 +5,35 @@ import { useLignes } from "../../donnees";
 import type { Contact, Produit, Variante } from "../../donnees/lignes";
 import { Bouton, Icone, Modale, Squelette, Vide, formaterEuros, heureCourte, lireNombre, nombreFr, toast, useContexte } from "../../kit";
 import {
-  ajouterLigne, articlesCaisse, correspond, dansPuce, estEpuise, libelleMode, montantLigne, numeroTicket, prixCaisse,
-  pucesCategories, retirerUn, totauxPanier, virgule, PUCE_TOUT, REMISE_VIDE, type LignePanier, type ModePaiement, type VenteCaisse,
+  ajouterLigne,
+  articlesCaisse,
+  correspond,
+  dansPuce,
+  estEpuise,
+  libelleMode,
+  montantLigne,
+  numeroTicket,
+  prixCaisse,
+  pucesCategories,
+  retirerUn,
+  totauxPanier,
+  virgule,
+  PUCE_TOUT,
+  REMISE_VIDE,
+  type LignePanier,
+  type ModePaiement,
+  type VenteCaisse,
 } from "./calculs";
 import { encaisser, ecrirePanier, lirePanier, PANIER_VIDE, type Panier, type Supplement } from "./donnees";
 import {
-  ChoixVariante, ClientDuTicket, ModifierLigne, PaiementAutre, PaiementEspeces, PrixLibre, saisieChiffres, type Ajout,
+  ChoixVariante,
+  ClientDuTicket,
+  ModifierLigne,
+  PaiementAutre,
+  PaiementEspeces,
+  PrixLibre,
+  saisieChiffres,
+  type Ajout,
 } from "./Dialogues";
 import { ActionsTicket } from "./ActionsTicket";
 import { libelleLien } from "./liens";
@@ -43,7 +66,11 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
   const { aller, entreprise } = useContexte();
   const { lignes: produits, charge } = useLignes<Produit>("produits", e, { ordre: "nom", limite: 10_000 });
   const { lignes: variantes } = useLignes<Variante>("produit_variantes", e, { ordre: "ordre", limite: 10_000 });
-  const { lignes: contacts } = useLignes<Contact>("contacts", e, { colonnes: "id, nom, societe, email, telephone, type", ordre: "nom", limite: 10_000 });
+  const { lignes: contacts } = useLignes<Contact>("contacts", e, {
+    colonnes: "id, nom, societe, email, telephone, type",
+    ordre: "nom",
+    limite: 10_000,
+  });
   const [panier, setPanier] = usePanier(e);
   const [recherche, setRecherche] = useState("");
   const [puce, setPuce] = useState(PUCE_TOUT);
@@ -75,7 +102,8 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
     const prix = prixCaisse(a, avecTva);
     if (vs.length > 0) setDialogue({ quoi: "variantes", produit: a });
     else if (!(prix > 0)) setDialogue({ quoi: "prix", produit: a });
-    else ajouter({ produit_id: a.id, variante_id: null, nom: a.nom, prix, tva: avecTva ? lireNombre(a.tva) : 0, image: a.image_url ?? null });
+    else
+      ajouter({ produit_id: a.id, variante_id: null, nom: a.nom, prix, tva: avecTva ? lireNombre(a.tva) : 0, image: a.image_url ?? null });
   }
 
   async function encaisserVente(mode: ModePaiement, extra: Supplement): Promise<boolean> {
@@ -106,19 +134,40 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
       <section className={styles.catalogue}>
         <div className={styles.barreRecherche}>
           <Icone nom="recherche" taille={16} />
-          <input autoFocus value={recherche} placeholder="Rechercher un article, une prestation" aria-label="Rechercher un article, une prestation"
-            onChange={(ev) => setRecherche(ev.target.value)} />
-          {recherche && <button type="button" className={styles.effacer} aria-label="Effacer" title="Effacer" onClick={() => setRecherche("")}><Icone nom="fermer" taille={14} /></button>}
+          <input
+            autoFocus
+            value={recherche}
+            placeholder="Rechercher un article, une prestation"
+            aria-label="Rechercher un article, une prestation"
+            onChange={(ev) => setRecherche(ev.target.value)}
+          />
+          {recherche && (
+            <button type="button" className={styles.effacer} aria-label="Effacer" title="Effacer" onClick={() => setRecherche("")}>
+              <Icone nom="fermer" taille={14} />
+            </button>
+          )}
         </div>
         {puces.length > 0 && (
           <div className={styles.puces}>
-            {puces.map((p) => <button key={p} type="button" className={p === puce ? "puce actif" : "puce"} onClick={() => setPuce(p)}>{p}</button>)}
+            {puces.map((p) => (
+              <button key={p} type="button" className={p === puce ? "puce actif" : "puce"} onClick={() => setPuce(p)}>
+                {p}
+              </button>
+            ))}
           </div>
         )}
-        {!charge ? <Squelette type="cartes" lignes={6} /> : (
+        {!charge ? (
+          <Squelette type="cartes" lignes={6} />
+        ) : (
           <div className={styles.grille}>
-            <button type="button" className={`${styles.tuile} ${styles.tuileLibre}`} onClick={() => setDialogue({ quoi: "prix", produit: null })}>
-              <span className={styles.tuileImage}><Icone nom="euro" taille={26} /></span>
+            <button
+              type="button"
+              className={`${styles.tuile} ${styles.tuileLibre}`}
+              onClick={() => setDialogue({ quoi: "prix", produit: null })}
+            >
+              <span className={styles.tuileImage}>
+                <Icone nom="euro" taille={26} />
+              </span>
               <span className={styles.tuileNom}>Montant libre</span>
               <span className={styles.tuileInfo}>Tape un prix</span>
             </button>
@@ -128,13 +177,31 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
               const nbVariantes = parProduit.get(a.id)?.length ?? 0;
               const epuise = estEpuise(a);
               const stock = a.stock === null || a.stock === undefined || a.stock === "" ? null : lireNombre(a.stock);
-              const droite = nbVariantes > 0 ? `${nbVariantes} choix`
-                : a.type === "prestation" ? (a.duree_min ? `${a.duree_min} min` : "")
-                : epuise ? "Épuisé" : stock !== null ? `${virgule(stock)} en stock` : "";
+              const droite =
+                nbVariantes > 0
+                  ? `${nbVariantes} choix`
+                  : a.type === "prestation"
+                    ? a.duree_min
+                      ? `${a.duree_min} min`
+                      : ""
+                    : epuise
+                      ? "Épuisé"
+                      : stock !== null
+                        ? `${virgule(stock)} en stock`
+                        : "";
               return (
-                <button key={a.id} type="button" className={`${styles.tuile} ${q > 0 ? styles.tuileChoisie : ""}`} onClick={() => choisir(a)}>
+                <button
+                  key={a.id}
+                  type="button"
+                  className={`${styles.tuile} ${q > 0 ? styles.tuileChoisie : ""}`}
+                  onClick={() => choisir(a)}
+                >
                   <span className={`${styles.tuileImage} ${epuise ? styles.terne : ""}`}>
-                    {a.image_url ? <img src={a.image_url} alt="" /> : <Icone nom={a.type === "prestation" ? "ciseaux" : "paquet"} taille={26} />}
+                    {a.image_url ? (
+                      <img src={a.image_url} alt="" />
+                    ) : (
+                      <Icone nom={a.type === "prestation" ? "ciseaux" : "paquet"} taille={26} />
+                    )}
                     {q > 0 && <span className={styles.pastille}>{virgule(q)}</span>}
                   </span>
                   <span className={styles.tuileNom}>{a.nom}</span>
@@ -148,9 +215,12 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
           </div>
         )}
         {charge && articles.length === 0 && (
-          <Vide icone="magasin" titre="Ton catalogue est vide"
+          <Vide
+            icone="magasin"
+            titre="Ton catalogue est vide"
             texte="Ajoute tes produits et prestations pour les retrouver ici en un clic. En attendant, « Montant libre » permet déjà d'encaisser."
-            action={<Bouton onClick={() => aller("produits")}>Ajouter des articles</Bouton>} />
+            action={<Bouton onClick={() => aller("produits")}>Ajouter des articles</Bouton>}
+          />
         )}
         {charge && articles.length > 0 && visibles.length === 0 && <p className={styles.doux}>Aucun article ne correspond.</p>}
       </section>
@@ -158,12 +228,21 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
       <aside className={styles.ticket} aria-label="Ticket">
         <header className={styles.ticketTete}>
           <h2>Ticket</h2>
-          {!vide && <Bouton variante="discret" taille="petit" onClick={() => setPanier(PANIER_VIDE)}>Vider</Bouton>}
+          {!vide && (
+            <Bouton variante="discret" taille="petit" onClick={() => setPanier(PANIER_VIDE)}>
+              Vider
+            </Bouton>
+          )}
         </header>
         {panier.client ? (
           <div className={styles.client}>
-            <span className={styles.choixNom}>{panier.client.nom}<small>{panier.client.email}</small></span>
-            <Bouton variante="discret" taille="petit" onClick={() => changer((p) => ({ ...p, client: null }))}>Retirer le client</Bouton>
+            <span className={styles.choixNom}>
+              {panier.client.nom}
+              <small>{panier.client.email}</small>
+            </span>
+            <Bouton variante="discret" taille="petit" onClick={() => changer((p) => ({ ...p, client: null }))}>
+              Retirer le client
+            </Bouton>
           </div>
         ) : (
           <button type="button" className={styles.ajoutClient} onClick={() => setDialogue({ quoi: "client" })}>
@@ -173,13 +252,32 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
         <ul className={styles.lignes}>
           {panier.lignes.map((l) => (
             <li key={l.cle}>
-              <button type="button" className={styles.ligneNom} title="Modifier la ligne" onClick={() => setDialogue({ quoi: "ligne", cle: l.cle })}>
+              <button
+                type="button"
+                className={styles.ligneNom}
+                title="Modifier la ligne"
+                onClick={() => setDialogue({ quoi: "ligne", cle: l.cle })}
+              >
                 {l.nom}
                 {l.qte !== 1 && <small>{`${formaterEuros(l.prix)} × ${virgule(l.qte)}`}</small>}
               </button>
               <span className={styles.quantite}>
-                <button type="button" aria-label="Un de moins" title="Un de moins" onClick={() => changer((p) => ({ ...p, lignes: retirerUn(p.lignes, l.cle) }))}><Icone nom="moins" taille={14} /></button>
-                <button type="button" aria-label="Un de plus" title="Un de plus" onClick={() => changer((p) => ({ ...p, lignes: p.lignes.map((x) => (x.cle === l.cle ? { ...x, qte: x.qte + 1 } : x)) }))}><Icone nom="plus" taille={14} /></button>
+                <button
+                  type="button"
+                  aria-label="Un de moins"
+                  title="Un de moins"
+                  onClick={() => changer((p) => ({ ...p, lignes: retirerUn(p.lignes, l.cle) }))}
+                >
+                  <Icone nom="moins" taille={14} />
+                </button>
+                <button
+                  type="button"
+                  aria-label="Un de plus"
+                  title="Un de plus"
+                  onClick={() => changer((p) => ({ ...p, lignes: p.lignes.map((x) => (x.cle === l.cle ? { ...x, qte: x.qte + 1 } : x)) }))}
+                >
+                  <Icone nom="plus" taille={14} />
+                </button>
               </span>
               <strong className={styles.montant}>{formaterEuros(montantLigne(l))}</strong>
             </li>
@@ -189,48 +287,124 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
         <div className={styles.remise}>
           <label>
             <span>Remise</span>
-            <input inputMode="decimal" aria-label="Remise" placeholder="0" disabled={vide} value={panier.remise.valeur}
-              onChange={(ev) => changer((p) => ({ ...p, remise: { ...p.remise, valeur: saisieChiffres(ev.target.value) } }))} />
+            <input
+              inputMode="decimal"
+              aria-label="Remise"
+              placeholder="0"
+              disabled={vide}
+              value={panier.remise.valeur}
+              onChange={(ev) => changer((p) => ({ ...p, remise: { ...p.remise, valeur: saisieChiffres(ev.target.value) } }))}
+            />
           </label>
           <div className="segment" role="tablist">
             {(["pourcent", "euros"] as const).map((t) => (
-              <button key={t} type="button" role="tab" aria-selected={panier.remise.type === t} className={panier.remise.type === t ? "actif" : undefined}
-                onClick={() => changer((p) => ({ ...p, remise: { ...(p.remise ?? REMISE_VIDE), type: t } }))}>{t === "pourcent" ? "%" : "€"}</button>
+              <button
+                key={t}
+                type="button"
+                role="tab"
+                aria-selected={panier.remise.type === t}
+                className={panier.remise.type === t ? "actif" : undefined}
+                onClick={() => changer((p) => ({ ...p, remise: { ...(p.remise ?? REMISE_VIDE), type: t } }))}
+              >
+                {t === "pourcent" ? "%" : "€"}
+              </button>
             ))}
           </div>
         </div>
         <dl className={styles.totaux}>
-          {totaux.rem > 0 && <>
-            <div><dt>Sous-total</dt><dd>{formaterEuros(totaux.sous)}</dd></div>
-            <div><dt>{panier.remise.type === "pourcent" ? `Remise ${nombreFr(Math.max(0, lireNombre(panier.remise.valeur)))} %` : "Remise"}</dt><dd>{`− ${formaterEuros(totaux.rem)}`}</dd></div>
-          </>}
-          {avecTva
-            ? totaux.parTaux.filter((t) => t.taux > 0).map((t) => <div key={t.taux} className={styles.doux}><dt>{`TVA ${virgule(t.taux)} % incluse`}</dt><dd>{formaterEuros(t.tva)}</dd></div>)
-            : <div className={styles.doux}><dt>TVA non applicable</dt><dd>art. 293 B du CGI</dd></div>}
-          <div className={styles.total}><dt>{n !== 0 ? `Total · ${virgule(Math.round(n * 1000) / 1000)} ${n > 1 ? "articles" : "article"}` : "Total"}</dt><dd>{formaterEuros(totaux.total)}</dd></div>
+          {totaux.rem > 0 && (
+            <>
+              <div>
+                <dt>Sous-total</dt>
+                <dd>{formaterEuros(totaux.sous)}</dd>
+              </div>
+              <div>
+                <dt>
+                  {panier.remise.type === "pourcent" ? `Remise ${nombreFr(Math.max(0, lireNombre(panier.remise.valeur)))} %` : "Remise"}
+                </dt>
+                <dd>{`− ${formaterEuros(totaux.rem)}`}</dd>
+              </div>
+            </>
+          )}
+          {avecTva ? (
+            totaux.parTaux
+              .filter((t) => t.taux > 0)
+              .map((t) => (
+                <div key={t.taux} className={styles.doux}>
+                  <dt>{`TVA ${virgule(t.taux)} % incluse`}</dt>
+                  <dd>{formaterEuros(t.tva)}</dd>
+                </div>
+              ))
+          ) : (
+            <div className={styles.doux}>
+              <dt>TVA non applicable</dt>
+              <dd>art. 293 B du CGI</dd>
+            </div>
+          )}
+          <div className={styles.total}>
+            <dt>{n !== 0 ? `Total · ${virgule(Math.round(n * 1000) / 1000)} ${n > 1 ? "articles" : "article"}` : "Total"}</dt>
+            <dd>{formaterEuros(totaux.total)}</dd>
+          </div>
         </dl>
         <div className={styles.payer}>
-          <Bouton variante="principal" taille="grand" disabled={vide} onClick={() => setDialogue({ quoi: "especes" })}>Espèces</Bouton>
-          <Bouton taille="grand" disabled={vide} onClick={() => setDialogue({ quoi: "carte" })}>Carte</Bouton>
-          <Bouton taille="grand" disabled={vide} onClick={() => setDialogue({ quoi: "autre" })}>Autre</Bouton>
+          <Bouton variante="principal" taille="grand" disabled={vide} onClick={() => setDialogue({ quoi: "especes" })}>
+            Espèces
+          </Bouton>
+          <Bouton taille="grand" disabled={vide} onClick={() => setDialogue({ quoi: "carte" })}>
+            Carte
+          </Bouton>
+          <Bouton taille="grand" disabled={vide} onClick={() => setDialogue({ quoi: "autre" })}>
+            Autre
+          </Bouton>
         </div>
       </aside>
 
-      {dialogue?.quoi === "prix" && <PrixLibre produit={dialogue.produit} avecTva={avecTva} onAjouter={ajouter} onFermer={() => setDialogue(null)} />}
+      {dialogue?.quoi === "prix" && (
+        <PrixLibre produit={dialogue.produit} avecTva={avecTva} onAjouter={ajouter} onFermer={() => setDialogue(null)} />
+      )}
       {dialogue?.quoi === "variantes" && (
-        <ChoixVariante produit={dialogue.produit} variantes={parProduit.get(dialogue.produit.id) ?? []} avecTva={avecTva} onAjouter={ajouter} onFermer={() => setDialogue(null)} />
+        <ChoixVariante
+          produit={dialogue.produit}
+          variantes={parProduit.get(dialogue.produit.id) ?? []}
+          avecTva={avecTva}
+          onAjouter={ajouter}
+          onFermer={() => setDialogue(null)}
+        />
       )}
       {ligneOuverte && (
-        <ModifierLigne ligne={ligneOuverte} avecTva={avecTva} onFermer={() => setDialogue(null)}
-          onRetirer={() => { changer((p) => ({ ...p, lignes: p.lignes.filter((x) => x.cle !== ligneOuverte.cle) })); setDialogue(null); }}
-          onEnregistrer={(l: LignePanier) => { changer((p) => ({ ...p, lignes: p.lignes.map((x) => (x.cle === l.cle ? l : x)) })); setDialogue(null); }} />
+        <ModifierLigne
+          ligne={ligneOuverte}
+          avecTva={avecTva}
+          onFermer={() => setDialogue(null)}
+          onRetirer={() => {
+            changer((p) => ({ ...p, lignes: p.lignes.filter((x) => x.cle !== ligneOuverte.cle) }));
+            setDialogue(null);
+          }}
+          onEnregistrer={(l: LignePanier) => {
+            changer((p) => ({ ...p, lignes: p.lignes.map((x) => (x.cle === l.cle ? l : x)) }));
+            setDialogue(null);
+          }}
+        />
       )}
       {dialogue?.quoi === "client" && (
-        <ClientDuTicket contacts={contacts} onFermer={() => setDialogue(null)} onChoisir={(c) => { changer((p) => ({ ...p, client: c })); setDialogue(null); }} />
+        <ClientDuTicket
+          contacts={contacts}
+          onFermer={() => setDialogue(null)}
+          onChoisir={(c) => {
+            changer((p) => ({ ...p, client: c }));
+            setDialogue(null);
+          }}
+        />
       )}
       {dialogue?.quoi === "especes" && <PaiementEspeces {...payer} onEncaisser={(x) => void encaisserVente("especes", x)} />}
       {dialogue?.quoi === "carte" && (
-        <PaiementCarte {...payer} e={e} stripe={stripe} libelle={libelleLien(entreprise ?? { nom: "" }, totaux.total)} onEncaisser={encaisserVente} />
+        <PaiementCarte
+          {...payer}
+          e={e}
+          stripe={stripe}
+          libelle={libelleLien(entreprise ?? { nom: "" }, totaux.total)}
+          onEncaisser={encaisserVente}
+        />
       )}
       {dialogue?.quoi === "autre" && <PaiementAutre {...payer} onEncaisser={(x) => void encaisserVente("autre", x)} />}
       {fini && <TicketFini vente={fini} onFermer={() => setFini(null)} />}
@@ -243,14 +417,31 @@ export function TicketFini({ vente, onFermer }: { vente: VenteCaisse; onFermer: 
   const rendu = d.rendu ?? 0;
   const suite = [libelleMode(d.mode, d.mode_detail), heureCourte(vente.date), d.client?.nom].filter(Boolean).join(" · ");
   return (
-    <Modale titre={`Ticket n° ${numeroTicket(d.numero)}`} onFermer={onFermer}
-      pied={<ActionsTicket vente={vente} principal={<Bouton variante="principal" onClick={onFermer}>Nouvelle vente</Bouton>} />}>
+    <Modale
+      titre={`Ticket n° ${numeroTicket(d.numero)}`}
+      onFermer={onFermer}
+      pied={
+        <ActionsTicket
+          vente={vente}
+          principal={
+            <Bouton variante="principal" onClick={onFermer}>
+              Nouvelle vente
+            </Bouton>
+          }
+        />
+      }
+    >
       <div className={styles.fini}>
-        <span className={styles.coche}><Icone nom="check" taille={28} /></span>
+        <span className={styles.coche}>
+          <Icone nom="check" taille={28} />
+        </span>
         <strong className={styles.finiMontant}>{`${formaterEuros(vente.brut)} encaissés`}</strong>
         <span className={styles.doux}>{suite}</span>
         {d.mode === "especes" && rendu > 0 && (
-          <div className={styles.aRendre}><span>{`À rendre sur ${formaterEuros(d.donne)}`}</span><strong>{formaterEuros(rendu)}</strong></div>
+          <div className={styles.aRendre}>
+            <span>{`À rendre sur ${formaterEuros(d.donne)}`}</span>
+            <strong>{formaterEuros(rendu)}</strong>
+          </div>
         )}
       </div>
     </Modale>

@@ -2,8 +2,13 @@ import { describe, expect, it } from "vitest";
 import type { VenteCaisse } from "./calculs";
 import { chiffresJour } from "./Journee";
 
-const t = (id: string, brut: number, mode: string, extra: Partial<VenteCaisse["details"]> = {}): VenteCaisse =>
-  ({ id, date: "2026-12-15T10:00:00Z", brut, tva: 0, details: { mode, ...extra } });
+const t = (id: string, brut: number, mode: string, extra: Partial<VenteCaisse["details"]> = {}): VenteCaisse => ({
+  id,
+  date: "2026-12-15T10:00:00Z",
+  brut,
+  tva: 0,
+  details: { mode, ...extra },
+});
 
 describe("day figures", () => {
   it("a sale of 20 cancelled the same day leaves nothing cashed and no valid ticket", () => {
@@ -18,8 +23,15 @@ describe("day figures", () => {
       t("2", 10.55, "especes", { tva_detail: [{ taux: 5.5, ht: 10, tva: 0.55, ttc: 10.55 }] }),
       t("3", 6, "autre", { tva_detail: [{ taux: 20, ht: 5, tva: 1, ttc: 6 }] }),
     ]);
-    expect(c.parMode.map((m) => [m.id, m.n, m.montant])).toEqual([["especes", 1, 10.55], ["carte", 1, 12], ["autre", 1, 6]]);
-    expect(c.tva).toEqual([[20, { ttc: 18, tva: 3 }], [5.5, { ttc: 10.55, tva: 0.55 }]]);
+    expect(c.parMode.map((m) => [m.id, m.n, m.montant])).toEqual([
+      ["especes", 1, 10.55],
+      ["carte", 1, 12],
+      ["autre", 1, 6],
+    ]);
+    expect(c.tva).toEqual([
+      [20, { ttc: 18, tva: 3 }],
+      [5.5, { ttc: 10.55, tva: 0.55 }],
+    ]);
     expect(c.panier).toBe(9.52);
   });
 });

@@ -35,7 +35,16 @@ function afficher(proprietes: Partial<ProprietesCarte> = {}) {
   const aller = vi.fn();
   const vue = render(
     <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, aller }}>
-      <PaiementCarte e="f1" total={12.3} libelle="Pelvarin · 12,30 €" stripe enCours={false} onFermer={() => {}} onEncaisser={encaisser} {...proprietes} />
+      <PaiementCarte
+        e="f1"
+        total={12.3}
+        libelle="Pelvarin · 12,30 €"
+        stripe
+        enCours={false}
+        onFermer={() => {}}
+        onEncaisser={encaisser}
+        {...proprietes}
+      />
       <Toasts />
     </ContexteApp.Provider>,
   );
@@ -78,13 +87,20 @@ describe("card dialog, payment link", () => {
     afficher();
     await avecLien();
     const qr = screen.getByRole("img", { name: "QR code du lien de paiement" });
-    expect([qr.getAttribute("width"), qr.getAttribute("height"), qr.getAttribute("viewBox"), qr.getAttribute("shape-rendering")])
-      .toEqual(["220", "220", "-4 -4 33 33", "crispEdges"]);
+    expect([qr.getAttribute("width"), qr.getAttribute("height"), qr.getAttribute("viewBox"), qr.getAttribute("shape-rendering")]).toEqual([
+      "220",
+      "220",
+      "-4 -4 33 33",
+      "crispEdges",
+    ]);
     expect(screen.getByText("En attente du paiement…")).toBeTruthy();
     etatLien.mockRejectedValueOnce(new Error("réseau"));
     await tic();
     await tic();
-    expect(etatLien.mock.calls).toEqual([["f1", "plink_1"], ["f1", "plink_1"]]);
+    expect(etatLien.mock.calls).toEqual([
+      ["f1", "plink_1"],
+      ["f1", "plink_1"],
+    ]);
     expect(screen.getByText("En attente du paiement…")).toBeTruthy();
   });
 
@@ -155,7 +171,10 @@ describe("card dialog, payment link", () => {
     expect(screen.getByText(/^Le client a payé, mais le ticket n'est pas enregistré\./)).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Enregistrer le ticket" }));
     await regler(() => {});
-    expect(encaisser.mock.calls).toEqual([["stripe", { reference: "pi_7" }], ["stripe", { reference: "pi_7" }]]);
+    expect(encaisser.mock.calls).toEqual([
+      ["stripe", { reference: "pi_7" }],
+      ["stripe", { reference: "pi_7" }],
+    ]);
     expect(screen.getByText("Le ticket est enregistré.")).toBeTruthy();
     unmount();
     expect(annulerLien).not.toHaveBeenCalled();

@@ -26,7 +26,8 @@ const TITRES = { attente: "En attente du paiement…", paye: "Paiement reçu", n
 
 function lignePaye(enregistrement: ReturnType<typeof useLienPaiement>["enregistrement"]): string {
   if (enregistrement === "fait") return "Le ticket est enregistré.";
-  if (enregistrement === "echec") return "Le client a payé, mais le ticket n'est pas enregistré. Enregistre-le à nouveau : il garde la référence du paiement.";
+  if (enregistrement === "echec")
+    return "Le client a payé, mais le ticket n'est pas enregistré. Enregistre-le à nouveau : il garde la référence du paiement.";
   return "Enregistrement du ticket…";
 }
 
@@ -44,30 +45,56 @@ export function PaiementCarte({ e, total, libelle, stripe, enCours, onFermer, on
     }
   }
 
-  const pied = cote === "terminal"
-    ? <>
-      <Bouton onClick={onFermer}>Annuler</Bouton>
-      <Bouton variante="principal" disabled={enCours} onClick={() => void onEncaisser("carte", { mode_detail: "Terminal" })}>
-        {enCours ? "Encaissement…" : "Paiement accepté"}
-      </Bouton>
-    </>
-    : <>
-      <Bouton onClick={onFermer}>Annuler</Bouton>
-      {l.etat === "non_verifiable" && <Bouton variante="principal" disabled={enCours} onClick={l.clientAPaye}>Le client a payé</Bouton>}
-      {l.etat === "paye" && l.enregistrement === "echec" && (
-        <Bouton variante="principal" disabled={enCours} onClick={l.reessayer}>Enregistrer le ticket</Bouton>
-      )}
-    </>;
+  const pied =
+    cote === "terminal" ? (
+      <>
+        <Bouton onClick={onFermer}>Annuler</Bouton>
+        <Bouton variante="principal" disabled={enCours} onClick={() => void onEncaisser("carte", { mode_detail: "Terminal" })}>
+          {enCours ? "Encaissement…" : "Paiement accepté"}
+        </Bouton>
+      </>
+    ) : (
+      <>
+        <Bouton onClick={onFermer}>Annuler</Bouton>
+        {l.etat === "non_verifiable" && (
+          <Bouton variante="principal" disabled={enCours} onClick={l.clientAPaye}>
+            Le client a payé
+          </Bouton>
+        )}
+        {l.etat === "paye" && l.enregistrement === "echec" && (
+          <Bouton variante="principal" disabled={enCours} onClick={l.reessayer}>
+            Enregistrer le ticket
+          </Bouton>
+        )}
+      </>
+    );
 
   return (
     <DialoguePaiement titre="Carte" total={total} onFermer={onFermer} pied={pied}>
       <div className="segment" role="tablist">
-        {([["terminal", "Terminal de paiement"], ["stripe", "Lien de paiement Stripe"]] as const).map(([c, nom]) => (
-          <button key={c} type="button" role="tab" aria-selected={cote === c} className={cote === c ? "actif" : undefined} onClick={() => setCote(c)}>{nom}</button>
+        {(
+          [
+            ["terminal", "Terminal de paiement"],
+            ["stripe", "Lien de paiement Stripe"],
+          ] as const
+        ).map(([c, nom]) => (
+          <button
+            key={c}
+            type="button"
+            role="tab"
+            aria-selected={cote === c}
+            className={cote === c ? "actif" : undefined}
+            onClick={() => setCote(c)}
+          >
+            {nom}
+          </button>
         ))}
       </div>
       {cote === "terminal" && (
-        <p>Passe la carte sur ton terminal (SumUp, ta banque…). Quand il affiche « accepté », valide ici : le ticket est enregistré avec le paiement par carte.</p>
+        <p>
+          Passe la carte sur ton terminal (SumUp, ta banque…). Quand il affiche « accepté », valide ici : le ticket est enregistré avec le
+          paiement par carte.
+        </p>
       )}
       {cote === "stripe" && !stripe && (
         <div className={styles.lienPaiement}>
@@ -79,7 +106,10 @@ export function PaiementCarte({ e, total, libelle, stripe, enCours, onFermer, on
       {cote === "stripe" && stripe && !l.lien && (
         <div className={styles.lienPaiement}>
           <strong>Un QR code à scanner</strong>
-          <p className={styles.doux}>Le client scanne le code avec son téléphone et paie par carte, Apple Pay ou Google Pay. Le ticket s'enregistre tout seul dès que Stripe confirme.</p>
+          <p className={styles.doux}>
+            Le client scanne le code avec son téléphone et paie par carte, Apple Pay ou Google Pay. Le ticket s'enregistre tout seul dès que
+            Stripe confirme.
+          </p>
           {l.erreur && <p className={styles.rouge}>{l.erreur}</p>}
           <Bouton variante="principal" disabled={l.etat === "creation"} onClick={() => void l.creer()}>
             {l.etat === "creation" ? "Création du lien…" : "Créer le QR code"}
@@ -91,11 +121,15 @@ export function PaiementCarte({ e, total, libelle, stripe, enCours, onFermer, on
           <QrCode texte={l.lien.url} label="QR code du lien de paiement" />
           <strong>{TITRES[l.etat]}</strong>
           <p className={l.enregistrement === "echec" ? styles.rouge : styles.doux}>
-            {l.etat === "paye" ? lignePaye(l.enregistrement)
-              : l.etat === "non_verifiable" ? "Ta clé Stripe ne permet pas de lire les paiements : regarde dans ton tableau de bord Stripe, puis valide."
-              : "Le client scanne le code avec l'appareil photo de son téléphone."}
+            {l.etat === "paye"
+              ? lignePaye(l.enregistrement)
+              : l.etat === "non_verifiable"
+                ? "Ta clé Stripe ne permet pas de lire les paiements : regarde dans ton tableau de bord Stripe, puis valide."
+                : "Le client scanne le code avec l'appareil photo de son téléphone."}
           </p>
-          <Bouton variante="discret" taille="petit" icone="copier" onClick={() => void copier()}>Copier le lien</Bouton>
+          <Bouton variante="discret" taille="petit" icone="copier" onClick={() => void copier()}>
+            Copier le lien
+          </Bouton>
         </div>
       )}
     </DialoguePaiement>

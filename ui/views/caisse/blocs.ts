@@ -68,9 +68,16 @@ export function blocsTicket(f: FirmeTicket, v: VenteCaisse, vendeur?: string): B
   }
   blocs.push({ g: "TOTAL TTC", d: formaterEuros(v.brut), gras: true, grand: true }, ...blocsTva(f, d.tva_detail), TRAIT);
   const especes = d.mode === "especes" && d.donne !== undefined && d.donne !== null;
-  blocs.push({ g: `${annulation ? "Remboursé · " : ""}${libelleMode(d.mode, d.mode_detail)}`, d: formaterEuros(especes ? d.donne : v.brut) });
+  blocs.push({
+    g: `${annulation ? "Remboursé · " : ""}${libelleMode(d.mode, d.mode_detail)}`,
+    d: formaterEuros(especes ? d.donne : v.brut),
+  });
   if (d.mode === "especes" && (d.rendu ?? 0) > 0) blocs.push({ g: "Rendu", d: formaterEuros(d.rendu) });
-  blocs.push(TRAIT, { g: "Merci et à bientôt", centre: true }, { g: `Empreinte ${(d.empreinte ?? "").slice(0, 16)}`, centre: true, petit: true });
+  blocs.push(
+    TRAIT,
+    { g: "Merci et à bientôt", centre: true },
+    { g: `Empreinte ${(d.empreinte ?? "").slice(0, 16)}`, centre: true, petit: true },
+  );
   return blocs;
 }
 
@@ -96,33 +103,73 @@ export function blocsCloture(f: FirmeTicket, c: Cloture, auteur?: string): Bloc[
   }
   blocs.push({ g: "TOTAL TTC", d: formaterEuros(c.total_ttc), gras: true, grand: true }, ...blocsTva(f, c.tva_detail));
   if (c.type === "jour" && (c.fond !== null || c.especes_comptees !== null)) {
-    blocs.push(TRAIT, { g: "Fond de caisse", d: formaterEuros(c.fond ?? 0) }, { g: "Espèces attendues", d: formaterEuros(c.especes_attendues ?? 0) });
+    blocs.push(
+      TRAIT,
+      { g: "Fond de caisse", d: formaterEuros(c.fond ?? 0) },
+      { g: "Espèces attendues", d: formaterEuros(c.especes_attendues ?? 0) },
+    );
     if (c.especes_comptees !== null) blocs.push({ g: "Espèces comptées", d: formaterEuros(c.especes_comptees) });
     if (c.ecart !== null) blocs.push({ g: "Écart", d: formaterEuros(c.ecart), gras: true });
     if (c.fond_suivant !== null) blocs.push({ g: "Laissé en caisse", d: formaterEuros(c.fond_suivant) });
   }
   if (c.note) blocs.push({ g: `Note : ${c.note}`, petit: true });
-  blocs.push(TRAIT, { g: "Total perpétuel", d: formaterEuros(c.total_perpetuel), petit: true },
-    { g: `Empreinte ${(c.empreinte ?? "").slice(0, 16)}`, centre: true, petit: true });
+  blocs.push(
+    TRAIT,
+    { g: "Total perpétuel", d: formaterEuros(c.total_perpetuel), petit: true },
+    { g: `Empreinte ${(c.empreinte ?? "").slice(0, 16)}`, centre: true, petit: true },
+  );
   return blocs;
 }
 
 export function texteTicket(blocs: Bloc[]): string {
-  return blocs.map((b) => (b.trait ? "-".repeat(30) : b.d === undefined ? b.g ?? "" : `${b.g ?? ""}  ${b.d}`)).join("\n");
+  return blocs.map((b) => (b.trait ? "-".repeat(30) : b.d === undefined ? (b.g ?? "") : `${b.g ?? ""}  ${b.d}`)).join("\n");
 }
 
 export const ENTETES_ARCHIVE = [
-  "Ticket", "Date", "Heure", "Caisse", "Client", "Article", "Quantité", "Prix unitaire TTC", "Taux TVA", "Total ligne TTC",
-  "Remise ticket", "Total ticket TTC", "TVA ticket", "Mode de paiement", "Annule le ticket", "Motif", "Empreinte",
+  "Ticket",
+  "Date",
+  "Heure",
+  "Caisse",
+  "Client",
+  "Article",
+  "Quantité",
+  "Prix unitaire TTC",
+  "Taux TVA",
+  "Total ligne TTC",
+  "Remise ticket",
+  "Total ticket TTC",
+  "TVA ticket",
+  "Mode de paiement",
+  "Annule le ticket",
+  "Motif",
+  "Empreinte",
 ];
 
 /** The archive: a header, then one row per line of every ticket, numbers with a decimal comma. */
 export function lignesArchive(ventes: VenteCaisse[]): CelluleCsv[][] {
   const n = (x: number | undefined | null) => virgule(x ?? 0);
-  return [ENTETES_ARCHIVE, ...ventes.flatMap((v) => (v.details.lignes ?? []).map((l) => [
-    numeroTicket(v.details.numero), jour(v.date), heureCourte(v.date), v.details.caisse ?? "", v.details.client?.nom ?? "",
-    l.nom, n(l.qte), n(l.prix), n(l.tva), n(l.total), n(v.details.remise?.montant), n(v.brut), n(v.tva),
-    libelleMode(v.details.mode, v.details.mode_detail), v.details.annule ? numeroTicket(v.details.annule_numero) : "",
-    v.details.motif ?? "", v.details.empreinte ?? "",
-  ]))];
+  return [
+    ENTETES_ARCHIVE,
+    ...ventes.flatMap((v) =>
+      (v.details.lignes ?? []).map((l) => [
+        numeroTicket(v.details.numero),
+        jour(v.date),
+        heureCourte(v.date),
+        v.details.caisse ?? "",
+        v.details.client?.nom ?? "",
+        l.nom,
+        n(l.qte),
+        n(l.prix),
+        n(l.tva),
+        n(l.total),
+        n(v.details.remise?.montant),
+        n(v.brut),
+        n(v.tva),
+        libelleMode(v.details.mode, v.details.mode_detail),
+        v.details.annule ? numeroTicket(v.details.annule_numero) : "",
+        v.details.motif ?? "",
+        v.details.empreinte ?? "",
+      ]),
+    ),
+  ];
 }

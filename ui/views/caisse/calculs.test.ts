@@ -1,28 +1,79 @@
 import { describe, expect, it } from "vitest";
 import {
-  ajouterLigne, articlesCaisse, correspond, detailAutre, libelleMode, montantsRapides, numeroTicket, prixCaisse,
-  pucesCategories, retirerUn, totauxPanier, type LignePanier, type Remise,
+  ajouterLigne,
+  articlesCaisse,
+  correspond,
+  detailAutre,
+  libelleMode,
+  montantsRapides,
+  numeroTicket,
+  prixCaisse,
+  pucesCategories,
+  retirerUn,
+  totauxPanier,
+  type LignePanier,
+  type Remise,
 } from "./calculs";
 import type { Produit } from "../../donnees/lignes";
 
 const ligne = (prix: number, qte: number, tva: number, produit_id: string | null = null): LignePanier => ({
-  cle: `${prix}-${qte}-${tva}`, produit_id, variante_id: null, nom: "x", prix, tva, qte, image: null,
+  cle: `${prix}-${qte}-${tva}`,
+  produit_id,
+  variante_id: null,
+  nom: "x",
+  prix,
+  tva,
+  qte,
+  image: null,
 });
 const remise = (type: Remise["type"], valeur: string): Remise => ({ type, valeur });
 
 describe("totauxPanier", () => {
   it.each([
-    ["lines at 20 % and 5.5 % with 10 % off", [ligne(12.5, 2, 20), ligne(8.4, 1, 5.5)], remise("pourcent", "10"), true,
-      { sous: 33.4, rem: 3.34, total: 30.06, tva: 4.14, parTaux: [
-        { taux: 5.5, ttc: 7.56, tva: 0.39, ht: 7.17 }, { taux: 20, ttc: 22.5, tva: 3.75, ht: 18.75 }] }],
-    ["a euro discount above the subtotal", [ligne(12.3, 1, 20)], remise("euros", "50"), true,
-      { sous: 12.3, rem: 12.3, total: 0, tva: 0, parTaux: [{ taux: 20, ttc: 0, tva: 0, ht: 0 }] }],
-    ["a percentage above 100 counts as 100", [ligne(12.3, 1, 20)], remise("pourcent", "150"), true,
-      { sous: 12.3, rem: 12.3, total: 0, tva: 0, parTaux: [{ taux: 20, ttc: 0, tva: 0, ht: 0 }] }],
-    ["a discount that reads as nothing", [ligne(12.3, 1, 20)], remise("euros", "abc"), true,
-      { sous: 12.3, rem: 0, total: 12.3, tva: 2.05, parTaux: [{ taux: 20, ttc: 12.3, tva: 2.05, ht: 10.25 }] }],
-    ["a firm without VAT", [ligne(10, 1.5, 20), ligne(4, 1, 5.5)], remise("euros", "1,5"), false,
-      { sous: 19, rem: 1.5, total: 17.5, tva: 0, parTaux: [{ taux: 0, ttc: 17.5, tva: 0, ht: 17.5 }] }],
+    [
+      "lines at 20 % and 5.5 % with 10 % off",
+      [ligne(12.5, 2, 20), ligne(8.4, 1, 5.5)],
+      remise("pourcent", "10"),
+      true,
+      {
+        sous: 33.4,
+        rem: 3.34,
+        total: 30.06,
+        tva: 4.14,
+        parTaux: [
+          { taux: 5.5, ttc: 7.56, tva: 0.39, ht: 7.17 },
+          { taux: 20, ttc: 22.5, tva: 3.75, ht: 18.75 },
+        ],
+      },
+    ],
+    [
+      "a euro discount above the subtotal",
+      [ligne(12.3, 1, 20)],
+      remise("euros", "50"),
+      true,
+      { sous: 12.3, rem: 12.3, total: 0, tva: 0, parTaux: [{ taux: 20, ttc: 0, tva: 0, ht: 0 }] },
+    ],
+    [
+      "a percentage above 100 counts as 100",
+      [ligne(12.3, 1, 20)],
+      remise("pourcent", "150"),
+      true,
+      { sous: 12.3, rem: 12.3, total: 0, tva: 0, parTaux: [{ taux: 20, ttc: 0, tva: 0, ht: 0 }] },
+    ],
+    [
+      "a discount that reads as nothing",
+      [ligne(12.3, 1, 20)],
+      remise("euros", "abc"),
+      true,
+      { sous: 12.3, rem: 0, total: 12.3, tva: 2.05, parTaux: [{ taux: 20, ttc: 12.3, tva: 2.05, ht: 10.25 }] },
+    ],
+    [
+      "a firm without VAT",
+      [ligne(10, 1.5, 20), ligne(4, 1, 5.5)],
+      remise("euros", "1,5"),
+      false,
+      { sous: 19, rem: 1.5, total: 17.5, tva: 0, parTaux: [{ taux: 0, ttc: 17.5, tva: 0, ht: 17.5 }] },
+    ],
     ["an empty cart", [], remise("pourcent", "10"), true, { sous: 0, rem: 0, total: 0, tva: 0, parTaux: [] }],
   ])("%s", (_, lignes, r, avecTva, attendu) => {
     expect(totauxPanier(lignes, r, avecTva)).toEqual(attendu);
@@ -48,7 +99,10 @@ describe("cart lines", () => {
     expect(lignes.map((l) => l.qte)).toEqual([2]);
     lignes = [{ ...lignes[0], prix: 12 }];
     lignes = ajouterLigne(lignes, baume);
-    expect(lignes.map((l) => [l.prix, l.qte])).toEqual([[12, 2], [15, 1]]);
+    expect(lignes.map((l) => [l.prix, l.qte])).toEqual([
+      [12, 2],
+      [15, 1],
+    ]);
     const libre = { ...baume, produit_id: null, nom: "Montant libre" };
     expect(ajouterLigne(ajouterLigne([], libre), libre)).toHaveLength(2);
   });
@@ -62,16 +116,24 @@ describe("cart lines", () => {
 
 describe("register texts", () => {
   it.each([
-    [12, "000012"], [null, "000000"], [123456, "123456"],
+    [12, "000012"],
+    [null, "000000"],
+    [123456, "123456"],
   ])("ticket number %s", (n, attendu) => expect(numeroTicket(n)).toBe(attendu));
 
   it.each([
-    ["especes", "", "Espèces"], ["stripe", "", "Lien Stripe"], ["autre", "Chèque · BNP", "Chèque · BNP"], ["autre", "", "Autre"],
+    ["especes", "", "Espèces"],
+    ["stripe", "", "Lien Stripe"],
+    ["autre", "Chèque · BNP", "Chèque · BNP"],
+    ["autre", "", "Autre"],
     ["crypto", "", "crypto"],
   ])("mode %s %s", (mode, detail, attendu) => expect(libelleMode(mode, detail)).toBe(attendu));
 
   it.each([
-    ["Chèque", " BNP 123 ", "Chèque · BNP 123"], ["Chèque", "", "Chèque"], ["Autre", "", "Autre"], ["Autre", " Troc ", "Troc"],
+    ["Chèque", " BNP 123 ", "Chèque · BNP 123"],
+    ["Chèque", "", "Chèque"],
+    ["Autre", "", "Autre"],
+    ["Autre", " Troc ", "Troc"],
     ["Bon cadeau", "x".repeat(100), `Bon cadeau · ${"x".repeat(67)}`],
   ])("other means %s %s", (choix, texte, attendu) => expect(detailAutre(choix, texte)).toBe(attendu));
 
@@ -86,8 +148,12 @@ describe("catalogue", () => {
   const p = (nom: string, type: Produit["type"], categorie: string | null, reste: Partial<Produit> = {}): Produit =>
     ({ id: nom, nom, type, categorie, ...reste }) as Produit;
   const produits = [
-    p("Savon", "produit", "Soins"), p("Épilation", "prestation", null), p("Baume", "produit", "Soins"),
-    p("Coffret", "produit", "Cadeaux"), p("Bougie", "produit", "Maison"), p("Vieux", "produit", "Soins", { actif: false }),
+    p("Savon", "produit", "Soins"),
+    p("Épilation", "prestation", null),
+    p("Baume", "produit", "Soins"),
+    p("Coffret", "produit", "Cadeaux"),
+    p("Bougie", "produit", "Maison"),
+    p("Vieux", "produit", "Soins", { actif: false }),
   ];
 
   it("puts services first, then names in French order, without inactive articles", () => {

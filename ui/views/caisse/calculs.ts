@@ -97,9 +97,10 @@ export function nouvelleCle(): string {
 
 /** The cart with one more unit: merged into a line of the same product, variant and price, else appended. */
 export function ajouterLigne(lignes: LignePanier[], ajout: Omit<LignePanier, "cle" | "qte">): LignePanier[] {
-  const i = ajout.produit_id === null ? -1 : lignes.findIndex(
-    (l) => l.produit_id === ajout.produit_id && l.variante_id === ajout.variante_id && l.prix === ajout.prix,
-  );
+  const i =
+    ajout.produit_id === null
+      ? -1
+      : lignes.findIndex((l) => l.produit_id === ajout.produit_id && l.variante_id === ajout.variante_id && l.prix === ajout.prix);
   if (i >= 0) return lignes.map((l, j) => (j === i ? { ...l, qte: l.qte + 1 } : l));
   return [...lignes, { ...ajout, cle: nouvelleCle(), qte: 1 }];
 }
@@ -177,7 +178,10 @@ export const PUCE_PRESTATIONS = "Prestations";
 export function pucesCategories(articles: Produit[]): string[] {
   const comptes = new Map<string, number>();
   for (const a of articles) if (a.type === "produit" && a.categorie) comptes.set(a.categorie, (comptes.get(a.categorie) ?? 0) + 1);
-  const categories = [...comptes.entries()].sort((a, b) => b[1] - a[1]).slice(0, 6).map(([c]) => c);
+  const categories = [...comptes.entries()]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 6)
+    .map(([c]) => c);
   const prestations = articles.some((a) => a.type === "prestation");
   if (!prestations && categories.length === 0) return [];
   return [PUCE_TOUT, ...(prestations ? [PUCE_PRESTATIONS] : []), ...categories];

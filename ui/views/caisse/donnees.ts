@@ -48,8 +48,13 @@ export function useCaisse(e: string | null) {
     filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
   });
   return {
-    clotures, derniereZ, depuisZ, chargeZ: chargeC, chargeT: chargeC && chargeT,
-    compteur: compteurs[0] ?? null, stripe: connexions.length > 0,
+    clotures,
+    derniereZ,
+    depuisZ,
+    chargeZ: chargeC,
+    chargeT: chargeC && chargeT,
+    compteur: compteurs[0] ?? null,
+    stripe: connexions.length > 0,
   };
 }
 
@@ -136,8 +141,14 @@ const kPageArchive = 1000;
 export async function ticketsArchive(e: string): Promise<VenteCaisse[]> {
   const tickets: VenteCaisse[] = [];
   for (;;) {
-    const { data, error } = await base.from("ventes").select("id, date, brut, tva, details").eq("entreprise_id", e).eq("source", "caisse")
-      .order("date").order("id").range(tickets.length, tickets.length + kPageArchive - 1);
+    const { data, error } = await base
+      .from("ventes")
+      .select("id, date, brut, tva, details")
+      .eq("entreprise_id", e)
+      .eq("source", "caisse")
+      .order("date")
+      .order("id")
+      .range(tickets.length, tickets.length + kPageArchive - 1);
     if (error) throw new Error(error.message);
     tickets.push(...(data as VenteCaisse[]));
     if (data.length < kPageArchive) return tickets;

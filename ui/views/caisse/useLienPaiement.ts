@@ -38,12 +38,15 @@ export function useLienPaiement(e: string, montant: number, libelle: string, enr
     if (monte.current) setEnregistrement(fait ? "fait" : "echec");
   }, []);
 
-  const marquerPaye = useCallback((ref: string) => {
-    if (memorise.current) memorise.current.paye = true;
-    reference.current = ref;
-    passer("paye");
-    void payer();
-  }, [payer]);
+  const marquerPaye = useCallback(
+    (ref: string) => {
+      if (memorise.current) memorise.current.paye = true;
+      reference.current = ref;
+      passer("paye");
+      void payer();
+    },
+    [payer],
+  );
 
   useEffect(() => {
     monte.current = true;
@@ -58,11 +61,14 @@ export function useLienPaiement(e: string, montant: number, libelle: string, enr
   useEffect(() => {
     if (etat !== "attente" || !lien) return;
     const minuterie = setInterval(() => {
-      etatLien(e, lien.id).then((r) => {
-        if (etatCourant.current !== "attente" || memorise.current?.id !== lien.id) return;
-        if (!r.verifiable) passer("non_verifiable");
-        else if (r.paye) marquerPaye(r.reference || lien.id);
-      }, () => {});
+      etatLien(e, lien.id).then(
+        (r) => {
+          if (etatCourant.current !== "attente" || memorise.current?.id !== lien.id) return;
+          if (!r.verifiable) passer("non_verifiable");
+          else if (r.paye) marquerPaye(r.reference || lien.id);
+        },
+        () => {},
+      );
     }, kIntervalleEtat);
     return () => clearInterval(minuterie);
   }, [e, etat, lien, marquerPaye]);

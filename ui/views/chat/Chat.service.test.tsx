@@ -20,8 +20,18 @@ let retirerEntreprise = async () => {};
 let serveur: SupabaseClient;
 let autre: SupabaseClient;
 
-const moi: Membre = { user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille Rivière", email: admin.email, couleur: "#333333" } };
-const lucas: Membre = { user_id: membre.id, role: "membre", droits: ["chat"], profils: { nom: "Lucas Martin", email: membre.email, couleur: "#22C55E" } };
+const moi: Membre = {
+  user_id: admin.id,
+  role: "admin",
+  droits: null,
+  profils: { nom: "Camille Rivière", email: admin.email, couleur: "#333333" },
+};
+const lucas: Membre = {
+  user_id: membre.id,
+  role: "membre",
+  droits: ["chat"],
+  profils: { nom: "Lucas Martin", email: membre.email, couleur: "#22C55E" },
+};
 
 const contexte = (membres: Membre[]): Contexte => ({
   ...CONTEXTE_VIDE,
@@ -33,12 +43,21 @@ const contexte = (membres: Membre[]): Contexte => ({
 });
 
 const rendre = (membres: Membre[] = [moi, lucas]) =>
-  render(<ContexteApp.Provider value={contexte(membres)}><PageChat /><Toasts /></ContexteApp.Provider>);
+  render(
+    <ContexteApp.Provider value={contexte(membres)}>
+      <PageChat />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
 
 beforeAll(async () => {
   ({ id: ENTREPRISE, retirer: retirerEntreprise } = await creerEntreprisePropre("Essai chat"));
   serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
-  const { data, error } = await serveur.from("chat_salons").insert({ entreprise_id: ENTREPRISE, nom: "Général", ordre: 0 }).select("id").single();
+  const { data, error } = await serveur
+    .from("chat_salons")
+    .insert({ entreprise_id: ENTREPRISE, nom: "Général", ordre: 0 })
+    .select("id")
+    .single();
   if (error) throw error;
   GENERAL = data.id;
   autre = createClient(url, cle, { auth: { persistSession: false, autoRefreshToken: false } });
@@ -68,7 +87,11 @@ afterAll(async () => {
 });
 
 async function messages() {
-  const { data, error } = await serveur.from("chat_messages").select("texte, auteur, pieces, salon_id").eq("entreprise_id", ENTREPRISE).order("created_at");
+  const { data, error } = await serveur
+    .from("chat_messages")
+    .select("texte, auteur, pieces, salon_id")
+    .eq("entreprise_id", ENTREPRISE)
+    .order("created_at");
   if (error) throw error;
   return data;
 }
@@ -90,7 +113,14 @@ describe("page Chat", () => {
     await waitFor(async () => expect(await messages()).toHaveLength(1), ATTENTE);
     const [m] = await messages();
     expect(m).toMatchObject({ texte: "Voici le devis", auteur: admin.id, salon_id: GENERAL });
-    expect(m.pieces).toEqual([{ nom: "Devis.PDF", chemin: expect.stringMatching(new RegExp(`^${ENTREPRISE}/chat/${GENERAL}/\\d+-[0-9a-f]{6}\\.pdf$`)), type: "application/pdf", taille: 14 }]);
+    expect(m.pieces).toEqual([
+      {
+        nom: "Devis.PDF",
+        chemin: expect.stringMatching(new RegExp(`^${ENTREPRISE}/chat/${GENERAL}/\\d+-[0-9a-f]{6}\\.pdf$`)),
+        type: "application/pdf",
+        taille: 14,
+      },
+    ]);
     const { data } = await serveur.storage.from("ostrel").list(`${ENTREPRISE}/chat/${GENERAL}`);
     expect(data?.map((o) => o.name)).toEqual([m.pieces[0].chemin.split("/").at(-1)]);
     const fil = screen.getByRole("log");
@@ -116,11 +146,17 @@ describe("page Chat", () => {
   });
 
   test("a member's message from another client shows live; in another room it counts as unread", async () => {
-    const { data: salon } = await serveur.from("chat_salons").insert({ entreprise_id: ENTREPRISE, nom: "boutique", ordre: 1 }).select("id").single();
+    const { data: salon } = await serveur
+      .from("chat_salons")
+      .insert({ entreprise_id: ENTREPRISE, nom: "boutique", ordre: 1 })
+      .select("id")
+      .single();
     rendre();
     await screen.findByRole("textbox", { name: "Écrire dans # Général" }, ATTENTE);
     await act(async () => {
-      const r = await autre.from("chat_messages").insert({ entreprise_id: ENTREPRISE, salon_id: GENERAL, texte: "Coucou @Camille Rivière" });
+      const r = await autre
+        .from("chat_messages")
+        .insert({ entreprise_id: ENTREPRISE, salon_id: GENERAL, texte: "Coucou @Camille Rivière" });
       if (r.error) throw r.error;
     });
     const fil = screen.getByRole("log");
@@ -133,7 +169,9 @@ describe("page Chat", () => {
   });
 
   test("the author and the mention of a member who left show as such", async () => {
-    await serveur.from("chat_messages").insert({ entreprise_id: ENTREPRISE, salon_id: GENERAL, auteur: membre.id, texte: "Merci @Lucas Martin" });
+    await serveur
+      .from("chat_messages")
+      .insert({ entreprise_id: ENTREPRISE, salon_id: GENERAL, auteur: membre.id, texte: "Merci @Lucas Martin" });
     rendre([moi]);
     const fil = await screen.findByRole("log", {}, ATTENTE);
     await within(fil).findByText("Ancien membre", {}, ATTENTE);

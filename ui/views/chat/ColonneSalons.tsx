@@ -16,7 +16,16 @@ interface MenuSalon {
   y: number;
 }
 
-export function ColonneSalons({ salons, charge, ouvert, comptes, onOuvrir, onNouveau, onModifier, onSupprime }: {
+export function ColonneSalons({
+  salons,
+  charge,
+  ouvert,
+  comptes,
+  onOuvrir,
+  onNouveau,
+  onModifier,
+  onSupprime,
+}: {
   salons: ChatSalon[];
   charge: boolean;
   ouvert: string | null;
@@ -54,24 +63,58 @@ export function ColonneSalons({ salons, charge, ouvert, comptes, onOuvrir, onNou
   const equipe = membres.filter((m) => m.profils);
   return (
     <aside className={styles.colonne}>
-      <div className={styles.colonneTete}><strong>Salons</strong></div>
+      <div className={styles.colonneTete}>
+        <strong>Salons</strong>
+      </div>
       <nav aria-label="Salons" className={styles.salons}>
-        {!charge ? <p className="doux">Chargement…</p> : salons.length === 0 ? <p className="doux">Aucun salon pour l'instant.</p> : trierSalons(salons).map((s) => {
-          const n = s.id === ouvert ? 0 : comptes.get(s.id) ?? 0;
-          return (
-            <div key={s.id} className={s.id === ouvert ? `${styles.salon} ${styles.salonActif}` : styles.salon} onContextMenu={(e) => ouvrirMenu(s, e)}>
-              <button type="button" className={styles.salonNom} aria-current={s.id === ouvert || undefined} onClick={() => onOuvrir(s.id)}>
-                <span className={styles.diese}>#</span>
-                <span className={n > 0 ? styles.gras : undefined}>{s.nom}</span>
-                {n > 0 && <span className={styles.compte} aria-label={`${n} non lus`}>{texteCompteNonLus(n)}</span>}
-              </button>
-              <button type="button" className={styles.salonOptions} aria-label={`Options du salon ${s.nom}`} onClick={(e) => ouvrirMenu(s, e)}>⋯</button>
-            </div>
-          );
-        })}
+        {!charge ? (
+          <p className="doux">Chargement…</p>
+        ) : salons.length === 0 ? (
+          <p className="doux">Aucun salon pour l'instant.</p>
+        ) : (
+          trierSalons(salons).map((s) => {
+            const n = s.id === ouvert ? 0 : (comptes.get(s.id) ?? 0);
+            return (
+              <div
+                key={s.id}
+                className={s.id === ouvert ? `${styles.salon} ${styles.salonActif}` : styles.salon}
+                onContextMenu={(e) => ouvrirMenu(s, e)}
+              >
+                <button
+                  type="button"
+                  className={styles.salonNom}
+                  aria-current={s.id === ouvert || undefined}
+                  onClick={() => onOuvrir(s.id)}
+                >
+                  <span className={styles.diese}>#</span>
+                  <span className={n > 0 ? styles.gras : undefined}>{s.nom}</span>
+                  {n > 0 && (
+                    <span className={styles.compte} aria-label={`${n} non lus`}>
+                      {texteCompteNonLus(n)}
+                    </span>
+                  )}
+                </button>
+                <button
+                  type="button"
+                  className={styles.salonOptions}
+                  aria-label={`Options du salon ${s.nom}`}
+                  onClick={(e) => ouvrirMenu(s, e)}
+                >
+                  ⋯
+                </button>
+              </div>
+            );
+          })
+        )}
       </nav>
-      {charge && <Bouton taille="petit" variante="discret" icone="plus" className={styles.nouveauSalon} onClick={onNouveau}>Nouveau salon</Bouton>}
-      <div className={styles.colonneTete}><strong>Équipe</strong></div>
+      {charge && (
+        <Bouton taille="petit" variante="discret" icone="plus" className={styles.nouveauSalon} onClick={onNouveau}>
+          Nouveau salon
+        </Bouton>
+      )}
+      <div className={styles.colonneTete}>
+        <strong>Équipe</strong>
+      </div>
       <ul className={styles.equipe}>
         {equipe.map((m) => (
           <li key={m.user_id}>
@@ -81,19 +124,30 @@ export function ColonneSalons({ salons, charge, ouvert, comptes, onOuvrir, onNou
           </li>
         ))}
       </ul>
-      {menu && createPortal(
-        <div ref={zone} className="menu-actions" role="menu" style={{ position: "fixed", left: menu.x, top: menu.y, minWidth: 180 }}>
-          <button type="button" role="menuitem" className="menu-item" onClick={() => { setMenu(null); onModifier(menu.salon); }}>
-            <Icone nom="crayon" taille={16} /><span className="menu-nom">Renommer</span>
-          </button>
-          {!estGeneral(menu.salon) && (
-            <button type="button" role="menuitem" className="menu-item danger" onClick={() => void supprimer(menu.salon)}>
-              <Icone nom="poubelle" taille={16} /><span className="menu-nom">Supprimer</span>
+      {menu &&
+        createPortal(
+          <div ref={zone} className="menu-actions" role="menu" style={{ position: "fixed", left: menu.x, top: menu.y, minWidth: 180 }}>
+            <button
+              type="button"
+              role="menuitem"
+              className="menu-item"
+              onClick={() => {
+                setMenu(null);
+                onModifier(menu.salon);
+              }}
+            >
+              <Icone nom="crayon" taille={16} />
+              <span className="menu-nom">Renommer</span>
             </button>
-          )}
-        </div>,
-        document.body,
-      )}
+            {!estGeneral(menu.salon) && (
+              <button type="button" role="menuitem" className="menu-item danger" onClick={() => void supprimer(menu.salon)}>
+                <Icone nom="poubelle" taille={16} />
+                <span className="menu-nom">Supprimer</span>
+              </button>
+            )}
+          </div>,
+          document.body,
+        )}
     </aside>
   );
 }

@@ -26,7 +26,11 @@ export function FilMessages({ salon, luLe, lusCharges }: { salon: ChatSalon; luL
   const entrepriseId = entreprise?.id ?? "";
   const userId = session?.user.id ?? "";
   const { lignes, charge } = useLignes<ChatMessage>("chat_messages", entrepriseId, {
-    filtre: (q) => q.eq("salon_id", salon.id), ordre: "created_at", desc: true, limite: MESSAGES_AFFICHES, cle: salon.id,
+    filtre: (q) => q.eq("salon_id", salon.id),
+    ordre: "created_at",
+    desc: true,
+    limite: MESSAGES_AFFICHES,
+    cle: salon.id,
   });
   const [enEnvoi, setEnEnvoi] = useState<MessageAffiche[]>([]);
   const [reponse, setReponse] = useState<ChatMessage | null>(null);
@@ -101,8 +105,17 @@ export function FilMessages({ salon, luLe, lusCharges }: { salon: ChatSalon; luL
 
   function envoyer({ texte, pieces, lien }: EnvoiSaisie) {
     const m: MessageAffiche = {
-      id: nouvelId(), entreprise_id: entrepriseId, salon_id: salon.id, auteur: userId, texte, reponse_a: reponse?.id ?? null,
-      pieces, lien, modifie_le: null, created_at: new Date().toISOString(), envoi: "en_cours",
+      id: nouvelId(),
+      entreprise_id: entrepriseId,
+      salon_id: salon.id,
+      auteur: userId,
+      texte,
+      reponse_a: reponse?.id ?? null,
+      pieces,
+      lien,
+      modifie_le: null,
+      created_at: new Date().toISOString(),
+      envoi: "en_cours",
     };
     setEnEnvoi((l) => [...l, m]);
     setReponse(null);
@@ -140,10 +153,14 @@ export function FilMessages({ salon, luLe, lusCharges }: { salon: ChatSalon; luL
     }
     saisie.current?.ajouterFichiers(fichiers);
   }, []);
-  useEffect(() => ecouterGlisserDeposer(({ type, chemins }) => {
-    setSurvol(type === "entree" || type === "survol");
-    if (type === "depot") void ajouterChemins(chemins);
-  }), [ajouterChemins]);
+  useEffect(
+    () =>
+      ecouterGlisserDeposer(({ type, chemins }) => {
+        setSurvol(type === "entree" || type === "survol");
+        if (type === "depot") void ajouterChemins(chemins);
+      }),
+    [ajouterChemins],
+  );
   const deposer = (e: DragEvent) => {
     e.preventDefault();
     setSurvol(false);
@@ -152,22 +169,39 @@ export function FilMessages({ salon, luLe, lusCharges }: { salon: ChatSalon; luL
 
   const parId = new Map(fil.map((m) => [m.id, m]));
   const elements = elementsFil(fil, marqueur.decide ? marqueur.id : null);
-  const nomsMembres = membres.map((m) => m.profils?.nom).filter(Boolean).join(", ");
+  const nomsMembres = membres
+    .map((m) => m.profils?.nom)
+    .filter(Boolean)
+    .join(", ");
   const nMembres = membres.length;
   return (
-    <section className={styles.fil} onDragOver={(e) => { e.preventDefault(); setSurvol(true); }} onDragLeave={() => setSurvol(false)} onDrop={deposer}>
+    <section
+      className={styles.fil}
+      onDragOver={(e) => {
+        e.preventDefault();
+        setSurvol(true);
+      }}
+      onDragLeave={() => setSurvol(false)}
+      onDrop={deposer}
+    >
       <header className={styles.filTete}>
         <div>
           <h2># {salon.nom}</h2>
           {salon.description && <p className="doux">{salon.description}</p>}
         </div>
         <div className={styles.presents} title={nomsMembres}>
-          {membres.slice(0, 3).map((m) => <Avatar key={m.user_id} nom={m.profils?.nom} couleur={m.profils?.couleur} taille={24} />)}
-          <span className="doux">{nMembres} membre{nMembres > 1 ? "s" : ""}</span>
+          {membres.slice(0, 3).map((m) => (
+            <Avatar key={m.user_id} nom={m.profils?.nom} couleur={m.profils?.couleur} taille={24} />
+          ))}
+          <span className="doux">
+            {nMembres} membre{nMembres > 1 ? "s" : ""}
+          </span>
         </div>
       </header>
       <div ref={zone} className={styles.filCorps} onScroll={surDefilement} role="log" aria-label={`Messages de # ${salon.nom}`}>
-        {!charge ? <p className="doux">Chargement…</p> : fil.length === 0 ? (
+        {!charge ? (
+          <p className="doux">Chargement…</p>
+        ) : fil.length === 0 ? (
           <div className={styles.bienvenue}>
             <strong>Bienvenue dans # {salon.nom}</strong>
             <span className="doux">C'est le début du salon. Écris le premier message.</span>
@@ -175,23 +209,31 @@ export function FilMessages({ salon, luLe, lusCharges }: { salon: ChatSalon; luL
         ) : (
           <>
             {lignes.length >= MESSAGES_AFFICHES && <p className="doux">Seuls les 500 derniers messages sont affichés.</p>}
-            {elements.map((el) => el.type === "jour" ? (
-              <div key={el.cle} className={styles.jour}><span>{libelleJour(el.jour)}</span></div>
-            ) : el.type === "nouveaux" ? (
-              <div key={el.cle} className={styles.nouveaux} data-nouveaux=""><span>Nouveaux messages</span></div>
-            ) : (
-              <LigneMessage
-                key={el.cle}
-                m={el.message}
-                suite={el.suite}
-                cite={el.message.reponse_a ? parId.get(el.message.reponse_a) ?? null : undefined}
-                onRepondre={setReponse}
-                onReessayer={reessayer}
-                onAllerA={allerA}
-                onLien={ouvrirLien}
-                onImageChargee={() => { if (enBas.current) allerEnBas(); }}
-              />
-            ))}
+            {elements.map((el) =>
+              el.type === "jour" ? (
+                <div key={el.cle} className={styles.jour}>
+                  <span>{libelleJour(el.jour)}</span>
+                </div>
+              ) : el.type === "nouveaux" ? (
+                <div key={el.cle} className={styles.nouveaux} data-nouveaux="">
+                  <span>Nouveaux messages</span>
+                </div>
+              ) : (
+                <LigneMessage
+                  key={el.cle}
+                  m={el.message}
+                  suite={el.suite}
+                  cite={el.message.reponse_a ? (parId.get(el.message.reponse_a) ?? null) : undefined}
+                  onRepondre={setReponse}
+                  onReessayer={reessayer}
+                  onAllerA={allerA}
+                  onLien={ouvrirLien}
+                  onImageChargee={() => {
+                    if (enBas.current) allerEnBas();
+                  }}
+                />
+              ),
+            )}
           </>
         )}
       </div>
@@ -206,8 +248,15 @@ export function FilMessages({ salon, luLe, lusCharges }: { salon: ChatSalon; luL
           <span>Ils seront joints à ton message dans # {salon.nom}</span>
         </div>
       )}
-      <SaisieMessage ref={saisie} entrepriseId={entrepriseId} salonId={salon.id} nomSalon={salon.nom} reponse={reponse}
-        onAnnulerReponse={() => setReponse(null)} onEnvoyer={envoyer} />
+      <SaisieMessage
+        ref={saisie}
+        entrepriseId={entrepriseId}
+        salonId={salon.id}
+        nomSalon={salon.nom}
+        reponse={reponse}
+        onAnnulerReponse={() => setReponse(null)}
+        onEnvoyer={envoyer}
+      />
     </section>
   );
 }

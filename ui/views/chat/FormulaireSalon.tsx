@@ -8,7 +8,13 @@ import styles from "./chat.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
-export function FormulaireSalon({ entrepriseId, salons, salon, onFini, onFermer }: {
+export function FormulaireSalon({
+  entrepriseId,
+  salons,
+  salon,
+  onFini,
+  onFermer,
+}: {
   entrepriseId: string;
   salons: ChatSalon[];
   /** The room edited, or null for a new one. */
@@ -44,7 +50,11 @@ export function FormulaireSalon({ entrepriseId, salons, salon, onFini, onFermer 
     }
   }
 
-  const aide = general ? "Le salon « général » garde son nom." : doublon ? "Un salon porte déjà ce nom." : "En minuscules, sans espace (ex. boutique, idees-posts).";
+  const aide = general
+    ? "Le salon « général » garde son nom."
+    : doublon
+      ? "Un salon porte déjà ce nom."
+      : "En minuscules, sans espace (ex. boutique, idees-posts).";
   return (
     <Modale
       titre={salon ? "Modifier le salon" : "Nouveau salon"}
@@ -52,7 +62,9 @@ export function FormulaireSalon({ entrepriseId, salons, salon, onFini, onFermer 
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="principal" disabled={bloque} onClick={() => void enregistrer()}>{salon ? "Enregistrer" : "Créer le salon"}</Bouton>
+          <Bouton variante="principal" disabled={bloque} onClick={() => void enregistrer()}>
+            {salon ? "Enregistrer" : "Créer le salon"}
+          </Bouton>
         </>
       }
     >
@@ -60,12 +72,24 @@ export function FormulaireSalon({ entrepriseId, salons, salon, onFini, onFermer 
         <Champ label="Nom" aide={aide}>
           <span className={styles.champDiese}>
             <span aria-hidden="true">#</span>
-            <input value={general && salon ? salon.nom : saisie} maxLength={NOM_MAX} placeholder="ex. boutique" disabled={general} autoFocus={!general}
-              aria-invalid={doublon || undefined} onChange={(e) => setSaisie(e.target.value)} />
+            <input
+              value={general && salon ? salon.nom : saisie}
+              maxLength={NOM_MAX}
+              placeholder="ex. boutique"
+              disabled={general}
+              autoFocus={!general}
+              aria-invalid={doublon || undefined}
+              onChange={(e) => setSaisie(e.target.value)}
+            />
           </span>
         </Champ>
         <Champ label="Description">
-          <input value={description} maxLength={DESCRIPTION_MAX} placeholder="De quoi parle ce salon ?" onChange={(e) => setDescription(e.target.value)} />
+          <input
+            value={description}
+            maxLength={DESCRIPTION_MAX}
+            placeholder="De quoi parle ce salon ?"
+            onChange={(e) => setDescription(e.target.value)}
+          />
         </Champ>
         <button type="submit" hidden />
       </form>

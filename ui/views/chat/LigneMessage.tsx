@@ -25,9 +25,25 @@ export function TexteAvecMentions({ texte, membres, monNom }: { texte: string; m
   return (
     <>
       {texteAvecMentions(texte, noms, monNom).map((m, i) =>
-        m.type === "texte" ? <span key={i}>{m.texte}</span>
-          : m.type === "lien" ? <a key={i} href={m.url} onClick={(e) => { e.preventDefault(); ouvrirDehors(m.url); }}>{m.url}</a>
-            : <span key={i} className={m.moi ? styles.mentionMoi : styles.mention}>@{m.nom}</span>)}
+        m.type === "texte" ? (
+          <span key={i}>{m.texte}</span>
+        ) : m.type === "lien" ? (
+          <a
+            key={i}
+            href={m.url}
+            onClick={(e) => {
+              e.preventDefault();
+              ouvrirDehors(m.url);
+            }}
+          >
+            {m.url}
+          </a>
+        ) : (
+          <span key={i} className={m.moi ? styles.mentionMoi : styles.mention}>
+            @{m.nom}
+          </span>
+        ),
+      )}
     </>
   );
 }
@@ -53,8 +69,13 @@ export function PieceJointe({ piece, onImageChargee }: { piece: PieceChat; onIma
   return (
     <div className={styles.piece}>
       <span className={styles.pieceBadge}>{badgeExtension(piece.nom)}</span>
-      <span className={styles.pieceTextes}><strong>{piece.nom}</strong><span className="doux">{tailleLisible(piece.taille)}</span></span>
-      <Bouton taille="petit" variante="discret" icone="telecharger" onClick={() => void ouvrirPiece(piece)}>Télécharger</Bouton>
+      <span className={styles.pieceTextes}>
+        <strong>{piece.nom}</strong>
+        <span className="doux">{tailleLisible(piece.taille)}</span>
+      </span>
+      <Bouton taille="petit" variante="discret" icone="telecharger" onClick={() => void ouvrirPiece(piece)}>
+        Télécharger
+      </Bouton>
     </div>
   );
 }
@@ -95,17 +116,37 @@ function EditeurMessage({ m, onFin }: { m: ChatMessage; onFin: () => void }) {
   };
   return (
     <div className={styles.edition}>
-      <textarea ref={zone} value={texte} rows={2} aria-label="Modifier le message" onChange={(e) => setTexte(e.target.value)} onKeyDown={touche} />
+      <textarea
+        ref={zone}
+        value={texte}
+        rows={2}
+        aria-label="Modifier le message"
+        onChange={(e) => setTexte(e.target.value)}
+        onKeyDown={touche}
+      />
       <div className={styles.editionPied}>
         <span className="doux">Entrée pour enregistrer · Échap pour annuler</span>
-        <Bouton taille="petit" onClick={onFin}>Annuler</Bouton>
-        <Bouton taille="petit" variante="principal" onClick={() => void enregistrer()}>Enregistrer</Bouton>
+        <Bouton taille="petit" onClick={onFin}>
+          Annuler
+        </Bouton>
+        <Bouton taille="petit" variante="principal" onClick={() => void enregistrer()}>
+          Enregistrer
+        </Bouton>
       </div>
     </div>
   );
 }
 
-export function LigneMessage({ m, suite, cite, onRepondre, onReessayer, onAllerA, onLien, onImageChargee }: {
+export function LigneMessage({
+  m,
+  suite,
+  cite,
+  onRepondre,
+  onReessayer,
+  onAllerA,
+  onLien,
+  onImageChargee,
+}: {
   m: MessageAffiche;
   suite: boolean;
   /** The quoted message when it is among the loaded ones, null when it is gone, undefined for no quote. */
@@ -132,26 +173,38 @@ export function LigneMessage({ m, suite, cite, onRepondre, onReessayer, onAllerA
   }
 
   return (
-    <div id={`message-${m.id}`} className={[styles.message, suite && styles.suite, m.envoi && styles.enEnvoi].filter(Boolean).join(" ")} data-message={m.id}>
+    <div
+      id={`message-${m.id}`}
+      className={[styles.message, suite && styles.suite, m.envoi && styles.enEnvoi].filter(Boolean).join(" ")}
+      data-message={m.id}
+    >
       <div className={styles.messageGouttiere}>
-        {suite ? <span className={styles.heureSurvol}>{heureCourte(m.created_at)}</span>
-          : <Avatar nom={auteur?.profils?.nom ?? "?"} couleur={auteur?.profils?.couleur} taille={34} />}
+        {suite ? (
+          <span className={styles.heureSurvol}>{heureCourte(m.created_at)}</span>
+        ) : (
+          <Avatar nom={auteur?.profils?.nom ?? "?"} couleur={auteur?.profils?.couleur} taille={34} />
+        )}
       </div>
       <div className={styles.messageCorps}>
         {!suite && (
           <div className={styles.messageTete}>
             <strong>{auteur?.profils?.nom || "Ancien membre"}</strong>
-            <span className="doux" title={`${dateLongue(m.created_at)} ${heureCourte(m.created_at)}`}>{heureCourte(m.created_at)}</span>
+            <span className="doux" title={`${dateLongue(m.created_at)} ${heureCourte(m.created_at)}`}>
+              {heureCourte(m.created_at)}
+            </span>
           </div>
         )}
-        {cite !== undefined && (
-          cite === null ? <div className={styles.citation}>Message supprimé</div> : (
+        {cite !== undefined &&
+          (cite === null ? (
+            <div className={styles.citation}>Message supprimé</div>
+          ) : (
             <button type="button" className={styles.citation} onClick={() => onAllerA(cite.id)}>
               <strong>{nomAuteur(cite.auteur)}</strong> {resumeMessage(cite)}
             </button>
-          )
-        )}
-        {edition ? <EditeurMessage m={m} onFin={() => setEdition(false)} /> : (
+          ))}
+        {edition ? (
+          <EditeurMessage m={m} onFin={() => setEdition(false)} />
+        ) : (
           <>
             {m.texte && (
               <p className={styles.texte}>
@@ -159,7 +212,13 @@ export function LigneMessage({ m, suite, cite, onRepondre, onReessayer, onAllerA
                 {m.modifie_le && <span className="doux"> (modifié)</span>}
               </p>
             )}
-            {m.pieces.length > 0 && <div className={styles.pieces}>{m.pieces.map((p) => <PieceJointe key={p.chemin} piece={p} onImageChargee={onImageChargee} />)}</div>}
+            {m.pieces.length > 0 && (
+              <div className={styles.pieces}>
+                {m.pieces.map((p) => (
+                  <PieceJointe key={p.chemin} piece={p} onImageChargee={onImageChargee} />
+                ))}
+              </div>
+            )}
             {m.lien && (
               <button type="button" className={styles.carteLien} onClick={() => onLien(m)}>
                 <Icone nom={iconeLien(m.lien.page)} />
@@ -170,14 +229,29 @@ export function LigneMessage({ m, suite, cite, onRepondre, onReessayer, onAllerA
           </>
         )}
         {m.envoi === "erreur" && (
-          <p className={styles.echec}>Non envoyé. <Bouton taille="petit" variante="discret" onClick={() => onReessayer(m)}>Réessayer</Bouton></p>
+          <p className={styles.echec}>
+            Non envoyé.{" "}
+            <Bouton taille="petit" variante="discret" onClick={() => onReessayer(m)}>
+              Réessayer
+            </Bouton>
+          </p>
         )}
       </div>
       {!m.envoi && !edition && (
         <div className={styles.actionsMessage}>
-          <Bouton taille="petit" variante="discret" onClick={() => onRepondre(m)}>Répondre</Bouton>
-          {moi && <Bouton taille="petit" variante="discret" onClick={() => setEdition(true)}>Modifier</Bouton>}
-          {moi && <Bouton taille="petit" variante="discret" onClick={() => void effacer()}>Supprimer</Bouton>}
+          <Bouton taille="petit" variante="discret" onClick={() => onRepondre(m)}>
+            Répondre
+          </Bouton>
+          {moi && (
+            <Bouton taille="petit" variante="discret" onClick={() => setEdition(true)}>
+              Modifier
+            </Bouton>
+          )}
+          {moi && (
+            <Bouton taille="petit" variante="discret" onClick={() => void effacer()}>
+              Supprimer
+            </Bouton>
+          )}
         </div>
       )}
     </div>

@@ -32,14 +32,17 @@ export interface PoigneeSaisie {
   ajouterFichiers: (fichiers: File[]) => void;
 }
 
-export const SaisieMessage = forwardRef<PoigneeSaisie, {
-  entrepriseId: string;
-  salonId: string;
-  nomSalon: string;
-  reponse: ChatMessage | null;
-  onAnnulerReponse: () => void;
-  onEnvoyer: (envoi: EnvoiSaisie) => void;
-}>(function SaisieMessage({ entrepriseId, salonId, nomSalon, reponse, onAnnulerReponse, onEnvoyer }, poignee) {
+export const SaisieMessage = forwardRef<
+  PoigneeSaisie,
+  {
+    entrepriseId: string;
+    salonId: string;
+    nomSalon: string;
+    reponse: ChatMessage | null;
+    onAnnulerReponse: () => void;
+    onEnvoyer: (envoi: EnvoiSaisie) => void;
+  }
+>(function SaisieMessage({ entrepriseId, salonId, nomSalon, reponse, onAnnulerReponse, onEnvoyer }, poignee) {
   const { membres, session } = useContexte();
   const userId = session?.user.id ?? "";
   const [texte, setTexte] = useState(() => lireSession(cleBrouillon(salonId)) ?? "");
@@ -176,8 +179,12 @@ export const SaisieMessage = forwardRef<PoigneeSaisie, {
     <div className={styles.saisie}>
       {reponse && (
         <div className={styles.bandeauReponse}>
-          <span>Réponse à {membres.find((m) => m.user_id === reponse.auteur)?.profils?.nom || "Ancien membre"} · {resumeMessage(reponse)}</span>
-          <button type="button" aria-label="Annuler la réponse" onClick={onAnnulerReponse}><Icone nom="fermer" taille={14} /></button>
+          <span>
+            Réponse à {membres.find((m) => m.user_id === reponse.auteur)?.profils?.nom || "Ancien membre"} · {resumeMessage(reponse)}
+          </span>
+          <button type="button" aria-label="Annuler la réponse" onClick={onAnnulerReponse}>
+            <Icone nom="fermer" taille={14} />
+          </button>
         </div>
       )}
       {(pieces.length > 0 || lien) && (
@@ -186,13 +193,18 @@ export const SaisieMessage = forwardRef<PoigneeSaisie, {
             <li key={p.cle} className={p.etat === "echec" ? styles.jointEchec : undefined}>
               <span>{p.nom}</span>
               <span className="doux">{p.etat === "envoi" ? "envoi…" : p.etat === "echec" ? "échec" : tailleLisible(p.piece!.taille)}</span>
-              <button type="button" aria-label={`Retirer ${p.nom}`} onClick={() => setPieces((l) => l.filter((x) => x.cle !== p.cle))}><Icone nom="fermer" taille={12} /></button>
+              <button type="button" aria-label={`Retirer ${p.nom}`} onClick={() => setPieces((l) => l.filter((x) => x.cle !== p.cle))}>
+                <Icone nom="fermer" taille={12} />
+              </button>
             </li>
           ))}
           {lien && (
             <li>
-              <Icone nom="lien" taille={14} /><span>{lien.titre}</span>
-              <button type="button" aria-label="Retirer le lien" onClick={() => setLien(null)}><Icone nom="fermer" taille={12} /></button>
+              <Icone nom="lien" taille={14} />
+              <span>{lien.titre}</span>
+              <button type="button" aria-label="Retirer le lien" onClick={() => setLien(null)}>
+                <Icone nom="fermer" taille={12} />
+              </button>
             </li>
           )}
         </ul>
@@ -201,15 +213,31 @@ export const SaisieMessage = forwardRef<PoigneeSaisie, {
         <div className={styles.mentions} role="listbox" aria-label="Membres">
           <span className="doux">Membres</span>
           {proposes.map((m, i) => (
-            <button key={m.user_id} type="button" role="option" aria-selected={i === choix % proposes.length}
+            <button
+              key={m.user_id}
+              type="button"
+              role="option"
+              aria-selected={i === choix % proposes.length}
               className={i === choix % proposes.length ? styles.mentionChoisie : undefined}
-              onMouseDown={(e) => e.preventDefault()} onClick={() => choisirMembre(m.nom)}>
-              {m.nom}{m.user_id === userId && <span className="doux"> toi</span>}
+              onMouseDown={(e) => e.preventDefault()}
+              onClick={() => choisirMembre(m.nom)}
+            >
+              {m.nom}
+              {m.user_id === userId && <span className="doux"> toi</span>}
             </button>
           ))}
         </div>
       )}
-      {choixLien && <ChoixLien boutonLien={boutonLien} onChoisir={(l) => { setLien(l); setChoixLien(false); }} onFermer={() => setChoixLien(false)} />}
+      {choixLien && (
+        <ChoixLien
+          boutonLien={boutonLien}
+          onChoisir={(l) => {
+            setLien(l);
+            setChoixLien(false);
+          }}
+          onFermer={() => setChoixLien(false)}
+        />
+      )}
       <div className={styles.saisieLigne}>
         <textarea
           ref={zone}
@@ -225,16 +253,53 @@ export const SaisieMessage = forwardRef<PoigneeSaisie, {
           onPaste={coller}
           onBlur={() => setTimeout(() => setMention(null), FERMETURE_MENTIONS_MS)}
         />
-        <button type="button" className={styles.outil} title="Mentionner quelqu'un" aria-label="Mentionner quelqu'un" onMouseDown={(e) => e.preventDefault()} onClick={insererArobase}>@</button>
-        <button type="button" className={styles.outil} title="Joindre des fichiers" aria-label="Joindre des fichiers" onClick={() => fichiers.current?.click()}><Icone nom="dossier" taille={16} /></button>
-        <button ref={boutonLien} type="button" className={styles.outil} title="Joindre une facture, un client ou une page" aria-label="Lier" onClick={() => setChoixLien((o) => !o)}><Icone nom="lien" taille={16} /></button>
-        <Bouton variante="principal" icone="envoyer" disabled={!peutEnvoyer} onClick={envoyer}>Envoyer</Bouton>
-        <input ref={fichiers} type="file" multiple hidden data-testid="joindre-fichiers" onChange={(e) => {
-          ajouterFichiers([...(e.target.files ?? [])]);
-          e.target.value = "";
-        }} />
+        <button
+          type="button"
+          className={styles.outil}
+          title="Mentionner quelqu'un"
+          aria-label="Mentionner quelqu'un"
+          onMouseDown={(e) => e.preventDefault()}
+          onClick={insererArobase}
+        >
+          @
+        </button>
+        <button
+          type="button"
+          className={styles.outil}
+          title="Joindre des fichiers"
+          aria-label="Joindre des fichiers"
+          onClick={() => fichiers.current?.click()}
+        >
+          <Icone nom="dossier" taille={16} />
+        </button>
+        <button
+          ref={boutonLien}
+          type="button"
+          className={styles.outil}
+          title="Joindre une facture, un client ou une page"
+          aria-label="Lier"
+          onClick={() => setChoixLien((o) => !o)}
+        >
+          <Icone nom="lien" taille={16} />
+        </button>
+        <Bouton variante="principal" icone="envoyer" disabled={!peutEnvoyer} onClick={envoyer}>
+          Envoyer
+        </Bouton>
+        <input
+          ref={fichiers}
+          type="file"
+          multiple
+          hidden
+          data-testid="joindre-fichiers"
+          onChange={(e) => {
+            ajouterFichiers([...(e.target.files ?? [])]);
+            e.target.value = "";
+          }}
+        />
       </div>
-      <p className={styles.aide}><strong>Entrée</strong> pour envoyer · <strong>Maj + Entrée</strong> pour aller à la ligne</p>
+      <p className={styles.aide}>
+        <strong>Entrée</strong> pour envoyer · <strong>Maj + Entrée</strong> pour aller à la ligne
+      </p>
     </div>
   );
 });

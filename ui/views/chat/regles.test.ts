@@ -1,14 +1,47 @@
 import { describe, expect, test } from "vitest";
 import type { ChatSalon } from "../../donnees/lignes";
 import {
-  badgeExtension, borneNonLus, cheminPiece, elementsFil, estDoublon, estGeneral, fusionnerFil, lectureJusqua, marqueurNouveaux,
-  membresProposes, mentionEnCours, nomSalon, nonLus, prochainOrdre, salonOuvert, tailleLisible, texteAvecMentions, trierSalons, tropLourd,
+  badgeExtension,
+  borneNonLus,
+  cheminPiece,
+  elementsFil,
+  estDoublon,
+  estGeneral,
+  fusionnerFil,
+  lectureJusqua,
+  marqueurNouveaux,
+  membresProposes,
+  mentionEnCours,
+  nomSalon,
+  nonLus,
+  prochainOrdre,
+  salonOuvert,
+  tailleLisible,
+  texteAvecMentions,
+  trierSalons,
+  tropLourd,
   type MessageAffiche,
 } from "./regles";
 
-const salon = (id: string, nom: string, ordre: number | null = null): ChatSalon => ({ id, entreprise_id: "e", nom, description: null, ordre });
+const salon = (id: string, nom: string, ordre: number | null = null): ChatSalon => ({
+  id,
+  entreprise_id: "e",
+  nom,
+  description: null,
+  ordre,
+});
 const message = (id: string, auteur: string, created_at: string, extra: Partial<MessageAffiche> = {}): MessageAffiche => ({
-  id, entreprise_id: "e", salon_id: "s", auteur, texte: id, reponse_a: null, pieces: [], lien: null, modifie_le: null, created_at, ...extra,
+  id,
+  entreprise_id: "e",
+  salon_id: "s",
+  auteur,
+  texte: id,
+  reponse_a: null,
+  pieces: [],
+  lien: null,
+  modifie_le: null,
+  created_at,
+  ...extra,
 });
 
 describe("rooms", () => {
@@ -56,7 +89,10 @@ describe("unread counts", () => {
     { salon_id: "b", auteur: "autre", created_at: "2026-12-10T09:00:00Z" },
     { salon_id: "c", auteur: "autre", created_at: "2026-12-10T09:00:00Z" },
   ];
-  const lus = [{ salon_id: "a", user_id: "moi", entreprise_id: "e", lu_le: "2026-12-10T10:00:00Z" }, { salon_id: "b", user_id: "autre", entreprise_id: "e", lu_le: "2027-01-01T00:00:00Z" }];
+  const lus = [
+    { salon_id: "a", user_id: "moi", entreprise_id: "e", lu_le: "2026-12-10T10:00:00Z" },
+    { salon_id: "b", user_id: "autre", entreprise_id: "e", lu_le: "2027-01-01T00:00:00Z" },
+  ];
 
   test("others' messages after the user's mark count; without a mark every one; the open room none", () => {
     expect(Object.fromEntries(nonLus(messages, lus, "moi", "c"))).toEqual({ a: 1, b: 1 });
@@ -78,8 +114,14 @@ describe("unread counts", () => {
 describe("the thread", () => {
   test("a message being sent shows until its row arrives, never twice", () => {
     const lignes = [message("1", "a", "2026-12-16T10:00:00Z")];
-    const envoi = [message("1", "a", "2026-12-16T10:00:01Z", { envoi: "en_cours" }), message("2", "a", "2026-12-16T09:00:00Z", { envoi: "en_cours" })];
-    expect(fusionnerFil(lignes, envoi).map((m) => [m.id, m.envoi])).toEqual([["2", "en_cours"], ["1", undefined]]);
+    const envoi = [
+      message("1", "a", "2026-12-16T10:00:01Z", { envoi: "en_cours" }),
+      message("2", "a", "2026-12-16T09:00:00Z", { envoi: "en_cours" }),
+    ];
+    expect(fusionnerFil(lignes, envoi).map((m) => [m.id, m.envoi])).toEqual([
+      ["2", "en_cours"],
+      ["1", undefined],
+    ]);
   });
 
   test.each([
@@ -93,10 +135,22 @@ describe("the thread", () => {
   });
 
   test("the new-messages line starts a block and stands before the first message of another after the mark", () => {
-    const fil = [message("1", "a", "2026-12-16T10:00:00Z"), message("2", "moi", "2026-12-16T10:01:00Z"), message("3", "a", "2026-12-16T10:02:00Z"), message("4", "a", "2026-12-16T10:03:00Z")];
+    const fil = [
+      message("1", "a", "2026-12-16T10:00:00Z"),
+      message("2", "moi", "2026-12-16T10:01:00Z"),
+      message("3", "a", "2026-12-16T10:02:00Z"),
+      message("4", "a", "2026-12-16T10:03:00Z"),
+    ];
     const marqueur = marqueurNouveaux(fil, "moi", "2026-12-16T10:01:30Z");
     expect(marqueur).toBe("3");
-    expect(elementsFil(fil, marqueur).map((e) => (e.type === "message" ? `${e.cle}${e.suite ? "+" : ""}` : e.type))).toEqual(["jour", "1", "2", "nouveaux", "3", "4+"]);
+    expect(elementsFil(fil, marqueur).map((e) => (e.type === "message" ? `${e.cle}${e.suite ? "+" : ""}` : e.type))).toEqual([
+      "jour",
+      "1",
+      "2",
+      "nouveaux",
+      "3",
+      "4+",
+    ]);
     expect(marqueurNouveaux(fil, "moi", "2026-12-16T11:00:00Z")).toBeNull();
   });
 });
@@ -106,13 +160,17 @@ describe("texts with mentions and links", () => {
 
   test("a web address followed by ). keeps these characters as text after the link", () => {
     expect(texteAvecMentions("(voir https://exemple.fr/a).", noms, null)).toEqual([
-      { type: "texte", texte: "(voir " }, { type: "lien", url: "https://exemple.fr/a" }, { type: "texte", texte: ")." },
+      { type: "texte", texte: "(voir " },
+      { type: "lien", url: "https://exemple.fr/a" },
+      { type: "texte", texte: ")." },
     ]);
   });
 
   test("the longer of two names that begin alike is one mention", () => {
     expect(texteAvecMentions("Merci @marie-claire !", noms, "Marie")).toEqual([
-      { type: "texte", texte: "Merci " }, { type: "mention", nom: "Marie-Claire", moi: false }, { type: "texte", texte: " !" },
+      { type: "texte", texte: "Merci " },
+      { type: "mention", nom: "Marie-Claire", moi: false },
+      { type: "texte", texte: " !" },
     ]);
     expect(texteAvecMentions("@Marie", noms, "marie")).toEqual([{ type: "mention", nom: "Marie", moi: true }]);
   });
@@ -131,7 +189,11 @@ describe("texts with mentions and links", () => {
   });
 
   test("members proposed: names starting with the query without accents, the user last", () => {
-    const membres = [{ user_id: "moi", nom: "Émilie" }, { user_id: "b", nom: "Emma" }, { user_id: "c", nom: "Lucas" }];
+    const membres = [
+      { user_id: "moi", nom: "Émilie" },
+      { user_id: "b", nom: "Emma" },
+      { user_id: "c", nom: "Lucas" },
+    ];
     expect(membresProposes(membres, "em", "moi").map((m) => m.user_id)).toEqual(["b", "moi"]);
   });
 });

@@ -15,15 +15,13 @@ export const DESCRIPTION_MAX = 140;
 export type EtatEnvoi = "en_cours" | "erreur";
 export type MessageAffiche = ChatMessage & { envoi?: EtatEnvoi };
 
-export const estGeneral = (salon: Pick<ChatSalon, "nom"> | null | undefined): boolean =>
-  !!salon && sansAccents(salon.nom) === "general";
+export const estGeneral = (salon: Pick<ChatSalon, "nom"> | null | undefined): boolean => !!salon && sansAccents(salon.nom) === "general";
 
 const ordreDe = (s: ChatSalon) => (typeof s.ordre === "number" && Number.isFinite(s.ordre) ? s.ordre : 0);
 
 /** The general room first, then by `ordre`, then by name. */
 export function trierSalons(salons: ChatSalon[]): ChatSalon[] {
-  return [...salons].sort((a, b) =>
-    Number(estGeneral(b)) - Number(estGeneral(a)) || ordreDe(a) - ordreDe(b) || a.nom.localeCompare(b.nom));
+  return [...salons].sort((a, b) => Number(estGeneral(b)) - Number(estGeneral(a)) || ordreDe(a) - ordreDe(b) || a.nom.localeCompare(b.nom));
 }
 
 export const prochainOrdre = (salons: ChatSalon[]): number => Math.max(0, ...salons.map(ordreDe)) + 1;
@@ -49,7 +47,12 @@ export function salonOuvert(salons: ChatSalon[], voulu: string | null | undefine
 export const borneNonLus = (maintenant: number): string => `${new Date(maintenant - FENETRE_NON_LUS_MS).toISOString().slice(0, 13)}:00:00Z`;
 
 /** Unread messages per room: by others, after the user's read mark there (all of them without one). */
-export function nonLus(messages: Pick<ChatMessage, "salon_id" | "auteur" | "created_at">[], lus: ChatLu[], userId: string, ouvert: string | null): Map<string, number> {
+export function nonLus(
+  messages: Pick<ChatMessage, "salon_id" | "auteur" | "created_at">[],
+  lus: ChatLu[],
+  userId: string,
+  ouvert: string | null,
+): Map<string, number> {
   const marques = new Map(lus.filter((l) => l.user_id === userId).map((l) => [l.salon_id, l.lu_le]));
   const comptes = new Map<string, number>();
   for (const m of messages) {
@@ -72,7 +75,9 @@ export function lectureJusqua(maintenant: Date, dernier: string | null | undefin
 /** The thread: the stored rows merged with the messages being sent that no row carries yet, by time. */
 export function fusionnerFil(lignes: ChatMessage[], enEnvoi: MessageAffiche[]): MessageAffiche[] {
   const connus = new Set(lignes.map((m) => m.id));
-  return [...lignes, ...enEnvoi.filter((m) => !connus.has(m.id))].sort((a, b) => (a.created_at < b.created_at ? -1 : a.created_at > b.created_at ? 1 : 0));
+  return [...lignes, ...enEnvoi.filter((m) => !connus.has(m.id))].sort((a, b) =>
+    a.created_at < b.created_at ? -1 : a.created_at > b.created_at ? 1 : 0,
+  );
 }
 
 /** Where the "Nouveaux messages" line stands: before the first message of another, after the mark. */
@@ -95,8 +100,12 @@ export function elementsFil(fil: MessageAffiche[], marqueur: string | null): Ele
     if (jourNouveau) elements.push({ type: "jour", cle: `j-${m.id}`, jour: m.created_at });
     const marque = m.id === marqueur;
     if (marque) elements.push({ type: "nouveaux", cle: "nouveaux" });
-    const suite = !!precedent && !jourNouveau && !marque && precedent.auteur === m.auteur
-      && Date.parse(m.created_at) - Date.parse(precedent.created_at) < ENCHAINEMENT_MS;
+    const suite =
+      !!precedent &&
+      !jourNouveau &&
+      !marque &&
+      precedent.auteur === m.auteur &&
+      Date.parse(m.created_at) - Date.parse(precedent.created_at) < ENCHAINEMENT_MS;
     elements.push({ type: "message", cle: m.id, message: m, suite });
     precedent = m;
   }
@@ -104,9 +113,7 @@ export function elementsFil(fil: MessageAffiche[], marqueur: string | null): Ele
 }
 
 export type MorceauTexte =
-  | { type: "texte"; texte: string }
-  | { type: "lien"; url: string }
-  | { type: "mention"; nom: string; moi: boolean };
+  { type: "texte"; texte: string } | { type: "lien"; url: string } | { type: "mention"; nom: string; moi: boolean };
 
 const PONCTUATION_FINALE = /[.,;:!?)»"']+$/;
 
@@ -176,7 +183,12 @@ export function tailleLisible(octets: number): string {
 /** The upper-case extension shown on a file (4 letters at most), "FICH" without one. */
 export function badgeExtension(nom: string): string {
   const point = nom.lastIndexOf(".");
-  return point > 0 && point < nom.length - 1 ? nom.slice(point + 1).slice(0, 4).toUpperCase() : "FICH";
+  return point > 0 && point < nom.length - 1
+    ? nom
+        .slice(point + 1)
+        .slice(0, 4)
+        .toUpperCase()
+    : "FICH";
 }
 
 /** A new id: the browser's random UUID, else the time and a random fraction in hexadecimal. */
@@ -195,10 +207,18 @@ export function cheminPiece(entrepriseId: string, salonId: string, nom: string, 
 export const tropLourd = (taille: number): boolean => taille > TAILLE_MAX_PIECE;
 
 export const LIBELLES_LIEN: Record<string, string> = {
-  compta: "Finances", contacts: "Clients", pages: "Pages", planning: "Planning", taches: "Tâches", posts: "Post", documents: "Document", produits: "Produit",
+  compta: "Finances",
+  contacts: "Clients",
+  pages: "Pages",
+  planning: "Planning",
+  taches: "Tâches",
+  posts: "Post",
+  documents: "Document",
+  produits: "Produit",
 };
 export const libelleLien = (page: string): string => LIBELLES_LIEN[page] ?? "Ouvrir";
-export const iconeLien = (page: string): string => (page === "compta" ? "compta" : page === "contacts" ? "contacts" : page === "pages" ? "page" : "lien");
+export const iconeLien = (page: string): string =>
+  page === "compta" ? "compta" : page === "contacts" ? "contacts" : page === "pages" ? "page" : "lien";
 
 /** What a quoted message shows: its text, else its first file's name, else its link's title. */
 export const resumeMessage = (m: Pick<ChatMessage, "texte" | "pieces" | "lien">): string =>

@@ -8,7 +8,15 @@ import { Vide } from "../../kit/Vide";
 import { Chiffre, Chiffres } from "../graphique/Chiffre";
 import { DetailVente } from "./DetailVente";
 import {
-  etatRemboursement, libelleSource, montantRembourse, nombreArticles, partCommissions, produitsVente, titreVente, totauxVentes, ventePayee,
+  etatRemboursement,
+  libelleSource,
+  montantRembourse,
+  nombreArticles,
+  partCommissions,
+  produitsVente,
+  titreVente,
+  totauxVentes,
+  ventePayee,
 } from "./ventes";
 import type { Vente } from "../../donnees/lignes";
 import styles from "./commandes.module.css";
@@ -28,7 +36,17 @@ function colonnesVentes(ventes: Vente[]): Colonne<Vente>[] {
       titre: "Vente",
       rendu: (v) => {
         const etat = etatRemboursement(v);
-        return <span><strong>{titreVente(v)}</strong>{etat && <> <Badge ton="rouge">{etat}</Badge></>}</span>;
+        return (
+          <span>
+            <strong>{titreVente(v)}</strong>
+            {etat && (
+              <>
+                {" "}
+                <Badge ton="rouge">{etat}</Badge>
+              </>
+            )}
+          </span>
+        );
       },
       tri: (v) => titreVente(v),
     },
@@ -43,7 +61,13 @@ function colonnesVentes(ventes: Vente[]): Colonne<Vente>[] {
       cache: !avecArticles,
     },
     { titre: "Canal", rendu: (v) => <Badge>{libelleSource(v.source)}</Badge>, tri: (v) => v.source },
-    { titre: "Payé", nombre: true, rendu: (v) => formaterEuros(lireNombre(v.brut)), tri: (v) => lireNombre(v.brut), export: (v) => lireNombre(v.brut) },
+    {
+      titre: "Payé",
+      nombre: true,
+      rendu: (v) => formaterEuros(lireNombre(v.brut)),
+      tri: (v) => lireNombre(v.brut),
+      export: (v) => lireNombre(v.brut),
+    },
     {
       titre: "Commission",
       nombre: true,
@@ -54,7 +78,8 @@ function colonnesVentes(ventes: Vente[]): Colonne<Vente>[] {
     {
       titre: "Reçu",
       nombre: true,
-      rendu: (v) => (ventePayee(v) ? <strong>{formaterEuros(lireNombre(v.net))}</strong> : `en attente · ${formaterEuros(lireNombre(v.net))}`),
+      rendu: (v) =>
+        ventePayee(v) ? <strong>{formaterEuros(lireNombre(v.net))}</strong> : `en attente · ${formaterEuros(lireNombre(v.net))}`,
       tri: (v) => lireNombre(v.net),
       export: (v) => lireNombre(v.net),
     },
@@ -64,10 +89,12 @@ function colonnesVentes(ventes: Vente[]): Colonne<Vente>[] {
 function filtresVentes(ventes: Vente[]): FiltreTableau<Vente>[] {
   const parSource = new Map<string, number>();
   for (const v of ventes) parSource.set(v.source, (parSource.get(v.source) ?? 0) + 1);
-  const canaux: FiltreTableau<Vente>[] = parSource.size > 1
-    ? [...parSource.entries()].sort((a, b) => b[1] - a[1])
-      .map(([source]) => ({ id: `source-${source}`, nom: libelleSource(source), test: (v: Vente) => v.source === source }))
-    : [];
+  const canaux: FiltreTableau<Vente>[] =
+    parSource.size > 1
+      ? [...parSource.entries()]
+          .sort((a, b) => b[1] - a[1])
+          .map(([source]) => ({ id: `source-${source}`, nom: libelleSource(source), test: (v: Vente) => v.source === source }))
+      : [];
   return [...canaux, { id: "remboursees", nom: "Remboursées", test: (v) => montantRembourse(v) > 0 }];
 }
 
@@ -77,8 +104,11 @@ export function ResumeVentes({ ventes, avant, graphique, vs }: Proprietes) {
   const filtres = useMemo(() => filtresVentes(ventes), [ventes]);
   if (ventes.length === 0) {
     return (
-      <Vide icone="sac" titre="Pas encore de ventes en ligne"
-        texte="Elles arrivent toutes seules depuis la boutique, l'App Store, Google Play ou l'affiliation (Réglages › Connexions)." />
+      <Vide
+        icone="sac"
+        titre="Pas encore de ventes en ligne"
+        texte="Elles arrivent toutes seules depuis la boutique, l'App Store, Google Play ou l'affiliation (Réglages › Connexions)."
+      />
     );
   }
   const t = totauxVentes(ventes);
@@ -97,14 +127,21 @@ export function ResumeVentes({ ventes, avant, graphique, vs }: Proprietes) {
       {t.remb > 0 && <Chiffre label="Remboursé" valeur={t.remb} precedent={a.remb} format="euros" inverse detail={vs} />}
     </Chiffres>
   ) : (
-    <LigneStats items={[
-      { label: "Ventes", valeur: nombreFr(ventes.length), detail: `panier moyen ${panier}` },
-      { label: "Payé par les clients", valeur: formaterEuros(t.brut) },
-      { label: "Commissions", valeur: formaterEuros(t.frais), detail: part },
-      { label: "Reçu sur le compte", valeur: formaterEuros(t.net), ton: "vert" },
-      t.attente > 0 && { label: "Pas encore versé", valeur: formaterEuros(t.attente), detail: "commissions en attente" },
-      t.remb > 0 && { label: "Remboursé", valeur: formaterEuros(t.remb), ton: "rouge", detail: `${rembourses} vente${rembourses > 1 ? "s" : ""}` },
-    ]} />
+    <LigneStats
+      items={[
+        { label: "Ventes", valeur: nombreFr(ventes.length), detail: `panier moyen ${panier}` },
+        { label: "Payé par les clients", valeur: formaterEuros(t.brut) },
+        { label: "Commissions", valeur: formaterEuros(t.frais), detail: part },
+        { label: "Reçu sur le compte", valeur: formaterEuros(t.net), ton: "vert" },
+        t.attente > 0 && { label: "Pas encore versé", valeur: formaterEuros(t.attente), detail: "commissions en attente" },
+        t.remb > 0 && {
+          label: "Remboursé",
+          valeur: formaterEuros(t.remb),
+          ton: "rouge",
+          detail: `${rembourses} vente${rembourses > 1 ? "s" : ""}`,
+        },
+      ]}
+    />
   );
 
   return (

@@ -10,10 +10,28 @@ afterEach(cleanup);
 
 const espaces = (t: string | null | undefined) => (t ?? "").replace(/[\u202f\u00a0]/g, " ");
 
-const v = (id: string, champs: Partial<Vente>): Vente => ({ id, source: "shopify", date: "2026-03-10T10:15:00Z", libelle: "", brut: 0, tva: 0, frais: 0, net: 0, details: {}, ...champs });
+const v = (id: string, champs: Partial<Vente>): Vente => ({
+  id,
+  source: "shopify",
+  date: "2026-03-10T10:15:00Z",
+  libelle: "",
+  brut: 0,
+  tva: 0,
+  frais: 0,
+  net: 0,
+  details: {},
+  ...champs,
+});
 
 const VENTES: Vente[] = [
-  v("a", { libelle: "Commande 1042 · Boutique", brut: 120, tva: 20, frais: 3.6, net: 96.4, details: { client: "Léa Martin", produits: [{ titre: "Savon", qte: 2, prix: 10 }, { titre: "Crème" }] } }),
+  v("a", {
+    libelle: "Commande 1042 · Boutique",
+    brut: 120,
+    tva: 20,
+    frais: 3.6,
+    net: 96.4,
+    details: { client: "Léa Martin", produits: [{ titre: "Savon", qte: 2, prix: 10 }, { titre: "Crème" }] },
+  }),
   v("b", { source: "caisse", libelle: "Ticket 12", brut: "50", tva: "8,33", net: "50", details: { commande: "T-12", rembourse: 50 } }),
   v("c", { libelle: "Commande 1043 · Boutique", brut: 80, frais: 2, net: 78, details: { paye: false } }),
   v("d", { libelle: "Commande 1044", brut: 30, net: 30, details: { rembourse: "10" }, devise: "USD" }),
@@ -35,7 +53,11 @@ describe("valeurs d'une vente", () => {
 
 function rendre(props: Parameters<typeof ResumeVentes>[0]) {
   const aller = vi.fn();
-  const r = render(<ContexteApp.Provider value={{ ...CONTEXTE_VIDE, aller }}><ResumeVentes {...props} /></ContexteApp.Provider>);
+  const r = render(
+    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, aller }}>
+      <ResumeVentes {...props} />
+    </ContexteApp.Provider>,
+  );
   return { ...r, aller };
 }
 
@@ -72,14 +94,18 @@ describe("résumé des ventes", () => {
 
   test("la liste : badges, en attente, filtres par canal, colonnes selon les ventes", () => {
     rendre({ ventes: VENTES });
-    const lignes = screen.getAllByRole("row").slice(1).map((l) => espaces(l.textContent));
+    const lignes = screen
+      .getAllByRole("row")
+      .slice(1)
+      .map((l) => espaces(l.textContent));
     expect(lignes[0]).toContain("Commande 1042");
     expect(lignes.find((l) => l.includes("T-12"))).toContain("Remboursée");
     expect(lignes.find((l) => l.includes("Commande 1044"))).toContain("Remb. partiel");
     expect(lignes.find((l) => l.includes("Commande 1043"))).toContain("en attente · 78,00 €");
     expect(lignes[0]).toContain("3 art. · Savon, Crème");
-    expect(screen.getAllByRole("columnheader").map((c) => c.textContent?.replace(/[↑↓]/g, "").trim()))
-      .toEqual(expect.arrayContaining(["Vente", "Date", "Client", "Articles", "Canal", "Payé", "Commission", "Reçu"]));
+    expect(screen.getAllByRole("columnheader").map((c) => c.textContent?.replace(/[↑↓]/g, "").trim())).toEqual(
+      expect.arrayContaining(["Vente", "Date", "Client", "Articles", "Canal", "Payé", "Commission", "Reçu"]),
+    );
     expect(screen.getByRole("button", { name: /Boutique · 3/ })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: /Remboursées · 2/ }));
     expect(screen.getAllByRole("row").slice(1)).toHaveLength(2);
@@ -101,8 +127,17 @@ describe("résumé des ventes", () => {
     fireEvent.click(screen.getByText("Commande 1042"));
     const tiroir = screen.getByRole("dialog");
     const texte = espaces(tiroir.textContent);
-    for (const attendu of ["Mardi 10 mars à 11:15", "Articles · 3", "2 × 10,00 €", "20,00 €", "Payé par le client (TTC)120,00 €",
-      "dont TVA20,00 €", "Commission de la plateforme− 3,60 €", "Reçu sur le compte96,40 €", "Léa Martin"]) {
+    for (const attendu of [
+      "Mardi 10 mars à 11:15",
+      "Articles · 3",
+      "2 × 10,00 €",
+      "20,00 €",
+      "Payé par le client (TTC)120,00 €",
+      "dont TVA20,00 €",
+      "Commission de la plateforme− 3,60 €",
+      "Reçu sur le compte96,40 €",
+      "Léa Martin",
+    ]) {
       expect(texte).toContain(attendu);
     }
     expect(texte).not.toContain("converti en euros");

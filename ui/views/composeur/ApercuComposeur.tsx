@@ -32,7 +32,7 @@ interface Proprietes {
 }
 
 export function ApercuComposeur({ reseaux, reseau, onReseau, nom, pseudo, images, imagesTiktok, texte, story, quand }: Proprietes) {
-  const montre = reseaux.includes(reseau) ? reseau : reseaux[0] ?? "instagram";
+  const montre = reseaux.includes(reseau) ? reseau : (reseaux[0] ?? "instagram");
   const vues = montre === "tiktok" ? imagesTiktok : images;
   const avecStory = story && montre !== "x";
   return (

@@ -33,9 +33,19 @@ const legende = () => screen.getByLabelText("Légende") as HTMLTextAreaElement;
 const reseau = (nom: string) => within(screen.getByRole("group", { name: "Réseaux" })).getByRole("button", { name: nom });
 
 const POST: Post = {
-  id: "p1", titre: "Rentrée", statut: "a_valider", legende: "Instagram\nLe long texte\n\nX\nCourt", reseaux: ["instagram", "x"],
-  format: "carrousel", programme_le: "2030-09-02T16:30:00.000Z", publie_le: null, assigne: null, images: [],
-  cree_par: null, created_at: "2030-08-01T10:00:00.000Z", updated_at: "2030-08-01T10:00:00.000Z",
+  id: "p1",
+  titre: "Rentrée",
+  statut: "a_valider",
+  legende: "Instagram\nLe long texte\n\nX\nCourt",
+  reseaux: ["instagram", "x"],
+  format: "carrousel",
+  programme_le: "2030-09-02T16:30:00.000Z",
+  publie_le: null,
+  assigne: null,
+  images: [],
+  cree_par: null,
+  created_at: "2030-08-01T10:00:00.000Z",
+  updated_at: "2030-08-01T10:00:00.000Z",
 };
 
 describe("le formulaire d'un post", () => {
@@ -56,7 +66,9 @@ describe("le formulaire d'un post", () => {
     fireEvent.click(reseau("TikTok"));
     expect(screen.getByTestId("compteur-caracteres").textContent).toBe("13 / 280 (X)");
     fireEvent.click(screen.getByRole("button", { name: "Adapter le texte à chaque réseau" }));
-    const onglets = within(legende().closest("section")!).getAllByRole("tab").map((t) => t.textContent);
+    const onglets = within(legende().closest("section")!)
+      .getAllByRole("tab")
+      .map((t) => t.textContent);
     expect(onglets).toEqual(["Instagram", "TikTok", "X"]);
     expect(legende().value).toBe("Le long texte");
   });
@@ -75,12 +87,17 @@ describe("le formulaire d'un post", () => {
     const ref = createRef<PontComposeur | null>() as { current: PontComposeur | null };
     rendre({ pont: ref, sujetInitial: "Idée" });
     await waitFor(() => expect(ref.current?.reseaux).toEqual(["instagram"]));
-    act(() => ref.current!.remplir({
-      medias: [`${UPLOADS}/1.png`, `${UPLOADS}/2.png`],
-      versions: [{ nom: "Instagram", images: [`${UPLOADS}/1.png`, `${UPLOADS}/2.png`] }, { nom: "TikTok", images: [`${UPLOADS}/t.png`] }],
-      legende: "Instagram :\nLe texte livré",
-      titre: "Promo",
-    }));
+    act(() =>
+      ref.current!.remplir({
+        medias: [`${UPLOADS}/1.png`, `${UPLOADS}/2.png`],
+        versions: [
+          { nom: "Instagram", images: [`${UPLOADS}/1.png`, `${UPLOADS}/2.png`] },
+          { nom: "TikTok", images: [`${UPLOADS}/t.png`] },
+        ],
+        legende: "Instagram :\nLe texte livré",
+        titre: "Promo",
+      }),
+    );
     expect(legende().value).toBe("Le texte livré");
     expect((screen.getByLabelText("Nom dans le calendrier", { selector: "input" }) as HTMLInputElement).value).toBe("Promo");
     await waitFor(() => expect(ref.current?.medias).toHaveLength(2));
@@ -109,7 +126,9 @@ describe("le formulaire d'un post", () => {
     const ref = { current: null as PontComposeur | null };
     render(
       <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise: FIRME }}>
-        <div hidden><Composeur pont={ref} /></div>
+        <div hidden>
+          <Composeur pont={ref} />
+        </div>
       </ContexteApp.Provider>,
     );
     await waitFor(() => expect(ref.current).not.toBeNull());
@@ -122,8 +141,16 @@ describe("le formulaire d'un post", () => {
 
   test.each([
     ["sans réseau", () => fireEvent.click(reseau("Instagram")), "Choisis au moins un réseau"],
-    ["sans heure", () => fireEvent.change(screen.getByLabelText("Heure", { selector: "input" }), { target: { value: "" } }), "Choisis le jour et l'heure"],
-    ["dans le passé", () => fireEvent.change(screen.getByLabelText("Jour", { selector: "input" }), { target: { value: "2020-01-01" } }), "Cette date est déjà passée : choisis un moment à venir"],
+    [
+      "sans heure",
+      () => fireEvent.change(screen.getByLabelText("Heure", { selector: "input" }), { target: { value: "" } }),
+      "Choisis le jour et l'heure",
+    ],
+    [
+      "dans le passé",
+      () => fireEvent.change(screen.getByLabelText("Jour", { selector: "input" }), { target: { value: "2020-01-01" } }),
+      "Cette date est déjà passée : choisis un moment à venir",
+    ],
   ])("enregistrer %s est refusé avant toute écriture", async (_cas, faire, message) => {
     rendre();
     faire();

@@ -6,7 +6,16 @@ import { ecouterGlisserDeposer } from "../../plateforme/glisserDeposer";
 import { Bouton, Carte, Champ, SegmentPeriode, heureCourte, toast, useContexte } from "../../kit";
 import { RESEAUX_POST } from "../../posts/demandes";
 import { ApercuComposeur } from "./ApercuComposeur";
-import { enregistrerPost, instantPrevu, jourLisible, legendeAssemblee, libelleEnregistrer, refus, type Formulaire, type Quand } from "./enregistrement";
+import {
+  enregistrerPost,
+  instantPrevu,
+  jourLisible,
+  legendeAssemblee,
+  libelleEnregistrer,
+  refus,
+  type Formulaire,
+  type Quand,
+} from "./enregistrement";
 import { depart, repartirLegende, type PontComposeur, type Remplissage, type Version } from "./etat";
 import { compteurCaracteres, compteurHashtags } from "./legende";
 import { EXTENSIONS_MEDIAS, telechargerImages, useImages } from "./medias";
@@ -47,7 +56,18 @@ function pseudoDe(entreprise: Record<string, unknown> | null, reseau: string): s
   return String(entreprise?.slug ?? "");
 }
 
-export function Composeur({ post = null, jour, sujetInitial, encart, pont, occupe = false, onEnregistre, onRetour, actions, version }: ProprietesComposeur) {
+export function Composeur({
+  post = null,
+  jour,
+  sujetInitial,
+  encart,
+  pont,
+  occupe = false,
+  onEnregistre,
+  onRetour,
+  actions,
+  version,
+}: ProprietesComposeur) {
   const { entreprise, membres, session } = useContexte();
   const [f, setF] = useState(() => depart(post, jour, sujetInitial, session?.user.id ?? null));
   const [extras, setExtras] = useState<string[]>([]);
@@ -96,28 +116,34 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
   });
 
   const choisirFichiers = async () => {
-    const choix = await commandesNatives.systeme.choisir({ multiple: true, filters: [{ name: "Images et vidéos", extensions: EXTENSIONS_MEDIAS }] }).catch(() => null);
+    const choix = await commandesNatives.systeme
+      .choisir({ multiple: true, filters: [{ name: "Images et vidéos", extensions: EXTENSIONS_MEDIAS }] })
+      .catch(() => null);
     const chemins = Array.isArray(choix) ? choix : typeof choix === "string" ? [choix] : [];
     await ajouterChemins(chemins);
   };
 
-  useEffect(() => ecouterGlisserDeposer(({ type, chemins }) => {
-    // A page kept alive behind another sits under a hidden frame: drops are for the page on screen only.
-    const visible = racine.current !== null && racine.current.isConnected && racine.current.closest("[hidden]") === null;
-    if (!visible || type === "sortie") {
-      setSurvol(false);
-      return;
-    }
-    if (type === "depot") {
-      setSurvol(false);
-      void ajouterRef.current(chemins);
-    } else {
-      setSurvol(true);
-    }
-  }), []);
+  useEffect(
+    () =>
+      ecouterGlisserDeposer(({ type, chemins }) => {
+        // A page kept alive behind another sits under a hidden frame: drops are for the page on screen only.
+        const visible = racine.current !== null && racine.current.isConnected && racine.current.closest("[hidden]") === null;
+        if (!visible || type === "sortie") {
+          setSurvol(false);
+          return;
+        }
+        if (type === "depot") {
+          setSurvol(false);
+          void ajouterRef.current(chemins);
+        } else {
+          setSurvol(true);
+        }
+      }),
+    [],
+  );
 
   const montreOnglet = f.reseaux.includes(onglet) ? onglet : f.reseaux[0];
-  const legendeMontree = f.separees ? f.legendes[montreOnglet] ?? "" : f.commune;
+  const legendeMontree = f.separees ? (f.legendes[montreOnglet] ?? "") : f.commune;
   const ecrireLegende = (texte: string) => {
     if (f.separees) changer({ legendes: { ...f.legendes, [montreOnglet]: texte } });
     else changer({ commune: texte });
@@ -137,11 +163,14 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
   const adresses = useImages(f.medias, version);
   const adressesExtras = useImages(extras, version);
   const prevu = instantPrevu(f.jour, f.heure);
-  const moment = f.quand === "programmer" && prevu
-    ? `${jourLisible(prevu)} · ${heureCourte(prevu)}`
-    : f.quand === "maintenant"
-      ? post?.publie_le ? jourLisible(new Date(post.publie_le)) : "À l'instant"
-      : "Brouillon";
+  const moment =
+    f.quand === "programmer" && prevu
+      ? `${jourLisible(prevu)} · ${heureCourte(prevu)}`
+      : f.quand === "maintenant"
+        ? post?.publie_le
+          ? jourLisible(new Date(post.publie_le))
+          : "À l'instant"
+        : "Brouillon";
 
   const enregistrer = async () => {
     const non = refus(formulaire, post);
@@ -173,11 +202,21 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
 
   const entete = (
     <div className={styles.entete}>
-      {onRetour && <Bouton icone="gauche" variante="discret" onClick={onRetour}>Retour</Bouton>}
+      {onRetour && (
+        <Bouton icone="gauche" variante="discret" onClick={onRetour}>
+          Retour
+        </Bouton>
+      )}
       <div className={styles.enteteActions}>
         {actions}
-        {f.medias.length > 0 && <Bouton icone="telecharger" onClick={() => void telecharger()}>Télécharger</Bouton>}
-        <Bouton icone="copier" onClick={() => void copier()}>Copier</Bouton>
+        {f.medias.length > 0 && (
+          <Bouton icone="telecharger" onClick={() => void telecharger()}>
+            Télécharger
+          </Bouton>
+        )}
+        <Bouton icone="copier" onClick={() => void copier()}>
+          Copier
+        </Bouton>
       </div>
     </div>
   );
@@ -210,7 +249,13 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
                 ))}
               </div>
             )}
-            <Medias medias={f.medias} version={version} onChange={(medias) => changer({ medias })} onAjouter={() => void choisirFichiers()} onAgrandir={setAgrandie} />
+            <Medias
+              medias={f.medias}
+              version={version}
+              onChange={(medias) => changer({ medias })}
+              onAjouter={() => void choisirFichiers()}
+              onAgrandir={setAgrandie}
+            />
             <label className={styles.case}>
               <input type="checkbox" checked={f.story} onChange={(e) => changer({ story: e.target.checked })} />
               En story
@@ -218,9 +263,21 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
           </Carte>
           <Carte
             titre="3. Texte"
-            actions={f.reseaux.length > 1 && (f.separees
-              ? <Bouton variante="discret" onClick={() => changer({ separees: false, commune: legendeMontree })}>Même texte partout</Bouton>
-              : <Bouton variante="discret" onClick={() => changer({ separees: true, legendes: Object.fromEntries(f.reseaux.map((r) => [r, f.commune])) })}>Adapter le texte à chaque réseau</Bouton>)}
+            actions={
+              f.reseaux.length > 1 &&
+              (f.separees ? (
+                <Bouton variante="discret" onClick={() => changer({ separees: false, commune: legendeMontree })}>
+                  Même texte partout
+                </Bouton>
+              ) : (
+                <Bouton
+                  variante="discret"
+                  onClick={() => changer({ separees: true, legendes: Object.fromEntries(f.reseaux.map((r) => [r, f.commune])) })}
+                >
+                  Adapter le texte à chaque réseau
+                </Bouton>
+              ))
+            }
           >
             {f.separees && (
               <SegmentPeriode
@@ -240,8 +297,12 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
               onChange={(e) => ecrireLegende(e.target.value)}
             />
             <div className={styles.compteurs}>
-              <span className={caracteres.depasse ? styles.depasse : undefined} data-testid="compteur-caracteres">{caracteres.texte}</span>
-              <span className={hashtags.depasse ? styles.depasse : undefined} data-testid="compteur-hashtags">{hashtags.texte}</span>
+              <span className={caracteres.depasse ? styles.depasse : undefined} data-testid="compteur-caracteres">
+                {caracteres.texte}
+              </span>
+              <span className={hashtags.depasse ? styles.depasse : undefined} data-testid="compteur-hashtags">
+                {hashtags.texte}
+              </span>
             </div>
             <Champ label="Nom dans le calendrier">
               <input value={f.nom} placeholder="Facultatif : le début du texte sinon" onChange={(e) => changer({ nom: e.target.value })} />
@@ -266,7 +327,11 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
             <Champ label="Qui publie">
               <select value={f.assigne ?? ""} onChange={(e) => changer({ assigne: e.target.value || null })}>
                 <option value="">Personne</option>
-                {membres.map((m) => <option key={m.user_id} value={m.user_id}>{m.profils?.nom ?? m.user_id}</option>)}
+                {membres.map((m) => (
+                  <option key={m.user_id} value={m.user_id}>
+                    {m.profils?.nom ?? m.user_id}
+                  </option>
+                ))}
               </select>
             </Champ>
             <Bouton variante="principal" taille="large" disabled={occupe || enCours} onClick={() => void enregistrer()}>
@@ -282,7 +347,7 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
           pseudo={(r) => pseudoDe(entreprise, r)}
           images={adresses}
           imagesTiktok={adressesExtras.length && choisie === 0 ? adressesExtras : adresses}
-          texte={f.separees ? f.legendes[f.reseaux.includes(reseauApercu) ? reseauApercu : f.reseaux[0]] ?? "" : f.commune}
+          texte={f.separees ? (f.legendes[f.reseaux.includes(reseauApercu) ? reseauApercu : f.reseaux[0]] ?? "") : f.commune}
           story={f.story}
           quand={moment}
         />
@@ -292,4 +357,3 @@ export function Composeur({ post = null, jour, sujetInitial, encart, pont, occup
     </div>
   );
 }
-

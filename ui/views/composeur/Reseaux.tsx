@@ -20,7 +20,9 @@ export function Reseaux({ valeur, onChange }: { valeur: readonly string[]; onCha
           aria-pressed={valeur.includes(r.id)}
           onClick={() => onChange(basculerReseau(valeur, r.id))}
         >
-          <span aria-hidden="true"><IconeReseau id={r.id} taille={14} /></span>
+          <span aria-hidden="true">
+            <IconeReseau id={r.id} taille={14} />
+          </span>
           {r.nom}
         </button>
       ))}

@@ -37,8 +37,21 @@ afterEach(() => retirerPont());
 
 function formulaire(champs: Partial<Formulaire>): Formulaire {
   return {
-    reseaux: ["instagram"], medias: [], extras: [], premiereVersion: true, commune: "", legendes: {}, separees: false,
-    nom: "", story: false, quand: "brouillon", valider: false, jour: "", heure: "", assigne: null, ...champs,
+    reseaux: ["instagram"],
+    medias: [],
+    extras: [],
+    premiereVersion: true,
+    commune: "",
+    legendes: {},
+    separees: false,
+    nom: "",
+    story: false,
+    quand: "brouillon",
+    valider: false,
+    jour: "",
+    heure: "",
+    assigne: null,
+    ...champs,
   };
 }
 
@@ -46,7 +59,10 @@ const lirePost = async (id: string) => (await base.from("posts").select("*").eq(
 const evenementsDe = async (id: string) => (await base.from("evenements").select("titre, type, debut, fin").eq("post_id", id)).data ?? [];
 const demain = () => {
   const d = new Date(Date.now() + 86_400_000);
-  return { jour: `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`, heure: "18:30" };
+  return {
+    jour: `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`,
+    heure: "18:30",
+  };
 };
 
 describe("enregistrer un post depuis le formulaire", () => {
@@ -58,13 +74,20 @@ describe("enregistrer un post depuis le formulaire", () => {
       legendes: { instagram: "Le long texte #chien", x: "Court" },
       medias: ["/m/uploads/photo.JPG", "/m/uploads/clip.mp4"],
       extras: ["/m/sorties/story.png"],
-      quand: "programmer", jour, heure, assigne: camille.id,
+      quand: "programmer",
+      jour,
+      heure,
+      assigne: camille.id,
     });
     const { post, message } = await enregistrerPost(FIRME, f, null);
     expect(message).toMatch(/^Programmé le .+ à 18:30$/);
     const lu = await lirePost(post.id);
     expect(lu).toMatchObject({
-      statut: "programme", titre: "Le long texte #chien", format: "video", reseaux: ["instagram", "x"], assigne: camille.id,
+      statut: "programme",
+      titre: "Le long texte #chien",
+      format: "video",
+      reseaux: ["instagram", "x"],
+      assigne: camille.id,
       legende: "Instagram\nLe long texte #chien\n\nX\nCourt",
     });
     expect(new Date(lu.programme_le!).getTime()).toBe(new Date(`${jour}T${heure}:00`).getTime());
@@ -80,7 +103,11 @@ describe("enregistrer un post depuis le formulaire", () => {
     expect(new Date(evenements[0].fin).getTime() - new Date(evenements[0].debut).getTime()).toBe(30 * 60_000);
 
     // Back to a draft: the planning event goes, the media stay stored as they are.
-    const { post: brouillon, message: m2 } = await enregistrerPost(FIRME, formulaire({ ...f, quand: "brouillon", medias: lu.images.slice(0, 2), extras: [] }), lu);
+    const { post: brouillon, message: m2 } = await enregistrerPost(
+      FIRME,
+      formulaire({ ...f, quand: "brouillon", medias: lu.images.slice(0, 2), extras: [] }),
+      lu,
+    );
     expect(m2).toBe("Brouillon enregistré");
     expect((await lirePost(brouillon.id)).statut).toBe("brouillon");
     expect(await evenementsDe(post.id)).toEqual([]);
@@ -109,21 +136,46 @@ describe("une livraison rangée en post", () => {
   const dossier = "/m/sorties/2026-12-16 · Promo de Noël";
   test("images : le titre sans la date, à valider, carrousel d'Instagram puis story de TikTok", async () => {
     const post = await partagerLivraison(FIRME, {
-      nom: "2026-12-16 · Promo de Noël", chemin: dossier, date: 1, videos: [], legende: "Joyeux Noël",
+      nom: "2026-12-16 · Promo de Noël",
+      chemin: dossier,
+      date: 1,
+      videos: [],
+      legende: "Joyeux Noël",
       images: [`${dossier}/Instagram/1.png`, `${dossier}/TikTok/1.png`, `${dossier}/Instagram/2.png`],
     });
     const lu = await lirePost(post.id);
-    expect(lu).toMatchObject({ titre: "Promo de Noël", statut: "a_valider", legende: "Joyeux Noël", reseaux: ["instagram"], programme_le: null });
-    expect(lu.images.map((c) => c.split("/").pop()!.replace(/-[0-9a-z]+\./, "."))).toEqual(["carrousel-01.png", "carrousel-02.png", "story-03.png"]);
+    expect(lu).toMatchObject({
+      titre: "Promo de Noël",
+      statut: "a_valider",
+      legende: "Joyeux Noël",
+      reseaux: ["instagram"],
+      programme_le: null,
+    });
+    expect(
+      lu.images.map((c) =>
+        c
+          .split("/")
+          .pop()!
+          .replace(/-[0-9a-z]+\./, "."),
+      ),
+    ).toEqual(["carrousel-01.png", "carrousel-02.png", "story-03.png"]);
     expect(post.images).toEqual(lu.images);
   });
 
   test("vidéo : seule la première non anglaise est stockée, format vidéo, planifiée avec son événement", async () => {
     const quand = new Date(Date.now() + 2 * 86_400_000).toISOString();
-    const post = await partagerLivraison(FIRME, {
-      nom: "Clip", chemin: dossier, date: 1, images: [`${dossier}/cover.png`], legende: null,
-      videos: [`${dossier}/clip-en.mp4`, `${dossier}/clip.mp4`],
-    }, { statut: "programme", programme_le: quand, reseaux: ["tiktok"] });
+    const post = await partagerLivraison(
+      FIRME,
+      {
+        nom: "Clip",
+        chemin: dossier,
+        date: 1,
+        images: [`${dossier}/cover.png`],
+        legende: null,
+        videos: [`${dossier}/clip-en.mp4`, `${dossier}/clip.mp4`],
+      },
+      { statut: "programme", programme_le: quand, reseaux: ["tiktok"] },
+    );
     const lu = await lirePost(post.id);
     expect(lu).toMatchObject({ titre: "Clip", statut: "programme", format: "video", legende: "", reseaux: ["tiktok"] });
     expect(lu.images).toHaveLength(1);

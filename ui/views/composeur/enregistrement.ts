@@ -36,7 +36,11 @@ export function legendeAssemblee(f: Pick<Formulaire, "commune" | "legendes" | "s
   return f.separees ? assemblerLegende(f.legendes, f.reseaux) : f.commune;
 }
 
-export function statutVise(f: Pick<Formulaire, "quand" | "valider" | "medias">, legende: string, post: Pick<Post, "statut"> | null): IdStatut {
+export function statutVise(
+  f: Pick<Formulaire, "quand" | "valider" | "medias">,
+  legende: string,
+  post: Pick<Post, "statut"> | null,
+): IdStatut {
   if (f.quand === "programmer") return f.valider ? "a_valider" : "programme";
   if (f.quand === "maintenant") return "publie";
   const idee = post === null || post.statut === "idee";
@@ -63,7 +67,11 @@ export function jourLisible(d: Date): string {
 }
 
 /** The save button's text for the form as it stands. */
-export function libelleEnregistrer(f: Pick<Formulaire, "quand" | "valider" | "jour" | "heure" | "medias">, legende: string, post: Post | null): string {
+export function libelleEnregistrer(
+  f: Pick<Formulaire, "quand" | "valider" | "jour" | "heure" | "medias">,
+  legende: string,
+  post: Post | null,
+): string {
   if (f.quand === "programmer") {
     if (f.valider) return "Envoyer en validation";
     const d = instantPrevu(f.jour, f.heure);

@@ -41,14 +41,21 @@ export interface Depart extends EtatLegendes {
 
 const HEURE_PAR_DEFAUT = "18:00";
 
-export function depart(post: Post | null, jour: string | undefined, sujetInitial: string | undefined, userId: string | null, maintenant = new Date()): Depart {
+export function depart(
+  post: Post | null,
+  jour: string | undefined,
+  sujetInitial: string | undefined,
+  userId: string | null,
+  maintenant = new Date(),
+): Depart {
   const reseaux = post?.reseaux?.length ? [...post.reseaux] : ["instagram"];
   const repartie = post?.legende ? repartirLegende(post.legende, reseaux) : null;
   const legendes: EtatLegendes = repartie?.separees
     ? repartie
     : { commune: post?.legende || sujetInitial || "", legendes: {}, separees: false };
   const statut = post?.statut;
-  const quand: Quand = !post || statut === "programme" || statut === "a_valider" ? "programmer" : statut === "publie" ? "maintenant" : "brouillon";
+  const quand: Quand =
+    !post || statut === "programme" || statut === "a_valider" ? "programmer" : statut === "publie" ? "maintenant" : "brouillon";
   let quandJour: string;
   let quandHeure = HEURE_PAR_DEFAUT;
   if (post?.programme_le) {

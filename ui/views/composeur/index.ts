@@ -3,7 +3,16 @@
 export { Composeur, type ProprietesComposeur } from "./Composeur";
 export type { PontComposeur, Remplissage, Version } from "./etat";
 export { assemblerLegende, decouperLegende } from "./legende";
-export { estCheminLocal, estUrlDistante, imageLocale, imagesDeLivraison, telechargerImages, useImage, useImages, videosOrdonnees } from "./medias";
+export {
+  estCheminLocal,
+  estUrlDistante,
+  imageLocale,
+  imagesDeLivraison,
+  telechargerImages,
+  useImage,
+  useImages,
+  videosOrdonnees,
+} from "./medias";
 export { partagerLivraison } from "./partage";
 export { Reseaux } from "./Reseaux";
 export { Visionneuse } from "./Visionneuse";

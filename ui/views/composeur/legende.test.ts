@@ -5,14 +5,49 @@ const DEUX_SECTIONS = "## Légende Instagram\nSoleil sur le salon ☀️\n#pelva
 
 describe("une légende découpée par réseau", () => {
   test.each([
-    ["sans titre de section : tout le texte pour chacun", "  Bonjour à tous  ", ["instagram", "x"], { instagram: "Bonjour à tous", x: "Bonjour à tous" }],
-    ["deux sections, chacune à son réseau", DEUX_SECTIONS, ["instagram", "tiktok"], { instagram: "Soleil sur le salon ☀️\n#pelvarin", tiktok: "POV : ton chien sort du bain" }],
+    [
+      "sans titre de section : tout le texte pour chacun",
+      "  Bonjour à tous  ",
+      ["instagram", "x"],
+      { instagram: "Bonjour à tous", x: "Bonjour à tous" },
+    ],
+    [
+      "deux sections, chacune à son réseau",
+      DEUX_SECTIONS,
+      ["instagram", "tiktok"],
+      { instagram: "Soleil sur le salon ☀️\n#pelvarin", tiktok: "POV : ton chien sort du bain" },
+    ],
     ["un réseau sans section reçoit la première", DEUX_SECTIONS, ["facebook"], { facebook: "Soleil sur le salon ☀️\n#pelvarin" }],
-    ["un titre pour deux réseaux, alias et remarque", "**Pour insta & fb (version longue)**\nLe long texte\n— Twitter —\nCourt", ["instagram", "facebook", "x"], { instagram: "Le long texte", facebook: "Le long texte", x: "Court" }],
-    ["« Caption for X » et « texte TikTok et Instagram »", "Caption for X:\nA\n[Texte TikTok et Instagram]\nB", ["x", "tiktok", "instagram"], { x: "A", tiktok: "B", instagram: "B" }],
-    ["les lignes avant le premier titre sont mises de côté", "Voici tes légendes :\nInstagram\nLe texte", ["instagram"], { instagram: "Le texte" }],
-    ["une ligne de plus de 40 caractères n'est pas un titre", "Instagram (une remarque bien trop longue pour un titre)\nTexte", ["instagram"], { instagram: "Instagram (une remarque bien trop longue pour un titre)\nTexte" }],
-    ["une phrase qui nomme un réseau n'est pas un titre", "Retrouve-nous sur Instagram\nÀ bientôt", ["instagram"], { instagram: "Retrouve-nous sur Instagram\nÀ bientôt" }],
+    [
+      "un titre pour deux réseaux, alias et remarque",
+      "**Pour insta & fb (version longue)**\nLe long texte\n— Twitter —\nCourt",
+      ["instagram", "facebook", "x"],
+      { instagram: "Le long texte", facebook: "Le long texte", x: "Court" },
+    ],
+    [
+      "« Caption for X » et « texte TikTok et Instagram »",
+      "Caption for X:\nA\n[Texte TikTok et Instagram]\nB",
+      ["x", "tiktok", "instagram"],
+      { x: "A", tiktok: "B", instagram: "B" },
+    ],
+    [
+      "les lignes avant le premier titre sont mises de côté",
+      "Voici tes légendes :\nInstagram\nLe texte",
+      ["instagram"],
+      { instagram: "Le texte" },
+    ],
+    [
+      "une ligne de plus de 40 caractères n'est pas un titre",
+      "Instagram (une remarque bien trop longue pour un titre)\nTexte",
+      ["instagram"],
+      { instagram: "Instagram (une remarque bien trop longue pour un titre)\nTexte" },
+    ],
+    [
+      "une phrase qui nomme un réseau n'est pas un titre",
+      "Retrouve-nous sur Instagram\nÀ bientôt",
+      ["instagram"],
+      { instagram: "Retrouve-nous sur Instagram\nÀ bientôt" },
+    ],
     ["une première section vide laisse le texte entier", "Instagram\n\nTikTok\nB", ["facebook"], { facebook: "Instagram\n\nTikTok\nB" }],
   ])("%s", (_cas, legende, reseaux, attendu) => {
     expect(decouperLegende(legende, reseaux)).toEqual(attendu);
@@ -35,7 +70,12 @@ describe("le titre enregistré", () => {
     ["le nom saisi, sans espaces autour", "  Promo de mai  ", "peu importe", "Promo de mai"],
     ["le nom coupé à 120 caractères", "n".repeat(130), "", "n".repeat(120)],
     ["la première vraie ligne, pas un nom de réseau", "", "\nInstagram :\nLa rentrée des toutous\nsuite", "La rentrée des toutous"],
-    ["coupée au dernier mot entier avec …", "", "Une très longue première ligne qui parle du toilettage de printemps au salon", "Une très longue première ligne qui parle du toilettage de…"],
+    [
+      "coupée au dernier mot entier avec …",
+      "",
+      "Une très longue première ligne qui parle du toilettage de printemps au salon",
+      "Une très longue première ligne qui parle du toilettage de…",
+    ],
     ["rien à prendre", "", "  \nTikTok\n", "Post sans titre"],
   ])("%s", (_cas, nom, legende, attendu) => {
     expect(titreDuPost(nom, legende)).toBe(attendu);

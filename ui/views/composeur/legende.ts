@@ -50,9 +50,7 @@ export function decouperLegende(legende: string, reseaux: readonly string[]): Le
 export function assemblerLegende(legendes: Legendes, reseaux: readonly string[]): string {
   const textes = reseaux.map((r) => legendes[r] ?? "");
   if (textes.every((t) => t === textes[0])) return textes[0] ?? "";
-  return reseaux
-    .map((r, i) => `${RESEAUX_POST.find((p) => p.id === r)?.nom ?? r}\n${textes[i]}`.trim())
-    .join("\n\n");
+  return reseaux.map((r, i) => `${RESEAUX_POST.find((p) => p.id === r)?.nom ?? r}\n${textes[i]}`.trim()).join("\n\n");
 }
 
 const LONGUEUR_MAX_NOM = 120;
@@ -62,7 +60,10 @@ const LONGUEUR_MAX_DEBUT = 60;
 export function titreDuPost(nom: string, legende: string): string {
   const saisi = nom.trim();
   if (saisi) return [...saisi].slice(0, LONGUEUR_MAX_NOM).join("");
-  const ligne = legende.split("\n").map((l) => l.trim()).find((l) => l && !reseauxDuTitre(l));
+  const ligne = legende
+    .split("\n")
+    .map((l) => l.trim())
+    .find((l) => l && !reseauxDuTitre(l));
   if (!ligne) return "Post sans titre";
   if (ligne.length <= LONGUEUR_MAX_DEBUT) return ligne;
   const coupe = ligne.slice(0, LONGUEUR_MAX_DEBUT);

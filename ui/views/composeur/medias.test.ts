@@ -1,7 +1,16 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
 import { base64DeTexte } from "../../donnees/fichiers";
-import { cheminMedia, envoyerMedias, estCheminLocal, estUrlDistante, imagesDeLivraison, nomTelechargement, TAILLE_MAX_MEDIA, videosOrdonnees } from "./medias";
+import {
+  cheminMedia,
+  envoyerMedias,
+  estCheminLocal,
+  estUrlDistante,
+  imagesDeLivraison,
+  nomTelechargement,
+  TAILLE_MAX_MEDIA,
+  videosOrdonnees,
+} from "./medias";
 
 afterEach(() => {
   retirerPont();
@@ -32,7 +41,13 @@ describe("l'adresse d'un média", () => {
 describe("les images d'une livraison", () => {
   const dossier = "/m/sorties/2026-12-16 · Promo";
   test("les dossiers Instagram ou Carrousel d'abord, TikTok ou Story en plus", () => {
-    const images = [`${dossier}/Instagram/1.png`, `${dossier}/TikTok/1.png`, `${dossier}/carrousel/2.png`, `${dossier}/Story/1.png`, `${dossier}/brouillon.png`];
+    const images = [
+      `${dossier}/Instagram/1.png`,
+      `${dossier}/TikTok/1.png`,
+      `${dossier}/carrousel/2.png`,
+      `${dossier}/Story/1.png`,
+      `${dossier}/brouillon.png`,
+    ];
     expect(imagesDeLivraison({ images })).toEqual({
       prioritaires: [`${dossier}/Instagram/1.png`, `${dossier}/carrousel/2.png`],
       extras: [`${dossier}/TikTok/1.png`, `${dossier}/Story/1.png`],
@@ -45,10 +60,22 @@ describe("les images d'une livraison", () => {
   });
 
   test.each([
-    [["clip-en.mp4", "clip.mp4"], ["clip.mp4", "clip-en.mp4"]],
-    [["Clip_EN.mov", "fr.mp4"], ["fr.mp4", "Clip_EN.mov"]],
-    [["version english.mp4", "b.mp4"], ["b.mp4", "version english.mp4"]],
-    [["entree.mp4", "film_entree.mp4"], ["entree.mp4", "film_entree.mp4"]],
+    [
+      ["clip-en.mp4", "clip.mp4"],
+      ["clip.mp4", "clip-en.mp4"],
+    ],
+    [
+      ["Clip_EN.mov", "fr.mp4"],
+      ["fr.mp4", "Clip_EN.mov"],
+    ],
+    [
+      ["version english.mp4", "b.mp4"],
+      ["b.mp4", "version english.mp4"],
+    ],
+    [
+      ["entree.mp4", "film_entree.mp4"],
+      ["entree.mp4", "film_entree.mp4"],
+    ],
     [["seule-en.mp4"], ["seule-en.mp4"]],
   ])("vidéos %j : les anglaises en dernier", (videos, attendu) => {
     expect(videosOrdonnees(videos.map((v) => `/d/${v}`))).toEqual(attendu.map((v) => `/d/${v}`));

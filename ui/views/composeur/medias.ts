@@ -3,7 +3,13 @@
 // delivery become the post's media, and saving them to the downloads.
 import { useEffect, useState } from "react";
 import {
-  commandesNatives, deposerFichier, FICHIER_TROP_LOURD, telechargerFichier, urlFichierLocal, urlSignee, type Livraison,
+  commandesNatives,
+  deposerFichier,
+  FICHIER_TROP_LOURD,
+  telechargerFichier,
+  urlFichierLocal,
+  urlSignee,
+  type Livraison,
 } from "../../donnees";
 
 export const EXTENSIONS_MEDIAS = ["png", "jpg", "jpeg", "webp", "heic", "gif", "mp4", "mov", "m4v"];
@@ -38,7 +44,14 @@ function extensionDeNom(chemin: string): string {
 }
 
 /** `<firm>/posts/<post>/<carrousel|story>-<position>-<stamp>.<extension>`. */
-export function cheminMedia(entrepriseId: string, postId: string, role: "carrousel" | "story", position: number, horodatage: string, extension: string): string {
+export function cheminMedia(
+  entrepriseId: string,
+  postId: string,
+  role: "carrousel" | "story",
+  position: number,
+  horodatage: string,
+  extension: string,
+): string {
   return `${entrepriseId}/posts/${postId}/${role}-${String(position).padStart(2, "0")}-${horodatage}.${extension}`;
 }
 
@@ -55,7 +68,12 @@ async function contenu(media: string): Promise<Blob> {
  * Stores the local files and blob addresses among `medias` then `extras` under the post's folder; a
  * stored path or a remote address stays as it is. Answers the stored list, in order.
  */
-export async function envoyerMedias(entrepriseId: string, postId: string, medias: readonly string[], extras: readonly string[] = []): Promise<string[]> {
+export async function envoyerMedias(
+  entrepriseId: string,
+  postId: string,
+  medias: readonly string[],
+  extras: readonly string[] = [],
+): Promise<string[]> {
   const horodatage = Date.now().toString(36);
   const tous = [...medias, ...extras];
   const stockes: string[] = [];
@@ -110,7 +128,7 @@ export function useImages(medias: readonly string[], version?: string | number):
       actif = false;
     };
   }, [cle]);
-  return medias.map((m) => (estUrlDistante(m) ? m : estCheminLocal(m) ? imageLocale(m, version) : signes[m] ?? ""));
+  return medias.map((m) => (estUrlDistante(m) ? m : estCheminLocal(m) ? imageLocale(m, version) : (signes[m] ?? "")));
 }
 
 export function useImage(media: string | null | undefined, version?: string | number): string {

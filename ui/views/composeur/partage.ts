@@ -34,10 +34,16 @@ export async function partagerLivraison(entrepriseId: string, livraison: Livrais
   });
   const video = videosOrdonnees(livraison.videos)[0];
   const { prioritaires, extras } = imagesDeLivraison(livraison);
-  const images = video ? await envoyerMedias(entrepriseId, post.id, [video]) : await envoyerMedias(entrepriseId, post.id, prioritaires, extras);
+  const images = video
+    ? await envoyerMedias(entrepriseId, post.id, [video])
+    : await envoyerMedias(entrepriseId, post.id, prioritaires, extras);
   const patch: Record<string, unknown> = { images, ...(video ? { format: "video" } : {}) };
   await modifier("posts", post.id, patch);
   if (post.statut === "programme" && programme) await lierEvenement(entrepriseId, post.id, post.titre, new Date(programme), null);
-  noterJournal(entrepriseId, post.statut === "programme" && programme ? `a programmé pour le ${dateCourte(programme)}` : "a proposé le post", post.titre);
+  noterJournal(
+    entrepriseId,
+    post.statut === "programme" && programme ? `a programmé pour le ${dateCourte(programme)}` : "a proposé le post",
+    post.titre,
+  );
   return { ...post, ...patch, images };
 }

@@ -39,9 +39,13 @@ function rendre(ouvrir: string | undefined, champs: Partial<Contexte> = {}) {
   );
   return {
     ...r,
-    changer: (c: Partial<Contexte>) => r.rerender(
-      <ContexteApp.Provider value={{ ...valeur, ...c }}><Toasts /><PageCompta ouvrir={ouvrir} /></ContexteApp.Provider>,
-    ),
+    changer: (c: Partial<Contexte>) =>
+      r.rerender(
+        <ContexteApp.Provider value={{ ...valeur, ...c }}>
+          <Toasts />
+          <PageCompta ouvrir={ouvrir} />
+        </ContexteApp.Provider>,
+      ),
   };
 }
 
@@ -59,9 +63,11 @@ beforeEach(() => {
   for (const t of Object.keys(f().enAttente)) delete f().enAttente[t];
   f().ecritures.length = 0;
   f().appels.length = 0;
-  f().repondre((fonction, args) => fonction === "prochain_numero"
-    ? { data: (args as { t: string }).t === "devis" ? "D2026-003" : "F2026-007", error: null }
-    : { data: null, error: { message: "inconnue" } });
+  f().repondre((fonction, args) =>
+    fonction === "prochain_numero"
+      ? { data: (args as { t: string }).t === "devis" ? "D2026-003" : "F2026-007", error: null }
+      : { data: null, error: { message: "inconnue" } },
+  );
   localStorage.clear();
   viderCache();
 });
@@ -74,14 +80,44 @@ afterEach(() => {
 describe("onglets de la page finances", () => {
   // tab, title, primary button, menu entries ("-" separators), whether the period picker shows
   test.each([
-    [undefined, "Vue d'ensemble", "Nouvelle facture",
-      ["Facture récurrente…", "Nouveau devis", "Nouvelle dépense", "Envoyer au comptable…", "Export comptable (CSV) · 1 janv. – 14 mars 2026", "Fichier FEC · 1 janv. – 14 mars 2026"], true],
-    ["factures", "Factures", "Nouvelle facture",
-      ["Depuis un modèle", "Facture récurrente…", "Relances automatiques…", "Nouveau devis", "Envoyer au comptable…", "Export comptable (CSV) · 1 janv. – 14 mars 2026"], true],
+    [
+      undefined,
+      "Vue d'ensemble",
+      "Nouvelle facture",
+      [
+        "Facture récurrente…",
+        "Nouveau devis",
+        "Nouvelle dépense",
+        "Envoyer au comptable…",
+        "Export comptable (CSV) · 1 janv. – 14 mars 2026",
+        "Fichier FEC · 1 janv. – 14 mars 2026",
+      ],
+      true,
+    ],
+    [
+      "factures",
+      "Factures",
+      "Nouvelle facture",
+      [
+        "Depuis un modèle",
+        "Facture récurrente…",
+        "Relances automatiques…",
+        "Nouveau devis",
+        "Envoyer au comptable…",
+        "Export comptable (CSV) · 1 janv. – 14 mars 2026",
+      ],
+      true,
+    ],
     ["devis", "Devis", "Nouveau devis", ["Depuis un modèle", "Envoyer au comptable…"], true],
     ["depenses", "Dépenses", "Nouvelle dépense", ["Envoyer au comptable…", "Export comptable (CSV) · 1 janv. – 14 mars 2026"], true],
     ["charges", "Charges fixes", "Nouvelle charge fixe", [], false],
-    ["rapports", "Rapports & URSSAF", null, ["Export comptable (CSV) · 1 janv. – 14 mars 2026", "Fichier FEC · 1 janv. – 14 mars 2026"], true],
+    [
+      "rapports",
+      "Rapports & URSSAF",
+      null,
+      ["Export comptable (CSV) · 1 janv. – 14 mars 2026", "Fichier FEC · 1 janv. – 14 mars 2026"],
+      true,
+    ],
     ["recevoir", "À recevoir", "Nouvelle facture", [], true],
     ["banque", "Banque", null, [], true],
     ["ventes", "Ventes en ligne", null, ["Envoyer au comptable…", "Export comptable (CSV) · 1 janv. – 14 mars 2026"], true],
@@ -146,12 +182,16 @@ describe("documents ouverts par la page", () => {
     rendre("devis");
     fireEvent.click(screen.getByRole("button", { name: "Nouveau devis" }));
     expect(await screen.findByRole("heading", { name: "Devis sans numéro" })).toBeTruthy();
-    expect(screen.getByText("Pas de numéro pour l'instant (Tu n'as pas accès à ce module.) : il sera donné à l'enregistrement.")).toBeTruthy();
+    expect(
+      screen.getByText("Pas de numéro pour l'instant (Tu n'as pas accès à ce module.) : il sera donné à l'enregistrement."),
+    ).toBeTruthy();
   });
 
   test("intention « devis » avec des données, puis « ouvrir-facture » avant que les documents soient là", async () => {
     let livrer: (l: unknown[]) => void = () => {};
-    f().enAttente.factures = new Promise((r) => { livrer = r; });
+    f().enAttente.factures = new Promise((r) => {
+      livrer = r;
+    });
     const { changer } = rendre("synthese", { intention: { quoi: "devis", donnees: { client_nom: "Atelier Lune" }, n: 101 } });
     expect(await screen.findByRole("heading", { name: "Devis D2026-003" })).toBeTruthy();
     expect(screen.getByDisplayValue("Atelier Lune")).toBeTruthy();
@@ -166,14 +206,41 @@ describe("documents ouverts par la page", () => {
 
 describe("facture électronique d'un document enregistré", () => {
   const FIRME_COMPLETE: Entreprise = {
-    ...FIRME, raison_sociale: "Pelvarin SAS", siret: "12345678900011", adresse: "12 rue des Lilas, 69001 Lyon", tva_numero: "FR12123456789",
+    ...FIRME,
+    raison_sociale: "Pelvarin SAS",
+    siret: "12345678900011",
+    adresse: "12 rue des Lilas, 69001 Lyon",
+    tva_numero: "FR12123456789",
   };
   const FACTURE = {
-    id: "f1", type: "facture", numero: "F2026-001", statut: "envoyee", date_emission: "2026-03-01", echeance: "2026-03-31",
-    client_nom: "Atelier Lune", client_adresse: "3 place Bellecour, 69002 Lyon", client_siren: "987654321", categorie_operation: "services",
-    lignes: [{ designation: "Coffret", quantite: 2, prix_ht: 50, tva: 20 }], remise: 0, total_ttc: 120, objet: "", note: "", nature: "", liee_a: null,
+    id: "f1",
+    type: "facture",
+    numero: "F2026-001",
+    statut: "envoyee",
+    date_emission: "2026-03-01",
+    echeance: "2026-03-31",
+    client_nom: "Atelier Lune",
+    client_adresse: "3 place Bellecour, 69002 Lyon",
+    client_siren: "987654321",
+    categorie_operation: "services",
+    lignes: [{ designation: "Coffret", quantite: 2, prix_ht: 50, tva: 20 }],
+    remise: 0,
+    total_ttc: 120,
+    objet: "",
+    note: "",
+    nature: "",
+    liee_a: null,
   };
-  const AVOIR = { ...FACTURE, id: "a1", type: "avoir", numero: "A2026-001", echeance: null, total_ttc: -120, liee_a: "f1", date_emission: "2026-03-10" };
+  const AVOIR = {
+    ...FACTURE,
+    id: "a1",
+    type: "avoir",
+    numero: "A2026-001",
+    echeance: null,
+    total_ttc: -120,
+    liee_a: "f1",
+    date_emission: "2026-03-10",
+  };
 
   afterEach(retirerPont);
   let n = 200;
@@ -218,7 +285,11 @@ describe("facture électronique d'un document enregistré", () => {
     const dialogue = await ouvrir("f1", FIRME_COMPLETE);
     choisirAction(dialogue, "Télécharger en Factur-X");
     expect(await screen.findByText(FACTURX_ENREGISTREE, {}, { timeout: 10_000 })).toBeTruthy();
-    expect(fauxPont.appels.map((a) => a.nom).filter((nom) => nom !== "mail_comptes")).toEqual(["plugin:dialog|save", "ecrire_fichier", "plugin:opener|open_path"]);
+    expect(fauxPont.appels.map((a) => a.nom).filter((nom) => nom !== "mail_comptes")).toEqual([
+      "plugin:dialog|save",
+      "ecrire_fichier",
+      "plugin:opener|open_path",
+    ]);
     const { base64 } = fauxPont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     expect(atob(base64).startsWith("%PDF-")).toBe(true);
     expect(atob(base64)).toContain("/AFRelationship /Data");
@@ -228,9 +299,11 @@ describe("facture électronique d'un document enregistré", () => {
     const fauxPont = pont(() => null);
     const dialogue = await ouvrir("f1", FIRME);
     choisirAction(dialogue, "Télécharger en Factur-X");
-    expect(await screen.findByText(
-      "Pour la facture électronique, il manque ton SIRET (Réglages › Entreprise), ton numéro de TVA intracommunautaire (Réglages › Entreprise).",
-    )).toBeTruthy();
+    expect(
+      await screen.findByText(
+        "Pour la facture électronique, il manque ton SIRET (Réglages › Entreprise), ton numéro de TVA intracommunautaire (Réglages › Entreprise).",
+      ),
+    ).toBeTruthy();
     expect(fauxPont.appels.filter((a) => a.nom !== "mail_comptes")).toEqual([]);
     expect(actionsDocument(dialogue)).toContain("Télécharger en Factur-X");
   });
@@ -256,8 +329,16 @@ describe("réglages de finances", () => {
     await result.current.enregistrer({ periodicite_urssaf: "trimestrielle" });
     const [ecriture] = f().ecritures;
     expect(ecriture).toMatchObject({
-      table: "finances_reglages", operation: "upsert", options: { onConflict: "entreprise_id" },
-      valeurs: { relances_actif: false, comptable_email: "", periodicite_urssaf: "trimestrielle", prefixe_avoir: "AV-{AAAA}-", entreprise_id: "e1" },
+      table: "finances_reglages",
+      operation: "upsert",
+      options: { onConflict: "entreprise_id" },
+      valeurs: {
+        relances_actif: false,
+        comptable_email: "",
+        periodicite_urssaf: "trimestrielle",
+        prefixe_avoir: "AV-{AAAA}-",
+        entreprise_id: "e1",
+      },
     });
     expect((ecriture.valeurs as { relances_etapes: unknown[] }).relances_etapes).toHaveLength(3);
     expect((ecriture.valeurs as { maj_le: string }).maj_le).toBe(new Date(2026, 2, 14, 10).toISOString());
@@ -267,9 +348,20 @@ describe("réglages de finances", () => {
 
 describe("pièces d'affichage", () => {
   test("Barres : parts en pour cent, largeur rapportée au plus grand", () => {
-    const { container } = render(<Barres lignes={[{ nom: "Loyer", v: 300 }, { nom: "Logiciels", v: 100 }]} doux />);
+    const { container } = render(
+      <Barres
+        lignes={[
+          { nom: "Loyer", v: 300 },
+          { nom: "Logiciels", v: 100 },
+        ]}
+        doux
+      />,
+    );
     const lignes = [...container.querySelectorAll(".barre-ligne")];
-    expect(lignes.map((l) => l.querySelector(".barre-texte")?.textContent?.replace(/[\u202f\u00a0]/g, " "))).toEqual(["Loyer75 %300,00 €", "Logiciels25 %100,00 €"]);
+    expect(lignes.map((l) => l.querySelector(".barre-texte")?.textContent?.replace(/[\u202f\u00a0]/g, " "))).toEqual([
+      "Loyer75 %300,00 €",
+      "Logiciels25 %100,00 €",
+    ]);
     expect(lignes.map((l) => (l.querySelector(".barre") as HTMLElement).style.width)).toEqual(["100%", "33.33333333333333%"]);
     expect(container.querySelector(".barre.doux")).not.toBeNull();
     cleanup();
@@ -279,7 +371,12 @@ describe("pièces d'affichage", () => {
 
   test("ChiffreFixe, vsPeriode et DateTuile", () => {
     const clic = vi.fn();
-    render(<><ChiffreFixe label="Reste" valeur="10 €" detail="à payer" ton="rouge" onClick={clic} aide="aide" /><DateTuile d="2026-02-03" ton="vert" /></>);
+    render(
+      <>
+        <ChiffreFixe label="Reste" valeur="10 €" detail="à payer" ton="rouge" onClick={clic} aide="aide" />
+        <DateTuile d="2026-02-03" ton="vert" />
+      </>,
+    );
     fireEvent.click(screen.getByRole("button"));
     expect(clic).toHaveBeenCalled();
     expect(screen.getByText("à payer").className).toBe("stat-detail ton-rouge");
@@ -289,7 +386,12 @@ describe("pièces d'affichage", () => {
 });
 
 describe("lecture entière", () => {
-  test.each([[0, 1], [999, 1], [1000, 2], [2500, 3]])("%s lignes en %s pages", async (n, pages) => {
+  test.each([
+    [0, 1],
+    [999, 1],
+    [1000, 2],
+    [2500, 3],
+  ])("%s lignes en %s pages", async (n, pages) => {
     const demandes: [number, number][] = [];
     const lignes = await lireToutes<number>(async (de, a) => {
       demandes.push([de, a]);

@@ -79,7 +79,10 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const synthese = onglet === "synthese";
   const chiffres = rapports || synthese || onglet === "recevoir";
   const projections = onglet === "brenmoorplus";
-  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || chiffres || projections ? id : null, { ordre: "date", desc: true });
+  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || chiffres || projections ? id : null, {
+    ordre: "date",
+    desc: true,
+  });
   const factures = useLignesEntieres<DocumentVente>("factures", id, { ordre: "date_emission", desc: true });
   const relances = useLignesEntieres<Relance>("relances", id, { ordre: "created_at", desc: true });
   const listes = onglet === "factures" || onglet === "devis";
@@ -87,14 +90,23 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
   const auto = useRelancesAuto(factures.lignes, relances.lignes, reglages, factures.charge && relances.charge && reglagesCharges);
   const { lignes: stripe } = useLignes<{ type: string }>("connexions", edition ? id : null, {
-    colonnes: "type", filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
+    colonnes: "type",
+    filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
   });
   const banque = onglet === "banque";
-  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || chiffres || banque ? id : null, { ordre: "date", desc: true });
+  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || chiffres || banque ? id : null, {
+    ordre: "date",
+    desc: true,
+  });
   const recus = useLignesEntieres<VersementRecu>("versements_recus", chiffres ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
   const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", chiffres ? id : null, { ordre: "date" });
-  const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" || synthese || banque ? id : null, { ordre: "libelle" });
-  const mouvements = useLignesEntieres<MouvementBanque>("banque_mouvements", onglet === "charges" ? id : null, { ordre: "date", desc: true });
+  const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" || synthese || banque ? id : null, {
+    ordre: "libelle",
+  });
+  const mouvements = useLignesEntieres<MouvementBanque>("banque_mouvements", onglet === "charges" ? id : null, {
+    ordre: "date",
+    desc: true,
+  });
   const b = useBanque(banque, factures.lignes, depenses.lignes, charges.lignes, periode);
   // An expense created from a bank debit is linked to it once saved.
   const [depuisMouvement, setDepuisMouvement] = useState<MouvementBanque | null>(null);
@@ -163,14 +175,24 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
 
   const agir = (action: ActionCompta) => {
     switch (action) {
-      case "nouvelle-facture": return void nouveauDocument("facture");
-      case "nouveau-devis": return void nouveauDocument("devis");
-      case "recurrente": return void nouveauDocument("facture", {}, true);
-      case "modele": return setChoixModele(onglet === "devis" ? "devis" : "facture");
-      case "nouvelle-depense": return setDepense(DEPENSE_VIDE);
-      case "nouvelle-charge": return setNouvelleCharge((n) => n + 1);
-      case "fec": case "export-csv": case "comptable": return void exporter(action);
-      default: return setFormulaire(action);
+      case "nouvelle-facture":
+        return void nouveauDocument("facture");
+      case "nouveau-devis":
+        return void nouveauDocument("devis");
+      case "recurrente":
+        return void nouveauDocument("facture", {}, true);
+      case "modele":
+        return setChoixModele(onglet === "devis" ? "devis" : "facture");
+      case "nouvelle-depense":
+        return setDepense(DEPENSE_VIDE);
+      case "nouvelle-charge":
+        return setNouvelleCharge((n) => n + 1);
+      case "fec":
+      case "export-csv":
+      case "comptable":
+        return void exporter(action);
+      default:
+        return setFormulaire(action);
     }
   };
 
@@ -182,10 +204,12 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
       {onglet !== "charges" && <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_FINANCES} compact />}
       {onglet === "rapports" && <Bouton onClick={() => agir("comptable")}>Envoyer au comptable</Bouton>}
       {banque && b.actions}
-      {principale && <Bouton variante="principal" icone="plus" onClick={() => agir(principale.action)}>{principale.nom}</Bouton>}
-      {menu.length > 0 && (
-        <MenuActions items={menu.map((e) => (e === "-" ? e : { nom: e.nom, action: () => agir(e.action) }))} />
+      {principale && (
+        <Bouton variante="principal" icone="plus" onClick={() => agir(principale.action)}>
+          {principale.nom}
+        </Bouton>
       )}
+      {menu.length > 0 && <MenuActions items={menu.map((e) => (e === "-" ? e : { nom: e.nom, action: () => agir(e.action) }))} />}
     </>
   );
 
@@ -197,46 +221,110 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     const type = onglet === "devis" ? "devis" : "facture";
     const duType = (d: DocumentVente) => (type === "devis" ? d.type === "devis" : d.type === "facture" || d.type === "avoir");
     corps = (
-      <ListeDocuments type={type} liste={factures.lignes.filter((d) => duType(d) && dansPeriode(periode)(d.date_emission))}
-        listeAvant={factures.lignes.filter((d) => duType(d) && dansPeriode(precedente)(d.date_emission))} toutes={factures.lignes}
-        periode={periode} modeles={modeles.lignes} relances={relances.lignes} onOuvrir={(d) => d.id && setAOuvrir({ id: d.id, relancer: false })}
-        onNouvelle={() => void nouveauDocument(type)} onModele={() => setChoixModele(type)} onEditerModele={setModele}
-        charge={factures.charge && modeles.charge && relances.charge} />
+      <ListeDocuments
+        type={type}
+        liste={factures.lignes.filter((d) => duType(d) && dansPeriode(periode)(d.date_emission))}
+        listeAvant={factures.lignes.filter((d) => duType(d) && dansPeriode(precedente)(d.date_emission))}
+        toutes={factures.lignes}
+        periode={periode}
+        modeles={modeles.lignes}
+        relances={relances.lignes}
+        onOuvrir={(d) => d.id && setAOuvrir({ id: d.id, relancer: false })}
+        onNouvelle={() => void nouveauDocument(type)}
+        onModele={() => setChoixModele(type)}
+        onEditerModele={setModele}
+        charge={factures.charge && modeles.charge && relances.charge}
+      />
     );
   } else if (onglet === "ventes") {
-    corps = <VentesEnLigne ventes={duPeriode} avant={avant} toutes={ventes.lignes} periode={periode} onPeriode={setPeriode} charge={ventes.charge} />;
+    corps = (
+      <VentesEnLigne
+        ventes={duPeriode}
+        avant={avant}
+        toutes={ventes.lignes}
+        periode={periode}
+        onPeriode={setPeriode}
+        charge={ventes.charge}
+      />
+    );
   } else if (onglet === "depenses") {
     corps = (
-      <ListeDepenses liste={depenses.lignes.filter((d) => dansPeriode(periode)(d.date))} listeAvant={depenses.lignes.filter((d) => dansPeriode(precedente)(d.date))}
-        periode={periode} onOuvrir={setDepense} onNouvelle={() => setDepense(DEPENSE_VIDE)} charge={depenses.charge} />
+      <ListeDepenses
+        liste={depenses.lignes.filter((d) => dansPeriode(periode)(d.date))}
+        listeAvant={depenses.lignes.filter((d) => dansPeriode(precedente)(d.date))}
+        periode={periode}
+        onOuvrir={setDepense}
+        onNouvelle={() => setDepense(DEPENSE_VIDE)}
+        charge={depenses.charge}
+      />
     );
   } else if (synthese) {
     corps = (
-      <OngletSynthese factures={factures.lignes} ventes={ventes.lignes} depenses={depenses.lignes} charges={charges.lignes} recus={recus.lignes}
-        prevus={prevus.lignes} periode={periode} periodicite={reglages.periodicite_urssaf} onOnglet={(o) => aller("compta", o)}
-        onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })} onNouvelleFacture={() => agir("nouvelle-facture")}
-        onDepense={() => setDepense(DEPENSE_VIDE)} onConnexions={() => aller("connexions")}
-        charge={ventes.charge && factures.charge && depenses.charge && charges.charge && recus.charge} />
+      <OngletSynthese
+        factures={factures.lignes}
+        ventes={ventes.lignes}
+        depenses={depenses.lignes}
+        charges={charges.lignes}
+        recus={recus.lignes}
+        prevus={prevus.lignes}
+        periode={periode}
+        periodicite={reglages.periodicite_urssaf}
+        onOnglet={(o) => aller("compta", o)}
+        onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })}
+        onNouvelleFacture={() => agir("nouvelle-facture")}
+        onDepense={() => setDepense(DEPENSE_VIDE)}
+        onConnexions={() => aller("connexions")}
+        charge={ventes.charge && factures.charge && depenses.charge && charges.charge && recus.charge}
+      />
     );
   } else if (onglet === "recevoir") {
     corps = (
-      <OngletRecevoir ventes={ventes.lignes} factures={factures.lignes} recus={recus.lignes} prevus={prevus.lignes} periode={periode}
-        charge={ventes.charge && factures.charge && recus.charge} onFacture={(cible) => setAOuvrir({ id: cible, relancer: false })} />
+      <OngletRecevoir
+        ventes={ventes.lignes}
+        factures={factures.lignes}
+        recus={recus.lignes}
+        prevus={prevus.lignes}
+        periode={periode}
+        charge={ventes.charge && factures.charge && recus.charge}
+        onFacture={(cible) => setAOuvrir({ id: cible, relancer: false })}
+      />
     );
   } else if (rapports) {
     corps = (
-      <OngletRapports ventes={ventes.lignes} factures={factures.lignes} depenses={depenses.lignes} recus={recus.lignes} prevus={prevus.lignes}
-        periode={periode} reglages={reglages} onReglages={enregistrerReglages} onFec={() => agir("fec")} onExport={() => agir("export-csv")}
-        charge={ventes.charge && factures.charge && depenses.charge && recus.charge && reglagesCharges} />
+      <OngletRapports
+        ventes={ventes.lignes}
+        factures={factures.lignes}
+        depenses={depenses.lignes}
+        recus={recus.lignes}
+        prevus={prevus.lignes}
+        periode={periode}
+        reglages={reglages}
+        onReglages={enregistrerReglages}
+        onFec={() => agir("fec")}
+        onExport={() => agir("export-csv")}
+        charge={ventes.charge && factures.charge && depenses.charge && recus.charge && reglagesCharges}
+      />
     );
   } else if (projections) {
-    corps = entreprise?.slug === "brenmoor"
-      ? <OngletBrenmoorPlus ventes={ventes.lignes} periode={periode} charge={ventes.charge} />
-      : <Vide icone="stats" titre={titre} texte="Réservé à l'entreprise Brenmoor." />;
+    corps =
+      entreprise?.slug === "brenmoor" ? (
+        <OngletBrenmoorPlus ventes={ventes.lignes} periode={periode} charge={ventes.charge} />
+      ) : (
+        <Vide icone="stats" titre={titre} texte="Réservé à l'entreprise Brenmoor." />
+      );
   } else if (banque) {
     corps = (
-      <OngletBanque b={b} factures={factures.lignes} depenses={depenses.lignes} onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })}
-        onDepense={(d) => { setDepuisMouvement(null); setDepense(d); }} onCreerDepense={creerDepuisMouvement} />
+      <OngletBanque
+        b={b}
+        factures={factures.lignes}
+        depenses={depenses.lignes}
+        onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })}
+        onDepense={(d) => {
+          setDepuisMouvement(null);
+          setDepense(d);
+        }}
+        onCreerDepense={creerDepuisMouvement}
+      />
     );
   } else if (onglet === "charges") {
     corps = <OngletCharges charges={charges.lignes} mouvements={mouvements.lignes} charge={charges.charge} nouvelle={nouvelleCharge} />;
@@ -250,31 +338,75 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   return (
     <Page titre={titre} actions={actions} classe="page-compta">
       {(onglet === "synthese" || onglet === "factures") && auto.aEnvoyer.length > 0 && (
-        <BanniereRelances n={auto.aEnvoyer.length} boite={auto.boite?.email ?? null} envoi={auto.envoi}
-          onEnvoyer={() => void envoyerMaintenant()} onBrancher={() => aller("mails")} />
+        <BanniereRelances
+          n={auto.aEnvoyer.length}
+          boite={auto.boite?.email ?? null}
+          envoi={auto.envoi}
+          onEnvoyer={() => void envoyerMaintenant()}
+          onBrancher={() => aller("mails")}
+        />
       )}
       {corps}
       {edition && (
-        <EditeurDocument key={edition.cle} f={edition.document} toutes={factures.lignes} relances={relances.lignes} reglages={reglages}
-          stripe={stripe.length > 0} relancer={edition.relancer} recurrente={edition.recurrente} onFermer={() => setEdition(null)}
+        <EditeurDocument
+          key={edition.cle}
+          f={edition.document}
+          toutes={factures.lignes}
+          relances={relances.lignes}
+          reglages={reglages}
+          stripe={stripe.length > 0}
+          relancer={edition.relancer}
+          recurrente={edition.recurrente}
+          onFermer={() => setEdition(null)}
           onDupliquer={(valeurs) => void nouveauDocument((valeurs.type as TypeDoc) ?? "facture", valeurs)}
-          onModele={(document, recurrence) => setModele(modeleDuDocument(document, entreprise?.tva_applicable !== false, estRecurrence(recurrence) ? recurrence : null))} />
+          onModele={(document, recurrence) =>
+            setModele(modeleDuDocument(document, entreprise?.tva_applicable !== false, estRecurrence(recurrence) ? recurrence : null))
+          }
+        />
       )}
       {formulaire === "relances" && (
-        <ReglagesRelances reglages={reglages} boite={auto.boite?.email ?? null} onEnregistrer={enregistrerReglages} onFermer={() => setFormulaire(null)} />
+        <ReglagesRelances
+          reglages={reglages}
+          boite={auto.boite?.email ?? null}
+          onEnregistrer={enregistrerReglages}
+          onFermer={() => setFormulaire(null)}
+        />
       )}
       {choixModele && (
-        <ChoixModele type={choixModele} modeles={modeles.lignes} onFermer={() => setChoixModele(null)}
-          onChoisir={(m) => { setChoixModele(null); void nouveauDocument(m.type, valeursDuModele(m)); }}
-          onEditer={(m) => { setChoixModele(null); setModele(m); }} />
+        <ChoixModele
+          type={choixModele}
+          modeles={modeles.lignes}
+          onFermer={() => setChoixModele(null)}
+          onChoisir={(m) => {
+            setChoixModele(null);
+            void nouveauDocument(m.type, valeursDuModele(m));
+          }}
+          onEditer={(m) => {
+            setChoixModele(null);
+            setModele(m);
+          }}
+        />
       )}
       {modele && <EditeurModele key={modele.id ?? "nouveau"} m={modele} onFermer={() => setModele(null)} />}
       {depense && (
-        <EditeurDepense key={depense.id ?? "nouvelle"} d={depense} onFermer={() => { setDepense(null); setDepuisMouvement(null); }}
-          onCree={depuisMouvement ? (d) => void lierDepenseCreee(d) : undefined} />
+        <EditeurDepense
+          key={depense.id ?? "nouvelle"}
+          d={depense}
+          onFermer={() => {
+            setDepense(null);
+            setDepuisMouvement(null);
+          }}
+          onCree={depuisMouvement ? (d) => void lierDepenseCreee(d) : undefined}
+        />
       )}
       {envoiCompta && (
-        <EnvoiCompta periode={periode} reglages={reglages} onEnregistrer={enregistrerReglages} donnees={envoiCompta} onFermer={() => setEnvoiCompta(null)} />
+        <EnvoiCompta
+          periode={periode}
+          reglages={reglages}
+          onEnregistrer={enregistrerReglages}
+          donnees={envoiCompta}
+          onFermer={() => setEnvoiCompta(null)}
+        />
       )}
     </Page>
   );

@@ -4,8 +4,20 @@ import { lireJour } from "../graphique/jours";
 import { libellePeriode, periodePrecedente, type Periode } from "../graphique/periodes";
 import styles from "./compta.module.css";
 
-export function ChiffreFixe({ label, valeur, detail, ton, onClick, aide }: {
-  label: string; valeur: string; detail?: string | null; ton?: "vert" | "rouge" | "orange"; onClick?: () => void; aide?: string;
+export function ChiffreFixe({
+  label,
+  valeur,
+  detail,
+  ton,
+  onClick,
+  aide,
+}: {
+  label: string;
+  valeur: string;
+  detail?: string | null;
+  ton?: "vert" | "rouge" | "orange";
+  onClick?: () => void;
+  aide?: string;
 }) {
   const contenu = (
     <>
@@ -15,9 +27,13 @@ export function ChiffreFixe({ label, valeur, detail, ton, onClick, aide }: {
     </>
   );
   return onClick ? (
-    <button type="button" className="stat" title={aide} onClick={onClick}>{contenu}</button>
+    <button type="button" className="stat" title={aide} onClick={onClick}>
+      {contenu}
+    </button>
   ) : (
-    <div className="stat" title={aide}>{contenu}</div>
+    <div className="stat" title={aide}>
+      {contenu}
+    </div>
   );
 }
 

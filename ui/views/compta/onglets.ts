@@ -1,6 +1,6 @@
 // The tabs of the finance page, with what each shows in its header and action menu.
 export type IdOnglet =
-  | "synthese" | "banque" | "recevoir" | "ventes" | "factures" | "devis" | "depenses" | "charges" | "rapports" | "brenmoorplus";
+  "synthese" | "banque" | "recevoir" | "ventes" | "factures" | "devis" | "depenses" | "charges" | "rapports" | "brenmoorplus";
 
 export const ONGLETS_COMPTA: Record<IdOnglet, string> = {
   synthese: "Vue d'ensemble",
@@ -20,15 +20,24 @@ export function estOnglet(id: string): id is IdOnglet {
 }
 
 export type ActionCompta =
-  | "modele" | "recurrente" | "relances" | "nouveau-devis" | "nouvelle-facture" | "nouvelle-depense" | "nouvelle-charge"
-  | "comptable" | "export-csv" | "fec";
+  | "modele"
+  | "recurrente"
+  | "relances"
+  | "nouveau-devis"
+  | "nouvelle-facture"
+  | "nouvelle-depense"
+  | "nouvelle-charge"
+  | "comptable"
+  | "export-csv"
+  | "fec";
 
 /** The primary button of a tab, if any. */
 export function actionPrincipale(onglet: string): { nom: string; action: ActionCompta } | null {
   if (onglet === "depenses") return { nom: "Nouvelle dépense", action: "nouvelle-depense" };
   if (onglet === "charges") return { nom: "Nouvelle charge fixe", action: "nouvelle-charge" };
   if (onglet === "devis") return { nom: "Nouveau devis", action: "nouveau-devis" };
-  if (onglet === "factures" || onglet === "recevoir" || onglet === "synthese") return { nom: "Nouvelle facture", action: "nouvelle-facture" };
+  if (onglet === "factures" || onglet === "recevoir" || onglet === "synthese")
+    return { nom: "Nouvelle facture", action: "nouvelle-facture" };
   return null;
 }
 
@@ -49,7 +58,10 @@ export function entreesMenu(onglet: string, relancesActives: boolean, periode: s
     ],
     [
       dans("synthese", "factures", "devis", "ventes", "depenses") && { nom: "Envoyer au comptable…", action: "comptable" },
-      dans("synthese", "ventes", "depenses", "rapports", "factures") && { nom: `Export comptable (CSV) · ${periode}`, action: "export-csv" },
+      dans("synthese", "ventes", "depenses", "rapports", "factures") && {
+        nom: `Export comptable (CSV) · ${periode}`,
+        action: "export-csv",
+      },
       dans("synthese", "rapports") && { nom: `Fichier FEC · ${periode}`, action: "fec" },
     ],
   ];

@@ -37,10 +37,11 @@ export function useReglages(lire = true) {
     if (!entreprise) throw new Error("Aucune entreprise ouverte.");
     const courants: Partial<ReglagesFinances> = { ...reglages };
     delete courants.maj_le;
-    valeurDe(await base.from("finances_reglages").upsert(
-      { ...courants, ...patch, entreprise_id: entreprise.id, maj_le: new Date().toISOString() },
-      { onConflict: "entreprise_id" },
-    ));
+    valeurDe(
+      await base
+        .from("finances_reglages")
+        .upsert({ ...courants, ...patch, entreprise_id: entreprise.id, maj_le: new Date().toISOString() }, { onConflict: "entreprise_id" }),
+    );
     invalider("finances_reglages");
   };
   return { reglages, charge, enregistrer, existe: Boolean(ligne) };

@@ -50,7 +50,9 @@ afterAll(async () => {
 });
 
 const carte = (nom: string) =>
-  within(screen.getByRole("list", { name: "Services" })).getAllByRole("button").find((b) => b.querySelector("strong")?.textContent === nom)!;
+  within(screen.getByRole("list", { name: "Services" }))
+    .getAllByRole("button")
+    .find((b) => b.querySelector("strong")?.textContent === nom)!;
 
 describe("the tiles against the stand-in", () => {
   test.each([
@@ -60,9 +62,19 @@ describe("the tiles against the stand-in", () => {
     ["a shop in error", [["shopify", "erreur"]], [], "Boutique Shopify", "Erreur"],
     ["a disconnected Stripe row", [["stripe", "deconnecte"]], [], "Stripe", "Branché"],
   ])("%s", async (_, connexions, ventes, nom, libelle) => {
-    valeur(await serveur.from("connexions").insert(connexions.map(([type, etat]) => ({ entreprise_id: ENTREPRISE, type, etat, compte: "Lune · lune.fr" }))).select("id"));
+    valeur(
+      await serveur
+        .from("connexions")
+        .insert(connexions.map(([type, etat]) => ({ entreprise_id: ENTREPRISE, type, etat, compte: "Lune · lune.fr" })))
+        .select("id"),
+    );
     if (ventes.length) {
-      valeur(await serveur.from("ventes").insert(ventes.map((source, i) => ({ id: `essai-connexions:${i}`, entreprise_id: ENTREPRISE, source, brut: 10 }))).select("id"));
+      valeur(
+        await serveur
+          .from("ventes")
+          .insert(ventes.map((source, i) => ({ id: `essai-connexions:${i}`, entreprise_id: ENTREPRISE, source, brut: 10 })))
+          .select("id"),
+      );
     }
     render(
       <ContexteApp.Provider value={contexte}>

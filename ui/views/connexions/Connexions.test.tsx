@@ -25,16 +25,29 @@ let boites: CompteBranche[];
 let repondre: (corps: Record<string, unknown>) => Reponse;
 
 const boite = (email: string, imap_hote: string, nom = ""): CompteBranche => ({
-  cle: email, compte: { email, nom, utilisateur: email, imap_hote, imap_port: 993, smtp_hote: imap_hote, smtp_port: 465 },
+  cle: email,
+  compte: { email, nom, utilisateur: email, imap_hote, imap_port: 993, smtp_hote: imap_hote, smtp_port: 465 },
 });
 const ligne = (type: string, etat = "connecte"): Record<string, unknown> & Connexion => ({
-  id: `c-${type}`, entreprise_id: "e1", type, etat, compte: null, derniere_synchro: null, erreur: null, avec_cle: false,
+  id: `c-${type}`,
+  entreprise_id: "e1",
+  type,
+  etat,
+  compte: null,
+  derniere_synchro: null,
+  erreur: null,
+  avec_cle: false,
 });
 
 function rendre(champs: Partial<Contexte> & { slug?: string; ouvrir?: string } = {}) {
   const { slug = "lune", ouvrir, ...reste } = champs;
   const contexte: Contexte = {
-    ...CONTEXTE_VIDE, entreprise: { id: "e1", nom: "Atelier Lune", slug }, admin: true, aller: vi.fn(), creer: vi.fn(), ...reste,
+    ...CONTEXTE_VIDE,
+    entreprise: { id: "e1", nom: "Atelier Lune", slug },
+    admin: true,
+    aller: vi.fn(),
+    creer: vi.fn(),
+    ...reste,
   };
   render(
     <ContexteApp.Provider value={contexte}>
@@ -48,8 +61,12 @@ function rendre(champs: Partial<Contexte> & { slug?: string; ouvrir?: string } =
 const cartes = () => within(screen.getByRole("list", { name: "Services" })).getAllByRole("button");
 const grille = () => cartes().map((b) => b.querySelector("strong")?.textContent);
 const carte = (nom: string) => cartes().find((b) => b.querySelector("strong")?.textContent === nom)!;
-const categories = () => within(screen.getByRole("navigation", { name: "Catégories" })).getAllByRole("button").map((b) => b.textContent);
-const chercher = (texte: string) => fireEvent.change(screen.getByRole("searchbox", { name: "Rechercher une connexion" }), { target: { value: texte } });
+const categories = () =>
+  within(screen.getByRole("navigation", { name: "Catégories" }))
+    .getAllByRole("button")
+    .map((b) => b.textContent);
+const chercher = (texte: string) =>
+  fireEvent.change(screen.getByRole("searchbox", { name: "Rechercher une connexion" }), { target: { value: texte } });
 const onglet = (nom: RegExp) => fireEvent.click(screen.getByRole("tab", { name: nom }));
 
 beforeEach(() => {
@@ -59,7 +76,9 @@ beforeEach(() => {
   faux.courant!.etat.tables.connexions = [];
   faux.courant!.etat.appels.length = 0;
   repondre = () => ({ data: null, error: null });
-  faux.courant!.etat.repondre((fonction, args) => (fonction === "fonctions/connexions" ? repondre(args as Record<string, unknown>) : { data: null, error: null }));
+  faux.courant!.etat.repondre((fonction, args) =>
+    fonction === "fonctions/connexions" ? repondre(args as Record<string, unknown>) : { data: null, error: null },
+  );
   installerPontFactice((a) => (a.nom === "mail_comptes" ? boites : null));
 });
 
@@ -83,9 +102,31 @@ describe("what a firm sees", () => {
   test("every service in catalogue order, and the categories holding one", async () => {
     rendre();
     await screen.findByText("Stripe");
-    expect(grille()).toEqual(["Instagram & Facebook", "Boutique Shopify", "TikTok", "X (Twitter)", "Stripe", "SumUp / terminal CB", "Qonto (banque)",
-      "Google Agenda", "Gmail", "Outlook", "iCloud Mail", "Autre boîte (IMAP)", "Notion"]);
-    expect(categories()).toEqual(["À la une", "Boutique en ligne", "Paiements", "Banque", "Mails", "Agenda", "Réseaux sociaux", "Notes & pages"]);
+    expect(grille()).toEqual([
+      "Instagram & Facebook",
+      "Boutique Shopify",
+      "TikTok",
+      "X (Twitter)",
+      "Stripe",
+      "SumUp / terminal CB",
+      "Qonto (banque)",
+      "Google Agenda",
+      "Gmail",
+      "Outlook",
+      "iCloud Mail",
+      "Autre boîte (IMAP)",
+      "Notion",
+    ]);
+    expect(categories()).toEqual([
+      "À la une",
+      "Boutique en ligne",
+      "Paiements",
+      "Banque",
+      "Mails",
+      "Agenda",
+      "Réseaux sociaux",
+      "Notes & pages",
+    ]);
     fireEvent.click(screen.getByRole("button", { name: "Réseaux sociaux" }));
     expect(grille()).toEqual(["Instagram & Facebook", "TikTok", "X (Twitter)"]);
   });
@@ -93,7 +134,11 @@ describe("what a firm sees", () => {
 
 describe("mine", () => {
   test("two Gmail boxes count once, a Stripe in error counts too; only their categories are listed", async () => {
-    boites = [boite("a@gmail.com", "imap.gmail.com", "Atelier"), boite("b@atelier.fr", "imap.gmail.com"), boite("c@atelier.fr", "ssl0.ovh.net")];
+    boites = [
+      boite("a@gmail.com", "imap.gmail.com", "Atelier"),
+      boite("b@atelier.fr", "imap.gmail.com"),
+      boite("c@atelier.fr", "ssl0.ovh.net"),
+    ];
     faux.courant!.etat.tables.connexions = [ligne("stripe", "erreur")];
     rendre();
     expect(await screen.findByText("a@gmail.com +1")).toBeTruthy();
@@ -187,7 +232,9 @@ describe("actions", () => {
     rendre();
     fireEvent.click(await screen.findByRole("button", { name: "Tout synchroniser" }));
     expect(await screen.findByText("Tout est à jour")).toBeTruthy();
-    expect(faux.courant!.etat.appels.filter((a) => a.fonction === "fonctions/connexions").map((a) => a.args)).toEqual([{ action: "synchroniser", entreprise: "e1" }]);
+    expect(faux.courant!.etat.appels.filter((a) => a.fonction === "fonctions/connexions").map((a) => a.args)).toEqual([
+      { action: "synchroniser", entreprise: "e1" },
+    ]);
     repondre = () => ({ data: null, error: { message: "Le service ne répond pas." } });
     fireEvent.click(screen.getByRole("button", { name: "Tout synchroniser" }));
     expect(await screen.findByText("Le service ne répond pas.")).toBeTruthy();
@@ -229,7 +276,12 @@ describe("the mailboxes' dialog", () => {
     fireEvent.click(carte(nom));
     const fiche = within(screen.getByRole("dialog"));
     expect(fiche.getByText("Pas branché")).toBeTruthy();
-    expect(fiche.getAllByRole("button").map((b) => b.textContent).slice(-2)).toEqual(["Fermer", "Ajouter cette boîte"]);
+    expect(
+      fiche
+        .getAllByRole("button")
+        .map((b) => b.textContent)
+        .slice(-2),
+    ).toEqual(["Fermer", "Ajouter cette boîte"]);
     expect(fiche.queryByRole("button", { name: "Voir les mails" })).toBeNull();
     fireEvent.click(fiche.getByRole("button", { name: "Ajouter cette boîte" }));
     expect(contexte.creer).toHaveBeenCalledWith("ajouter-boite", { type });

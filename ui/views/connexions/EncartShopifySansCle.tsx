@@ -10,7 +10,9 @@ export function EncartShopifySansCle({ integre }: { integre?: boolean }) {
         <strong>Ta boutique envoie ses articles, pas encore ses ventes.</strong>
         <p className="doux">Ajoute la clé Shopify pour recevoir les commandes, les clients et le stock exact.</p>
       </div>
-      <Bouton variante="principal" onClick={() => aller("connexions", "shopify")}>Ajouter la clé</Bouton>
+      <Bouton variante="principal" onClick={() => aller("connexions", "shopify")}>
+        Ajouter la clé
+      </Bouton>
     </div>
   );
   return integre ? contenu : <Carte>{contenu}</Carte>;

@@ -10,10 +10,23 @@ export function FicheBoites({ service, boites, onFermer }: { service: ServiceCon
   const pied = (
     <>
       {boites.length > 0 && (
-        <Bouton onClick={() => { onFermer(); aller("mails"); }}>Voir les mails</Bouton>
+        <Bouton
+          onClick={() => {
+            onFermer();
+            aller("mails");
+          }}
+        >
+          Voir les mails
+        </Bouton>
       )}
       <Bouton onClick={onFermer}>Fermer</Bouton>
-      <Bouton variante="principal" onClick={() => { onFermer(); creer("ajouter-boite", { type: service.id.replace(/^mail_/, "") }); }}>
+      <Bouton
+        variante="principal"
+        onClick={() => {
+          onFermer();
+          creer("ajouter-boite", { type: service.id.replace(/^mail_/, "") });
+        }}
+      >
         Ajouter cette boîte
       </Bouton>
     </>

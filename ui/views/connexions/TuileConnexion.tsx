@@ -27,13 +27,25 @@ const deux = (haut: ReactNode, bas: string) => (
   </>
 );
 
-const GOOGLE = [["G", "#4285F4"], ["o", "#EA4335"], ["o", "#FBBC05"], ["g", "#4285F4"], ["l", "#34A853"], ["e", "#EA4335"]].map(([l, c], i) => (
-  <span key={i} style={{ color: c }}>{l}</span>
+const GOOGLE = [
+  ["G", "#4285F4"],
+  ["o", "#EA4335"],
+  ["o", "#FBBC05"],
+  ["g", "#4285F4"],
+  ["l", "#34A853"],
+  ["e", "#EA4335"],
+].map(([l, c], i) => (
+  <span key={i} style={{ color: c }}>
+    {l}
+  </span>
 ));
 
 const ASPECTS: Record<string, Aspect> = {
   app_brenmoor: { fond: "#38B6FF", marque: "brenmoor." },
-  meta: { fond: "radial-gradient(circle at 30% 107%, #fdf497 0%, #fdf497 5%, #fd5949 45%, #d6249f 60%, #285AEB 90%)", marque: deux("Instagram", "& Facebook") },
+  meta: {
+    fond: "radial-gradient(circle at 30% 107%, #fdf497 0%, #fdf497 5%, #fd5949 45%, #d6249f 60%, #285AEB 90%)",
+    marque: deux("Instagram", "& Facebook"),
+  },
   shopify: { fond: "#95BF47", marque: "shopify" },
   impact: { fond: "#F26B21", marque: deux("impact", "Ticketmaster") },
   tiktok: { fond: "#000", marque: "TikTok" },

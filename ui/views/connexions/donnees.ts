@@ -7,7 +7,11 @@ import { useContexte } from "../../kit/contexte";
  * Calls the hosted `connexions` function for the open firm's `entreprise`; throws the function's
  * French message when it refuses or fails.
  */
-export function appelConnexions<T = Record<string, unknown>>(corps: { action: string; entreprise: string; [cle: string]: unknown }): Promise<T> {
+export function appelConnexions<T = Record<string, unknown>>(corps: {
+  action: string;
+  entreprise: string;
+  [cle: string]: unknown;
+}): Promise<T> {
   return appelFonction<T>("connexions", corps);
 }
 

@@ -7,7 +7,10 @@ type TypeBoite = "mail_gmail" | "mail_outlook" | "mail_icloud" | "mail_imap";
 // after a dot or an at sign, so "gmail.com" matches "imap.gmail.com" and "x@gmail.com" but not "notgmail.com".
 const DOMAINES: [TypeBoite, string[]][] = [
   ["mail_gmail", ["gmail.com", "googlemail.com", "google.com"]],
-  ["mail_outlook", ["outlook.com", "outlook.fr", "hotmail.com", "hotmail.fr", "live.com", "live.fr", "msn.com", "office365.com", "microsoft.com"]],
+  [
+    "mail_outlook",
+    ["outlook.com", "outlook.fr", "hotmail.com", "hotmail.fr", "live.com", "live.fr", "msn.com", "office365.com", "microsoft.com"],
+  ],
   ["mail_icloud", ["icloud.com", "me.com", "mac.com"]],
 ];
 

@@ -3,8 +3,15 @@ import { useMemo, useState } from "react";
 import { Badge, Bouton, Carte, confirmer, formaterEuros, Icone, toast, useContexte, useNomMembre } from "../../kit";
 import { texteErreur } from "../../donnees";
 import {
-  activiteContact, dateElement, grouperParMois, ICONES_ACTIVITE, PAR_SUITE, PREMIERS_AFFICHES, suivants,
-  type ElementActivite, type SourcesActivite,
+  activiteContact,
+  dateElement,
+  grouperParMois,
+  ICONES_ACTIVITE,
+  PAR_SUITE,
+  PREMIERS_AFFICHES,
+  suivants,
+  type ElementActivite,
+  type SourcesActivite,
 } from "./activite";
 import { textesFiche } from "./modele";
 import { ajouterNote, supprimerNote } from "./ecritures";
@@ -61,14 +68,23 @@ function LigneActivite({ e, maintenant, moi }: { e: ElementActivite; maintenant:
   };
   return (
     <li className={`${styles.activiteLigne} genre-${e.genre}`}>
-      <span className={styles.activiteIcone}><Icone nom={ICONES_ACTIVITE[e.genre]} taille={16} /></span>
+      <span className={styles.activiteIcone}>
+        <Icone nom={ICONES_ACTIVITE[e.genre]} taille={16} />
+      </span>
       <div className={styles.activiteTexte}>
         <div className={styles.activiteTete}>
           <strong>{e.titre}</strong>
           {e.badge && <Badge ton={e.badge.ton}>{e.badge.texte}</Badge>}
           {e.montant !== undefined && <span className={styles.activiteMontant}>{formaterEuros(e.montant)}</span>}
           {e.note && moi && e.note.auteur === moi && (
-            <Bouton variante="discret" taille="petit" icone="poubelle" aria-label="Supprimer la note" title="Supprimer la note" onClick={() => void effacer()} />
+            <Bouton
+              variante="discret"
+              taille="petit"
+              icone="poubelle"
+              aria-label="Supprimer la note"
+              title="Supprimer la note"
+              onClick={() => void effacer()}
+            />
           )}
         </div>
         <span className={`doux ${styles.activiteDate}`}>{dateElement(e, maintenant)}</span>
@@ -91,7 +107,9 @@ export function ActiviteFiche({ sources }: { sources: Omit<SourcesActivite, "nom
         <section key={g.mois} className={styles.activiteMois}>
           <h4 className="doux">{g.mois}</h4>
           <ul>
-            {g.elements.map((e) => <LigneActivite key={e.cle} e={e} maintenant={sources.maintenant} moi={session?.user.id} />)}
+            {g.elements.map((e) => (
+              <LigneActivite key={e.cle} e={e} maintenant={sources.maintenant} moi={session?.user.id} />
+            ))}
           </ul>
         </section>
       ))}

@@ -11,7 +11,9 @@ export function BadgesContact({ contact, achats, max }: { contact: Contact; acha
     <span className={styles.badgesContact}>
       {contact.type === "client" ? deLaBoutique(contact) && <Badge ton="vert">Boutique</Badge> : <Badge>{libelleType(contact.type)}</Badge>}
       {estFidele(achats) && <Badge ton="orange">Fidèle</Badge>}
-      {tags.slice(0, max).map((t) => <Badge key={t}>{t}</Badge>)}
+      {tags.slice(0, max).map((t) => (
+        <Badge key={t}>{t}</Badge>
+      ))}
       {reste > 0 && <Badge>+{reste}</Badge>}
     </span>
   );

@@ -23,7 +23,15 @@ export function prochainRendezVous(evenements: EvenementContact[], maintenant: n
     .sort((a, b) => instant(a.debut) - instant(b.debut))[0];
 }
 
-export function CarteCoordonnees({ contact, evenements, maintenant }: { contact: Contact; evenements: EvenementContact[]; maintenant: number }) {
+export function CarteCoordonnees({
+  contact,
+  evenements,
+  maintenant,
+}: {
+  contact: Contact;
+  evenements: EvenementContact[];
+  maintenant: number;
+}) {
   const prochain = prochainRendezVous(evenements, maintenant);
   return (
     <Carte titre="Coordonnées">
@@ -31,13 +39,26 @@ export function CarteCoordonnees({ contact, evenements, maintenant }: { contact:
         {aSociete(contact) && <Ligne label="Nom">{contact.nom}</Ligne>}
         <Ligne label="E-mail">
           {contact.email ? (
-            <a href={`mailto:${contact.email}`} title={contact.email} onClick={(e) => { e.preventDefault(); ecrireA(contact.email as string); }}>
+            <a
+              href={`mailto:${contact.email}`}
+              title={contact.email}
+              onClick={(e) => {
+                e.preventDefault();
+                ecrireA(contact.email as string);
+              }}
+            >
               {contact.email}
             </a>
-          ) : "—"}
+          ) : (
+            "—"
+          )}
         </Ligne>
         <Ligne label="Téléphone">{contact.telephone || "—"}</Ligne>
-        <Ligne label="Adresse"><span className={styles.adresse} title={contact.adresse || undefined}>{contact.adresse || "—"}</span></Ligne>
+        <Ligne label="Adresse">
+          <span className={styles.adresse} title={contact.adresse || undefined}>
+            {contact.adresse || "—"}
+          </span>
+        </Ligne>
         {deLaBoutique(contact) && (
           <Ligne label="Newsletter">
             {contact.infos_boutique?.newsletter ? <Badge ton="vert">Inscrit</Badge> : <span className="doux">Non inscrit</span>}

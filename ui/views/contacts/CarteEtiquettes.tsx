@@ -34,7 +34,13 @@ export function CarteEtiquettes({ contact, connues }: { contact: Contact; connue
           tags.map((t) => (
             <Badge key={t}>
               {t}
-              <button type="button" className={styles.retirerEtiquette} aria-label={`Retirer ${t}`} title={`Retirer ${t}`} onClick={() => void ecrire(tags.filter((x) => x !== t))}>
+              <button
+                type="button"
+                className={styles.retirerEtiquette}
+                aria-label={`Retirer ${t}`}
+                title={`Retirer ${t}`}
+                onClick={() => void ecrire(tags.filter((x) => x !== t))}
+              >
                 ×
               </button>
             </Badge>
@@ -50,7 +56,9 @@ export function CarteEtiquettes({ contact, connues }: { contact: Contact; connue
       >
         <input list={liste} placeholder="Ajouter une étiquette (ex. VIP)" value={texte} onChange={(e) => setTexte(e.target.value)} />
         <datalist id={liste}>
-          {manquantes.map((t) => <option key={t} value={t} />)}
+          {manquantes.map((t) => (
+            <option key={t} value={t} />
+          ))}
         </datalist>
       </form>
       {manquantes.length > 0 && (

@@ -56,7 +56,10 @@ async function ouvrirPage(firme = FIRME): Promise<Contexte> {
 }
 
 async function semer(contacts: Record<string, unknown>[]): Promise<{ id: string; nom: string }[]> {
-  const { data, error } = await base.from("contacts").insert(contacts.map((c) => ({ entreprise_id: FIRME, type: "client", email: null, adresse: null, etiquettes: [], ...c }))).select("id, nom");
+  const { data, error } = await base
+    .from("contacts")
+    .insert(contacts.map((c) => ({ entreprise_id: FIRME, type: "client", email: null, adresse: null, etiquettes: [], ...c })))
+    .select("id, nom");
   if (error) throw error;
   return data;
 }
@@ -122,9 +125,16 @@ describe("fiche d'un contact", () => {
   test("la chronologie montre 30 événements, puis 50 de plus, puis le reste ; une note s'ajoute et se supprime", async () => {
     const [lea] = await semer([{ nom: "Léa Roux" }]);
     const maintenant = Date.now();
-    const { error } = await base.from("contact_notes").insert(
-      Array.from({ length: 99 }, (_, i) => ({ entreprise_id: FIRME, contact_id: lea.id, texte: `Note ${i}`, created_at: new Date(maintenant - (i + 1) * 60_000).toISOString() })),
-    );
+    const { error } = await base
+      .from("contact_notes")
+      .insert(
+        Array.from({ length: 99 }, (_, i) => ({
+          entreprise_id: FIRME,
+          contact_id: lea.id,
+          texte: `Note ${i}`,
+          created_at: new Date(maintenant - (i + 1) * 60_000).toISOString(),
+        })),
+      );
     expect(error).toBeNull();
     await ouvrirPage();
     fireEvent.click(await ligne("Léa Roux"));
@@ -144,7 +154,12 @@ describe("fiche d'un contact", () => {
     expect(composeur.value).toBe("");
     const premiere = fiche.querySelector(".activite-ligne") as HTMLElement;
     expect(within(premiere).getByText("Inès")).toBeTruthy();
-    const { data: notes } = await base.from("contact_notes").select("texte, auteur").eq("contact_id", lea.id).order("created_at", { ascending: false }).limit(1);
+    const { data: notes } = await base
+      .from("contact_notes")
+      .select("texte, auteur")
+      .eq("contact_id", lea.id)
+      .order("created_at", { ascending: false })
+      .limit(1);
     expect(notes).toEqual([{ texte: "Rappeler jeudi", auteur: ines.id }]);
 
     fireEvent.click(within(premiere).getByRole("button", { name: "Supprimer la note" }));
@@ -153,7 +168,10 @@ describe("fiche d'un contact", () => {
   });
 
   test("les étiquettes s'écrivent nettoyées, sans doublon ; « Facture » ferme la fiche et prépare la facture", async () => {
-    const [lea] = await semer([{ nom: "Léa Roux", email: "lea@ex.fr", adresse: "3 rue Haute", etiquettes: ["pro"] }, { nom: "Jean", etiquettes: ["vip"] }]);
+    const [lea] = await semer([
+      { nom: "Léa Roux", email: "lea@ex.fr", adresse: "3 rue Haute", etiquettes: ["pro"] },
+      { nom: "Jean", etiquettes: ["vip"] },
+    ]);
     const contexte = await ouvrirPage();
     fireEvent.click(await ligne("Léa Roux"));
     const fiche = await fenetre("Léa Roux");
@@ -170,7 +188,12 @@ describe("fiche d'un contact", () => {
     await waitFor(async () => expect((await lireContacts()).find((c) => c.nom === "Léa Roux")?.etiquettes).toEqual(["noël", "vip"]));
 
     fireEvent.click(within(fiche).getByRole("button", { name: "Facture" }));
-    expect(contexte.creer).toHaveBeenCalledWith("facture", { contact_id: lea.id, client_nom: "Léa Roux", client_email: "lea@ex.fr", client_adresse: "3 rue Haute" });
+    expect(contexte.creer).toHaveBeenCalledWith("facture", {
+      contact_id: lea.id,
+      client_nom: "Léa Roux",
+      client_email: "lea@ex.fr",
+      client_adresse: "3 rue Haute",
+    });
     await waitFor(() => expect(screen.queryByRole("heading", { name: "Léa Roux" })).toBeNull());
   });
 });
@@ -188,17 +211,15 @@ describe("étiquette groupée et segments", () => {
     fireEvent.click(within(dialogue).getByRole("button", { name: "Ajouter" }));
     await waitFor(() => expect(document.querySelector(".toast")?.textContent).toBe("« noel » ajoutée à 3 contacts"));
     expect(screen.queryByRole("heading", { name: "Étiquette pour 3 contacts" })).toBeNull();
-    const ecritures = requetes.mock.calls.filter(([adresse, init]) => String(adresse).includes("/rest/v1/contacts") && init?.method === "PATCH");
+    const ecritures = requetes.mock.calls.filter(
+      ([adresse, init]) => String(adresse).includes("/rest/v1/contacts") && init?.method === "PATCH",
+    );
     expect(ecritures).toHaveLength(2);
     expect((await lireContacts()).map((c) => c.etiquettes)).toEqual([["noel"], ["vip", "noel"], ["noel"]]);
   });
 
   test("un segment compte ses contacts, s'enregistre en vue, se modifie d'un double-clic et se supprime", async () => {
-    await semer([
-      { nom: "Ada", etiquettes: ["vip"] },
-      { nom: "Bea" },
-      { nom: "Cy", type: "fournisseur", etiquettes: ["vip"] },
-    ]);
+    await semer([{ nom: "Ada", etiquettes: ["vip"] }, { nom: "Bea" }, { nom: "Cy", type: "fournisseur", etiquettes: ["vip"] }]);
     await ouvrirPage();
     await ligne("Ada");
     fireEvent.click(screen.getByRole("tab", { name: "Segment" }));
@@ -225,8 +246,9 @@ describe("étiquette groupée et segments", () => {
     await waitFor(() => expect(screen.queryByRole("tab", { name: /^VIP/ })).toBeNull());
     expect(screen.getByRole("tab", { name: /^Tous/ }).getAttribute("aria-selected")).toBe("true");
     expect((await base.from("segments").select("id").eq("entreprise_id", FIRME)).data).toEqual([]);
-    expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message))
-      .toEqual(["Supprimer le segment « VIP » ? (Les clients ne sont pas touchés.)"]);
+    expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message)).toEqual([
+      "Supprimer le segment « VIP » ? (Les clients ne sont pas touchés.)",
+    ]);
   });
 });
 
@@ -236,7 +258,10 @@ describe("import d'un fichier de clients", () => {
       { nom: "Léa", email: "lea@ex.fr", etiquettes: ["vip"] },
       { nom: "Zoé", email: "zoe@ex.fr", etiquettes: [] },
     ]);
-    const connus = [{ id: lea.id, email: "lea@ex.fr", etiquettes: ["vip"] }, { id: zoe.id, email: "zoe@ex.fr", etiquettes: [] }];
+    const connus = [
+      { id: lea.id, email: "lea@ex.fr", etiquettes: ["vip"] },
+      { id: zoe.id, email: "zoe@ex.fr", etiquettes: [] },
+    ];
     await base.from("contacts").delete().eq("id", zoe.id);
     const lignes = [
       { nom: "Léa", email: "lea@ex.fr", etiquettes: "fidèle" },

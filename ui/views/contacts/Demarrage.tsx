@@ -18,9 +18,24 @@ export function Demarrage({ importer, ajouter, brancher }: { importer: () => voi
       <h2>Ton fichier clients, au même endroit</h2>
       <p className="doux">Achats, factures, rendez-vous et notes de chaque client, sur une seule fiche.</p>
       <div className={styles.choixDemarrageListe}>
-        <Choix icone="telecharger" titre="Importer un fichier" texte="Un export Excel, Google Sheets ou Shopify (.csv). Les doublons sont repérés par e-mail." onClick={importer} />
-        <Choix icone="plus" titre="Ajouter un premier client" texte="Nom, coordonnées et une note : le reste se remplit au fil des ventes." onClick={ajouter} />
-        <Choix icone="magasin" titre="Brancher la boutique en ligne" texte="Les clients de Shopify arrivent tout seuls, avec leurs commandes." onClick={brancher} />
+        <Choix
+          icone="telecharger"
+          titre="Importer un fichier"
+          texte="Un export Excel, Google Sheets ou Shopify (.csv). Les doublons sont repérés par e-mail."
+          onClick={importer}
+        />
+        <Choix
+          icone="plus"
+          titre="Ajouter un premier client"
+          texte="Nom, coordonnées et une note : le reste se remplit au fil des ventes."
+          onClick={ajouter}
+        />
+        <Choix
+          icone="magasin"
+          titre="Brancher la boutique en ligne"
+          texte="Les clients de Shopify arrivent tout seuls, avec leurs commandes."
+          onClick={brancher}
+        />
       </div>
     </section>
   );

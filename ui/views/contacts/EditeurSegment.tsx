@@ -3,9 +3,7 @@
 import { useState } from "react";
 import { Bouton, Champ, confirmer, Modale, SegmentPeriode, texteCompte, toast, useContexte } from "../../kit";
 import { texteErreur } from "../../donnees";
-import {
-  FILTRES_ACHATS, testSegment, TYPES_CONTACT, type FiltreSegment, type Segment,
-} from "./modele";
+import { FILTRES_ACHATS, testSegment, TYPES_CONTACT, type FiltreSegment, type Segment } from "./modele";
 import { enregistrerSegment, supprimerSegment } from "./ecritures";
 import { GroupeChamps } from "./GroupeChamps";
 import type { ContactCalcule } from "./synthese";
@@ -36,7 +34,14 @@ function filtreStocke(type: string, etiquettes: string[], achats: string): Filtr
 }
 
 export function EditeurSegment({
-  segment, filtreInitial, calcules, etiquettes, maintenant, onFermer, onEnregistre, onSupprime,
+  segment,
+  filtreInitial,
+  calcules,
+  etiquettes,
+  maintenant,
+  onFermer,
+  onEnregistre,
+  onSupprime,
 }: ProprietesEditeurSegment) {
   const { entreprise } = useContexte();
   const depart = segment?.filtre ?? filtreInitial ?? {};
@@ -103,20 +108,30 @@ export function EditeurSegment({
         <Champ label="Achats">
           <select value={achats} onChange={(e) => setAchats(e.target.value)}>
             {FILTRES_ACHATS.map((f) => (
-              <option key={f.id} value={f.id}>{f.nom}</option>
+              <option key={f.id} value={f.id}>
+                {f.nom}
+              </option>
             ))}
           </select>
         </Champ>
         <GroupeChamps
           label="Avec une de ces étiquettes"
-          aide={etiquettes.length > 0
-            ? "Aucune choisie = toutes les étiquettes."
-            : "Ajoute des étiquettes depuis la fiche d'un client pour pouvoir filtrer dessus."}
+          aide={
+            etiquettes.length > 0
+              ? "Aucune choisie = toutes les étiquettes."
+              : "Ajoute des étiquettes depuis la fiche d'un client pour pouvoir filtrer dessus."
+          }
         >
           {etiquettes.length > 0 && (
             <span className={styles.pucesEtiquettes}>
               {etiquettes.map((t) => (
-                <button key={t} type="button" className={choisies.includes(t) ? "puce actif" : "puce"} aria-pressed={choisies.includes(t)} onClick={() => basculer(t)}>
+                <button
+                  key={t}
+                  type="button"
+                  className={choisies.includes(t) ? "puce actif" : "puce"}
+                  aria-pressed={choisies.includes(t)}
+                  onClick={() => basculer(t)}
+                >
                   {t}
                 </button>
               ))}

@@ -35,7 +35,13 @@ export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts:
       >
         <div className={styles.ligneSaisie}>
           <Champ label="Étiquette">
-            <input autoFocus placeholder="Ex. : VIP, Noël 2026…" value={texte} disabled={enCours} onChange={(e) => setTexte(e.target.value)} />
+            <input
+              autoFocus
+              placeholder="Ex. : VIP, Noël 2026…"
+              value={texte}
+              disabled={enCours}
+              onChange={(e) => setTexte(e.target.value)}
+            />
           </Champ>
           <Bouton type="submit" variante="principal" disabled={enCours || texte.trim() === ""}>
             Ajouter

@@ -12,9 +12,7 @@ import { CarteAffaires } from "../affaires/CarteAffaires";
 import { CarteFidelite } from "../fidelite/CarteFidelite";
 import { ExporterClient } from "./cartes/ExporterClient";
 import { ouvrirMail } from "./liens";
-import {
-  aSociete, clientDepuis, dateContact, instant, JOUR_MS, libelleType, nomAffiche, type AchatsContact,
-} from "./modele";
+import { aSociete, clientDepuis, dateContact, instant, JOUR_MS, libelleType, nomAffiche, type AchatsContact } from "./modele";
 import type { Contact } from "../../donnees/lignes";
 import styles from "./contacts.module.css";
 
@@ -35,7 +33,8 @@ export function preremplissage(c: Contact) {
 
 function useDuContact<T>(table: string, contactId: string, colonnes: string, ordre: string) {
   const { entreprise } = useContexte();
-  return useLignes<T>(table, entreprise?.id, { colonnes, ordre, desc: true, filtre: (q) => q.eq("contact_id", contactId), cle: contactId }).lignes;
+  return useLignes<T>(table, entreprise?.id, { colonnes, ordre, desc: true, filtre: (q) => q.eq("contact_id", contactId), cle: contactId })
+    .lignes;
 }
 
 export function FicheContact({ contact, achats, documents, etiquettes, onFermer, onModifier }: ProprietesFiche) {
@@ -53,13 +52,25 @@ export function FicheContact({ contact, achats, documents, etiquettes, onFermer,
     onFermer();
     creer(quoi, preremplissage(contact));
   };
-  const sous = [aSociete(contact) ? contact.nom : null, libelleType(contact.type), `depuis le ${dateContact(clientDepuis(contact), maintenant)}`]
+  const sous = [
+    aSociete(contact) ? contact.nom : null,
+    libelleType(contact.type),
+    `depuis le ${dateContact(clientDepuis(contact), maintenant)}`,
+  ]
     .filter(Boolean)
     .join(" · ");
   const joursDepuis = achats.dernier ? Math.max(0, Math.floor((maintenant - instant(achats.dernier)) / JOUR_MS)) : null;
 
   return (
-    <Tiroir titre={nomAffiche(contact)} onFermer={onFermer} actions={<Bouton icone="crayon" onClick={onModifier}>Modifier</Bouton>}>
+    <Tiroir
+      titre={nomAffiche(contact)}
+      onFermer={onFermer}
+      actions={
+        <Bouton icone="crayon" onClick={onModifier}>
+          Modifier
+        </Bouton>
+      }
+    >
       <div className={styles.ficheContact}>
         <header className={styles.ficheTete}>
           <Avatar nom={nomAffiche(contact)} taille={44} />
@@ -89,7 +100,11 @@ export function FicheContact({ contact, achats, documents, etiquettes, onFermer,
             { label: "Total dépensé", valeur: achats.total > 0 ? formaterEuros(achats.total) : "—" },
             { label: "Achats", valeur: achats.n > 0 ? achats.n : "—" },
             { label: "Panier moyen", valeur: achats.n > 0 ? formaterEuros(achats.total / achats.n) : "—" },
-            { label: "Dernier achat", valeur: dateContact(achats.dernier, maintenant), detail: joursDepuis === null ? undefined : `il y a ${joursDepuis} j` },
+            {
+              label: "Dernier achat",
+              valeur: dateContact(achats.dernier, maintenant),
+              detail: joursDepuis === null ? undefined : `il y a ${joursDepuis} j`,
+            },
           ]}
         />
 

@@ -14,7 +14,11 @@ function colonnes(maintenant: number): Colonne<ContactCalcule>[] {
     {
       titre: "Client",
       rendu: ({ contact }) => (
-        <Cellule vignette={<Avatar nom={nomAffiche(contact)} />} titre={nomAffiche(contact)} sous={aSociete(contact) ? contact.nom : undefined} />
+        <Cellule
+          vignette={<Avatar nom={nomAffiche(contact)} />}
+          titre={nomAffiche(contact)}
+          sous={aSociete(contact) ? contact.nom : undefined}
+        />
       ),
       tri: ({ contact }) => sansAccents(nomAffiche(contact)),
       export: ({ contact }) => nomAffiche(contact),
@@ -27,7 +31,9 @@ function colonnes(maintenant: number): Colonne<ContactCalcule>[] {
             {contact.email && <span>{contact.email}</span>}
             {contact.telephone && <span className="doux">{contact.telephone}</span>}
           </span>
-        ) : "—",
+        ) : (
+          "—"
+        ),
       export: ({ contact }) => [contact.email, contact.telephone].filter(Boolean).join(" · "),
     },
     {

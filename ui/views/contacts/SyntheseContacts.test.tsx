@@ -21,7 +21,9 @@ function client(id: string, depuisJours: number, achats: number[], dernierIlYa =
 function rendre(calcules: ContactCalcule[]) {
   const montrerVue = vi.fn();
   const ouvrirFiche = vi.fn();
-  const { container } = render(<SyntheseContacts calcules={calcules} maintenant={MAINTENANT} montrerVue={montrerVue} ouvrirFiche={ouvrirFiche} />);
+  const { container } = render(
+    <SyntheseContacts calcules={calcules} maintenant={MAINTENANT} montrerVue={montrerVue} ouvrirFiche={ouvrirFiche} />,
+  );
   const chiffres = [...container.querySelectorAll(".chiffres .stat")].map((s) => [
     s.querySelector(".stat-label")?.textContent,
     sansEspaces(s.querySelector(".stat-valeur")?.textContent),
@@ -45,7 +47,11 @@ describe("chiffres et cartes des clients", () => {
     {
       cas: "cinq acheteurs dont deux fidèles, un nouveau de plus que le mois dernier",
       calcules: [
-        client("a", 2, [10, 20]), client("b", 300, [30, 40, 50]), client("c", 300, [60]), client("d", 300, [70]), client("e", 300, [80]),
+        client("a", 2, [10, 20]),
+        client("b", 300, [30, 40, 50]),
+        client("c", 300, [60]),
+        client("d", 300, [70]),
+        client("e", 300, [80]),
         client("f", 300, []),
       ],
       attendu: [

@@ -6,8 +6,16 @@ import { Chiffre, Chiffres, Graphique, classeChiffre, classeVariation } from "..
 import { ecrireA } from "./liens";
 import { clientDepuis, dateContact, debutMois, deLaBoutique, instant, JOUR_MS, JOURS_RELANCE, nomAffiche, pluriel } from "./modele";
 import {
-  clientsARelancer, figuresContacts, meilleursClients, NOM_MOIS, nouveauxClients, nouveauxParMois,
-  VUE_CLIENTS, VUE_NOUVEAUX, VUE_RELANCER, type ContactCalcule,
+  clientsARelancer,
+  figuresContacts,
+  meilleursClients,
+  NOM_MOIS,
+  nouveauxClients,
+  nouveauxParMois,
+  VUE_CLIENTS,
+  VUE_NOUVEAUX,
+  VUE_RELANCER,
+  type ContactCalcule,
 } from "./synthese";
 import styles from "./contacts.module.css";
 
@@ -38,7 +46,13 @@ function FiguresContacts({ calcules, maintenant }: Pick<ProprietesSynthese, "cal
   return (
     <Chiffres>
       <Chiffre label="Clients" valeur={f.clients} precedent={f.clientsIlYaUnMois} detail="vs il y a un mois" />
-      <ChiffreEcart label="Nouveaux ce mois" valeur={f.nouveaux} ecart={f.ecartNouveaux} mois={moisPrecedent} aide="Comparé au mois dernier, à la même date" />
+      <ChiffreEcart
+        label="Nouveaux ce mois"
+        valeur={f.nouveaux}
+        ecart={f.ecartNouveaux}
+        mois={moisPrecedent}
+        aide="Comparé au mois dernier, à la même date"
+      />
       {f.acheteurs >= 1 && (
         <Chiffre label="Ont déjà acheté" valeur={f.acheteurs} detail={`${Math.round((f.acheteurs / f.clients) * 100)} % des clients`} />
       )}
@@ -55,9 +69,11 @@ function FiguresContacts({ calcules, maintenant }: Pick<ProprietesSynthese, "cal
           label="Panier moyen"
           valeur={panier}
           format="euros"
-          detail={f.achatsAcheteurs > f.acheteurs
-            ? `${formaterEuros(f.totalAcheteurs / f.acheteurs)} par client`
-            : texteCompte(f.achatsAcheteurs, "achat")}
+          detail={
+            f.achatsAcheteurs > f.acheteurs
+              ? `${formaterEuros(f.totalAcheteurs / f.acheteurs)} par client`
+              : texteCompte(f.achatsAcheteurs, "achat")
+          }
         />
       )}
     </Chiffres>
@@ -67,14 +83,20 @@ function FiguresContacts({ calcules, maintenant }: Pick<ProprietesSynthese, "cal
 function LigneCarte({ onClick, children, fin }: { onClick: () => void; children: ReactNode; fin?: ReactNode }) {
   return (
     <li className={styles.ligneCarte}>
-      <button type="button" className={styles.ligneCarteCorps} onClick={onClick}>{children}</button>
+      <button type="button" className={styles.ligneCarteCorps} onClick={onClick}>
+        {children}
+      </button>
       {fin}
     </li>
   );
 }
 
 function ToutVoir({ onClick }: { onClick: () => void }) {
-  return <Bouton variante="discret" taille="petit" onClick={onClick}>Tout voir</Bouton>;
+  return (
+    <Bouton variante="discret" taille="petit" onClick={onClick}>
+      Tout voir
+    </Bouton>
+  );
 }
 
 export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche }: ProprietesSynthese) {
@@ -131,9 +153,13 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
                 <LigneCarte
                   key={contact.id}
                   onClick={() => ouvrirFiche(contact.id)}
-                  fin={contact.email && (
-                    <Bouton variante="discret" taille="petit" icone="mail" onClick={() => ecrireA(contact.email as string)}>Écrire</Bouton>
-                  )}
+                  fin={
+                    contact.email && (
+                      <Bouton variante="discret" taille="petit" icone="mail" onClick={() => ecrireA(contact.email as string)}>
+                        Écrire
+                      </Bouton>
+                    )
+                  }
                 >
                   <span className={styles.ligneCarteTextes}>
                     <strong>{nomAffiche(contact)}</strong>
@@ -146,7 +172,14 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
             </ul>
           )}
         </Carte>
-        <Carte titre={<>Nouveaux ce mois <Badge>{nouveaux.length}</Badge></>} actions={<ToutVoir onClick={() => montrerVue(VUE_NOUVEAUX)} />}>
+        <Carte
+          titre={
+            <>
+              Nouveaux ce mois <Badge>{nouveaux.length}</Badge>
+            </>
+          }
+          actions={<ToutVoir onClick={() => montrerVue(VUE_NOUVEAUX)} />}
+        >
           {nouveaux.length === 0 ? (
             <p className="doux">Pas encore de nouveau client ce mois-ci.</p>
           ) : (
@@ -159,7 +192,9 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
                       {`depuis le ${dateContact(clientDepuis(contact), maintenant)}${deLaBoutique(contact) ? " · boutique en ligne" : ""}`}
                     </span>
                   </span>
-                  <span className={styles.montant}>{achats.n > 0 ? formaterEuros(achats.total) : <span className="doux">pas encore d'achat</span>}</span>
+                  <span className={styles.montant}>
+                    {achats.n > 0 ? formaterEuros(achats.total) : <span className="doux">pas encore d'achat</span>}
+                  </span>
                 </LigneCarte>
               ))}
             </ul>

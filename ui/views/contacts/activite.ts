@@ -2,9 +2,7 @@
 // the sheet's start, newest first, grouped by month, shown 30 at first and then 50 more at a time.
 import { heureCourte, lireNombre } from "../../kit/format";
 import { SOURCE_FACTURE_PAYEE, type DocumentClient } from "./achats";
-import {
-  clientDepuis, dateContact, deLaBoutique, instant, statutDocument, type AchatsContact, type StatutDocument,
-} from "./modele";
+import { clientDepuis, dateContact, deLaBoutique, instant, statutDocument, type AchatsContact, type StatutDocument } from "./modele";
 import type { Contact } from "../../donnees/lignes";
 
 export interface EvenementContact {
@@ -82,7 +80,14 @@ export function activiteContact(s: SourcesActivite): ElementActivite[] {
   const elements: ElementActivite[] = [];
   for (const a of s.achats.achats) {
     if (a.source === SOURCE_FACTURE_PAYEE) continue;
-    elements.push({ cle: `achat:${a.id}`, genre: "achat", date: a.date, titre: `Commande ${a.titre}`, detail: joindre([a.source, a.detail]), montant: a.montant });
+    elements.push({
+      cle: `achat:${a.id}`,
+      genre: "achat",
+      date: a.date,
+      titre: `Commande ${a.titre}`,
+      detail: joindre([a.source, a.detail]),
+      montant: a.montant,
+    });
   }
   for (const d of s.documents) {
     const devis = d.type === "devis";
@@ -112,7 +117,14 @@ export function activiteContact(s: SourcesActivite): ElementActivite[] {
     elements.push({ cle: `fichier:${f.id}`, genre: "document", date: f.created_at, titre: f.nom, detail: `Document · ${f.dossier ?? ""}` });
   }
   for (const n of s.notes) {
-    elements.push({ cle: `note:${n.id}`, genre: "note", date: n.created_at, titre: s.nomAuteur(n.auteur) || "Note", detail: n.texte, note: n });
+    elements.push({
+      cle: `note:${n.id}`,
+      genre: "note",
+      date: n.created_at,
+      titre: s.nomAuteur(n.auteur) || "Note",
+      detail: n.texte,
+      note: n,
+    });
   }
   const depuis = clientDepuis(s.contact);
   elements.push({

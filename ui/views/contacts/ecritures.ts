@@ -20,7 +20,8 @@ export async function enregistrerContact(contact: Contact | null, ligne: ChampsC
 export const supprimerContact = (id: string) => supprimer("contacts", id);
 
 /** Replaces the contact's tags with the cleaned list. */
-export const ecrireEtiquettes = (id: string, etiquettes: string[]) => modifier("contacts", id, { etiquettes: nettoyerEtiquettes(etiquettes) });
+export const ecrireEtiquettes = (id: string, etiquettes: string[]) =>
+  modifier("contacts", id, { etiquettes: nettoyerEtiquettes(etiquettes) });
 
 /** Records the contact's consent to messages (null: not given), dated now. */
 export const ecrireAccord = (id: string, accepte: boolean | null) =>
@@ -32,7 +33,13 @@ export async function ajouterEtiquette(contacts: Contact[], etiquette: string): 
     for (const c of contacts) {
       const tags = etiquettesDe(c);
       if (tags.includes(etiquette)) continue;
-      const data = valeurDe(await base.from("contacts").update({ etiquettes: [...tags, etiquette] }).eq("id", c.id).select("id"));
+      const data = valeurDe(
+        await base
+          .from("contacts")
+          .update({ etiquettes: [...tags, etiquette] })
+          .eq("id", c.id)
+          .select("id"),
+      );
       if (!data || data.length === 0) throw new Error(RIEN_MODIFIE);
     }
   } finally {
@@ -47,7 +54,12 @@ export function ajouterNote(entrepriseId: string, contactId: string, auteur: str
 export const supprimerNote = (id: string) => supprimer("contact_notes", id);
 
 /** Saves the segment (a new one goes last); gives its id. */
-export async function enregistrerSegment(segment: Segment | null, nom: string, filtre: FiltreSegment, entrepriseId: string): Promise<string> {
+export async function enregistrerSegment(
+  segment: Segment | null,
+  nom: string,
+  filtre: FiltreSegment,
+  entrepriseId: string,
+): Promise<string> {
   if (segment) {
     await modifier("segments", segment.id, { nom: nom.trim(), filtre });
     return segment.id;

@@ -21,16 +21,37 @@ const LEA: ContactExistant = { id: "c1", email: "Lea@Ex.fr ", etiquettes: ["vip"
 describe("import des clients", () => {
   it("construit un nouveau client : nom, étiquettes découpées, adresse sur deux lignes", async () => {
     const { appels, ecritures } = ecrituresNotees();
-    const r = await importerContacts([
-      { prenom: " Jean ", nom: "Dupont", email: " jean@ex.fr", etiquettes: "vip; newsletter | ,pro", adresse: "3 rue Haute", code_postal: "44000", ville: "Nantes" },
-      { prenom: "", nom: "", societe: "Café du Port" },
-      { nom: "", email: "seul@ex.fr" },
-    ], true, "E", [], ecritures);
+    const r = await importerContacts(
+      [
+        {
+          prenom: " Jean ",
+          nom: "Dupont",
+          email: " jean@ex.fr",
+          etiquettes: "vip; newsletter | ,pro",
+          adresse: "3 rue Haute",
+          code_postal: "44000",
+          ville: "Nantes",
+        },
+        { prenom: "", nom: "", societe: "Café du Port" },
+        { nom: "", email: "seul@ex.fr" },
+      ],
+      true,
+      "E",
+      [],
+      ecritures,
+    );
     expect(r).toEqual({ ajoutes: 3, maj: 0, ignores: 0 });
     expect(appels.lots).toHaveLength(1);
     expect(appels.lots[0][0]).toEqual({
-      entreprise_id: "E", type: "client", nom: "Jean Dupont", societe: "", email: "jean@ex.fr", telephone: "",
-      adresse: "3 rue Haute\n44000 Nantes", note: "", etiquettes: ["vip", "newsletter", "pro"],
+      entreprise_id: "E",
+      type: "client",
+      nom: "Jean Dupont",
+      societe: "",
+      email: "jean@ex.fr",
+      telephone: "",
+      adresse: "3 rue Haute\n44000 Nantes",
+      note: "",
+      etiquettes: ["vip", "newsletter", "pro"],
     });
     expect(appels.lots[0].map((c) => c.nom)).toEqual(["Jean Dupont", "Café du Port", "seul@ex.fr"]);
   });
@@ -40,7 +61,13 @@ describe("import des clients", () => {
     { cas: "en les ignorant", maj: false, attendu: { ajoutes: 0, maj: 0, ignores: 1 }, modifs: 0 },
   ])("un client déjà présent par son e-mail, $cas", async ({ maj, attendu, modifs }) => {
     const { appels, ecritures } = ecrituresNotees();
-    const r = await importerContacts([{ nom: "Autre Nom", email: "lea@ex.fr", etiquettes: "vip, fidèle", note: " Aime le bleu ", telephone: " " }], maj, "E", [LEA], ecritures);
+    const r = await importerContacts(
+      [{ nom: "Autre Nom", email: "lea@ex.fr", etiquettes: "vip, fidèle", note: " Aime le bleu ", telephone: " " }],
+      maj,
+      "E",
+      [LEA],
+      ecritures,
+    );
     expect(r).toEqual(attendu);
     expect(appels.modifs).toHaveLength(modifs);
     if (maj) expect(appels.modifs[0]).toEqual(["c1", { etiquettes: ["vip", "fidèle"], note: "Cliente depuis 2020\nAime le bleu" }]);

@@ -5,7 +5,12 @@ import { cleDoublon } from "../importCsv/correspondance";
 
 export const CHAMPS_CLIENTS: ChampImport[] = [
   { id: "prenom", nom: "Prénom", indices: ["prénom", "prenom", "first name", "firstname"] },
-  { id: "nom", nom: "Nom", obligatoire: true, indices: ["nom", "last name", "lastname", "nom de famille", "name", "nom complet", "client"] },
+  {
+    id: "nom",
+    nom: "Nom",
+    obligatoire: true,
+    indices: ["nom", "last name", "lastname", "nom de famille", "name", "nom complet", "client"],
+  },
   { id: "societe", nom: "Société", indices: ["société", "societe", "company", "entreprise", "raison sociale"] },
   { id: "email", nom: "E-mail", indices: ["email", "e-mail", "mail", "courriel", "adresse e-mail"] },
   { id: "telephone", nom: "Téléphone", indices: ["téléphone", "telephone", "phone", "tel", "portable", "mobile"] },
@@ -20,7 +25,18 @@ export const MODELE_CLIENTS = {
   nom: "Modèle clients.csv",
   lignes: [
     CHAMPS_CLIENTS.map((c) => c.nom),
-    ["Camille", "Martin", "", "camille.martin@exemple.fr", "06 12 34 56 78", "12 rue des Lilas", "44000", "Nantes", "vip, newsletter", "Préfère être contactée par e-mail"],
+    [
+      "Camille",
+      "Martin",
+      "",
+      "camille.martin@exemple.fr",
+      "06 12 34 56 78",
+      "12 rue des Lilas",
+      "44000",
+      "Nantes",
+      "vip, newsletter",
+      "Préfère être contactée par e-mail",
+    ],
   ],
 };
 
@@ -54,10 +70,16 @@ export const ecrituresContacts: EcrituresContacts = {
 export const TAILLE_LOT = 500;
 
 const joindre = (morceaux: (string | undefined)[], sep: string) =>
-  morceaux.map((m) => (m ?? "").trim()).filter((m) => m !== "").join(sep);
+  morceaux
+    .map((m) => (m ?? "").trim())
+    .filter((m) => m !== "")
+    .join(sep);
 
 const decouperEtiquettes = (texte: string | undefined) =>
-  (texte ?? "").split(/[,;|]/).map((e) => e.trim()).filter((e) => e !== "");
+  (texte ?? "")
+    .split(/[,;|]/)
+    .map((e) => e.trim())
+    .filter((e) => e !== "");
 
 export async function importerContacts(
   lignes: LigneImport[],

@@ -3,11 +3,18 @@ import { describe, expect, it } from "vitest";
 import { achatsContact, type DocumentClient, type VenteClient } from "./achats";
 import { activiteContact, grouperParMois, PREMIERS_AFFICHES, suivants, type SourcesActivite } from "./activite";
 import {
-  AUCUN_ACHAT, dateContact, estARelancer, FILTRES_ACHATS, nettoyerEtiquettes, etiquettesConnues, statutDocument, testSegment, textesFiche, type AchatsContact,
+  AUCUN_ACHAT,
+  dateContact,
+  estARelancer,
+  FILTRES_ACHATS,
+  nettoyerEtiquettes,
+  etiquettesConnues,
+  statutDocument,
+  testSegment,
+  textesFiche,
+  type AchatsContact,
 } from "./modele";
-import {
-  calculer, clientsARelancer, figuresContacts, nomExportContacts, nouveauxParMois, vueCourante, vuesContacts,
-} from "./synthese";
+import { calculer, clientsARelancer, figuresContacts, nomExportContacts, nouveauxParMois, vueCourante, vuesContacts } from "./synthese";
 import type { Contact } from "../../donnees/lignes";
 
 const MAINTENANT = new Date(2026, 11, 15, 12, 0).getTime();
@@ -18,11 +25,26 @@ function contact(id: string, champs: Partial<Contact> = {}): Contact {
   return { id, nom: `Contact ${id}`, type: "client", created_at: "2025-01-10T09:00:00+00:00", ...champs };
 }
 
-const vente = (id: string, clientId: unknown, champs: Partial<VenteClient> = {}): VenteClient =>
-  ({ id, date: "2026-11-02T10:00:00+00:00", brut: 50, source: "shopify", details: { client_id: clientId }, ...champs });
+const vente = (id: string, clientId: unknown, champs: Partial<VenteClient> = {}): VenteClient => ({
+  id,
+  date: "2026-11-02T10:00:00+00:00",
+  brut: 50,
+  source: "shopify",
+  details: { client_id: clientId },
+  ...champs,
+});
 
-const facture = (id: string, champs: Partial<DocumentClient> = {}): DocumentClient =>
-  ({ id, type: "facture", statut: "payee", numero: "F-2026-001", objet: "Toilettage", total_ttc: 80, date_emission: "2026-10-01", contact_id: "c1", ...champs });
+const facture = (id: string, champs: Partial<DocumentClient> = {}): DocumentClient => ({
+  id,
+  type: "facture",
+  statut: "payee",
+  numero: "F-2026-001",
+  objet: "Toilettage",
+  total_ttc: 80,
+  date_emission: "2026-10-01",
+  contact_id: "c1",
+  ...champs,
+});
 
 describe("achats de chaque contact", () => {
   it("un client de la boutique garde les chiffres de la boutique quand ils dépassent les ventes trouvées", () => {
@@ -44,10 +66,25 @@ describe("achats de chaque contact", () => {
   it("construit chaque achat : commande, articles, remboursement, facture payée, le plus récent d'abord", () => {
     const c = contact("c1", { source_id: "42" });
     const ventes = [
-      vente("v1", "42", { brut: 64.9, details: { client_id: "42", commande: "#1001", rembourse: 10.3, produits: [{ qte: 2, titre: "Bougie" }, { qte: 1, titre: "Savon" }] } }),
+      vente("v1", "42", {
+        brut: 64.9,
+        details: {
+          client_id: "42",
+          commande: "#1001",
+          rembourse: 10.3,
+          produits: [
+            { qte: 2, titre: "Bougie" },
+            { qte: 1, titre: "Savon" },
+          ],
+        },
+      }),
       vente("v2", "42", { source: "brenmoorplus_apple", date: "2026-11-03T08:00:00+00:00" }),
       vente("v3", "inconnu"),
-      vente("v4", "42", { source: "etsy", date: "2026-09-01T08:00:00+00:00", details: { client_id: "42", produits: [{ titre: "Carte" }] } }),
+      vente("v4", "42", {
+        source: "etsy",
+        date: "2026-09-01T08:00:00+00:00",
+        details: { client_id: "42", produits: [{ titre: "Carte" }] },
+      }),
     ];
     const factures = [
       facture("f1", { payee_le: "2026-11-02", date_emission: "2026-10-20" }),
@@ -86,9 +123,19 @@ describe("segments", () => {
     { cas: "vip ou noel : noel", filtre: { etiquettes: ["vip", "noel"] }, c: contact("a", { etiquettes: ["pro", "noel"] }), attendu: true },
     { cas: "vip ou noel : aucune", filtre: { etiquettes: ["vip", "noel"] }, c: contact("a", { etiquettes: ["pro"] }), attendu: false },
     { cas: "liste vide : pas de condition", filtre: { etiquettes: [] }, c: contact("a"), attendu: true },
-    { cas: "nouveaux sans type : fournisseur de ce mois", filtre: { achats: "nouveaux" }, c: contact("a", { type: "fournisseur", created_at: ilYa(3) }), attendu: true },
+    {
+      cas: "nouveaux sans type : fournisseur de ce mois",
+      filtre: { achats: "nouveaux" },
+      c: contact("a", { type: "fournisseur", created_at: ilYa(3) }),
+      attendu: true,
+    },
     { cas: "nouveaux : fiche de 31 jours", filtre: { achats: "nouveaux" }, c: contact("a", { created_at: ilYa(31) }), attendu: false },
-    { cas: "nouveaux : date de la boutique", filtre: { achats: "nouveaux" }, c: contact("a", { created_at: ilYa(1), infos_boutique: { client_depuis: ilYa(400) } }), attendu: false },
+    {
+      cas: "nouveaux : date de la boutique",
+      filtre: { achats: "nouveaux" },
+      c: contact("a", { created_at: ilYa(1), infos_boutique: { client_depuis: ilYa(400) } }),
+      attendu: false,
+    },
     { cas: "type client : partenaire refusé", filtre: { type: "client" }, c: contact("a", { type: "partenaire" }), attendu: false },
     { cas: "type et achats : client fidèle", filtre: { type: "client", achats: "fideles" }, c: contact("a"), a: acheteur, attendu: true },
     { cas: "jamais acheté : acheteur refusé", filtre: { achats: "aucun" }, c: contact("a"), a: acheteur, attendu: false },
@@ -109,15 +156,27 @@ describe("segments", () => {
 
 describe("étiquettes, dates et statuts", () => {
   it.each([
-    [["  vip ", "vip", "", " ", "Noël"], ["vip", "Noël"]],
-    [["pro", " pro", "vip"], ["pro", "vip"]],
+    [
+      ["  vip ", "vip", "", " ", "Noël"],
+      ["vip", "Noël"],
+    ],
+    [
+      ["pro", " pro", "vip"],
+      ["pro", "vip"],
+    ],
     [[], []],
   ])("%j est enregistré %j", (entree, attendu) => {
     expect(nettoyerEtiquettes(entree)).toEqual(attendu);
   });
 
   it("les étiquettes connues, les plus utilisées d'abord, à égalité dans l'ordre d'apparition", () => {
-    const contacts = [{ etiquettes: ["b", "a"] }, { etiquettes: ["c"] }, { etiquettes: ["a", "c"] }, { etiquettes: null }, { etiquettes: ["d"] }];
+    const contacts = [
+      { etiquettes: ["b", "a"] },
+      { etiquettes: ["c"] },
+      { etiquettes: ["a", "c"] },
+      { etiquettes: null },
+      { etiquettes: ["d"] },
+    ];
     expect(etiquettesConnues(contacts)).toEqual(["a", "c", "b", "d"]);
   });
 
@@ -151,8 +210,15 @@ describe("étiquettes, dates et statuts", () => {
 
 describe("activité de la fiche", () => {
   const sources = (champs: Partial<SourcesActivite> = {}): SourcesActivite => ({
-    contact: contact("c1"), achats: AUCUN_ACHAT, documents: [], evenements: [], fichiers: [], notes: [],
-    nomAuteur: (id) => (id === "u1" ? "Camille" : ""), maintenant: MAINTENANT, ...champs,
+    contact: contact("c1"),
+    achats: AUCUN_ACHAT,
+    documents: [],
+    evenements: [],
+    fichiers: [],
+    notes: [],
+    nomAuteur: (id) => (id === "u1" ? "Camille" : ""),
+    maintenant: MAINTENANT,
+    ...champs,
   });
 
   it("chaque genre avec son titre, son détail, son montant et son badge, le plus récent d'abord", () => {
@@ -160,22 +226,42 @@ describe("activité de la fiche", () => {
     const factures = [
       facture("f1", { date_emission: "2026-11-10" }),
       facture("a1", { type: "avoir", numero: " AV-2026-001 ", statut: "envoyee", total_ttc: -20, date_emission: "2026-11-12" }),
-      facture("d1", { type: "devis", numero: "D-7", statut: "envoyee", objet: "Séance photo", total_ttc: 300, date_emission: "2026-11-11" }),
+      facture("d1", {
+        type: "devis",
+        numero: "D-7",
+        statut: "envoyee",
+        objet: "Séance photo",
+        total_ttc: 300,
+        date_emission: "2026-11-11",
+      }),
     ];
-    const achats = achatsContact([c], [vente("v1", "42", { date: "2026-11-09T10:00:00+00:00", details: { client_id: "42", commande: "#1001", produits: [{ qte: 3, titre: "Bougie" }] } })], factures).get("c1")!;
-    const elements = activiteContact(sources({
-      contact: c, achats, documents: factures,
-      evenements: [
-        { id: "e1", titre: "Toilettage", debut: "2026-12-20T09:30:00+00:00", journee: false, lieu: "Salon", prix: 45, statut: null },
-        { id: "e2", titre: "Bain", debut: "2026-11-05T09:00:00+00:00", journee: true, lieu: null, prix: null, statut: "annule" },
-        { id: "e3", titre: "Coupe", debut: "2026-11-04T09:00:00+00:00", journee: false, statut: "absent" },
+    const achats = achatsContact(
+      [c],
+      [
+        vente("v1", "42", {
+          date: "2026-11-09T10:00:00+00:00",
+          details: { client_id: "42", commande: "#1001", produits: [{ qte: 3, titre: "Bougie" }] },
+        }),
       ],
-      fichiers: [{ id: "x1", nom: "Vaccins.pdf", dossier: "Clients", created_at: "2026-11-08T08:00:00+00:00" }],
-      notes: [
-        { id: "n1", auteur: "u1", texte: "Appelée", created_at: "2026-11-13T15:45:00+00:00" },
-        { id: "n2", auteur: "parti", texte: "Ancienne note", created_at: "2026-11-01T08:00:00+00:00" },
-      ],
-    }));
+      factures,
+    ).get("c1")!;
+    const elements = activiteContact(
+      sources({
+        contact: c,
+        achats,
+        documents: factures,
+        evenements: [
+          { id: "e1", titre: "Toilettage", debut: "2026-12-20T09:30:00+00:00", journee: false, lieu: "Salon", prix: 45, statut: null },
+          { id: "e2", titre: "Bain", debut: "2026-11-05T09:00:00+00:00", journee: true, lieu: null, prix: null, statut: "annule" },
+          { id: "e3", titre: "Coupe", debut: "2026-11-04T09:00:00+00:00", journee: false, statut: "absent" },
+        ],
+        fichiers: [{ id: "x1", nom: "Vaccins.pdf", dossier: "Clients", created_at: "2026-11-08T08:00:00+00:00" }],
+        notes: [
+          { id: "n1", auteur: "u1", texte: "Appelée", created_at: "2026-11-13T15:45:00+00:00" },
+          { id: "n2", auteur: "parti", texte: "Ancienne note", created_at: "2026-11-01T08:00:00+00:00" },
+        ],
+      }),
+    );
     expect(elements.map((e) => [e.genre, e.titre, e.detail, e.montant, e.badge?.texte, e.badge?.ton])).toEqual([
       ["rdv", "Toilettage", "10:30 · Salon", 45, "À venir", "accent"],
       ["note", "Camille", "Appelée", undefined, undefined, undefined],
@@ -190,7 +276,9 @@ describe("activité de la fiche", () => {
       ["debut", "Client de la boutique en ligne", "Fiche créée le 2 mai 2024", undefined, undefined, undefined],
     ]);
     expect(grouperParMois(elements).map((g) => [g.mois, g.elements.length])).toEqual([
-      ["décembre 2026", 1], ["novembre 2026", 9], ["mai 2024", 1],
+      ["décembre 2026", 1],
+      ["novembre 2026", 9],
+      ["mai 2024", 1],
     ]);
   });
 
@@ -221,14 +309,37 @@ describe("chiffres de la page", () => {
       contact("d", { created_at: "2026-11-20T10:00:00+00:00" }),
       contact("e", { type: "fournisseur", source_id: "5", created_at: "2026-12-01T10:00:00+00:00" }),
     ];
-    const ventes = [vente("v1", "1", { brut: 30 }), vente("v2", "1", { brut: 20 }), vente("v3", "3", { brut: 40 }), vente("v4", "5", { brut: 999 })];
+    const ventes = [
+      vente("v1", "1", { brut: 30 }),
+      vente("v2", "1", { brut: 20 }),
+      vente("v3", "3", { brut: 40 }),
+      vente("v4", "5", { brut: 999 }),
+    ];
     const calcules = calculer(contacts, achatsContact(contacts, ventes, []));
     expect(figuresContacts(calcules, MAINTENANT)).toEqual({
-      clients: 4, clientsIlYaUnMois: 1, nouveaux: 2, ecartNouveaux: 1, acheteurs: 2, fideles: 1, totalAcheteurs: 90, achatsAcheteurs: 3,
+      clients: 4,
+      clientsIlYaUnMois: 1,
+      nouveaux: 2,
+      ecartNouveaux: 1,
+      acheteurs: 2,
+      fideles: 1,
+      totalAcheteurs: 90,
+      achatsAcheteurs: 3,
     });
     const mois = nouveauxParMois(calcules, MAINTENANT);
     expect(mois.map((m) => m.x)).toEqual([
-      "2026-01", "2026-02", "2026-03", "2026-04", "2026-05", "2026-06", "2026-07", "2026-08", "2026-09", "2026-10", "2026-11", "2026-12",
+      "2026-01",
+      "2026-02",
+      "2026-03",
+      "2026-04",
+      "2026-05",
+      "2026-06",
+      "2026-07",
+      "2026-08",
+      "2026-09",
+      "2026-10",
+      "2026-11",
+      "2026-12",
     ]);
     expect(mois.slice(-3).map((m) => m.y)).toEqual([0, 2, 2]);
   });

@@ -165,6 +165,12 @@ export const pluriel = (n: number, mot: string) => (n > 1 ? `${mot}s` : mot);
 /** The firm whose customers are pets' owners has its own examples. */
 export function textesFiche(slug: string | null | undefined): { placeholderNote: string; aideASavoir: string } {
   return slug === "pelvarin"
-    ? { placeholderNote: "Ajouter une note (appel, préférence, nom de l'animal…)", aideASavoir: "Ex. : nom et race du chien, habitudes, allergies…" }
-    : { placeholderNote: "Ajouter une note (appel, rendez-vous, préférence…)", aideASavoir: "Les notes datées se mettent dans l'activité de la fiche." };
+    ? {
+        placeholderNote: "Ajouter une note (appel, préférence, nom de l'animal…)",
+        aideASavoir: "Ex. : nom et race du chien, habitudes, allergies…",
+      }
+    : {
+        placeholderNote: "Ajouter une note (appel, rendez-vous, préférence…)",
+        aideASavoir: "Les notes datées se mettent dans l'activité de la fiche.",
+      };
 }

@@ -2,7 +2,16 @@
 // their counts, the key figures, the new customers per month and the three cards.
 import { jourIso } from "../../kit/format";
 import {
-  AUCUN_ACHAT, clientDepuis, debutMois, estARelancer, estFidele, instant, nouveauCeMois, testSegment, type AchatsContact, type Segment,
+  AUCUN_ACHAT,
+  clientDepuis,
+  debutMois,
+  estARelancer,
+  estFidele,
+  instant,
+  nouveauCeMois,
+  testSegment,
+  type AchatsContact,
+  type Segment,
 } from "./modele";
 import type { Contact } from "../../donnees/lignes";
 
@@ -96,7 +105,10 @@ export function nouveauxParMois(calcules: ContactCalcule[], maintenant: number):
 }
 
 export function meilleursClients(calcules: ContactCalcule[]): ContactCalcule[] {
-  return calcules.filter((c) => estClient(c) && c.achats.n > 0).sort((a, b) => b.achats.total - a.achats.total).slice(0, 5);
+  return calcules
+    .filter((c) => estClient(c) && c.achats.n > 0)
+    .sort((a, b) => b.achats.total - a.achats.total)
+    .slice(0, 5);
 }
 
 export function clientsARelancer(calcules: ContactCalcule[], maintenant: number): ContactCalcule[] {

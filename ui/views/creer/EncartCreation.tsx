@@ -11,7 +11,11 @@ import type { Generation } from "./useGeneration";
 import styles from "./creer.module.css";
 
 export const IDEES_ENTREPRISES: Record<string, string[]> = {
-  brenmoor: ["L'album le mieux noté de la semaine sur brenmoor.", "Annonce la vente des billets d'un concert", "« C'est quoi brenmoor. ? » pour les nouveaux"],
+  brenmoor: [
+    "L'album le mieux noté de la semaine sur brenmoor.",
+    "Annonce la vente des billets d'un concert",
+    "« C'est quoi brenmoor. ? » pour les nouveaux",
+  ],
   pelvarin: ["Un avant/après de toilettage avec mes photos", "Annonce une promo en boutique", "Remplir l'agenda de la semaine prochaine"],
 };
 export const IDEES_DEFAUT = ["Présente l'entreprise aux nouveaux abonnés", "Annonce une nouveauté", "Les coulisses de la semaine"];
@@ -30,9 +34,12 @@ export function etatEncart(connecte: boolean, g: Pick<Generation, "bulles" | "oc
 const pluriel = (n: number, mot: string) => `${n} ${mot}${n > 1 ? "s" : ""}`;
 
 export function textePret(videos: number, images: number): string {
-  const quoi = videos > 0
-    ? `${pluriel(videos, "vidéo")} ci-dessous (clic droit pour l'enregistrer)`
-    : images > 0 ? `le texte et ${pluriel(images, "image")} sont ci-dessous` : "le texte est ci-dessous";
+  const quoi =
+    videos > 0
+      ? `${pluriel(videos, "vidéo")} ci-dessous (clic droit pour l'enregistrer)`
+      : images > 0
+        ? `le texte et ${pluriel(images, "image")} sont ci-dessous`
+        : "le texte est ci-dessous";
   return `Post prêt · ${quoi}, à retoucher si besoin.`;
 }
 
@@ -60,7 +67,11 @@ function Detail({ bulles }: { bulles: Bulle[] }) {
     <ol className={styles.detail}>
       {bulles.map((b, i) => (
         <li key={i} className={styles[`bulle_${b.type}`]}>
-          {b.type === "etape" ? <span className={styles.point} aria-hidden="true" /> : <strong>{b.type === "moi" ? "Toi" : b.type === "erreur" ? "Erreur" : "Vestrio"}</strong>}
+          {b.type === "etape" ? (
+            <span className={styles.point} aria-hidden="true" />
+          ) : (
+            <strong>{b.type === "moi" ? "Toi" : b.type === "erreur" ? "Erreur" : "Vestrio"}</strong>
+          )}
           <span className={styles.texteBulle}>{b.texte}</span>
         </li>
       ))}
@@ -82,12 +93,25 @@ function ChampReponse({ placeholder, rapides, onEnvoyer }: { placeholder: string
   return (
     <div className={styles.reponse}>
       <div className={styles.ligneReponse}>
-        <input className={styles.saisie} aria-label="Demande de modification" placeholder={placeholder} value={texte} onChange={(e) => setTexte(e.target.value)} onKeyDown={surTouche} />
-        <Bouton variante="principal" icone="envoyer" onClick={() => envoyer(texte)}>Envoyer</Bouton>
+        <input
+          className={styles.saisie}
+          aria-label="Demande de modification"
+          placeholder={placeholder}
+          value={texte}
+          onChange={(e) => setTexte(e.target.value)}
+          onKeyDown={surTouche}
+        />
+        <Bouton variante="principal" icone="envoyer" onClick={() => envoyer(texte)}>
+          Envoyer
+        </Bouton>
       </div>
       {rapides && (
         <div className={styles.puces}>
-          {RETOUCHES_RAPIDES.map((r) => <button key={r} type="button" className={styles.puce} onClick={() => onEnvoyer(r)}>{r}</button>)}
+          {RETOUCHES_RAPIDES.map((r) => (
+            <button key={r} type="button" className={styles.puce} onClick={() => onEnvoyer(r)}>
+              {r}
+            </button>
+          ))}
         </div>
       )}
     </div>
@@ -134,7 +158,16 @@ export function EncartCreation(p: ProprietesEncart) {
           <span className={styles.libelle}>Format</span>
           <div className={styles.puces} role="group" aria-label="Format">
             {FORMATS_POST.map((f) => (
-              <button key={f.id} type="button" className={styles.puce} aria-pressed={p.format === f.id} title={f.aide} onClick={() => p.onFormat(f.id)}>{f.nom}</button>
+              <button
+                key={f.id}
+                type="button"
+                className={styles.puce}
+                aria-pressed={p.format === f.id}
+                title={f.aide}
+                onClick={() => p.onFormat(f.id)}
+              >
+                {f.nom}
+              </button>
             ))}
           </div>
         </div>
@@ -142,29 +175,53 @@ export function EncartCreation(p: ProprietesEncart) {
           <span className={styles.libelle}>Langue</span>
           <div className={styles.puces} role="group" aria-label="Langue">
             {LANGUES_POST.map((l) => (
-              <button key={l.id} type="button" className={styles.puce} aria-pressed={p.langue === l.id} onClick={() => p.onLangue(l.id)}>{l.nom}</button>
+              <button key={l.id} type="button" className={styles.puce} aria-pressed={p.langue === l.id} onClick={() => p.onLangue(l.id)}>
+                {l.nom}
+              </button>
             ))}
           </div>
         </div>
         {video && (
           <div className={styles.choix}>
             <Bouton icone="image" onClick={p.onJoindreVideos}>
-              {p.videos.length ? `${p.videos.length} vidéo${p.videos.length > 1 ? "s" : ""} jointe${p.videos.length > 1 ? "s" : ""}` : "Joindre la vidéo"}
+              {p.videos.length
+                ? `${p.videos.length} vidéo${p.videos.length > 1 ? "s" : ""} jointe${p.videos.length > 1 ? "s" : ""}`
+                : "Joindre la vidéo"}
             </Bouton>
             <label className={styles.span}>
               Garder de
-              <input className={styles.saisieCourte} placeholder="0:00" value={p.debutVideo} onChange={(e) => p.onSpan(e.target.value, p.finVideo)} />
+              <input
+                className={styles.saisieCourte}
+                placeholder="0:00"
+                value={p.debutVideo}
+                onChange={(e) => p.onSpan(e.target.value, p.finVideo)}
+              />
               à
-              <input className={styles.saisieCourte} placeholder="fin" value={p.finVideo} onChange={(e) => p.onSpan(p.debutVideo, e.target.value)} />
+              <input
+                className={styles.saisieCourte}
+                placeholder="fin"
+                value={p.finVideo}
+                onChange={(e) => p.onSpan(p.debutVideo, e.target.value)}
+              />
             </label>
           </div>
         )}
         <div className={styles.lancer}>
-          {photos > 0 && <span className={styles.note}>+ tes {photos} photo{photos > 1 ? "s" : ""}</span>}
-          <Bouton variante="principal" icone="creer" disabled={!peutGenerer} onClick={p.onGenerer}>Générer</Bouton>
+          {photos > 0 && (
+            <span className={styles.note}>
+              + tes {photos} photo{photos > 1 ? "s" : ""}
+            </span>
+          )}
+          <Bouton variante="principal" icone="creer" disabled={!peutGenerer} onClick={p.onGenerer}>
+            Générer
+          </Bouton>
         </div>
         <div className={styles.puces} aria-label="Idées">
-          {idees.map((i) => <button key={i} type="button" className={`${styles.puce} ${styles.idee}`} onClick={() => p.onSujet(i)}>{i}</button>)}
+          {idees.map((i) => (
+            <button key={i} type="button" className={`${styles.puce} ${styles.idee}`} onClick={() => p.onSujet(i)}>
+              {i}
+            </button>
+          ))}
         </div>
         <p className={styles.note}>{resumeDemande(demande)}</p>
       </div>
@@ -176,17 +233,27 @@ export function EncartCreation(p: ProprietesEncart) {
           <span className={styles.rouage} aria-hidden="true" />
           <div className={styles.etatTexte}>
             <strong>Vestrio écrit ton post…</strong>
-            <span className={styles.note} data-testid="derniere-etape">{etapes[etapes.length - 1]?.texte ?? "Lit le style de la marque"}</span>
+            <span className={styles.note} data-testid="derniere-etape">
+              {etapes[etapes.length - 1]?.texte ?? "Lit le style de la marque"}
+            </span>
           </div>
-          <Bouton variante="danger" onClick={g.arreter} disabled={!g.run}>Arrêter</Bouton>
+          <Bouton variante="danger" onClick={g.arreter} disabled={!g.run}>
+            Arrêter
+          </Bouton>
         </div>
-        <div className={styles.barre}><span style={{ width: `${Math.min(92, 8 + 7 * etapes.length)}%` }} /></div>
+        <div className={styles.barre}>
+          <span style={{ width: `${Math.min(92, 8 + 7 * etapes.length)}%` }} />
+        </div>
         <p className={styles.note}>{resume} Tu peux changer de page : le post continue et remplira le formulaire ci-dessous.</p>
         {g.apercu.length > 0 && (
           <div className={styles.apercus}>
             {g.apercu.map((c) => {
               const src = imageLocale(c, g.version);
-              return <button key={c} type="button" className={styles.apercuImage} onClick={() => setAgrandie(src)}><Media src={src} alt="" /></button>;
+              return (
+                <button key={c} type="button" className={styles.apercuImage} onClick={() => setAgrandie(src)}>
+                  <Media src={src} alt="" />
+                </button>
+              );
             })}
           </div>
         )}
@@ -200,8 +267,14 @@ export function EncartCreation(p: ProprietesEncart) {
           <p className={styles.etatTexte}>{textePret(l.videos.length, l.images.length)}</p>
           <Bouton onClick={p.onGenerer}>Générer à nouveau</Bouton>
         </div>
-        {l.videos.map((v) => <video key={v} className={styles.video} src={imageLocale(v, g.version)} controls />)}
-        <ChampReponse placeholder="Demander une modification à Vestrio : « plus court », « ajoute le prix »…" rapides onEnvoyer={p.onRelancer} />
+        {l.videos.map((v) => (
+          <video key={v} className={styles.video} src={imageLocale(v, g.version)} controls />
+        ))}
+        <ChampReponse
+          placeholder="Demander une modification à Vestrio : « plus court », « ajoute le prix »…"
+          rapides
+          onEnvoyer={p.onRelancer}
+        />
       </div>
     );
   } else {
@@ -212,7 +285,11 @@ export function EncartCreation(p: ProprietesEncart) {
           {derniere?.texte ?? "Vestrio a terminé sans livrer de post. Précise ce que tu attends."}
         </p>
         <ChampReponse placeholder="Ta réponse…" rapides={false} onEnvoyer={p.onRelancer} />
-        <div><Bouton variante="discret" onClick={g.nouveauBrief}>Repartir d'un nouveau brief</Bouton></div>
+        <div>
+          <Bouton variante="discret" onClick={g.nouveauBrief}>
+            Repartir d'un nouveau brief
+          </Bouton>
+        </div>
       </div>
     );
   }
@@ -222,15 +299,25 @@ export function EncartCreation(p: ProprietesEncart) {
     <Carte
       titre="Vestrio écrit le post pour toi"
       classe={styles.encart}
-      actions={etat === "pret" && g.livraison
-        ? <Bouton variante="discret" icone="dossier" onClick={() => void commandesNatives.systeme.ouvrirChemin(g.livraison!.chemin).catch(() => null)}>Dossier du post</Bouton>
-        : undefined}
+      actions={
+        etat === "pret" && g.livraison ? (
+          <Bouton
+            variante="discret"
+            icone="dossier"
+            onClick={() => void commandesNatives.systeme.ouvrirChemin(g.livraison!.chemin).catch(() => null)}
+          >
+            Dossier du post
+          </Bouton>
+        ) : undefined
+      }
     >
       <div data-testid="encart-creation" data-etat={etat} className={styles.corpsEncart}>
         {corps}
         {avecDetail && (
           <>
-            <button type="button" className={styles.lien} onClick={() => setDetail((d) => !d)}>{detail ? "Masquer le détail" : "Voir le détail"}</button>
+            <button type="button" className={styles.lien} onClick={() => setDetail((d) => !d)}>
+              {detail ? "Masquer le détail" : "Voir le détail"}
+            </button>
             {detail && <Detail bulles={g.bulles} />}
           </>
         )}

@@ -51,10 +51,26 @@ describe("une ligne du flux du moteur", () => {
         ],
       },
     ],
-    ["un résultat réussi n'ajoute rien", JSON.stringify({ type: "result", is_error: false, result: "Fini", session_id: "s-1" }), { session: "s-1", bulles: [] }],
-    ["un résultat en erreur, avec son texte", JSON.stringify({ type: "result", is_error: true, result: "Limite atteinte" }), { session: null, bulles: [{ type: "erreur", texte: "Limite atteinte" }] }],
-    ["un résultat en erreur sans texte", JSON.stringify({ type: "result", is_error: true, result: "" }), { session: null, bulles: [{ type: "erreur", texte: ERREUR_SANS_TEXTE }] }],
-    ["un message sans contenu lisible", JSON.stringify({ type: "assistant", message: { content: "texte" } }), { session: null, bulles: [] }],
+    [
+      "un résultat réussi n'ajoute rien",
+      JSON.stringify({ type: "result", is_error: false, result: "Fini", session_id: "s-1" }),
+      { session: "s-1", bulles: [] },
+    ],
+    [
+      "un résultat en erreur, avec son texte",
+      JSON.stringify({ type: "result", is_error: true, result: "Limite atteinte" }),
+      { session: null, bulles: [{ type: "erreur", texte: "Limite atteinte" }] },
+    ],
+    [
+      "un résultat en erreur sans texte",
+      JSON.stringify({ type: "result", is_error: true, result: "" }),
+      { session: null, bulles: [{ type: "erreur", texte: ERREUR_SANS_TEXTE }] },
+    ],
+    [
+      "un message sans contenu lisible",
+      JSON.stringify({ type: "assistant", message: { content: "texte" } }),
+      { session: null, bulles: [] },
+    ],
   ])("%s", (_cas, ligne, attendu) => {
     expect(lireLigne(ligne)).toEqual(attendu);
   });

@@ -11,7 +11,7 @@ export function groupesImages(livraison: Pick<Livraison, "chemin" | "images">): 
   const groupes = new Map<string, string[]>();
   for (const image of livraison.images) {
     const dedans = image.startsWith(`${racine}/`) || image.startsWith(`${racine}\\`);
-    const relatif = dedans ? image.slice(racine.length + 1) : image.split(/[/\\]/).pop() ?? image;
+    const relatif = dedans ? image.slice(racine.length + 1) : (image.split(/[/\\]/).pop() ?? image);
     const dossiers = relatif.split(/[/\\]/).slice(0, -1);
     const nom = dossiers.length ? dossiers.join(" · ") : "Images";
     groupes.set(nom, [...(groupes.get(nom) ?? []), image]);

@@ -65,27 +65,35 @@ export function useGeneration(marque: string): Generation {
     }
   }, [marque]);
 
-  const traiter = useCallback((e: Evenement) => {
-    if (e.nom === "evt") {
-      const lu = lireLigne(e.ligne.ligne);
-      if (lu.session) {
-        sessionRef.current = lu.session;
-        setSession(lu.session);
+  const traiter = useCallback(
+    (e: Evenement) => {
+      if (e.nom === "evt") {
+        const lu = lireLigne(e.ligne.ligne);
+        if (lu.session) {
+          sessionRef.current = lu.session;
+          setSession(lu.session);
+        }
+        if (lu.bulles.length) setBulles((b) => [...b, ...lu.bulles]);
+      } else if (e.nom === "err") {
+        const bulle = lireErreur(e.ligne.ligne);
+        if (bulle) setBulles((b) => [...b, bulle]);
+      } else {
+        oublierRun(e.ligne.run);
+        runRef.current = null;
+        setRun(null);
+        const debut = debutRef.current;
+        void rafraichirApercu()
+          .then(() => derniereLivraison(marque, debut, []))
+          .then(
+            (l) => {
+              if (l) setLivraison(l);
+            },
+            () => undefined,
+          );
       }
-      if (lu.bulles.length) setBulles((b) => [...b, ...lu.bulles]);
-    } else if (e.nom === "err") {
-      const bulle = lireErreur(e.ligne.ligne);
-      if (bulle) setBulles((b) => [...b, bulle]);
-    } else {
-      oublierRun(e.ligne.run);
-      runRef.current = null;
-      setRun(null);
-      const debut = debutRef.current;
-      void rafraichirApercu().then(() => derniereLivraison(marque, debut, [])).then((l) => {
-        if (l) setLivraison(l);
-      }, () => undefined);
-    }
-  }, [marque, rafraichirApercu]);
+    },
+    [marque, rafraichirApercu],
+  );
 
   const recevoir = (nom: Evenement["nom"]) => (charge: unknown) => {
     const ligne = lignesDe(charge);
@@ -115,42 +123,48 @@ export function useGeneration(marque: string): Generation {
   }, []);
 
   // Sends a message to the engine, with the conversation's session or without; one run at a time.
-  const envoyer = useCallback(async (message: string, entree: Bulle, avecSession: boolean) => {
-    if (runRef.current || lancementRef.current) return;
-    if (runEnCours("relais")) {
-      toast(RELAIS_OCCUPE);
-      return;
-    }
-    lancementRef.current = true;
-    setLancement(true);
-    try {
-      if (!debutRef.current) debutRef.current = (await commandesNatives.maintenant()) - AVANCE_DEBUT_S;
-      conversation.current = true;
-      setBulles((b) => [...b, entree]);
-      setLivraison(null);
-      enAttente.current = [];
-      const id = await commandesNatives.lancer(marque, message, avecSession ? sessionRef.current : null);
-      noterRun(id, "creer");
-      runRef.current = id;
-      setRun(id);
-      const recus = enAttente.current;
-      enAttente.current = null;
-      for (const e of recus) if (e.ligne.run === id && runRef.current === id) traiter(e);
-    } catch (e) {
-      enAttente.current = null;
-      setBulles((b) => [...b, { type: "erreur", texte: texteErreur(e) }]);
-    } finally {
-      lancementRef.current = false;
-      setLancement(false);
-    }
-  }, [marque, traiter]);
+  const envoyer = useCallback(
+    async (message: string, entree: Bulle, avecSession: boolean) => {
+      if (runRef.current || lancementRef.current) return;
+      if (runEnCours("relais")) {
+        toast(RELAIS_OCCUPE);
+        return;
+      }
+      lancementRef.current = true;
+      setLancement(true);
+      try {
+        if (!debutRef.current) debutRef.current = (await commandesNatives.maintenant()) - AVANCE_DEBUT_S;
+        conversation.current = true;
+        setBulles((b) => [...b, entree]);
+        setLivraison(null);
+        enAttente.current = [];
+        const id = await commandesNatives.lancer(marque, message, avecSession ? sessionRef.current : null);
+        noterRun(id, "creer");
+        runRef.current = id;
+        setRun(id);
+        const recus = enAttente.current;
+        enAttente.current = null;
+        for (const e of recus) if (e.ligne.run === id && runRef.current === id) traiter(e);
+      } catch (e) {
+        enAttente.current = null;
+        setBulles((b) => [...b, { type: "erreur", texte: texteErreur(e) }]);
+      } finally {
+        lancementRef.current = false;
+        setLancement(false);
+      }
+    },
+    [marque, traiter],
+  );
 
-  const generer = useCallback(async (message: string, entree: Bulle, demande: Demande) => {
-    if (runRef.current || lancementRef.current) return;
-    if (conversation.current) nouveauBrief();
-    setBriefEnvoye(demande);
-    await envoyer(message, entree, false);
-  }, [envoyer, nouveauBrief]);
+  const generer = useCallback(
+    async (message: string, entree: Bulle, demande: Demande) => {
+      if (runRef.current || lancementRef.current) return;
+      if (conversation.current) nouveauBrief();
+      setBriefEnvoye(demande);
+      await envoyer(message, entree, false);
+    },
+    [envoyer, nouveauBrief],
+  );
 
   const relancer = useCallback((message: string, entree: Bulle) => envoyer(message, entree, true), [envoyer]);
 
@@ -158,5 +172,18 @@ export function useGeneration(marque: string): Generation {
     if (runRef.current) void commandesNatives.arreter(runRef.current).catch(() => undefined);
   }, []);
 
-  return { bulles, session, run, occupe: lancement || run !== null, apercu, livraison, briefEnvoye, version, generer, relancer, nouveauBrief, arreter };
+  return {
+    bulles,
+    session,
+    run,
+    occupe: lancement || run !== null,
+    apercu,
+    livraison,
+    briefEnvoye,
+    version,
+    generer,
+    relancer,
+    nouveauBrief,
+    arreter,
+  };
 }

@@ -52,10 +52,20 @@ afterAll(async () => {
   await retirerEntreprise();
 });
 
-const rendre = () => render(<ContexteApp.Provider value={contexte()}><PageDocuments /><Toasts /></ContexteApp.Provider>);
+const rendre = () =>
+  render(
+    <ContexteApp.Provider value={contexte()}>
+      <PageDocuments />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
 
 async function lignes() {
-  const { data, error } = await base.from("documents").select("nom, dossier, chemin, type, taille, ajoute_par").eq("entreprise_id", ENTREPRISE).order("nom");
+  const { data, error } = await base
+    .from("documents")
+    .select("nom, dossier, chemin, type, taille, ajoute_par")
+    .eq("entreprise_id", ENTREPRISE)
+    .order("nom");
   if (error) throw error;
   return data;
 }
@@ -77,7 +87,9 @@ describe("page Documents", () => {
     await screen.findByText("1 document ajouté", {}, ATTENTE);
     const l = await lignes();
     expect(l.map((x) => [x.nom, x.dossier, x.type, Number(x.taille), x.ajoute_par])).toEqual([
-      ["LISEZMOI", "Divers", "", 5, admin.id], ["contrat.pdf", "Divers", "application/pdf", 16, admin.id], ["devis.pdf", "Divers", "application/pdf", 14, admin.id],
+      ["LISEZMOI", "Divers", "", 5, admin.id],
+      ["contrat.pdf", "Divers", "application/pdf", 16, admin.id],
+      ["devis.pdf", "Divers", "application/pdf", 14, admin.id],
     ]);
     expect(l[0].chemin).toMatch(new RegExp(`^${ENTREPRISE}/documents/\\d+-[0-9a-z]{4}\\.bin$`));
     expect(await stockes()).toHaveLength(3);
@@ -86,7 +98,9 @@ describe("page Documents", () => {
 
   test("un document passé dans un nouveau dossier s'y range; supprimé, il ne laisse ni ligne ni fichier", async () => {
     rendre();
-    fireEvent.drop(await screen.findByRole("button", { name: /Dépose tes premiers documents ici/ }, ATTENTE), { dataTransfer: { files: [new File(["%PDF"], "kbis.pdf")] } });
+    fireEvent.drop(await screen.findByRole("button", { name: /Dépose tes premiers documents ici/ }, ATTENTE), {
+      dataTransfer: { files: [new File(["%PDF"], "kbis.pdf")] },
+    });
     await screen.findByText("1 document ajouté", {}, ATTENTE);
     fireEvent.click((await screen.findAllByText("kbis.pdf", {}, ATTENTE)).at(-1)!);
     const fenetre = await screen.findByRole("dialog");

@@ -11,15 +11,31 @@ export function BadgeFichier({ nom }: { nom: string }) {
   return <span className={styles.badgeFichier}>{texteBadge(nom)}</span>;
 }
 
-export function FenetreDocument({ document: d, dossiers, contacts, onFermer }: {
-  document: DocumentFirme; dossiers: string[]; contacts: Contact[]; onFermer: () => void;
+export function FenetreDocument({
+  document: d,
+  dossiers,
+  contacts,
+  onFermer,
+}: {
+  document: DocumentFirme;
+  dossiers: string[];
+  contacts: Contact[];
+  onFermer: () => void;
 }) {
   const apercu = estImage(d) || estPdf(d);
   const lien = useLienLocal(apercu ? d.chemin : null, estPdf(d) ? "application/pdf" : d.type);
   const [e, setE] = useState<EditionDocument>({
-    nom: d.nom, dossier: d.dossier ?? "Divers", nouveauDossier: "", expire_le: d.expire_le ?? "", note: d.note, contact_id: d.contact_id ?? "",
+    nom: d.nom,
+    dossier: d.dossier ?? "Divers",
+    nouveauDossier: "",
+    expire_le: d.expire_le ?? "",
+    note: d.note,
+    contact_id: d.contact_id ?? "",
   });
-  const champ = (cle: keyof EditionDocument) => ({ value: e[cle], onChange: (ev: { target: { value: string } }) => setE((a) => ({ ...a, [cle]: ev.target.value })) });
+  const champ = (cle: keyof EditionDocument) => ({
+    value: e[cle],
+    onChange: (ev: { target: { value: string } }) => setE((a) => ({ ...a, [cle]: ev.target.value })),
+  });
   const badge = badgeExpiration({ expire_le: e.expire_le || null }, true);
 
   async function enregistrer() {
@@ -42,37 +58,65 @@ export function FenetreDocument({ document: d, dossiers, contacts, onFermer }: {
       pied={
         <>
           <MenuActions items={[{ nom: "Supprimer le document", icone: "poubelle", danger: true, action: () => void effacer() }]} />
-          <Bouton icone="telecharger" onClick={() => void ouvrirCopie(d)}>Ouvrir / enregistrer une copie</Bouton>
+          <Bouton icone="telecharger" onClick={() => void ouvrirCopie(d)}>
+            Ouvrir / enregistrer une copie
+          </Bouton>
           <Bouton onClick={onFermer}>Fermer</Bouton>
-          <Bouton variante="principal" onClick={() => void enregistrer()}>Enregistrer</Bouton>
+          <Bouton variante="principal" onClick={() => void enregistrer()}>
+            Enregistrer
+          </Bouton>
         </>
       }
     >
       <div className={styles.fenetre}>
         <div className={styles.visionneuse}>
-          {lien && estPdf(d) ? <iframe title={`Aperçu de ${d.nom}`} src={`${lien}#toolbar=0&view=FitH`} />
-            : lien && estImage(d) ? <img src={lien} alt={d.nom} />
-              : (
-                <div className={styles.sansApercu}>
-                  <BadgeFichier nom={d.nom} />
-                  <span>{apercu ? "Aperçu en cours de chargement…" : "Pas d'aperçu pour ce type de fichier"}</span>
-                  <span className="doux">{tailleTexte(lireNombre(d.taille))} · ajouté le {dateCourte(d.created_at)}</span>
-                </div>
-              )}
+          {lien && estPdf(d) ? (
+            <iframe title={`Aperçu de ${d.nom}`} src={`${lien}#toolbar=0&view=FitH`} />
+          ) : lien && estImage(d) ? (
+            <img src={lien} alt={d.nom} />
+          ) : (
+            <div className={styles.sansApercu}>
+              <BadgeFichier nom={d.nom} />
+              <span>{apercu ? "Aperçu en cours de chargement…" : "Pas d'aperçu pour ce type de fichier"}</span>
+              <span className="doux">
+                {tailleTexte(lireNombre(d.taille))} · ajouté le {dateCourte(d.created_at)}
+              </span>
+            </div>
+          )}
         </div>
         <div className={styles.champs}>
           {e.expire_le && <Badge ton={badge.ton}>{badge.texte}</Badge>}
-          <Champ label="Nom"><input {...champ("nom")} /></Champ>
-          <Champ label="Dossier"><select {...champ("dossier")}>{dossiers.map((x) => <option key={x} value={x}>{x}</option>)}</select></Champ>
-          <Champ label="… ou nouveau dossier"><input placeholder="Ex. : Salon 2027" {...champ("nouveauDossier")} /></Champ>
-          <Champ label="Expire le (facultatif)" aide="Rappel 30 jours avant : assurance, contrat, Kbis…"><input type="date" min="2000-01-01" {...champ("expire_le")} /></Champ>
+          <Champ label="Nom">
+            <input {...champ("nom")} />
+          </Champ>
+          <Champ label="Dossier">
+            <select {...champ("dossier")}>
+              {dossiers.map((x) => (
+                <option key={x} value={x}>
+                  {x}
+                </option>
+              ))}
+            </select>
+          </Champ>
+          <Champ label="… ou nouveau dossier">
+            <input placeholder="Ex. : Salon 2027" {...champ("nouveauDossier")} />
+          </Champ>
+          <Champ label="Expire le (facultatif)" aide="Rappel 30 jours avant : assurance, contrat, Kbis…">
+            <input type="date" min="2000-01-01" {...champ("expire_le")} />
+          </Champ>
           <Champ label="Lié au contact">
             <select {...champ("contact_id")}>
               <option value="">— Aucun —</option>
-              {contacts.map((c) => <option key={c.id} value={c.id}>{c.societe || c.nom}</option>)}
+              {contacts.map((c) => (
+                <option key={c.id} value={c.id}>
+                  {c.societe || c.nom}
+                </option>
+              ))}
             </select>
           </Champ>
-          <Champ label="Note"><textarea rows={3} {...champ("note")} /></Champ>
+          <Champ label="Note">
+            <textarea rows={3} {...champ("note")} />
+          </Champ>
         </div>
       </div>
     </Modale>

@@ -1,8 +1,20 @@
 import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import {
-  A_RENOUVELER, badgeExpiration, dossierCible, dossiersDe, echeanceTexte, expireBientot, extensionDe, puces, tailleTexte, texteBadge,
-  TOUS, typeDuFichier, visible, type DocumentFirme,
+  A_RENOUVELER,
+  badgeExpiration,
+  dossierCible,
+  dossiersDe,
+  echeanceTexte,
+  expireBientot,
+  extensionDe,
+  puces,
+  tailleTexte,
+  texteBadge,
+  TOUS,
+  typeDuFichier,
+  visible,
+  type DocumentFirme,
 } from "./documents";
 
 const kMaintenant = new Date(2026, 11, 16, 10).getTime();
@@ -13,13 +25,30 @@ const jour = (decalage: number) => {
 
 function doc(champs: Partial<DocumentFirme> = {}): DocumentFirme {
   return {
-    id: crypto.randomUUID(), entreprise_id: "e", nom: "kbis.pdf", dossier: "Administratif", chemin: "e/documents/1-abcd.pdf",
-    type: "application/pdf", taille: 1000, expire_le: null, note: "", contact_id: null, ajoute_par: null, created_at: "2026-12-01T10:00:00Z", ...champs,
+    id: crypto.randomUUID(),
+    entreprise_id: "e",
+    nom: "kbis.pdf",
+    dossier: "Administratif",
+    chemin: "e/documents/1-abcd.pdf",
+    type: "application/pdf",
+    taille: 1000,
+    expire_le: null,
+    note: "",
+    contact_id: null,
+    ajoute_par: null,
+    created_at: "2026-12-01T10:00:00Z",
+    ...champs,
   };
 }
 
 describe("documents", () => {
-  test.each([[1_500_000, "1,5 Mo"], [300, "1 Ko"], [1_000_000, "977 Ko"], [0, "1 Ko"], [12_345_678, "12,3 Mo"]])("%i octets : %s", (octets, texte) => {
+  test.each([
+    [1_500_000, "1,5 Mo"],
+    [300, "1 Ko"],
+    [1_000_000, "977 Ko"],
+    [0, "1 Ko"],
+    [12_345_678, "12,3 Mo"],
+  ])("%i octets : %s", (octets, texte) => {
     expect(tailleTexte(octets)).toBe(texte);
   });
 
@@ -39,15 +68,22 @@ describe("documents", () => {
     const d = doc({ expire_le: jour(10), note: "Assurance RC Pro — échéance" });
     const liste = [d, doc({ dossier: "Contrats" }), doc({ dossier: "Salon 2027" })];
     expect(puces(liste, TOUS, kMaintenant)).toEqual([
-      { id: TOUS, nom: "Tout", n: 3 }, { id: A_RENOUVELER, nom: "À renouveler", n: 1 },
-      { id: "Administratif", nom: "Administratif", n: 1 }, { id: "Contrats", nom: "Contrats", n: 1 }, { id: "Salon 2027", nom: "Salon 2027", n: 1 },
+      { id: TOUS, nom: "Tout", n: 3 },
+      { id: A_RENOUVELER, nom: "À renouveler", n: 1 },
+      { id: "Administratif", nom: "Administratif", n: 1 },
+      { id: "Contrats", nom: "Contrats", n: 1 },
+      { id: "Salon 2027", nom: "Salon 2027", n: 1 },
     ]);
     expect(dossiersDe(liste).at(-1)).toBe("Salon 2027");
     expect(visible(d, A_RENOUVELER, "ECHEANCE", kMaintenant)).toBe(true);
     expect(visible(liste[1], A_RENOUVELER, "", kMaintenant)).toBe(false);
   });
 
-  test.each([[TOUS, "Divers"], [A_RENOUVELER, "Divers"], ["Contrats", "Contrats"]])("ajouter en regardant %s range dans %s", (choix, dossier) => {
+  test.each([
+    [TOUS, "Divers"],
+    [A_RENOUVELER, "Divers"],
+    ["Contrats", "Contrats"],
+  ])("ajouter en regardant %s range dans %s", (choix, dossier) => {
     expect(dossierCible(choix)).toBe(dossier);
   });
 

@@ -16,7 +16,15 @@ export interface DocumentFirme {
   created_at: string;
 }
 
-export const DOSSIERS_DOCUMENTS = ["Administratif", "Contrats", "Assurances", "Factures fournisseurs", "Banque", "Photos & médias", "Divers"];
+export const DOSSIERS_DOCUMENTS = [
+  "Administratif",
+  "Contrats",
+  "Assurances",
+  "Factures fournisseurs",
+  "Banque",
+  "Photos & médias",
+  "Divers",
+];
 export const TOUS = "tous";
 export const A_RENOUVELER = "expire";
 const kTrenteJours = 2_592_000_000;
@@ -42,7 +50,12 @@ export const joursRestants = (d: Pick<DocumentFirme, "expire_le">, maintenant = 
 
 export function texteBadge(nom: string): string {
   const point = nom.lastIndexOf(".");
-  return point < 0 ? "FICH" : nom.slice(point + 1).toUpperCase().slice(0, 4) || "FICH";
+  return point < 0
+    ? "FICH"
+    : nom
+        .slice(point + 1)
+        .toUpperCase()
+        .slice(0, 4) || "FICH";
 }
 
 export function extensionDe(nom: string): string {
@@ -91,10 +104,15 @@ export function puces(documents: DocumentFirme[], choix: string, maintenant = Da
   return liste;
 }
 
-export function badgeExpiration(d: Pick<DocumentFirme, "expire_le">, long: boolean, maintenant = Date.now()): { texte: string; ton?: Ton; doux?: boolean } {
+export function badgeExpiration(
+  d: Pick<DocumentFirme, "expire_le">,
+  long: boolean,
+  maintenant = Date.now(),
+): { texte: string; ton?: Ton; doux?: boolean } {
   if (!d.expire_le) return { texte: "—" };
   if (instantExpiration(d.expire_le) + kJour <= maintenant) return { texte: `Expiré le ${dateCourte(d.expire_le)}`, ton: "rouge" };
-  if (expireBientot(d, maintenant)) return { texte: long ? `Expire le ${dateLongue(d.expire_le)}` : dateCourte(d.expire_le), ton: "orange" };
+  if (expireBientot(d, maintenant))
+    return { texte: long ? `Expire le ${dateLongue(d.expire_le)}` : dateCourte(d.expire_le), ton: "orange" };
   return long ? { texte: `Valable jusqu'au ${dateLongue(d.expire_le)}` } : { texte: dateCourte(d.expire_le), doux: true };
 }
 

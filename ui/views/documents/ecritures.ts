@@ -1,5 +1,15 @@
 // Writes of the documents page: adding files one after the other, saving, deleting and copying.
-import { cheminStockage, commandesNatives, deposerFichier, inserer, modifier, retirerFichier, supprimer, telechargerFichier, texteErreur } from "../../donnees";
+import {
+  cheminStockage,
+  commandesNatives,
+  deposerFichier,
+  inserer,
+  modifier,
+  retirerFichier,
+  supprimer,
+  telechargerFichier,
+  texteErreur,
+} from "../../donnees";
 import { base64DOctets } from "../../donnees/fichiers";
 import { extensionDe, typeDuFichier, type DocumentFirme } from "./documents";
 
@@ -11,7 +21,12 @@ export interface FichierAjoute {
 }
 
 /** Files each stored then filed in `dossier`; a failure is reported and the next file goes on. */
-export async function ajouterDocuments(entrepriseId: string, dossier: string, fichiers: FichierAjoute[], signaler: (texte: string) => void): Promise<number> {
+export async function ajouterDocuments(
+  entrepriseId: string,
+  dossier: string,
+  fichiers: FichierAjoute[],
+  signaler: (texte: string) => void,
+): Promise<number> {
   let n = 0;
   for (const f of fichiers) {
     try {
@@ -43,7 +58,11 @@ export interface EditionDocument {
 
 export async function enregistrerDocument(d: DocumentFirme, e: EditionDocument): Promise<void> {
   await modifier("documents", d.id, {
-    nom: e.nom, dossier: e.nouveauDossier.trim() || e.dossier, expire_le: e.expire_le || null, note: e.note, contact_id: e.contact_id || null,
+    nom: e.nom,
+    dossier: e.nouveauDossier.trim() || e.dossier,
+    expire_le: e.expire_le || null,
+    note: e.note,
+    contact_id: e.contact_id || null,
   });
 }
 

@@ -2,7 +2,13 @@
 import { useState } from "react";
 import { Bouton, Icone, Tiroir, useContexte } from "../../kit";
 import {
-  DESCRIPTION_POSTS_SANS_CREATION, type ModuleCatalogue, droitsAValider, droitsDuModele, GROUPES_MODULES, MODELES_DROITS, modeleActif,
+  DESCRIPTION_POSTS_SANS_CREATION,
+  type ModuleCatalogue,
+  droitsAValider,
+  droitsDuModele,
+  GROUPES_MODULES,
+  MODELES_DROITS,
+  modeleActif,
 } from "./regles";
 import styles from "./equipe.module.css";
 
@@ -24,11 +30,24 @@ export interface ProprietesEditeurAcces {
   onFermer: () => void;
 }
 
-export function EditeurAcces({ titre, nom, roleInitial, droitsInitiaux, modules, generation, catalogue, libelle, onValider, onFermer }: ProprietesEditeurAcces) {
+export function EditeurAcces({
+  titre,
+  nom,
+  roleInitial,
+  droitsInitiaux,
+  modules,
+  generation,
+  catalogue,
+  libelle,
+  onValider,
+  onFermer,
+}: ProprietesEditeurAcces) {
   const { entreprise } = useContexte();
   const [role, setRole] = useState(roleInitial);
   const [toutVoir, setToutVoir] = useState(droitsInitiaux === null);
-  const [selection, setSelection] = useState<string[]>(() => (droitsInitiaux === null ? modules : modules.filter((id) => droitsInitiaux.includes(id))));
+  const [selection, setSelection] = useState<string[]>(() =>
+    droitsInitiaux === null ? modules : modules.filter((id) => droitsInitiaux.includes(id)),
+  );
   const [erreur, setErreur] = useState("");
   const [enCours, setEnCours] = useState(false);
 
@@ -51,13 +70,28 @@ export function EditeurAcces({ titre, nom, roleInitial, droitsInitiaux, modules,
   }
 
   return (
-    <Tiroir titre={titre} onFermer={onFermer} actions={<Bouton variante="principal" disabled={enCours} onClick={() => void valider()}>{libelle}</Bouton>}>
+    <Tiroir
+      titre={titre}
+      onFermer={onFermer}
+      actions={
+        <Bouton variante="principal" disabled={enCours} onClick={() => void valider()}>
+          {libelle}
+        </Bouton>
+      }
+    >
       <div className={styles.editeur}>
         <fieldset className={styles.bloc}>
           <legend>Rôle</legend>
           <div className={styles.choixRole} role="radiogroup" aria-label="Rôle">
             {(["membre", "admin"] as const).map((r) => (
-              <button key={r} type="button" role="radio" aria-checked={role === r} className={role === r ? "puce actif" : "puce"} onClick={() => setRole(r)}>
+              <button
+                key={r}
+                type="button"
+                role="radio"
+                aria-checked={role === r}
+                className={role === r ? "puce actif" : "puce"}
+                onClick={() => setRole(r)}
+              >
                 {r === "admin" ? "Admin" : "Membre"}
               </button>
             ))}
@@ -75,21 +109,34 @@ export function EditeurAcces({ titre, nom, roleInitial, droitsInitiaux, modules,
               <strong>Modèles</strong>
               <div className={styles.puces}>
                 {MODELES_DROITS.map(([nomModele, ids]) => (
-                  <button key={nomModele} type="button" aria-pressed={modeleActif(ids, toutVoir, selection, modules)}
-                    className={modeleActif(ids, toutVoir, selection, modules) ? "puce actif" : "puce"} onClick={() => choisirModele(ids)}>
+                  <button
+                    key={nomModele}
+                    type="button"
+                    aria-pressed={modeleActif(ids, toutVoir, selection, modules)}
+                    className={modeleActif(ids, toutVoir, selection, modules) ? "puce actif" : "puce"}
+                    onClick={() => choisirModele(ids)}
+                  >
                     {nomModele}
                   </button>
                 ))}
               </div>
             </div>
             <label className={styles.interrupteur}>
-              <input type="checkbox" checked={toutVoir} onChange={(e) => {
-                setToutVoir(e.target.checked);
-                if (!e.target.checked && toutVoir) setSelection(modules);
-              }} />
+              <input
+                type="checkbox"
+                checked={toutVoir}
+                onChange={(e) => {
+                  setToutVoir(e.target.checked);
+                  if (!e.target.checked && toutVoir) setSelection(modules);
+                }}
+              />
               <span>
                 <strong>Tout voir</strong>
-                <span className="doux">{toutVoir ? `${nom} voit tous les modules, et ceux que tu ajouteras.` : "Coupé : choisis ci-dessous ce que la personne voit."}</span>
+                <span className="doux">
+                  {toutVoir
+                    ? `${nom} voit tous les modules, et ceux que tu ajouteras.`
+                    : "Coupé : choisis ci-dessous ce que la personne voit."}
+                </span>
               </span>
             </label>
             {!toutVoir && (
@@ -107,7 +154,10 @@ export function EditeurAcces({ titre, nom, roleInitial, droitsInitiaux, modules,
                           <label key={id} className={styles.module}>
                             <input type="checkbox" checked={selection.includes(id)} onChange={() => basculer(id)} />
                             <Icone nom={m?.icone ?? "appli"} taille={18} />
-                            <span><strong>{m?.nom ?? id}</strong><span className="doux">{description}</span></span>
+                            <span>
+                              <strong>{m?.nom ?? id}</strong>
+                              <span className="doux">{description}</span>
+                            </span>
                           </label>
                         );
                       })}
@@ -120,7 +170,11 @@ export function EditeurAcces({ titre, nom, roleInitial, droitsInitiaux, modules,
           </>
         )}
         <p className="doux">Ce qui n'est pas coché est vraiment bloqué : la personne ne voit pas ces données, même ailleurs dans l'app.</p>
-        {erreur && <p className={styles.alerte} role="alert">{erreur}</p>}
+        {erreur && (
+          <p className={styles.alerte} role="alert">
+            {erreur}
+          </p>
+        )}
       </div>
     </Tiroir>
   );

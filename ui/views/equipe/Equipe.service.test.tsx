@@ -16,7 +16,21 @@ import PageEquipe from "../Equipe";
 const { admin, membre, etranger, url, cleService } = inject("service");
 const ATTENTE = { timeout: 10_000 };
 // The main screen's catalogue as the page receives it: a firm with every module of the groups.
-const IDS = ["planning", "rdv", "taches", "mails", "chat", "pages", "documents", "contacts", "produits", "compta", "posts", "stats", "connexions"];
+const IDS = [
+  "planning",
+  "rdv",
+  "taches",
+  "mails",
+  "chat",
+  "pages",
+  "documents",
+  "contacts",
+  "produits",
+  "compta",
+  "posts",
+  "stats",
+  "connexions",
+];
 const catalogue = {
   modules: IDS.map((id) => ({ id, nom: id === "chat" ? "Chat d'équipe" : id, description: `Le module ${id}`, icone: "appli" })),
   actifs: () => IDS,
@@ -27,7 +41,11 @@ let retirerEntreprise = async () => {};
 let serveur: SupabaseClient;
 
 async function membres(): Promise<Membre[]> {
-  const { data, error } = await serveur.from("membres").select("user_id, role, droits, profils(nom, email, couleur)").eq("entreprise_id", ENTREPRISE).order("role");
+  const { data, error } = await serveur
+    .from("membres")
+    .select("user_id, role, droits, profils(nom, email, couleur)")
+    .eq("entreprise_id", ENTREPRISE)
+    .order("role");
   if (error) throw error;
   return data as unknown as Membre[];
 }
@@ -41,7 +59,12 @@ async function rendre(estAdmin = true) {
     entreprise: { id: ENTREPRISE, nom: "Essai équipe", slug: "essai-equipe" },
     membres: liste,
   };
-  return render(<ContexteApp.Provider value={contexte}><PageEquipe catalogue={catalogue} /><Toasts /></ContexteApp.Provider>);
+  return render(
+    <ContexteApp.Provider value={contexte}>
+      <PageEquipe catalogue={catalogue} />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
 }
 
 beforeAll(async () => {
@@ -57,7 +80,11 @@ beforeEach(async () => {
 
 afterEach(async () => {
   retirerPont();
-  await serveur.from("membres").update({ role: "membre", droits: ["planning", "taches", "chat"] }).eq("entreprise_id", ENTREPRISE).eq("user_id", membre.id);
+  await serveur
+    .from("membres")
+    .update({ role: "membre", droits: ["planning", "taches", "chat"] })
+    .eq("entreprise_id", ENTREPRISE)
+    .eq("user_id", membre.id);
   await serveur.from("invitations").delete().eq("entreprise_id", ENTREPRISE);
   await serveur.from("codes_entreprise").delete().eq("entreprise_id", ENTREPRISE);
   await serveur.from("demandes_adhesion").delete().eq("entreprise_id", ENTREPRISE);
@@ -87,7 +114,9 @@ describe("page Équipe", () => {
     expect((await droitsDuMembre())?.droits).toEqual(["chat", "stats"]);
 
     viderCache();
-    fireEvent.click(within((await screen.findAllByRole("row")).find((r) => within(r).queryByText("Modifier l'accès"))!).getByText("Modifier l'accès"));
+    fireEvent.click(
+      within((await screen.findAllByRole("row")).find((r) => within(r).queryByText("Modifier l'accès"))!).getByText("Modifier l'accès"),
+    );
     const second = await screen.findByRole("dialog");
     fireEvent.click(within(second).getByRole("radio", { name: "Admin" }));
     expect(within(second).getByText(/verra tout$/)).toBeTruthy();
@@ -129,7 +158,9 @@ describe("page Équipe", () => {
   });
 
   test("a join request accepted with a template makes the membership with those rights", async () => {
-    const demande = await serveur.from("demandes_adhesion").insert({ user_id: etranger.id, entreprise_id: ENTREPRISE, entreprise_nom: "Essai équipe", role_demande: "membre" });
+    const demande = await serveur
+      .from("demandes_adhesion")
+      .insert({ user_id: etranger.id, entreprise_id: ENTREPRISE, entreprise_nom: "Essai équipe", role_demande: "membre" });
     if (demande.error) throw demande.error;
     await rendre();
     await screen.findByText("Demandes pour rejoindre · 1", {}, ATTENTE);
@@ -147,7 +178,13 @@ describe("page Équipe", () => {
     await base.auth.signInWithPassword({ email: membre.email, password: membre.motDePasse });
     await rendre(false);
     await screen.findAllByRole("row", {}, ATTENTE);
-    for (const action of ["Inviter par e-mail", "Créer un code d'accès", "Modifier l'accès", "Retirer de l'équipe", "Mot de passe provisoire"]) {
+    for (const action of [
+      "Inviter par e-mail",
+      "Créer un code d'accès",
+      "Modifier l'accès",
+      "Retirer de l'équipe",
+      "Mot de passe provisoire",
+    ]) {
       expect(screen.queryByText(action)).toBeNull();
     }
     expect(screen.getByText("Planning, Tâches, Chat")).toBeTruthy();

@@ -9,7 +9,10 @@ import styles from "./equipe.module.css";
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 export function copier(texte: string): void {
-  void navigator.clipboard.writeText(texte).then(() => toast("Copié"), (e: unknown) => toast(message(e)));
+  void navigator.clipboard.writeText(texte).then(
+    () => toast("Copié"),
+    (e: unknown) => toast(message(e)),
+  );
 }
 
 function ChoixRole({ valeur, onChange }: { valeur: "admin" | "membre"; onChange: (r: "admin" | "membre") => void }) {
@@ -30,7 +33,11 @@ export function ModaleInvitation({ entrepriseId, onFini, onFermer }: { entrepris
     setEnCours(true);
     try {
       const r = await inviter(entrepriseId, adresse, role);
-      toast(r === "ajoute" ? "Ajouté à l'équipe" : "Invitation enregistrée : la personne aura accès dès qu'elle crée son compte avec cet e-mail");
+      toast(
+        r === "ajoute"
+          ? "Ajouté à l'équipe"
+          : "Invitation enregistrée : la personne aura accès dès qu'elle crée son compte avec cet e-mail",
+      );
       setAdresse("");
       onFini();
     } catch (e) {
@@ -39,12 +46,22 @@ export function ModaleInvitation({ entrepriseId, onFini, onFermer }: { entrepris
     }
   }
   return (
-    <Modale titre={`Inviter dans ${entreprise?.nom ?? ""}`} onFermer={onFermer} pied={
-      <Bouton variante="principal" disabled={!adresseValable(adresse) || enCours} onClick={() => void envoyer()}>Inviter</Bouton>
-    }>
+    <Modale
+      titre={`Inviter dans ${entreprise?.nom ?? ""}`}
+      onFermer={onFermer}
+      pied={
+        <Bouton variante="principal" disabled={!adresseValable(adresse) || enCours} onClick={() => void envoyer()}>
+          Inviter
+        </Bouton>
+      }
+    >
       <div className={styles.formulaire}>
-        <Champ label="E-mail"><input type="email" value={adresse} autoFocus onChange={(e) => setAdresse(e.target.value)} /></Champ>
-        <Champ label="Rôle" aide="Un admin peut inviter des gens et modifier les infos de l'entreprise."><ChoixRole valeur={role} onChange={setRole} /></Champ>
+        <Champ label="E-mail">
+          <input type="email" value={adresse} autoFocus onChange={(e) => setAdresse(e.target.value)} />
+        </Champ>
+        <Champ label="Rôle" aide="Un admin peut inviter des gens et modifier les infos de l'entreprise.">
+          <ChoixRole valeur={role} onChange={setRole} />
+        </Champ>
       </div>
     </Modale>
   );
@@ -68,27 +85,57 @@ export function ModaleNouveauCode({ entrepriseId, onFini, onFermer }: { entrepri
   }
   if (code) {
     return (
-      <Modale titre="Code créé" onFermer={onFermer} pied={<Bouton variante="principal" onClick={onFermer}>OK</Bouton>}>
+      <Modale
+        titre="Code créé"
+        onFermer={onFermer}
+        pied={
+          <Bouton variante="principal" onClick={onFermer}>
+            OK
+          </Bouton>
+        }
+      >
         <div className={styles.grandTexte}>
           <strong>{code}</strong>
-          <Bouton icone="copier" onClick={() => copier(code)}>Copier</Bouton>
+          <Bouton icone="copier" onClick={() => copier(code)}>
+            Copier
+          </Bouton>
         </div>
-        <p className="doux">Donne ce code à la personne. Elle l'entre dans Vestrio › « Rejoindre une équipe », après avoir créé son compte. Sa demande arrive ensuite en haut de cette page.</p>
+        <p className="doux">
+          Donne ce code à la personne. Elle l'entre dans Vestrio › « Rejoindre une équipe », après avoir créé son compte. Sa demande arrive
+          ensuite en haut de cette page.
+        </p>
       </Modale>
     );
   }
   return (
-    <Modale titre="Nouveau code d'accès" onFermer={onFermer} pied={<Bouton variante="principal" disabled={enCours} onClick={() => void creer()}>Créer le code</Bouton>}>
+    <Modale
+      titre="Nouveau code d'accès"
+      onFermer={onFermer}
+      pied={
+        <Bouton variante="principal" disabled={enCours} onClick={() => void creer()}>
+          Créer le code
+        </Bouton>
+      }
+    >
       <div className={styles.formulaire}>
-        <Champ label="Rôle de la personne"><ChoixRole valeur={role} onChange={setRole} /></Champ>
+        <Champ label="Rôle de la personne">
+          <ChoixRole valeur={role} onChange={setRole} />
+        </Champ>
         <Champ label="Valable">
           <select value={jours} onChange={(e) => setJours(Number(e.target.value))}>
-            {DUREES_CODE.map(([n, nom]) => <option key={n} value={n}>{nom}</option>)}
+            {DUREES_CODE.map(([n, nom]) => (
+              <option key={n} value={n}>
+                {nom}
+              </option>
+            ))}
           </select>
         </Champ>
         <label className={styles.interrupteur}>
           <input type="checkbox" checked={unique} onChange={(e) => setUnique(e.target.checked)} />
-          <span><strong>Pour une seule personne</strong><span className="doux">Le code ne marche qu'une fois.</span></span>
+          <span>
+            <strong>Pour une seule personne</strong>
+            <span className="doux">Le code ne marche qu'une fois.</span>
+          </span>
         </label>
       </div>
     </Modale>
@@ -97,10 +144,20 @@ export function ModaleNouveauCode({ entrepriseId, onFini, onFermer }: { entrepri
 
 export function ModaleMotDePasse({ nom, mdp, onFermer }: { nom: string; mdp: string; onFermer: () => void }) {
   return (
-    <Modale titre={`Mot de passe provisoire de ${nom}`} onFermer={onFermer} pied={<Bouton variante="principal" onClick={onFermer}>OK</Bouton>}>
+    <Modale
+      titre={`Mot de passe provisoire de ${nom}`}
+      onFermer={onFermer}
+      pied={
+        <Bouton variante="principal" onClick={onFermer}>
+          OK
+        </Bouton>
+      }
+    >
       <div className={styles.grandTexte}>
         <strong>{mdp}</strong>
-        <Bouton icone="copier" onClick={() => copier(mdp)}>Copier</Bouton>
+        <Bouton icone="copier" onClick={() => copier(mdp)}>
+          Copier
+        </Bouton>
       </div>
       <p>Donne-le à {nom} : il se connecte avec, puis le change dans Réglages › Mon compte. Il ne sera plus affiché après.</p>
       <p className="doux">Son ancien mot de passe ne marche plus.</p>

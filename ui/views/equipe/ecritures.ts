@@ -26,9 +26,20 @@ export async function desactiverCode(entrepriseId: string, id: string): Promise<
   }
 }
 
-export async function enregistrerAcces(entrepriseId: string, userId: string, role: "admin" | "membre", droits: string[] | null): Promise<void> {
-  const lignes = valeurDe(await base.from("membres").update({ role, droits: role === "admin" ? null : droits })
-    .eq("entreprise_id", entrepriseId).eq("user_id", userId).select("user_id"));
+export async function enregistrerAcces(
+  entrepriseId: string,
+  userId: string,
+  role: "admin" | "membre",
+  droits: string[] | null,
+): Promise<void> {
+  const lignes = valeurDe(
+    await base
+      .from("membres")
+      .update({ role, droits: role === "admin" ? null : droits })
+      .eq("entreprise_id", entrepriseId)
+      .eq("user_id", userId)
+      .select("user_id"),
+  );
   invalider("membres");
   if (!lignes || lignes.length === 0) throw new Error(RIEN_MODIFIE);
 }

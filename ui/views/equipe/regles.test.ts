@@ -1,11 +1,34 @@
 import { describe, expect, test } from "vitest";
 import type { Membre } from "../../kit";
 import {
-  accesEffectif, adresseValable, codeActif, droitsAValider, droitsDuModele, lignesPersonnes, modeleActif, modulesAccordables, prenom,
-  texteAcces, triAcces,
+  accesEffectif,
+  adresseValable,
+  codeActif,
+  droitsAValider,
+  droitsDuModele,
+  lignesPersonnes,
+  modeleActif,
+  modulesAccordables,
+  prenom,
+  texteAcces,
+  triAcces,
 } from "./regles";
 
-const TOUS = ["planning", "rdv", "taches", "mails", "chat", "pages", "documents", "contacts", "produits", "compta", "posts", "stats", "connexions"];
+const TOUS = [
+  "planning",
+  "rdv",
+  "taches",
+  "mails",
+  "chat",
+  "pages",
+  "documents",
+  "contacts",
+  "produits",
+  "compta",
+  "posts",
+  "stats",
+  "connexions",
+];
 const SANS_RDV = TOUS.filter((id) => id !== "rdv");
 const BOUTIQUE = ["planning", "rdv", "taches", "chat", "contacts", "produits"];
 
@@ -76,8 +99,16 @@ describe("the people table", () => {
       { user_id: "a", role: "admin", droits: ["chat"], profils: { nom: "Camille", email: "c@x.fr", couleur: "#000000" } },
       { user_id: "b", role: "membre", droits: ["caisse"], profils: { nom: "", email: "b@x.fr", couleur: "#000000" } },
     ];
-    const lignes = lignesPersonnes(membres, [{ id: "i", entreprise_id: "e", email: "zoe@x.fr", role: "membre", created_at: "2026-12-01T00:00:00Z" }], TOUS);
-    expect(lignes.map((l) => [l.nom, l.role, l.acces])).toEqual([["zoe@x.fr", "attente", undefined], ["Camille", "admin", null], ["b@x.fr", "membre", []]]);
+    const lignes = lignesPersonnes(
+      membres,
+      [{ id: "i", entreprise_id: "e", email: "zoe@x.fr", role: "membre", created_at: "2026-12-01T00:00:00Z" }],
+      TOUS,
+    );
+    expect(lignes.map((l) => [l.nom, l.role, l.acces])).toEqual([
+      ["zoe@x.fr", "attente", undefined],
+      ["Camille", "admin", null],
+      ["b@x.fr", "membre", []],
+    ]);
   });
 
   test.each([
@@ -90,7 +121,11 @@ describe("the people table", () => {
     expect(adresseValable(adresse)).toBe(attendu);
   });
 
-  test.each([["Camille Rivière", "Camille"], ["  Lucas  ", "Lucas"], ["", ""]])("the first name of %j is %j", (nom, attendu) => {
+  test.each([
+    ["Camille Rivière", "Camille"],
+    ["  Lucas  ", "Lucas"],
+    ["", ""],
+  ])("the first name of %j is %j", (nom, attendu) => {
     expect(prenom(nom)).toBe(attendu);
   });
 });

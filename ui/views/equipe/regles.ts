@@ -19,7 +19,12 @@ export interface CatalogueModules {
   creation: (entreprise: { slug?: string | null } | null) => boolean;
 }
 
-export const DUREES_CODE: [number, string][] = [[1, "24 heures"], [7, "7 jours"], [30, "30 jours"], [0, "Sans limite"]];
+export const DUREES_CODE: [number, string][] = [
+  [1, "24 heures"],
+  [7, "7 jours"],
+  [30, "30 jours"],
+  [0, "Sans limite"],
+];
 
 export const GROUPES_MODULES: [string, string[]][] = [
   ["Au quotidien", ["planning", "rdv", "taches", "mails", "chat", "pages", "documents"]],
@@ -36,8 +41,19 @@ export const MODELES_DROITS: [string, string[] | null][] = [
 ];
 
 export const LIBELLES_MODULES: Record<string, string> = {
-  planning: "Planning", rdv: "Rendez-vous", taches: "Tâches", mails: "Mails", chat: "Chat", pages: "Pages", documents: "Documents",
-  contacts: "Clients", produits: "Produits", compta: "Compta", posts: "Posts", stats: "Stats", connexions: "Connexions",
+  planning: "Planning",
+  rdv: "Rendez-vous",
+  taches: "Tâches",
+  mails: "Mails",
+  chat: "Chat",
+  pages: "Pages",
+  documents: "Documents",
+  contacts: "Clients",
+  produits: "Produits",
+  compta: "Compta",
+  posts: "Posts",
+  stats: "Stats",
+  connexions: "Connexions",
 };
 
 export const DESCRIPTION_POSTS_SANS_CREATION = "Préparer, valider et programmer les posts réseaux.";
@@ -67,7 +83,10 @@ export function modeleActif(modele: string[] | null, toutVoir: boolean, selectio
 export const droitsAValider = (role: string, toutVoir: boolean, selection: string[], accordables: string[]): string[] | null =>
   role === "admin" || toutVoir ? null : accordables.filter((id) => selection.includes(id));
 
-export function codeActif(code: Pick<CodeEntreprise, "actif" | "expire_le" | "utilisations" | "utilisations_max">, maintenant: number): boolean {
+export function codeActif(
+  code: Pick<CodeEntreprise, "actif" | "expire_le" | "utilisations" | "utilisations_max">,
+  maintenant: number,
+): boolean {
   if (!code.actif) return false;
   if (code.expire_le && Date.parse(code.expire_le) <= maintenant) return false;
   return code.utilisations_max === null || code.utilisations < code.utilisations_max;
@@ -95,9 +114,21 @@ export interface LignePersonne {
 
 export function lignesPersonnes(membres: Membre[], invitations: Invitation[], accordables: string[]): LignePersonne[] {
   return [
-    ...invitations.map((i): LignePersonne => ({ cle: `i-${i.id}`, nom: i.email, email: i.email, role: "attente", acces: undefined, invitation: i })),
+    ...invitations.map((i): LignePersonne => ({
+      cle: `i-${i.id}`,
+      nom: i.email,
+      email: i.email,
+      role: "attente",
+      acces: undefined,
+      invitation: i,
+    })),
     ...membres.map((m): LignePersonne => ({
-      cle: `m-${m.user_id}`, nom: nomDe(m.profils) || "Sans nom", email: m.profils?.email ?? "", role: m.role, acces: accesEffectif(m, accordables), membre: m,
+      cle: `m-${m.user_id}`,
+      nom: nomDe(m.profils) || "Sans nom",
+      email: m.profils?.email ?? "",
+      role: m.role,
+      acces: accesEffectif(m, accordables),
+      membre: m,
     })),
   ];
 }

@@ -20,8 +20,15 @@ import { joursAvant } from "./preparation";
 
 const f = () => faux.courant!.etat;
 const FIRME: Entreprise = {
-  id: "e1", nom: "Pelvarin", slug: "pelvarin", siret: "123 456 789 00011", adresse: "12 rue des Lilas\n69001 Lyon",
-  tva_applicable: true, tva_numero: "FR12123456789", tva_debits: false, plateforme_agreee: "",
+  id: "e1",
+  nom: "Pelvarin",
+  slug: "pelvarin",
+  siret: "123 456 789 00011",
+  adresse: "12 rue des Lilas\n69001 Lyon",
+  tva_applicable: true,
+  tva_numero: "FR12123456789",
+  tva_debits: false,
+  plateforme_agreee: "",
 };
 
 function rendre(entreprise: Entreprise = FIRME, champs: Partial<Contexte> = {}) {
@@ -36,8 +43,15 @@ function rendre(entreprise: Entreprise = FIRME, champs: Partial<Contexte> = {}) 
   return { recharger };
 }
 
-const etapes = () => screen.getAllByRole("listitem").filter((li) => li.hasAttribute("data-fait"))
-  .map((li) => [li.getAttribute("data-fait") === "true", li.querySelector("strong")?.textContent, li.querySelector(".doux")?.textContent]);
+const etapes = () =>
+  screen
+    .getAllByRole("listitem")
+    .filter((li) => li.hasAttribute("data-fait"))
+    .map((li) => [
+      li.getAttribute("data-fait") === "true",
+      li.querySelector("strong")?.textContent,
+      li.querySelector(".doux")?.textContent,
+    ]);
 const chiffre = (label: string) => screen.getByText(label).closest(".stat")?.textContent;
 
 beforeEach(() => {
@@ -63,7 +77,14 @@ describe("page Facture électronique", () => {
       { id: "c4", type: "fournisseur", nom: "Argile SA", societe: "Argile SA", siren: "" },
     ];
     f().tables.factures = [
-      { id: "f1", type: "facture", statut: "envoyee", date_emission: "2026-12-01", client_siren: "987654321", categorie_operation: "biens" },
+      {
+        id: "f1",
+        type: "facture",
+        statut: "envoyee",
+        date_emission: "2026-12-01",
+        client_siren: "987654321",
+        categorie_operation: "biens",
+      },
       { id: "f2", type: "facture", statut: "payee", date_emission: "2026-11-01", client_siren: "987654321", categorie_operation: "" },
       { id: "f3", type: "facture", statut: "brouillon", date_emission: "2026-12-02", client_siren: "", categorie_operation: "" },
       { id: "f4", type: "devis", statut: "envoyee", date_emission: "2026-12-03", client_siren: "", categorie_operation: "" },
@@ -85,13 +106,15 @@ describe("page Facture électronique", () => {
 
   test("franchise, aucun client professionnel, entreprise incomplète", async () => {
     rendre({ ...FIRME, siret: "", adresse: "Lyon", tva_applicable: false, tva_numero: "" });
-    await waitFor(() => expect(etapes()).toEqual([
-      [false, "Ton SIREN", "À renseigner dans Réglages › Entreprise (le SIRET suffit)."],
-      [false, "Ton adresse complète", "Rue, code postal et ville."],
-      [true, "Ton numéro de TVA", "Non concerné : TVA non applicable (art. 293 B du CGI)."],
-      [false, "Le SIREN de tes clients professionnels", "Aucun client professionnel enregistré pour l'instant."],
-      [false, "Choisir une plateforme agréée", expect.any(String)],
-    ]));
+    await waitFor(() =>
+      expect(etapes()).toEqual([
+        [false, "Ton SIREN", "À renseigner dans Réglages › Entreprise (le SIRET suffit)."],
+        [false, "Ton adresse complète", "Rue, code postal et ville."],
+        [true, "Ton numéro de TVA", "Non concerné : TVA non applicable (art. 293 B du CGI)."],
+        [false, "Le SIREN de tes clients professionnels", "Aucun client professionnel enregistré pour l'instant."],
+        [false, "Choisir une plateforme agréée", expect.any(String)],
+      ]),
+    );
     expect(screen.getByText("Pas concerné (TVA non applicable)")).toBeTruthy();
     expect(screen.queryByRole("checkbox")).toBeNull();
     expect(screen.queryByText("Factures récentes complètes")).toBeNull();
@@ -108,7 +131,9 @@ describe("page Facture électronique", () => {
     fireEvent.change(champ, { target: { value: `  ${"P".repeat(130)}  ` } });
     fireEvent.keyDown(champ, { key: "Enter" });
     expect(await screen.findByText("Plateforme notée")).toBeTruthy();
-    expect(f().ecritures).toEqual([expect.objectContaining({ table: "entreprises", operation: "update", valeurs: { plateforme_agreee: "P".repeat(120) } })]);
+    expect(f().ecritures).toEqual([
+      expect.objectContaining({ table: "entreprises", operation: "update", valeurs: { plateforme_agreee: "P".repeat(120) } }),
+    ]);
     expect(etapes()[4]).toEqual([true, "Ta plateforme agréée", "P".repeat(120)]);
     expect(recharger).toHaveBeenCalled();
     fireEvent.blur(champ);
@@ -142,15 +167,25 @@ describe("page Facture électronique", () => {
   });
 
   test("les liens s'ouvrent dans le navigateur, un échec est ignoré", async () => {
-    const pont = installerPontFactice(() => { throw new Error("pas de navigateur"); });
+    const pont = installerPontFactice(() => {
+      throw new Error("pas de navigateur");
+    });
     rendre();
     fireEvent.click(screen.getByRole("button", { name: "Liste des plateformes agréées" }));
     fireEvent.click(screen.getByRole("button", { name: /Choisir une plateforme agréée/ }));
-    await waitFor(() => expect(pont.appelsDe("plugin:opener|open_url").map((a) => a.args)).toEqual([{ url: LIEN_PLATEFORMES_AGREEES }, { url: LIEN_PLATEFORMES_AGREEES }]));
+    await waitFor(() =>
+      expect(pont.appelsDe("plugin:opener|open_url").map((a) => a.args)).toEqual([
+        { url: LIEN_PLATEFORMES_AGREEES },
+        { url: LIEN_PLATEFORMES_AGREEES },
+      ]),
+    );
   });
 
   test.each([
-    ["2026-12-16", 259], ["2027-08-31", 1], ["2027-09-01", null], ["2028-01-01", null],
+    ["2026-12-16", 259],
+    ["2027-08-31", 1],
+    ["2027-09-01", null],
+    ["2028-01-01", null],
   ])("jours avant l'émission obligatoire le %s : %s", (jour, attendu) => {
     expect(joursAvant(jour)).toBe(attendu);
   });

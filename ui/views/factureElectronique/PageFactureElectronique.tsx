@@ -13,8 +13,14 @@ import { toast } from "../../kit/toast";
 import { LIEN_FACTURATION_ELECTRONIQUE, LIEN_PLATEFORMES_AGREEES, LIEN_TEST_FACTURATION } from "../../parametres";
 import { noterPlateforme, noterTvaDebits } from "./ecritures";
 import {
-  etapesPreparation, facturesRecentes, joursAvant, LIMITE_PLATEFORME, plateformeNettoyee,
-  type ContactPreparation, type FacturePreparation, type FirmePreparation,
+  etapesPreparation,
+  facturesRecentes,
+  joursAvant,
+  LIMITE_PLATEFORME,
+  plateformeNettoyee,
+  type ContactPreparation,
+  type FacturePreparation,
+  type FirmePreparation,
 } from "./preparation";
 import styles from "./factureElectronique.module.css";
 
@@ -33,15 +39,26 @@ const SAVOIR = [
 ];
 
 function Points({ points }: { points: string[] }) {
-  return <ul className={styles.points}>{points.map((p) => <li key={p}>{p}</li>)}</ul>;
+  return (
+    <ul className={styles.points}>
+      {points.map((p) => (
+        <li key={p}>{p}</li>
+      ))}
+    </ul>
+  );
 }
 
 export function PageFactureElectronique() {
   const { entreprise, admin, rechargerEntreprises } = useContexte();
   const id = entreprise?.id ?? null;
-  const { lignes: contacts, charge: contactsCharges } = useLignes<ContactPreparation>("contacts", id, { colonnes: "id, type, nom, societe, siren" });
+  const { lignes: contacts, charge: contactsCharges } = useLignes<ContactPreparation>("contacts", id, {
+    colonnes: "id, type, nom, societe, siren",
+  });
   const { lignes: factures } = useLignes<FacturePreparation>("factures", id, {
-    colonnes: "id, type, statut, date_emission, client_siren, categorie_operation", ordre: "date_emission", desc: true, limite: 300,
+    colonnes: "id, type, statut, date_emission, client_siren, categorie_operation",
+    ordre: "date_emission",
+    desc: true,
+    limite: 300,
   });
 
   const [plateforme, setPlateforme] = useState(String(entreprise?.plateforme_agreee ?? ""));
@@ -87,33 +104,53 @@ export function PageFactureElectronique() {
   };
 
   return (
-    <Page titre="Facture électronique" classe={styles.page}
-      actions={<Bouton variante="principal" icone="lien" onClick={() => ouvrirLien(LIEN_PLATEFORMES_AGREEES)}>Liste des plateformes agréées</Bouton>}>
-      <LigneStats items={[
-        { label: "Recevoir des factures électroniques", valeur: "Obligatoire", detail: "depuis le 1er septembre 2026", ton: "rouge" },
-        { label: "Émettre (PME, TPE, micro)", valeur: "1er sept. 2027", detail: jours === null ? "obligatoire" : `dans ${jours} jours` },
-        { label: "Ta préparation", valeur: `${faites} / 5`, detail: faites === 5 ? "prêt" : "étapes faites" },
-        contactsCharges && recentes > 0 && { label: "Factures récentes complètes", valeur: `${completes} / ${recentes}`, detail: "SIREN client + catégorie" },
-      ]} />
+    <Page
+      titre="Facture électronique"
+      classe={styles.page}
+      actions={
+        <Bouton variante="principal" icone="lien" onClick={() => ouvrirLien(LIEN_PLATEFORMES_AGREEES)}>
+          Liste des plateformes agréées
+        </Bouton>
+      }
+    >
+      <LigneStats
+        items={[
+          { label: "Recevoir des factures électroniques", valeur: "Obligatoire", detail: "depuis le 1er septembre 2026", ton: "rouge" },
+          { label: "Émettre (PME, TPE, micro)", valeur: "1er sept. 2027", detail: jours === null ? "obligatoire" : `dans ${jours} jours` },
+          { label: "Ta préparation", valeur: `${faites} / 5`, detail: faites === 5 ? "prêt" : "étapes faites" },
+          contactsCharges &&
+            recentes > 0 && {
+              label: "Factures récentes complètes",
+              valeur: `${completes} / ${recentes}`,
+              detail: "SIREN client + catégorie",
+            },
+        ]}
+      />
 
       <Carte titre="Ce qu'il te reste à faire">
         <ol className={styles.etapes}>
           {etapes.map((e) => {
             const contenu = (
               <>
-                <span className={e.fait ? `${styles.coche} ${styles.faite}` : styles.coche} aria-hidden>{e.fait && <Icone nom="check" taille={14} />}</span>
+                <span className={e.fait ? `${styles.coche} ${styles.faite}` : styles.coche} aria-hidden>
+                  {e.fait && <Icone nom="check" taille={14} />}
+                </span>
                 <span className={styles.texteEtape}>
                   <strong>{e.titre}</strong>
                   <span className="doux">{e.detail}</span>
                 </span>
-                {e.fait ? <Badge ton="vert">Fait</Badge>
-                  : e.lien ? <Icone nom="lien" taille={16} /> : <Badge ton="orange">À faire</Badge>}
+                {e.fait ? <Badge ton="vert">Fait</Badge> : e.lien ? <Icone nom="lien" taille={16} /> : <Badge ton="orange">À faire</Badge>}
               </>
             );
             return (
               <li key={e.titre} data-fait={e.fait}>
-                {e.lien ? <button type="button" className={styles.etape} onClick={() => ouvrirLien(e.lien!)}>{contenu}</button>
-                  : <div className={styles.etape}>{contenu}</div>}
+                {e.lien ? (
+                  <button type="button" className={styles.etape} onClick={() => ouvrirLien(e.lien!)}>
+                    {contenu}
+                  </button>
+                ) : (
+                  <div className={styles.etape}>{contenu}</div>
+                )}
               </li>
             );
           })}
@@ -125,11 +162,16 @@ export function PageFactureElectronique() {
           <ol className={styles.calendrier}>
             <li className={styles.passee}>
               <strong>1er septembre 2026</strong>
-              <span>Toutes les entreprises doivent pouvoir recevoir des factures électroniques. Les grandes entreprises et les ETI émettent les leurs.</span>
+              <span>
+                Toutes les entreprises doivent pouvoir recevoir des factures électroniques. Les grandes entreprises et les ETI émettent les
+                leurs.
+              </span>
             </li>
             <li>
               <strong>1er septembre 2027 au plus tard</strong>
-              <span>Les PME, TPE et micro-entreprises émettent leurs factures électroniques et transmettent leurs données (e-reporting).</span>
+              <span>
+                Les PME, TPE et micro-entreprises émettent leurs factures électroniques et transmettent leurs données (e-reporting).
+              </span>
             </li>
           </ol>
           <button type="button" className={styles.source} onClick={() => ouvrirLien(LIEN_FACTURATION_ELECTRONIQUE)}>
@@ -149,28 +191,46 @@ export function PageFactureElectronique() {
                 <input type="checkbox" checked={debits} disabled={!admin} onChange={(ev) => void changerDebits(ev.target.checked)} />
                 <span>
                   <strong>Option pour la TVA sur les débits</strong>
-                  <span className="doux">À cocher seulement si tu as opté pour payer la TVA de tes prestations à la facturation (et non à l'encaissement). C'est une nouvelle mention obligatoire.</span>
+                  <span className="doux">
+                    À cocher seulement si tu as opté pour payer la TVA de tes prestations à la facturation (et non à l'encaissement). C'est
+                    une nouvelle mention obligatoire.
+                  </span>
                 </span>
               </label>
             )}
             <Champ label="Ta plateforme agréée" aide="Le nom de celle que tu as choisie, pour t'en souvenir et le dire à ton équipe.">
-              <input value={plateforme} maxLength={LIMITE_PLATEFORME} placeholder="Pas encore choisie" disabled={!admin}
-                onChange={(ev) => setPlateforme(ev.target.value)} onBlur={() => void noterNom()}
-                onKeyDown={(ev) => { if (ev.key === "Enter") void noterNom(); }} />
+              <input
+                value={plateforme}
+                maxLength={LIMITE_PLATEFORME}
+                placeholder="Pas encore choisie"
+                disabled={!admin}
+                onChange={(ev) => setPlateforme(ev.target.value)}
+                onBlur={() => void noterNom()}
+                onKeyDown={(ev) => {
+                  if (ev.key === "Enter") void noterNom();
+                }}
+              />
             </Champ>
           </div>
         </Carte>
       </div>
 
       <div className={styles.troisColonnes}>
-        <Carte titre="Ce que Vestrio fait déjà"><Points points={DEJA} /></Carte>
-        <Carte titre="Ce qu'il faut savoir"><Points points={SAVOIR} /></Carte>
+        <Carte titre="Ce que Vestrio fait déjà">
+          <Points points={DEJA} />
+        </Carte>
+        <Carte titre="Ce qu'il faut savoir">
+          <Points points={SAVOIR} />
+        </Carte>
         <Carte titre="Le rôle de la plateforme">
           <p className={styles.role}>
-            Elle reçoit tes factures fournisseurs, envoie les tiennes à la plateforme de ton client et transmet les données à l'administration. Tu la choisis librement ; certaines ont une offre gratuite pour les petites entreprises.
+            Elle reçoit tes factures fournisseurs, envoie les tiennes à la plateforme de ton client et transmet les données à
+            l'administration. Tu la choisis librement ; certaines ont une offre gratuite pour les petites entreprises.
           </p>
           <div className={styles.boutons}>
-            <Bouton icone="lien" onClick={() => ouvrirLien(LIEN_PLATEFORMES_AGREEES)}>Liste officielle</Bouton>
+            <Bouton icone="lien" onClick={() => ouvrirLien(LIEN_PLATEFORMES_AGREEES)}>
+              Liste officielle
+            </Bouton>
             <Bouton onClick={() => ouvrirLien(LIEN_TEST_FACTURATION)}>Faire le test (4 questions)</Bouton>
           </div>
         </Carte>

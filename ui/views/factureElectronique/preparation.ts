@@ -43,7 +43,10 @@ export function clientsProfessionnels(contacts: ContactPreparation[]): { total: 
 
 export function facturesRecentes(factures: FacturePreparation[]): { recentes: number; completes: number } {
   const recentes = factures.filter((f) => f.type === "facture" && f.statut !== "brouillon" && f.statut !== "annulee").slice(0, 50);
-  return { recentes: recentes.length, completes: recentes.filter((f) => neufChiffres(f.client_siren) && rempli(f.categorie_operation)).length };
+  return {
+    recentes: recentes.length,
+    completes: recentes.filter((f) => neufChiffres(f.client_siren) && rempli(f.categorie_operation)).length,
+  };
 }
 
 export function etapesPreparation(firme: FirmePreparation, contacts: ContactPreparation[], plateforme: string): Etape[] {
@@ -52,24 +55,44 @@ export function etapesPreparation(firme: FirmePreparation, contacts: ContactPrep
   const franchise = !firme.tva_applicable;
   const pros = clientsProfessionnels(contacts);
   return [
-    { fait: siren.length === 9, titre: "Ton SIREN", detail: siren.length === 9 ? `SIREN ${siren}` : "À renseigner dans Réglages › Entreprise (le SIRET suffit)." },
     {
-      fait: /(?<!\w)\d{5}(?!\w)/.test(adresse), titre: "Ton adresse complète",
-      detail: /(?<!\w)\d{5}(?!\w)/.test(adresse) ? adresse.split(/\r?\n/).map((l) => l.trim()).filter(Boolean).join(", ") : "Rue, code postal et ville.",
+      fait: siren.length === 9,
+      titre: "Ton SIREN",
+      detail: siren.length === 9 ? `SIREN ${siren}` : "À renseigner dans Réglages › Entreprise (le SIRET suffit).",
     },
     {
-      fait: franchise || rempli(firme.tva_numero), titre: "Ton numéro de TVA",
-      detail: franchise ? "Non concerné : TVA non applicable (art. 293 B du CGI)."
-        : rempli(firme.tva_numero) ? String(firme.tva_numero) : "Ton numéro de TVA intracommunautaire.",
+      fait: /(?<!\w)\d{5}(?!\w)/.test(adresse),
+      titre: "Ton adresse complète",
+      detail: /(?<!\w)\d{5}(?!\w)/.test(adresse)
+        ? adresse
+            .split(/\r?\n/)
+            .map((l) => l.trim())
+            .filter(Boolean)
+            .join(", ")
+        : "Rue, code postal et ville.",
     },
     {
-      fait: pros.total > 0 && pros.avecSiren === pros.total, titre: "Le SIREN de tes clients professionnels",
-      detail: pros.total === 0 ? "Aucun client professionnel enregistré pour l'instant."
-        : `${pros.avecSiren} sur ${pros.total} ${pros.total === 1 ? "client" : "clients"} avec une société ont leur SIREN.`,
+      fait: franchise || rempli(firme.tva_numero),
+      titre: "Ton numéro de TVA",
+      detail: franchise
+        ? "Non concerné : TVA non applicable (art. 293 B du CGI)."
+        : rempli(firme.tva_numero)
+          ? String(firme.tva_numero)
+          : "Ton numéro de TVA intracommunautaire.",
     },
     {
-      fait: rempli(plateforme), titre: rempli(plateforme) ? "Ta plateforme agréée" : "Choisir une plateforme agréée",
-      detail: rempli(plateforme) ? plateforme
+      fait: pros.total > 0 && pros.avecSiren === pros.total,
+      titre: "Le SIREN de tes clients professionnels",
+      detail:
+        pros.total === 0
+          ? "Aucun client professionnel enregistré pour l'instant."
+          : `${pros.avecSiren} sur ${pros.total} ${pros.total === 1 ? "client" : "clients"} avec une société ont leur SIREN.`,
+    },
+    {
+      fait: rempli(plateforme),
+      titre: rempli(plateforme) ? "Ta plateforme agréée" : "Choisir une plateforme agréée",
+      detail: rempli(plateforme)
+        ? plateforme
         : "Obligatoire pour recevoir tes factures fournisseurs depuis le 1er septembre 2026, puis pour émettre les tiennes. Vestrio n'en est pas une : choisis-la dans la liste officielle, puis note-la dans « Tes réglages ».",
       lien: LIEN_PLATEFORMES_AGREEES,
     },

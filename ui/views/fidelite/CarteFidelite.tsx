@@ -37,7 +37,14 @@ export function CarteFidelite({ contact }: { contact: Contact }) {
   const frais = d.contacts.find((c) => c.id === contact.id) ?? contact;
   const r = d.reglages;
   return (
-    <Carte titre="Fidélité" actions={<Bouton variante="discret" taille="petit" onClick={() => aller("fidelite", "carte")}>Tout voir</Bouton>}>
+    <Carte
+      titre="Fidélité"
+      actions={
+        <Bouton variante="discret" taille="petit" onClick={() => aller("fidelite", "carte")}>
+          Tout voir
+        </Bouton>
+      }
+    >
       {!d.configure ? (
         <p className={`doux ${styles.petit}`}>La carte de fidélité n'est pas encore réglée.</p>
       ) : !fiche || fiche.passages.length === 0 ? (
@@ -45,15 +52,24 @@ export function CarteFidelite({ contact }: { contact: Contact }) {
       ) : (
         <div className={styles.carte}>
           <ProgressionCarte fiche={fiche} reglages={r} />
-          <div className={styles.detail}><span className="doux">{r.mode === "points" ? "Points" : "Passages"}</span><strong>{fiche.solde}</strong></div>
+          <div className={styles.detail}>
+            <span className="doux">{r.mode === "points" ? "Points" : "Passages"}</span>
+            <strong>{fiche.solde}</strong>
+          </div>
           <div className={styles.detail}>
             <span className="doux">Récompense</span>
-            {fiche.dispo >= 1
-              ? <Badge ton="vert">{fiche.dispo > 1 ? `${fiche.dispo} disponibles` : "Disponible"}</Badge>
-              : <span className="doux">encore {fiche.reste} {uniteFidelite(r.mode, fiche.reste)}</span>}
+            {fiche.dispo >= 1 ? (
+              <Badge ton="vert">{fiche.dispo > 1 ? `${fiche.dispo} disponibles` : "Disponible"}</Badge>
+            ) : (
+              <span className="doux">
+                encore {fiche.reste} {uniteFidelite(r.mode, fiche.reste)}
+              </span>
+            )}
           </div>
           {fiche.dispo >= 1 && entreprise && (
-            <Bouton variante="principal" taille="petit" icone="check" onClick={() => void utiliserRecompense(entreprise.id, fiche, r)}>Utiliser la récompense</Bouton>
+            <Bouton variante="principal" taille="petit" icone="check" onClick={() => void utiliserRecompense(entreprise.id, fiche, r)}>
+              Utiliser la récompense
+            </Bouton>
           )}
         </div>
       )}

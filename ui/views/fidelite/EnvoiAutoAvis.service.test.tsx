@@ -14,7 +14,18 @@ import { EnvoiAutoAvis } from "./EnvoiAutoAvis";
 
 const { url, cleService, admin } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
-const BOITE = { cle: "boite-avis", compte: { email: "bonjour@salon.fr", nom: "Salon", utilisateur: "bonjour@salon.fr", imap_hote: "imap.salon.fr", imap_port: 993, smtp_hote: "smtp.salon.fr", smtp_port: 465 } };
+const BOITE = {
+  cle: "boite-avis",
+  compte: {
+    email: "bonjour@salon.fr",
+    nom: "Salon",
+    utilisateur: "bonjour@salon.fr",
+    imap_hote: "imap.salon.fr",
+    imap_port: 993,
+    smtp_hote: "smtp.salon.fr",
+    smtp_port: 465,
+  },
+};
 let firme: Awaited<ReturnType<typeof creerEntreprisePropre>>;
 let pont: PontFactice;
 
@@ -24,19 +35,39 @@ const contexte = (): Contexte => ({
   entreprise: { id: firme.id, nom: "Salon Léa", slug: firme.slug },
   profil: { id: admin.id, nom: "Camille", email: admin.email, couleur: "#333" },
 });
-const rendre = () => render(<ContexteApp.Provider value={contexte()}><EnvoiAutoAvis /><EnvoiAutoAvis /></ContexteApp.Provider>);
+const rendre = () =>
+  render(
+    <ContexteApp.Provider value={contexte()}>
+      <EnvoiAutoAvis />
+      <EnvoiAutoAvis />
+    </ContexteApp.Provider>,
+  );
 const heures = (n: number) => new Date(Date.now() - n * 3_600_000).toISOString();
 
 async function client(nom: string, email: string, accepte: boolean | null) {
-  const { data, error } = await serveur.from("contacts").insert({ entreprise_id: firme.id, type: "client", nom, email, accepte_messages: accepte }).select("id").single();
+  const { data, error } = await serveur
+    .from("contacts")
+    .insert({ entreprise_id: firme.id, type: "client", nom, email, accepte_messages: accepte })
+    .select("id")
+    .single();
   if (error) throw error;
-  const rdv = await serveur.from("evenements").insert({ entreprise_id: firme.id, titre: "Coupe", type: "rdv", statut: "fait", contact_id: data.id, debut: heures(3) });
+  const rdv = await serveur
+    .from("evenements")
+    .insert({ entreprise_id: firme.id, titre: "Coupe", type: "rdv", statut: "fait", contact_id: data.id, debut: heures(3) });
   if (rdv.error) throw rdv.error;
 }
 
 beforeAll(async () => {
   firme = await creerEntreprisePropre("Avis automatiques");
-  await serveur.from("fidelite_reglages").insert({ entreprise_id: firme.id, avis_auto: true, avis_auto_depuis: heures(24), lien_avis: "https://avis.exemple.test/salon", avis_delai_heures: 2 });
+  await serveur
+    .from("fidelite_reglages")
+    .insert({
+      entreprise_id: firme.id,
+      avis_auto: true,
+      avis_auto_depuis: heures(24),
+      lien_avis: "https://avis.exemple.test/salon",
+      avis_delai_heures: 2,
+    });
   await client("Léa Martin", "lea@exemple.test", null);
   await client("Paul Roux", "paul@exemple.test", false);
 });
@@ -56,10 +87,13 @@ afterAll(async () => {
 
 test("a visit is asked about once from the firm's mailbox, by one of two senders, and not again in a later window", async () => {
   const premiere = rendre();
-  await waitFor(async () => {
-    const { data } = await serveur.from("fidelite_envois").select("statut").eq("entreprise_id", firme.id);
-    expect(data).toEqual([{ statut: "envoye" }]);
-  }, { timeout: 15_000 });
+  await waitFor(
+    async () => {
+      const { data } = await serveur.from("fidelite_envois").select("statut").eq("entreprise_id", firme.id);
+      expect(data).toEqual([{ statut: "envoye" }]);
+    },
+    { timeout: 15_000 },
+  );
   const mails = pont.appelsDe("mail_envoyer");
   expect(mails).toHaveLength(1);
   const { entreprise, envoi } = mails[0].args as { entreprise: string; envoi: { a: string[]; objet: string; texte: string } };

@@ -24,7 +24,8 @@ export function EnvoiAutoAvis() {
 
   useEffect(() => {
     const r = d.reglages;
-    if (!entreprise || !d.charge || !d.configure || !r.avis_auto || !r.avis_auto_depuis || !r.lien_avis || !compte || !cle || lotEnCours) return;
+    if (!entreprise || !d.charge || !d.configure || !r.avis_auto || !r.avis_auto_depuis || !r.lien_avis || !compte || !cle || lotEnCours)
+      return;
     const candidats = candidatsAvis([...d.fiches.values()], d.envois, r, (f) => d.accord(f.c, f));
     if (candidats.length === 0) return;
     lotEnCours = true;
@@ -34,8 +35,14 @@ export function EnvoiAutoAvis() {
         for (const { f, passage } of candidats) {
           const remplir = (t: string) => remplirFidelite(t, f, r, d.reservationActive, firme, SERVICE);
           await envoyerFidelite({
-            entreprise: firme, boite: cle, f, type: "avis", objet: remplir(r.avis_objet || MODELES_FIDELITE.avis.objet),
-            texte: remplir(r.avis_texte || MODELES_FIDELITE.avis.texte), origine: passage.origine, auto: true,
+            entreprise: firme,
+            boite: cle,
+            f,
+            type: "avis",
+            objet: remplir(r.avis_objet || MODELES_FIDELITE.avis.objet),
+            texte: remplir(r.avis_texte || MODELES_FIDELITE.avis.texte),
+            origine: passage.origine,
+            auto: true,
           }).catch(() => undefined);
         }
       } finally {

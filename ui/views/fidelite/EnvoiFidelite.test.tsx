@@ -25,7 +25,8 @@ const etat = () => faux.courant!.etat;
 // A review link with its own query, which must not cut the SMS body short.
 const LIEN_AVIS = "https://g.page/r/salon-lea/review?hl=fr&src=sms";
 const AVIS = `Bonjour Léa,\n\nMerci pour ta visite chez Salon Léa ! Si tu as aimé, ton avis nous aide beaucoup (30 secondes) :\n\n${LIEN_AVIS}\n\nÀ bientôt,\nSalon Léa`;
-const RETOUR = "Bonjour Léa,\n\nÇa fait 2 mois qu'on ne t'a pas vu chez Salon Léa. On reprend rendez-vous ?\n\nRéponds simplement à ce message.\n\nÀ bientôt,\nSalon Léa";
+const RETOUR =
+  "Bonjour Léa,\n\nÇa fait 2 mois qu'on ne t'a pas vu chez Salon Léa. On reprend rendez-vous ?\n\nRéponds simplement à ce message.\n\nÀ bientôt,\nSalon Léa";
 const STOP = "\n\nRéponds STOP pour ne plus rien recevoir.";
 const OUVERT = "Le SMS s'ouvre dans Messages : vérifie puis envoie";
 
@@ -37,7 +38,13 @@ const ecrire = vi.fn<(texte: string) => Promise<void>>();
 
 const contexte: Contexte = { ...CONTEXTE_VIDE, admin: true, entreprise: { id: "e1", nom: "Salon Léa", slug: "salon-lea" } };
 const contact = (id: string, nom: string, telephone: string, champs: Partial<Contact> = {}): Contact => ({
-  id, nom, type: "client", email: `${id}@exemple.test`, telephone, created_at: "2026-01-01", ...champs,
+  id,
+  nom,
+  type: "client",
+  email: `${id}@exemple.test`,
+  telephone,
+  created_at: "2026-01-01",
+  ...champs,
 });
 
 /** One file per customer, each with one sale 70 days ago (`vente:v<i>` is its origin). */
@@ -100,19 +107,46 @@ afterEach(() => {
 describe("one SMS prepared", () => {
   test.each([
     {
-      cas: "a review request opened in Messages", type: "avis" as const, telephone: "06 12 34 56 78", jeton: null, ouvre: true,
-      numero: "+33612345678", texte: AVIS, stop: STOP, objet: "Demande d'avis par SMS", origine: "vente:v0",
+      cas: "a review request opened in Messages",
+      type: "avis" as const,
+      telephone: "06 12 34 56 78",
+      jeton: null,
+      ouvre: true,
+      numero: "+33612345678",
+      texte: AVIS,
+      stop: STOP,
+      objet: "Demande d'avis par SMS",
+      origine: "vente:v0",
     },
     {
-      cas: "a win-back reminder opened in Messages, with the unsubscribe link", type: "retour" as const, telephone: "+33 7 11 22 33 44", jeton: "j-lea", ouvre: true,
-      numero: "+33711223344", texte: RETOUR, stop: `\n\nSTOP : ${ADRESSE_SERVICE}/functions/v1/desinscription?t=j-lea`, objet: "Rappel de retour par SMS", origine: null,
+      cas: "a win-back reminder opened in Messages, with the unsubscribe link",
+      type: "retour" as const,
+      telephone: "+33 7 11 22 33 44",
+      jeton: "j-lea",
+      ouvre: true,
+      numero: "+33711223344",
+      texte: RETOUR,
+      stop: `\n\nSTOP : ${ADRESSE_SERVICE}/functions/v1/desinscription?t=j-lea`,
+      objet: "Rappel de retour par SMS",
+      origine: null,
     },
     {
-      cas: "a review request copied when Messages does not open", type: "avis" as const, telephone: "07.11.22.33.44", jeton: null, ouvre: false,
-      numero: "+33711223344", texte: AVIS, stop: STOP, objet: "Demande d'avis par SMS", origine: "vente:v0",
+      cas: "a review request copied when Messages does not open",
+      type: "avis" as const,
+      telephone: "07.11.22.33.44",
+      jeton: null,
+      ouvre: false,
+      numero: "+33711223344",
+      texte: AVIS,
+      stop: STOP,
+      objet: "Demande d'avis par SMS",
+      origine: "vente:v0",
     },
   ])("$cas", async ({ type, telephone, jeton, ouvre, numero, texte, stop, objet, origine }) => {
-    if (!ouvre) ouverture = () => { throw "Aucune application ne sait ouvrir les liens sms:"; };
+    if (!ouvre)
+      ouverture = () => {
+        throw "Aucune application ne sait ouvrir les liens sms:";
+      };
     ouvrir(type, fiches(contact("c1", "Léa Martin", telephone, { jeton_messages: jeton })));
     fireEvent.click(within(ligneDe("Léa Martin")).getByRole("button", { name: "Ouvrir le SMS" }));
 
@@ -128,7 +162,15 @@ describe("one SMS prepared", () => {
     expect(envois()[0]).toMatchObject({ operation: "insert" });
     // The record keeps the message as written, without the STOP line added for the phone.
     expect(envois()[0].valeurs).toEqual({
-      entreprise_id: "e1", contact_id: "c1", type, canal: "sms", destinataire: telephone, objet, texte, origine, statut: "prepare",
+      entreprise_id: "e1",
+      contact_id: "c1",
+      type,
+      canal: "sms",
+      destinataire: telephone,
+      objet,
+      texte,
+      origine,
+      statut: "prepare",
     });
     expect(within(ligneDe("Léa Martin")).getByText("Préparé")).toBeTruthy();
     expect(screen.getByRole("button", { name: "Terminé" })).toBeTruthy();
@@ -140,7 +182,9 @@ describe("one SMS prepared", () => {
     ["there is no clipboard", () => delete (navigator as { clipboard?: unknown }).clipboard],
   ])("Messages does not open and %s: said so, nothing recorded, the customer not marked", async (_cas, preparer) => {
     preparer();
-    ouverture = () => { throw "Aucune application ne sait ouvrir les liens sms:"; };
+    ouverture = () => {
+      throw "Aucune application ne sait ouvrir les liens sms:";
+    };
     ouvrir("avis", fiches(contact("c1", "Léa Martin", "06 12 34 56 78")));
     fireEvent.click(screen.getByRole("button", { name: "Ouvrir le SMS" }));
 
@@ -156,8 +200,10 @@ describe("one SMS prepared", () => {
 
 test("only mobiles with consent are offered, and the edited text is kept as the template once, on the first SMS", async () => {
   const liste = fiches(
-    contact("c1", "Léa Martin", "06 12 34 56 78"), contact("c2", "Paul Roux", "07 98 76 54 32"),
-    contact("c3", "Inès Blanc", "01 45 67 89 00"), contact("c4", "Marc Petit", "06 55 44 33 22", { accepte_messages: false }),
+    contact("c1", "Léa Martin", "06 12 34 56 78"),
+    contact("c2", "Paul Roux", "07 98 76 54 32"),
+    contact("c3", "Inès Blanc", "01 45 67 89 00"),
+    contact("c4", "Marc Petit", "06 55 44 33 22", { accepte_messages: false }),
   );
   ouvrir("avis", liste, (c) => (c.accepte_messages === false ? "non" : "oui"));
   // Marc said no, Inès has a landline.
@@ -184,14 +230,24 @@ test("only mobiles with consent are offered, and the edited text is kept as the 
   const modeles = etat().ecritures.filter((e) => e.table === "fidelite_reglages");
   expect(modeles).toHaveLength(1);
   expect(modeles[0]).toMatchObject({
-    operation: "upsert", options: { onConflict: "entreprise_id" },
-    valeurs: { entreprise_id: "e1", avis_objet: "Merci {prenom} ! Tu nous laisses un avis ?", avis_texte: "Merci {prenom} ! Ton avis : {lien_avis}" },
+    operation: "upsert",
+    options: { onConflict: "entreprise_id" },
+    valeurs: {
+      entreprise_id: "e1",
+      avis_objet: "Merci {prenom} ! Tu nous laisses un avis ?",
+      avis_texte: "Merci {prenom} ! Ton avis : {lien_avis}",
+    },
   });
 });
 
 test("two SMS opened one after the other before Messages answers the first both show as prepared", async () => {
   let repondre = () => {};
-  ouverture = () => (ouvertures().length === 1 ? new Promise<null>((r) => { repondre = () => r(null); }) : null);
+  ouverture = () =>
+    ouvertures().length === 1
+      ? new Promise<null>((r) => {
+          repondre = () => r(null);
+        })
+      : null;
   ouvrir("avis", fiches(contact("c1", "Léa Martin", "06 12 34 56 78"), contact("c2", "Paul Roux", "07 98 76 54 32")));
   fireEvent.click(within(ligneDe("Léa Martin")).getByRole("button", { name: "Ouvrir le SMS" }));
   fireEvent.click(within(ligneDe("Paul Roux")).getByRole("button", { name: "Ouvrir le SMS" }));
@@ -203,9 +259,16 @@ test("two SMS opened one after the other before Messages answers the first both 
 });
 
 test.each([
-  ["a visit already recorded (from another computer) is not an error", { code: "23505", message: "duplicate key value violates unique constraint \"fidelite_envois_origine\"" }, [OUVERT]],
-  ["a record the service refuses shows its message", { code: "42501", message: "new row violates row-level security policy for table \"fidelite_envois\"" },
-    [OUVERT, "new row violates row-level security policy for table \"fidelite_envois\""]],
+  [
+    "a visit already recorded (from another computer) is not an error",
+    { code: "23505", message: 'duplicate key value violates unique constraint "fidelite_envois_origine"' },
+    [OUVERT],
+  ],
+  [
+    "a record the service refuses shows its message",
+    { code: "42501", message: 'new row violates row-level security policy for table "fidelite_envois"' },
+    [OUVERT, 'new row violates row-level security policy for table "fidelite_envois"'],
+  ],
 ])("the SMS opened but %s", async (_cas, error, attendus) => {
   refuserEnvois(error);
   ouvrir("avis", fiches(contact("c1", "Léa Martin", "06 12 34 56 78")));

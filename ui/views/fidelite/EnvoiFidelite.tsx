@@ -8,20 +8,48 @@ import { texteErreur } from "../../donnees/fichiers";
 import { Badge, Bouton, Carte, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } from "../../kit";
 import { enregistrerReglagesFidelite, envoyerFidelite, SERVICE } from "./ecritures";
 import {
-  estPortable, MODELES_FIDELITE, nomClient, peutRecevoir, piedFidelite, prenomDe, remplirFidelite, stopSms, telephoneInternational,
-  type FicheFidelite, type FirmeFidelite,
+  estPortable,
+  MODELES_FIDELITE,
+  nomClient,
+  peutRecevoir,
+  piedFidelite,
+  prenomDe,
+  remplirFidelite,
+  stopSms,
+  telephoneInternational,
+  type FicheFidelite,
+  type FirmeFidelite,
 } from "./regles";
 import type { DonneesFidelite } from "./useFidelite";
 import styles from "./fidelite.module.css";
 
 type Canal = "mail" | "sms";
 const VARIABLES = {
-  avis: [["Prénom", "{prenom}"], ["Entreprise", "{entreprise}"], ["Lien d'avis", "{lien_avis}"]],
-  retour: [["Prénom", "{prenom}"], ["Entreprise", "{entreprise}"], ["Durée", "{duree}"], ["Réservation", "{reservation}"]],
+  avis: [
+    ["Prénom", "{prenom}"],
+    ["Entreprise", "{entreprise}"],
+    ["Lien d'avis", "{lien_avis}"],
+  ],
+  retour: [
+    ["Prénom", "{prenom}"],
+    ["Entreprise", "{entreprise}"],
+    ["Durée", "{duree}"],
+    ["Réservation", "{reservation}"],
+  ],
 } as const;
 const s = (n: number) => (n > 1 ? "s" : "");
 
-export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "retour"; fiches: FicheFidelite[]; d: DonneesFidelite; onFermer: () => void }) {
+export function EnvoiFidelite({
+  type,
+  fiches,
+  d,
+  onFermer,
+}: {
+  type: "avis" | "retour";
+  fiches: FicheFidelite[];
+  d: DonneesFidelite;
+  onFermer: () => void;
+}) {
   const { entreprise, admin, aller } = useContexte();
   const { compte, cle } = useBoiteMail();
   const r = d.reglages;
@@ -45,7 +73,7 @@ export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "r
   const injoignables = daccord.length - destinataires.length;
   const sansLien = type === "avis" && !r.lien_avis;
   const remplir = (t: string, f: FicheFidelite) => remplirFidelite(t, f, r, d.reservationActive, firme, SERVICE);
-  const origine = (f: FicheFidelite) => (type === "avis" ? f.passages[0]?.origine ?? null : null);
+  const origine = (f: FicheFidelite) => (type === "avis" ? (f.passages[0]?.origine ?? null) : null);
   const apercu = destinataires[Math.min(vu, destinataires.length - 1)];
   const un = fiches.length === 1 ? prenomDe(nomClient(fiches[0].c)) : null;
   const titre = type === "avis" ? (un ? `Demander un avis à ${un}` : "Demander un avis") : un ? `Relancer ${un}` : "Rappel de retour";
@@ -70,14 +98,27 @@ export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "r
   async function envoyer() {
     if (!cle || !compte) return;
     const n = destinataires.length;
-    if (!(await confirmer(`Envoyer ${n > 1 ? `ces ${n} e-mails` : "cet e-mail"} depuis ${compte.email} ? Chaque message contient un lien pour ne plus rien recevoir.`))) return;
+    if (
+      !(await confirmer(
+        `Envoyer ${n > 1 ? `ces ${n} e-mails` : "cet e-mail"} depuis ${compte.email} ? Chaque message contient un lien pour ne plus rien recevoir.`,
+      ))
+    )
+      return;
     await garderModele();
     let envoyes = 0;
     let rates = 0;
     setProgres({ fait: 0, total: n });
     for (const [i, f] of destinataires.entries()) {
-      const issue = await envoyerFidelite({ entreprise: firme, boite: cle, f, type, objet: remplir(objet, f), texte: remplir(texte, f), origine: origine(f), auto: false })
-        .catch(() => "echec" as const);
+      const issue = await envoyerFidelite({
+        entreprise: firme,
+        boite: cle,
+        f,
+        type,
+        objet: remplir(objet, f),
+        texte: remplir(texte, f),
+        origine: origine(f),
+        auto: false,
+      }).catch(() => "echec" as const);
       if (issue === "ok") envoyes++;
       if (issue === "echec") rates++;
       setProgres({ fait: i + 1, total: n });
@@ -102,7 +143,10 @@ export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "r
     } catch {
       // When the clipboard does not take the text either, nothing left the app: the customer is not
       // noted as asked (a prepared row counts as a request for months).
-      const copie = await navigator.clipboard?.writeText(corps).then(() => true, () => false);
+      const copie = await navigator.clipboard?.writeText(corps).then(
+        () => true,
+        () => false,
+      );
       if (!copie) {
         toast(`Impossible d'ouvrir Messages ou de copier le message : rien n'est préparé pour le ${tel}`);
         return;
@@ -112,8 +156,15 @@ export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "r
     if (prepares.size === 0) await garderModele();
     setPrepares((avant) => new Set([...avant, f.c.id]));
     const { error } = await base.from("fidelite_envois").insert({
-      entreprise_id: firme.id, contact_id: f.c.id, type, canal: "sms", destinataire: tel,
-      objet: type === "avis" ? "Demande d'avis par SMS" : "Rappel de retour par SMS", texte: remplir(texte, f), origine: origine(f), statut: "prepare",
+      entreprise_id: firme.id,
+      contact_id: f.c.id,
+      type,
+      canal: "sms",
+      destinataire: tel,
+      objet: type === "avis" ? "Demande d'avis par SMS" : "Rappel de retour par SMS",
+      texte: remplir(texte, f),
+      origine: origine(f),
+      statut: "prepare",
     });
     if (error && error.code !== "23505") toast(error.message);
     invalider("fidelite_envois");
@@ -127,43 +178,106 @@ export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "r
       onFermer={onFermer}
       pied={
         <>
-          {admin && <label className={styles.case}><input type="checkbox" checked={garder} onChange={(e) => setGarder(e.target.checked)} /> Garder ce texte comme modèle</label>}
+          {admin && (
+            <label className={styles.case}>
+              <input type="checkbox" checked={garder} onChange={(e) => setGarder(e.target.checked)} /> Garder ce texte comme modèle
+            </label>
+          )}
           <Bouton onClick={onFermer}>{prepares.size ? "Terminé" : "Annuler"}</Bouton>
-          {canal === "mail" && (compte === null
-            ? <Bouton icone="mail" onClick={() => { onFermer(); aller("mails"); }}>Brancher ma boîte mail</Bouton>
-            : (
-              <Bouton variante="principal" icone="envoyer" disabled={!destinataires.length || sansLien || !!progres || compte === undefined} onClick={() => void envoyer()}>
-                {progres ? `Envoi… ${progres.fait}/${progres.total}` : destinataires.length === 1 ? "Envoyer l'e-mail" : `Envoyer ${destinataires.length} e-mails`}
+          {canal === "mail" &&
+            (compte === null ? (
+              <Bouton
+                icone="mail"
+                onClick={() => {
+                  onFermer();
+                  aller("mails");
+                }}
+              >
+                Brancher ma boîte mail
+              </Bouton>
+            ) : (
+              <Bouton
+                variante="principal"
+                icone="envoyer"
+                disabled={!destinataires.length || sansLien || !!progres || compte === undefined}
+                onClick={() => void envoyer()}
+              >
+                {progres
+                  ? `Envoi… ${progres.fait}/${progres.total}`
+                  : destinataires.length === 1
+                    ? "Envoyer l'e-mail"
+                    : `Envoyer ${destinataires.length} e-mails`}
               </Bouton>
             ))}
         </>
       }
     >
       <div className={styles.envoiTete}>
-        <SegmentPeriode valeur={canal} options={[{ id: "mail", nom: "E-mail" }, { id: "sms", nom: "SMS" }]} onChange={(c) => { setCanal(c as Canal); setVu(0); }} />
+        <SegmentPeriode
+          valeur={canal}
+          options={[
+            { id: "mail", nom: "E-mail" },
+            { id: "sms", nom: "SMS" },
+          ]}
+          onChange={(c) => {
+            setCanal(c as Canal);
+            setVu(0);
+          }}
+        />
         <span className="doux">{tete}</span>
       </div>
       {sansLien && <p className="ton-rouge">Colle d'abord ton lien d'avis Google dans les réglages.</p>}
-      {canal === "mail" && compte === null && <p className="ton-rouge">Aucune boîte mail n'est branchée sur cet ordinateur : branche-la dans Mails pour envoyer d'ici.</p>}
-      {echecs > 0 && <p className="ton-rouge">{echecs} envoi{s(echecs)} en échec : le détail est dans le journal.</p>}
+      {canal === "mail" && compte === null && (
+        <p className="ton-rouge">Aucune boîte mail n'est branchée sur cet ordinateur : branche-la dans Mails pour envoyer d'ici.</p>
+      )}
+      {echecs > 0 && (
+        <p className="ton-rouge">
+          {echecs} envoi{s(echecs)} en échec : le détail est dans le journal.
+        </p>
+      )}
       <div className={styles.envoiCorps}>
         <div className={styles.edition}>
-          {canal === "mail" && <Champ label="Objet"><input value={objet} onChange={(e) => setObjet(e.target.value)} /></Champ>}
-          <Champ label="Message"><textarea ref={zone} rows={10} value={texte} onChange={(e) => setTexte(e.target.value)} /></Champ>
+          {canal === "mail" && (
+            <Champ label="Objet">
+              <input value={objet} onChange={(e) => setObjet(e.target.value)} />
+            </Champ>
+          )}
+          <Champ label="Message">
+            <textarea ref={zone} rows={10} value={texte} onChange={(e) => setTexte(e.target.value)} />
+          </Champ>
           <div className={styles.puces}>
             <span className="doux">Insérer :</span>
-            {VARIABLES[type].map(([nom, v]) => <button key={v} type="button" className="puce" onClick={() => inserer(v)}>{nom}</button>)}
-            <button type="button" className={styles.lienDiscret} onClick={() => { setObjet(MODELES_FIDELITE[type].objet); setTexte(MODELES_FIDELITE[type].texte); }}>Texte de départ</button>
+            {VARIABLES[type].map(([nom, v]) => (
+              <button key={v} type="button" className="puce" onClick={() => inserer(v)}>
+                {nom}
+              </button>
+            ))}
+            <button
+              type="button"
+              className={styles.lienDiscret}
+              onClick={() => {
+                setObjet(MODELES_FIDELITE[type].objet);
+                setTexte(MODELES_FIDELITE[type].texte);
+              }}
+            >
+              Texte de départ
+            </button>
           </div>
         </div>
         {apercu && (
           <Carte titre={`Aperçu · ${nomClient(apercu.c)}`}>
             {canal === "mail" && <strong>{remplir(objet, apercu)}</strong>}
-            <p className={styles.apercu}>{remplir(texte, apercu) + (canal === "mail" ? piedFidelite(apercu.c, firme, SERVICE) : stopSms(apercu.c, SERVICE))}</p>
+            <p className={styles.apercu}>
+              {remplir(texte, apercu) + (canal === "mail" ? piedFidelite(apercu.c, firme, SERVICE) : stopSms(apercu.c, SERVICE))}
+            </p>
             {destinataires.length > 1 && (
               <span className={styles.rangee}>
-                <Bouton taille="petit" disabled={vu === 0} onClick={() => setVu(vu - 1)}>Précédent</Bouton>
-                <Bouton taille="petit" disabled={vu >= destinataires.length - 1} onClick={() => setVu(vu + 1)}>Suivant</Bouton>
+                <Bouton taille="petit" disabled={vu === 0} onClick={() => setVu(vu - 1)}>
+                  Précédent
+                </Bouton>
+                <Bouton taille="petit" disabled={vu >= destinataires.length - 1} onClick={() => setVu(vu + 1)}>
+                  Suivant
+                </Bouton>
               </span>
             )}
           </Carte>
@@ -171,13 +285,20 @@ export function EnvoiFidelite({ type, fiches, d, onFermer }: { type: "avis" | "r
       </div>
       {canal === "sms" && (
         <Carte titre="Un SMS à la fois, depuis ton téléphone relié au Mac">
-          {destinataires.length === 0 ? <p className="doux">Aucun numéro de portable</p> : (
+          {destinataires.length === 0 ? (
+            <p className="doux">Aucun numéro de portable</p>
+          ) : (
             <ul className={styles.histoire}>
               {destinataires.map((f) => (
                 <li key={f.c.id}>
-                  <span className={styles.texteLigne}><strong>{nomClient(f.c)}</strong><span className="doux">{f.c.telephone}</span></span>
+                  <span className={styles.texteLigne}>
+                    <strong>{nomClient(f.c)}</strong>
+                    <span className="doux">{f.c.telephone}</span>
+                  </span>
                   {prepares.has(f.c.id) && <Badge ton="vert">Préparé</Badge>}
-                  <Bouton taille="petit" icone="bulle" disabled={sansLien} onClick={() => void sms(f)}>Ouvrir le SMS</Bouton>
+                  <Bouton taille="petit" icone="bulle" disabled={sansLien} onClick={() => void sms(f)}>
+                    Ouvrir le SMS
+                  </Bouton>
                 </li>
               ))}
             </ul>

@@ -19,15 +19,34 @@ import type { DonneesFidelite } from "./useFidelite";
 
 const { url, cleService, admin } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
-const BOITE = { cle: "boite-fidelite", compte: { email: "bonjour@salon.fr", nom: "Salon", utilisateur: "bonjour@salon.fr", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 } };
+const BOITE = {
+  cle: "boite-fidelite",
+  compte: {
+    email: "bonjour@salon.fr",
+    nom: "Salon",
+    utilisateur: "bonjour@salon.fr",
+    imap_hote: "i",
+    imap_port: 993,
+    smtp_hote: "s",
+    smtp_port: 465,
+  },
+};
 let firme: Awaited<ReturnType<typeof creerEntreprisePropre>>;
 let pont: PontFactice;
 
 const contexte = (): Contexte => ({
-  ...CONTEXTE_VIDE, admin: true, entreprise: { id: firme.id, nom: "Salon Léa", slug: firme.slug },
+  ...CONTEXTE_VIDE,
+  admin: true,
+  entreprise: { id: firme.id, nom: "Salon Léa", slug: firme.slug },
   profil: { id: admin.id, nom: "Camille", email: admin.email, couleur: "#333" },
 });
-const dans = (enfant: React.ReactNode) => render(<ContexteApp.Provider value={contexte()}>{enfant}<Toasts /></ContexteApp.Provider>);
+const dans = (enfant: React.ReactNode) =>
+  render(
+    <ContexteApp.Provider value={contexte()}>
+      {enfant}
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
 const reglages = async () => (await serveur.from("fidelite_reglages").select("*").eq("entreprise_id", firme.id).maybeSingle()).data;
 
 beforeAll(async () => {
@@ -64,23 +83,53 @@ describe("settings", () => {
     fireEvent.change(screen.getByLabelText("Relancer après (jours sans visite ni achat)"), { target: { value: "3" } });
     fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
     await screen.findByText("Réglages enregistrés");
-    expect(await reglages()).toMatchObject({ avis_delai_heures: 168, retour_jours: 7, avis_auto: true, lien_avis: "https://avis.exemple.test/salon" });
+    expect(await reglages()).toMatchObject({
+      avis_delai_heures: 168,
+      retour_jours: 7,
+      avis_auto: true,
+      lien_avis: "https://avis.exemple.test/salon",
+    });
     expect((await reglages())!.avis_auto_depuis).not.toBeNull();
   });
 });
 
 describe("sending", () => {
   test("three customers, one already asked about for that visit: two sent, no failure", async () => {
-    const { data: contacts } = await serveur.from("contacts").insert(
-      ["a", "b", "c"].map((n) => ({ entreprise_id: firme.id, type: "client", nom: `Client ${n}`, email: `${n}@exemple.test`, accepte_messages: true })),
-    ).select();
-    const ventes = (contacts as Contact[]).map((c, i) => ({ id: `v${i}`, date: new Date().toISOString(), brut: 10, details: { contact_id: c.id } }));
+    const { data: contacts } = await serveur
+      .from("contacts")
+      .insert(
+        ["a", "b", "c"].map((n) => ({
+          entreprise_id: firme.id,
+          type: "client",
+          nom: `Client ${n}`,
+          email: `${n}@exemple.test`,
+          accepte_messages: true,
+        })),
+      )
+      .select();
+    const ventes = (contacts as Contact[]).map((c, i) => ({
+      id: `v${i}`,
+      date: new Date().toISOString(),
+      brut: 10,
+      details: { contact_id: c.id },
+    }));
     const fiches = fichesFidelite(contacts as Contact[], ventes, [], [], [], DEFAUTS_FIDELITE);
-    await serveur.from("fidelite_envois").insert({ entreprise_id: firme.id, contact_id: (contacts as Contact[])[1].id, type: "avis", origine: "vente:v1", statut: "envoye" });
+    await serveur
+      .from("fidelite_envois")
+      .insert({ entreprise_id: firme.id, contact_id: (contacts as Contact[])[1].id, type: "avis", origine: "vente:v1", statut: "envoye" });
     const r = { ...DEFAUTS_FIDELITE, lien_avis: "https://avis.exemple.test/salon" };
     const d = { fiches, envois: [], reglages: r, reservationActive: false, accord: () => "oui" } as unknown as DonneesFidelite;
     let ferme = false;
-    dans(<EnvoiFidelite type="avis" fiches={[...fiches.values()]} d={d} onFermer={() => { ferme = true; }} />);
+    dans(
+      <EnvoiFidelite
+        type="avis"
+        fiches={[...fiches.values()]}
+        d={d}
+        onFermer={() => {
+          ferme = true;
+        }}
+      />,
+    );
     fireEvent.click(await screen.findByRole("button", { name: "Envoyer 3 e-mails" }));
     await screen.findByText("2 e-mails envoyés");
     expect(pont.appelsDe("mail_envoyer")).toHaveLength(2);

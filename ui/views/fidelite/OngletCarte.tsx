@@ -10,7 +10,15 @@ import type { DonneesFidelite } from "./useFidelite";
 const s = (n: number) => (n > 1 ? "s" : "");
 const MOIS_MS = 30 * 86_400_000;
 
-export function OngletCarte({ d, entrepriseId, onOuvrir }: { d: DonneesFidelite; entrepriseId: string; onOuvrir: (f: FicheFidelite) => void }) {
+export function OngletCarte({
+  d,
+  entrepriseId,
+  onOuvrir,
+}: {
+  d: DonneesFidelite;
+  entrepriseId: string;
+  onOuvrir: (f: FicheFidelite) => void;
+}) {
   const maintenant = useMaintenant();
   const r = d.reglages;
   const seuil = seuilDe(r);
@@ -21,23 +29,37 @@ export function OngletCarte({ d, entrepriseId, onOuvrir }: { d: DonneesFidelite;
 
   const colonnes: Colonne<FicheFidelite>[] = [
     colonneClient,
-    { titre: r.mode === "points" ? "Points" : "Passages", largeur: 230, rendu: (f) => <ProgressionCarte fiche={f} reglages={r} />, tri: (f) => f.solde, export: (f) => f.solde },
+    {
+      titre: r.mode === "points" ? "Points" : "Passages",
+      largeur: 230,
+      rendu: (f) => <ProgressionCarte fiche={f} reglages={r} />,
+      tri: (f) => f.solde,
+      export: (f) => f.solde,
+    },
     {
       titre: "Récompense",
-      rendu: (f) => (f.dispo > 0
-        ? <Badge ton="vert">{f.dispo > 1 ? `${f.dispo} disponibles` : "Disponible"}</Badge>
-        : <span className="doux">encore {f.reste} {uniteFidelite(r.mode, f.reste)}</span>),
+      rendu: (f) =>
+        f.dispo > 0 ? (
+          <Badge ton="vert">{f.dispo > 1 ? `${f.dispo} disponibles` : "Disponible"}</Badge>
+        ) : (
+          <span className="doux">
+            encore {f.reste} {uniteFidelite(r.mode, f.reste)}
+          </span>
+        ),
       tri: (f) => f.dispo * 1_000_000 - f.reste,
       export: texteRecompense,
     },
     colonneDerniere(),
     {
       largeur: 110,
-      rendu: (f) => f.dispo > 0 && (
-        <span onClick={(e) => e.stopPropagation()}>
-          <Bouton taille="petit" onClick={() => void utiliserRecompense(entrepriseId, f, r)}>Utiliser</Bouton>
-        </span>
-      ),
+      rendu: (f) =>
+        f.dispo > 0 && (
+          <span onClick={(e) => e.stopPropagation()}>
+            <Bouton taille="petit" onClick={() => void utiliserRecompense(entrepriseId, f, r)}>
+              Utiliser
+            </Bouton>
+          </span>
+        ),
     },
   ];
   const filtres: FiltreTableau<FicheFidelite>[] = [
@@ -47,18 +69,34 @@ export function OngletCarte({ d, entrepriseId, onOuvrir }: { d: DonneesFidelite;
   ];
   return (
     <>
-      <LigneStats items={[
-        { label: "Clients sur la carte", valeur: String(fiches.filter((f) => f.gagnes > 0).length) },
-        {
-          label: "Récompenses à donner", valeur: String(aDonner.reduce((n, f) => n + f.dispo, 0)),
-          detail: aDonner.length ? `${aDonner.length} client${s(aDonner.length)}` : "aucune pour l'instant", ...(aDonner.length ? { ton: "vert" as const } : {}),
-        },
-        { label: "Presque là", valeur: String(fiches.filter((f) => presqueLa(f, seuil)).length), detail: `à ${r.mode === "points" ? "20 %" : "2 passages"} ou moins` },
-        { label: "Récompenses utilisées", valeur: String(utilisees), detail: "30 derniers jours" },
-      ]} />
+      <LigneStats
+        items={[
+          { label: "Clients sur la carte", valeur: String(fiches.filter((f) => f.gagnes > 0).length) },
+          {
+            label: "Récompenses à donner",
+            valeur: String(aDonner.reduce((n, f) => n + f.dispo, 0)),
+            detail: aDonner.length ? `${aDonner.length} client${s(aDonner.length)}` : "aucune pour l'instant",
+            ...(aDonner.length ? { ton: "vert" as const } : {}),
+          },
+          {
+            label: "Presque là",
+            valeur: String(fiches.filter((f) => presqueLa(f, seuil)).length),
+            detail: `à ${r.mode === "points" ? "20 %" : "2 passages"} ou moins`,
+          },
+          { label: "Récompenses utilisées", valeur: String(utilisees), detail: "30 derniers jours" },
+        ]}
+      />
       <Tableau
-        lignes={fiches} colonnes={colonnes} cle={(f) => f.c.id} recherche={rechercheFiche} filtres={filtres} onLigne={onOuvrir}
-        triInitial={{ col: 2, desc: true }} unite={["client", "clients"]} exporter="fidelite" charge={d.charge}
+        lignes={fiches}
+        colonnes={colonnes}
+        cle={(f) => f.c.id}
+        recherche={rechercheFiche}
+        filtres={filtres}
+        onLigne={onOuvrir}
+        triInitial={{ col: 2, desc: true }}
+        unite={["client", "clients"]}
+        exporter="fidelite"
+        charge={d.charge}
       />
     </>
   );

@@ -7,9 +7,17 @@ export function ProgressionCarte({ fiche, reglages }: { fiche: FicheFidelite; re
   const seuil = seuilDe(reglages);
   const { valeur, largeur } = progression(fiche, seuil);
   return (
-    <div className={styles.progression} title={`${fiche.solde} ${uniteFidelite(reglages.mode, fiche.solde)} en tout · ${fiche.gagnes} gagnés, ${fiche.utilises} utilisés`}>
-      <div className={styles.barre}><span style={{ width: `${largeur}%` }} /></div>
-      <span><strong>{valeur}</strong><span className="doux">/{seuil}</span></span>
+    <div
+      className={styles.progression}
+      title={`${fiche.solde} ${uniteFidelite(reglages.mode, fiche.solde)} en tout · ${fiche.gagnes} gagnés, ${fiche.utilises} utilisés`}
+    >
+      <div className={styles.barre}>
+        <span style={{ width: `${largeur}%` }} />
+      </div>
+      <span>
+        <strong>{valeur}</strong>
+        <span className="doux">/{seuil}</span>
+      </span>
     </div>
   );
 }

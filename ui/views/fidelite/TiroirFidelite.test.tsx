@@ -23,7 +23,8 @@ type Suppression = { error: { message: string } | null; count: number | null };
 const etat = () => faux.courant!.etat;
 const QUESTION = "Annuler cette récompense ? Les points reviennent sur la carte.";
 const contexte: Contexte = {
-  ...CONTEXTE_VIDE, entreprise: { id: "e1", nom: "Salon Léa", slug: "salon-lea" },
+  ...CONTEXTE_VIDE,
+  entreprise: { id: "e1", nom: "Salon Léa", slug: "salon-lea" },
   membres: [{ user_id: "m1", role: "admin", droits: null, profils: { nom: "Camille", email: "camille@salon.test", couleur: "#333" } }],
 };
 
@@ -81,7 +82,13 @@ beforeEach(() => {
   const c = { entreprise_id: "e1" };
   etat().ecritures.length = 0;
   etat().tables.contacts = [{ ...c, id: "c1", nom: "Léa Martin", type: "client", created_at: "2026-01-01" }];
-  etat().tables.ventes = Array.from({ length: 10 }, (_, i) => ({ ...c, id: `v${i}`, date: `2026-02-${String(i + 10)}`, brut: 20, details: { contact_id: "c1" } }));
+  etat().tables.ventes = Array.from({ length: 10 }, (_, i) => ({
+    ...c,
+    id: `v${i}`,
+    date: `2026-02-${String(i + 10)}`,
+    brut: 20,
+    details: { contact_id: "c1" },
+  }));
   etat().tables.fidelite_utilisations = [
     { ...c, id: "u1", contact_id: "c1", points: 10, recompense: "Coupe offerte", note: "", par: "m1", created_at: "2026-03-03T10:00:00Z" },
   ];
@@ -126,7 +133,11 @@ test("declining the confirmation deletes nothing", async () => {
 
 describe("a cancel that fails", () => {
   test.each([
-    ["the service refuses it", { error: { message: "Le service ne répond pas, réessaie dans un instant." }, count: null }, "Le service ne répond pas, réessaie dans un instant."],
+    [
+      "the service refuses it",
+      { error: { message: "Le service ne répond pas, réessaie dans un instant." }, count: null },
+      "Le service ne répond pas, réessaie dans un instant.",
+    ],
     ["no row was deleted (already cancelled, or no right to)", { error: null, count: 0 }, RIEN_SUPPRIME],
   ])("%s: its message alone is shown and the reward stays", async (_cas, reponse, message) => {
     supprimerAvec(() => reponse);

@@ -37,51 +37,91 @@ export function TiroirFidelite({ f, d, onFermer }: { f: FicheFidelite; d: Donnee
     <Tiroir
       titre={nomClient(f.c)}
       onFermer={onFermer}
-      actions={<Bouton icone="contacts" onClick={() => { onFermer(); aller("contacts"); }}>Fiche client</Bouton>}
+      actions={
+        <Bouton
+          icone="contacts"
+          onClick={() => {
+            onFermer();
+            aller("contacts");
+          }}
+        >
+          Fiche client
+        </Bouton>
+      }
     >
       <div className={styles.tiroir}>
-        <LigneStats items={[
-          { label: r.mode === "points" ? "Points sur la carte" : "Passages sur la carte", valeur: String(f.solde) },
-          {
-            label: "Récompense", valeur: f.dispo > 1 ? `${f.dispo} dispo.` : f.dispo === 1 ? "Disponible" : `encore ${f.reste}`,
-            detail: recompenseDe(r), ...(f.dispo > 0 ? { ton: "vert" as const } : {}),
-          },
-          { label: "Dernière visite", valeur: f.dernier ? dateCourte(f.dernier) : "—", detail: jourRelatif(f.dernier) },
-        ]} />
+        <LigneStats
+          items={[
+            { label: r.mode === "points" ? "Points sur la carte" : "Passages sur la carte", valeur: String(f.solde) },
+            {
+              label: "Récompense",
+              valeur: f.dispo > 1 ? `${f.dispo} dispo.` : f.dispo === 1 ? "Disponible" : `encore ${f.reste}`,
+              detail: recompenseDe(r),
+              ...(f.dispo > 0 ? { ton: "vert" as const } : {}),
+            },
+            { label: "Dernière visite", valeur: f.dernier ? dateCourte(f.dernier) : "—", detail: jourRelatif(f.dernier) },
+          ]}
+        />
         <Carte>
           <div className={styles.carte}>
             <ProgressionCarte fiche={f} reglages={r} />
             {f.dispo >= 1 && entreprise && (
-              <Bouton variante="principal" icone="check" onClick={() => void utiliserRecompense(entreprise.id, f, r)}>Utiliser la récompense</Bouton>
+              <Bouton variante="principal" icone="check" onClick={() => void utiliserRecompense(entreprise.id, f, r)}>
+                Utiliser la récompense
+              </Bouton>
             )}
           </div>
           <BlocAccord contact={f.c} accord={d.accord(f.c, f)} />
         </Carte>
         <Carte titre="Historique de la carte">
-          {histoire.length === 0 ? <p className="doux">Rien pour l'instant</p> : (
+          {histoire.length === 0 ? (
+            <p className="doux">Rien pour l'instant</p>
+          ) : (
             <ul className={styles.histoire}>
-              {histoire.slice(0, montrees).map((h) => h.passage ? (
-                <li key={h.cle}>
-                  <Icone nom={h.passage.genre === "rdv" ? "horloge" : "sac"} />
-                  <span className={styles.texteLigne}><strong>{h.passage.titre}</strong><span className="doux">{h.passage.genre === "rdv" ? "Rendez-vous venu" : "Achat"} · {dateCourte(h.date)}</span></span>
-                  <strong>{r.mode === "points" ? `+${Math.floor(h.passage.montant * r.points_par_euro)}` : "+1"}</strong>
-                </li>
-              ) : h.utilisation && (
-                <li key={h.cle}>
-                  <Icone nom="check" />
-                  <span className={styles.texteLigne}>
-                    <strong>{h.utilisation.recompense || "Récompense"}</strong>
-                    <span className="doux">Récompense utilisée{nomMembre(h.utilisation.par) ? ` · ${nomMembre(h.utilisation.par)}` : ""} · {dateCourte(h.date)}</span>
-                  </span>
-                  <strong className="ton-violet">−{h.utilisation.points}</strong>
-                  <button type="button" className={styles.corbeille} aria-label="Annuler cette récompense" title="Annuler (notée par erreur)" onClick={() => void annuler(h.utilisation!.id)}>
-                    <Icone nom="poubelle" />
-                  </button>
-                </li>
-              ))}
+              {histoire.slice(0, montrees).map((h) =>
+                h.passage ? (
+                  <li key={h.cle}>
+                    <Icone nom={h.passage.genre === "rdv" ? "horloge" : "sac"} />
+                    <span className={styles.texteLigne}>
+                      <strong>{h.passage.titre}</strong>
+                      <span className="doux">
+                        {h.passage.genre === "rdv" ? "Rendez-vous venu" : "Achat"} · {dateCourte(h.date)}
+                      </span>
+                    </span>
+                    <strong>{r.mode === "points" ? `+${Math.floor(h.passage.montant * r.points_par_euro)}` : "+1"}</strong>
+                  </li>
+                ) : (
+                  h.utilisation && (
+                    <li key={h.cle}>
+                      <Icone nom="check" />
+                      <span className={styles.texteLigne}>
+                        <strong>{h.utilisation.recompense || "Récompense"}</strong>
+                        <span className="doux">
+                          Récompense utilisée{nomMembre(h.utilisation.par) ? ` · ${nomMembre(h.utilisation.par)}` : ""} ·{" "}
+                          {dateCourte(h.date)}
+                        </span>
+                      </span>
+                      <strong className="ton-violet">−{h.utilisation.points}</strong>
+                      <button
+                        type="button"
+                        className={styles.corbeille}
+                        aria-label="Annuler cette récompense"
+                        title="Annuler (notée par erreur)"
+                        onClick={() => void annuler(h.utilisation!.id)}
+                      >
+                        <Icone nom="poubelle" />
+                      </button>
+                    </li>
+                  )
+                ),
+              )}
             </ul>
           )}
-          {reste > 0 && <Bouton variante="discret" taille="petit" onClick={() => setMontrees((n) => n + PAR_PAS)}>Voir {reste} de plus</Bouton>}
+          {reste > 0 && (
+            <Bouton variante="discret" taille="petit" onClick={() => setMontrees((n) => n + PAR_PAS)}>
+              Voir {reste} de plus
+            </Bouton>
+          )}
         </Carte>
         {messages.length > 0 && (
           <Carte titre="Messages envoyés">
@@ -90,12 +130,20 @@ export function TiroirFidelite({ f, d, onFermer }: { f: FicheFidelite; d: Donnee
                 <li key={m.id}>
                   <span className={styles.texteLigne}>
                     <strong>{m.type === "avis" ? "Demande d'avis" : m.type === "retour" ? "Rappel de retour" : "Désinscription"}</strong>
-                    <span className="doux">{m.canal === "sms" ? "SMS" : m.canal === "mail" ? "E-mail" : "Lien"} · {dateCourte(m.created_at)}{m.auto ? " · automatique" : ""}</span>
+                    <span className="doux">
+                      {m.canal === "sms" ? "SMS" : m.canal === "mail" ? "E-mail" : "Lien"} · {dateCourte(m.created_at)}
+                      {m.auto ? " · automatique" : ""}
+                    </span>
                   </span>
-                  {m.statut === "echec" ? <Badge ton="rouge">Échec</Badge>
-                    : m.statut === "prepare" ? <Badge>Préparé</Badge>
-                    : m.type === "desinscription" ? <Badge ton="orange">Noté</Badge>
-                    : <Badge ton="vert">Envoyé</Badge>}
+                  {m.statut === "echec" ? (
+                    <Badge ton="rouge">Échec</Badge>
+                  ) : m.statut === "prepare" ? (
+                    <Badge>Préparé</Badge>
+                  ) : m.type === "desinscription" ? (
+                    <Badge ton="orange">Noté</Badge>
+                  ) : (
+                    <Badge ton="vert">Envoyé</Badge>
+                  )}
                 </li>
               ))}
             </ul>

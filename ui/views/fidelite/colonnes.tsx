@@ -37,8 +37,15 @@ export const colonneMoyen: Colonne<FicheFidelite> = {
     const portable = tel && estPortable(tel);
     return (
       <span className={styles.moyens}>
-        <span className={f.c.email ? undefined : styles.eteint} title={f.c.email || "Pas d'e-mail"}><Icone nom="mail" taille={15} /></span>
-        <span className={portable ? undefined : styles.eteint} title={tel ? (portable ? tel : `${tel} (pas un portable)`) : "Pas de téléphone"}><Icone nom="bulle" taille={15} /></span>
+        <span className={f.c.email ? undefined : styles.eteint} title={f.c.email || "Pas d'e-mail"}>
+          <Icone nom="mail" taille={15} />
+        </span>
+        <span
+          className={portable ? undefined : styles.eteint}
+          title={tel ? (portable ? tel : `${tel} (pas un portable)`) : "Pas de téléphone"}
+        >
+          <Icone nom="bulle" taille={15} />
+        </span>
       </span>
     );
   },

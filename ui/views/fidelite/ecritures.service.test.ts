@@ -22,9 +22,16 @@ let echecMail: string | null = null;
 
 beforeAll(async () => {
   firme = await creerEntreprisePropre("Fidélité");
-  await serveur.from("membres").update({ droits: ["fidelite"] }).eq("entreprise_id", firme.id).eq("user_id", membre.id);
-  const { data, error } = await serveur.from("contacts")
-    .insert({ entreprise_id: firme.id, type: "client", nom: "Léa Martin", email: "lea@exemple.test" }).select().single();
+  await serveur
+    .from("membres")
+    .update({ droits: ["fidelite"] })
+    .eq("entreprise_id", firme.id)
+    .eq("user_id", membre.id);
+  const { data, error } = await serveur
+    .from("contacts")
+    .insert({ entreprise_id: firme.id, type: "client", nom: "Léa Martin", email: "lea@exemple.test" })
+    .select()
+    .single();
   if (error) throw error;
   const ventes = Array.from({ length: 10 }, (_, i) => ({ id: `v${i}`, date: "2026-11-02", brut: 20, details: { contact_id: data.id } }));
   fiche = fichesFidelite([data as Contact], ventes, [], [], [], DEFAUTS_FIDELITE).get(data.id)!;
@@ -59,8 +66,14 @@ async function autreOrdinateur() {
 }
 
 const demande = (origine: string | null) => ({
-  entreprise: { id: firme.id, nom: "Pelvarin", slug: firme.slug }, boite: "boite-essai", f: fiche, type: "avis" as const,
-  objet: "Merci Léa !", texte: "Bonjour Léa,", origine, auto: true,
+  entreprise: { id: firme.id, nom: "Pelvarin", slug: firme.slug },
+  boite: "boite-essai",
+  f: fiche,
+  type: "avis" as const,
+  objet: "Merci Léa !",
+  texte: "Bonjour Léa,",
+  origine,
+  auto: true,
 });
 const envois = async () =>
   (await serveur.from("fidelite_envois").select("statut, erreur, destinataire, texte, par").eq("entreprise_id", firme.id)).data ?? [];
@@ -74,7 +87,9 @@ describe("messages", () => {
     const { envoi } = mails[0].args as { envoi: { a: string[]; texte: string } };
     expect(envoi.a).toEqual(["lea@exemple.test"]);
     expect(envoi.texte).toMatch(/^Bonjour Léa,\n\n—\nPelvarin\nTu reçois ce message .*desinscription\?t=\w+$/);
-    expect(await envois()).toEqual([{ statut: "envoye", erreur: null, destinataire: "lea@exemple.test", texte: "Bonjour Léa,", par: admin.id }]);
+    expect(await envois()).toEqual([
+      { statut: "envoye", erreur: null, destinataire: "lea@exemple.test", texte: "Bonjour Léa,", par: admin.id },
+    ]);
   });
 
   test("a failed send keeps its error on the row", async () => {
@@ -89,7 +104,10 @@ describe("messages", () => {
     const autre = await autreOrdinateur();
     const [ici, ailleurs] = await Promise.all([
       envoyerFidelite(demande("rdv:r9")),
-      autre.from("fidelite_envois").insert({ entreprise_id: firme.id, contact_id: fiche.c.id, type: "avis", origine: "rdv:r9", auto: true }).select("id"),
+      autre
+        .from("fidelite_envois")
+        .insert({ entreprise_id: firme.id, contact_id: fiche.c.id, type: "avis", origine: "rdv:r9", auto: true })
+        .select("id"),
     ]);
     expect([ici === "ok", !ailleurs.error].filter(Boolean)).toHaveLength(1);
     expect(await envois()).toHaveLength(1);
@@ -101,7 +119,9 @@ describe("rewards", () => {
     const autre = await autreOrdinateur();
     await Promise.all([
       utiliserRecompense(firme.id, fiche, DEFAUTS_FIDELITE),
-      autre.from("fidelite_utilisations").insert({ entreprise_id: firme.id, contact_id: fiche.c.id, points: 10, utilises_avant: 0, recompense: "1 passage offert" }),
+      autre
+        .from("fidelite_utilisations")
+        .insert({ entreprise_id: firme.id, contact_id: fiche.c.id, points: 10, utilises_avant: 0, recompense: "1 passage offert" }),
     ]);
     const { data } = await serveur.from("fidelite_utilisations").select("points").eq("entreprise_id", firme.id);
     expect(data).toEqual([{ points: 10 }]);

@@ -24,21 +24,42 @@ export interface EnvoiDemande {
 /** Records the message, then sends it: "deja" when the visit was already asked about (nothing sent). */
 export async function envoyerFidelite(d: EnvoiDemande): Promise<"ok" | "echec" | "deja"> {
   const email = d.f.c.email ?? "";
-  const { data, error } = await base.from("fidelite_envois").insert({
-    entreprise_id: d.entreprise.id, contact_id: d.f.c.id, type: d.type, canal: "mail", destinataire: email, objet: d.objet,
-    texte: d.texte, origine: d.origine, auto: d.auto, statut: "en_cours",
-  }).select("id").single();
+  const { data, error } = await base
+    .from("fidelite_envois")
+    .insert({
+      entreprise_id: d.entreprise.id,
+      contact_id: d.f.c.id,
+      type: d.type,
+      canal: "mail",
+      destinataire: email,
+      objet: d.objet,
+      texte: d.texte,
+      origine: d.origine,
+      auto: d.auto,
+      statut: "en_cours",
+    })
+    .select("id")
+    .single();
   if (error) {
     if (error.code === "23505") return "deja";
     throw new Error(error.message);
   }
   const id = (data as { id: string }).id;
   try {
-    await commandesNatives.mail.envoyer(d.boite, { a: [email], cc: [], objet: d.objet, texte: d.texte + piedFidelite(d.f.c, d.entreprise, SERVICE), pieces: [] });
+    await commandesNatives.mail.envoyer(d.boite, {
+      a: [email],
+      cc: [],
+      objet: d.objet,
+      texte: d.texte + piedFidelite(d.f.c, d.entreprise, SERVICE),
+      pieces: [],
+    });
     await base.from("fidelite_envois").update({ statut: "envoye" }).eq("id", id);
     return "ok";
   } catch (e) {
-    await base.from("fidelite_envois").update({ statut: "echec", erreur: texteErreur(e).slice(0, 300) }).eq("id", id);
+    await base
+      .from("fidelite_envois")
+      .update({ statut: "echec", erreur: texteErreur(e).slice(0, 300) })
+      .eq("id", id);
     return "echec";
   } finally {
     invalider("fidelite_envois");
@@ -54,9 +75,16 @@ export async function utiliserRecompense(entrepriseId: string, f: FicheFidelite,
   const seuil = seuilDe(r);
   const recompense = recompenseDe(r);
   const nom = nomClient(f.c);
-  if (!(await confirmer(`Donner « ${recompense} » à ${nom} ? ${seuil} ${uniteFidelite(r.mode, seuil)} seront retirés de sa carte.`))) return;
+  if (!(await confirmer(`Donner « ${recompense} » à ${nom} ? ${seuil} ${uniteFidelite(r.mode, seuil)} seront retirés de sa carte.`)))
+    return;
   try {
-    await inserer("fidelite_utilisations", { entreprise_id: entrepriseId, contact_id: f.c.id, points: seuil, utilises_avant: f.utilises, recompense });
+    await inserer("fidelite_utilisations", {
+      entreprise_id: entrepriseId,
+      contact_id: f.c.id,
+      points: seuil,
+      utilises_avant: f.utilises,
+      recompense,
+    });
     noterJournal(entrepriseId, "a utilisé la récompense fidélité", `${nom} · ${recompense}`);
     toast(`Récompense notée pour ${nom}`);
   } catch (e) {
@@ -65,10 +93,9 @@ export async function utiliserRecompense(entrepriseId: string, f: FicheFidelite,
 }
 
 export async function enregistrerReglagesFidelite(entrepriseId: string, patch: Partial<ReglagesFidelite>): Promise<void> {
-  const { error } = await base.from("fidelite_reglages").upsert(
-    { ...patch, entreprise_id: entrepriseId, updated_at: new Date().toISOString() },
-    { onConflict: "entreprise_id" },
-  );
+  const { error } = await base
+    .from("fidelite_reglages")
+    .upsert({ ...patch, entreprise_id: entrepriseId, updated_at: new Date().toISOString() }, { onConflict: "entreprise_id" });
   if (error) throw new Error(/row-level security/i.test(error.message) ? SEUL_ADMIN : error.message);
   invalider("fidelite_reglages");
 }

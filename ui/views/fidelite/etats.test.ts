@@ -8,14 +8,42 @@ import type { EnvoiFidelite } from "./useFidelite";
 const maintenant = Date.parse("2026-12-16T12:00:00Z");
 const ilYa = (heures: number) => new Date(maintenant - heures * 3_600_000).toISOString();
 const jours = (n: number) => ilYa(n * 24);
-const contact = (id: string, champs: Partial<Contact> = {}): Contact => ({ id, nom: `Client ${id}`, type: "client", email: `${id}@exemple.test`, created_at: "2026-01-01", ...champs });
+const contact = (id: string, champs: Partial<Contact> = {}): Contact => ({
+  id,
+  nom: `Client ${id}`,
+  type: "client",
+  email: `${id}@exemple.test`,
+  created_at: "2026-01-01",
+  ...champs,
+});
 const reglages = (champs: Partial<ReglagesFidelite> = {}): ReglagesFidelite => ({ ...DEFAUTS_FIDELITE, ...champs });
-const envoi = (contact_id: string, type: EnvoiFidelite["type"], created_at: string, champs: Partial<EnvoiFidelite> = {}): EnvoiFidelite => ({
-  id: `${contact_id}-${type}-${created_at}`, contact_id, type, canal: "mail", destinataire: "", objet: "Merci", texte: "", origine: null, auto: false,
-  statut: "envoye", par: null, erreur: null, created_at, ...champs,
+const envoi = (
+  contact_id: string,
+  type: EnvoiFidelite["type"],
+  created_at: string,
+  champs: Partial<EnvoiFidelite> = {},
+): EnvoiFidelite => ({
+  id: `${contact_id}-${type}-${created_at}`,
+  contact_id,
+  type,
+  canal: "mail",
+  destinataire: "",
+  objet: "Merci",
+  texte: "",
+  origine: null,
+  auto: false,
+  statut: "envoye",
+  par: null,
+  erreur: null,
+  created_at,
+  ...champs,
 });
 
-function fiches(visites: [string, string][], r = reglages(), contacts = [...new Set(visites.map(([id]) => id))].map((id) => contact(id))): FicheFidelite[] {
+function fiches(
+  visites: [string, string][],
+  r = reglages(),
+  contacts = [...new Set(visites.map(([id]) => id))].map((id) => contact(id)),
+): FicheFidelite[] {
   const ventes = visites.map(([id, date], i) => ({ id: `v${i}`, date, brut: 10, details: { contact_id: id } }));
   return [...fichesFidelite(contacts, ventes, [], [], [], r).values()];
 }
@@ -35,12 +63,20 @@ describe("states", () => {
   test("a reminder sent before the last visit does not count", () => {
     expect(etatRetour(f, "client", [envoi("a", "retour", jours(10))]).id).toBe("a_faire");
     expect(etatRetour(f, "client", [envoi("a", "retour", jours(1))]).id).toBe("relance");
-    expect(etatRetour(fiches([["b", jours(3)]], reglages(), [contact("b", { email: null, telephone: null })])[0], "client", []).id).toBe("coord");
+    expect(etatRetour(fiches([["b", jours(3)]], reglages(), [contact("b", { email: null, telephone: null })])[0], "client", []).id).toBe(
+      "coord",
+    );
   });
 });
 
 test("recent visitors, lapsed customers without a future appointment, and those almost there", () => {
-  const toutes = fiches([["a", jours(2)], ["b", jours(40)], ["c", jours(90)], ["d", jours(70)], ["e", jours(30)]]);
+  const toutes = fiches([
+    ["a", jours(2)],
+    ["b", jours(40)],
+    ["c", jours(90)],
+    ["d", jours(70)],
+    ["e", jours(30)],
+  ]);
   expect(visiteursRecents(toutes, maintenant).map((f) => f.c.id)).toEqual(["a", "e"]);
   expect(clientsPerdus(toutes, reglages({ retour_jours: 60 }), new Set(["d"]), maintenant).map((f) => f.c.id)).toEqual(["c"]);
   expect(presqueLa({ dispo: 0, solde: 8, reste: 2 } as FicheFidelite, 10)).toBe(true);
@@ -56,7 +92,7 @@ describe("candidatsAvis", () => {
     ["a visit 3 hours ago", [["a", ilYa(3)]], [], "a"],
     ["a visit 1 hour ago with a 2-hour delay waits", [["a", ilYa(1)]], [], null],
     ["a visit 4 days ago is never asked about", [["a", jours(4)]], [], null],
-    ["a visit before the switch was turned on", [["a", jours(11) ]], [], null],
+    ["a visit before the switch was turned on", [["a", jours(11)]], [], null],
     ["a customer asked 100 days ago", [["a", ilYa(5)]], [envoi("a", "avis", jours(100))], null],
     ["a visit already named by a message", [["a", ilYa(5)]], [envoi("z", "retour", jours(1), { origine: "vente:v0" })], null],
   ] as const)("%s", (_cas, visites, envois, attendu) => {
@@ -76,9 +112,14 @@ describe("candidatsAvis", () => {
 test("journal lines: messages and rewards newest first, a deleted customer shown as none", () => {
   const contacts = new Map([["a", contact("a")]]);
   const lignes = lignesJournal(
-    [envoi("a", "avis", jours(2)), envoi("x", "desinscription", jours(1), { canal: "lien" }), envoi("a", "retour", jours(5), { statut: "echec", canal: "sms" })],
+    [
+      envoi("a", "avis", jours(2)),
+      envoi("x", "desinscription", jours(1), { canal: "lien" }),
+      envoi("a", "retour", jours(5), { statut: "echec", canal: "sms" }),
+    ],
     [{ id: "u", contact_id: "a", points: 10, recompense: "1 passage offert", note: "Noël", par: null, created_at: jours(3) }],
-    contacts, (n) => (n > 1 ? "passages" : "passage"),
+    contacts,
+    (n) => (n > 1 ? "passages" : "passage"),
   );
   expect(lignes.map((l) => [l.quoi, l.contact?.id ?? null, l.canal, l.statut.texte, l.detail])).toEqual([
     ["desinscription", null, "Lien du message", "Noté", "Merci"],

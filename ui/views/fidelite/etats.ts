@@ -3,7 +3,15 @@
 // which visit of which customer the automatic sender asks about.
 import type { Contact } from "../../donnees/lignes";
 import type { Ton } from "../../kit";
-import { joursDepuis, peutRecevoir, type Accord, type FicheFidelite, type Passage, type ReglagesFidelite, type Utilisation } from "./regles";
+import {
+  joursDepuis,
+  peutRecevoir,
+  type Accord,
+  type FicheFidelite,
+  type Passage,
+  type ReglagesFidelite,
+  type Utilisation,
+} from "./regles";
 import type { EnvoiFidelite } from "./useFidelite";
 
 export const DELAI_AVIS_JOURS = 180;
@@ -40,7 +48,8 @@ function etatCommun(c: Contact, accord: Accord): Etat<"oppose" | "sans" | "coord
 
 export function etatAvis(f: FicheFidelite, accord: Accord, envois: EnvoiFidelite[], maintenant = Date.now()): Etat<EtatAvis> {
   const d = derniereDemande(envois, f.c.id, "avis");
-  if (d && maintenant - Date.parse(d.created_at) < DELAI_AVIS_JOURS * JOUR_MS) return { id: "demande", texte: `Demandé le ${dateCourteFr(d.created_at)}`, ton: "vert" };
+  if (d && maintenant - Date.parse(d.created_at) < DELAI_AVIS_JOURS * JOUR_MS)
+    return { id: "demande", texte: `Demandé le ${dateCourteFr(d.created_at)}`, ton: "vert" };
   return etatCommun(f.c, accord) ?? { id: "a_faire", texte: "À demander", ton: "accent" };
 }
 
@@ -72,14 +81,20 @@ export function presqueLa(f: FicheFidelite, seuil: number): boolean {
  * on, at least the delay ago and at most three days ago, that no message names yet; at most 20.
  */
 export function candidatsAvis(
-  fiches: FicheFidelite[], envois: EnvoiFidelite[], r: ReglagesFidelite, accord: (f: FicheFidelite) => Accord, maintenant = Date.now(),
+  fiches: FicheFidelite[],
+  envois: EnvoiFidelite[],
+  r: ReglagesFidelite,
+  accord: (f: FicheFidelite) => Accord,
+  maintenant = Date.now(),
 ): { f: FicheFidelite; passage: Passage }[] {
   if (!r.avis_auto_depuis) return [];
   const depuis = Date.parse(r.avis_auto_depuis);
   const avant = maintenant - r.avis_delai_heures * HEURE_MS;
   const fenetre = maintenant - FENETRE_AUTO_JOURS * JOUR_MS;
   const demandes = new Set(
-    envois.filter((e) => e.type === "avis" && e.statut !== "echec" && maintenant - Date.parse(e.created_at) < DELAI_AVIS_JOURS * JOUR_MS).map((e) => e.contact_id),
+    envois
+      .filter((e) => e.type === "avis" && e.statut !== "echec" && maintenant - Date.parse(e.created_at) < DELAI_AVIS_JOURS * JOUR_MS)
+      .map((e) => e.contact_id),
   );
   const traitees = new Set(envois.map((e) => e.origine).filter(Boolean));
   const candidats: { f: FicheFidelite; passage: Passage }[] = [];
@@ -106,26 +121,49 @@ export interface LigneJournal {
   auto: boolean;
 }
 
-const QUOI: Record<string, string> = { avis: "Demande d'avis", retour: "Rappel de retour", desinscription: "Désinscription", recompense: "Récompense utilisée" };
+const QUOI: Record<string, string> = {
+  avis: "Demande d'avis",
+  retour: "Rappel de retour",
+  desinscription: "Désinscription",
+  recompense: "Récompense utilisée",
+};
 export const libelleQuoi = (q: LigneJournal["quoi"]) => QUOI[q];
 
 function statutEnvoi(e: EnvoiFidelite): Etat<string> {
-  if (e.statut === "envoye") return e.type === "desinscription" ? { id: "note", texte: "Noté", ton: "orange" } : { id: "envoye", texte: "Envoyé", ton: "vert" };
+  if (e.statut === "envoye")
+    return e.type === "desinscription" ? { id: "note", texte: "Noté", ton: "orange" } : { id: "envoye", texte: "Envoyé", ton: "vert" };
   if (e.statut === "prepare") return { id: "prepare", texte: "SMS préparé", ton: "accent" };
   if (e.statut === "echec") return { id: "echec", texte: "Échec", ton: "rouge" };
   return { id: "en_cours", texte: "En cours" };
 }
 
-export function lignesJournal(envois: EnvoiFidelite[], utilisations: Utilisation[], contacts: Map<string, Contact>, unite: (n: number) => string): LigneJournal[] {
+export function lignesJournal(
+  envois: EnvoiFidelite[],
+  utilisations: Utilisation[],
+  contacts: Map<string, Contact>,
+  unite: (n: number) => string,
+): LigneJournal[] {
   const messages: LigneJournal[] = envois.map((e) => ({
-    id: `envoi:${e.id}`, date: e.created_at, quoi: e.type === "avis" || e.type === "retour" ? e.type : "desinscription",
-    contact: e.contact_id ? contacts.get(e.contact_id) : undefined, detail: e.objet,
-    canal: e.canal === "mail" ? "E-mail" : e.canal === "sms" ? "SMS" : "Lien du message", statut: statutEnvoi(e), par: e.par, auto: e.auto,
+    id: `envoi:${e.id}`,
+    date: e.created_at,
+    quoi: e.type === "avis" || e.type === "retour" ? e.type : "desinscription",
+    contact: e.contact_id ? contacts.get(e.contact_id) : undefined,
+    detail: e.objet,
+    canal: e.canal === "mail" ? "E-mail" : e.canal === "sms" ? "SMS" : "Lien du message",
+    statut: statutEnvoi(e),
+    par: e.par,
+    auto: e.auto,
   }));
   const recompenses: LigneJournal[] = utilisations.map((u) => ({
-    id: `recompense:${u.id}`, date: u.created_at, quoi: "recompense", contact: contacts.get(u.contact_id),
-    detail: u.note ? `${u.recompense} · ${u.note}` : u.recompense, canal: "—",
-    statut: { id: "recompense", texte: `−${u.points} ${unite(u.points)}`, ton: "violet" }, par: u.par, auto: false,
+    id: `recompense:${u.id}`,
+    date: u.created_at,
+    quoi: "recompense",
+    contact: contacts.get(u.contact_id),
+    detail: u.note ? `${u.recompense} · ${u.note}` : u.recompense,
+    canal: "—",
+    statut: { id: "recompense", texte: `−${u.points} ${unite(u.points)}`, ton: "violet" },
+    par: u.par,
+    auto: false,
   }));
   return [...messages, ...recompenses].sort((a, b) => Date.parse(b.date) - Date.parse(a.date));
 }

@@ -3,13 +3,40 @@
 import { describe, expect, test } from "vitest";
 import type { Contact } from "../../donnees/lignes";
 import {
-  accordDe, DEFAUTS_FIDELITE, dureeTexte, estPortable, fichesFidelite, MODELES_FIDELITE, piedFidelite, prenomDe, progression,
-  reglagesEffectifs, remplirFidelite, stopSms, telephoneInternational, type ReglagesFidelite, type Utilisation,
+  accordDe,
+  DEFAUTS_FIDELITE,
+  dureeTexte,
+  estPortable,
+  fichesFidelite,
+  MODELES_FIDELITE,
+  piedFidelite,
+  prenomDe,
+  progression,
+  reglagesEffectifs,
+  remplirFidelite,
+  stopSms,
+  telephoneInternational,
+  type ReglagesFidelite,
+  type Utilisation,
 } from "./regles";
 
-const contact = (id: string, champs: Partial<Contact> = {}): Contact => ({ id, nom: "Léa Martin", type: "client", created_at: "2026-01-01", ...champs });
+const contact = (id: string, champs: Partial<Contact> = {}): Contact => ({
+  id,
+  nom: "Léa Martin",
+  type: "client",
+  created_at: "2026-01-01",
+  ...champs,
+});
 const reglages = (champs: Partial<ReglagesFidelite> = {}): ReglagesFidelite => ({ ...DEFAUTS_FIDELITE, ...champs });
-const utilisation = (contact_id: string, points: number): Utilisation => ({ id: `u${points}`, contact_id, points, recompense: "", note: "", par: null, created_at: "2026-06-01" });
+const utilisation = (contact_id: string, points: number): Utilisation => ({
+  id: `u${points}`,
+  contact_id,
+  points,
+  recompense: "",
+  note: "",
+  par: null,
+  created_at: "2026-06-01",
+});
 const SERVICE = { projet: "https://projet.exemple.test" };
 
 describe("fichesFidelite", () => {
@@ -33,7 +60,10 @@ describe("fichesFidelite", () => {
       { origine: "rdv:r1", genre: "rdv", date: "2026-03-10T09:00:00+01:00", titre: "Coupe", montant: 36 },
       { origine: "vente:v1", genre: "vente", date: "2026-03-02", titre: "Achat #1042", montant: 25.9 },
     ]);
-    expect(fiches.get("c2")!.passages.map((p) => [p.titre, p.montant])).toEqual([["Achat", 12.5], ["Rendez-vous", 20]]);
+    expect(fiches.get("c2")!.passages.map((p) => [p.titre, p.montant])).toEqual([
+      ["Achat", 12.5],
+      ["Rendez-vous", 20],
+    ]);
   });
 
   test("points are floored per visit; passages before the start still set the last visit but count for nothing", () => {
@@ -48,7 +78,12 @@ describe("fichesFidelite", () => {
     [20, 10, 2, 10],
     [7, 10, 0, 3],
   ])("a balance of %s with a threshold of %s gives %s available and %s to go", (points, seuil, dispo, reste) => {
-    const ventesN = Array.from({ length: points }, (_, i) => ({ id: `n${i}`, date: "2026-04-01", brut: 10, details: { contact_id: "c3" } }));
+    const ventesN = Array.from({ length: points }, (_, i) => ({
+      id: `n${i}`,
+      date: "2026-04-01",
+      brut: 10,
+      details: { contact_id: "c3" },
+    }));
     const f = fichesFidelite(contacts, ventesN, [], [], [], reglages({ passages_requis: seuil })).get("c3")!;
     expect([f.solde, f.dispo, f.reste]).toEqual([points, dispo, reste]);
   });
@@ -62,7 +97,14 @@ describe("fichesFidelite", () => {
 });
 
 describe("accordDe", () => {
-  const avecPassage = fichesFidelite([contact("c")], [{ id: "v", date: "2026-01-02", brut: 5, details: { contact_id: "c" } }], [], [], [], reglages()).get("c");
+  const avecPassage = fichesFidelite(
+    [contact("c")],
+    [{ id: "v", date: "2026-01-02", brut: 5, details: { contact_id: "c" } }],
+    [],
+    [],
+    [],
+    reglages(),
+  ).get("c");
   test.each([
     [{ accepte_messages: false, infos_boutique: { newsletter: true } }, avecPassage, true, "non"],
     [{ accepte_messages: true }, undefined, true, "oui"],
@@ -89,7 +131,14 @@ test.each([
 });
 
 test.each([
-  [0, "0 jours"], [1, "1 jours"], [13, "13 jours"], [14, "2 semaines"], [59, "8 semaines"], [60, "2 mois"], [364, "12 mois"], [365, "plus d'un an"],
+  [0, "0 jours"],
+  [1, "1 jours"],
+  [13, "13 jours"],
+  [14, "2 semaines"],
+  [59, "8 semaines"],
+  [60, "2 mois"],
+  [364, "12 mois"],
+  [365, "plus d'un an"],
 ])("dureeTexte(%s) = %j", (jours, texte) => {
   expect(dureeTexte(jours)).toBe(texte);
 });
@@ -104,33 +153,61 @@ test.each([
 });
 
 describe("messages", () => {
-  const fiche = fichesFidelite([contact("c", { nom: "Mme Durand", jeton_messages: "jeton42" })], [{ id: "v", date: "2026-10-17T10:00:00Z", brut: 5, details: { contact_id: "c" } }], [], [], [], reglages()).get("c")!;
+  const fiche = fichesFidelite(
+    [contact("c", { nom: "Mme Durand", jeton_messages: "jeton42" })],
+    [{ id: "v", date: "2026-10-17T10:00:00Z", brut: 5, details: { contact_id: "c" } }],
+    [],
+    [],
+    [],
+    reglages(),
+  ).get("c")!;
   const firme = { nom: "Pelvarin", slug: "pelvarin & co", telephone: "04 11 22 33 44", adresse: "3 rue des Lilas\n69001 Lyon" };
   const maintenant = Date.parse("2026-12-16T10:00:00Z");
 
   test("the return template speaks of the time since the last visit and offers the booking page when it is open", () => {
     const texte = remplirFidelite(MODELES_FIDELITE.retour.texte, fiche, reglages(), true, firme, SERVICE, maintenant);
     expect(texte).toContain("Bonjour Mme Durand,");
-    expect(texte).toContain("Ça fait 2 mois qu'on ne t'a pas vu chez Pelvarin. On reprend rendez-vous ?\n\nRéserve ton créneau en ligne : https://projet.exemple.test/functions/v1/reserver?e=pelvarin%20%26%20co");
-    expect(remplirFidelite("{reservation}", fiche, reglages(), false, firme, SERVICE, maintenant)).toBe("\n\nAppelle-nous au 04 11 22 33 44, ou réponds simplement à ce message.");
-    expect(remplirFidelite("{reservation}", fiche, reglages(), false, { ...firme, telephone: "" }, SERVICE, maintenant)).toBe("\n\nRéponds simplement à ce message.");
+    expect(texte).toContain(
+      "Ça fait 2 mois qu'on ne t'a pas vu chez Pelvarin. On reprend rendez-vous ?\n\nRéserve ton créneau en ligne : https://projet.exemple.test/functions/v1/reserver?e=pelvarin%20%26%20co",
+    );
+    expect(remplirFidelite("{reservation}", fiche, reglages(), false, firme, SERVICE, maintenant)).toBe(
+      "\n\nAppelle-nous au 04 11 22 33 44, ou réponds simplement à ce message.",
+    );
+    expect(remplirFidelite("{reservation}", fiche, reglages(), false, { ...firme, telephone: "" }, SERVICE, maintenant)).toBe(
+      "\n\nRéponds simplement à ce message.",
+    );
   });
 
   test("the review template carries the review link; the footer and the SMS end carry the unsubscribe link", () => {
-    expect(remplirFidelite(MODELES_FIDELITE.avis.texte, fiche, reglages({ lien_avis: "https://avis.test/p" }), false, firme, SERVICE)).toContain("\n\nhttps://avis.test/p\n\n");
+    expect(
+      remplirFidelite(MODELES_FIDELITE.avis.texte, fiche, reglages({ lien_avis: "https://avis.test/p" }), false, firme, SERVICE),
+    ).toContain("\n\nhttps://avis.test/p\n\n");
     expect(piedFidelite(fiche.c, firme, SERVICE)).toBe(
       "\n\n—\nPelvarin · 3 rue des Lilas, 69001 Lyon\nTu reçois ce message parce que tu es client de Pelvarin. Pour ne plus recevoir nos messages : https://projet.exemple.test/functions/v1/desinscription?t=jeton42",
     );
     expect(piedFidelite({}, { ...firme, adresse: null }, SERVICE)).toMatch(/Pelvarin\nTu reçois.*: réponds STOP à ce mail$/);
-    expect([stopSms(fiche.c, SERVICE), stopSms({}, SERVICE)]).toEqual(["\n\nSTOP : https://projet.exemple.test/functions/v1/desinscription?t=jeton42", "\n\nRéponds STOP pour ne plus rien recevoir."]);
+    expect([stopSms(fiche.c, SERVICE), stopSms({}, SERVICE)]).toEqual([
+      "\n\nSTOP : https://projet.exemple.test/functions/v1/desinscription?t=jeton42",
+      "\n\nRéponds STOP pour ne plus rien recevoir.",
+    ]);
   });
 });
 
 test("the effective settings: the newest row over the defaults, a delay of 0 hours read as 2", () => {
-  const r = reglagesEffectifs([
-    { avis_delai_heures: 0, lien_avis: "https://ancien", updated_at: "2026-01-01" },
-    { avis_delai_heures: 0, passages_requis: 0, retour_jours: 30, lien_avis: "https://avis", updated_at: "2026-06-01" },
-  ], "e1");
-  expect(r).toMatchObject({ avis_delai_heures: 2, passages_requis: 10, retour_jours: 30, lien_avis: "https://avis", entreprise_id: "e1", mode: "passages" });
+  const r = reglagesEffectifs(
+    [
+      { avis_delai_heures: 0, lien_avis: "https://ancien", updated_at: "2026-01-01" },
+      { avis_delai_heures: 0, passages_requis: 0, retour_jours: 30, lien_avis: "https://avis", updated_at: "2026-06-01" },
+    ],
+    "e1",
+  );
+  expect(r).toMatchObject({
+    avis_delai_heures: 2,
+    passages_requis: 10,
+    retour_jours: 30,
+    lien_avis: "https://avis",
+    entreprise_id: "e1",
+    mode: "passages",
+  });
   expect(reglagesEffectifs([], "e1")).toMatchObject(DEFAUTS_FIDELITE);
 });

@@ -29,19 +29,35 @@ export interface ReglagesFidelite {
 }
 
 export const DEFAUTS_FIDELITE: ReglagesFidelite = {
-  mode: "passages", passages_requis: 10, recompense_passages: "1 passage offert", points_par_euro: 1, points_requis: 100,
-  recompense_points: "10 € de remise", compter_depuis: null, lien_avis: "", avis_objet: "", avis_texte: "", avis_auto: false,
-  avis_auto_depuis: null, avis_delai_heures: 2, retour_jours: 60, retour_objet: "", retour_texte: "", clients_existants: true,
+  mode: "passages",
+  passages_requis: 10,
+  recompense_passages: "1 passage offert",
+  points_par_euro: 1,
+  points_requis: 100,
+  recompense_points: "10 € de remise",
+  compter_depuis: null,
+  lien_avis: "",
+  avis_objet: "",
+  avis_texte: "",
+  avis_auto: false,
+  avis_auto_depuis: null,
+  avis_delai_heures: 2,
+  retour_jours: 60,
+  retour_objet: "",
+  retour_texte: "",
+  clients_existants: true,
 };
 
 export const MODELES_FIDELITE = {
   avis: {
     objet: "Merci {prenom} ! Tu nous laisses un avis ?",
-    texte: "Bonjour {prenom},\n\nMerci pour ta visite chez {entreprise} ! Si tu as aimé, ton avis nous aide beaucoup (30 secondes) :\n\n{lien_avis}\n\nÀ bientôt,\n{entreprise}",
+    texte:
+      "Bonjour {prenom},\n\nMerci pour ta visite chez {entreprise} ! Si tu as aimé, ton avis nous aide beaucoup (30 secondes) :\n\n{lien_avis}\n\nÀ bientôt,\n{entreprise}",
   },
   retour: {
     objet: "Ça fait {duree}, on se revoit ?",
-    texte: "Bonjour {prenom},\n\nÇa fait {duree} qu'on ne t'a pas vu chez {entreprise}. On reprend rendez-vous ?{reservation}\n\nÀ bientôt,\n{entreprise}",
+    texte:
+      "Bonjour {prenom},\n\nÇa fait {duree} qu'on ne t'a pas vu chez {entreprise}. On reprend rendez-vous ?{reservation}\n\nÀ bientôt,\n{entreprise}",
   },
 };
 
@@ -111,7 +127,11 @@ const NOMBRES: (keyof ReglagesFidelite)[] = ["passages_requis", "points_par_euro
 /** The defaults overlaid by the firm's newest row; a number that is 0 or unreadable takes its default. */
 export function reglagesEffectifs(lignes: Partial<ReglagesFidelite>[], entrepriseId: string | undefined): ReglagesFidelite {
   const derniere = [...lignes].sort((a, b) => (b.updated_at ?? "").localeCompare(a.updated_at ?? ""))[0] ?? {};
-  const r: ReglagesFidelite = { ...DEFAUTS_FIDELITE, ...Object.fromEntries(Object.entries(derniere).filter(([, v]) => v !== null && v !== undefined)), entreprise_id: entrepriseId };
+  const r: ReglagesFidelite = {
+    ...DEFAUTS_FIDELITE,
+    ...Object.fromEntries(Object.entries(derniere).filter(([, v]) => v !== null && v !== undefined)),
+    entreprise_id: entrepriseId,
+  };
   r.compter_depuis = derniere.compter_depuis ?? null;
   r.avis_auto_depuis = derniere.avis_auto_depuis ?? null;
   for (const cle of NOMBRES) {
@@ -159,8 +179,12 @@ const texteDe = (v: unknown) => (typeof v === "string" ? v : typeof v === "numbe
 
 /** Every customer's loyalty file: only customers with a visit or a reward have one. */
 export function fichesFidelite(
-  contacts: Contact[], ventes: VenteFidelite[], rdvs: RdvFidelite[], prestations: PrestationFidelite[],
-  utilisations: Utilisation[], reglages: ReglagesFidelite,
+  contacts: Contact[],
+  ventes: VenteFidelite[],
+  rdvs: RdvFidelite[],
+  prestations: PrestationFidelite[],
+  utilisations: Utilisation[],
+  reglages: ReglagesFidelite,
 ): Map<string, FicheFidelite> {
   const parId = new Map(contacts.map((c) => [c.id, c]));
   const parSource = new Map(contacts.filter((c) => c.source_id).map((c) => [String(c.source_id), c]));
@@ -183,12 +207,19 @@ export function fichesFidelite(
     const montant = Math.max(0, lireNombre(v.brut) - lireNombre(d.rembourse));
     if (montant === 0) continue;
     const commande = texteDe(d.commande);
-    ficheDe(c).passages.push({ origine: `vente:${v.id}`, genre: "vente", date: v.date, titre: commande ? `Achat ${commande}` : "Achat", montant });
+    ficheDe(c).passages.push({
+      origine: `vente:${v.id}`,
+      genre: "vente",
+      date: v.date,
+      titre: commande ? `Achat ${commande}` : "Achat",
+      montant,
+    });
   }
   for (const r of rdvs) {
     const c = r.contact_id ? parId.get(r.contact_id) : undefined;
     if (!c) continue;
-    const montant = r.prix !== null && r.prix !== undefined && r.prix !== "" ? lireNombre(r.prix) : r.produit_id ? prix.get(r.produit_id) ?? 0 : 0;
+    const montant =
+      r.prix !== null && r.prix !== undefined && r.prix !== "" ? lireNombre(r.prix) : r.produit_id ? (prix.get(r.produit_id) ?? 0) : 0;
     ficheDe(c).passages.push({ origine: `rdv:${r.id}`, genre: "rdv", date: r.debut, titre: r.titre || "Rendez-vous", montant });
   }
   for (const u of utilisations) {
@@ -202,9 +233,8 @@ export function fichesFidelite(
     f.passages.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
     f.dernier = f.passages[0]?.date ?? null;
     const comptes = f.passages.filter((p) => Date.parse(p.date) >= debut);
-    f.gagnes = reglages.mode === "points"
-      ? comptes.reduce((s, p) => s + Math.floor(p.montant * reglages.points_par_euro), 0)
-      : comptes.length;
+    f.gagnes =
+      reglages.mode === "points" ? comptes.reduce((s, p) => s + Math.floor(p.montant * reglages.points_par_euro), 0) : comptes.length;
     f.utilises = f.utilisations.reduce((s, u) => s + (Number(u.points) || 0), 0);
     f.solde = Math.max(0, f.gagnes - f.utilises);
     f.dispo = Math.floor(f.solde / seuil);
@@ -214,7 +244,11 @@ export function fichesFidelite(
 }
 
 /** Whether a customer may receive loyalty messages, and why. */
-export function accordDe(c: Pick<Contact, "accepte_messages" | "infos_boutique" | "type">, fiche: FicheFidelite | undefined, reglages: Pick<ReglagesFidelite, "clients_existants">): Accord {
+export function accordDe(
+  c: Pick<Contact, "accepte_messages" | "infos_boutique" | "type">,
+  fiche: FicheFidelite | undefined,
+  reglages: Pick<ReglagesFidelite, "clients_existants">,
+): Accord {
   if (c.accepte_messages === false) return "non";
   if (c.accepte_messages === true || c.infos_boutique?.newsletter === true) return "oui";
   if (reglages.clients_existants && c.type === "client" && (fiche?.passages.length ?? 0) > 0) return "client";
@@ -244,13 +278,20 @@ export function lienReservation(slug: string, service: LiensService): string {
 }
 
 export function remplirFidelite(
-  modele: string, fiche: FicheFidelite, reglages: ReglagesFidelite, reservationActive: boolean, firme: FirmeFidelite,
-  service: LiensService, maintenant = Date.now(),
+  modele: string,
+  fiche: FicheFidelite,
+  reglages: ReglagesFidelite,
+  reservationActive: boolean,
+  firme: FirmeFidelite,
+  service: LiensService,
+  maintenant = Date.now(),
 ): string {
   const telephone = texteDe(firme.telephone).trim();
   const reservation = reservationActive
     ? `\n\nRéserve ton créneau en ligne : ${lienReservation(firme.slug, service)}`
-    : telephone ? `\n\nAppelle-nous au ${telephone}, ou réponds simplement à ce message.` : "\n\nRéponds simplement à ce message.";
+    : telephone
+      ? `\n\nAppelle-nous au ${telephone}, ou réponds simplement à ce message.`
+      : "\n\nRéponds simplement à ce message.";
   const nom = nomClient(fiche.c);
   return modele
     .replaceAll("{prenom}", prenomDe(nom))

@@ -4,8 +4,16 @@ import { useLignes } from "../../donnees";
 import type { Contact } from "../../donnees/lignes";
 import { useContexte } from "../../kit";
 import {
-  accordDe, fichesFidelite, reglagesEffectifs, type Accord, type FicheFidelite, type PrestationFidelite, type RdvFidelite,
-  type ReglagesFidelite, type Utilisation, type VenteFidelite,
+  accordDe,
+  fichesFidelite,
+  reglagesEffectifs,
+  type Accord,
+  type FicheFidelite,
+  type PrestationFidelite,
+  type RdvFidelite,
+  type ReglagesFidelite,
+  type Utilisation,
+  type VenteFidelite,
 } from "./regles";
 
 export interface EnvoiFidelite {
@@ -49,17 +57,31 @@ export function useFidelite(): DonneesFidelite {
   const [depuis] = useState(heureRonde);
   const contacts = useLignes<Contact>("contacts", e, { ordre: "nom", limite: 10_000, cle: "contacts-fidelite" });
   const ventes = useLignes<VenteFidelite>("ventes", e, {
-    colonnes: "id, date, brut, details", filtre: (q) => q.not("details->client_id", "is", null), ordre: "date", desc: true, limite: 20_000, cle: "ventes-fidelite",
+    colonnes: "id, date, brut, details",
+    filtre: (q) => q.not("details->client_id", "is", null),
+    ordre: "date",
+    desc: true,
+    limite: 20_000,
+    cle: "ventes-fidelite",
   });
   const faits = useLignes<RdvFidelite>("evenements", e, {
-    colonnes: "id, contact_id, debut, titre, prix, produit_id", filtre: (q) => q.eq("type", "rdv").eq("statut", "fait").not("contact_id", "is", null),
-    ordre: "debut", desc: true, limite: 20_000, cle: "rdv-faits-fidelite",
+    colonnes: "id, contact_id, debut, titre, prix, produit_id",
+    filtre: (q) => q.eq("type", "rdv").eq("statut", "fait").not("contact_id", "is", null),
+    ordre: "debut",
+    desc: true,
+    limite: 20_000,
+    cle: "rdv-faits-fidelite",
   });
   const futurs = useLignes<{ contact_id: string }>("evenements", e, {
-    colonnes: "id, contact_id, debut, statut", filtre: (q) => q.eq("type", "rdv").gte("debut", depuis).neq("statut", "annule").not("contact_id", "is", null),
+    colonnes: "id, contact_id, debut, statut",
+    filtre: (q) => q.eq("type", "rdv").gte("debut", depuis).neq("statut", "annule").not("contact_id", "is", null),
     cle: `rdv-futurs-fidelite-${depuis}`,
   });
-  const prestations = useLignes<PrestationFidelite>("produits", e, { colonnes: "id, prix_ht, tva", filtre: (q) => q.eq("type", "prestation"), cle: "prestations-fidelite" });
+  const prestations = useLignes<PrestationFidelite>("produits", e, {
+    colonnes: "id, prix_ht, tva",
+    filtre: (q) => q.eq("type", "prestation"),
+    cle: "prestations-fidelite",
+  });
   const reglages = useLignes<Partial<ReglagesFidelite>>("fidelite_reglages", e, { ordre: "updated_at", desc: true });
   const utilisations = useLignes<Utilisation>("fidelite_utilisations", e, { ordre: "created_at", desc: true, limite: 10_000 });
   const envois = useLignes<EnvoiFidelite>("fidelite_envois", e, { ordre: "created_at", desc: true, limite: 5000 });
@@ -72,9 +94,15 @@ export function useFidelite(): DonneesFidelite {
   );
   const accord = useCallback((c: Contact, fiche?: FicheFidelite) => accordDe(c, fiche ?? fiches.get(c.id), effectifs), [fiches, effectifs]);
   return {
-    contacts: contacts.lignes, fiches, envois: envois.lignes, utilisations: utilisations.lignes, reglages: effectifs,
-    configure: reglages.lignes.length > 0, futurs: useMemo(() => new Set(futurs.lignes.map((r) => r.contact_id)), [futurs.lignes]),
-    accord, reservationActive: reservation.lignes[0]?.actif === true,
+    contacts: contacts.lignes,
+    fiches,
+    envois: envois.lignes,
+    utilisations: utilisations.lignes,
+    reglages: effectifs,
+    configure: reglages.lignes.length > 0,
+    futurs: useMemo(() => new Set(futurs.lignes.map((r) => r.contact_id)), [futurs.lignes]),
+    accord,
+    reservationActive: reservation.lignes[0]?.actif === true,
     charge: contacts.charge && ventes.charge && faits.charge && reglages.charge && envois.charge,
   };
 }

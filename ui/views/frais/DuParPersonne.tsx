@@ -20,7 +20,9 @@ export function DuParPersonne({ f, onRembourser }: { f: DonneesFrais; onRembours
               </span>
             </div>
             <strong className={styles.du}>{formaterEuros(l.total)}</strong>
-            <Bouton taille="petit" onClick={() => onRembourser(l.notes)}>Rembourser</Bouton>
+            <Bouton taille="petit" onClick={() => onRembourser(l.notes)}>
+              Rembourser
+            </Bouton>
           </li>
         ))}
       </ul>

@@ -45,7 +45,10 @@ export function ExportFrais({ f, onFermer }: { f: DonneesFrais; onFermer: () => 
       let k = 0;
       for (const n of notes) {
         k += 1;
-        if (!n.justificatif) { tickets.push(""); continue; }
+        if (!n.justificatif) {
+          tickets.push("");
+          continue;
+        }
         if (zip) {
           setEtape(`Tickets ${k}/${notes.length}…`);
           const octets = await telecharger(n.justificatif);
@@ -58,11 +61,21 @@ export function ExportFrais({ f, onFermer }: { f: DonneesFrais; onFermer: () => 
         }
         tickets.push(await lienDeSeptJours(n.justificatif));
       }
-      const csv = new TextEncoder().encode(csvExport(tableauExport(notes, (id) => f.nomPersonne(id), (id) => f.nomContact(id), tickets)));
+      const csv = new TextEncoder().encode(
+        csvExport(
+          tableauExport(
+            notes,
+            (id) => f.nomPersonne(id),
+            (id) => f.nomContact(id),
+            tickets,
+          ),
+        ),
+      );
       const nomBase = `notes-de-frais-${slugNom(entreprise.nom)}-${mois}`;
       const octets = zip ? creerZip([{ nom: `${nomBase}.csv`, donnees: csv }, ...entrees]) : csv;
       const chemin = await enregistrerFichier({
-        nom: `${nomBase}.${zip ? "zip" : "csv"}`, base64: base64DOctets(octets),
+        nom: `${nomBase}.${zip ? "zip" : "csv"}`,
+        base64: base64DOctets(octets),
         filtre: zip ? { name: "Archive ZIP", extensions: ["zip"] } : { name: "CSV", extensions: ["csv"] },
       });
       if (!chemin) return;
@@ -76,14 +89,24 @@ export function ExportFrais({ f, onFermer }: { f: DonneesFrais; onFermer: () => 
   };
 
   return (
-    <Modale titre="Export pour le comptable" onFermer={onFermer} pied={
-      <Bouton variante="principal" disabled={etape !== null || notes.length === 0} onClick={() => void exporter()}>{etape ?? "Exporter"}</Bouton>
-    }>
+    <Modale
+      titre="Export pour le comptable"
+      onFermer={onFermer}
+      pied={
+        <Bouton variante="principal" disabled={etape !== null || notes.length === 0} onClick={() => void exporter()}>
+          {etape ?? "Exporter"}
+        </Bouton>
+      }
+    >
       <div className={styles.formulaire}>
         <div className={styles.duo}>
           <Champ label="Mois">
             <select value={mois} onChange={(e) => setMois(e.target.value)}>
-              {choix.map((m) => <option key={m} value={m}>{libelleMoisPaie(m)}</option>)}
+              {choix.map((m) => (
+                <option key={m} value={m}>
+                  {libelleMoisPaie(m)}
+                </option>
+              ))}
             </select>
           </Champ>
           <Champ label="Format">
@@ -94,12 +117,24 @@ export function ExportFrais({ f, onFermer }: { f: DonneesFrais; onFermer: () => 
           </Champ>
         </div>
         <ul className={styles.resume}>
-          <li><span>Notes validées ou remboursées</span><strong>{notes.length}</strong></li>
-          <li><span>Tickets joints</span><strong>{avecTicket}</strong></li>
-          <li><span>Total TTC</span><strong>{formaterEuros(total)}</strong></li>
+          <li>
+            <span>Notes validées ou remboursées</span>
+            <strong>{notes.length}</strong>
+          </li>
+          <li>
+            <span>Tickets joints</span>
+            <strong>{avecTicket}</strong>
+          </li>
+          <li>
+            <span>Total TTC</span>
+            <strong>{formaterEuros(total)}</strong>
+          </li>
         </ul>
-        <p className="doux">{zip ? "Le tableau s'ouvre dans Excel ; chaque ligne donne le nom du ticket dans le dossier « tickets »."
-          : "Les liens vers les tickets marchent 7 jours : envoie le fichier au comptable rapidement."}</p>
+        <p className="doux">
+          {zip
+            ? "Le tableau s'ouvre dans Excel ; chaque ligne donne le nom du ticket dans le dossier « tickets »."
+            : "Les liens vers les tickets marchent 7 jours : envoie le fichier au comptable rapidement."}
+        </p>
       </div>
     </Modale>
   );

@@ -16,30 +16,73 @@ vi.mock("../../donnees/base", async () => {
 import { PageFrais } from "./PageFrais";
 
 const f = () => faux.courant!.etat;
-const membre = (user_id: string, nom: string, role: Membre["role"] = "membre"): Membre => ({ user_id, role, droits: null, profils: { nom } as Membre["profils"] });
+const membre = (user_id: string, nom: string, role: Membre["role"] = "membre"): Membre => ({
+  user_id,
+  role,
+  droits: null,
+  profils: { nom } as Membre["profils"],
+});
 const MEMBRES = [membre("admin", "Inès Morel", "admin"), membre("alice", "Alice Roux"), membre("bruno", "Bruno Lenoir")];
 
 const note = (champs: Partial<NoteFrais>): NoteFrais & Record<string, unknown> => ({
-  id: "n", entreprise_id: "e1", user_id: "alice", type: "depense", date: "2026-03-12", categorie: "repas", motif: "Déjeuner", marchand: "",
-  montant_ttc: 0, tva: 0, justificatif: null, contact_id: null, affaire: "", depart: "", arrivee: "", km: null, aller_retour: false,
-  cv: null, electrique: false, vehicule: "", statut: "validee", envoyee_le: null, refus_motif: "", traitee_par: null, traitee_le: null,
-  rembourse_le: null, rembourse_moyen: null, bareme: "", depense_id: null, ...champs,
+  id: "n",
+  entreprise_id: "e1",
+  user_id: "alice",
+  type: "depense",
+  date: "2026-03-12",
+  categorie: "repas",
+  motif: "Déjeuner",
+  marchand: "",
+  montant_ttc: 0,
+  tva: 0,
+  justificatif: null,
+  contact_id: null,
+  affaire: "",
+  depart: "",
+  arrivee: "",
+  km: null,
+  aller_retour: false,
+  cv: null,
+  electrique: false,
+  vehicule: "",
+  statut: "validee",
+  envoyee_le: null,
+  refus_motif: "",
+  traitee_par: null,
+  traitee_le: null,
+  rembourse_le: null,
+  rembourse_moyen: null,
+  bareme: "",
+  depense_id: null,
+  ...champs,
 });
 
 function rendre(ouvrir: string, moi: string, admin: boolean) {
   const valeur: Contexte = {
-    ...CONTEXTE_VIDE, entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin" } as Contexte["entreprise"],
-    session: { user: { id: moi } } as Contexte["session"], admin, membres: MEMBRES,
+    ...CONTEXTE_VIDE,
+    entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin" } as Contexte["entreprise"],
+    session: { user: { id: moi } } as Contexte["session"],
+    admin,
+    membres: MEMBRES,
   };
-  return render(<ContexteApp.Provider value={valeur}><Toasts /><PageFrais ouvrir={ouvrir} /></ContexteApp.Provider>);
+  return render(
+    <ContexteApp.Provider value={valeur}>
+      <Toasts />
+      <PageFrais ouvrir={ouvrir} />
+    </ContexteApp.Provider>,
+  );
 }
 
 const carte = () => screen.getByRole("heading", { name: "À rembourser par personne" }).closest("section") as HTMLElement;
-const lignesCarte = () => within(carte()).getAllByRole("listitem").map((li) => [
-  li.querySelector("strong")?.textContent, li.querySelector(".doux")?.textContent, li.querySelectorAll("strong")[1]?.textContent,
-]);
-const dialogue = async (titre: string) =>
-  (await screen.findByRole("heading", { name: titre })).closest("[role=dialog]") as HTMLElement;
+const lignesCarte = () =>
+  within(carte())
+    .getAllByRole("listitem")
+    .map((li) => [
+      li.querySelector("strong")?.textContent,
+      li.querySelector(".doux")?.textContent,
+      li.querySelectorAll("strong")[1]?.textContent,
+    ]);
+const dialogue = async (titre: string) => (await screen.findByRole("heading", { name: titre })).closest("[role=dialog]") as HTMLElement;
 const espaces = (s: string | null | undefined) => (s ?? "").replace(/[\u00a0\u202f]/g, " ");
 
 beforeEach(() => {
@@ -48,7 +91,15 @@ beforeEach(() => {
   f().tables.notes_frais = [
     note({ id: "a1", user_id: "alice", date: "2026-03-10", montant_ttc: 12.4 }),
     note({ id: "a2", user_id: "alice", date: "2026-02-27", montant_ttc: 7.6 }),
-    note({ id: "a3", user_id: "alice", date: "2026-03-01", montant_ttc: 90, statut: "remboursee", rembourse_le: "2026-03-05", rembourse_moyen: "virement" }),
+    note({
+      id: "a3",
+      user_id: "alice",
+      date: "2026-03-01",
+      montant_ttc: 90,
+      statut: "remboursee",
+      rembourse_le: "2026-03-05",
+      rembourse_moyen: "virement",
+    }),
     note({ id: "b1", user_id: "bruno", date: "2026-03-03", montant_ttc: 45.5 }),
     note({ id: "b2", user_id: "bruno", date: "2026-03-04", montant_ttc: 300, statut: "refusee", refus_motif: "Il manque le ticket." }),
   ];
@@ -56,8 +107,11 @@ beforeEach(() => {
   f().tables.contacts = [];
   f().ecritures.length = 0;
   f().appels.length = 0;
-  f().repondre((fonction, args) => fonction === "frais_rembourser"
-    ? { data: (args as { ids: string[] }).ids.length, error: null } : { data: null, error: { message: "inconnue" } });
+  f().repondre((fonction, args) =>
+    fonction === "frais_rembourser"
+      ? { data: (args as { ids: string[] }).ids.length, error: null }
+      : { data: null, error: { message: "inconnue" } },
+  );
   localStorage.clear();
   viderCache();
 });
@@ -80,14 +134,19 @@ test("the notes to validate leave out the validator's own: nobody validates his 
 describe("the reimbursements by person", () => {
   test("a validator sees one line per person owed, the largest first, and reimburses one person's notes", async () => {
     rendre("remboursements", "admin", true);
-    await waitFor(() => expect(lignesCarte()).toEqual([
-      ["Bruno Lenoir", "1 note validée · depuis le 3 mars", "45,50 €"],
-      ["Alice Roux", "2 notes validées · depuis le 27 févr.", "20,00 €"],
-    ].map(([qui, detail, total]) => [qui, detail, total.replace(" ", "\u00a0")])));
+    await waitFor(() =>
+      expect(lignesCarte()).toEqual(
+        [
+          ["Bruno Lenoir", "1 note validée · depuis le 3 mars", "45,50 €"],
+          ["Alice Roux", "2 notes validées · depuis le 27 févr.", "20,00 €"],
+        ].map(([qui, detail, total]) => [qui, detail, total.replace(" ", "\u00a0")]),
+      ),
+    );
     fireEvent.click(within(carte()).getAllByRole("button", { name: "Rembourser" })[1]);
     const modale = await dialogue("Noter le remboursement");
-    expect(espaces(within(modale).getByText(/Fais le virement/).textContent))
-      .toBe("2 notes de Alice Roux pour 20,00 €. Fais le virement de ton côté (ou paie en espèces), puis note-le ici.");
+    expect(espaces(within(modale).getByText(/Fais le virement/).textContent)).toBe(
+      "2 notes de Alice Roux pour 20,00 €. Fais le virement de ton côté (ou paie en espèces), puis note-le ici.",
+    );
     fireEvent.click(within(modale).getByRole("button", { name: /Remboursé/ }));
     await screen.findByText("2 notes remboursées");
     expect(f().appels).toEqual([{ fonction: "frais_rembourser", args: { ids: ["a1", "a2"], le: "2026-03-14", moyen: "virement" } }]);
@@ -109,7 +168,10 @@ describe("the reimbursements by person", () => {
     rendre("remboursements", "admin", true);
     await waitFor(() => expect(lignesCarte()).toHaveLength(2));
     const tableau = screen.getByRole("table");
-    const ligne = (texte: string) => within(tableau).getAllByRole("row").find((r) => r.textContent?.includes(texte)) as HTMLElement;
+    const ligne = (texte: string) =>
+      within(tableau)
+        .getAllByRole("row")
+        .find((r) => r.textContent?.includes(texte)) as HTMLElement;
     fireEvent.click(within(ligne("90,00")).getByRole("checkbox"));
     fireEvent.click(screen.getByRole("button", { name: "Noter remboursées" }));
     await screen.findByText("Choisis des notes « à rembourser »");
@@ -127,16 +189,34 @@ describe("the note drawer", () => {
     [{ cv: 6, electrique: true, vehicule: "Mégane" }, "Mégane · 6 CV · électrique"],
     [{ cv: 11, electrique: false, vehicule: "" }, "7 CV et plus"],
   ])("a trip's car reads as %o", async (voiture, attendu) => {
-    f().tables.notes_frais = [note({
-      id: "t", type: "km", categorie: "km", depart: "Lyon", arrivee: "Vienne", km: 30, aller_retour: true, montant_ttc: 38.16,
-      bareme: "60 km × 0,636 €", statut: "envoyee", ...voiture,
-    })];
+    f().tables.notes_frais = [
+      note({
+        id: "t",
+        type: "km",
+        categorie: "km",
+        depart: "Lyon",
+        arrivee: "Vienne",
+        km: 30,
+        aller_retour: true,
+        montant_ttc: 38.16,
+        bareme: "60 km × 0,636 €",
+        statut: "envoyee",
+        ...voiture,
+      }),
+    ];
     rendre("mes", "alice", false);
     fireEvent.click(await screen.findByText("Lyon → Vienne · 30 km (aller-retour)"));
     const tiroir = await dialogue("Déjeuner");
     const details = [...tiroir.querySelectorAll("dt")].map((dt) => [dt.textContent, dt.nextElementSibling?.textContent]);
-    expect(details.slice(details.findIndex(([k]) => k === "Distance"), details.findIndex(([k]) => k === "Calcul") + 1)).toEqual([
-      ["Distance", "30 km × 2 (aller-retour)"], ["Voiture", attendu], ["Calcul", "60 km × 0,636 €"],
+    expect(
+      details.slice(
+        details.findIndex(([k]) => k === "Distance"),
+        details.findIndex(([k]) => k === "Calcul") + 1,
+      ),
+    ).toEqual([
+      ["Distance", "30 km × 2 (aller-retour)"],
+      ["Voiture", attendu],
+      ["Calcul", "60 km × 0,636 €"],
     ]);
   });
 

@@ -23,12 +23,25 @@ export function TicketJoint({ chemin, onChange }: { chemin: string | null; onCha
     }
   };
   if (envoi) return <p className="doux">Envoi…</p>;
-  if (!chemin) return <Bouton icone="plus" onClick={() => void joindre()}>Joindre le ticket</Bouton>;
+  if (!chemin)
+    return (
+      <Bouton icone="plus" onClick={() => void joindre()}>
+        Joindre le ticket
+      </Bouton>
+    );
   return (
     <div className={styles.ticket}>
-      {chemin.toLowerCase().endsWith(".pdf") ? <span className={styles.pdf}>PDF</span> : lien ? <img src={lien} alt="Ticket" className={styles.image} /> : null}
-      <Bouton taille="petit" onClick={() => void joindre()}>Remplacer</Bouton>
-      <Bouton taille="petit" variante="discret" onClick={() => onChange(null)}>Retirer</Bouton>
+      {chemin.toLowerCase().endsWith(".pdf") ? (
+        <span className={styles.pdf}>PDF</span>
+      ) : lien ? (
+        <img src={lien} alt="Ticket" className={styles.image} />
+      ) : null}
+      <Bouton taille="petit" onClick={() => void joindre()}>
+        Remplacer
+      </Bouton>
+      <Bouton taille="petit" variante="discret" onClick={() => onChange(null)}>
+        Retirer
+      </Bouton>
     </div>
   );
 }

@@ -42,8 +42,21 @@ export async function deposerTicket(entrepriseId: string, userId: string): Promi
   return deposerFichier(`${entrepriseId}/frais/${userId}/${Date.now()}.${extension}`, contenu);
 }
 
-export type ChampsNote = Omit<NoteFrais, "id" | "entreprise_id" | "user_id" | "envoyee_le" | "refus_motif" | "traitee_par" | "traitee_le"
-  | "rembourse_le" | "rembourse_moyen" | "bareme" | "depense_id" | "created_at">;
+export type ChampsNote = Omit<
+  NoteFrais,
+  | "id"
+  | "entreprise_id"
+  | "user_id"
+  | "envoyee_le"
+  | "refus_motif"
+  | "traitee_par"
+  | "traitee_le"
+  | "rembourse_le"
+  | "rembourse_moyen"
+  | "bareme"
+  | "depense_id"
+  | "created_at"
+>;
 
 export async function enregistrerNote(entrepriseId: string, existante: NoteFrais | null, champs: ChampsNote): Promise<void> {
   if (existante) await modifier("notes_frais", existante.id, champs);

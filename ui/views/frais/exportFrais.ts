@@ -5,7 +5,12 @@ import { kmTrajet, libelleCategorie, MOYENS_REMBOURSEMENT, statutFrais, type Not
 
 /** A file-name slug: accents dropped, other characters made "-", lower case; "x" when empty. */
 export function slugNom(texte: string): string {
-  const s = texte.normalize("NFD").replace(/[\u0300-\u036f]/g, "").replace(/[^A-Za-z0-9_.-]+/g, "-").replace(/^-+|-+$/g, "").toLowerCase();
+  const s = texte
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .replace(/[^A-Za-z0-9_.-]+/g, "-")
+    .replace(/^-+|-+$/g, "")
+    .toLowerCase();
   return s || "x";
 }
 
@@ -36,25 +41,59 @@ export function nomTicket(note: NoteFrais, personne: string, k: number): string 
   return `tickets/${note.date}_${slugNom(personne)}_${virgule(arrondiCents(Number(note.montant_ttc) || 0))}_${k}.${extensionTicket(note.justificatif ?? "")}`;
 }
 
-export const COLONNES_EXPORT = ["Date", "Personne", "Type", "Catégorie", "Motif", "Client / affaire", "Commerçant", "Trajet", "Km",
-  "Puissance (CV)", "Montant TTC", "TVA", "Montant HT", "Statut", "Validée le", "Remboursée le", "Moyen", "Ticket"];
+export const COLONNES_EXPORT = [
+  "Date",
+  "Personne",
+  "Type",
+  "Catégorie",
+  "Motif",
+  "Client / affaire",
+  "Commerçant",
+  "Trajet",
+  "Km",
+  "Puissance (CV)",
+  "Montant TTC",
+  "TVA",
+  "Montant HT",
+  "Statut",
+  "Validée le",
+  "Remboursée le",
+  "Moyen",
+  "Ticket",
+];
 
 export type CelluleExport = string | number;
 
 /** The table: one row per note with its receipt cell, then an empty row and the totals. */
-export function tableauExport(notes: readonly NoteFrais[], nomPersonne: (id: string) => string, nomContact: (id: string | null) => string,
-  tickets: readonly string[]): CelluleExport[][] {
+export function tableauExport(
+  notes: readonly NoteFrais[],
+  nomPersonne: (id: string) => string,
+  nomContact: (id: string | null) => string,
+  tickets: readonly string[],
+): CelluleExport[][] {
   const rangs: CelluleExport[][] = [COLONNES_EXPORT];
   notes.forEach((n, i) => {
     const ttc = arrondiCents(Number(n.montant_ttc) || 0);
     const tva = arrondiCents(Number(n.tva) || 0);
     rangs.push([
-      n.date, nomPersonne(n.user_id), n.type === "km" ? "Indemnités km" : "Dépense", libelleCategorie(n.categorie), n.motif ?? "",
-      [nomContact(n.contact_id), n.affaire].filter(Boolean).join(" · "), n.marchand ?? "",
+      n.date,
+      nomPersonne(n.user_id),
+      n.type === "km" ? "Indemnités km" : "Dépense",
+      libelleCategorie(n.categorie),
+      n.motif ?? "",
+      [nomContact(n.contact_id), n.affaire].filter(Boolean).join(" · "),
+      n.marchand ?? "",
       n.type === "km" ? `${n.depart} → ${n.arrivee}${n.aller_retour ? " (aller-retour)" : ""}` : "",
-      n.type === "km" ? kmTrajet(n) : "", n.type === "km" ? n.cv ?? "" : "",
-      ttc, tva, arrondiCents(ttc - tva), statutFrais(n).label, n.traitee_le ? n.traitee_le.slice(0, 10) : "", n.rembourse_le ?? "",
-      n.rembourse_moyen ? MOYENS_REMBOURSEMENT[n.rembourse_moyen] ?? n.rembourse_moyen : "", tickets[i] ?? "",
+      n.type === "km" ? kmTrajet(n) : "",
+      n.type === "km" ? (n.cv ?? "") : "",
+      ttc,
+      tva,
+      arrondiCents(ttc - tva),
+      statutFrais(n).label,
+      n.traitee_le ? n.traitee_le.slice(0, 10) : "",
+      n.rembourse_le ?? "",
+      n.rembourse_moyen ? (MOYENS_REMBOURSEMENT[n.rembourse_moyen] ?? n.rembourse_moyen) : "",
+      tickets[i] ?? "",
     ]);
   });
   const total = (f: (n: NoteFrais) => number) => arrondiCents(notes.reduce((t, n) => t + (Number(f(n)) || 0), 0));

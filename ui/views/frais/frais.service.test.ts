@@ -23,7 +23,11 @@ const seConnecter = async (qui: { email: string; motDePasse: string }) => {
 
 beforeAll(async () => {
   ({ id: ENTREPRISE, retirer } = await creerEntreprisePropre("Essai frais"));
-  const { error } = await serveur.from("membres").update({ droits: ["frais"] }).eq("entreprise_id", ENTREPRISE).eq("user_id", membre.id);
+  const { error } = await serveur
+    .from("membres")
+    .update({ droits: ["frais"] })
+    .eq("entreprise_id", ENTREPRISE)
+    .eq("user_id", membre.id);
   if (error) throw error;
 });
 afterAll(() => retirer());
@@ -34,18 +38,29 @@ describe("expense notes through the hosted client", () => {
     const sien = `${ENTREPRISE}/frais/${membre.id}/1.png`;
     await expect(deposerFichier(sien, png)).resolves.toBe(sien);
     await expect(deposerFichier(`${ENTREPRISE}/frais/${admin.id}/1.png`, png)).rejects.toThrow();
-    await expect(deposerFichier(`${ENTREPRISE}/frais/${membre.id}/lourd.png`, new Blob([new Uint8Array(TAILLE_MAX_ESSAI + 1)])))
-      .rejects.toThrow(FICHIER_TROP_LOURD);
+    await expect(
+      deposerFichier(`${ENTREPRISE}/frais/${membre.id}/lourd.png`, new Blob([new Uint8Array(TAILLE_MAX_ESSAI + 1)])),
+    ).rejects.toThrow(FICHIER_TROP_LOURD);
     const { data } = await serveur.storage.from(SEAU).list(`${ENTREPRISE}/frais/${membre.id}`);
     expect(data?.map((o) => o.name)).toEqual(["1.png"]);
   });
 
   it("nobody validates his own note; the admin validates the member's into the expenses", async () => {
     await seConnecter(membre);
-    const { data: note, error } = await base.from("notes_frais").insert({
-      entreprise_id: ENTREPRISE, type: "depense", categorie: "repas", motif: "Déjeuner", montant_ttc: 18.9, tva: 1.72,
-      justificatif: `${ENTREPRISE}/frais/${membre.id}/1.png`, statut: "envoyee",
-    }).select().single();
+    const { data: note, error } = await base
+      .from("notes_frais")
+      .insert({
+        entreprise_id: ENTREPRISE,
+        type: "depense",
+        categorie: "repas",
+        motif: "Déjeuner",
+        montant_ttc: 18.9,
+        tva: 1.72,
+        justificatif: `${ENTREPRISE}/frais/${membre.id}/1.png`,
+        statut: "envoyee",
+      })
+      .select()
+      .single();
     if (error) throw error;
     await expect(validerNotes([note.id])).rejects.toThrow("Seule la personne qui valide les notes de frais peut faire ça.");
     await serveur.from("frais_reglages").insert({ entreprise_id: ENTREPRISE, valideurs: [membre.id] });

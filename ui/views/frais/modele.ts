@@ -43,11 +43,23 @@ export const CATEGORIES_FRAIS: Record<string, string> = {
   peage: "Péage, parking",
   autre: "Autre",
 };
-export const libelleCategorie = (id: string | null | undefined): string => (id === "km" ? "Trajet en voiture" : CATEGORIES_FRAIS[id ?? ""] ?? id ?? "");
+export const libelleCategorie = (id: string | null | undefined): string =>
+  id === "km" ? "Trajet en voiture" : (CATEGORIES_FRAIS[id ?? ""] ?? id ?? "");
 
-export const MOYENS_REMBOURSEMENT: Record<string, string> = { virement: "Virement", especes: "Espèces", cheque: "Chèque", paie: "Sur la paie" };
+export const MOYENS_REMBOURSEMENT: Record<string, string> = {
+  virement: "Virement",
+  especes: "Espèces",
+  cheque: "Chèque",
+  paie: "Sur la paie",
+};
 
-export const PUISSANCES_FISCALES: [number, string][] = [[3, "3 CV et moins"], [4, "4 CV"], [5, "5 CV"], [6, "6 CV"], [7, "7 CV et plus"]];
+export const PUISSANCES_FISCALES: [number, string][] = [
+  [3, "3 CV et moins"],
+  [4, "4 CV"],
+  [5, "5 CV"],
+  [6, "6 CV"],
+  [7, "7 CV et plus"],
+];
 
 /** The car of a trip: its name, its fiscal horsepower (kept within 3..7, 5 when unknown) and "électrique". */
 export function libelleVoiture(note: Pick<NoteFrais, "cv" | "electrique" | "vehicule">): string {
@@ -60,11 +72,16 @@ export const ORDRE_STATUTS = ["refusee", "brouillon", "envoyee", "validee", "rem
 
 export function statutFrais(note: Pick<NoteFrais, "statut">, vueAuteur = false): { label: string; ton?: Ton } {
   switch (note.statut) {
-    case "brouillon": return { label: "Brouillon" };
-    case "envoyee": return { label: vueAuteur ? "Envoyée" : "À valider", ton: "orange" };
-    case "validee": return { label: "Validée · à rembourser", ton: "accent" };
-    case "refusee": return { label: "Refusée", ton: "rouge" };
-    default: return { label: "Remboursée", ton: "vert" };
+    case "brouillon":
+      return { label: "Brouillon" };
+    case "envoyee":
+      return { label: vueAuteur ? "Envoyée" : "À valider", ton: "orange" };
+    case "validee":
+      return { label: "Validée · à rembourser", ton: "accent" };
+    case "refusee":
+      return { label: "Refusée", ton: "rouge" };
+    default:
+      return { label: "Remboursée", ton: "vert" };
   }
 }
 
@@ -80,7 +97,8 @@ export function libelleNote(note: NoteFrais): string {
 }
 
 export function descriptionNote(note: NoteFrais): string {
-  if (note.type === "km") return `${trajet(note)} · ${UNE_DECIMALE.format(Number(note.km) || 0)} km${note.aller_retour ? " (aller-retour)" : ""}`;
+  if (note.type === "km")
+    return `${trajet(note)} · ${UNE_DECIMALE.format(Number(note.km) || 0)} km${note.aller_retour ? " (aller-retour)" : ""}`;
   return [libelleCategorie(note.categorie) || "Autre", note.marchand?.trim()].filter(Boolean).join(" · ");
 }
 

@@ -21,10 +21,12 @@ export function aRembourserParPersonne(notes: NoteFrais[]): DuParPersonne[] {
     if (n.statut !== "validee") continue;
     parAuteur.set(n.user_id, [...(parAuteur.get(n.user_id) ?? []), n]);
   }
-  return [...parAuteur].map(([user_id, siennes]) => ({
-    user_id,
-    notes: siennes,
-    total: totalNotes(siennes),
-    depuis: siennes.map((n) => n.date).sort()[0],
-  })).sort((a, b) => b.total - a.total || a.depuis.localeCompare(b.depuis));
+  return [...parAuteur]
+    .map(([user_id, siennes]) => ({
+      user_id,
+      notes: siennes,
+      total: totalNotes(siennes),
+      depuis: siennes.map((n) => n.date).sort()[0],
+    }))
+    .sort((a, b) => b.total - a.total || a.depuis.localeCompare(b.depuis));
 }

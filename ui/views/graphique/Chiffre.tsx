@@ -58,9 +58,13 @@ export function Chiffre(p: ProprietesChiffre) {
     </>
   );
   return p.onClick ? (
-    <button type="button" className={classeChiffre} title={infobulle} onClick={p.onClick}>{contenu}</button>
+    <button type="button" className={classeChiffre} title={infobulle} onClick={p.onClick}>
+      {contenu}
+    </button>
   ) : (
-    <div className={classeChiffre} title={infobulle}>{contenu}</div>
+    <div className={classeChiffre} title={infobulle}>
+      {contenu}
+    </div>
   );
 }
 

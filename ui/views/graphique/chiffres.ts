@@ -36,7 +36,11 @@ function signeTexte(x: number): string {
   return x > 0 ? "+" : x < 0 ? "−" : "";
 }
 
-export function variation(valeur: number | null | undefined, precedent: number | null | undefined, format: FormatChiffre = "nombre"): Variation | null {
+export function variation(
+  valeur: number | null | undefined,
+  precedent: number | null | undefined,
+  format: FormatChiffre = "nombre",
+): Variation | null {
   if (!fini(valeur) || !fini(precedent)) return null;
   if (format === "pourcent") {
     const d = (valeur - precedent) * 100;

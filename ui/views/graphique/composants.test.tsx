@@ -45,7 +45,13 @@ describe("chiffre clé", () => {
 
   test("sans précédent ni détail, rien sous la valeur ; un clic en fait un bouton", () => {
     const clic = vi.fn();
-    const { container } = render(<Chiffres><Chiffre label="Ventes" valeur={3} onClick={clic} aide="Panier" />{null}{false}</Chiffres>);
+    const { container } = render(
+      <Chiffres>
+        <Chiffre label="Ventes" valeur={3} onClick={clic} aide="Panier" />
+        {null}
+        {false}
+      </Chiffres>,
+    );
     expect(container.querySelector(".variation")).toBeNull();
     expect((container.querySelector(".chiffres") as HTMLElement).style.gridTemplateColumns).toBe("repeat(1, minmax(0, 1fr))");
     fireEvent.click(screen.getByRole("button"));
@@ -111,7 +117,13 @@ describe("choix de la période", () => {
   });
 
   test("boutons : les préréglages offerts dans l'ordre, une plage choisie montre ses dates", () => {
-    render(<ChoixPeriode valeur={{ id: "perso", debut: "2026-01-05", fin: "2026-01-10" }} onChange={() => {}} options={["perso", "annee", "7j"]} />);
+    render(
+      <ChoixPeriode
+        valeur={{ id: "perso", debut: "2026-01-05", fin: "2026-01-10" }}
+        onChange={() => {}}
+        options={["perso", "annee", "7j"]}
+      />,
+    );
     expect(screen.getAllByRole("tab").map((b) => sansEspaces(b.textContent))).toEqual(["7 j", "Cette année", "5 janv. – 10 janv. 2026"]);
   });
 });
@@ -146,7 +158,13 @@ describe("carte graphique", () => {
   test("le graphique ne se redessine que quand ce qu'il montre change", () => {
     vi.useFakeTimers();
     const carte = (y: number, onPoint: () => void) => (
-      <Graphique type="barres" series={[serie("a", y), serie("b", 1)]} precedente={[serie("a", 1)]} periode={{ ...periode }} onPoint={onPoint} />
+      <Graphique
+        type="barres"
+        series={[serie("a", y), serie("b", 1)]}
+        precedente={[serie("a", 1)]}
+        periode={{ ...periode }}
+        onPoint={onPoint}
+      />
     );
     const { rerender } = render(carte(3, () => {}));
     act(() => vi.advanceTimersByTime(1000));

@@ -1,8 +1,20 @@
 import "../../tests/fuseauParis";
 import { afterEach, describe, expect, test } from "vitest";
 import {
-  construirePeriode, erreurPlage, ERREUR_DATE_PLAGE, ERREUR_PLAGE_FUTURE, joursPeriode, libellePeriode, lirePeriodeStockee, periodeDepuis, periodeEnregistree,
-  periodePrecedente, plageDates, regroupementAuto, stockerPeriode, type Periode,
+  construirePeriode,
+  erreurPlage,
+  ERREUR_DATE_PLAGE,
+  ERREUR_PLAGE_FUTURE,
+  joursPeriode,
+  libellePeriode,
+  lirePeriodeStockee,
+  periodeDepuis,
+  periodeEnregistree,
+  periodePrecedente,
+  plageDates,
+  regroupementAuto,
+  stockerPeriode,
+  type Periode,
 } from "./periodes";
 
 const LE_14_MARS = new Date(2026, 2, 14, 9);
@@ -45,7 +57,11 @@ describe("préréglages", () => {
   });
 
   test("une plage choisie se remet dans l'ordre", () => {
-    expect(construirePeriode("perso", { debut: "2026-03-10", fin: "2026-01-05" })).toEqual({ id: "perso", debut: "2026-01-05", fin: "2026-03-10" });
+    expect(construirePeriode("perso", { debut: "2026-03-10", fin: "2026-01-05" })).toEqual({
+      id: "perso",
+      debut: "2026-01-05",
+      fin: "2026-03-10",
+    });
   });
 
   test("nombre de jours, bornes comprises, passage à l'heure d'été compris", () => {
@@ -98,19 +114,48 @@ describe("libellés", () => {
   });
 
   test.each([
-    [35, "jour"], [36, "semaine"], [130, "semaine"], [131, "mois"],
+    [35, "jour"],
+    [36, "semaine"],
+    [130, "semaine"],
+    [131, "mois"],
   ])("%s jours → %s", (n, pas) => {
     const fin = new Date(2026, 0, n, 12);
-    expect(regroupementAuto({ debut: "2026-01-01", fin: `2026-${String(fin.getMonth() + 1).padStart(2, "0")}-${String(fin.getDate()).padStart(2, "0")}` })).toBe(pas);
+    expect(
+      regroupementAuto({
+        debut: "2026-01-01",
+        fin: `2026-${String(fin.getMonth() + 1).padStart(2, "0")}-${String(fin.getDate()).padStart(2, "0")}`,
+      }),
+    ).toBe(pas);
   });
 });
 
 describe("période gardée", () => {
   test.each([
-    ["stocké hors des permis", { id: "7j", debut: "2020-01-01", fin: "2020-01-07" }, ["mois", "annee"], "annee", "2026-01-01", "2026-03-14"],
-    ["7 j recalculé pour aujourd'hui", { id: "7j", debut: "2020-01-01", fin: "2020-01-07" }, undefined, "annee", "2026-03-08", "2026-03-14"],
+    [
+      "stocké hors des permis",
+      { id: "7j", debut: "2020-01-01", fin: "2020-01-07" },
+      ["mois", "annee"],
+      "annee",
+      "2026-01-01",
+      "2026-03-14",
+    ],
+    [
+      "7 j recalculé pour aujourd'hui",
+      { id: "7j", debut: "2020-01-01", fin: "2020-01-07" },
+      undefined,
+      "annee",
+      "2026-03-08",
+      "2026-03-14",
+    ],
     ["plage gardée", { id: "perso", debut: "2025-05-01", fin: "2025-05-10" }, undefined, "annee", "2025-05-01", "2025-05-10"],
-    ["plage finissant après aujourd'hui", { id: "perso", debut: "2026-03-01", fin: "2026-03-15" }, undefined, "annee", "2026-01-01", "2026-03-14"],
+    [
+      "plage finissant après aujourd'hui",
+      { id: "perso", debut: "2026-03-01", fin: "2026-03-15" },
+      undefined,
+      "annee",
+      "2026-01-01",
+      "2026-03-14",
+    ],
     ["illisible", "{pas du json", undefined, "mois", "2026-03-01", "2026-03-14"],
     ["id inconnu", { id: "semaine" }, undefined, "mois", "2026-03-01", "2026-03-14"],
   ])("%s", (_cas, stocke, permis, defaut, debut, fin) => {
@@ -120,13 +165,23 @@ describe("période gardée", () => {
 
   test("sans clé de page, la clé des statistiques", () => {
     stockerPeriode(undefined, { id: "perso", debut: "2026-01-02", fin: "2026-01-03" });
-    expect(JSON.parse(localStorage.getItem("vestrio-stats-periode") as string)).toEqual({ id: "perso", debut: "2026-01-02", fin: "2026-01-03" });
+    expect(JSON.parse(localStorage.getItem("vestrio-stats-periode") as string)).toEqual({
+      id: "perso",
+      debut: "2026-01-02",
+      fin: "2026-01-03",
+    });
   });
 
   test("réglage enregistré dans une ligne", () => {
-    expect(periodeEnregistree({ id: "perso", debut: "2026-01-02", fin: "2026-01-03" })).toEqual({ periode: "perso", du: "2026-01-02", au: "2026-01-03" });
+    expect(periodeEnregistree({ id: "perso", debut: "2026-01-02", fin: "2026-01-03" })).toEqual({
+      periode: "perso",
+      du: "2026-01-02",
+      au: "2026-01-03",
+    });
     expect(periodeEnregistree({ id: "mois", debut: "2026-03-01", fin: "2026-03-14" })).toEqual({ periode: "mois" });
-    expect(periodeDepuis({ periode: "perso", du: "2026-01-02", au: "2026-01-03" }, "mois", LE_14_MARS)).toMatchObject({ debut: "2026-01-02" });
+    expect(periodeDepuis({ periode: "perso", du: "2026-01-02", au: "2026-01-03" }, "mois", LE_14_MARS)).toMatchObject({
+      debut: "2026-01-02",
+    });
     expect(periodeDepuis({ periode: "perso" }, "mois", LE_14_MARS)).toMatchObject({ id: "mois" });
     expect(periodeDepuis({ periode: "autre" }, "annee", LE_14_MARS)).toMatchObject({ id: "annee" });
     expect(periodeDepuis(null, undefined, LE_14_MARS)).toMatchObject({ id: "mois" });

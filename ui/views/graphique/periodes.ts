@@ -3,8 +3,7 @@ import { jourIso } from "../../kit/format";
 import { ecrireStockage, lireStockage } from "../../plateforme/stockageLocal";
 import { ajouterJours, ajouterMois, dernierJourDuMois, ecartJours, estFinDeMois, lireJour } from "./jours";
 
-export type IdPeriode =
-  | "mois" | "moisDernier" | "trimestre" | "7j" | "30j" | "90j" | "12m" | "annee" | "anneeDerniere" | "perso";
+export type IdPeriode = "mois" | "moisDernier" | "trimestre" | "7j" | "30j" | "90j" | "12m" | "annee" | "anneeDerniere" | "perso";
 
 export interface Periode {
   id: IdPeriode;
@@ -89,7 +88,12 @@ export function joursPeriode(p: Pick<Periode, "debut" | "fin">): number {
 }
 
 const RECUL_MOIS: Partial<Record<IdPeriode, number>> = {
-  mois: 1, moisDernier: 1, trimestre: 3, "12m": 12, annee: 12, anneeDerniere: 12,
+  mois: 1,
+  moisDernier: 1,
+  trimestre: 3,
+  "12m": 12,
+  annee: 12,
+  anneeDerniere: 12,
 };
 
 export function periodePrecedente(p: Periode): Periode {
@@ -122,9 +126,10 @@ export function plageDates(p: Pick<Periode, "debut" | "fin">): string {
 export function libellePeriode(p: Pick<Periode, "debut" | "fin">): string {
   const debut = lireJour(p.debut);
   const fin = lireJour(p.fin);
-  const moisEntiers = debut.getDate() === 1
-    && fin.getDate() === dernierJourDuMois(fin.getFullYear(), fin.getMonth())
-    && debut.getFullYear() === fin.getFullYear();
+  const moisEntiers =
+    debut.getDate() === 1 &&
+    fin.getDate() === dernierJourDuMois(fin.getFullYear(), fin.getMonth()) &&
+    debut.getFullYear() === fin.getFullYear();
   if (moisEntiers) {
     const premier = debut.getMonth();
     const dernier = fin.getMonth();

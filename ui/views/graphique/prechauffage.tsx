@@ -16,12 +16,23 @@ export function prechaufferGraphiques(): Promise<void> {
   hote.style.cssText = "position: fixed; left: -10000px; top: 0; width: 480px; visibility: hidden; pointer-events: none;";
   document.body.append(hote);
   const racine = createRoot(hote);
-  racine.render(TYPES.map((type) => (
-    <Graphique key={type} type={type} series={[{ id: "a", nom: "A", points: POINTS }]} precedente={[{ id: "a", nom: "A", points: POINTS }]} periode={PERIODE} hauteur={160} />
-  )));
-  return new Promise((fini) => setTimeout(() => {
-    racine.unmount();
-    hote.remove();
-    fini();
-  }, FIN_ANIMATION_MS + 100));
+  racine.render(
+    TYPES.map((type) => (
+      <Graphique
+        key={type}
+        type={type}
+        series={[{ id: "a", nom: "A", points: POINTS }]}
+        precedente={[{ id: "a", nom: "A", points: POINTS }]}
+        periode={PERIODE}
+        hauteur={160}
+      />
+    )),
+  );
+  return new Promise((fini) =>
+    setTimeout(() => {
+      racine.unmount();
+      hote.remove();
+      fini();
+    }, FIN_ANIMATION_MS + 100),
+  );
 }

@@ -6,15 +6,23 @@ import { ordrePalette, couleurSerie, PALETTE_GRAPHIQUE } from "./couleurs";
 
 describe("chiffres", () => {
   test.each([
-    [null, "nombre", "—"], [Number.NaN, "euros", "—"], [12.345, "nombre", "12,3"], [123.6, "nombre", "124"],
-    [1234.5, "euros", "1 234,50 €"], [0.1234, "pourcent", "12,3 %"],
+    [null, "nombre", "—"],
+    [Number.NaN, "euros", "—"],
+    [12.345, "nombre", "12,3"],
+    [123.6, "nombre", "124"],
+    [1234.5, "euros", "1 234,50 €"],
+    [0.1234, "pourcent", "12,3 %"],
   ])("formatChiffre(%s, %s)", (v, f, texte) => {
     expect(formatChiffre(v as number, f as never).replace(/[\u202f\u00a0]/g, " ")).toBe(texte);
   });
 
   test.each([
-    [2_500_000, "nombre", "2,5 M"], [1500, "euros", "1,5 k €"], [25_000, "nombre", "25 k"], [7.5, "nombre", "7,5"],
-    [42.4, "nombre", "42"], [0.5, "pourcent", "50 %"],
+    [2_500_000, "nombre", "2,5 M"],
+    [1500, "euros", "1,5 k €"],
+    [25_000, "nombre", "25 k"],
+    [7.5, "nombre", "7,5"],
+    [42.4, "nombre", "42"],
+    [0.5, "pourcent", "50 %"],
   ])("etiquetteAxe(%s, %s)", (v, f, texte) => {
     expect(etiquetteAxe(v, f as never).replace(/[\u202f\u00a0]/g, " ")).toBe(texte);
   });
@@ -53,28 +61,80 @@ describe("seaux", () => {
       periode: { id: "mois", debut: "2026-03-01", fin: "2026-03-03" },
       aujourdhui: "2026-03-03",
       series: [
-        { id: "ca", nom: "CA", points: [{ x: "2026-03-01", y: 10 }, { x: "2026-03-01", y: 5 }, { x: "2026-03-03", y: null }] },
-        { id: "panier", nom: "Panier", cumul: "moyenne", points: [{ x: "2026-03-02", y: 10 }, { x: "2026-03-02", y: 20 }] },
-        { id: "solde", nom: "Solde", cumul: "dernier", points: [{ x: "2026-03-02T18:00:00", y: 7 }, { x: "2026-03-02T09:00:00", y: 3 }] },
+        {
+          id: "ca",
+          nom: "CA",
+          points: [
+            { x: "2026-03-01", y: 10 },
+            { x: "2026-03-01", y: 5 },
+            { x: "2026-03-03", y: null },
+          ],
+        },
+        {
+          id: "panier",
+          nom: "Panier",
+          cumul: "moyenne",
+          points: [
+            { x: "2026-03-02", y: 10 },
+            { x: "2026-03-02", y: 20 },
+          ],
+        },
+        {
+          id: "solde",
+          nom: "Solde",
+          cumul: "dernier",
+          points: [
+            { x: "2026-03-02T18:00:00", y: 7 },
+            { x: "2026-03-02T09:00:00", y: 3 },
+          ],
+        },
       ],
-      precedente: [{ id: "ca", nom: "CA", points: [{ x: "2026-02-02", y: 4 }, { x: "2026-01-31", y: 99 }] }],
+      precedente: [
+        {
+          id: "ca",
+          nom: "CA",
+          points: [
+            { x: "2026-02-02", y: 4 },
+            { x: "2026-01-31", y: 99 },
+          ],
+        },
+      ],
     });
     expect(p?.pas).toBe("jour");
-    expect(p?.valeurs).toEqual([[15, 0, 0], [null, 15, null], [null, 7, null]]);
+    expect(p?.valeurs).toEqual([
+      [15, 0, 0],
+      [null, 15, null],
+      [null, 7, null],
+    ]);
     expect(p?.seauxPrecedents).toEqual(["2026-02-01", "2026-02-02", "2026-02-03"]);
     expect(p?.precedentes).toEqual([[0, 4, 0]]);
     expect(p?.aDonnees).toBe(true);
   });
 
   test("sans période, l'étendue des points ; des mois comptent pour leur premier jour", () => {
-    const p = preparerGraphique({ series: [{ id: "a", nom: "A", points: [{ x: "2025-11", y: 1 }, { x: "2026-02", y: 2 }] }], aujourdhui: "2026-12-31" });
+    const p = preparerGraphique({
+      series: [
+        {
+          id: "a",
+          nom: "A",
+          points: [
+            { x: "2025-11", y: 1 },
+            { x: "2026-02", y: 2 },
+          ],
+        },
+      ],
+      aujourdhui: "2026-12-31",
+    });
     expect(p?.plage).toEqual({ debut: "2025-11-01", fin: "2026-02-01" });
     expect(p?.pas).toBe("semaine");
     expect(preparerGraphique({ series: [{ id: "a", nom: "A", points: [] }] })).toBeNull();
   });
 
   test("que des zéros : pas de données", () => {
-    const p = preparerGraphique({ periode: { id: "7j", debut: "2026-03-01", fin: "2026-03-07" }, series: [{ id: "a", nom: "A", points: [{ x: "2026-03-02", y: 0 }] }] });
+    const p = preparerGraphique({
+      periode: { id: "7j", debut: "2026-03-01", fin: "2026-03-07" },
+      series: [{ id: "a", nom: "A", points: [{ x: "2026-03-02", y: 0 }] }],
+    });
     expect(p?.aDonnees).toBe(false);
   });
 });

@@ -97,8 +97,7 @@ export function preparerGraphique(options: {
       precedentes = precedente.map((s) => valeursSerie(s, seauxPrecedents, pas));
     }
   }
-  const aDonnees = series.some((s, i) =>
-    valeurs[i].some((v) => (s.cumul ?? "somme") === "somme" ? fini(v) && v !== 0 : v !== null));
+  const aDonnees = series.some((s, i) => valeurs[i].some((v) => ((s.cumul ?? "somme") === "somme" ? fini(v) && v !== 0 : v !== null)));
   return { plage, pas, seaux, valeurs, seauxPrecedents, precedentes, aDonnees };
 }
 

@@ -4,9 +4,12 @@ import { lirePeriodeStockee, stockerPeriode, type IdPeriode, type Periode } from
 
 export function usePeriode(defaut: IdPeriode = "30j", page?: string, permis?: IdPeriode[]): [Periode, (p: Periode) => void] {
   const [periode, setPeriode] = useState<Periode>(() => lirePeriodeStockee(page, defaut, permis));
-  const changer = useCallback((p: Periode) => {
-    setPeriode(p);
-    stockerPeriode(page, p);
-  }, [page]);
+  const changer = useCallback(
+    (p: Periode) => {
+      setPeriode(p);
+      stockerPeriode(page, p);
+    },
+    [page],
+  );
   return [periode, changer];
 }

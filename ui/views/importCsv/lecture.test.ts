@@ -11,23 +11,94 @@ const lire = async (nom: string) => lireCsv(await decoderFichier(fixture(nom)));
 
 describe("lecture d'un fichier", () => {
   it.each([
-    ["utf8-bom.csv", [["Nom", "Prénom", "Société"], ["Durand", "Loïc", "Café du Port"]]],
-    ["windows-1252.csv", [["Nom", "Prénom", "Société"], ["Durand", "Loïc", "Café du Port"]]],
-    ["virgule.csv", [["Nom", "Email", "Ville"], ["Martin", "a@b.fr", "Lyon"]]],
-    ["tabulation.tsv", [["Nom", "Email", "Ville"], ["Martin", "a@b.fr", "Lyon"]]],
-    ["guillemets.csv", [["Nom", "Note"], ["Dupont; fils", 'Ligne 1\nLigne 2 dit "bonjour"']]],
-    ["retours-seuls.csv", [["Nom", "Ville"], ["Moreau", "Nantes"], ["Petit", "Brest"]]],
-    ["egalite.csv", [["Nom", "Prénom,Ville"], ["A", "B,C"]]],
+    [
+      "utf8-bom.csv",
+      [
+        ["Nom", "Prénom", "Société"],
+        ["Durand", "Loïc", "Café du Port"],
+      ],
+    ],
+    [
+      "windows-1252.csv",
+      [
+        ["Nom", "Prénom", "Société"],
+        ["Durand", "Loïc", "Café du Port"],
+      ],
+    ],
+    [
+      "virgule.csv",
+      [
+        ["Nom", "Email", "Ville"],
+        ["Martin", "a@b.fr", "Lyon"],
+      ],
+    ],
+    [
+      "tabulation.tsv",
+      [
+        ["Nom", "Email", "Ville"],
+        ["Martin", "a@b.fr", "Lyon"],
+      ],
+    ],
+    [
+      "guillemets.csv",
+      [
+        ["Nom", "Note"],
+        ["Dupont; fils", 'Ligne 1\nLigne 2 dit "bonjour"'],
+      ],
+    ],
+    [
+      "retours-seuls.csv",
+      [
+        ["Nom", "Ville"],
+        ["Moreau", "Nantes"],
+        ["Petit", "Brest"],
+      ],
+    ],
+    [
+      "egalite.csv",
+      [
+        ["Nom", "Prénom,Ville"],
+        ["A", "B,C"],
+      ],
+    ],
     ["vide.csv", []],
   ])("%s", async (nom, attendu) => {
     expect(await lire(nom)).toEqual(attendu);
   });
 
   it.each([
-    ["80", "€"], ["81", "\u0081"], ["82", "‚"], ["83", "ƒ"], ["84", "„"], ["85", "…"], ["86", "†"], ["87", "‡"],
-    ["88", "ˆ"], ["89", "‰"], ["8A", "Š"], ["8B", "‹"], ["8C", "Œ"], ["8D", "\u008D"], ["8E", "Ž"], ["8F", "\u008F"],
-    ["90", "\u0090"], ["91", "‘"], ["92", "’"], ["93", "“"], ["94", "”"], ["95", "•"], ["96", "–"], ["97", "—"],
-    ["98", "˜"], ["99", "™"], ["9A", "š"], ["9B", "›"], ["9C", "œ"], ["9D", "\u009D"], ["9E", "ž"], ["9F", "Ÿ"],
+    ["80", "€"],
+    ["81", "\u0081"],
+    ["82", "‚"],
+    ["83", "ƒ"],
+    ["84", "„"],
+    ["85", "…"],
+    ["86", "†"],
+    ["87", "‡"],
+    ["88", "ˆ"],
+    ["89", "‰"],
+    ["8A", "Š"],
+    ["8B", "‹"],
+    ["8C", "Œ"],
+    ["8D", "\u008D"],
+    ["8E", "Ž"],
+    ["8F", "\u008F"],
+    ["90", "\u0090"],
+    ["91", "‘"],
+    ["92", "’"],
+    ["93", "“"],
+    ["94", "”"],
+    ["95", "•"],
+    ["96", "–"],
+    ["97", "—"],
+    ["98", "˜"],
+    ["99", "™"],
+    ["9A", "š"],
+    ["9B", "›"],
+    ["9C", "œ"],
+    ["9D", "\u009D"],
+    ["9E", "ž"],
+    ["9F", "Ÿ"],
   ])("en Windows-1252, l'octet 0x%s se lit « %s »", async (octet, lettre) => {
     const texte = await decoderFichier(new Blob([Uint8Array.of(0x42, parseInt(octet, 16), 0x75, 0x66)]));
     expect(texte).toBe(`B${lettre}uf`);

@@ -21,7 +21,10 @@ export function BrancherBoite({ cle, premiere, type, onFermer }: ProprietesBranc
   const [nom, setNom] = useState(entreprise?.nom ?? "");
   const [motDePasse, setMotDePasse] = useState("");
   const [serveurs, setServeurs] = useState({
-    imap_hote: depart.imap_hote, imap_port: String(depart.imap_port), smtp_hote: depart.smtp_hote, smtp_port: String(depart.smtp_port),
+    imap_hote: depart.imap_hote,
+    imap_port: String(depart.imap_port),
+    smtp_hote: depart.smtp_hote,
+    smtp_port: String(depart.smtp_port),
   });
   const [deplie, setDeplie] = useState(depart.id === "autre");
   const [attente, setAttente] = useState(false);
@@ -73,7 +76,9 @@ export function BrancherBoite({ cle, premiere, type, onFermer }: ProprietesBranc
     <div className={styles.brancher}>
       <div className={styles.brancherTete}>
         <h2>{premiere ? "Brancher la boîte mail" : "Ajouter une boîte mail"}</h2>
-        <p className="doux">{premiere ? "Tes mails arrivent ici, et tu écris depuis Vestrio." : "Tu verras ses mails dans « Toutes les boîtes »."}</p>
+        <p className="doux">
+          {premiere ? "Tes mails arrivent ici, et tu écris depuis Vestrio." : "Tu verras ses mails dans « Toutes les boîtes »."}
+        </p>
       </div>
       <Carte titre="Ta boîte mail">
         <div className={styles.formulaire}>
@@ -85,16 +90,34 @@ export function BrancherBoite({ cle, premiere, type, onFermer }: ProprietesBranc
             ))}
           </div>
           <Champ label="Adresse e-mail">
-            <input type="email" aria-label="Adresse e-mail" value={email} onChange={(e) => setEmail(e.target.value)} placeholder="contact@ton-entreprise.fr" />
+            <input
+              type="email"
+              aria-label="Adresse e-mail"
+              value={email}
+              onChange={(e) => setEmail(e.target.value)}
+              placeholder="contact@ton-entreprise.fr"
+            />
           </Champ>
           <Champ label="Nom affiché">
             <input aria-label="Nom affiché" value={nom} onChange={(e) => setNom(e.target.value)} />
           </Champ>
           <Champ label="Mot de passe d'application" aide={choisi.aide}>
-            <input type="password" aria-label="Mot de passe d'application" value={motDePasse} onChange={(e) => setMotDePasse(e.target.value)} placeholder="xxxx-xxxx-xxxx-xxxx" autoComplete="off" />
+            <input
+              type="password"
+              aria-label="Mot de passe d'application"
+              value={motDePasse}
+              onChange={(e) => setMotDePasse(e.target.value)}
+              placeholder="xxxx-xxxx-xxxx-xxxx"
+              autoComplete="off"
+            />
           </Champ>
           {choisi.lien && (
-            <Bouton taille="petit" variante="discret" icone="lien" onClick={() => void commandesNatives.systeme.ouvrirUrl(choisi.lien as string).catch(() => {})}>
+            <Bouton
+              taille="petit"
+              variante="discret"
+              icone="lien"
+              onClick={() => void commandesNatives.systeme.ouvrirUrl(choisi.lien as string).catch(() => {})}
+            >
               Créer un mot de passe d'application
             </Bouton>
           )}
@@ -124,7 +147,9 @@ export function BrancherBoite({ cle, premiere, type, onFermer }: ProprietesBranc
           </div>
         </div>
       </Carte>
-      <p className={`doux ${styles.note}`}>Le mot de passe reste dans le trousseau de cet ordinateur. Les mails ne sont copiés nulle part.</p>
+      <p className={`doux ${styles.note}`}>
+        Le mot de passe reste dans le trousseau de cet ordinateur. Les mails ne sont copiés nulle part.
+      </p>
     </div>
   );
 }

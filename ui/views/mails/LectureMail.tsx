@@ -7,7 +7,16 @@ import { commandesNatives } from "../../donnees";
 import type { Contact } from "../../donnees/lignes";
 import type { InfoPiece, MailComplet } from "../../donnees/typesNatifs";
 import { ajouterAuxContacts, tacheDepuisMail } from "./ecritures";
-import { dateComplete, documentLecture, imagesDistantes, nomFichierPiece, reponseATousPossible, SANDBOX_LECTURE, taillePiece, titrePieces } from "./logique";
+import {
+  dateComplete,
+  documentLecture,
+  imagesDistantes,
+  nomFichierPiece,
+  reponseATousPossible,
+  SANDBOX_LECTURE,
+  taillePiece,
+  titrePieces,
+} from "./logique";
 import { natureContact, resumeContact } from "./contacts";
 import styles from "./mails.module.css";
 
@@ -78,7 +87,13 @@ export function LectureMail(p: ProprietesLecture) {
           <button type="button" className={styles.icone} aria-label="Marquer comme non lu" title="Marquer comme non lu" onClick={p.onNonLu}>
             <Icone nom="mail" taille={16} />
           </button>
-          <button type="button" className={styles.icone} aria-label="Mettre à la corbeille" title="Mettre à la corbeille" onClick={p.onCorbeille}>
+          <button
+            type="button"
+            className={styles.icone}
+            aria-label="Mettre à la corbeille"
+            title="Mettre à la corbeille"
+            onClick={p.onCorbeille}
+          >
             <Icone nom="poubelle" taille={16} />
           </button>
           <button type="button" className={styles.icone} aria-label="Fermer" title="Fermer" onClick={p.onFermer}>
@@ -157,4 +172,3 @@ export function LectureMail(p: ProprietesLecture) {
     </article>
   );
 }
-

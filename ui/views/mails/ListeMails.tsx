@@ -40,12 +40,21 @@ export function ListeMails(p: ProprietesListe) {
   const client = (m: MailListe) => contactDe(p.parAdresse, m.de) !== null;
   const garde: Record<Filtre, (m: MailListe) => boolean> = { tous: () => true, non_lus: (m) => !m.lu, clients: client };
   const affiches = p.messages.filter(garde[p.filtre]);
-  const pied = piedListe({ pagine: !p.toutes, total: p.total, page: p.page, affiches: affiches.length, charges: p.messages.length, filtre: p.filtre });
+  const pied = piedListe({
+    pagine: !p.toutes,
+    total: p.total,
+    page: p.page,
+    affiches: affiches.length,
+    charges: p.messages.length,
+    filtre: p.filtre,
+  });
 
   let corps;
   if (!p.charge && p.occupe) corps = <p className={styles.videListe}>Chargement…</p>;
   else if (affiches.length === 0) {
-    corps = <p className={styles.videListe}>{p.recherche ? "Aucun résultat" : p.filtre === "tous" ? "Aucun mail" : "Rien dans ce filtre"}</p>;
+    corps = (
+      <p className={styles.videListe}>{p.recherche ? "Aucun résultat" : p.filtre === "tous" ? "Aucun mail" : "Rien dans ce filtre"}</p>
+    );
   } else {
     corps = (
       <ul className={styles.lignes} aria-label="Mails">
@@ -93,12 +102,25 @@ export function ListeMails(p: ProprietesListe) {
             aria-label={p.toutes ? "Rechercher dans toutes les boîtes" : "Rechercher"}
           />
           {p.recherche && (
-            <button type="button" className={styles.icone} aria-label="Effacer la recherche" title="Effacer la recherche" onClick={p.effacer}>
+            <button
+              type="button"
+              className={styles.icone}
+              aria-label="Effacer la recherche"
+              title="Effacer la recherche"
+              onClick={p.effacer}
+            >
               <Icone nom="fermer" taille={14} />
             </button>
           )}
         </form>
-        <button type="button" className={styles.icone} aria-label="Actualiser" title="Actualiser" onClick={p.actualiser} aria-busy={p.occupe}>
+        <button
+          type="button"
+          className={styles.icone}
+          aria-label="Actualiser"
+          title="Actualiser"
+          onClick={p.actualiser}
+          aria-busy={p.occupe}
+        >
           <Icone nom="echange" taille={16} className={p.occupe ? styles.tourne : undefined} />
         </button>
       </div>

@@ -20,7 +20,15 @@ vi.mock("../../donnees/base", async () => {
 import PageMails from "../Mails";
 
 const FIRME: Entreprise = { id: "e1", nom: "Atelier Lune", slug: "lune", email: "contact@lune.test" };
-const compte = (email: string) => ({ email, nom: "Lune", utilisateur: email, imap_hote: "imap.lune.test", imap_port: 993, smtp_hote: "smtp.lune.test", smtp_port: 465 });
+const compte = (email: string) => ({
+  email,
+  nom: "Lune",
+  utilisateur: email,
+  imap_hote: "imap.lune.test",
+  imap_port: 993,
+  smtp_hote: "smtp.lune.test",
+  smtp_port: 465,
+});
 const DOSSIERS: DossierMail[] = [
   { nom: "INBOX", role: "inbox" },
   { nom: "Sent", role: "sent" },
@@ -30,13 +38,30 @@ const DOSSIERS: DossierMail[] = [
 
 function resume(uid: number, champs: Partial<MailResume> = {}): MailResume {
   return {
-    uid, de_nom: `Expéditeur ${uid}`, de: `e${uid}@client.test`, a: "contact@lune.test", objet: `Objet ${uid}`,
-    date: new Date(Date.UTC(2026, 11, 1, 8, 0) + uid * 60_000).toISOString(), lu: uid % 2 === 0, taille: 100, ...champs,
+    uid,
+    de_nom: `Expéditeur ${uid}`,
+    de: `e${uid}@client.test`,
+    a: "contact@lune.test",
+    objet: `Objet ${uid}`,
+    date: new Date(Date.UTC(2026, 11, 1, 8, 0) + uid * 60_000).toISOString(),
+    lu: uid % 2 === 0,
+    taille: 100,
+    ...champs,
   };
 }
 
 function complet(r: MailResume, champs: Partial<MailComplet> = {}): MailComplet {
-  return { ...r, a: [r.a], cc: [], texte: "Bonjour", html: null, pieces: [], message_id: `m${r.uid}@client.test`, references: "", ...champs };
+  return {
+    ...r,
+    a: [r.a],
+    cc: [],
+    texte: "Bonjour",
+    html: null,
+    pieces: [],
+    message_id: `m${r.uid}@client.test`,
+    references: "",
+    ...champs,
+  };
 }
 
 interface Boite {
@@ -73,7 +98,17 @@ function servir(a: Appel): unknown {
   }
 }
 
-function listeParDefaut({ entreprise, dossier, page, recherche }: { entreprise: string; dossier: string; page: number; recherche: string | null }) {
+function listeParDefaut({
+  entreprise,
+  dossier,
+  page,
+  recherche,
+}: {
+  entreprise: string;
+  dossier: string;
+  page: number;
+  recherche: string | null;
+}) {
   const tous = (boites[entreprise].messages[dossier] ?? []).filter((m) => !recherche || m.objet.includes(recherche));
   return [tous.length, tous.slice(page * 40, page * 40 + 40)];
 }
@@ -90,8 +125,12 @@ function rendre(champs: Partial<Contexte> = {}) {
 }
 
 const colonne = () => within(screen.getByRole("navigation", { name: "Boîtes mail" }));
-const lignes = () => within(screen.getByRole("list", { name: "Mails" })).getAllByRole("button").map((b) => b.textContent ?? "");
-const appelsListe = () => pont.appelsDe("mail_liste").map((a) => a.args as { entreprise: string; dossier: string; page: number; recherche: string | null });
+const lignes = () =>
+  within(screen.getByRole("list", { name: "Mails" }))
+    .getAllByRole("button")
+    .map((b) => b.textContent ?? "");
+const appelsListe = () =>
+  pont.appelsDe("mail_liste").map((a) => a.args as { entreprise: string; dossier: string; page: number; recherche: string | null });
 
 const enListe = (objet: string) => waitFor(() => within(screen.getByRole("list", { name: "Mails" })).getByText(objet));
 
@@ -105,9 +144,15 @@ beforeEach(() => {
   boitesChangees();
   for (const t of Object.keys(faux.courant!.etat.tables)) delete faux.courant!.etat.tables[t];
   faux.courant!.etat.ecritures.length = 0;
-  faux.courant!.etat.tables.contacts = [{ id: "c1", entreprise_id: "e1", nom: "Paul Dupont", email: "E3@Client.test", type: "client", created_at: "" }];
+  faux.courant!.etat.tables.contacts = [
+    { id: "c1", entreprise_id: "e1", nom: "Paul Dupont", email: "E3@Client.test", type: "client", created_at: "" },
+  ];
   boites = {
-    lune: { compte: compte("contact@lune.test"), dossiers: DOSSIERS, messages: { INBOX: [3, 2, 1].map((n) => resume(n)), Sent: [resume(9, { a: "paul@dupont.test", lu: true })] } },
+    lune: {
+      compte: compte("contact@lune.test"),
+      dossiers: DOSSIERS,
+      messages: { INBOX: [3, 2, 1].map((n) => resume(n)), Sent: [resume(9, { a: "paul@dupont.test", lu: true })] },
+    },
   };
   liste = listeParDefaut;
   pont = installerPontFactice(servir);
@@ -140,7 +185,11 @@ describe("the columns", () => {
   });
 
   test("two mailboxes start on the merged view, newest first, without a pager, each row badged by its mailbox", async () => {
-    boites.atelier = { compte: compte("bonjour@atelier.test"), dossiers: DOSSIERS, messages: { INBOX: [resume(50, { date: "2026-12-01T09:30:00Z" })] } };
+    boites.atelier = {
+      compte: compte("bonjour@atelier.test"),
+      dossiers: DOSSIERS,
+      messages: { INBOX: [resume(50, { date: "2026-12-01T09:30:00Z" })] },
+    };
     rendre();
     await enListe("Objet 50");
     expect(colonne().getByText("Toutes les boîtes")).toBeTruthy();
@@ -152,7 +201,7 @@ describe("the columns", () => {
     expect(screen.getByPlaceholderText("Rechercher dans toutes les boîtes")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Écrire" }));
     const dialogue = await screen.findByRole("dialog");
-    expect((await within(dialogue).findByLabelText("De") as HTMLSelectElement).value).toBe("lune");
+    expect(((await within(dialogue).findByLabelText("De")) as HTMLSelectElement).value).toBe("lune");
   });
 
   test("a failed folder listing leaves the mailbox with its inbox only", async () => {
@@ -340,7 +389,12 @@ describe("an open message", () => {
     const inserts = faux.courant!.etat.ecritures.filter((e) => e.operation === "insert");
     expect(inserts.map((e) => e.table)).toEqual(["contacts", "taches", "journal"]);
     expect(inserts[0].valeurs).toEqual({ entreprise_id: "e1", type: "client", nom: "Expéditeur 2", email: "e2@client.test" });
-    expect(inserts[1].valeurs).toMatchObject({ entreprise_id: "e1", titre: "Répondre : Objet 2", note: "Mail de Expéditeur 2 (e2@client.test) du 01/12/2026", assigne: "u1" });
+    expect(inserts[1].valeurs).toMatchObject({
+      entreprise_id: "e1",
+      titre: "Répondre : Objet 2",
+      note: "Mail de Expéditeur 2 (e2@client.test) du 01/12/2026",
+      assigne: "u1",
+    });
     expect(inserts[2].valeurs).toEqual({ entreprise_id: "e1", action: "a créé une tâche depuis un mail", cible: "Objet 2" });
   });
 });
@@ -367,8 +421,14 @@ describe("writing", () => {
     expect(pont.appelsDe("mail_envoyer")[0].args).toEqual({
       entreprise: "lune",
       envoi: {
-        a: ["e3@client.test"], cc: [], objet: "Re : Objet 3", texte: expect.stringContaining("> L1"), pieces: [],
-        repond_a: "m3@client.test", references: "premier@client.test", dossier_envoyes: "Sent",
+        a: ["e3@client.test"],
+        cc: [],
+        objet: "Re : Objet 3",
+        texte: expect.stringContaining("> L1"),
+        pieces: [],
+        repond_a: "m3@client.test",
+        references: "premier@client.test",
+        dossier_envoyes: "Sent",
       },
     });
   });
@@ -438,7 +498,11 @@ describe("writing", () => {
   });
 
   test("with several mailboxes the « De » selector lists them and sends from the one chosen", async () => {
-    boites.atelier = { compte: { ...compte("bonjour@atelier.test"), nom: "" }, dossiers: [{ nom: "INBOX", role: "inbox" }], messages: { INBOX: [] } };
+    boites.atelier = {
+      compte: { ...compte("bonjour@atelier.test"), nom: "" },
+      dossiers: [{ nom: "INBOX", role: "inbox" }],
+      messages: { INBOX: [] },
+    };
     rendre();
     await enListe("Objet 3");
     fireEvent.click(colonne().getByText("contact@lune.test"));
@@ -449,7 +513,9 @@ describe("writing", () => {
     expect(de.value).toBe("lune");
     fireEvent.change(de, { target: { value: "atelier" } });
     fireEvent.change(within(dialogue).getByLabelText("À"), { target: { value: "x@y.test" } });
-    await waitFor(() => expect(pont.appelsDe("mail_dossiers").some((a) => (a.args as { entreprise: string }).entreprise === "atelier")).toBe(true));
+    await waitFor(() =>
+      expect(pont.appelsDe("mail_dossiers").some((a) => (a.args as { entreprise: string }).entreprise === "atelier")).toBe(true),
+    );
     fireEvent.click(within(dialogue).getByRole("button", { name: "Envoyer" }));
     await screen.findByText("Envoyé");
     expect(pont.appelsDe("mail_envoyer")[0].args).toMatchObject({ entreprise: "atelier", envoi: { dossier_envoyes: null } });
@@ -471,13 +537,21 @@ describe("connecting and disconnecting", () => {
     fireEvent.change(screen.getByLabelText("Serveur IMAP"), { target: { value: "imap.lune.test" } });
     fireEvent.change(screen.getByLabelText("Port IMAP"), { target: { value: "abc" } });
     fireEvent.change(screen.getByLabelText("Serveur SMTP"), { target: { value: "smtp.lune.test" } });
-    fireEvent.change(screen.getByLabelText("Mot de passe d'application"), { target: { value: "p\"w\\s" } });
+    fireEvent.change(screen.getByLabelText("Mot de passe d'application"), { target: { value: 'p"w\\s' } });
     pont.repondre((a) => (a.nom === "mail_brancher" ? Promise.reject("Identifiants refusés par le serveur IMAP.") : servir(a)));
     fireEvent.click(brancher);
     expect((await screen.findByRole("alert")).textContent).toBe("Identifiants refusés par le serveur IMAP.");
     expect(pont.appelsDe("mail_brancher")[0].args).toEqual({
       entreprise: "lune",
-      reglage: { email: "contact@lune.test", nom: "Atelier Lune", imap_hote: "imap.lune.test", imap_port: 993, smtp_hote: "smtp.lune.test", smtp_port: 465, mot_de_passe: "p\"w\\s" },
+      reglage: {
+        email: "contact@lune.test",
+        nom: "Atelier Lune",
+        imap_hote: "imap.lune.test",
+        imap_port: 993,
+        smtp_hote: "smtp.lune.test",
+        smtp_port: 465,
+        mot_de_passe: 'p"w\\s',
+      },
     });
     pont.repondre((a) => {
       if (a.nom === "mail_brancher") {

@@ -157,7 +157,12 @@ export function Redaction({ brouillon, onFermer, onEnvoye }: ProprietesRedaction
             {pieces.map((p, i) => (
               <li key={`${p.nom}-${i}`} className={styles.puce}>
                 {p.nom}
-                <button type="button" aria-label="Retirer" title="Retirer" onClick={() => setPieces((avant) => avant.filter((_, j) => j !== i))}>
+                <button
+                  type="button"
+                  aria-label="Retirer"
+                  title="Retirer"
+                  onClick={() => setPieces((avant) => avant.filter((_, j) => j !== i))}
+                >
                   ×
                 </button>
               </li>

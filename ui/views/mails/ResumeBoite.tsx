@@ -36,7 +36,12 @@ export function ResumeBoite({ titre, adresse, messages, parAdresse, maintenant, 
       </header>
       <LigneStats
         items={[
-          { label: "Non lus", valeur: nonLus.length, detail: nonLus.length > 0 ? "à lire" : "tout est lu", ton: nonLus.length > 0 ? "rouge" : "vert" },
+          {
+            label: "Non lus",
+            valeur: nonLus.length,
+            detail: nonLus.length > 0 ? "à lire" : "tout est lu",
+            ton: nonLus.length > 0 ? "rouge" : "vert",
+          },
           { label: "Reçus aujourd'hui", valeur: messages.filter((m) => recuAujourdhui(m.date, maintenant)).length },
           { label: "De tes clients", valeur: deClients.length },
         ]}

@@ -27,7 +27,7 @@ export function natureContact(c: Contact): string {
 
 function achats(c: Contact): string | null {
   const b = c.infos_boutique;
-  if (!b || (b.commandes === null || b.commandes === undefined)) return null;
+  if (!b || b.commandes === null || b.commandes === undefined) return null;
   return `${b.commandes} commandes · ${formaterEuros(b.depense ?? 0)}`;
 }
 

@@ -4,14 +4,36 @@ import { describe, expect, test } from "vitest";
 import type { MailComplet } from "../../donnees/typesNatifs";
 import { fournisseurDe, portSaisi } from "./fournisseurs";
 import {
-  adresses, brouillonReponse, brouillonTransfert, cleNouvelleBoite, dateLigne, documentLecture, imagesDistantes, libelleDossier,
-  nettoyerHtml, nomFichierPiece, piedListe, reponseATousPossible, taillePiece, texteErreurListe, titrePieces,
+  adresses,
+  brouillonReponse,
+  brouillonTransfert,
+  cleNouvelleBoite,
+  dateLigne,
+  documentLecture,
+  imagesDistantes,
+  libelleDossier,
+  nettoyerHtml,
+  nomFichierPiece,
+  piedListe,
+  reponseATousPossible,
+  taillePiece,
+  texteErreurListe,
+  titrePieces,
 } from "./logique";
 
 const MAIL: MailComplet = {
-  uid: 7, de_nom: "Paul Dupont", de: "paul@dupont.test", a: ["contact@lune.test"], cc: [], objet: "Devis",
-  date: "2026-12-14T09:05:00+01:00", texte: "Bonjour,\nvoici le devis.", html: null, pieces: [{ index: 0, nom: "devis.pdf", type_mime: "application/pdf", taille: 2048 }],
-  message_id: "abc@dupont.test", references: "premier@dupont.test",
+  uid: 7,
+  de_nom: "Paul Dupont",
+  de: "paul@dupont.test",
+  a: ["contact@lune.test"],
+  cc: [],
+  objet: "Devis",
+  date: "2026-12-14T09:05:00+01:00",
+  texte: "Bonjour,\nvoici le devis.",
+  html: null,
+  pieces: [{ index: 0, nom: "devis.pdf", type_mime: "application/pdf", taille: 2048 }],
+  message_id: "abc@dupont.test",
+  references: "premier@dupont.test",
 };
 
 describe("reply and forward drafts", () => {
@@ -160,7 +182,10 @@ describe("listing failures", () => {
   test.each([
     ["Connection Lost", "La connexion au serveur mail a été coupée. Réessaie avec « Actualiser ». (Connection Lost)"],
     ["Unable to parse answer", "Le serveur mail a répondu de façon inattendue. Réessaie avec « Actualiser ». (Unable to parse answer)"],
-    ["No Response: Mailbox doesn't exist", "Le serveur mail a refusé la demande. Réessaie avec « Actualiser ». (No Response: Mailbox doesn't exist)"],
+    [
+      "No Response: Mailbox doesn't exist",
+      "Le serveur mail a refusé la demande. Réessaie avec « Actualiser ». (No Response: Mailbox doesn't exist)",
+    ],
     ["Aucune boîte mail branchée.", "Aucune boîte mail branchée."],
   ])("« %s » shows as « %s »", (texte, attendu) => {
     expect(texteErreurListe(texte)).toBe(attendu);
@@ -169,7 +194,8 @@ describe("listing failures", () => {
 
 describe("the reading frame's document", () => {
   const couleurs = { fond: "#111317", texte: "#F2F3F5" };
-  const politique = (doc: string) => new DOMParser().parseFromString(doc, "text/html").querySelector("meta[http-equiv]")?.getAttribute("content");
+  const politique = (doc: string) =>
+    new DOMParser().parseFromString(doc, "text/html").querySelector("meta[http-equiv]")?.getAttribute("content");
 
   test("blocked images allow only embedded ones; allowed ones open images and fonts, never scripts", () => {
     const bloque = documentLecture({ html: "<p>x</p>", texte: "" }, false, couleurs);
@@ -197,13 +223,26 @@ describe("the reading frame's document", () => {
       '<img src="x" onerror="fetch(\'https://suivi.test/onerror\')">',
       '<meta http-equiv="refresh" content="0;url=https://suivi.test/refresh">',
       '<form action="https://suivi.test/form" method="post"><input name="q"><button>Envoyer</button></form>',
-      '<a href="javascript:fetch(\'https://suivi.test/js\')">piège</a>',
+      "<a href=\"javascript:fetch('https://suivi.test/js')\">piège</a>",
       '<a href="https://exemple.test/page">lien</a>',
       '<iframe src="https://suivi.test/cadre"></iframe><object data="https://suivi.test/objet"></object>',
       '<div onclick="alert(1)" style="color:blue">bloc</div>',
     ].join("");
     const propre = nettoyerHtml(hostile);
-    for (const interdit of ["<script", "onerror", "onclick", "javascript:", "<meta", "<form", "<input", "<button", "<iframe", "<object", "/form", "refresh"]) {
+    for (const interdit of [
+      "<script",
+      "onerror",
+      "onclick",
+      "javascript:",
+      "<meta",
+      "<form",
+      "<input",
+      "<button",
+      "<iframe",
+      "<object",
+      "/form",
+      "refresh",
+    ]) {
       expect(propre).not.toContain(interdit);
     }
     const corps = new DOMParser().parseFromString(documentLecture({ html: hostile, texte: "" }, false, couleurs), "text/html").body;

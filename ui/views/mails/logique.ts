@@ -107,8 +107,18 @@ export function brouillonTransfert(m: MailComplet, cle: string): Brouillon {
 /** A summary turned into a message, when the server gives nothing to read. */
 export function mailDepuisResume(r: MailResume): MailComplet {
   return {
-    uid: r.uid, de_nom: r.de_nom, de: r.de, a: r.a ? [r.a] : [], cc: [], objet: r.objet, date: r.date,
-    texte: "", html: null, pieces: [], message_id: "", references: "",
+    uid: r.uid,
+    de_nom: r.de_nom,
+    de: r.de,
+    a: r.a ? [r.a] : [],
+    cc: [],
+    objet: r.objet,
+    date: r.date,
+    texte: "",
+    html: null,
+    pieces: [],
+    message_id: "",
+    references: "",
   };
 }
 
@@ -141,7 +151,23 @@ export function imagesDistantes(html: string | null): boolean {
 
 // What a message may not carry even into a frame without scripts: forms that post away, refreshes
 // and frames that navigate, and the elements that load or run outside content.
-const BALISES_INTERDITES = ["form", "input", "button", "select", "textarea", "meta", "link", "base", "iframe", "frame", "frameset", "object", "embed", "applet", "portal"];
+const BALISES_INTERDITES = [
+  "form",
+  "input",
+  "button",
+  "select",
+  "textarea",
+  "meta",
+  "link",
+  "base",
+  "iframe",
+  "frame",
+  "frameset",
+  "object",
+  "embed",
+  "applet",
+  "portal",
+];
 
 /** A message's HTML without scripts, event handlers, script addresses, forms, refreshes or frames. */
 export function nettoyerHtml(html: string): string {
@@ -157,11 +183,17 @@ export const POLITIQUE_IMAGES = "default-src 'none'; img-src * data:; style-src 
 export const SANDBOX_LECTURE = "allow-popups allow-popups-to-escape-sandbox";
 
 /** The whole document of the reading frame. */
-export function documentLecture(m: Pick<MailComplet, "html" | "texte">, images: boolean, couleurs: { fond: string; texte: string }): string {
+export function documentLecture(
+  m: Pick<MailComplet, "html" | "texte">,
+  images: boolean,
+  couleurs: { fond: string; texte: string },
+): string {
   const html = m.html !== null && m.html !== "";
   const fond = html ? "#fff" : couleurs.fond;
   const encre = html ? "#1b1a19" : couleurs.texte;
-  const corps = html ? nettoyerHtml(m.html as string) : `<pre style="white-space:pre-wrap;margin:0;font:inherit">${echapper(m.texte)}</pre>`;
+  const corps = html
+    ? nettoyerHtml(m.html as string)
+    : `<pre style="white-space:pre-wrap;margin:0;font:inherit">${echapper(m.texte)}</pre>`;
   return (
     `<!doctype html><html><head><meta charset="utf-8">` +
     `<meta http-equiv="Content-Security-Policy" content="${images ? POLITIQUE_IMAGES : POLITIQUE_BLOQUEE}">` +

@@ -21,14 +21,20 @@ export function ConnexionMoteur() {
     if (typeof charge === "string") setAdresse(charge);
   });
   useEvenementNatif("claude-login-fin", () => {
-    void commandesNatives.claudeStatut().then((statut) => {
-      setClaude(statut);
-      if (!statut.connecte) setErreur(CONNEXION_RATEE);
-    }, (e) => setErreur(texteErreur(e))).finally(() => {
-      setEtape(null);
-      setEnvoye(false);
-      setCode("");
-    });
+    void commandesNatives
+      .claudeStatut()
+      .then(
+        (statut) => {
+          setClaude(statut);
+          if (!statut.connecte) setErreur(CONNEXION_RATEE);
+        },
+        (e) => setErreur(texteErreur(e)),
+      )
+      .finally(() => {
+        setEtape(null);
+        setEnvoye(false);
+        setCode("");
+      });
   });
 
   if (claude?.connecte) return null;
@@ -87,7 +93,11 @@ export function ConnexionMoteur() {
           {etape === "installe" ? "Installation… (1 à 2 minutes)" : "1. Installer le moteur"}
         </Bouton>
       )}
-      {installe && etape !== "connexion" && <Bouton variante="principal" onClick={() => void seConnecter()}>2. Se connecter</Bouton>}
+      {installe && etape !== "connexion" && (
+        <Bouton variante="principal" onClick={() => void seConnecter()}>
+          2. Se connecter
+        </Bouton>
+      )}
       {installe && etape === "connexion" && (
         <div className={styles.connexion}>
           <ol className={styles.consignes}>
@@ -96,7 +106,13 @@ export function ConnexionMoteur() {
               {adresse && (
                 <>
                   {" (sinon "}
-                  <button type="button" className={styles.lien} onClick={() => void commandesNatives.systeme.ouvrirUrl(adresse).catch(() => null)}>clique ici</button>
+                  <button
+                    type="button"
+                    className={styles.lien}
+                    onClick={() => void commandesNatives.systeme.ouvrirUrl(adresse).catch(() => null)}
+                  >
+                    clique ici
+                  </button>
                   )
                 </>
               )}
@@ -119,10 +135,16 @@ export function ConnexionMoteur() {
               {envoye ? "Vérification…" : "Valider"}
             </Bouton>
           </div>
-          <button type="button" className={styles.lien} onClick={() => void seConnecter()}>Recommencer</button>
+          <button type="button" className={styles.lien} onClick={() => void seConnecter()}>
+            Recommencer
+          </button>
         </div>
       )}
-      {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
+      {erreur && (
+        <p className={styles.erreur} role="alert">
+          {erreur}
+        </p>
+      )}
     </div>
   );
 }

@@ -48,9 +48,15 @@ export function OutilsImages({ compact = false }: { compact?: boolean }) {
 
   return (
     <div className={compact ? `${styles.panneau} ${styles.compact}` : styles.panneau} data-testid="outils-images">
-      <h3 className={styles.titre}>{pret ? "Cet ordinateur est prêt à fabriquer les posts" : "Il manque un outil pour fabriquer les images des posts"}</h3>
+      <h3 className={styles.titre}>
+        {pret ? "Cet ordinateur est prêt à fabriquer les posts" : "Il manque un outil pour fabriquer les images des posts"}
+      </h3>
       <p className={styles.texte}>{detail}</p>
-      {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
+      {erreur && (
+        <p className={styles.erreur} role="alert">
+          {erreur}
+        </p>
+      )}
       <div className={styles.actions}>
         {pret && <Bouton onClick={() => void verifier()}>Revérifier</Bouton>}
         {!pret && python !== null && (
@@ -59,7 +65,11 @@ export function OutilsImages({ compact = false }: { compact?: boolean }) {
           </Bouton>
         )}
         {python === null && (
-          <Bouton variante="principal" icone="lien" onClick={() => void commandesNatives.systeme.ouvrirUrl(LIEN_TELECHARGEMENT_PYTHON).catch(() => null)}>
+          <Bouton
+            variante="principal"
+            icone="lien"
+            onClick={() => void commandesNatives.systeme.ouvrirUrl(LIEN_TELECHARGEMENT_PYTHON).catch(() => null)}
+          >
             Télécharger Python
           </Bouton>
         )}

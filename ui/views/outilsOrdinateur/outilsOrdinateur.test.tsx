@@ -97,7 +97,7 @@ describe("activation du moteur", () => {
     await screen.findByRole("button", { name: "2. Se connecter" });
     expect(screen.getByRole("alert").textContent).toBe(CONNEXION_RATEE);
     fireEvent.click(screen.getByRole("button", { name: "2. Se connecter" }));
-    expect((await screen.findByPlaceholderText("Colle le code ici") as HTMLInputElement).value).toBe("");
+    expect(((await screen.findByPlaceholderText("Colle le code ici")) as HTMLInputElement).value).toBe("");
     expect(screen.queryByRole("alert")).toBeNull();
   });
 
@@ -124,11 +124,39 @@ const SANS_PYTHON: StatutOutils = { python: null, images: false };
 describe("outils d'images", () => {
   test.each([
     ["tout est là", PRET, false, "Cet ordinateur est prêt à fabriquer les posts", "Python 3.11.2 · moteur d'images prêt.", "Revérifier"],
-    ["moteur d'images absent", SANS_IMAGES, false, "Il manque un outil pour fabriquer les images des posts", "Python 3.11.2 est là. Il reste le moteur d'images (2-3 minutes, une seule fois).", "Installer le moteur d'images"],
+    [
+      "moteur d'images absent",
+      SANS_IMAGES,
+      false,
+      "Il manque un outil pour fabriquer les images des posts",
+      "Python 3.11.2 est là. Il reste le moteur d'images (2-3 minutes, une seule fois).",
+      "Installer le moteur d'images",
+    ],
     ["Python absent", SANS_PYTHON, false, "Il manque un outil pour fabriquer les images des posts", "Add to PATH", "Télécharger Python"],
-    ["vérification injoignable", "injoignable", false, "Cet ordinateur est prêt à fabriquer les posts", "? · moteur d'images prêt.", "Revérifier"],
-    ["compact, moteur d'images absent", SANS_IMAGES, true, "Il manque un outil pour fabriquer les images des posts", "Il reste le moteur d'images", "Installer le moteur d'images"],
-    ["compact, Python absent", SANS_PYTHON, true, "Il manque un outil pour fabriquer les images des posts", "Add to PATH", "Télécharger Python"],
+    [
+      "vérification injoignable",
+      "injoignable",
+      false,
+      "Cet ordinateur est prêt à fabriquer les posts",
+      "? · moteur d'images prêt.",
+      "Revérifier",
+    ],
+    [
+      "compact, moteur d'images absent",
+      SANS_IMAGES,
+      true,
+      "Il manque un outil pour fabriquer les images des posts",
+      "Il reste le moteur d'images",
+      "Installer le moteur d'images",
+    ],
+    [
+      "compact, Python absent",
+      SANS_PYTHON,
+      true,
+      "Il manque un outil pour fabriquer les images des posts",
+      "Add to PATH",
+      "Télécharger Python",
+    ],
   ] as const)("%s", async (_cas, statut, compact, titre, detail, action) => {
     installerPontFactice((a) => {
       if (a.nom !== "verifier_outils") return null;
@@ -147,9 +175,9 @@ describe("outils d'images", () => {
     ["injoignable", null],
   ])("compact et %s : rien n'est affiché, pas même pendant la vérification", async (_cas, statut) => {
     let repondre!: () => void;
-    const pont = installerPontFactice((a) => (a.nom === "verifier_outils"
-      ? new Promise((ok, ko) => (repondre = () => (statut ? ok(statut) : ko("injoignable"))))
-      : null));
+    const pont = installerPontFactice((a) =>
+      a.nom === "verifier_outils" ? new Promise((ok, ko) => (repondre = () => (statut ? ok(statut) : ko("injoignable")))) : null,
+    );
     const { container } = render(<OutilsImages compact />);
     await waitFor(() => expect(pont.appelsDe("verifier_outils")).toHaveLength(1));
     expect(container.textContent).toBe("");
@@ -175,10 +203,14 @@ describe("outils d'images", () => {
     let finir!: () => void;
     const pont = installerPontFactice((a) => {
       if (a.nom === "verifier_outils") return statut;
-      if (a.nom === "installer_outils") return new Promise<void>((ok) => (finir = () => {
-        statut = PRET;
-        ok();
-      }));
+      if (a.nom === "installer_outils")
+        return new Promise<void>(
+          (ok) =>
+            (finir = () => {
+              statut = PRET;
+              ok();
+            }),
+        );
       return null;
     });
     const { container } = render(<OutilsImages compact />);

@@ -18,7 +18,17 @@ export interface ActionsTexte {
   enregistrerRef: (element: HTMLTextAreaElement | null) => void;
 }
 
-export function TexteBloc({ bloc, numero, onCocher, actions }: { bloc: Bloc; numero: number; onCocher: () => void; actions: ActionsTexte }) {
+export function TexteBloc({
+  bloc,
+  numero,
+  onCocher,
+  actions,
+}: {
+  bloc: Bloc;
+  numero: number;
+  onCocher: () => void;
+  actions: ActionsTexte;
+}) {
   const zone = useRef<HTMLTextAreaElement | null>(null);
   useLayoutEffect(() => {
     const z = zone.current;
@@ -28,14 +38,32 @@ export function TexteBloc({ bloc, numero, onCocher, actions }: { bloc: Bloc; num
   }, [bloc.texte, bloc.type]);
   return (
     <div className={`${styles.texteBloc} ${styles[bloc.type] ?? ""}`}>
-      {bloc.type === "liste" && <span className={styles.puce} aria-hidden="true">•</span>}
-      {bloc.type === "numero" && <span className={styles.puce} aria-hidden="true">{numero}.</span>}
+      {bloc.type === "liste" && (
+        <span className={styles.puce} aria-hidden="true">
+          •
+        </span>
+      )}
+      {bloc.type === "numero" && (
+        <span className={styles.puce} aria-hidden="true">
+          {numero}.
+        </span>
+      )}
       {bloc.type === "case" && (
-        <button type="button" className={styles.caseBloc} aria-label={bloc.fait ? "Décocher" : "Cocher"} aria-pressed={!!bloc.fait} onClick={onCocher}>
+        <button
+          type="button"
+          className={styles.caseBloc}
+          aria-label={bloc.fait ? "Décocher" : "Cocher"}
+          aria-pressed={!!bloc.fait}
+          onClick={onCocher}
+        >
           {bloc.fait ? <Icone nom="check" taille={14} /> : null}
         </button>
       )}
-      {bloc.type === "rappel" && <span className={styles.puce} aria-hidden="true">💬</span>}
+      {bloc.type === "rappel" && (
+        <span className={styles.puce} aria-hidden="true">
+          💬
+        </span>
+      )}
       <textarea
         ref={(el) => {
           zone.current = el;
@@ -61,13 +89,16 @@ export function TexteBloc({ bloc, numero, onCocher, actions }: { bloc: Bloc; num
 export function TableauBloc({ bloc, onLignes }: { bloc: Bloc; onLignes: (lignes: string[][]) => void }) {
   const remplies = cellulesTableau(bloc);
   const largeur = remplies[0].length;
-  const changer = (i: number, j: number, valeur: string) => onLignes(remplies.map((l, x) => (x === i ? l.map((c, y) => (y === j ? valeur : c)) : l)));
+  const changer = (i: number, j: number, valeur: string) =>
+    onLignes(remplies.map((l, x) => (x === i ? l.map((c, y) => (y === j ? valeur : c)) : l)));
   const touche = (e: KeyboardEvent<HTMLInputElement>, i: number, j: number) => {
     if (e.key !== "Enter" || e.shiftKey) return;
     e.preventDefault();
     const table = e.currentTarget.closest("table");
     if (i === remplies.length - 1) onLignes([...remplies, Array(largeur).fill("")]);
-    requestAnimationFrame(() => table?.querySelectorAll<HTMLInputElement>(`tr:nth-child(${i + 2}) td:nth-child(${j + 1}) input`)[0]?.focus());
+    requestAnimationFrame(() =>
+      table?.querySelectorAll<HTMLInputElement>(`tr:nth-child(${i + 2}) td:nth-child(${j + 1}) input`)[0]?.focus(),
+    );
   };
   return (
     <div className={styles.tableauBloc}>
@@ -76,15 +107,32 @@ export function TableauBloc({ bloc, onLignes }: { bloc: Bloc; onLignes: (lignes:
           {remplies.map((l, i) => (
             <tr key={i}>
               {l.map((c, j) => (
-                <td key={j}><input value={c} aria-label={`Ligne ${i + 1}, colonne ${j + 1}`} onChange={(e) => changer(i, j, e.target.value)} onKeyDown={(e) => touche(e, i, j)} /></td>
+                <td key={j}>
+                  <input
+                    value={c}
+                    aria-label={`Ligne ${i + 1}, colonne ${j + 1}`}
+                    onChange={(e) => changer(i, j, e.target.value)}
+                    onKeyDown={(e) => touche(e, i, j)}
+                  />
+                </td>
               ))}
             </tr>
           ))}
         </tbody>
       </table>
       <div className={styles.tableauOutils}>
-        <Bouton taille="petit" variante="discret" icone="plus" onClick={() => onLignes([...remplies, Array(largeur).fill("")])}>Ligne</Bouton>
-        <Bouton taille="petit" variante="discret" icone="plus" title="Ajouter une colonne" onClick={() => onLignes(remplies.map((l) => [...l, ""]))}>Colonne</Bouton>
+        <Bouton taille="petit" variante="discret" icone="plus" onClick={() => onLignes([...remplies, Array(largeur).fill("")])}>
+          Ligne
+        </Bouton>
+        <Bouton
+          taille="petit"
+          variante="discret"
+          icone="plus"
+          title="Ajouter une colonne"
+          onClick={() => onLignes(remplies.map((l) => [...l, ""]))}
+        >
+          Colonne
+        </Bouton>
       </div>
     </div>
   );
@@ -103,11 +151,24 @@ function Apercu({ url, local }: { url: string; local: string | undefined }) {
 /** Local previews of the images this window just sent, by storage path. */
 const apercus = new Map<string, string>();
 
-export function ImageBloc({ bloc, onUrl, deposer }: { bloc: Bloc; onUrl: (url: string) => void; deposer: (fichier: File) => Promise<string> }) {
+export function ImageBloc({
+  bloc,
+  onUrl,
+  deposer,
+}: {
+  bloc: Bloc;
+  onUrl: (url: string) => void;
+  deposer: (fichier: File) => Promise<string>;
+}) {
   const [lien, setLien] = useState("");
   const [envoi, setEnvoi] = useState(false);
   const choix = useRef<HTMLInputElement>(null);
-  if (bloc.url) return <div className={styles.imageBloc}><Apercu url={bloc.url} local={apercus.get(bloc.url)} /></div>;
+  if (bloc.url)
+    return (
+      <div className={styles.imageBloc}>
+        <Apercu url={bloc.url} local={apercus.get(bloc.url)} />
+      </div>
+    );
 
   async function envoyer(fichier: File | undefined) {
     if (!fichier) return;
@@ -129,11 +190,33 @@ export function ImageBloc({ bloc, onUrl, deposer }: { bloc: Bloc; onUrl: (url: s
   };
   return (
     <div className={styles.imageVide}>
-      <Bouton icone="image" disabled={envoi} onClick={() => choix.current?.click()}>{envoi ? "Envoi…" : "Envoyer une image"}</Bouton>
-      <input ref={choix} type="file" accept="image/*" hidden data-testid="choix-image" onChange={(e) => { void envoyer(e.target.files?.[0]); e.target.value = ""; }} />
+      <Bouton icone="image" disabled={envoi} onClick={() => choix.current?.click()}>
+        {envoi ? "Envoi…" : "Envoyer une image"}
+      </Bouton>
+      <input
+        ref={choix}
+        type="file"
+        accept="image/*"
+        hidden
+        data-testid="choix-image"
+        onChange={(e) => {
+          void envoyer(e.target.files?.[0]);
+          e.target.value = "";
+        }}
+      />
       <span className="doux">ou</span>
-      <input value={lien} placeholder="Colle le lien d'une image" aria-label="Colle le lien d'une image" onChange={(e) => setLien(e.target.value)}
-        onKeyDown={(e) => { if (e.key === "Enter") { e.preventDefault(); ajouterLien(); } }} />
+      <input
+        value={lien}
+        placeholder="Colle le lien d'une image"
+        aria-label="Colle le lien d'une image"
+        onChange={(e) => setLien(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key === "Enter") {
+            e.preventDefault();
+            ajouterLien();
+          }
+        }}
+      />
       <Bouton onClick={ajouterLien}>Ajouter</Bouton>
     </div>
   );

@@ -12,28 +12,51 @@ import { EditeurPage } from "./EditeurPage";
 
 vi.mock("./ecritures", () => ({ enregistrerPage: vi.fn(async () => undefined), deposerImage: vi.fn() }));
 
-const contexte: Contexte = { ...CONTEXTE_VIDE, session: { user: { id: "u" } } as Contexte["session"], entreprise: { id: "e", nom: "Essai", slug: "essai" } };
+const contexte: Contexte = {
+  ...CONTEXTE_VIDE,
+  session: { user: { id: "u" } } as Contexte["session"],
+  entreprise: { id: "e", nom: "Essai", slug: "essai" },
+};
 const page = (contenu: Bloc[]): PageWiki => ({
-  id: "p", entreprise_id: "e", parent_id: null, titre: "Notes", icone: "", contenu, ordre: 1, favori: false, source: "", cree_par: "u", maj_par: "u",
-  created_at: "2026-12-01T00:00:00Z", updated_at: "2026-12-01T00:00:00Z",
+  id: "p",
+  entreprise_id: "e",
+  parent_id: null,
+  titre: "Notes",
+  icone: "",
+  contenu,
+  ordre: 1,
+  favori: false,
+  source: "",
+  cree_par: "u",
+  maj_par: "u",
+  created_at: "2026-12-01T00:00:00Z",
+  updated_at: "2026-12-01T00:00:00Z",
 });
 const b = (id: string, type: Bloc["type"], texte = ""): Bloc => ({ id, type, texte });
 
 function ouvrir(contenu: Bloc[]) {
-  render(<ContexteApp.Provider value={contexte}><EditeurPage page={page(contenu)} ancetres={[]} onOuvrir={() => {}} onLocal={() => {}} focusTitre={false} /></ContexteApp.Provider>);
+  render(
+    <ContexteApp.Provider value={contexte}>
+      <EditeurPage page={page(contenu)} ancetres={[]} onOuvrir={() => {}} onLocal={() => {}} focusTitre={false} />
+    </ContexteApp.Provider>,
+  );
   return userEvent.setup();
 }
 
-const zones = () => screen.getAllByRole("textbox").filter((z) => z.getAttribute("aria-label") !== "Titre de la page") as HTMLTextAreaElement[];
+const zones = () =>
+  screen.getAllByRole("textbox").filter((z) => z.getAttribute("aria-label") !== "Titre de la page") as HTMLTextAreaElement[];
 const menuBlocs = () => screen.queryByRole("listbox", { name: "Choisir un bloc" });
 const options = () => within(menuBlocs()!).getAllByRole("option");
 const choisie = () => within(menuBlocs()!).getByRole("option", { selected: true });
 /** What the last automatic save stored, as type:text lines. */
 async function enregistre(attendu: string[]) {
-  await waitFor(() => {
-    const appel = vi.mocked(enregistrerPage).mock.calls.at(-1);
-    expect(appel && (appel[1] as Bloc[]).map((x) => `${x.type}:${x.texte}`)).toEqual(attendu);
-  }, { timeout: 3000 });
+  await waitFor(
+    () => {
+      const appel = vi.mocked(enregistrerPage).mock.calls.at(-1);
+      expect(appel && (appel[1] as Bloc[]).map((x) => `${x.type}:${x.texte}`)).toEqual(attendu);
+    },
+    { timeout: 3000 },
+  );
 }
 
 beforeEach(() => vi.mocked(enregistrerPage).mockClear());
@@ -124,7 +147,17 @@ describe("dragging a block by its handle", () => {
   /** Lays the block lines out 40 px high from y = 100, as the window would. */
   function placerLignes() {
     document.querySelectorAll<HTMLElement>("[data-bloc]").forEach((ligne, i) => {
-      ligne.getBoundingClientRect = () => ({ top: 100 + 40 * i, bottom: 140 + 40 * i, left: 0, right: 600, width: 600, height: 40, x: 0, y: 100 + 40 * i, toJSON: () => ({}) });
+      ligne.getBoundingClientRect = () => ({
+        top: 100 + 40 * i,
+        bottom: 140 + 40 * i,
+        left: 0,
+        right: 600,
+        width: 600,
+        height: 40,
+        x: 0,
+        y: 100 + 40 * i,
+        toJSON: () => ({}),
+      });
     });
   }
   const pointeur = (type: string, y: number) => new MouseEvent(type, { bubbles: true, clientX: 10, clientY: y, button: 0 });
@@ -175,10 +208,22 @@ describe("a table's block menu", () => {
   const poignee = () => screen.getByTitle("Glisser pour déplacer · cliquer pour le menu");
   const entree = (nom: string) => screen.getByRole("menuitem", { name: new RegExp(`^\\s*${nom}$`) }) as HTMLButtonElement;
   const lignesEnregistrees = async (attendu: string[][]) =>
-    waitFor(() => expect((vi.mocked(enregistrerPage).mock.calls.at(-1)?.[1] as Bloc[] | undefined)?.[0].lignes).toEqual(attendu), { timeout: 3000 });
+    waitFor(() => expect((vi.mocked(enregistrerPage).mock.calls.at(-1)?.[1] as Bloc[] | undefined)?.[0].lignes).toEqual(attendu), {
+      timeout: 3000,
+    });
 
   test("the last row then the last column go, and each entry is off once one is left", async () => {
-    const u = ouvrir([{ id: "t", type: "tableau", texte: "", lignes: [["Prix", "12"], ["Poids", "3"]] }]);
+    const u = ouvrir([
+      {
+        id: "t",
+        type: "tableau",
+        texte: "",
+        lignes: [
+          ["Prix", "12"],
+          ["Poids", "3"],
+        ],
+      },
+    ]);
     await u.click(poignee());
     await u.click(entree("Retirer la dernière ligne"));
     await lignesEnregistrees([["Prix", "12"]]);
@@ -188,7 +233,12 @@ describe("a table's block menu", () => {
     await lignesEnregistrees([["Prix"]]);
     await u.click(poignee());
     expect(entree("Retirer la dernière colonne").disabled).toBe(true);
-    expect(screen.getAllByRole("textbox").filter((z) => z.getAttribute("aria-label")?.startsWith("Ligne ")).map((z) => (z as HTMLInputElement).value)).toEqual(["Prix"]);
+    expect(
+      screen
+        .getAllByRole("textbox")
+        .filter((z) => z.getAttribute("aria-label")?.startsWith("Ligne "))
+        .map((z) => (z as HTMLInputElement).value),
+    ).toEqual(["Prix"]);
   });
 
   test("a block that is not a table has no such entries", async () => {

@@ -3,13 +3,37 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type Clipboa
 import { Bouton, ilYa, Icone, MenuActions, toast, useContexte, useNomMembre } from "../../kit";
 import { titreOuSansTitre, type PageWiki } from "./arbre";
 import {
-  ATTENTE_SAUVEGARDE_MS, blocVide, cellulesTableau, changerType, copierBlocs, editeurCalme, estTexte, numerosBlocs, ICONES_PAGES, MODELES_PAGES, normaliserBlocs, prendreDistant, raccourci, retirerDuTableau,
-  TYPES_BLOCS_PAGE, type Bloc, type TypeBloc,
+  ATTENTE_SAUVEGARDE_MS,
+  blocVide,
+  cellulesTableau,
+  changerType,
+  copierBlocs,
+  editeurCalme,
+  estTexte,
+  numerosBlocs,
+  ICONES_PAGES,
+  MODELES_PAGES,
+  normaliserBlocs,
+  prendreDistant,
+  raccourci,
+  retirerDuTableau,
+  TYPES_BLOCS_PAGE,
+  type Bloc,
+  type TypeBloc,
 } from "./blocs";
 import { ImageBloc, TableauBloc, TexteBloc } from "./BlocPage";
 import { surLigneAffichee } from "./curseurVisuel";
 import { deposerImage, enregistrerPage } from "./ecritures";
-import { choisirType, choixDeplace, FERMETURE_APRES_SORTIE_MS, ouvertureMenu, requeteMenu, transformer, typesFiltres, type MenuBarre } from "./menuBarre";
+import {
+  choisirType,
+  choixDeplace,
+  FERMETURE_APRES_SORTIE_MS,
+  ouvertureMenu,
+  requeteMenu,
+  transformer,
+  typesFiltres,
+  type MenuBarre,
+} from "./menuBarre";
 import { MenuBlocs } from "./MenuBlocs";
 import { coller, entree, flecheHorsDuBloc, insererApres, retourArriere, supprimerAvant, surLigneExtreme, type Suite } from "./operations";
 import { useGlisseBlocs } from "./useGlisseBlocs";
@@ -78,24 +102,30 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
   }, [onLocal, userId]);
 
   // leaving the page (or switching to another) saves what is pending
-  useEffect(() => () => {
-    clearTimeout(minuteur.current);
-    void enregistrer();
-  }, [enregistrer]);
+  useEffect(
+    () => () => {
+      clearTimeout(minuteur.current);
+      void enregistrer();
+    },
+    [enregistrer],
+  );
   useEffect(() => () => clearTimeout(fermetureMenu.current), []);
 
-  const changer = useCallback((maj: { blocs?: Bloc[]; titre?: string; icone?: string }, suite: Suite["curseur"] = null) => {
-    if (maj.blocs) setBlocs(maj.blocs);
-    if (maj.titre !== undefined) setTitre(maj.titre);
-    if (maj.icone !== undefined) setIcone(maj.icone);
-    courant.current = { ...courant.current, ...maj };
-    curseur.current = suite;
-    drapeaux.current.enAttente = true;
-    drapeaux.current.derniereModif = Date.now();
-    setEtat("attente");
-    clearTimeout(minuteur.current);
-    minuteur.current = setTimeout(() => void enregistrer(), ATTENTE_SAUVEGARDE_MS);
-  }, [enregistrer]);
+  const changer = useCallback(
+    (maj: { blocs?: Bloc[]; titre?: string; icone?: string }, suite: Suite["curseur"] = null) => {
+      if (maj.blocs) setBlocs(maj.blocs);
+      if (maj.titre !== undefined) setTitre(maj.titre);
+      if (maj.icone !== undefined) setIcone(maj.icone);
+      courant.current = { ...courant.current, ...maj };
+      curseur.current = suite;
+      drapeaux.current.enAttente = true;
+      drapeaux.current.derniereModif = Date.now();
+      setEtat("attente");
+      clearTimeout(minuteur.current);
+      minuteur.current = setTimeout(() => void enregistrer(), ATTENTE_SAUVEGARDE_MS);
+    },
+    [enregistrer],
+  );
 
   // a change of the row from elsewhere, taken only while the editor is idle
   useEffect(() => {
@@ -129,9 +159,13 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
     if (focusTitre) zoneTitre.current?.focus();
   }, [focusTitre]);
 
-  const { glisse, ligne, poignee } = useGlisseBlocs(() => courant.current.blocs, (suite) => changer({ blocs: suite }));
+  const { glisse, ligne, poignee } = useGlisseBlocs(
+    () => courant.current.blocs,
+    (suite) => changer({ blocs: suite }),
+  );
 
-  const remplacerBloc = (i: number, bloc: Bloc, suite: Suite["curseur"] = null) => changer({ blocs: blocs.map((b, x) => (x === i ? bloc : b)) }, suite);
+  const remplacerBloc = (i: number, bloc: Bloc, suite: Suite["curseur"] = null) =>
+    changer({ blocs: blocs.map((b, x) => (x === i ? bloc : b)) }, suite);
 
   /** The "/" menu follows the text typed in its block: opened by a "/", filtered by what follows, closed by the rules of its query. */
   function suivreMenu(bloc: Bloc, texte: string, position: number) {
@@ -156,7 +190,8 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
     if (r?.type === "separateur") {
       const trait: Bloc = { id: bloc.id, type: "separateur", texte: "" };
       const suivant = blocs[i + 1];
-      if (suivant && estTexte(suivant.type)) return changer({ blocs: blocs.map((b, x) => (x === i ? trait : b)) }, { id: suivant.id, position: 0 });
+      if (suivant && estTexte(suivant.type))
+        return changer({ blocs: blocs.map((b, x) => (x === i ? trait : b)) }, { id: suivant.id, position: 0 });
       const nouveau = blocVide();
       return changer({ blocs: [...blocs.slice(0, i), trait, nouveau, ...blocs.slice(i + 1)] }, { id: nouveau.id, position: 0 });
     }
@@ -175,7 +210,8 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
     const m = menu?.id === blocs[i].id ? menu : null;
     if (!m) return false;
     const types = typesFiltres(m.requete);
-    if (e.key === "ArrowDown" || e.key === "ArrowUp") setMenu({ ...m, choix: choixDeplace(m.choix, types.length, e.key === "ArrowDown" ? 1 : -1) });
+    if (e.key === "ArrowDown" || e.key === "ArrowUp")
+      setMenu({ ...m, choix: choixDeplace(m.choix, types.length, e.key === "ArrowDown" ? 1 : -1) });
     else if ((e.key === "Enter" || e.key === "Tab") && types.length > 0) choisir(i, m, types[m.choix].type);
     else if (e.key === "Escape") {
       e.stopPropagation();
@@ -192,7 +228,8 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
     const rien = z.selectionStart === z.selectionEnd;
     if ((e.key === "ArrowUp" || e.key === "ArrowDown") && rien && !e.shiftKey && !e.altKey && !e.ctrlKey && !e.metaKey) {
       const sens = e.key === "ArrowUp" ? -1 : 1;
-      const cible = surLigneExtreme(bloc.texte, z.selectionStart, sens) && surLigneAffichee(z, sens) ? flecheHorsDuBloc(blocs, i, sens) : null;
+      const cible =
+        surLigneExtreme(bloc.texte, z.selectionStart, sens) && surLigneAffichee(z, sens) ? flecheHorsDuBloc(blocs, i, sens) : null;
       if (cible) {
         e.preventDefault();
         placerCurseur(cible);
@@ -235,7 +272,10 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
 
   function surSortie(id: string) {
     clearTimeout(fermetureMenu.current);
-    fermetureMenu.current = setTimeout(() => setMenu((m) => (m?.id === id && document.activeElement !== zones.current.get(id) ? null : m)), FERMETURE_APRES_SORTIE_MS);
+    fermetureMenu.current = setTimeout(
+      () => setMenu((m) => (m?.id === id && document.activeElement !== zones.current.get(id) ? null : m)),
+      FERMETURE_APRES_SORTIE_MS,
+    );
   }
 
   /** A text block holding "/" after block `i`, its menu open. */
@@ -254,7 +294,10 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
   function supprimerBloc(i: number) {
     const reste = blocs.filter((_, x) => x !== i);
     const precedent = blocs[i - 1];
-    changer({ blocs: reste.length > 0 ? reste : [blocVide()] }, precedent && estTexte(precedent.type) ? { id: precedent.id, position: precedent.texte.length } : null);
+    changer(
+      { blocs: reste.length > 0 ? reste : [blocVide()] },
+      precedent && estTexte(precedent.type) ? { id: precedent.id, position: precedent.texte.length } : null,
+    );
   }
 
   const vide = titre === "" && blocs.every((b) => b.type === "texte" && b.texte === "");
@@ -268,14 +311,28 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
         <nav className={styles.chemin} aria-label="Chemin">
           {ancetres.map((a) => (
             <span key={a.id}>
-              <button type="button" onClick={() => onOuvrir(a.id)}>{a.icone} {titreOuSansTitre(a)}</button>
+              <button type="button" onClick={() => onOuvrir(a.id)}>
+                {a.icone} {titreOuSansTitre(a)}
+              </button>
               <span className="doux"> / </span>
             </span>
           ))}
-          <span>{icone} {titre || "Sans titre"}</span>
+          <span>
+            {icone} {titre || "Sans titre"}
+          </span>
         </nav>
         {page.source === "notion" && <span className="doux">Importée de Notion</span>}
-        <span className={styles.etat} role="status" aria-label="Enregistrement de la page">{etat === "ok" ? <><Icone nom="check" taille={14} /> Enregistré</> : etat === "attente" ? "Enregistrement…" : "Pas enregistré"}</span>
+        <span className={styles.etat} role="status" aria-label="Enregistrement de la page">
+          {etat === "ok" ? (
+            <>
+              <Icone nom="check" taille={14} /> Enregistré
+            </>
+          ) : etat === "attente" ? (
+            "Enregistrement…"
+          ) : (
+            "Pas enregistré"
+          )}
+        </span>
       </header>
       <div className={styles.iconeZone}>
         <button type="button" className={icone ? styles.iconePage : styles.ajouterIcone} onClick={() => setIcones((o) => !o)}>
@@ -283,8 +340,30 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
         </button>
         {icones && (
           <div className={styles.grilleIcones} role="dialog" aria-label="Icône">
-            {ICONES_PAGES.map((x) => <button key={x} type="button" onClick={() => { changer({ icone: x }); setIcones(false); }}>{x}</button>)}
-            {icone && <Bouton taille="petit" variante="discret" onClick={() => { changer({ icone: "" }); setIcones(false); }}>Retirer</Bouton>}
+            {ICONES_PAGES.map((x) => (
+              <button
+                key={x}
+                type="button"
+                onClick={() => {
+                  changer({ icone: x });
+                  setIcones(false);
+                }}
+              >
+                {x}
+              </button>
+            ))}
+            {icone && (
+              <Bouton
+                taille="petit"
+                variante="discret"
+                onClick={() => {
+                  changer({ icone: "" });
+                  setIcones(false);
+                }}
+              >
+                Retirer
+              </Bouton>
+            )}
           </div>
         )}
       </div>
@@ -309,63 +388,136 @@ export function EditeurPage({ page, ancetres, onOuvrir, onLocal, focusTitre }: P
           }
         }}
       />
-      <p className={`doux ${styles.modifiee}`}>Modifiée par {auteur} · {ilYa(page.updated_at)}</p>
+      <p className={`doux ${styles.modifiee}`}>
+        Modifiée par {auteur} · {ilYa(page.updated_at)}
+      </p>
       {vide && (
         <div className={styles.modeles}>
           <span className="doux">Partir d'un modèle :</span>
           {MODELES_PAGES.map((m) => (
-            <Bouton key={m.id} taille="petit" onClick={() => changer({ titre: m.titre(), icone: m.icone, blocs: copierBlocs(m.blocs()) })}>{m.icone} {m.nom}</Bouton>
+            <Bouton key={m.id} taille="petit" onClick={() => changer({ titre: m.titre(), icone: m.icone, blocs: copierBlocs(m.blocs()) })}>
+              {m.icone} {m.nom}
+            </Bouton>
           ))}
         </div>
       )}
       <div className={styles.blocs}>
         {blocs.map((b, i) => {
           return (
-            <div key={b.id} ref={ligne(b.id)}
-              className={[styles.ligneBloc, glisse?.id === b.id && styles.blocGlisse, glisse?.depot?.id === b.id && (glisse.depot.apres ? styles.depotApres : styles.depotAvant)].filter(Boolean).join(" ")}
-              data-bloc={b.type} data-depot={glisse?.depot?.id === b.id ? (glisse.depot.apres ? "apres" : "avant") : undefined}>
+            <div
+              key={b.id}
+              ref={ligne(b.id)}
+              className={[
+                styles.ligneBloc,
+                glisse?.id === b.id && styles.blocGlisse,
+                glisse?.depot?.id === b.id && (glisse.depot.apres ? styles.depotApres : styles.depotAvant),
+              ]
+                .filter(Boolean)
+                .join(" ")}
+              data-bloc={b.type}
+              data-depot={glisse?.depot?.id === b.id ? (glisse.depot.apres ? "apres" : "avant") : undefined}
+            >
               <div className={styles.gouttiere}>
-                <Bouton taille="petit" variante="discret" title="Ajouter un bloc dessous" aria-label="Ajouter un bloc dessous" onClick={() => ajouterAvecMenu(i)}>+</Bouton>
+                <Bouton
+                  taille="petit"
+                  variante="discret"
+                  title="Ajouter un bloc dessous"
+                  aria-label="Ajouter un bloc dessous"
+                  onClick={() => ajouterAvecMenu(i)}
+                >
+                  +
+                </Bouton>
                 <span className={styles.poignee} {...poignee(b.id)}>
-                  <MenuActions titre="Glisser pour déplacer · cliquer pour le menu" taille="petit" variante="discret" items={[
-                  b.type === "tableau" ? { nom: " Retirer la dernière ligne", desactive: cellulesTableau(b).length <= 1, action: () => remplacerBloc(i, retirerDuTableau(b, "ligne")) } : null,
-                  b.type === "tableau" ? { nom: " Retirer la dernière colonne", desactive: cellulesTableau(b)[0].length <= 1, action: () => remplacerBloc(i, retirerDuTableau(b, "colonne")) } : null,
-                  b.type === "image" && b.url ? { nom: " Changer l'image", action: () => remplacerBloc(i, { ...b, url: "" }) } : null,
-                  { nom: " Dupliquer", action: () => changer({ blocs: [...blocs.slice(0, i + 1), { ...copierBlocs([b])[0] }, ...blocs.slice(i + 1)] }) },
-                  { nom: " Supprimer", danger: true, action: () => supprimerBloc(i) },
-                  "-" as const,
-                  ...TYPES_BLOCS_PAGE.filter((t) => t.type !== "image" || b.type === "image").map((t) => ({
-                    nom: `Transformer en ${t.nom}`, actif: t.type === b.type, action: () => { const s = transformer(blocs, i, t.type); changer({ blocs: s.blocs }, s.curseur); },
-                  })),
-                  ]} />
+                  <MenuActions
+                    titre="Glisser pour déplacer · cliquer pour le menu"
+                    taille="petit"
+                    variante="discret"
+                    items={[
+                      b.type === "tableau"
+                        ? {
+                            nom: " Retirer la dernière ligne",
+                            desactive: cellulesTableau(b).length <= 1,
+                            action: () => remplacerBloc(i, retirerDuTableau(b, "ligne")),
+                          }
+                        : null,
+                      b.type === "tableau"
+                        ? {
+                            nom: " Retirer la dernière colonne",
+                            desactive: cellulesTableau(b)[0].length <= 1,
+                            action: () => remplacerBloc(i, retirerDuTableau(b, "colonne")),
+                          }
+                        : null,
+                      b.type === "image" && b.url ? { nom: " Changer l'image", action: () => remplacerBloc(i, { ...b, url: "" }) } : null,
+                      {
+                        nom: " Dupliquer",
+                        action: () => changer({ blocs: [...blocs.slice(0, i + 1), { ...copierBlocs([b])[0] }, ...blocs.slice(i + 1)] }),
+                      },
+                      { nom: " Supprimer", danger: true, action: () => supprimerBloc(i) },
+                      "-" as const,
+                      ...TYPES_BLOCS_PAGE.filter((t) => t.type !== "image" || b.type === "image").map((t) => ({
+                        nom: `Transformer en ${t.nom}`,
+                        actif: t.type === b.type,
+                        action: () => {
+                          const s = transformer(blocs, i, t.type);
+                          changer({ blocs: s.blocs }, s.curseur);
+                        },
+                      })),
+                    ]}
+                  />
                 </span>
               </div>
               <div className={styles.contenuBloc}>
-                {b.type === "separateur" ? <hr /> : b.type === "tableau" ? (
+                {b.type === "separateur" ? (
+                  <hr />
+                ) : b.type === "tableau" ? (
                   <TableauBloc bloc={b} onLignes={(lignes) => remplacerBloc(i, { ...b, lignes })} />
                 ) : b.type === "image" ? (
-                  <ImageBloc bloc={b} onUrl={(url) => remplacerBloc(i, { ...b, url })} deposer={(f) => deposerImage(entreprise!.id, page.id, f)} />
+                  <ImageBloc
+                    bloc={b}
+                    onUrl={(url) => remplacerBloc(i, { ...b, url })}
+                    deposer={(f) => deposerImage(entreprise!.id, page.id, f)}
+                  />
                 ) : (
-                  <TexteBloc bloc={b} numero={numeros[i]} onCocher={() => remplacerBloc(i, { ...b, fait: !b.fait })} actions={{
-                    onTexte: (texte, position) => surTexte(i, texte, position),
-                    onTouche: (e) => surTouche(i, e),
-                    onColler: (e) => surColler(i, e),
-                    onCurseur: (position) => surCurseur(i, position),
-                    onSortie: () => surSortie(b.id),
-                    enregistrerRef: (el) => { if (el) zones.current.set(b.id, el); else zones.current.delete(b.id); },
-                  }} />
+                  <TexteBloc
+                    bloc={b}
+                    numero={numeros[i]}
+                    onCocher={() => remplacerBloc(i, { ...b, fait: !b.fait })}
+                    actions={{
+                      onTexte: (texte, position) => surTexte(i, texte, position),
+                      onTouche: (e) => surTouche(i, e),
+                      onColler: (e) => surColler(i, e),
+                      onCurseur: (position) => surCurseur(i, position),
+                      onSortie: () => surSortie(b.id),
+                      enregistrerRef: (el) => {
+                        if (el) zones.current.set(b.id, el);
+                        else zones.current.delete(b.id);
+                      },
+                    }}
+                  />
                 )}
               </div>
-              {menu?.id === b.id && <MenuBlocs types={typesFiltres(menu.requete)} requete={menu.requete} choix={menu.choix} onChoisir={(type) => choisir(i, menu, type)} />}
+              {menu?.id === b.id && (
+                <MenuBlocs
+                  types={typesFiltres(menu.requete)}
+                  requete={menu.requete}
+                  choix={menu.choix}
+                  onChoisir={(type) => choisir(i, menu, type)}
+                />
+              )}
             </div>
           );
         })}
       </div>
-      <button type="button" className={styles.sousLesBlocs} aria-label="Ajouter un bloc à la fin" onClick={() => {
-        const dernier = blocs[blocs.length - 1];
-        if (dernier.type === "texte" && dernier.texte === "") zones.current.get(dernier.id)?.focus();
-        else ajouterApres(blocs.length - 1, "texte");
-      }} />
+      <button
+        type="button"
+        className={styles.sousLesBlocs}
+        aria-label="Ajouter un bloc à la fin"
+        onClick={() => {
+          const dernier = blocs[blocs.length - 1];
+          if (dernier.type === "texte" && dernier.texte === "") zones.current.get(dernier.id)?.focus();
+          else ajouterApres(blocs.length - 1, "texte");
+        }}
+      />
     </article>
   );
 }

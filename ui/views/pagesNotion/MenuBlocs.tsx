@@ -4,8 +4,16 @@ import { useLayoutEffect, useRef } from "react";
 import type { TYPES_BLOCS_PAGE, TypeBloc } from "./blocs";
 import styles from "./pagesNotion.module.css";
 
-export function MenuBlocs({ types, requete, choix, onChoisir }: {
-  types: typeof TYPES_BLOCS_PAGE; requete: string; choix: number; onChoisir: (type: TypeBloc) => void;
+export function MenuBlocs({
+  types,
+  requete,
+  choix,
+  onChoisir,
+}: {
+  types: typeof TYPES_BLOCS_PAGE;
+  requete: string;
+  choix: number;
+  onChoisir: (type: TypeBloc) => void;
 }) {
   const liste = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
@@ -13,11 +21,19 @@ export function MenuBlocs({ types, requete, choix, onChoisir }: {
   }, [choix, requete]);
   return (
     <div ref={liste} className={styles.menuBarre} role="listbox" aria-label="Choisir un bloc" onMouseDown={(e) => e.preventDefault()}>
-      {types.length === 0 ? <p className={`doux ${styles.menuBarreVide}`}>Aucun bloc ne correspond</p> : (
+      {types.length === 0 ? (
+        <p className={`doux ${styles.menuBarreVide}`}>Aucun bloc ne correspond</p>
+      ) : (
         <>
           <p className={styles.menuBarreTitre}>{requete === "" ? "Blocs" : "Résultats"}</p>
           {types.map((t, i) => (
-            <div key={t.type} role="option" aria-selected={i === choix} className={i === choix ? styles.menuBarreChoix : undefined} onClick={() => onChoisir(t.type)}>
+            <div
+              key={t.type}
+              role="option"
+              aria-selected={i === choix}
+              className={i === choix ? styles.menuBarreChoix : undefined}
+              onClick={() => onChoisir(t.type)}
+            >
               <strong>{t.nom}</strong>
               <span className="doux">{t.description}</span>
             </div>

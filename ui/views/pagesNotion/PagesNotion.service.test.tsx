@@ -24,10 +24,20 @@ const contexte = (): Contexte => ({
   entreprise: { id: ENTREPRISE, nom: "Essai pages", slug: "essai-pages" },
   membres: [{ user_id: admin.id, role: "admin", droits: null, profils: { nom: "Camille", email: admin.email, couleur: "#333333" } }],
 });
-const rendre = () => render(<ContexteApp.Provider value={contexte()}><ArbrePages /><Toasts /></ContexteApp.Provider>);
+const rendre = () =>
+  render(
+    <ContexteApp.Provider value={contexte()}>
+      <ArbrePages />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
 
 async function pages() {
-  const { data, error } = await serveur.from("pages").select("id, titre, icone, contenu, parent_id, maj_par").eq("entreprise_id", ENTREPRISE).order("ordre");
+  const { data, error } = await serveur
+    .from("pages")
+    .select("id, titre, icone, contenu, parent_id, maj_par")
+    .eq("entreprise_id", ENTREPRISE)
+    .order("ordre");
   if (error) throw error;
   return data;
 }
@@ -63,7 +73,19 @@ describe("page Pages", () => {
     await waitFor(async () => expect(await pages()).toHaveLength(1), ATTENTE);
     const [page] = await pages();
     expect(page).toMatchObject({ titre: "Procédure", icone: "📋", parent_id: null });
-    expect((page.contenu as { type: string }[]).map((b) => b.type)).toEqual(["rappel", "titre2", "case", "case", "titre2", "numero", "numero", "numero", "titre2", "liste", "liste"]);
+    expect((page.contenu as { type: string }[]).map((b) => b.type)).toEqual([
+      "rappel",
+      "titre2",
+      "case",
+      "case",
+      "titre2",
+      "numero",
+      "numero",
+      "numero",
+      "titre2",
+      "liste",
+      "liste",
+    ]);
 
     const titre = await screen.findByRole("textbox", { name: "Titre de la page" }, ATTENTE);
     fireEvent.change(titre, { target: { value: "Expédier un colis" } });
@@ -73,7 +95,9 @@ describe("page Pages", () => {
   });
 
   test("a javascript: image link is refused with its text and stored nowhere", async () => {
-    await serveur.from("pages").insert({ entreprise_id: ENTREPRISE, titre: "Photos", contenu: [{ id: "i", type: "image", texte: "", url: "" }] });
+    await serveur
+      .from("pages")
+      .insert({ entreprise_id: ENTREPRISE, titre: "Photos", contenu: [{ id: "i", type: "image", texte: "", url: "" }] });
     rendre();
     const lien = await screen.findByRole("textbox", { name: "Colle le lien d'une image" }, ATTENTE);
     fireEvent.change(lien, { target: { value: "javascript:alert(1)" } });
@@ -81,13 +105,25 @@ describe("page Pages", () => {
     await screen.findByText("Colle un lien qui commence par https://", {}, ATTENTE);
     await act(() => new Promise((fin) => setTimeout(fin, 900)));
     expect(((await pages())[0].contenu as { url: string }[])[0].url).toBe("");
-    const direct = await base.from("pages").update({ contenu: [{ id: "i", type: "image", texte: "", url: "javascript:alert(1)" }] }).eq("entreprise_id", ENTREPRISE).select("id");
+    const direct = await base
+      .from("pages")
+      .update({ contenu: [{ id: "i", type: "image", texte: "", url: "javascript:alert(1)" }] })
+      .eq("entreprise_id", ENTREPRISE)
+      .select("id");
     expect(direct.error?.message).toBe("Colle un lien qui commence par https://");
   });
 
   test("deleting a page with three sub-pages names them and removes four rows", async () => {
-    const { data: haut } = await serveur.from("pages").insert({ entreprise_id: ENTREPRISE, titre: "Boutique", ordre: 1 }).select("id").single();
-    const { data: un } = await serveur.from("pages").insert({ entreprise_id: ENTREPRISE, titre: "Caisse", parent_id: haut!.id, ordre: 1 }).select("id").single();
+    const { data: haut } = await serveur
+      .from("pages")
+      .insert({ entreprise_id: ENTREPRISE, titre: "Boutique", ordre: 1 })
+      .select("id")
+      .single();
+    const { data: un } = await serveur
+      .from("pages")
+      .insert({ entreprise_id: ENTREPRISE, titre: "Caisse", parent_id: haut!.id, ordre: 1 })
+      .select("id")
+      .single();
     await serveur.from("pages").insert([
       { entreprise_id: ENTREPRISE, titre: "Vitrine", parent_id: haut!.id, ordre: 2 },
       { entreprise_id: ENTREPRISE, titre: "Fond de caisse", parent_id: un!.id, ordre: 1 },
@@ -98,7 +134,9 @@ describe("page Pages", () => {
     fireEvent.click(within(ligne).getByRole("button", { name: "Plus d'actions" }));
     fireEvent.click(await screen.findByRole("menuitem", { name: "Supprimer avec les sous-pages" }));
     await screen.findByText("Page et sous-pages supprimées", {}, ATTENTE);
-    expect(pont.appelsDe("plugin:dialog|message")[0].args).toMatchObject({ message: "Supprimer « Boutique » et ses 3 sous-pages ? Elles seront effacées pour toute l'équipe." });
+    expect(pont.appelsDe("plugin:dialog|message")[0].args).toMatchObject({
+      message: "Supprimer « Boutique » et ses 3 sous-pages ? Elles seront effacées pour toute l'équipe.",
+    });
     expect(await pages()).toEqual([]);
   });
 });

@@ -1,7 +1,16 @@
 import { describe, expect, test } from "vitest";
 import { ancetres, lignesArbre, pageAOuvrir, prochainOrdre, questionSuppression, sousPages, type PageWiki } from "./arbre";
 import {
-  blocDepuisTexte, cellulesTableau, cheminImage, changerType, correspond, lienImageValable, normaliserBlocs, prendreDistant, raccourci, retirerDuTableau,
+  blocDepuisTexte,
+  cellulesTableau,
+  cheminImage,
+  changerType,
+  correspond,
+  lienImageValable,
+  normaliserBlocs,
+  prendreDistant,
+  raccourci,
+  retirerDuTableau,
   type Bloc,
 } from "./blocs";
 import { coller, entree, retourArriere } from "./operations";
@@ -49,33 +58,78 @@ describe("typing shortcuts", () => {
   });
 
   test("a table made from a block starts 3 × 3 with its text first; a separator keeps no text", () => {
-    expect(changerType(bloc("a", "texte", "Prix"), "tableau").lignes).toEqual([["Prix", "", ""], ["", "", ""], ["", "", ""]]);
+    expect(changerType(bloc("a", "texte", "Prix"), "tableau").lignes).toEqual([
+      ["Prix", "", ""],
+      ["", "", ""],
+      ["", "", ""],
+    ]);
     expect(changerType(bloc("a", "texte", "x"), "separateur").texte).toBe("");
     expect(changerType(bloc("a", "liste", "x"), "titre1")).toEqual({ id: "a", type: "titre1", texte: "x" });
   });
 
   test.each([
-    ["the last row of a 2 × 2", [["a", "b"], ["c", "d"]], "ligne", [["a", "b"]]],
-    ["the last column of a 2 × 2", [["a", "b"], ["c", "d"]], "colonne", [["a"], ["c"]]],
+    [
+      "the last row of a 2 × 2",
+      [
+        ["a", "b"],
+        ["c", "d"],
+      ],
+      "ligne",
+      [["a", "b"]],
+    ],
+    [
+      "the last column of a 2 × 2",
+      [
+        ["a", "b"],
+        ["c", "d"],
+      ],
+      "colonne",
+      [["a"], ["c"]],
+    ],
     ["the one row stays", [["a", "b"]], "ligne", [["a", "b"]]],
     ["the one column stays", [["a"], ["b"]], "colonne", [["a"], ["b"]]],
-    ["a short row is filled before the column goes", [["a", "b", "c"], ["d"]], "colonne", [["a", "b"], ["d", ""]]],
-    ["a table without rows reads as 3 × 3", [], "ligne", [["", "", ""], ["", "", ""]]],
+    [
+      "a short row is filled before the column goes",
+      [["a", "b", "c"], ["d"]],
+      "colonne",
+      [
+        ["a", "b"],
+        ["d", ""],
+      ],
+    ],
+    [
+      "a table without rows reads as 3 × 3",
+      [],
+      "ligne",
+      [
+        ["", "", ""],
+        ["", "", ""],
+      ],
+    ],
   ] as const)("a table loses %s", (_cas, lignes, quoi, attendu) => {
     const tableau = bloc("t", "tableau", "", { lignes: lignes.map((l) => [...l]) });
     expect(retirerDuTableau(tableau, quoi).lignes).toEqual(attendu);
   });
 
   test("a table's cells are as wide as its widest row", () => {
-    expect(cellulesTableau(bloc("t", "tableau", "", { lignes: [["a"], ["b", "c"]] }))).toEqual([["a", ""], ["b", "c"]]);
+    expect(cellulesTableau(bloc("t", "tableau", "", { lignes: [["a"], ["b", "c"]] }))).toEqual([
+      ["a", ""],
+      ["b", "c"],
+    ]);
   });
 });
 
 describe("keys in text blocks", () => {
   test("Enter in an empty bullet makes it a paragraph; inside abcdef after abc it splits into two bullets", () => {
     expect(sans(entree([bloc("a", "liste")], 0, 0).blocs)).toEqual([["texte", ""]]);
-    expect(sans(entree([bloc("a", "liste", "abcdef")], 0, 3).blocs)).toEqual([["liste", "abc"], ["liste", "def"]]);
-    expect(sans(entree([bloc("a", "titre1", "Titre")], 0, 5).blocs)).toEqual([["titre1", "Titre"], ["texte", ""]]);
+    expect(sans(entree([bloc("a", "liste", "abcdef")], 0, 3).blocs)).toEqual([
+      ["liste", "abc"],
+      ["liste", "def"],
+    ]);
+    expect(sans(entree([bloc("a", "titre1", "Titre")], 0, 5).blocs)).toEqual([
+      ["titre1", "Titre"],
+      ["texte", ""],
+    ]);
   });
 
   test("Backspace at the start of a paragraph right after a table does nothing", () => {
@@ -94,7 +148,11 @@ describe("keys in text blocks", () => {
 
   test("three pasted lines into an empty paragraph give a checked box, a title and a paragraph", () => {
     const r = coller([bloc("a", "texte")], 0, 0, 0, "- [x] Pots\r\n# Noël\n\nFin")!;
-    expect(sans(r.blocs)).toEqual([["case", "Pots", true], ["titre1", "Noël"], ["texte", "Fin"]]);
+    expect(sans(r.blocs)).toEqual([
+      ["case", "Pots", true],
+      ["titre1", "Noël"],
+      ["texte", "Fin"],
+    ]);
     expect(r.blocs[0].id).toBe("a");
     expect(coller([bloc("a", "texte")], 0, 0, 0, "une seule ligne")).toBeNull();
   });
@@ -104,7 +162,12 @@ describe("saving and remote changes", () => {
   const local = [bloc("a", "texte", "local")];
   const distant = [bloc("a", "texte", "distant")];
   test.each([
-    ["one second after the last keystroke", { enAttente: false, enCours: false, derniereModif: 10_000, maintenant: 11_000 }, distant, false],
+    [
+      "one second after the last keystroke",
+      { enAttente: false, enCours: false, derniereModif: 10_000, maintenant: 11_000 },
+      distant,
+      false,
+    ],
     ["two seconds after, nothing pending", { enAttente: false, enCours: false, derniereModif: 10_000, maintenant: 12_000 }, distant, true],
     ["two seconds after, a change pending", { enAttente: true, enCours: false, derniereModif: 10_000, maintenant: 12_000 }, distant, false],
     ["two seconds after, a save running", { enAttente: false, enCours: true, derniereModif: 10_000, maintenant: 12_000 }, distant, false],
@@ -132,14 +195,39 @@ describe("image links", () => {
 
 describe("the tree", () => {
   const page = (id: string, parent: string | null, ordre: number | null, titre = id): PageWiki => ({
-    id, entreprise_id: "e", parent_id: parent, titre, icone: "", contenu: [], ordre, favori: false, source: "", cree_par: null, maj_par: null,
-    created_at: `2026-12-0${ordre ?? 0}T00:00:00Z`, updated_at: "",
+    id,
+    entreprise_id: "e",
+    parent_id: parent,
+    titre,
+    icone: "",
+    contenu: [],
+    ordre,
+    favori: false,
+    source: "",
+    cree_par: null,
+    maj_par: null,
+    created_at: `2026-12-0${ordre ?? 0}T00:00:00Z`,
+    updated_at: "",
   });
-  const pages = [page("a", null, 2), page("b", null, 1), page("a1", "a", 1), page("a2", "a", 2), page("a11", "a1", 1), page("perdue", "absente", 3)];
+  const pages = [
+    page("a", null, 2),
+    page("b", null, 1),
+    page("a1", "a", 1),
+    page("a2", "a", 2),
+    page("a11", "a1", 1),
+    page("perdue", "absente", 3),
+  ];
 
   test("pages are ordered by ordre; a page whose parent is missing is a top page", () => {
     expect(lignesArbre(pages, new Set()).map((l) => l.page.id)).toEqual(["b", "a", "perdue"]);
-    expect(lignesArbre(pages, new Set(["a", "a1"])).map((l) => `${l.page.id}:${l.profondeur}`)).toEqual(["b:0", "a:0", "a1:1", "a11:2", "a2:1", "perdue:0"]);
+    expect(lignesArbre(pages, new Set(["a", "a1"])).map((l) => `${l.page.id}:${l.profondeur}`)).toEqual([
+      "b:0",
+      "a:0",
+      "a1:1",
+      "a11:2",
+      "a2:1",
+      "perdue:0",
+    ]);
     expect(prochainOrdre(pages, "a")).toBe(3);
     expect(prochainOrdre(pages, "b")).toBe(1);
   });
@@ -147,7 +235,9 @@ describe("the tree", () => {
   test("deleting a page with three sub-pages names them and goes deepest first", () => {
     expect(sousPages(pages, "a").map((p) => p.id)).toEqual(["a11", "a1", "a2"]);
     expect(questionSuppression(pages[0], 3)).toBe("Supprimer « a » et ses 3 sous-pages ? Elles seront effacées pour toute l'équipe.");
-    expect(questionSuppression(page("x", null, 1, ""), 1)).toBe("Supprimer « Sans titre » et sa sous-page ? Elles seront effacées pour toute l'équipe.");
+    expect(questionSuppression(page("x", null, 1, ""), 1)).toBe(
+      "Supprimer « Sans titre » et sa sous-page ? Elles seront effacées pour toute l'équipe.",
+    );
     expect(questionSuppression(pages[1], 0)).toBe("Supprimer « b » ? Elle sera effacée pour toute l'équipe.");
   });
 

@@ -3,7 +3,19 @@
 import { sansAccents } from "../../kit";
 
 export type TypeBloc =
-  | "texte" | "titre1" | "titre2" | "titre3" | "liste" | "numero" | "case" | "citation" | "rappel" | "code" | "separateur" | "tableau" | "image";
+  | "texte"
+  | "titre1"
+  | "titre2"
+  | "titre3"
+  | "liste"
+  | "numero"
+  | "case"
+  | "citation"
+  | "rappel"
+  | "code"
+  | "separateur"
+  | "tableau"
+  | "image";
 
 export interface Bloc {
   id: string;
@@ -35,12 +47,28 @@ export const estTexte = (type: TypeBloc): boolean => type !== "separateur" && ty
 export const estListe = (type: TypeBloc): boolean => type === "liste" || type === "numero" || type === "case";
 
 export const PLACEHOLDERS: Partial<Record<TypeBloc, string>> = {
-  texte: "Écris, ou tape « / » pour choisir un bloc", titre1: "Titre 1", titre2: "Titre 2", titre3: "Titre 3", liste: "Liste", numero: "Liste",
-  case: "À faire", citation: "Citation", rappel: "Écris ton rappel", code: "Code ou texte à copier",
+  texte: "Écris, ou tape « / » pour choisir un bloc",
+  titre1: "Titre 1",
+  titre2: "Titre 2",
+  titre3: "Titre 3",
+  liste: "Liste",
+  numero: "Liste",
+  case: "À faire",
+  citation: "Citation",
+  rappel: "Écris ton rappel",
+  code: "Code ou texte à copier",
 };
 
 export const RACCOURCIS_MARKDOWN: [string, TypeBloc][] = [
-  ["### ", "titre3"], ["## ", "titre2"], ["# ", "titre1"], ["- ", "liste"], ["* ", "liste"], ["1. ", "numero"], ["[] ", "case"], ["[ ] ", "case"], ["> ", "citation"],
+  ["### ", "titre3"],
+  ["## ", "titre2"],
+  ["# ", "titre1"],
+  ["- ", "liste"],
+  ["* ", "liste"],
+  ["1. ", "numero"],
+  ["[] ", "case"],
+  ["[ ] ", "case"],
+  ["> ", "citation"],
 ];
 
 export function nouvelIdBloc(): string {
@@ -58,7 +86,12 @@ export function normaliserBlocs(contenu: unknown): Bloc[] {
     .map(([b, i]) => {
       const o = b as Record<string, unknown>;
       const type = (typeof o.type === "string" && TYPES.has(o.type) ? o.type : "texte") as TypeBloc;
-      return { ...o, id: typeof o.id === "string" && o.id ? o.id : `b${i}`, type, texte: typeof o.texte === "string" ? o.texte : "" } as Bloc;
+      return {
+        ...o,
+        id: typeof o.id === "string" && o.id ? o.id : `b${i}`,
+        type,
+        texte: typeof o.texte === "string" ? o.texte : "",
+      } as Bloc;
     });
   return blocs.length > 0 ? blocs : [{ id: "b0", type: "texte", texte: "" }];
 }
@@ -94,7 +127,10 @@ export function raccourci(texte: string, curseur: number): { type: TypeBloc; tex
 
 /** The text a page is searched in: its blocks' texts and table cells. */
 export const texteRecherche = (contenu: unknown): string =>
-  normaliserBlocs(contenu).flatMap((b) => [b.texte, ...(b.lignes ?? []).flat()]).filter(Boolean).join(" ");
+  normaliserBlocs(contenu)
+    .flatMap((b) => [b.texte, ...(b.lignes ?? []).flat()])
+    .filter(Boolean)
+    .join(" ");
 
 export const correspond = (titre: string, contenu: unknown, requete: string): boolean =>
   sansAccents(`${titre || "Sans titre"} ${texteRecherche(contenu)}`).includes(sansAccents(requete.trim()));
@@ -143,14 +179,26 @@ export function numerosBlocs(blocs: Bloc[]): number[] {
 export function changerType(bloc: Bloc, type: TypeBloc): Bloc {
   const base: Bloc = { id: bloc.id, type, texte: estTexte(type) && estTexte(bloc.type) ? bloc.texte : "" };
   if (type === "case") base.fait = bloc.fait ?? false;
-  if (type === "tableau") base.lignes = [[bloc.texte, "", ""], ["", "", ""], ["", "", ""]];
+  if (type === "tableau")
+    base.lignes = [
+      [bloc.texte, "", ""],
+      ["", "", ""],
+      ["", "", ""],
+    ];
   if (type === "image") base.url = "";
   return base;
 }
 
 /** A table's cells, every row as wide as the widest; a table without rows reads as 3 × 3. */
 export function cellulesTableau(bloc: Bloc): string[][] {
-  const lignes = bloc.lignes && bloc.lignes.length > 0 ? bloc.lignes : [["", "", ""], ["", "", ""], ["", "", ""]];
+  const lignes =
+    bloc.lignes && bloc.lignes.length > 0
+      ? bloc.lignes
+      : [
+          ["", "", ""],
+          ["", "", ""],
+          ["", "", ""],
+        ];
   const largeur = Math.max(...lignes.map((l) => l.length), 1);
   return lignes.map((l) => [...l, ...Array<string>(largeur - l.length).fill("")]);
 }
@@ -179,28 +227,66 @@ const b = (type: TypeBloc, texte = "", extra: Partial<Bloc> = {}): Bloc => ({ id
 
 export const MODELES_PAGES: ModelePage[] = [
   {
-    id: "procedure", nom: "Procédure", description: "Les étapes à suivre, pas à pas", icone: "📋", titre: () => "Procédure",
+    id: "procedure",
+    nom: "Procédure",
+    description: "Les étapes à suivre, pas à pas",
+    icone: "📋",
+    titre: () => "Procédure",
     blocs: () => [
-      b("rappel", "À quoi sert cette procédure, et quand l'utiliser."), b("titre2", "Avant de commencer"), b("case", "Ce qu'il faut avoir sous la main", { fait: false }),
-      b("case", "", { fait: false }), b("titre2", "Les étapes"), b("numero", "Première étape"), b("numero", "Deuxième étape"), b("numero", "Troisième étape"),
-      b("titre2", "Si ça coince"), b("liste", "Qui prévenir"), b("liste", "Où trouver de l'aide"),
+      b("rappel", "À quoi sert cette procédure, et quand l'utiliser."),
+      b("titre2", "Avant de commencer"),
+      b("case", "Ce qu'il faut avoir sous la main", { fait: false }),
+      b("case", "", { fait: false }),
+      b("titre2", "Les étapes"),
+      b("numero", "Première étape"),
+      b("numero", "Deuxième étape"),
+      b("numero", "Troisième étape"),
+      b("titre2", "Si ça coince"),
+      b("liste", "Qui prévenir"),
+      b("liste", "Où trouver de l'aide"),
     ],
   },
   {
-    id: "reunion", nom: "Notes de réunion", description: "Présents, décisions, qui fait quoi", icone: "📅",
+    id: "reunion",
+    nom: "Notes de réunion",
+    description: "Présents, décisions, qui fait quoi",
+    icone: "📅",
     titre: () => `Réunion du ${new Date().toLocaleDateString("fr-FR", { day: "numeric", month: "long" })}`,
     blocs: () => [
-      b("texte", "Présents : "), b("titre2", "Ordre du jour"), b("liste"), b("titre2", "Ce qu'on a décidé"), b("liste"), b("titre2", "Qui fait quoi"),
+      b("texte", "Présents : "),
+      b("titre2", "Ordre du jour"),
+      b("liste"),
+      b("titre2", "Ce qu'on a décidé"),
+      b("liste"),
+      b("titre2", "Qui fait quoi"),
       b("case", "Tâche — qui — pour quand", { fait: false }),
     ],
   },
   {
-    id: "produit", nom: "Fiche produit", description: "Infos, points forts et photos", icone: "📦", titre: () => "Fiche produit",
+    id: "produit",
+    nom: "Fiche produit",
+    description: "Infos, points forts et photos",
+    icone: "📦",
+    titre: () => "Fiche produit",
     blocs: () => [
-      b("rappel", "Le produit en une phrase."), b("tableau", "", { lignes: [["Info", "Détail"], ["Prix", ""], ["Fournisseur", ""], ["Référence", ""]] }),
-      b("titre2", "Description"), b("texte"), b("titre2", "Points forts"), b("liste"), b("titre2", "Photos"), b("image", "", { url: "" }),
+      b("rappel", "Le produit en une phrase."),
+      b("tableau", "", {
+        lignes: [
+          ["Info", "Détail"],
+          ["Prix", ""],
+          ["Fournisseur", ""],
+          ["Référence", ""],
+        ],
+      }),
+      b("titre2", "Description"),
+      b("texte"),
+      b("titre2", "Points forts"),
+      b("liste"),
+      b("titre2", "Photos"),
+      b("image", "", { url: "" }),
     ],
   },
 ];
 
-export const ICONES_PAGES = "📄 📝 📌 📋 ✅ 📅 💡 🎯 🚀 ⭐ 🔥 💬 📣 📦 🛒 💶 📊 📈 🧾 🔧 ⚙️ 🔒 🗂️ 📁 🎵 🎤 🎧 📸 🎬 ✂️ 🐶 🐾 🛁 🧴 🏠 👥 🤝 ❤️ 🌱 ☕".split(" ");
+export const ICONES_PAGES =
+  "📄 📝 📌 📋 ✅ 📅 💡 🎯 🚀 ⭐ 🔥 💬 📣 📦 🛒 💶 📊 📈 🧾 🔧 ⚙️ 🔒 🗂️ 📁 🎵 🎤 🎧 📸 🎬 ✂️ 🐶 🐾 🛁 🧴 🏠 👥 🤝 ❤️ 🌱 ☕".split(" ");

@@ -3,11 +3,24 @@ import { deposerFichier, inserer, modifier, noterJournal, supprimer } from "../.
 import { blocVide, cheminImage, copierBlocs, type Bloc } from "./blocs";
 import { prochainOrdre, sousPages, titreOuSansTitre, type PageWiki } from "./arbre";
 
-export async function creerPage(entrepriseId: string, userId: string, pages: PageWiki[], parent: string | null,
-  modele?: { titre: string; icone: string; blocs: Bloc[] }): Promise<PageWiki> {
+export async function creerPage(
+  entrepriseId: string,
+  userId: string,
+  pages: PageWiki[],
+  parent: string | null,
+  modele?: { titre: string; icone: string; blocs: Bloc[] },
+): Promise<PageWiki> {
   const page = await inserer<PageWiki>("pages", {
-    entreprise_id: entrepriseId, parent_id: parent, titre: modele?.titre ?? "", icone: modele?.icone ?? "",
-    contenu: modele?.blocs ?? [blocVide()], ordre: prochainOrdre(pages, parent), favori: false, source: "", cree_par: userId, maj_par: userId,
+    entreprise_id: entrepriseId,
+    parent_id: parent,
+    titre: modele?.titre ?? "",
+    icone: modele?.icone ?? "",
+    contenu: modele?.blocs ?? [blocVide()],
+    ordre: prochainOrdre(pages, parent),
+    favori: false,
+    source: "",
+    cree_par: userId,
+    maj_par: userId,
   });
   noterJournal(entrepriseId, "a créé la page", titreOuSansTitre(page));
   return page;
@@ -18,10 +31,24 @@ export const renommerPage = (page: PageWiki, titre: string, userId: string) =>
 
 export const basculerFavori = (page: PageWiki) => modifier("pages", page.id, { favori: !page.favori });
 
-export async function dupliquerPage(entrepriseId: string, userId: string, pages: PageWiki[], page: PageWiki, blocs: Bloc[]): Promise<PageWiki> {
+export async function dupliquerPage(
+  entrepriseId: string,
+  userId: string,
+  pages: PageWiki[],
+  page: PageWiki,
+  blocs: Bloc[],
+): Promise<PageWiki> {
   return inserer<PageWiki>("pages", {
-    entreprise_id: entrepriseId, parent_id: page.parent_id, titre: `${titreOuSansTitre(page)} (copie)`, icone: page.icone ?? "",
-    contenu: copierBlocs(blocs), ordre: prochainOrdre(pages, page.parent_id), favori: false, source: "", cree_par: userId, maj_par: userId,
+    entreprise_id: entrepriseId,
+    parent_id: page.parent_id,
+    titre: `${titreOuSansTitre(page)} (copie)`,
+    icone: page.icone ?? "",
+    contenu: copierBlocs(blocs),
+    ordre: prochainOrdre(pages, page.parent_id),
+    favori: false,
+    source: "",
+    cree_par: userId,
+    maj_par: userId,
   });
 }
 

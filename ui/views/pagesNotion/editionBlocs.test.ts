@@ -70,14 +70,70 @@ describe("filtering the / menu", () => {
 describe("picking a type in the / menu", () => {
   test.each([
     ["the block itself becomes a heading", [bloc("a", "texte", "/tit")], { debut: 0, requete: "tit" }, "titre2", ["titre2:"], "a"],
-    ["text before the slash stays, a heading follows", [bloc("a", "texte", "Prix /tit")], { debut: 5, requete: "tit" }, "titre1", ["texte:Prix ", "titre1:"], 1],
-    ["text after the query stays in the block", [bloc("a", "texte", "/t suite")], { debut: 0, requete: "t" }, "liste", ["texte: suite", "liste:"], 1],
-    ["a table from text is followed by a paragraph", [bloc("a", "texte", "x /")], { debut: 2, requete: "" }, "tableau", ["texte:x ", "tableau:", "texte:"], 2],
-    ["a separator in place before a paragraph", [bloc("a", "texte", "/"), bloc("b", "texte", "après")], { debut: 0, requete: "" }, "separateur", ["separateur:", "texte:après"], "b"],
-    ["a separator in place at the end gets a paragraph", [bloc("a", "texte", "/sep")], { debut: 0, requete: "sep" }, "separateur", ["separateur:", "texte:"], 1],
-    ["an image in place at the end gets a paragraph", [bloc("a", "texte", "/")], { debut: 0, requete: "" }, "image", ["image:", "texte:"], 1],
-    ["a table in place before a title, the cursor in the title", [bloc("a", "texte", "/"), bloc("t", "titre1", "T")], { debut: 0, requete: "" }, "tableau", ["tableau:", "titre1:T"], "t"],
-    ["a table in place before an image, the cursor nowhere", [bloc("a", "texte", "/"), bloc("i", "image")], { debut: 0, requete: "" }, "tableau", ["tableau:", "image:"], null],
+    [
+      "text before the slash stays, a heading follows",
+      [bloc("a", "texte", "Prix /tit")],
+      { debut: 5, requete: "tit" },
+      "titre1",
+      ["texte:Prix ", "titre1:"],
+      1,
+    ],
+    [
+      "text after the query stays in the block",
+      [bloc("a", "texte", "/t suite")],
+      { debut: 0, requete: "t" },
+      "liste",
+      ["texte: suite", "liste:"],
+      1,
+    ],
+    [
+      "a table from text is followed by a paragraph",
+      [bloc("a", "texte", "x /")],
+      { debut: 2, requete: "" },
+      "tableau",
+      ["texte:x ", "tableau:", "texte:"],
+      2,
+    ],
+    [
+      "a separator in place before a paragraph",
+      [bloc("a", "texte", "/"), bloc("b", "texte", "après")],
+      { debut: 0, requete: "" },
+      "separateur",
+      ["separateur:", "texte:après"],
+      "b",
+    ],
+    [
+      "a separator in place at the end gets a paragraph",
+      [bloc("a", "texte", "/sep")],
+      { debut: 0, requete: "sep" },
+      "separateur",
+      ["separateur:", "texte:"],
+      1,
+    ],
+    [
+      "an image in place at the end gets a paragraph",
+      [bloc("a", "texte", "/")],
+      { debut: 0, requete: "" },
+      "image",
+      ["image:", "texte:"],
+      1,
+    ],
+    [
+      "a table in place before a title, the cursor in the title",
+      [bloc("a", "texte", "/"), bloc("t", "titre1", "T")],
+      { debut: 0, requete: "" },
+      "tableau",
+      ["tableau:", "titre1:T"],
+      "t",
+    ],
+    [
+      "a table in place before an image, the cursor nowhere",
+      [bloc("a", "texte", "/"), bloc("i", "image")],
+      { debut: 0, requete: "" },
+      "tableau",
+      ["tableau:", "image:"],
+      null,
+    ],
   ])("%s", (_cas, blocs, menu, type, attendu, cible) => {
     const s = choisirType(blocs, 0, menu, type as Bloc["type"]);
     expect(forme(s.blocs)).toEqual(attendu);
@@ -103,14 +159,22 @@ describe("dragging blocks", () => {
     ["b on itself", "b", { id: "b", apres: true }, "ABCD"],
     ["a block no longer there", "z", { id: "a", apres: false }, "ABCD"],
   ])("%s", (_cas, id, depot, attendu) => {
-    expect(deplacerBloc(blocs, id, depot).map((b) => b.texte).join("")).toBe(attendu);
+    expect(
+      deplacerBloc(blocs, id, depot)
+        .map((b) => b.texte)
+        .join(""),
+    ).toBe(attendu);
   });
 
   test("a drop that changes nothing gives the same list, so nothing is saved", () => {
     expect(deplacerBloc(blocs, "b", { id: "a", apres: true })).toBe(blocs);
   });
 
-  const boites = [{ id: "a", haut: 100, bas: 130 }, { id: "b", haut: 130, bas: 190 }, { id: "c", haut: 200, bas: 220 }];
+  const boites = [
+    { id: "a", haut: 100, bas: 130 },
+    { id: "b", haut: 130, bas: 190 },
+    { id: "c", haut: 200, bas: 220 },
+  ];
   test.each([
     [110, { id: "a", apres: false }],
     [115, { id: "a", apres: true }],
@@ -136,7 +200,13 @@ describe("arrows leaving a block", () => {
     expect(surLigneExtreme(texte, position, sens as 1 | -1)).toBe(attendu);
   });
 
-  const blocs = [bloc("a", "texte", "Bonjour"), bloc("s", "separateur"), bloc("t", "tableau"), bloc("b", "liste", "Pots"), bloc("c", "code", "ls")];
+  const blocs = [
+    bloc("a", "texte", "Bonjour"),
+    bloc("s", "separateur"),
+    bloc("t", "tableau"),
+    bloc("b", "liste", "Pots"),
+    bloc("c", "code", "ls"),
+  ];
   test.each([
     ["up from the first block goes to the title", 0, -1, "titre"],
     ["up skips a table and a separator, to the end of the block above", 3, -1, { id: "a", position: 7 }],

@@ -17,8 +17,9 @@ export interface Boite {
 /** The block under the pointer's height, before or after it by the pointer against its middle; above the first or below the last, that one. */
 export function depotSous(y: number, boites: Boite[]): Depot | null {
   if (boites.length === 0) return null;
-  const boite = boites.find((b) => y >= b.haut && y < b.bas)
-    ?? (y < boites[0].haut ? boites[0] : boites.reduce((a, b) => (Math.abs(y - b.bas) < Math.abs(y - a.bas) ? b : a)));
+  const boite =
+    boites.find((b) => y >= b.haut && y < b.bas) ??
+    (y < boites[0].haut ? boites[0] : boites.reduce((a, b) => (Math.abs(y - b.bas) < Math.abs(y - a.bas) ? b : a)));
   return { id: boite.id, apres: y >= (boite.haut + boite.bas) / 2 };
 }
 

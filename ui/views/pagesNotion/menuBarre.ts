@@ -59,7 +59,8 @@ export function transformer(blocs: Bloc[], i: number, type: TypeBloc): Suite {
   if (estTexte(type)) return { blocs: remplacer(blocs, i, bloc), curseur: { id: bloc.id, position: 0 } };
   const suivant = blocs[i + 1];
   const ajout = type === "separateur" ? !suivant || !estTexte(suivant.type) : !suivant;
-  if (!ajout) return { blocs: remplacer(blocs, i, bloc), curseur: suivant && estTexte(suivant.type) ? { id: suivant.id, position: 0 } : null };
+  if (!ajout)
+    return { blocs: remplacer(blocs, i, bloc), curseur: suivant && estTexte(suivant.type) ? { id: suivant.id, position: 0 } : null };
   const vide = blocVide();
   return { blocs: remplacer(blocs, i, bloc, vide), curseur: { id: vide.id, position: 0 } };
 }

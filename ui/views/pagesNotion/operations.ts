@@ -33,7 +33,8 @@ function texteVoisin(blocs: Bloc[], i: number, sens: 1 | -1): number {
 /** Backspace at the start of a text block with nothing selected. */
 export function retourArriere(blocs: Bloc[], i: number): Suite {
   const bloc = blocs[i];
-  if (bloc.type !== "texte") return { blocs: remplacer(blocs, i, { id: bloc.id, type: "texte", texte: bloc.texte }), curseur: { id: bloc.id, position: 0 } };
+  if (bloc.type !== "texte")
+    return { blocs: remplacer(blocs, i, { id: bloc.id, type: "texte", texte: bloc.texte }), curseur: { id: bloc.id, position: 0 } };
   const precedent = blocs[i - 1];
   if (precedent?.type === "separateur") return { blocs: remplacer(blocs, i - 1), curseur: { id: bloc.id, position: 0 } };
   const j = texteVoisin(blocs, i, -1);
@@ -52,12 +53,18 @@ export function supprimerAvant(blocs: Bloc[], i: number): Suite {
   const bloc = blocs[i];
   const suivant = blocs[i + 1];
   if (!suivant || !estTexte(suivant.type)) return { blocs, curseur: null };
-  return { blocs: remplacer(remplacer(blocs, i + 1), i, { ...bloc, texte: bloc.texte + suivant.texte }), curseur: { id: bloc.id, position: bloc.texte.length } };
+  return {
+    blocs: remplacer(remplacer(blocs, i + 1), i, { ...bloc, texte: bloc.texte + suivant.texte }),
+    curseur: { id: bloc.id, position: bloc.texte.length },
+  };
 }
 
 /** Several pasted lines: the first joins the text before the cursor, the others follow as blocks. */
 export function coller(blocs: Bloc[], i: number, debut: number, fin: number, texte: string): Suite | null {
-  const lignes = texte.replace(/\r/g, "").split("\n").filter((l) => l.trim() !== "");
+  const lignes = texte
+    .replace(/\r/g, "")
+    .split("\n")
+    .filter((l) => l.trim() !== "");
   if (lignes.length < 2) return null;
   const bloc = blocs[i];
   const avant = bloc.texte.slice(0, debut);
@@ -83,7 +90,7 @@ export function insererApres(blocs: Bloc[], i: number, nouveau: Bloc): Suite {
   const avecSuite = !estTexte(nouveau.type) && (nouveau.type !== "separateur" || !blocs[i + 1] || !estTexte(blocs[i + 1].type));
   const ajout = avecSuite ? [nouveau, blocVide()] : [nouveau];
   const suite = [...blocs.slice(0, i + 1), ...ajout, ...blocs.slice(i + 1)];
-  const cible = estTexte(nouveau.type) ? nouveau : ajout[1] ?? nouveau;
+  const cible = estTexte(nouveau.type) ? nouveau : (ajout[1] ?? nouveau);
   return { blocs: suite, curseur: { id: cible.id, position: 0 } };
 }
 

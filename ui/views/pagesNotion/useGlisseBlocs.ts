@@ -26,10 +26,11 @@ export function useGlisseBlocs(blocs: () => Bloc[], deplacer: (blocs: Bloc[]) =>
     const depart = { x: e.clientX, y: e.clientY };
     let actif = false;
     let depot: Depot | null = null;
-    const boites = () => blocs().flatMap((b) => {
-      const r = lignes.current.get(b.id)?.getBoundingClientRect();
-      return r ? [{ id: b.id, haut: r.top, bas: r.bottom }] : [];
-    });
+    const boites = () =>
+      blocs().flatMap((b) => {
+        const r = lignes.current.get(b.id)?.getBoundingClientRect();
+        return r ? [{ id: b.id, haut: r.top, bas: r.bottom }] : [];
+      });
     const bouger = (ev: globalThis.PointerEvent) => {
       if (!actif && Math.hypot(ev.clientX - depart.x, ev.clientY - depart.y) < kSeuilGlisse) return;
       actif = true;
@@ -44,7 +45,9 @@ export function useGlisseBlocs(blocs: () => Bloc[], deplacer: (blocs: Bloc[]) =>
       window.removeEventListener("keydown", echap, true);
       if (!actif) return;
       clicApresGlisse.current = true;
-      setTimeout(() => { clicApresGlisse.current = false; }, 0);
+      setTimeout(() => {
+        clicApresGlisse.current = false;
+      }, 0);
       setGlisse(null);
       const avant = blocs();
       const apres = deposer && depot ? deplacerBloc(avant, id, depot) : avant;

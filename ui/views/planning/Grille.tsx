@@ -4,7 +4,17 @@ import { useEffect, useRef, useState, type PointerEvent as EvenementPointeur } f
 import { classeComposee, jourIso, toast, useNomMembre } from "../../kit";
 import { deplacerEvenement, etirerEvenement } from "./ecritures";
 import {
-  debutDeplace, disposer, estDeplacable, estGoogle, finAffichee, finEtiree, heureDe, minutesDuJour, PAS_MINUTES, PIXELS_HEURE, texteHeure,
+  debutDeplace,
+  disposer,
+  estDeplacable,
+  estGoogle,
+  finAffichee,
+  finEtiree,
+  heureDe,
+  minutesDuJour,
+  PAS_MINUTES,
+  PIXELS_HEURE,
+  texteHeure,
 } from "./periodes";
 import type { Occurrence } from "./repetitions";
 import styles from "./planning.module.css";
@@ -30,9 +40,22 @@ interface Geste {
 const JOURNAL = new Intl.DateTimeFormat("fr-FR", { weekday: "short", day: "numeric" });
 const JOUR_NOM = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric" });
 
-export function Grille({ colonnes, occurrences, maxJournee, ouvrir, nouvel, voirJour, maintenant }: {
-  colonnes: ColonneGrille[]; occurrences: Occurrence[]; maxJournee: number; ouvrir: (o: Occurrence) => void;
-  nouvel: (jour: Date, debut?: number, fin?: number, membre?: string | null) => void; voirJour: (jour: Date) => void; maintenant: Date;
+export function Grille({
+  colonnes,
+  occurrences,
+  maxJournee,
+  ouvrir,
+  nouvel,
+  voirJour,
+  maintenant,
+}: {
+  colonnes: ColonneGrille[];
+  occurrences: Occurrence[];
+  maxJournee: number;
+  ouvrir: (o: Occurrence) => void;
+  nouvel: (jour: Date, debut?: number, fin?: number, membre?: string | null) => void;
+  voirJour: (jour: Date) => void;
+  maintenant: Date;
 }) {
   const nomMembre = useNomMembre();
   const zone = useRef<HTMLDivElement>(null);
@@ -42,13 +65,16 @@ export function Grille({ colonnes, occurrences, maxJournee, ouvrir, nouvel, voir
     if (zone.current) zone.current.scrollTop = 438;
   }, [colonnes.length]);
 
-  const dans = (c: ColonneGrille, o: Occurrence) => jourIso(new Date(o.debut)) === jourIso(c.jour) && (c.membre === undefined || (o.assigne ?? null) === c.membre);
+  const dans = (c: ColonneGrille, o: Occurrence) =>
+    jourIso(new Date(o.debut)) === jourIso(c.jour) && (c.membre === undefined || (o.assigne ?? null) === c.membre);
   const minuteDe = (e: { clientY: number }, el: Element) => {
     const r = el.getBoundingClientRect();
     return Math.max(0, Math.min(1440, ((e.clientY - r.top) / PIXELS_HEURE) * 60));
   };
   const colonneSous = (e: { clientX: number; clientY: number }): { colonne: number; minute: number } | undefined => {
-    const el = document.elementsFromPoint(e.clientX, e.clientY).find((x) => x instanceof HTMLElement && x.dataset.colonneGrille !== undefined) as HTMLElement | undefined;
+    const el = document
+      .elementsFromPoint(e.clientX, e.clientY)
+      .find((x) => x instanceof HTMLElement && x.dataset.colonneGrille !== undefined) as HTMLElement | undefined;
     if (!el) return undefined;
     return { colonne: Number(el.dataset.colonneGrille), minute: minuteDe(e, el) };
   };
@@ -59,7 +85,16 @@ export function Grille({ colonnes, occurrences, maxJournee, ouvrir, nouvel, voir
     const el = (e.currentTarget as HTMLElement).closest("[data-colonne-grille]") as HTMLElement;
     const minute = minuteDe(e, el);
     (e.currentTarget as HTMLElement).setPointerCapture?.(e.pointerId);
-    setGeste({ mode, colonne, x: e.clientX, y: e.clientY, minute, o, decalage: o ? minute - minutesDuJour(new Date(o.debut)) : 0, actif: false });
+    setGeste({
+      mode,
+      colonne,
+      x: e.clientX,
+      y: e.clientY,
+      minute,
+      o,
+      decalage: o ? minute - minutesDuJour(new Date(o.debut)) : 0,
+      actif: false,
+    });
   };
   const bouger = (e: EvenementPointeur) => {
     if (!geste) return;
@@ -71,30 +106,45 @@ export function Grille({ colonnes, occurrences, maxJournee, ouvrir, nouvel, voir
     setGeste(null);
     if (!g?.actif || !g.cible) return;
     ignorerClic.current = true;
-    setTimeout(() => { ignorerClic.current = false; }, 0);
+    setTimeout(() => {
+      ignorerClic.current = false;
+    }, 0);
     const c = colonnes[g.cible.colonne];
     if (g.mode === "creer") {
       const a = Math.floor(g.minute / PAS_MINUTES) * PAS_MINUTES;
       const b = Math.floor(g.cible.minute / PAS_MINUTES) * PAS_MINUTES;
-      return nouvel(colonnes[g.colonne].jour, Math.min(a, b), Math.min(1440, Math.max(a, b) + PAS_MINUTES), colonnes[g.colonne].membre ?? null);
+      return nouvel(
+        colonnes[g.colonne].jour,
+        Math.min(a, b),
+        Math.min(1440, Math.max(a, b) + PAS_MINUTES),
+        colonnes[g.colonne].membre ?? null,
+      );
     }
     const o = g.o!;
     const debut = new Date(o.debut);
     const duree = (finAffichee(o).getTime() - debut.getTime()) / 60_000;
     if (g.mode === "etirer") {
       const fin = finEtiree(g.cible.minute, minutesDuJour(debut));
-      if (await etirerEvenement(o, (fin - minutesDuJour(debut)) * 60_000)) toast(`Finit à ${texteHeure(fin % 1440 === 0 && fin > 0 ? 1440 : fin)}`);
+      if (await etirerEvenement(o, (fin - minutesDuJour(debut)) * 60_000))
+        toast(`Finit à ${texteHeure(fin % 1440 === 0 && fin > 0 ? 1440 : fin)}`);
       return;
     }
     const nouveau = debutDeplace(g.cible.minute, g.decalage, duree);
-    const jours = Math.round((new Date(c.jour.getFullYear(), c.jour.getMonth(), c.jour.getDate(), 12).getTime()
-      - new Date(debut.getFullYear(), debut.getMonth(), debut.getDate(), 12).getTime()) / 86_400_000);
+    const jours = Math.round(
+      (new Date(c.jour.getFullYear(), c.jour.getMonth(), c.jour.getDate(), 12).getTime() -
+        new Date(debut.getFullYear(), debut.getMonth(), debut.getDate(), 12).getTime()) /
+        86_400_000,
+    );
     const minutes = nouveau - minutesDuJour(debut);
     const autreMembre = c.membre !== undefined && (c.membre ?? null) !== (o.assigne ?? null);
     if (jours === 0 && minutes === 0 && !autreMembre) return;
     if (await deplacerEvenement(o, jours, minutes, autreMembre ? { assigne: c.membre ?? null } : {})) {
       const lieu = jours === 0 ? `Déplacé à ${texteHeure(nouveau)}` : `Déplacé au ${JOUR_NOM.format(c.jour)} à ${texteHeure(nouveau)}`;
-      toast(lieu + (autreMembre && c.membre ? ` · confié à ${nomMembre(c.membre) || "Ancien membre"}` : "") + (o.serie.repetition?.freq ? " (toute la série)" : ""));
+      toast(
+        lieu +
+          (autreMembre && c.membre ? ` · confié à ${nomMembre(c.membre) || "Ancien membre"}` : "") +
+          (o.serie.repetition?.freq ? " (toute la série)" : ""),
+      );
     }
   };
 
@@ -104,8 +154,19 @@ export function Grille({ colonnes, occurrences, maxJournee, ouvrir, nouvel, voir
       <div className={styles.entete} style={{ gridTemplateColumns: `56px repeat(${colonnes.length}, minmax(0, 1fr))` }}>
         <div />
         {colonnes.map((c, i) => (
-          <button key={i} type="button" title="Voir cette journée" onClick={() => voirJour(c.jour)}
-            className={[styles.jourTete, jourIso(c.jour) === jourIso(maintenant) && styles.aujourdhui, c.jour.getDay() % 6 === 0 && styles.weekend].filter(Boolean).join(" ")}>
+          <button
+            key={i}
+            type="button"
+            title="Voir cette journée"
+            onClick={() => voirJour(c.jour)}
+            className={[
+              styles.jourTete,
+              jourIso(c.jour) === jourIso(maintenant) && styles.aujourdhui,
+              c.jour.getDay() % 6 === 0 && styles.weekend,
+            ]
+              .filter(Boolean)
+              .join(" ")}
+          >
             {c.titre ?? JOURNAL.format(c.jour)}
           </button>
         ))}
@@ -114,27 +175,61 @@ export function Grille({ colonnes, occurrences, maxJournee, ouvrir, nouvel, voir
           const items = journee(c);
           const montres = items.length > maxJournee ? items.slice(0, maxJournee) : items;
           return (
-            <div key={i} className={styles.journee} title="Double-clique pour ajouter un événement sur la journée" onDoubleClick={() => nouvel(c.jour, undefined, undefined, c.membre ?? null)}>
+            <div
+              key={i}
+              className={styles.journee}
+              title="Double-clique pour ajouter un événement sur la journée"
+              onDoubleClick={() => nouvel(c.jour, undefined, undefined, c.membre ?? null)}
+            >
               {montres.map((o) => (
-                <button key={o.cle} type="button" className={`${styles.item} ${styles[classeComposee("type", o.couleur ?? o.type)] ?? ""}`} onClick={() => ouvrir(o)}>{o.titre}</button>
+                <button
+                  key={o.cle}
+                  type="button"
+                  className={`${styles.item} ${styles[classeComposee("type", o.couleur ?? o.type)] ?? ""}`}
+                  onClick={() => ouvrir(o)}
+                >
+                  {o.titre}
+                </button>
               ))}
-              {items.length > montres.length && <button type="button" className={styles.plus} onClick={() => voirJour(c.jour)}>+ {items.length - montres.length} autre{items.length - montres.length > 1 ? "s" : ""}</button>}
+              {items.length > montres.length && (
+                <button type="button" className={styles.plus} onClick={() => voirJour(c.jour)}>
+                  + {items.length - montres.length} autre{items.length - montres.length > 1 ? "s" : ""}
+                </button>
+              )}
             </div>
           );
         })}
       </div>
       <div ref={zone} className={styles.heures} style={{ gridTemplateColumns: `56px repeat(${colonnes.length}, minmax(0, 1fr))` }}>
         <div className={styles.echelle} style={{ height: 24 * PIXELS_HEURE }}>
-          {Array.from({ length: 23 }, (_, h) => <span key={h} style={{ top: (h + 1) * PIXELS_HEURE }}>{texteHeure((h + 1) * 60)}</span>)}
+          {Array.from({ length: 23 }, (_, h) => (
+            <span key={h} style={{ top: (h + 1) * PIXELS_HEURE }}>
+              {texteHeure((h + 1) * 60)}
+            </span>
+          ))}
         </div>
         {colonnes.map((c, i) => {
           const items = occurrences.filter((o) => !o.journee && dans(c, o));
-          const places = disposer(items.map((o) => ({ cle: o.cle, debut: new Date(o.debut).getTime(), fin: Math.max(finAffichee(o).getTime(), new Date(o.debut).getTime() + 30 * 60_000) })));
+          const places = disposer(
+            items.map((o) => ({
+              cle: o.cle,
+              debut: new Date(o.debut).getTime(),
+              fin: Math.max(finAffichee(o).getTime(), new Date(o.debut).getTime() + 30 * 60_000),
+            })),
+          );
           const aujourdhui = jourIso(c.jour) === jourIso(maintenant);
           return (
-            <div key={i} data-colonne-grille={i} className={styles.colonneHeures} style={{ height: 24 * PIXELS_HEURE }}
+            <div
+              key={i}
+              data-colonne-grille={i}
+              className={styles.colonneHeures}
+              style={{ height: 24 * PIXELS_HEURE }}
               onPointerDown={(e) => commencer(e, i, "creer")}
-              onDoubleClick={(e) => { const m = Math.floor(minuteDe(e, e.currentTarget) / 60) * 60; nouvel(c.jour, m, m + 60, c.membre ?? null); }}>
+              onDoubleClick={(e) => {
+                const m = Math.floor(minuteDe(e, e.currentTarget) / 60) * 60;
+                nouvel(c.jour, m, m + 60, c.membre ?? null);
+              }}
+            >
               {aujourdhui && <div className={styles.maintenant} style={{ top: (minutesDuJour(maintenant) / 60) * PIXELS_HEURE }} />}
               {items.map((o) => {
                 const p = places.get(o.cle)!;
@@ -142,38 +237,80 @@ export function Grille({ colonnes, occurrences, maxJournee, ouvrir, nouvel, voir
                 const duree = (finAffichee(o).getTime() - new Date(o.debut).getTime()) / 60_000;
                 const hauteur = Math.max(20, (Math.max(duree, 30) / 60) * PIXELS_HEURE - 2);
                 const deplace = geste?.actif && geste.o?.cle === o.cle;
-                const titre = [o.titre, `${heureDe(o.debut)} – ${heureDe(finAffichee(o).toISOString())}`, [o.lieu, nomMembre(o.assigne)].filter(Boolean).join(" · "), estGoogle(o) ? "Google Agenda (lecture seule)" : ""].filter(Boolean).join("\n");
+                const titre = [
+                  o.titre,
+                  `${heureDe(o.debut)} – ${heureDe(finAffichee(o).toISOString())}`,
+                  [o.lieu, nomMembre(o.assigne)].filter(Boolean).join(" · "),
+                  estGoogle(o) ? "Google Agenda (lecture seule)" : "",
+                ]
+                  .filter(Boolean)
+                  .join("\n");
                 return (
-                  <div key={o.cle} role="button" tabIndex={0} title={titre} data-cle={o.cle}
-                    className={[styles.bloc, styles[classeComposee("type", o.couleur ?? o.type)], deplace && styles.fantome].filter(Boolean).join(" ")}
-                    style={{ top: (debut / 60) * PIXELS_HEURE, height: hauteur, left: `${(p.colonne / p.colonnes) * 100}%`, width: `${100 / p.colonnes}%` }}
+                  <div
+                    key={o.cle}
+                    role="button"
+                    tabIndex={0}
+                    title={titre}
+                    data-cle={o.cle}
+                    className={[styles.bloc, styles[classeComposee("type", o.couleur ?? o.type)], deplace && styles.fantome]
+                      .filter(Boolean)
+                      .join(" ")}
+                    style={{
+                      top: (debut / 60) * PIXELS_HEURE,
+                      height: hauteur,
+                      left: `${(p.colonne / p.colonnes) * 100}%`,
+                      width: `${100 / p.colonnes}%`,
+                    }}
                     onPointerDown={(e) => (estDeplacable(o) ? commencer(e, i, "deplacer", o) : e.stopPropagation())}
                     onDoubleClick={(e) => e.stopPropagation()}
-                    onClick={() => { if (!ignorerClic.current) ouvrir(o); }}>
+                    onClick={() => {
+                      if (!ignorerClic.current) ouvrir(o);
+                    }}
+                  >
                     {hauteur < 30 ? (
-                      <span className={styles.ligneUnique}><strong>{o.titre}</strong> {heureDe(o.debut)}</span>
+                      <span className={styles.ligneUnique}>
+                        <strong>{o.titre}</strong> {heureDe(o.debut)}
+                      </span>
                     ) : (
                       <>
                         <strong>{o.titre}</strong>
-                        <span>{heureDe(o.debut)} – {heureDe(finAffichee(o).toISOString())}</span>
-                        {hauteur > 60 && (o.lieu || o.assigne) && <span className="doux">{[o.lieu, nomMembre(o.assigne)].filter(Boolean).join(" · ")}</span>}
+                        <span>
+                          {heureDe(o.debut)} – {heureDe(finAffichee(o).toISOString())}
+                        </span>
+                        {hauteur > 60 && (o.lieu || o.assigne) && (
+                          <span className="doux">{[o.lieu, nomMembre(o.assigne)].filter(Boolean).join(" · ")}</span>
+                        )}
                       </>
                     )}
-                    {o.serie.repetition?.freq && hauteur > 44 && <span className={styles.repete} aria-label="Se répète">↻</span>}
+                    {o.serie.repetition?.freq && hauteur > 44 && (
+                      <span className={styles.repete} aria-label="Se répète">
+                        ↻
+                      </span>
+                    )}
                     {estGoogle(o) && <span className={styles.coin}>G</span>}
                     {estDeplacable(o) && <span className={styles.poignee} onPointerDown={(e) => commencer(e, i, "etirer", o)} />}
                   </div>
                 );
               })}
-              {geste?.actif && geste.mode === "creer" && geste.colonne === i && geste.cible && (() => {
-                const a = Math.floor(Math.min(geste.minute, geste.cible.minute) / PAS_MINUTES) * PAS_MINUTES;
-                const b = Math.floor(Math.max(geste.minute, geste.cible.minute) / PAS_MINUTES) * PAS_MINUTES + PAS_MINUTES;
-                return (
-                  <div className={`${styles.bloc} ${styles.apercu}`} style={{ top: (a / 60) * PIXELS_HEURE, height: ((b - a) / 60) * PIXELS_HEURE - 2, left: 0, width: "100%" }}>
-                    <strong>Nouvel événement</strong><span>{texteHeure(a)} – {texteHeure(Math.min(b, 1440))}</span>
-                  </div>
-                );
-              })()}
+              {geste?.actif &&
+                geste.mode === "creer" &&
+                geste.colonne === i &&
+                geste.cible &&
+                (() => {
+                  const a = Math.floor(Math.min(geste.minute, geste.cible.minute) / PAS_MINUTES) * PAS_MINUTES;
+                  const b = Math.floor(Math.max(geste.minute, geste.cible.minute) / PAS_MINUTES) * PAS_MINUTES + PAS_MINUTES;
+                  return (
+                    <div
+                      className={`${styles.bloc} ${styles.apercu}`}
+                      style={{ top: (a / 60) * PIXELS_HEURE, height: ((b - a) / 60) * PIXELS_HEURE - 2, left: 0, width: "100%" }}
+                    >
+                      <strong>Nouvel événement</strong>
+                      <span>
+                        {texteHeure(a)} – {texteHeure(Math.min(b, 1440))}
+                      </span>
+                    </div>
+                  );
+                })()}
             </div>
           );
         })}

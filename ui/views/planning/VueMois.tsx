@@ -9,8 +9,18 @@ import styles from "./planning.module.css";
 const JOURS = ["Lun.", "Mar.", "Mer.", "Jeu.", "Ven.", "Sam.", "Dim."];
 const MOIS_COURT = new Intl.DateTimeFormat("fr-FR", { month: "short" });
 
-export function VueMois({ reference, occurrences, ouvrir, nouvel, voirJour }: {
-  reference: Date; occurrences: Occurrence[]; ouvrir: (o: Occurrence) => void; nouvel: (jour: Date) => void; voirJour: (jour: Date) => void;
+export function VueMois({
+  reference,
+  occurrences,
+  ouvrir,
+  nouvel,
+  voirJour,
+}: {
+  reference: Date;
+  occurrences: Occurrence[];
+  ouvrir: (o: Occurrence) => void;
+  nouvel: (jour: Date) => void;
+  voirJour: (jour: Date) => void;
 }) {
   const premier = new Date(reference.getFullYear(), reference.getMonth(), 1);
   const avant = (premier.getDay() + 6) % 7;
@@ -29,26 +39,52 @@ export function VueMois({ reference, occurrences, ouvrir, nouvel, voirJour }: {
   }, [semaines]);
   return (
     <div ref={grille} className={styles.mois} style={{ gridTemplateRows: `auto repeat(${semaines}, minmax(96px, 1fr))` }}>
-      {JOURS.map((j) => <div key={j} className={styles.jourNom}>{j}</div>)}
+      {JOURS.map((j) => (
+        <div key={j} className={styles.jourNom}>
+          {j}
+        </div>
+      ))}
       {Array.from({ length: semaines * 7 }, (_, i) => {
         const jour = ajouterJours(debut, i);
-        const items = occurrences.filter((o) => jourIso(new Date(o.debut)) === jourIso(jour))
+        const items = occurrences
+          .filter((o) => jourIso(new Date(o.debut)) === jourIso(jour))
           .sort((a, b) => Number(!!b.journee) - Number(!!a.journee) || a.debut.localeCompare(b.debut));
         const tient = Math.min(3, lignes);
         const montres = items.length <= tient ? items : items.slice(0, Math.max(0, Math.min(3, lignes - 1)));
         const reste = items.length - montres.length;
         return (
-          <div key={i} data-semaine={i % 7 === 0 ? i / 7 : undefined} className={[styles.caseMois, jour.getMonth() !== reference.getMonth() && styles.horsMois, jourIso(jour) === jourIso() && styles.aujourdhui].filter(Boolean).join(" ")}
-            onDoubleClick={() => nouvel(jour)}>
+          <div
+            key={i}
+            data-semaine={i % 7 === 0 ? i / 7 : undefined}
+            className={[
+              styles.caseMois,
+              jour.getMonth() !== reference.getMonth() && styles.horsMois,
+              jourIso(jour) === jourIso() && styles.aujourdhui,
+            ]
+              .filter(Boolean)
+              .join(" ")}
+            onDoubleClick={() => nouvel(jour)}
+          >
             <button type="button" className={styles.numero} onClick={() => voirJour(jour)}>
-              {jour.getDate()}{jour.getDate() === 1 ? ` ${MOIS_COURT.format(jour)}` : ""}
+              {jour.getDate()}
+              {jour.getDate() === 1 ? ` ${MOIS_COURT.format(jour)}` : ""}
             </button>
             {montres.map((o) => (
-              <button key={o.cle} type="button" className={`${styles.item} ${styles[classeComposee("type", o.couleur ?? o.type)] ?? ""}`} onClick={() => ouvrir(o)}>
-                {!o.journee && <span className="doux">{heureDe(o.debut)} </span>}{o.titre}
+              <button
+                key={o.cle}
+                type="button"
+                className={`${styles.item} ${styles[classeComposee("type", o.couleur ?? o.type)] ?? ""}`}
+                onClick={() => ouvrir(o)}
+              >
+                {!o.journee && <span className="doux">{heureDe(o.debut)} </span>}
+                {o.titre}
               </button>
             ))}
-            {reste > 0 && <button type="button" className={styles.plus} onClick={() => voirJour(jour)}>+ {reste} autre{reste > 1 ? "s" : ""}</button>}
+            {reste > 0 && (
+              <button type="button" className={styles.plus} onClick={() => voirJour(jour)}>
+                + {reste} autre{reste > 1 ? "s" : ""}
+              </button>
+            )}
           </div>
         );
       })}

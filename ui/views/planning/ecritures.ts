@@ -45,9 +45,16 @@ export function ligneEvenement(b: Brouillon): Record<string, unknown> | null {
   let fin: Date | null = b.journee ? null : new Date(`${jour}T${b.fin}:00`);
   if (fin && fin <= debut) fin = new Date(debut.getTime() + 3_600_000);
   return {
-    titre, type: b.type, journee: b.journee, lieu: b.lieu.trim() ? b.lieu : "", note: b.note.trim() ? b.note : "", assigne: b.assigne || null,
-    debut: debut.toISOString(), fin: fin ? fin.toISOString() : null,
-    repetition: b.freq ? { freq: b.freq, jusqua: b.jusqua || null } : null, couleur: b.couleur || null,
+    titre,
+    type: b.type,
+    journee: b.journee,
+    lieu: b.lieu.trim() ? b.lieu : "",
+    note: b.note.trim() ? b.note : "",
+    assigne: b.assigne || null,
+    debut: debut.toISOString(),
+    fin: fin ? fin.toISOString() : null,
+    repetition: b.freq ? { freq: b.freq, jusqua: b.jusqua || null } : null,
+    couleur: b.couleur || null,
   };
 }
 
@@ -89,7 +96,9 @@ export async function deplacerEvenement(o: Occurrence, jours: number, minutes: n
   const serie = o.serie;
   try {
     await modifier("evenements", serie.id, {
-      debut: decalerLocal(serie.debut, jours, minutes), fin: serie.fin ? decalerLocal(serie.fin, jours, minutes) : null, ...patch,
+      debut: decalerLocal(serie.debut, jours, minutes),
+      fin: serie.fin ? decalerLocal(serie.fin, jours, minutes) : null,
+      ...patch,
     });
     return true;
   } catch (e) {

@@ -59,7 +59,10 @@ describe("overlapping items side by side", () => {
       { cle: "d", debut: h(12), fin: h(13) },
     ]);
     expect(Object.fromEntries([...places].map(([k, p]) => [k, [p.colonne, p.colonnes]]))).toEqual({
-      a: [0, 3], b: [1, 3], c: [2, 3], d: [0, 1],
+      a: [0, 3],
+      b: [1, 3],
+      c: [2, 3],
+      d: [0, 1],
     });
   });
 
@@ -69,25 +72,51 @@ describe("overlapping items side by side", () => {
       { cle: "court", debut: h(9), fin: h(10) },
       { cle: "apres", debut: h(10), fin: h(11) },
     ]);
-    expect([places.get("long")?.colonne, places.get("court")?.colonne, places.get("apres")?.colonne, places.get("apres")?.colonnes]).toEqual([0, 1, 1, 2]);
+    expect([
+      places.get("long")?.colonne,
+      places.get("court")?.colonne,
+      places.get("apres")?.colonne,
+      places.get("apres")?.colonnes,
+    ]).toEqual([0, 1, 1, 2]);
   });
 });
 
 describe("the row the editor writes", () => {
   const b: Brouillon = {
-    titre: "  Shooting  ", type: "tournage", journee: false, lieu: "", note: "", assigne: null, couleur: null, date: "2025-03-10",
-    debut: "14:00", fin: "13:00", freq: "semaine", jusqua: "",
+    titre: "  Shooting  ",
+    type: "tournage",
+    journee: false,
+    lieu: "",
+    note: "",
+    assigne: null,
+    couleur: null,
+    date: "2025-03-10",
+    debut: "14:00",
+    fin: "13:00",
+    freq: "semaine",
+    jusqua: "",
   };
   it("trims the title, fixes an end before the start to one hour, writes the rule", () => {
     expect(ligneEvenement(b)).toEqual({
-      titre: "Shooting", type: "tournage", journee: false, lieu: "", note: "", assigne: null,
-      debut: new Date("2025-03-10T14:00:00").toISOString(), fin: new Date("2025-03-10T15:00:00").toISOString(),
-      repetition: { freq: "semaine", jusqua: null }, couleur: null,
+      titre: "Shooting",
+      type: "tournage",
+      journee: false,
+      lieu: "",
+      note: "",
+      assigne: null,
+      debut: new Date("2025-03-10T14:00:00").toISOString(),
+      fin: new Date("2025-03-10T15:00:00").toISOString(),
+      repetition: { freq: "semaine", jusqua: null },
+      couleur: null,
     });
   });
 
   it("an all-day event starts at midnight without end; no title writes nothing", () => {
-    expect(ligneEvenement({ ...b, journee: true, freq: "" })).toMatchObject({ debut: new Date("2025-03-10T00:00:00").toISOString(), fin: null, repetition: null });
+    expect(ligneEvenement({ ...b, journee: true, freq: "" })).toMatchObject({
+      debut: new Date("2025-03-10T00:00:00").toISOString(),
+      fin: null,
+      repetition: null,
+    });
     expect(ligneEvenement({ ...b, titre: "  " })).toBeNull();
   });
 

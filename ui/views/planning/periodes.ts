@@ -63,7 +63,12 @@ export function titrePeriode(vue: string, reference: Date, maintenant = new Date
   if (vue === "mois") return MOIS_ANNEE.format(reference);
   const { debut, jours } = periodeDe(vue, reference);
   if (vue === "jour") {
-    return debut.toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long", ...(debut.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}) });
+    return debut.toLocaleDateString("fr-FR", {
+      weekday: "long",
+      day: "numeric",
+      month: "long",
+      ...(debut.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}),
+    });
   }
   const fin = ajouterJours(debut, jours - 1);
   const memeAnnee = debut.getFullYear() === fin.getFullYear();
@@ -77,8 +82,15 @@ export function titrePeriode(vue: string, reference: Date, maintenant = new Date
 /** A task with a due date, not done, shown as an all-day item of its day. */
 export function elementTache(t: Tache): Occurrence {
   const e: Evenement = {
-    id: `t-${t.id}`, titre: t.titre, type: "tache", debut: new Date(`${t.echeance}T09:00:00`).toISOString(), fin: null, journee: true,
-    lieu: "", note: t.note ?? "", assigne: t.assigne ?? null,
+    id: `t-${t.id}`,
+    titre: t.titre,
+    type: "tache",
+    debut: new Date(`${t.echeance}T09:00:00`).toISOString(),
+    fin: null,
+    journee: true,
+    lieu: "",
+    note: t.note ?? "",
+    assigne: t.assigne ?? null,
   };
   return { ...e, cle: e.id, serie: e };
 }
@@ -87,7 +99,8 @@ export const estGoogle = (e: Evenement) => e.source === "google";
 export const estDeplacable = (e: Evenement) => !estGoogle(e) && e.type !== "tache" && !e.post_id && !e.id.startsWith("t-");
 
 export const minutesDuJour = (d: Date) => d.getHours() * 60 + d.getMinutes();
-export const texteHeure = (minutes: number) => `${String(Math.floor(minutes / 60)).padStart(2, "0")}:${String(minutes % 60).padStart(2, "0")}`;
+export const texteHeure = (minutes: number) =>
+  `${String(Math.floor(minutes / 60)).padStart(2, "0")}:${String(minutes % 60).padStart(2, "0")}`;
 export const heureDe = (iso: string) => texteHeure(minutesDuJour(new Date(iso)));
 
 /** The end of an item on screen: its end, or one hour after its start. */
@@ -101,7 +114,7 @@ export interface Place {
 
 /** Overlapping items side by side: clusters of overlapping items, each item at the lowest free index. */
 export function disposer(items: { cle: string; debut: number; fin: number }[]): Map<string, Place> {
-  const tries = [...items].sort((a, b) => a.debut - b.debut || (b.fin - b.debut) - (a.fin - a.debut));
+  const tries = [...items].sort((a, b) => a.debut - b.debut || b.fin - b.debut - (a.fin - a.debut));
   const places = new Map<string, Place>();
   let grappe: { cle: string; debut: number; fin: number; colonne: number }[] = [];
   let finGrappe = -Infinity;
@@ -111,7 +124,10 @@ export function disposer(items: { cle: string; debut: number; fin: number }[]): 
     grappe = [];
   };
   for (const item of tries) {
-    if (item.debut >= finGrappe) { clore(); finGrappe = -Infinity; }
+    if (item.debut >= finGrappe) {
+      clore();
+      finGrappe = -Infinity;
+    }
     const prises = new Set(grappe.filter((g) => g.debut < item.fin && item.debut < g.fin).map((g) => g.colonne));
     let colonne = 0;
     while (prises.has(colonne)) colonne++;

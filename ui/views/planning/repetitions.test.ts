@@ -5,7 +5,12 @@ import { developperRepetitions } from "./repetitions";
 
 const local = (texte: string) => new Date(texte);
 const evenement = (debut: string, fin: string | null, repetition: Evenement["repetition"], id = "e1"): Evenement => ({
-  id, titre: "Série", type: "rdv", debut: local(debut).toISOString(), fin: fin ? local(fin).toISOString() : null, repetition,
+  id,
+  titre: "Série",
+  type: "rdv",
+  debut: local(debut).toISOString(),
+  fin: fin ? local(fin).toISOString() : null,
+  repetition,
 });
 const heuresLocales = (o: { debut: string }) => {
   const d = new Date(o.debut);
@@ -35,8 +40,22 @@ describe("expanding repetitions for a period", () => {
   });
 
   it.each([
-    ["into summer time", "2025-03-27T09:00:00", "2025-03-27T00:00:00", "2025-04-02T00:00:00", "2025-03-29T08:00:00.000Z", "2025-03-31T07:00:00.000Z"],
-    ["into winter time", "2025-10-23T09:00:00", "2025-10-23T00:00:00", "2025-10-29T00:00:00", "2025-10-25T07:00:00.000Z", "2025-10-27T08:00:00.000Z"],
+    [
+      "into summer time",
+      "2025-03-27T09:00:00",
+      "2025-03-27T00:00:00",
+      "2025-04-02T00:00:00",
+      "2025-03-29T08:00:00.000Z",
+      "2025-03-31T07:00:00.000Z",
+    ],
+    [
+      "into winter time",
+      "2025-10-23T09:00:00",
+      "2025-10-23T00:00:00",
+      "2025-10-29T00:00:00",
+      "2025-10-25T07:00:00.000Z",
+      "2025-10-27T08:00:00.000Z",
+    ],
   ])("a daily series at 9:00 keeps 9:00 %s", (_, debut, de, a, avantUtc, apresUtc) => {
     const e = evenement(debut, null, { freq: "jour" });
     const occurrences = developperRepetitions([e], local(de), local(a));

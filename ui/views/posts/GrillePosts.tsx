@@ -4,7 +4,14 @@ import type { Post } from "../../donnees/lignes";
 import { texteErreur } from "../../donnees/fichiers";
 import { Bouton, Icone, jourIso, SegmentPeriode, toast, useVue } from "../../kit";
 import {
-  decaler, JOURS_SEMAINE, joursAffiches, MAX_PAR_JOUR, moisCourt, postsParJour, postsSansDate, titreCalendrier,
+  decaler,
+  JOURS_SEMAINE,
+  joursAffiches,
+  MAX_PAR_JOUR,
+  moisCourt,
+  postsParJour,
+  postsSansDate,
+  titreCalendrier,
   type VueCalendrier,
 } from "./calendrier";
 import { deplacerPost } from "./ecritures";
@@ -57,10 +64,18 @@ export function GrillePosts({ entrepriseId, posts, onOuvrir, onNouveau }: Propri
     <div className={styles.calendrier}>
       <div className={styles.barreCalendrier}>
         <div className={styles.navigation}>
-          <Bouton taille="petit" aria-label={vue === "mois" ? "Mois précédent" : "Semaine précédente"} onClick={() => setCurseur(decaler(vue, curseur, -1))}>
+          <Bouton
+            taille="petit"
+            aria-label={vue === "mois" ? "Mois précédent" : "Semaine précédente"}
+            onClick={() => setCurseur(decaler(vue, curseur, -1))}
+          >
             <Icone nom="gauche" taille={16} />
           </Bouton>
-          <Bouton taille="petit" aria-label={vue === "mois" ? "Mois suivant" : "Semaine suivante"} onClick={() => setCurseur(decaler(vue, curseur, 1))}>
+          <Bouton
+            taille="petit"
+            aria-label={vue === "mois" ? "Mois suivant" : "Semaine suivante"}
+            onClick={() => setCurseur(decaler(vue, curseur, 1))}
+          >
             <Icone nom="droite" taille={16} />
           </Bouton>
           <Bouton taille="petit" onClick={() => setCurseur(new Date())}>
@@ -113,7 +128,13 @@ export function GrillePosts({ entrepriseId, posts, onOuvrir, onNouveau }: Propri
               <div className={styles.teteJour}>
                 <span className={styles.numero}>{d.getDate() === 1 ? `${d.getDate()} ${moisCourt(d)}` : d.getDate()}</span>
                 {cle >= aujourdhui && (
-                  <button type="button" className={styles.plusJour} aria-label="Nouveau post ce jour-là" title="Nouveau post ce jour-là" onClick={() => onNouveau(cle)}>
+                  <button
+                    type="button"
+                    className={styles.plusJour}
+                    aria-label="Nouveau post ce jour-là"
+                    title="Nouveau post ce jour-là"
+                    onClick={() => onNouveau(cle)}
+                  >
                     <Icone nom="plus" taille={14} />
                   </button>
                 )}

@@ -1,8 +1,21 @@
 // Every post as a list, with the key figures of the editorial calendar.
 import type { Post } from "../../donnees/lignes";
 import {
-  Badge, Bouton, Cellule, confirmer, dateCourte, heureCourte, LigneStats, nombreFr, Tableau, toast, useContexte, useNomMembre, Vide,
-  type ActionTableau, type Colonne,
+  Badge,
+  Bouton,
+  Cellule,
+  confirmer,
+  dateCourte,
+  heureCourte,
+  LigneStats,
+  nombreFr,
+  Tableau,
+  toast,
+  useContexte,
+  useNomMembre,
+  Vide,
+  type ActionTableau,
+  type Colonne,
 } from "../../kit";
 import { IconeReseau } from "../../posts/apercus";
 import { dupliquerPost, supprimerPost } from "./ecritures";
@@ -40,7 +53,10 @@ function useActions(onOuvrir: (post: Post) => void): ActionTableau<Post>[] {
       icone: "poubelle",
       danger: true,
       action: async (choisis) => {
-        const question = choisis.length > 1 ? `Supprimer ces ${nombreFr(choisis.length)} posts pour toute l'équipe ?` : "Supprimer ce post pour toute l'équipe ?";
+        const question =
+          choisis.length > 1
+            ? `Supprimer ces ${nombreFr(choisis.length)} posts pour toute l'équipe ?`
+            : "Supprimer ce post pour toute l'équipe ?";
         if (!(await confirmer(question))) return;
         for (const post of choisis) await supprimerPost(e, post);
         toast(choisis.length > 1 ? `${nombreFr(choisis.length)} posts supprimés` : "Post supprimé");
@@ -87,7 +103,12 @@ export function ListePosts({ posts, charge, onOuvrir, onNouveau }: ProprietesLis
     <>
       <LigneStats
         items={[
-          { label: "À valider", valeur: nombreFr(aValider), detail: aValider ? "en attente de l'équipe" : "rien en attente", ton: aValider ? "orange" : undefined },
+          {
+            label: "À valider",
+            valeur: nombreFr(aValider),
+            detail: aValider ? "en attente de l'équipe" : "rien en attente",
+            ton: aValider ? "orange" : undefined,
+          },
           { label: "Programmés", valeur: nombreFr(programmes) },
           { label: "Publiés sur 30 jours", valeur: nombreFr(publies30) },
           prochaine

@@ -8,8 +8,19 @@ import { datePost, statutDe } from "./statuts";
 
 function post(champs: Partial<Post>): Post {
   return {
-    id: champs.titre ?? "p", titre: "p", statut: "brouillon", legende: "", reseaux: [], format: "image", programme_le: null,
-    publie_le: null, assigne: null, images: [], cree_par: null, created_at: "2026-12-01T10:00:00Z", updated_at: "2026-12-01T10:00:00Z",
+    id: champs.titre ?? "p",
+    titre: "p",
+    statut: "brouillon",
+    legende: "",
+    reseaux: [],
+    format: "image",
+    programme_le: null,
+    publie_le: null,
+    assigne: null,
+    images: [],
+    cree_par: null,
+    created_at: "2026-12-01T10:00:00Z",
+    updated_at: "2026-12-01T10:00:00Z",
     ...champs,
   };
 }
@@ -66,7 +77,9 @@ describe("posts placés", () => {
   test("un statut inconnu se lit brouillon ; la date d'un post publié est sa publication", () => {
     expect(statutDe("carre").id).toBe("brouillon");
     expect(datePost(posts[3])).toBe("2026-12-02T10:00:00Z");
-    expect(datePost(post({ statut: "programme", programme_le: "2026-12-20T10:00:00Z", publie_le: "2026-12-01T10:00:00Z" }))).toBe("2026-12-20T10:00:00Z");
+    expect(datePost(post({ statut: "programme", programme_le: "2026-12-20T10:00:00Z", publie_le: "2026-12-01T10:00:00Z" }))).toBe(
+      "2026-12-20T10:00:00Z",
+    );
   });
 });
 

@@ -15,9 +15,8 @@ const DUREE_EVENEMENT_MS = 30 * 60_000;
 export type ChampsPost = Partial<Omit<Post, "id" | "entreprise_id" | "cree_par" | "created_at">>;
 
 async function evenementDuPost(entrepriseId: string, postId: string): Promise<string | null> {
-  const lignes = valeurDe(
-    await base.from("evenements").select("id").eq("entreprise_id", entrepriseId).eq("post_id", postId).limit(1),
-  ) as { id: string }[] | null;
+  const lignes = valeurDe(await base.from("evenements").select("id").eq("entreprise_id", entrepriseId).eq("post_id", postId).limit(1)) as
+    { id: string }[] | null;
   return lignes?.[0]?.id ?? null;
 }
 
@@ -31,7 +30,13 @@ async function retirerEvenement(id: string | null): Promise<void> {
 }
 
 /** The planning event "Publier : <title>" of a planned post, made or brought up to date. */
-export async function lierEvenement(entrepriseId: string, postId: string, titre: string, date: Date, assigne: string | null): Promise<void> {
+export async function lierEvenement(
+  entrepriseId: string,
+  postId: string,
+  titre: string,
+  date: Date,
+  assigne: string | null,
+): Promise<void> {
   const champs = {
     titre: `Publier : ${titre}`,
     type: "post",
@@ -109,7 +114,11 @@ export async function supprimerPost(entrepriseId: string, post: Post): Promise<v
   await supprimer("posts", post.id);
   await retirerEvenement(evenement);
   const stockees = (post.images ?? []).filter((i) => !estDistante(i));
-  if (stockees.length) await base.storage.from(SEAU).remove(stockees).catch(() => undefined);
+  if (stockees.length)
+    await base.storage
+      .from(SEAU)
+      .remove(stockees)
+      .catch(() => undefined);
 }
 
 export const PUBLIE_IMMOBILE = "Un post publié ne se déplace pas";
@@ -126,7 +135,13 @@ export async function deplacerPost(entrepriseId: string, post: Post, jour: Date)
   if (statutDe(post.statut).id === "publie") throw new Error(PUBLIE_IMMOBILE);
   const avant = post.programme_le ? new Date(post.programme_le) : null;
   if (avant && memeJour(avant, jour)) return null;
-  const quand = new Date(jour.getFullYear(), jour.getMonth(), jour.getDate(), avant ? avant.getHours() : 18, avant ? avant.getMinutes() : 0);
+  const quand = new Date(
+    jour.getFullYear(),
+    jour.getMonth(),
+    jour.getDate(),
+    avant ? avant.getHours() : 18,
+    avant ? avant.getMinutes() : 0,
+  );
   const programme = statutDe(post.statut).id === "programme";
   if (programme) await changerStatutPost(entrepriseId, post, "programme", quand);
   else await modifier("posts", post.id, { programme_le: quand.toISOString(), updated_at: new Date().toISOString() });

@@ -31,6 +31,15 @@ export function apercuLegende(legende: string | null | undefined): string {
   const ligne = (legende ?? "")
     .split("\n")
     .map((l) => l.trim())
-    .find((l) => l && !NOMS_RESEAUX.has(l.replace(/[\s:*#_-]+/g, " ").trim().toLowerCase()));
+    .find(
+      (l) =>
+        l &&
+        !NOMS_RESEAUX.has(
+          l
+            .replace(/[\s:*#_-]+/g, " ")
+            .trim()
+            .toLowerCase(),
+        ),
+    );
   return ligne ?? "Pas encore de texte";
 }

@@ -12,7 +12,15 @@ import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../../kit";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
 import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
 import Posts from "../Posts";
-import { changerStatutPost, deplacerPost, dupliquerPost, enregistrerResultats, noterIdee, PUBLIE_IMMOBILE, supprimerPost } from "./ecritures";
+import {
+  changerStatutPost,
+  deplacerPost,
+  dupliquerPost,
+  enregistrerResultats,
+  noterIdee,
+  PUBLIE_IMMOBILE,
+  supprimerPost,
+} from "./ecritures";
 import { montrerDansCalendrier } from "./focus";
 import { ResultatsPost } from "./ResultatsPost";
 
@@ -38,7 +46,11 @@ afterAll(async () => {
 });
 
 async function creerPost(champs: Partial<Post>): Promise<Post> {
-  const { data, error } = await base.from("posts").insert({ entreprise_id: firme.id, titre: "Soirée jazz", statut: "brouillon", ...champs }).select().single();
+  const { data, error } = await base
+    .from("posts")
+    .insert({ entreprise_id: firme.id, titre: "Soirée jazz", statut: "brouillon", ...champs })
+    .select()
+    .single();
   if (error) throw error;
   return data as Post;
 }
@@ -61,7 +73,11 @@ describe("écritures des posts", () => {
     let ev = await evenements();
     expect(ev).toHaveLength(1);
     expect([ev[0].titre, ev[0].type, ev[0].post_id, instant(ev[0].debut), instant(ev[0].fin)]).toEqual([
-      "Publier : Soirée jazz", "post", post.id, instant("2027-02-10T17:00:00Z"), instant("2027-02-10T17:30:00Z"),
+      "Publier : Soirée jazz",
+      "post",
+      post.id,
+      instant("2027-02-10T17:00:00Z"),
+      instant("2027-02-10T17:30:00Z"),
     ]);
     const programme = (await relire(post.id))!;
     expect(programme.statut).toBe("programme");
@@ -92,12 +108,22 @@ describe("écritures des posts", () => {
     ];
     for (const [statut, attendu] of cas) {
       const original = await creerPost({
-        statut, titre: `Post ${statut}`, reseaux: ["instagram", "x"], format: "carrousel", legende: "Venez !",
+        statut,
+        titre: `Post ${statut}`,
+        reseaux: ["instagram", "x"],
+        format: "carrousel",
+        legende: "Venez !",
         images: [source, "https://exemple.test/photo.jpg", `${firme.id}/posts/origine/absente.png`],
       });
       const copie = await dupliquerPost(firme.id, original);
       const lue = (await relire(copie.id))!;
-      expect([lue.titre, lue.statut, lue.reseaux, lue.format, lue.legende]).toEqual([`Post ${statut} (copie)`, attendu, ["instagram", "x"], "carrousel", "Venez !"]);
+      expect([lue.titre, lue.statut, lue.reseaux, lue.format, lue.legende]).toEqual([
+        `Post ${statut} (copie)`,
+        attendu,
+        ["instagram", "x"],
+        "carrousel",
+        "Venez !",
+      ]);
       expect(lue.images).toEqual([`${firme.id}/posts/${copie.id}/visuel.png`, "https://exemple.test/photo.jpg"]);
       expect((await base.storage.from(SEAU).download(lue.images[0])).error).toBeNull();
     }
@@ -168,7 +194,12 @@ const jour = (iso: string) => document.querySelector<HTMLElement>(`[data-jour="$
 
 describe("page Posts", () => {
   test("le calendrier place les posts, montre le mois du post mis en avant, et un post glissé sur un autre jour y est prévu", async () => {
-    const concert = await creerPost({ titre: "Concert", statut: "programme", programme_le: "2027-02-10T19:00:00Z", reseaux: ["instagram"] });
+    const concert = await creerPost({
+      titre: "Concert",
+      statut: "programme",
+      programme_le: "2027-02-10T19:00:00Z",
+      reseaux: ["instagram"],
+    });
     await creerPost({ titre: "Brouillon sans date" });
     await creerPost({ titre: "Publié sans date", statut: "publie" });
     montrerDansCalendrier(concert.id, concert.programme_le);
@@ -212,7 +243,11 @@ describe("page Posts", () => {
     montrerDansCalendrier("aucun", "2027-03-03T09:00:00Z");
     const { aller } = afficher();
     await within(jour("2027-03-03")).findByText("Post 1");
-    expect(within(jour("2027-03-03")).getAllByText(/^Post \d$/).map((e) => e.textContent)).toEqual(["Post 1", "Post 2", "Post 3"]);
+    expect(
+      within(jour("2027-03-03"))
+        .getAllByText(/^Post \d$/)
+        .map((e) => e.textContent),
+    ).toEqual(["Post 1", "Post 2", "Post 3"]);
     fireEvent.click(within(jour("2027-03-03")).getByText("+ 2 autres"));
     expect(screen.getByText("1 – 7 mars 2027")).toBeTruthy();
     expect(within(jour("2027-03-03")).getAllByText(/^Post \d$/)).toHaveLength(5);
@@ -270,7 +305,9 @@ describe("page Posts", () => {
       await screen.findByText("Idée jeu (copie)", { selector: ".cellule strong" });
       await screen.findByText("Publié hier (copie)", { selector: ".cellule strong" });
       expect(aller).not.toHaveBeenCalled();
-      const statuts = Object.fromEntries(((await base.from("posts").select("titre, statut").eq("entreprise_id", firme.id)).data ?? []).map((p) => [p.titre, p.statut]));
+      const statuts = Object.fromEntries(
+        ((await base.from("posts").select("titre, statut").eq("entreprise_id", firme.id)).data ?? []).map((p) => [p.titre, p.statut]),
+      );
       expect([statuts["Idée jeu (copie)"], statuts["Publié hier (copie)"]]).toEqual(["idee", "brouillon"]);
 
       choisir("Idée jeu");

@@ -7,7 +7,11 @@ export function ChiffresProduits({ chiffres: c }: { chiffres: ChiffresCatalogue 
   return (
     <LigneStats
       items={[
-        { label: "Produits", valeur: nombreFr(c.produits), detail: c.prestations > 0 ? `+ ${texteCompte(c.prestations, "prestation")}` : undefined },
+        {
+          label: "Produits",
+          valeur: nombreFr(c.produits),
+          detail: c.prestations > 0 ? `+ ${texteCompte(c.prestations, "prestation")}` : undefined,
+        },
         { label: "En vente", valeur: nombreFr(c.enVente) },
         {
           label: "Épuisés",

@@ -2,15 +2,34 @@
 import { Icone } from "../../kit";
 import styles from "./produits.module.css";
 
-export function DemarrageCatalogue({ onImporter, onAjouter, onBoutique }: {
+export function DemarrageCatalogue({
+  onImporter,
+  onAjouter,
+  onBoutique,
+}: {
   onImporter: () => void;
   onAjouter: () => void;
   onBoutique: () => void;
 }) {
   const choix = [
-    { titre: "Importer un fichier", texte: "Un export Excel ou de ta caisse (.csv) : nom, référence, prix, stock.", icone: "telecharger", action: onImporter },
-    { titre: "Ajouter un premier produit", texte: "Ou une prestation (toilettage, séance…) avec sa durée.", icone: "plus", action: onAjouter },
-    { titre: "Brancher la boutique en ligne", texte: "Les articles de Shopify arrivent tout seuls, avec photos et prix.", icone: "sac", action: onBoutique },
+    {
+      titre: "Importer un fichier",
+      texte: "Un export Excel ou de ta caisse (.csv) : nom, référence, prix, stock.",
+      icone: "telecharger",
+      action: onImporter,
+    },
+    {
+      titre: "Ajouter un premier produit",
+      texte: "Ou une prestation (toilettage, séance…) avec sa durée.",
+      icone: "plus",
+      action: onAjouter,
+    },
+    {
+      titre: "Brancher la boutique en ligne",
+      texte: "Les articles de Shopify arrivent tout seuls, avec photos et prix.",
+      icone: "sac",
+      action: onBoutique,
+    },
   ];
   return (
     <section className={styles.demarrageCatalogue}>

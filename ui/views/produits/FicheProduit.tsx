@@ -1,9 +1,7 @@
 // The drawer of one article: its form, photo, variants, stock and history; archive and delete.
 import { useState } from "react";
 import { commandesNatives } from "../../donnees";
-import {
-  Bouton, Champ, confirmer, lireNombre, MenuActions, Modale, nombreFr, SegmentPeriode, toast,
-} from "../../kit";
+import { Bouton, Champ, confirmer, lireNombre, MenuActions, Modale, nombreFr, SegmentPeriode, toast } from "../../kit";
 import { estSuivi } from "./catalogue";
 import { enregistrerProduit, saisieDepuis, supprimerProduit, type SaisieProduit } from "./fiche";
 import { HistoriqueStock } from "./HistoriqueStock";
@@ -28,7 +26,14 @@ export function texteStock(n: number, unite: string | null | undefined): string 
   return `${nombreFr(n)} ${u === "pièce" && Math.abs(n) > 1 ? "pièces" : u}`.trim();
 }
 
-export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, onMouvement, onFermer }: {
+export function FicheProduit({
+  entrepriseId,
+  tvaApplicable,
+  article,
+  variantes,
+  onMouvement,
+  onFermer,
+}: {
   entrepriseId: string;
   tvaApplicable: boolean;
   /** The article as last loaded (a new one has no id). */
@@ -102,26 +107,46 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
         <SegmentPeriode
           valeur={saisie.type ?? "produit"}
           options={GENRES}
-          onChange={(id) => changer(id === "prestation" ? { type: "prestation", unite: "prestation" } : { type: "produit", unite: "pièce" })}
+          onChange={(id) =>
+            changer(id === "prestation" ? { type: "prestation", unite: "prestation" } : { type: "produit", unite: "pièce" })
+          }
         />
         {archive && <p className="doux">Archivé : gardé au catalogue, retiré de la vente.</p>}
         <div className={styles.grilleChamps}>
           <Champ label="Nom">
             <input autoFocus placeholder={prestation ? "Ex. : Toilettage complet" : "Ex. : Shampoing doux 250 ml"} {...texte("nom")} />
           </Champ>
-          <Champ label="Catégorie"><input {...texte("categorie")} /></Champ>
-          <Champ label="Prix de vente HT (€)"><input {...nombre("prix_ht")} /></Champ>
-          <Champ label="TVA (%)"><input {...nombre("tva")} /></Champ>
+          <Champ label="Catégorie">
+            <input {...texte("categorie")} />
+          </Champ>
+          <Champ label="Prix de vente HT (€)">
+            <input {...nombre("prix_ht")} />
+          </Champ>
+          <Champ label="TVA (%)">
+            <input {...nombre("tva")} />
+          </Champ>
           {prestation ? (
-            <Champ label="Durée (minutes)" aide="Sert à réserver le bon créneau."><input {...nombre("duree_min")} /></Champ>
+            <Champ label="Durée (minutes)" aide="Sert à réserver le bon créneau.">
+              <input {...nombre("duree_min")} />
+            </Champ>
           ) : (
-            <Champ label="Prix d'achat HT (€)" aide="Pour calculer la marge."><input {...nombre("cout_ht")} /></Champ>
+            <Champ label="Prix d'achat HT (€)" aide="Pour calculer la marge.">
+              <input {...nombre("cout_ht")} />
+            </Champ>
           )}
           {!prestation && (
             <>
-              {!enregistre && <Champ label="Stock de départ"><input {...nombre("stock_depart")} /></Champ>}
-              <Champ label="Alerte sous" aide="Prévenu quand le stock passe sous ce nombre."><input {...nombre("seuil_alerte")} /></Champ>
-              <Champ label="Référence"><input {...texte("reference")} /></Champ>
+              {!enregistre && (
+                <Champ label="Stock de départ">
+                  <input {...nombre("stock_depart")} />
+                </Champ>
+              )}
+              <Champ label="Alerte sous" aide="Prévenu quand le stock passe sous ce nombre.">
+                <input {...nombre("seuil_alerte")} />
+              </Champ>
+              <Champ label="Référence">
+                <input {...texte("reference")} />
+              </Champ>
             </>
           )}
         </div>
@@ -134,7 +159,10 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
                 {`Nom, prix et photo viennent de Shopify, mis à jour chaque heure.${boutique.disponible === false ? " Épuisé en ligne." : ""}`}
               </p>
               {boutique.lien && (
-                <Bouton icone="lien" onClick={() => void commandesNatives.systeme.ouvrirUrl(boutique.lien!).catch((e: unknown) => toast(message(e)))}>
+                <Bouton
+                  icone="lien"
+                  onClick={() => void commandesNatives.systeme.ouvrirUrl(boutique.lien!).catch((e: unknown) => toast(message(e)))}
+                >
                   Voir sur la boutique
                 </Bouton>
               )}
@@ -153,13 +181,18 @@ export function FicheProduit({ entrepriseId, tvaApplicable, article, variantes, 
               <div className={styles.boutonsStock}>
                 <Bouton onClick={() => onMouvement(enregistre, "entree")}>Entrée</Bouton>
                 <Bouton onClick={() => onMouvement(enregistre, "sortie")}>− Sortie</Bouton>
-                <MenuActions titre="Autres mouvements" items={[{ nom: "Faire l'inventaire", action: () => onMouvement(enregistre, "inventaire") }]} />
+                <MenuActions
+                  titre="Autres mouvements"
+                  items={[{ nom: "Faire l'inventaire", action: () => onMouvement(enregistre, "inventaire") }]}
+                />
               </div>
               <HistoriqueStock entrepriseId={entrepriseId} produitId={enregistre.id} stockActuel={stock ?? 0} />
             </section>
           </>
         )}
-        <Champ label="Note" large><textarea rows={3} {...texte("note")} /></Champ>
+        <Champ label="Note" large>
+          <textarea rows={3} {...texte("note")} />
+        </Champ>
       </div>
     </Modale>
   );

@@ -30,7 +30,12 @@ function EtatStock({ article }: { article: Produit }) {
   return etat.alerte ? <strong className="ton-rouge">{etat.texte}</strong> : <span className="doux">{etat.texte}</span>;
 }
 
-export function GrillePhotos({ produits, filtres, recherche, onCarte }: {
+export function GrillePhotos({
+  produits,
+  filtres,
+  recherche,
+  onCarte,
+}: {
   produits: Produit[];
   filtres: FiltreTableau<Produit>[];
   recherche: (p: Produit) => string;
@@ -54,7 +59,14 @@ export function GrillePhotos({ produits, filtres, recherche, onCarte }: {
       <div className="tableau-outils">
         <label className="tableau-recherche">
           <Icone nom="recherche" taille={16} />
-          <input placeholder="Rechercher" value={texte} onChange={(e) => { setTexte(e.target.value); setMontres(PREMIERS); }} />
+          <input
+            placeholder="Rechercher"
+            value={texte}
+            onChange={(e) => {
+              setTexte(e.target.value);
+              setMontres(PREMIERS);
+            }}
+          />
         </label>
         <div className="tableau-puces">
           <button type="button" className={choisi === "" ? "puce actif" : "puce"} onClick={() => choisir("")}>
@@ -73,11 +85,18 @@ export function GrillePhotos({ produits, filtres, recherche, onCarte }: {
         <span className="tableau-compte doux">{texteCompte(affiches.length, "article")}</span>
       </div>
       {affiches.length === 0 ? (
-        <p className="tableau-vide"><strong>Aucun article ici</strong></p>
+        <p className="tableau-vide">
+          <strong>Aucun article ici</strong>
+        </p>
       ) : (
         <div className={styles.cartesProduits}>
           {affiches.slice(0, montres).map((p) => (
-            <button key={p.id} type="button" className={p.actif === false ? `${styles.carteProduit} ${styles.archive}` : styles.carteProduit} onClick={() => onCarte(p)}>
+            <button
+              key={p.id}
+              type="button"
+              className={p.actif === false ? `${styles.carteProduit} ${styles.archive}` : styles.carteProduit}
+              onClick={() => onCarte(p)}
+            >
               <VignetteProduit article={p} format="carte" />
               <strong>{p.nom}</strong>
               <span>{formaterEuros(prixTtc(p))}</span>

@@ -8,9 +8,20 @@ import styles from "./produits.module.css";
 
 const RECENTS = 6;
 
-export function HistoriqueStock({ entrepriseId, produitId, stockActuel }: { entrepriseId: string; produitId: string; stockActuel: number }) {
+export function HistoriqueStock({
+  entrepriseId,
+  produitId,
+  stockActuel,
+}: {
+  entrepriseId: string;
+  produitId: string;
+  stockActuel: number;
+}) {
   const { lignes } = useLignes<Mouvement>("mouvements_stock", entrepriseId, {
-    filtre: (q) => q.eq("produit_id", produitId), ordre: "date", desc: true, cle: produitId,
+    filtre: (q) => q.eq("produit_id", produitId),
+    ordre: "date",
+    desc: true,
+    cle: produitId,
   });
   const nomMembre = useNomMembre();
   const [tout, setTout] = useState(false);
@@ -23,7 +34,13 @@ export function HistoriqueStock({ entrepriseId, produitId, stockActuel }: { entr
     <div className={styles.historiqueStock}>
       <table>
         <thead>
-          <tr><th>Date</th><th>Motif</th><th>Par</th><th className={styles.nombre}>Mouvement</th><th className={styles.nombre}>Stock après</th></tr>
+          <tr>
+            <th>Date</th>
+            <th>Motif</th>
+            <th>Par</th>
+            <th className={styles.nombre}>Mouvement</th>
+            <th className={styles.nombre}>Stock après</th>
+          </tr>
         </thead>
         <tbody>
           {montres.map((m, i) => {
@@ -33,7 +50,9 @@ export function HistoriqueStock({ entrepriseId, produitId, stockActuel }: { entr
                 <td>{`${dateCourte(m.date)} · ${heureCourte(m.date)}`}</td>
                 <td>{m.motif || "—"}</td>
                 <td>{auteurMouvement(m, nomMembre)}</td>
-                <td className={q < 0 ? `${styles.nombre} ton-rouge` : `${styles.nombre} ton-vert`}>{`${q > 0 ? "+" : ""}${nombreFr(q)}`}</td>
+                <td
+                  className={q < 0 ? `${styles.nombre} ton-rouge` : `${styles.nombre} ton-vert`}
+                >{`${q > 0 ? "+" : ""}${nombreFr(q)}`}</td>
                 <td className={styles.nombre}>{nombreFr(apres[i])}</td>
               </tr>
             );

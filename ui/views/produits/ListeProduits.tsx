@@ -1,5 +1,16 @@
 // The catalogue as a table: one row per article with its status, stock, price, margin and sales.
-import { arrondiCents, Badge, Cellule, formaterEuros, lireNombre, nombreFr, Tableau, texteCompte, type Colonne, type FiltreTableau } from "../../kit";
+import {
+  arrondiCents,
+  Badge,
+  Cellule,
+  formaterEuros,
+  lireNombre,
+  nombreFr,
+  Tableau,
+  texteCompte,
+  type Colonne,
+  type FiltreTableau,
+} from "../../kit";
 import { cleTexte, estSuivi, prixTtc, statutArticle } from "./catalogue";
 import { colonneMarge } from "./marge";
 import { stockBas } from "./stock";
@@ -68,7 +79,14 @@ export function colonnesCatalogue(ventes: VentesArticle, nombreVariantes: (p: Pr
   ];
 }
 
-export function ListeProduits({ produits, colonnes, filtres, recherche, onLigne, nomEntreprise }: {
+export function ListeProduits({
+  produits,
+  colonnes,
+  filtres,
+  recherche,
+  onLigne,
+  nomEntreprise,
+}: {
   produits: Produit[];
   colonnes: Colonne<Produit>[];
   filtres: FiltreTableau<Produit>[];

@@ -15,7 +15,12 @@ export function ecartMouvement(mode: ModeMouvement, saisie: string, actuel: numb
   return mode === "entree" ? q : mode === "sortie" ? -q : q - actuel;
 }
 
-export function MouvementStock({ article, mode, entrepriseId, onFermer }: {
+export function MouvementStock({
+  article,
+  mode,
+  entrepriseId,
+  onFermer,
+}: {
   article: Article & { unite?: string | null };
   mode: ModeMouvement;
   entrepriseId: string;
@@ -48,15 +53,23 @@ export function MouvementStock({ article, mode, entrepriseId, onFermer }: {
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="principal" disabled={enCours || quantite.trim() === "" || ecart === 0} onClick={() => void valider()}>Valider</Bouton>
+          <Bouton variante="principal" disabled={enCours || quantite.trim() === "" || ecart === 0} onClick={() => void valider()}>
+            Valider
+          </Bouton>
         </>
       }
     >
-      <p>Stock actuel <strong>{`${nombreFr(actuel)} ${unite}`.trim()}</strong></p>
+      <p>
+        Stock actuel <strong>{`${nombreFr(actuel)} ${unite}`.trim()}</strong>
+      </p>
       <Champ label={mode === "inventaire" ? "Quantité comptée" : "Quantité"}>
         <input inputMode="decimal" value={quantite} onChange={(e) => setQuantite(e.target.value)} />
       </Champ>
-      {quantite.trim() !== "" && <p>Nouveau stock <strong>{`${nombreFr(actuel + ecart)} ${unite}`.trim()}</strong></p>}
+      {quantite.trim() !== "" && (
+        <p>
+          Nouveau stock <strong>{`${nombreFr(actuel + ecart)} ${unite}`.trim()}</strong>
+        </p>
+      )}
       <Champ label="Motif">
         <input value={motif} onChange={(e) => setMotif(e.target.value)} />
       </Champ>

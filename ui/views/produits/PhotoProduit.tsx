@@ -35,9 +35,11 @@ export function PhotoProduit({ entrepriseId, produit }: { entrepriseId: string; 
             variante="discret"
             icone="poubelle"
             disabled={enCours}
-            onClick={() => void agir(async () => {
-              if (await confirmer(`Retirer la photo de « ${produit.nom} » ?`)) await retirerPhoto(produit);
-            })}
+            onClick={() =>
+              void agir(async () => {
+                if (await confirmer(`Retirer la photo de « ${produit.nom} » ?`)) await retirerPhoto(produit);
+              })
+            }
           >
             Retirer la photo
           </Bouton>

@@ -7,7 +7,11 @@ import styles from "./produits.module.css";
 
 const MONTRES = 5;
 
-export function StockASurveiller({ articles, onArticle, onReapprovisionner }: {
+export function StockASurveiller({
+  articles,
+  onArticle,
+  onReapprovisionner,
+}: {
   articles: Produit[];
   onArticle: (p: Produit) => void;
   onReapprovisionner: (p: Produit) => void;
@@ -15,7 +19,15 @@ export function StockASurveiller({ articles, onArticle, onReapprovisionner }: {
   if (articles.length === 0) return null;
   const reste = articles.length - MONTRES;
   return (
-    <Carte titre={<><span>Stock à surveiller</span> <Badge ton="rouge">{nombreFr(articles.length)}</Badge></>} serre classe={styles.stockSurveiller}>
+    <Carte
+      titre={
+        <>
+          <span>Stock à surveiller</span> <Badge ton="rouge">{nombreFr(articles.length)}</Badge>
+        </>
+      }
+      serre
+      classe={styles.stockSurveiller}
+    >
       <ul className={styles.listeSurveillance}>
         {articles.slice(0, MONTRES).map((p) => {
           const epuise = lireNombre(p.stock) <= 0;

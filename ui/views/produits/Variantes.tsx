@@ -2,9 +2,7 @@
 import { useState, type KeyboardEvent } from "react";
 import { Badge, Bouton, confirmer, formaterEuros, lireNombre, nombreFr, saisieMontant, saisieNombre, texteCompte, toast } from "../../kit";
 import { estSuivi, prixTtc } from "./catalogue";
-import {
-  ajouterVariante, ecrireVariante, patchVariante, supprimerVariante, type ChampVariante, type EditionsVariante,
-} from "./variantes";
+import { ajouterVariante, ecrireVariante, patchVariante, supprimerVariante, type ChampVariante, type EditionsVariante } from "./variantes";
 import type { Produit, Variante } from "../../donnees/lignes";
 import styles from "./produits.module.css";
 
@@ -21,8 +19,7 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
   const [editions, setEditions] = useState<Record<string, EditionsVariante>>({});
   const somme = variantes.reduce((s, v) => s + lireNombre(v.stock), 0);
 
-  const editer = (id: string, champ: ChampVariante, valeur: string) =>
-    setEditions((e) => ({ ...e, [id]: { ...e[id], [champ]: valeur } }));
+  const editer = (id: string, champ: ChampVariante, valeur: string) => setEditions((e) => ({ ...e, [id]: { ...e[id], [champ]: valeur } }));
   const oublier = (id: string) =>
     setEditions((e) => {
       const reste = { ...e };
@@ -80,14 +77,23 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
     <section className={styles.variantes}>
       <h3>Variantes</h3>
       <p className="doux">
-        {variantes.length > 0 ? `${texteCompte(variantes.length, "variante")} · stock des variantes : ${nombreFr(somme)}` : "Aucune variante"}
+        {variantes.length > 0
+          ? `${texteCompte(variantes.length, "variante")} · stock des variantes : ${nombreFr(somme)}`
+          : "Aucune variante"}
       </p>
       {variantes.length === 0 ? (
         <p className="doux">Tailles, couleurs, contenances… chaque variante a sa référence, son code-barres, son prix et son stock.</p>
       ) : (
         <table className={styles.tableVariantes}>
           <thead>
-            <tr><th>Variante</th><th>Référence (SKU)</th><th>Code-barres</th><th>Prix TTC</th><th>Stock</th><th /></tr>
+            <tr>
+              <th>Variante</th>
+              <th>Référence (SKU)</th>
+              <th>Code-barres</th>
+              <th>Prix TTC</th>
+              <th>Stock</th>
+              <th />
+            </tr>
           </thead>
           <tbody>
             {variantes.map((v) => (
@@ -99,14 +105,22 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
                 {champ(v, "stock", "Stock", { placeholder: "—", inputMode: "decimal" })}
                 <td>
                   {estSuivi(v) && lireNombre(v.stock) <= 0 && <Badge ton="rouge">Épuisé</Badge>}
-                  <Bouton variante="discret" taille="petit" icone="poubelle" aria-label={`Supprimer la variante ${v.nom}`} onClick={() => void retirer(v)} />
+                  <Bouton
+                    variante="discret"
+                    taille="petit"
+                    icone="poubelle"
+                    aria-label={`Supprimer la variante ${v.nom}`}
+                    onClick={() => void retirer(v)}
+                  />
                 </td>
               </tr>
             ))}
           </tbody>
         </table>
       )}
-      <Bouton icone="plus" onClick={() => void ajouter()}>Ajouter une variante</Bouton>
+      <Bouton icone="plus" onClick={() => void ajouter()}>
+        Ajouter une variante
+      </Bouton>
     </section>
   );
 }

@@ -7,7 +7,10 @@ import styles from "./produits.module.css";
 
 const LARGEURS = { vignette: 96, carte: 400 } as const;
 
-export function VignetteProduit({ article, format = "vignette" }: {
+export function VignetteProduit({
+  article,
+  format = "vignette",
+}: {
   article: Pick<Produit, "type" | "nom" | "photo" | "image_url">;
   format?: keyof typeof LARGEURS;
 }) {

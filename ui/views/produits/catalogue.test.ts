@@ -11,8 +11,20 @@ import { nouvelleVariante, patchVariante } from "./variantes";
 import { ventesParArticle } from "./ventes30j";
 import type { Produit, Vente } from "../../donnees/lignes";
 
-const article = (champs: Partial<Produit>): Produit => ({ id: champs.nom ?? "p", type: "produit", nom: "Bougie", prix_ht: 10, tva: 20, ...champs });
-const vente = (produits: unknown[]): Vente => ({ id: "v", source: "caisse", date: "2026-12-01T10:00:00Z", details: { produits: produits as never } });
+const article = (champs: Partial<Produit>): Produit => ({
+  id: champs.nom ?? "p",
+  type: "produit",
+  nom: "Bougie",
+  prix_ht: 10,
+  tva: 20,
+  ...champs,
+});
+const vente = (produits: unknown[]): Vente => ({
+  id: "v",
+  source: "caisse",
+  date: "2026-12-01T10:00:00Z",
+  details: { produits: produits as never },
+});
 
 describe("statut d'un article", () => {
   it.each<[string, Partial<Produit>, string, number]>([
@@ -76,7 +88,10 @@ describe("chiffres du catalogue", () => {
 describe("ventes des 30 jours", () => {
   it("rapproche les titres des noms sans accents ni casse et compte 1 sans quantité", () => {
     const ventes = ventesParArticle([
-      vente([{ titre: "Crème Légère", qte: 2, prix: "12,50" }, { titre: "crème legere", prix: 12 }]),
+      vente([
+        { titre: "Crème Légère", qte: 2, prix: "12,50" },
+        { titre: "crème legere", prix: 12 },
+      ]),
       vente([{ titre: "CREME LEGERE", qte: 0, prix: 10 }, { titre: "Savon", qte: "beaucoup" }, { qte: 3 }]),
       { id: "w", source: "shopify", date: "2026-12-02T10:00:00Z", details: null },
     ]);
@@ -89,7 +104,11 @@ describe("ventes des 30 jours", () => {
 describe("filtres et recherche", () => {
   it("les quatre catégories les plus fréquentes, à égalité dans l'ordre de la liste", () => {
     const cats = ["Soins", "Bougies", "Soins", "Thé", "Savons", "Déco", "Thé", "Déco", "Café"];
-    const liste = [...cats.map((categorie, i) => article({ nom: `n${i}`, categorie })), article({ nom: "x", type: "prestation", categorie: "Café" }), article({ nom: "y", categorie: "Café", type: "prestation" })];
+    const liste = [
+      ...cats.map((categorie, i) => article({ nom: `n${i}`, categorie })),
+      article({ nom: "x", type: "prestation", categorie: "Café" }),
+      article({ nom: "y", categorie: "Café", type: "prestation" }),
+    ];
     expect(categoriesFrequentes(liste)).toEqual(["Soins", "Thé", "Déco", "Bougies"]);
   });
 
@@ -107,14 +126,22 @@ describe("fiche enregistrée", () => {
       "produit neuf, TVA jamais saisie : celle de l'entreprise",
       { nom: "  Bougie  ", prix_ht: "12,5", seuil_alerte: "", cout_ht: "4,20" },
       true,
-      { type: "produit", nom: "Bougie", reference: "", categorie: "", prix_ht: 12.5, tva: 20, cout_ht: 4.2, seuil_alerte: null, unite: "pièce", duree_min: null, actif: true, note: "" },
+      {
+        type: "produit",
+        nom: "Bougie",
+        reference: "",
+        categorie: "",
+        prix_ht: 12.5,
+        tva: 20,
+        cout_ht: 4.2,
+        seuil_alerte: null,
+        unite: "pièce",
+        duree_min: null,
+        actif: true,
+        note: "",
+      },
     ],
-    [
-      "sans TVA applicable",
-      { nom: "Bougie", prix_ht: "abc" },
-      false,
-      { prix_ht: 0, tva: 0, cout_ht: null },
-    ],
+    ["sans TVA applicable", { nom: "Bougie", prix_ht: "abc" }, false, { prix_ht: 0, tva: 0, cout_ht: null }],
     [
       "prestation avec durée",
       { type: "prestation", nom: "Toilettage", tva: "5,5", duree_min: "45", seuil_alerte: "2" },
@@ -133,8 +160,27 @@ describe("fiche enregistrée", () => {
   });
 
   it("une fiche relue et réenregistrée garde ses valeurs", () => {
-    const p = article({ reference: "BG-1", categorie: "Déco", prix_ht: 10, tva: 5.5, cout_ht: 3, seuil_alerte: 2, unite: "pièce", actif: false, note: "n" });
-    expect(ficheProduit(saisieDepuis(p), true)).toMatchObject({ reference: "BG-1", categorie: "Déco", prix_ht: 10, tva: 5.5, cout_ht: 3, seuil_alerte: 2, actif: false, note: "n" });
+    const p = article({
+      reference: "BG-1",
+      categorie: "Déco",
+      prix_ht: 10,
+      tva: 5.5,
+      cout_ht: 3,
+      seuil_alerte: 2,
+      unite: "pièce",
+      actif: false,
+      note: "n",
+    });
+    expect(ficheProduit(saisieDepuis(p), true)).toMatchObject({
+      reference: "BG-1",
+      categorie: "Déco",
+      prix_ht: 10,
+      tva: 5.5,
+      cout_ht: 3,
+      seuil_alerte: 2,
+      actif: false,
+      note: "n",
+    });
   });
 
   it.each([

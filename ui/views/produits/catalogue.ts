@@ -40,7 +40,10 @@ export function categoriesFrequentes(produits: Produit[]): string[] {
     const c = p.categorie ?? "";
     if (p.type === "produit" && c !== "") comptes.set(c, (comptes.get(c) ?? 0) + 1);
   }
-  return [...comptes.entries()].sort((a, b) => b[1] - a[1]).slice(0, 4).map(([c]) => c);
+  return [...comptes.entries()]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 4)
+    .map(([c]) => c);
 }
 
 export function filtresCatalogue(produits: Produit[]): FiltreTableau<Produit>[] {

@@ -7,7 +7,15 @@ import { Variantes } from "./Variantes";
 
 const produit: Produit = { id: "p1", type: "produit", nom: "Farine", prix_ht: 2, tva: 5.5, unite: "kg" };
 const variante = (suite: Partial<Variante>): Variante => ({
-  id: "v1", produit_id: "p1", nom: "Sac", sku: "F-1", code_barres: "", prix: null, stock: null, ordre: 1, ...suite,
+  id: "v1",
+  produit_id: "p1",
+  nom: "Sac",
+  sku: "F-1",
+  code_barres: "",
+  prix: null,
+  stock: null,
+  ordre: 1,
+  ...suite,
 });
 
 describe("product numbers in French", () => {

@@ -27,9 +27,19 @@ beforeEach(() => {
 describe("enregistrer la fiche", () => {
   it.each<[string, Parameters<typeof enregistrerProduit>[0], { id: string } | null, string[]]>([
     ["un article existant : sa fiche seulement, jamais de stock", { nom: "Bougie", stock_depart: "5" }, { id: "p1" }, ["maj produits p1"]],
-    ["nouveau, stock de départ 0 : suivi à 0", { nom: "Bougie", stock_depart: "0" }, null, ["ajout produits Bougie stock=null", "mouvement nouveau 0 Stock de départ"]],
+    [
+      "nouveau, stock de départ 0 : suivi à 0",
+      { nom: "Bougie", stock_depart: "0" },
+      null,
+      ["ajout produits Bougie stock=null", "mouvement nouveau 0 Stock de départ"],
+    ],
     ["nouveau, stock de départ vide : non suivi", { nom: "Bougie", stock_depart: " " }, null, ["ajout produits Bougie stock=null"]],
-    ["une prestation n'a pas de stock de départ", { type: "prestation", nom: "Séance", stock_depart: "3" }, null, ["ajout produits Séance stock=null"]],
+    [
+      "une prestation n'a pas de stock de départ",
+      { type: "prestation", nom: "Séance", stock_depart: "3" },
+      null,
+      ["ajout produits Séance stock=null"],
+    ],
   ])("%s", async (_cas, saisie, existant, attendu) => {
     expect(await enregistrerProduit(saisie, existant, "E", true)).toBeNull();
     expect(appels).toEqual(attendu);

@@ -28,14 +28,27 @@ const chiffre = (x: unknown, forme: (x: unknown) => string) => (x === null || x 
 
 export function saisieDepuis(p: Partial<Produit>): SaisieProduit {
   return {
-    type: p.type, nom: p.nom ?? "", reference: texte(p.reference), categorie: texte(p.categorie), prix_ht: chiffre(p.prix_ht, saisieMontant),
-    tva: chiffre(p.tva, saisieNombre), cout_ht: chiffre(p.cout_ht, saisieMontant), seuil_alerte: chiffre(p.seuil_alerte, saisieNombre),
-    unite: texte(p.unite), duree_min: chiffre(p.duree_min, saisieNombre), actif: p.actif, note: texte(p.note),
+    type: p.type,
+    nom: p.nom ?? "",
+    reference: texte(p.reference),
+    categorie: texte(p.categorie),
+    prix_ht: chiffre(p.prix_ht, saisieMontant),
+    tva: chiffre(p.tva, saisieNombre),
+    cout_ht: chiffre(p.cout_ht, saisieMontant),
+    seuil_alerte: chiffre(p.seuil_alerte, saisieNombre),
+    unite: texte(p.unite),
+    duree_min: chiffre(p.duree_min, saisieNombre),
+    actif: p.actif,
+    note: texte(p.note),
   };
 }
 
 /** A new article: a product at the firm's default VAT. */
-export const nouvelArticle = (tvaApplicable: boolean): Partial<Produit> => ({ type: "produit", tva: tvaApplicable ? 20 : 0, unite: "pièce" });
+export const nouvelArticle = (tvaApplicable: boolean): Partial<Produit> => ({
+  type: "produit",
+  tva: tvaApplicable ? 20 : 0,
+  unite: "pièce",
+});
 
 const vide = (x: string | undefined) => (x ?? "").trim() === "";
 const nombreOuNull = (x: string | undefined) => (vide(x) ? null : lireNombre(x));
@@ -64,7 +77,12 @@ export function ficheProduit(s: SaisieProduit, tvaApplicable: boolean): Record<s
  * record the starting stock of an article just created is given back, not thrown: the article
  * exists, untracked, and saving the form again would make a second one.
  */
-export async function enregistrerProduit(s: SaisieProduit, existant: { id: string } | null, entrepriseId: string, tvaApplicable: boolean): Promise<string | null> {
+export async function enregistrerProduit(
+  s: SaisieProduit,
+  existant: { id: string } | null,
+  entrepriseId: string,
+  tvaApplicable: boolean,
+): Promise<string | null> {
   const fiche = ficheProduit(s, tvaApplicable);
   if (existant) {
     await modifier("produits", existant.id, fiche);

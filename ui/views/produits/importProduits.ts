@@ -7,7 +7,12 @@ import { ajouterMouvement } from "./stock";
 import type { Article } from "../../donnees/lignes";
 
 export const CHAMPS_PRODUITS: ChampImport[] = [
-  { id: "nom", nom: "Nom", obligatoire: true, indices: ["nom", "title", "titre", "produit", "article", "désignation", "designation", "libellé"] },
+  {
+    id: "nom",
+    nom: "Nom",
+    obligatoire: true,
+    indices: ["nom", "title", "titre", "produit", "article", "désignation", "designation", "libellé"],
+  },
   { id: "reference", nom: "Référence", indices: ["référence", "reference", "réf", "ref", "sku", "variant sku", "code"] },
   { id: "categorie", nom: "Catégorie", indices: ["catégorie", "categorie", "type", "product type", "famille", "rayon"] },
   { id: "prix_ttc", nom: "Prix TTC", indices: ["prix ttc", "prix", "price", "variant price", "prix de vente"] },
@@ -93,7 +98,15 @@ export async function importerProduits(
         resultat.maj++;
         continue;
       }
-      const id = await ecritures.inserer({ ...fiche, entreprise_id: entrepriseId, type: "produit", unite: "pièce", actif: true, stock: null, note: "" });
+      const id = await ecritures.inserer({
+        ...fiche,
+        entreprise_id: entrepriseId,
+        type: "produit",
+        unite: "pièce",
+        actif: true,
+        stock: null,
+        note: "",
+      });
       if (stock !== null && stock !== 0) await ecritures.mouvement(id, stock, "Stock de départ (import CSV)");
       resultat.ajoutes++;
     }

@@ -18,7 +18,11 @@ export function adressePhoto(adresse: string, largeur: number): string {
 }
 
 export const EXTENSIONS_PHOTO: Record<string, string> = {
-  "image/jpeg": "jpg", "image/png": "png", "image/webp": "webp", "image/gif": "gif", "image/avif": "avif",
+  "image/jpeg": "jpg",
+  "image/png": "png",
+  "image/webp": "webp",
+  "image/gif": "gif",
+  "image/avif": "avif",
 };
 
 export const PHOTO_REFUSEE = "Choisis une image (JPEG, PNG, WebP, GIF ou AVIF).";

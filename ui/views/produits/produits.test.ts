@@ -54,12 +54,17 @@ describe("import des produits", () => {
     {
       cas: "nouvel article à stock 0 : non suivi, TVA de la firme",
       ligne: { nom: "Huile", prix_ht: "5,5", stock: "0", cout_ht: "2", seuil: "1" },
-      attendu: ['ajout {"nom":"Huile","reference":"","categorie":"","prix_ht":5.5,"tva":20,"cout_ht":2,"seuil_alerte":1,"entreprise_id":"E","type":"produit","unite":"pièce","actif":true,"stock":null,"note":""}'],
+      attendu: [
+        'ajout {"nom":"Huile","reference":"","categorie":"","prix_ht":5.5,"tva":20,"cout_ht":2,"seuil_alerte":1,"entreprise_id":"E","type":"produit","unite":"pièce","actif":true,"stock":null,"note":""}',
+      ],
     },
     {
       cas: "référence connue dans une autre casse : mise à jour et inventaire",
       ligne: { nom: "Shampoing", reference: "sh-250", prix_ttc: "12,45", tva: "20", stock: "12" },
-      attendu: ['maj sh {"nom":"Shampoing","reference":"sh-250","categorie":"","prix_ht":10.38,"tva":20}', "mouvement sh 8 Inventaire (import CSV)"],
+      attendu: [
+        'maj sh {"nom":"Shampoing","reference":"sh-250","categorie":"","prix_ht":10.38,"tva":20}',
+        "mouvement sh 8 Inventaire (import CSV)",
+      ],
     },
     {
       cas: "référence connue, même stock : pas de mouvement",

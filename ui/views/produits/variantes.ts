@@ -22,7 +22,12 @@ export function patchVariante(editions: EditionsVariante): Record<string, unknow
 /** The new variant's record: named and referenced after its position. */
 export function nouvelleVariante(n: number, reference: string | null | undefined) {
   return {
-    nom: `Variante ${n + 1}`, sku: reference ? `${reference}-${n + 1}` : "", code_barres: "", prix: null, stock: null, ordre: n + 1,
+    nom: `Variante ${n + 1}`,
+    sku: reference ? `${reference}-${n + 1}` : "",
+    code_barres: "",
+    prix: null,
+    stock: null,
+    ordre: n + 1,
   };
 }
 
@@ -30,7 +35,11 @@ export const ecrireVariante = (id: string, patch: Record<string, unknown>) => mo
 
 /** Adds a variant after the product's `rang` existing ones. */
 export function ajouterVariante(entrepriseId: string, produit: Pick<Produit, "id" | "reference">, rang: number): Promise<unknown> {
-  return inserer("produit_variantes", { entreprise_id: entrepriseId, produit_id: produit.id, ...nouvelleVariante(rang, produit.reference) });
+  return inserer("produit_variantes", {
+    entreprise_id: entrepriseId,
+    produit_id: produit.id,
+    ...nouvelleVariante(rang, produit.reference),
+  });
 }
 
 export const supprimerVariante = (id: string) => supprimer("produit_variantes", id);

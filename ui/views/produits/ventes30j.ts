@@ -32,7 +32,10 @@ export function ventesParArticle(ventes: Vente[]): VentesArticle {
 export function useVentes30j(entrepriseId: string | null): VentesArticle {
   const [depuis] = useState(() => new Date(Date.now() - TRENTE_JOURS_MS).toISOString());
   const { lignes } = useLignes<Vente>("ventes", entrepriseId, {
-    colonnes: "id, date, details", filtre: (q) => q.gte("date", depuis), limite: 20_000, cle: depuis,
+    colonnes: "id, date, details",
+    filtre: (q) => q.gte("date", depuis),
+    limite: 20_000,
+    cle: depuis,
   });
   return useMemo(() => ventesParArticle(lignes), [lignes]);
 }

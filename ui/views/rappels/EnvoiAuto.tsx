@@ -27,12 +27,13 @@ export function EnvoiAutoRappels() {
   useEffect(() => {
     if (!entreprise || !reglages.actif || !compte || !cle || envoiEnCours.current) return;
     envoiEnCours.current = true;
-    void passeRappels({ id: entreprise.id, nom: entreprise.nom, adresse: entreprise.adresse as string | null }, reglages, cle)
-      .finally(() => {
+    void passeRappels({ id: entreprise.id, nom: entreprise.nom, adresse: entreprise.adresse as string | null }, reglages, cle).finally(
+      () => {
         envoiEnCours.current = false;
         invalider("rappels_envois");
         invalider("evenements");
-      });
+      },
+    );
   }, [entreprise, reglages, compte, cle, tour, enAttente.nombre]);
 
   return null;

@@ -12,11 +12,19 @@ export function StatutRappel({ evenement }: { evenement: Pick<RendezVous, "id" |
   const visible = !!evenement.id && evenement.type === "rdv" && !!evenement.contact_id;
   const id = visible ? evenement.id : "-";
   const { lignes: envois } = useLignes<EnvoiRappel>("rappels_envois", visible ? e : null, {
-    ordre: "created_at", desc: true, limite: 20, cle: `statut-rappel-${id}`, filtre: (q) => q.eq("evenement_id", id),
+    ordre: "created_at",
+    desc: true,
+    limite: 20,
+    cle: `statut-rappel-${id}`,
+    filtre: (q) => q.eq("evenement_id", id),
   });
-  const { lignes: rdvs } = useLignes<RendezVous>("evenements", visible ? e : null, { cle: `statut-rappel-rdv-${id}`, filtre: (q) => q.eq("id", id) });
+  const { lignes: rdvs } = useLignes<RendezVous>("evenements", visible ? e : null, {
+    cle: `statut-rappel-rdv-${id}`,
+    filtre: (q) => q.eq("id", id),
+  });
   const { lignes: contacts } = useLignes<ContactRappel>("contacts", visible ? e : null, {
-    colonnes: "id, nom, societe, email, telephone, accepte_messages", cle: `statut-rappel-contact-${evenement.contact_id}`,
+    colonnes: "id, nom, societe, email, telephone, accepte_messages",
+    cle: `statut-rappel-contact-${evenement.contact_id}`,
     filtre: (q) => q.eq("id", evenement.contact_id ?? "-"),
   });
   const { reglages, configure } = useReglagesRappels(visible ? e : null);
@@ -27,7 +35,9 @@ export function StatutRappel({ evenement }: { evenement: Pick<RendezVous, "id" |
     <div className={styles.statut}>
       <Icone nom="cloche" taille={14} />
       <span className={etat.ton === "rouge" ? styles.rouge : undefined}>{etat.texte}</span>
-      <Bouton variante="discret" taille="petit" onClick={() => aller("rappels")}>Rappels</Bouton>
+      <Bouton variante="discret" taille="petit" onClick={() => aller("rappels")}>
+        Rappels
+      </Bouton>
     </div>
   );
 }

@@ -23,13 +23,20 @@ export function useRappels() {
   const { reglages, configure, charge: reglagesCharges } = useReglagesRappels(e);
   const envois = useLignes<EnvoiRappel>("rappels_envois", e, { ordre: "created_at", desc: true, limite: 3000 });
   const rdvs = useLignes<RendezVous>("evenements", e, {
-    ordre: "debut", limite: 2000, cle: `rappels-rdv-${bornes.debut}`,
+    ordre: "debut",
+    limite: 2000,
+    cle: `rappels-rdv-${bornes.debut}`,
     filtre: (q) => q.eq("type", "rdv").not("contact_id", "is", null).gte("debut", bornes.debut).lte("debut", bornes.fin),
   });
   const contacts = useLignes<ContactRappel>("contacts", e, { ordre: "nom", limite: 10_000 });
   const parId = useMemo(() => new Map(contacts.lignes.map((c) => [c.id, c])), [contacts.lignes]);
   return {
-    reglages, configure, envois: envois.lignes, rdvs: rdvs.lignes, contacts: contacts.lignes, contact: (id: string | null | undefined) => (id ? parId.get(id) : undefined),
+    reglages,
+    configure,
+    envois: envois.lignes,
+    rdvs: rdvs.lignes,
+    contacts: contacts.lignes,
+    contact: (id: string | null | undefined) => (id ? parId.get(id) : undefined),
     charge: reglagesCharges && envois.charge && rdvs.charge && contacts.charge,
   };
 }

@@ -5,22 +5,53 @@ import { appelRpc, base, commandesNatives, inserer, invalider, noterJournal } fr
 import { confirmer, toast } from "../../kit";
 import type { RendezVous } from "../rdv/agenda";
 import {
-  messageMail, messageSms, telephoneInternational, type ContactRappel, type EnvoiRappel, type FirmeRappel, type ReglagesRappels,
+  messageMail,
+  messageSms,
+  telephoneInternational,
+  type ContactRappel,
+  type EnvoiRappel,
+  type FirmeRappel,
+  type ReglagesRappels,
 } from "./modele";
 
 export type RdvRappel = Pick<RendezVous, "id" | "titre" | "debut" | "lieu" | "rappel_jeton" | "contact_id" | "statut">;
 
 async function mettreAJour(id: string, patch: Partial<EnvoiRappel>): Promise<void> {
-  await base.from("rappels_envois").update(patch).eq("id", id).then(() => undefined, () => undefined);
+  await base
+    .from("rappels_envois")
+    .update(patch)
+    .eq("id", id)
+    .then(
+      () => undefined,
+      () => undefined,
+    );
 }
 
 /** Sends the reminder of one row and ends the row; answers "ok" or "echec". */
-export async function envoyerRappel({ ligne, rdv, contact, reglages, entreprise, cle }: {
-  ligne: Pick<EnvoiRappel, "id">; rdv: RdvRappel | undefined; contact: ContactRappel | undefined; reglages: ReglagesRappels;
-  entreprise: FirmeRappel; cle: string;
+export async function envoyerRappel({
+  ligne,
+  rdv,
+  contact,
+  reglages,
+  entreprise,
+  cle,
+}: {
+  ligne: Pick<EnvoiRappel, "id">;
+  rdv: RdvRappel | undefined;
+  contact: ContactRappel | undefined;
+  reglages: ReglagesRappels;
+  entreprise: FirmeRappel;
+  cle: string;
 }): Promise<"ok" | "echec"> {
-  const refus = !rdv ? "Rendez-vous introuvable" : !contact ? "Fiche client supprimée" : !contact.email ? "Pas d'e-mail"
-    : contact.accepte_messages === false ? "Ne veut plus de messages" : null;
+  const refus = !rdv
+    ? "Rendez-vous introuvable"
+    : !contact
+      ? "Fiche client supprimée"
+      : !contact.email
+        ? "Pas d'e-mail"
+        : contact.accepte_messages === false
+          ? "Ne veut plus de messages"
+          : null;
   if (refus || !rdv || !contact?.email) {
     await mettreAJour(ligne.id, { statut: contact?.accepte_messages === false && rdv ? "annule" : "echec", erreur: refus });
     return "echec";
@@ -29,10 +60,22 @@ export async function envoyerRappel({ ligne, rdv, contact, reglages, entreprise,
   try {
     await commandesNatives.mail.envoyer(cle, { a: [contact.email], cc: [], objet, texte, pieces: [], dossier_envoyes: null });
   } catch (e) {
-    await mettreAJour(ligne.id, { statut: "echec", erreur: String((e as Error)?.message ?? e).slice(0, 300), objet, destinataire: contact.email });
+    await mettreAJour(ligne.id, {
+      statut: "echec",
+      erreur: String((e as Error)?.message ?? e).slice(0, 300),
+      objet,
+      destinataire: contact.email,
+    });
     return "echec";
   }
-  await mettreAJour(ligne.id, { statut: "envoye", envoye_le: new Date().toISOString(), objet, texte, destinataire: contact.email, erreur: null });
+  await mettreAJour(ligne.id, {
+    statut: "envoye",
+    envoye_le: new Date().toISOString(),
+    objet,
+    texte,
+    destinataire: contact.email,
+    erreur: null,
+  });
   return "ok";
 }
 
@@ -60,7 +103,8 @@ export async function passeRappels(entreprise: FirmeRappel & { id: string }, reg
     const contact = (contacts.data as ContactRappel[] | null)?.find((c) => c.id === ligne.contact_id);
     if ((await envoyerRappel({ ligne, rdv, contact, reglages, entreprise, cle })) === "ok") envoyes++;
   }
-  if (envoyes > 0) noterJournal(entreprise.id, "a envoyé des rappels de rendez-vous", `${envoyes} e-mail${envoyes > 1 ? "s" : ""} (automatique)`);
+  if (envoyes > 0)
+    noterJournal(entreprise.id, "a envoyé des rappels de rendez-vous", `${envoyes} e-mail${envoyes > 1 ? "s" : ""} (automatique)`);
   return envoyes;
 }
 
@@ -77,8 +121,14 @@ export async function envoyerRappelManuel({ rdv, contact, reglages, entreprise }
   let ligne: EnvoiRappel;
   try {
     ligne = await inserer<EnvoiRappel>("rappels_envois", {
-      entreprise_id: entreprise.id, evenement_id: rdv.id, contact_id: contact.id, type: "manuel", canal: "mail", destinataire: a,
-      statut: "en_cours", auto: false,
+      entreprise_id: entreprise.id,
+      evenement_id: rdv.id,
+      contact_id: contact.id,
+      type: "manuel",
+      canal: "mail",
+      destinataire: a,
+      statut: "en_cours",
+      auto: false,
     });
   } catch (e) {
     toast((e as Error).message);
@@ -102,8 +152,16 @@ export async function preparerSmsRappel({ rdv, contact, reglages, entreprise }: 
   }
   try {
     await inserer("rappels_envois", {
-      entreprise_id: entreprise.id, evenement_id: rdv.id, contact_id: contact.id, type: "manuel", canal: "sms", destinataire: telephone,
-      objet: "Rappel par SMS", texte, statut: "prepare", auto: false,
+      entreprise_id: entreprise.id,
+      evenement_id: rdv.id,
+      contact_id: contact.id,
+      type: "manuel",
+      canal: "sms",
+      destinataire: telephone,
+      objet: "Rappel par SMS",
+      texte,
+      statut: "prepare",
+      auto: false,
     });
   } catch (e) {
     toast((e as Error).message);

@@ -20,26 +20,52 @@ export interface ReglagesRappels {
 }
 
 export const DEFAUTS_RAPPELS: ReglagesRappels = {
-  actif: false, actif_depuis: null, veille: true, veille_heure: 18, avant: false, avant_heures: 2, objet: "", texte: "", sms_texte: "", sms_fournisseur: "",
+  actif: false,
+  actif_depuis: null,
+  veille: true,
+  veille_heure: 18,
+  avant: false,
+  avant_heures: 2,
+  objet: "",
+  texte: "",
+  sms_texte: "",
+  sms_fournisseur: "",
 };
 
 export const MODELE_RAPPEL = {
   objet: "Rappel : votre rendez-vous le {date} à {heure}",
   texte: [
-    "Bonjour {prenom},", "", "Petit rappel : vous avez rendez-vous chez {entreprise} le {date} à {heure}.", "Adresse : {lieu}", "",
-    "Vous venez ? Dites-le-nous en un clic :", "{liens}", "", "À bientôt,", "{entreprise}",
+    "Bonjour {prenom},",
+    "",
+    "Petit rappel : vous avez rendez-vous chez {entreprise} le {date} à {heure}.",
+    "Adresse : {lieu}",
+    "",
+    "Vous venez ? Dites-le-nous en un clic :",
+    "{liens}",
+    "",
+    "À bientôt,",
+    "{entreprise}",
   ].join("\n"),
   sms: "{entreprise} : rappel de votre rendez-vous le {date} à {heure}.\n{liens}",
 };
 
 export type TypeRappel = "veille" | "avant" | "manuel" | "reponse";
 export const TYPES_RAPPEL: Record<TypeRappel, string> = {
-  veille: "Rappel de la veille", avant: "Rappel avant le rendez-vous", manuel: "Rappel envoyé à la main", reponse: "Réponse du client",
+  veille: "Rappel de la veille",
+  avant: "Rappel avant le rendez-vous",
+  manuel: "Rappel envoyé à la main",
+  reponse: "Réponse du client",
 };
 export const CANAUX_RAPPEL: Record<string, string> = { mail: "E-mail", sms: "SMS", lien: "Lien du message" };
 export const STATUTS_RAPPEL: Record<string, { nom: string; ton?: Ton }> = {
-  a_envoyer: { nom: "À envoyer" }, en_cours: { nom: "En cours" }, envoye: { nom: "Envoyé" }, prepare: { nom: "SMS préparé" },
-  echec: { nom: "Échec", ton: "rouge" }, expire: { nom: "Pas parti", ton: "rouge" }, ignore: { nom: "Non envoyé" }, annule: { nom: "Annulé" },
+  a_envoyer: { nom: "À envoyer" },
+  en_cours: { nom: "En cours" },
+  envoye: { nom: "Envoyé" },
+  prepare: { nom: "SMS préparé" },
+  echec: { nom: "Échec", ton: "rouge" },
+  expire: { nom: "Pas parti", ton: "rouge" },
+  ignore: { nom: "Non envoyé" },
+  annule: { nom: "Annulé" },
 };
 
 export interface EnvoiRappel {
@@ -103,7 +129,13 @@ export function heureTexte(d: string | Date): string {
 
 export const jourEtHeure = (d: string) => `${dateCourte(d)} · ${heureTexte(d)}`;
 
-const adresseEnLigne = (t: string | null | undefined) => (t ?? "").split(/\r?\n/).map((l) => l.trim()).filter(Boolean).join(", ").trim();
+const adresseEnLigne = (t: string | null | undefined) =>
+  (t ?? "")
+    .split(/\r?\n/)
+    .map((l) => l.trim())
+    .filter(Boolean)
+    .join(", ")
+    .trim();
 
 interface Donnees {
   rdv: Pick<RendezVous, "debut" | "lieu" | "rappel_jeton">;
@@ -114,8 +146,14 @@ interface Donnees {
 export function remplirRappel(modele: string, { rdv, client, entreprise }: Donnees, liensVoulus = true): string {
   const lieu = (rdv.lieu ?? "").trim() || adresseEnLigne(entreprise.adresse);
   const liens = rdv.rappel_jeton
-    ? `Je confirme : ${lienRdv(rdv.rappel_jeton, "oui")}\nJe dois annuler : ${lienRdv(rdv.rappel_jeton, "non")}` : "";
-  let texte = lieu ? modele : modele.split("\n").filter((l) => !l.includes("{lieu}")).join("\n");
+    ? `Je confirme : ${lienRdv(rdv.rappel_jeton, "oui")}\nJe dois annuler : ${lienRdv(rdv.rappel_jeton, "non")}`
+    : "";
+  let texte = lieu
+    ? modele
+    : modele
+        .split("\n")
+        .filter((l) => !l.includes("{lieu}"))
+        .join("\n");
   if (liensVoulus && liens && !texte.includes("{liens}")) texte += "\n\n{liens}";
   texte = texte
     .replaceAll("{prenom}", prenomDe(nomClient(client)))
@@ -133,7 +171,12 @@ export function piedRappel(client: Partial<ContactRappel> | null | undefined, en
   return `\n\n—\n${entreprise.nom}${adresse ? ` · ${adresse}` : ""}${desinscription}`;
 }
 
-export function messageMail(r: Pick<ReglagesRappels, "objet" | "texte">, rdv: Donnees["rdv"], client: Donnees["client"], entreprise: FirmeRappel) {
+export function messageMail(
+  r: Pick<ReglagesRappels, "objet" | "texte">,
+  rdv: Donnees["rdv"],
+  client: Donnees["client"],
+  entreprise: FirmeRappel,
+) {
   const d = { rdv, client, entreprise };
   return {
     objet: remplirRappel(r.objet || MODELE_RAPPEL.objet, d, false),
@@ -141,8 +184,12 @@ export function messageMail(r: Pick<ReglagesRappels, "objet" | "texte">, rdv: Do
   };
 }
 
-export const messageSms = (r: Pick<ReglagesRappels, "sms_texte">, rdv: Donnees["rdv"], client: Donnees["client"], entreprise: FirmeRappel) =>
-  remplirRappel(r.sms_texte || MODELE_RAPPEL.sms, { rdv, client, entreprise });
+export const messageSms = (
+  r: Pick<ReglagesRappels, "sms_texte">,
+  rdv: Donnees["rdv"],
+  client: Donnees["client"],
+  entreprise: FirmeRappel,
+) => remplirRappel(r.sms_texte || MODELE_RAPPEL.sms, { rdv, client, entreprise });
 
 export function telephoneInternational(tel: string): string {
   const t = tel.replace(/[^\d+]/g, "");
@@ -163,8 +210,12 @@ export function prochainRappel(rdv: Pick<RendezVous, "debut">, r: ReglagesRappel
   const prochain = candidats.filter((c) => c < debut).sort((a, b) => a.getTime() - b.getTime())[0];
   if (!prochain) return "";
   const demain = new Date(maintenant.getTime() + 86_400_000);
-  const jour = prochain.toDateString() === maintenant.toDateString() ? "aujourd'hui"
-    : prochain.toDateString() === demain.toDateString() ? "demain" : `le ${dateCourte(prochain)}`;
+  const jour =
+    prochain.toDateString() === maintenant.toDateString()
+      ? "aujourd'hui"
+      : prochain.toDateString() === demain.toDateString()
+        ? "demain"
+        : `le ${dateCourte(prochain)}`;
   return `${jour} à ${heureTexte(prochain)}`;
 }
 
@@ -177,12 +228,16 @@ export interface EtatRappel {
 
 /** The reminder state of an appointment; `lignes` are its rows, newest first. */
 export function etatRappel(
-  rdv: Pick<RendezVous, "debut" | "statut" | "rappel_reponse" | "repetition">, lignes: EnvoiRappel[],
-  reglages: ReglagesRappels | null, contact: Partial<ContactRappel> | null | undefined, maintenant = new Date(),
+  rdv: Pick<RendezVous, "debut" | "statut" | "rappel_reponse" | "repetition">,
+  lignes: EnvoiRappel[],
+  reglages: ReglagesRappels | null,
+  contact: Partial<ContactRappel> | null | undefined,
+  maintenant = new Date(),
 ): EtatRappel {
   const dernier = lignes.find((l) => l.type !== "reponse" && (l.statut === "envoye" || l.statut === "prepare"));
   const description = dernier
-    ? `${dernier.canal === "sms" ? "SMS préparé" : "Rappel envoyé"} le ${dateCourte(dernier.envoye_le ?? dernier.created_at)}` : "";
+    ? `${dernier.canal === "sms" ? "SMS préparé" : "Rappel envoyé"} le ${dateCourte(dernier.envoye_le ?? dernier.created_at)}`
+    : "";
   const avec = (t: string) => [description, t].filter(Boolean).join(" · ");
   if (rdv.rappel_reponse === "confirme") return { id: "reponse_oui", texte: avec("Confirmé par le client") };
   if (rdv.rappel_reponse === "annule") return { id: "reponse_non", texte: avec("Annulé par le client") };
@@ -198,7 +253,8 @@ export function etatRappel(
   const ignore = lignes.find((l) => l.statut === "ignore");
   if (ignore) return { id: "bloque", texte: ignore.erreur || "Pas de rappel" };
   if (contact?.accepte_messages === false) return { id: "bloque", texte: "Ne veut plus de messages" };
-  if (["annule", "fait", "absent"].includes(rdv.statut ?? "") || new Date(rdv.debut) <= maintenant) return { id: "aucun", texte: "Pas de rappel envoyé" };
+  if (["annule", "fait", "absent"].includes(rdv.statut ?? "") || new Date(rdv.debut) <= maintenant)
+    return { id: "aucun", texte: "Pas de rappel envoyé" };
   if (!reglages?.actif) return { id: "aucun", texte: "Rappels automatiques désactivés" };
   if (rdv.repetition?.freq) return { id: "aucun", texte: "Rendez-vous qui se répète : pas de rappel automatique" };
   if (!contact?.email) return { id: "bloque", texte: "Pas d'e-mail : envoie le rappel par SMS" };

@@ -9,8 +9,14 @@ import styles from "./rdv.module.css";
 
 function saisieDe(p: Produit | null, tvaApplicable: boolean): SaisiePrestation {
   return {
-    id: p?.id, nom: p?.nom ?? "", duree: String(p?.duree_min ?? 60), prix: p ? String(prixTtc(p)).replace(".", ",") : "",
-    tva: p ? Number(p.tva ?? 0) : tvaApplicable ? 20 : 0, couleur: p?.couleur ?? null, description: p?.description ?? "", actif: p?.actif !== false,
+    id: p?.id,
+    nom: p?.nom ?? "",
+    duree: String(p?.duree_min ?? 60),
+    prix: p ? String(prixTtc(p)).replace(".", ",") : "",
+    tva: p ? Number(p.tva ?? 0) : tvaApplicable ? 20 : 0,
+    couleur: p?.couleur ?? null,
+    description: p?.description ?? "",
+    actif: p?.actif !== false,
   };
 }
 
@@ -30,38 +36,63 @@ function FormulairePrestation({ prestation, onFermer }: { prestation: Produit | 
       setOccupe(false);
     }
   };
-  const enregistrer = () => agir(async () => {
-    if (!entreprise) throw new Error("Aucune entreprise ouverte.");
-    await enregistrerPrestation(entreprise.id, s);
-    toast(s.id ? "Prestation enregistrée" : "Prestation ajoutée");
-  });
+  const enregistrer = () =>
+    agir(async () => {
+      if (!entreprise) throw new Error("Aucune entreprise ouverte.");
+      await enregistrerPrestation(entreprise.id, s);
+      toast(s.id ? "Prestation enregistrée" : "Prestation ajoutée");
+    });
   const effacer = async () => {
     if (!s.id || !(await confirmer(`Supprimer la prestation « ${s.nom} » ? Les rendez-vous déjà pris la perdent.`))) return;
     await agir(() => supprimerPrestation(s.id!));
   };
   const exemple = entreprise?.slug === "pelvarin" ? "Ex. : Bain et coupe petit chien" : "Ex. : Séance photo";
   return (
-    <Modale titre={s.id ? "Prestation" : "Nouvelle prestation"} onFermer={onFermer} pied={
-      <div className={styles.pied}>
-        {s.id && <Bouton variante="danger" className={styles.piedGauche} onClick={() => void effacer()}>Supprimer</Bouton>}
-        <Bouton onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante="principal" disabled={occupe || !s.nom.trim()} onClick={() => void enregistrer()}>Enregistrer</Bouton>
-      </div>
-    }>
+    <Modale
+      titre={s.id ? "Prestation" : "Nouvelle prestation"}
+      onFermer={onFermer}
+      pied={
+        <div className={styles.pied}>
+          {s.id && (
+            <Bouton variante="danger" className={styles.piedGauche} onClick={() => void effacer()}>
+              Supprimer
+            </Bouton>
+          )}
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={occupe || !s.nom.trim()} onClick={() => void enregistrer()}>
+            Enregistrer
+          </Bouton>
+        </div>
+      }
+    >
       <div className={styles.pile}>
-        <Champ label="Nom"><input value={s.nom} placeholder={exemple} onChange={(e) => changer({ nom: e.target.value })} autoFocus /></Champ>
+        <Champ label="Nom">
+          <input value={s.nom} placeholder={exemple} onChange={(e) => changer({ nom: e.target.value })} autoFocus />
+        </Champ>
         <div className={styles.grille2}>
-          <Champ label="Durée (min)"><input inputMode="numeric" value={s.duree} onChange={(e) => changer({ duree: e.target.value })} /></Champ>
-          <Champ label="Prix TTC (€)"><input inputMode="decimal" value={s.prix} onChange={(e) => changer({ prix: e.target.value })} /></Champ>
+          <Champ label="Durée (min)">
+            <input inputMode="numeric" value={s.duree} onChange={(e) => changer({ duree: e.target.value })} />
+          </Champ>
+          <Champ label="Prix TTC (€)">
+            <input inputMode="decimal" value={s.prix} onChange={(e) => changer({ prix: e.target.value })} />
+          </Champ>
           <Champ label="TVA">
             <select value={s.tva} onChange={(e) => changer({ tva: Number(e.target.value) })}>
-              {TAUX_TVA.map((t) => <option key={t} value={t}>{String(t).replace(".", ",")} %</option>)}
+              {TAUX_TVA.map((t) => (
+                <option key={t} value={t}>
+                  {String(t).replace(".", ",")} %
+                </option>
+              ))}
             </select>
           </Champ>
           <Champ label="Couleur dans l'agenda">
             <select value={s.couleur ?? ""} onChange={(e) => changer({ couleur: e.target.value || null })}>
               <option value="">Couleur de l'entreprise</option>
-              {COULEURS_PRESTATION.map((c) => <option key={c} value={c}>{NOMS_COULEURS[c]}</option>)}
+              {COULEURS_PRESTATION.map((c) => (
+                <option key={c} value={c}>
+                  {NOMS_COULEURS[c]}
+                </option>
+              ))}
             </select>
           </Champ>
         </div>
@@ -77,8 +108,14 @@ function FormulairePrestation({ prestation, onFermer }: { prestation: Produit | 
   );
 }
 
-export function EditeurPrestations({ prestations, rdvSemaine, onFermer }: {
-  prestations: Produit[]; rdvSemaine: RendezVous[]; onFermer: () => void;
+export function EditeurPrestations({
+  prestations,
+  rdvSemaine,
+  onFermer,
+}: {
+  prestations: Produit[];
+  rdvSemaine: RendezVous[];
+  onFermer: () => void;
 }) {
   const { entreprise } = useContexte();
   const [ouverte, setOuverte] = useState<Produit | "nouvelle" | null>(null);
@@ -86,12 +123,24 @@ export function EditeurPrestations({ prestations, rdvSemaine, onFermer }: {
   const cetteSemaine = (p: Produit) => rdvSemaine.filter((r) => r.produit_id === p.id && r.statut !== "annule").length;
   return (
     <>
-      <Modale titre="Prestations" large onFermer={onFermer} pied={
-        <div className={styles.pied}><Bouton variante="principal" icone="plus" onClick={() => setOuverte("nouvelle")}>Nouvelle prestation</Bouton></div>
-      }>
+      <Modale
+        titre="Prestations"
+        large
+        onFermer={onFermer}
+        pied={
+          <div className={styles.pied}>
+            <Bouton variante="principal" icone="plus" onClick={() => setOuverte("nouvelle")}>
+              Nouvelle prestation
+            </Bouton>
+          </div>
+        }
+      >
         {prestations.length === 0 ? (
-          <Vide icone="planning" titre="Aucune prestation"
-            texte="Ajoute ce que tu proposes, avec sa durée et son prix : les rendez-vous et la réservation en ligne s'en servent." />
+          <Vide
+            icone="planning"
+            titre="Aucune prestation"
+            texte="Ajoute ce que tu proposes, avec sa durée et son prix : les rendez-vous et la réservation en ligne s'en servent."
+          />
         ) : (
           <ul className={styles.liste}>
             <li className={styles.entete}>

@@ -35,17 +35,39 @@ const texteNombre = (n: number) => String(n).replace(".", ",");
 export function nouvelleSaisie(jour: Date | null, prestations: Produit[]): SaisieRdv {
   const p = prestations[0];
   return {
-    jour: jour ? jourLocal(jour) : "", heure: "", duree: String(p?.duree_min ?? 60), prix: p ? texteNombre(prixTtc(p)) : "",
-    contact: "", nom: "", telephone: "", email: "", produit_id: p?.id ?? "", assigne: "", note: "", statut: "prevu",
+    jour: jour ? jourLocal(jour) : "",
+    heure: "",
+    duree: String(p?.duree_min ?? 60),
+    prix: p ? texteNombre(prixTtc(p)) : "",
+    contact: "",
+    nom: "",
+    telephone: "",
+    email: "",
+    produit_id: p?.id ?? "",
+    assigne: "",
+    note: "",
+    statut: "prevu",
   };
 }
 
 export function saisieDe(r: RendezVous): SaisieRdv {
   const d = new Date(r.debut);
   return {
-    id: r.id, titre: r.titre, jour: jourLocal(d), heure: `${deuxChiffres(d.getHours())}:${deuxChiffres(d.getMinutes())}`, duree: String(dureeRdv(r)),
-    prix: r.prix === null || r.prix === undefined ? "" : texteNombre(Number(r.prix)), contact: r.contact_id ?? "", nom: "", telephone: "", email: "",
-    produit_id: r.produit_id ?? "", assigne: r.assigne ?? "", note: r.note ?? "", statut: r.statut ?? "prevu", source: r.source,
+    id: r.id,
+    titre: r.titre,
+    jour: jourLocal(d),
+    heure: `${deuxChiffres(d.getHours())}:${deuxChiffres(d.getMinutes())}`,
+    duree: String(dureeRdv(r)),
+    prix: r.prix === null || r.prix === undefined ? "" : texteNombre(Number(r.prix)),
+    contact: r.contact_id ?? "",
+    nom: "",
+    telephone: "",
+    email: "",
+    produit_id: r.produit_id ?? "",
+    assigne: r.assigne ?? "",
+    note: r.note ?? "",
+    statut: r.statut ?? "prevu",
+    source: r.source,
   };
 }
 
@@ -59,9 +81,17 @@ export function champsDe(s: SaisieRdv, prestations: Produit[], nomClient: string
   const p = prestations.find((x) => x.id === s.produit_id);
   const titre = [p?.nom, nomClient].filter(Boolean).join(" · ") || s.titre || "Rendez-vous";
   return {
-    titre, debut: debut.toISOString(), fin: new Date(debut.getTime() + duree * 60_000).toISOString(), journee: false as const,
-    lieu: null, note: s.note.trim() || null, assigne: s.assigne || null, contact_id: s.contact || null, produit_id: s.produit_id || null,
-    statut: s.statut || "prevu", prix: s.prix.trim() === "" ? null : lireNombre(s.prix.replace(",", ".")),
+    titre,
+    debut: debut.toISOString(),
+    fin: new Date(debut.getTime() + duree * 60_000).toISOString(),
+    journee: false as const,
+    lieu: null,
+    note: s.note.trim() || null,
+    assigne: s.assigne || null,
+    contact_id: s.contact || null,
+    produit_id: s.produit_id || null,
+    statut: s.statut || "prevu",
+    prix: s.prix.trim() === "" ? null : lireNombre(s.prix.replace(",", ".")),
   };
 }
 
@@ -74,10 +104,18 @@ function ChoixCreneau({ s, horaires, onHeure }: { s: SaisieRdv; horaires: Horair
   const debut = new Date(a, m - 1, j).toISOString();
   const fin = new Date(a, m - 1, j + 1).toISOString();
   const { lignes: duJour } = useLignes<RendezVous>("evenements", entreprise?.id ?? null, {
-    colonnes: "id, debut, fin, statut", cle: `rdv-jour-${debut}`, filtre: (q) => q.eq("type", "rdv").gte("debut", debut).lt("debut", fin),
+    colonnes: "id, debut, fin, statut",
+    cle: `rdv-jour-${debut}`,
+    filtre: (q) => q.eq("type", "rdv").gte("debut", debut).lt("debut", fin),
   });
   const libres = useMemo(
-    () => creneauxLibres(horaires, jour, Number(s.duree) || 15, duJour.filter((r) => r.id !== s.id)),
+    () =>
+      creneauxLibres(
+        horaires,
+        jour,
+        Number(s.duree) || 15,
+        duJour.filter((r) => r.id !== s.id),
+      ),
     [horaires, jour, s.duree, duJour, s.id],
   );
   const titre = `Heure · ${jour.toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long" })}`;
@@ -86,12 +124,16 @@ function ChoixCreneau({ s, horaires, onHeure }: { s: SaisieRdv; horaires: Horair
       {libres.length === 0 && !quandMeme ? (
         <div className={styles.ligne}>
           <span className={styles.doux}>Aucun créneau libre ce jour-là (fermé ou complet).</span>
-          <Bouton taille="petit" onClick={() => setQuandMeme(true)}>Mettre une heure quand même</Bouton>
+          <Bouton taille="petit" onClick={() => setQuandMeme(true)}>
+            Mettre une heure quand même
+          </Bouton>
         </div>
       ) : (
         <div className={styles.creneaux}>
           {libres.map((h) => (
-            <Bouton key={h} taille="petit" variante={h === s.heure ? "principal" : "normal"} onClick={() => onHeure(h)}>{h}</Bouton>
+            <Bouton key={h} taille="petit" variante={h === s.heure ? "principal" : "normal"} onClick={() => onHeure(h)}>
+              {h}
+            </Bouton>
           ))}
           <input type="time" aria-label="Autre heure" title="Autre heure" value={s.heure} onChange={(e) => onHeure(e.target.value)} />
         </div>
@@ -108,9 +150,22 @@ export interface ActionsFormulaire {
   onRappel: (r: RendezVous) => void;
 }
 
-export function FormulaireRdv({ depart, rdv, prestations, contacts, horaires, actions, onFermer }: {
-  depart: SaisieRdv; rdv: RendezVous | null; prestations: Produit[]; contacts: Contact[]; horaires: Horaires;
-  actions: ActionsFormulaire; onFermer: () => void;
+export function FormulaireRdv({
+  depart,
+  rdv,
+  prestations,
+  contacts,
+  horaires,
+  actions,
+  onFermer,
+}: {
+  depart: SaisieRdv;
+  rdv: RendezVous | null;
+  prestations: Produit[];
+  contacts: Contact[];
+  horaires: Horaires;
+  actions: ActionsFormulaire;
+  onFermer: () => void;
 }) {
   const { entreprise, membres, aller } = useContexte();
   const [s, setS] = useState(depart);
@@ -164,22 +219,49 @@ export function FormulaireRdv({ depart, rdv, prestations, contacts, horaires, ac
   const peutEncaisser = rdv && rdv.statut !== "annule" && rdv.statut !== "absent" && prix > 0;
   const pied = demande ? (
     <div className={styles.pied}>
-      <Bouton onClick={() => { actions.onRefuser(rdv); onFermer(); }}>Refuser</Bouton>
-      <Bouton variante="principal" onClick={() => { actions.onAccepter(rdv); onFermer(); }}>Accepter</Bouton>
+      <Bouton
+        onClick={() => {
+          actions.onRefuser(rdv);
+          onFermer();
+        }}
+      >
+        Refuser
+      </Bouton>
+      <Bouton
+        variante="principal"
+        onClick={() => {
+          actions.onAccepter(rdv);
+          onFermer();
+        }}
+      >
+        Accepter
+      </Bouton>
     </div>
   ) : (
     <div className={styles.pied}>
       {rdv && (
         <span className={styles.piedGauche}>
-          <MenuActions items={[
-            !!contact?.email && { nom: rdv.rappel_envoye ? "Renvoyer le rappel" : "Envoyer un rappel", icone: "mail", action: () => actions.onRappel(rdv) },
-            { nom: "Supprimer le rendez-vous", icone: "poubelle", danger: true, action: () => void effacer() },
-          ]} />
+          <MenuActions
+            items={[
+              !!contact?.email && {
+                nom: rdv.rappel_envoye ? "Renvoyer le rappel" : "Envoyer un rappel",
+                icone: "mail",
+                action: () => actions.onRappel(rdv),
+              },
+              { nom: "Supprimer le rendez-vous", icone: "poubelle", danger: true, action: () => void effacer() },
+            ]}
+          />
         </span>
       )}
       <Bouton onClick={onFermer}>Annuler</Bouton>
-      {peutEncaisser && <Bouton icone="euro" disabled={occupe} onClick={() => void encaisser()}>Encaisser {formaterEuros(prix)}</Bouton>}
-      <Bouton variante="principal" disabled={occupe} onClick={() => void enregistrer(true)}>Enregistrer</Bouton>
+      {peutEncaisser && (
+        <Bouton icone="euro" disabled={occupe} onClick={() => void encaisser()}>
+          Encaisser {formaterEuros(prix)}
+        </Bouton>
+      )}
+      <Bouton variante="principal" disabled={occupe} onClick={() => void enregistrer(true)}>
+        Enregistrer
+      </Bouton>
     </div>
   );
 
@@ -190,8 +272,14 @@ export function FormulaireRdv({ depart, rdv, prestations, contacts, horaires, ac
           <Champ label="Statut">
             <div className={styles.puces}>
               {STATUTS_RDV.filter((st) => st.id !== "a_confirmer" || rdv.statut === "a_confirmer").map((st) => (
-                <Bouton key={st.id} taille="petit" variante={statutRdv(rdv).id === st.id ? "principal" : "normal"}
-                  onClick={() => actions.onStatut(rdv, st.id)}>{st.nom}</Bouton>
+                <Bouton
+                  key={st.id}
+                  taille="petit"
+                  variante={statutRdv(rdv).id === st.id ? "principal" : "normal"}
+                  onClick={() => actions.onStatut(rdv, st.id)}
+                >
+                  {st.nom}
+                </Bouton>
               ))}
               {rdv.source === "reservation" && <span className={styles.doux}>Réservé en ligne</span>}
             </div>
@@ -203,50 +291,85 @@ export function FormulaireRdv({ depart, rdv, prestations, contacts, horaires, ac
             <select value={s.contact} onChange={(e) => changer({ contact: e.target.value })}>
               <option value="">— Choisir —</option>
               <option value="nouveau">+ Nouveau client</option>
-              {clients.map((c) => <option key={c.id} value={c.id}>{c.telephone ? `${c.nom} · ${c.telephone}` : c.nom}</option>)}
+              {clients.map((c) => (
+                <option key={c.id} value={c.id}>
+                  {c.telephone ? `${c.nom} · ${c.telephone}` : c.nom}
+                </option>
+              ))}
             </select>
           </Champ>
           <Champ label="Prestation">
-            <select value={s.produit_id} onChange={(e) => {
-              const p = prestations.find((x) => x.id === e.target.value);
-              changer({ produit_id: e.target.value, ...(p ? { duree: String(p.duree_min ?? 60), prix: texteNombre(prixTtc(p)) } : {}) });
-            }}>
+            <select
+              value={s.produit_id}
+              onChange={(e) => {
+                const p = prestations.find((x) => x.id === e.target.value);
+                changer({ produit_id: e.target.value, ...(p ? { duree: String(p.duree_min ?? 60), prix: texteNombre(prixTtc(p)) } : {}) });
+              }}
+            >
               <option value="">— Aucune —</option>
-              {actives.map((p) => <option key={p.id} value={p.id}>{`${p.nom} · ${p.duree_min ?? 60} min · ${formaterEuros(prixTtc(p))}`}</option>)}
+              {actives.map((p) => (
+                <option key={p.id} value={p.id}>{`${p.nom} · ${p.duree_min ?? 60} min · ${formaterEuros(prixTtc(p))}`}</option>
+              ))}
             </select>
           </Champ>
         </div>
         {contact && (
           <div className={styles.ligne}>
-            <span className={styles.doux}>{[contact.telephone, contact.email, contact.note].filter(Boolean).join(" · ") || "Pas de téléphone ni d'e-mail"}</span>
-            <Bouton variante="discret" taille="petit" onClick={() => aller("contacts", contact.id)}>Fiche client</Bouton>
+            <span className={styles.doux}>
+              {[contact.telephone, contact.email, contact.note].filter(Boolean).join(" · ") || "Pas de téléphone ni d'e-mail"}
+            </span>
+            <Bouton variante="discret" taille="petit" onClick={() => aller("contacts", contact.id)}>
+              Fiche client
+            </Bouton>
           </div>
         )}
         {s.contact === "nouveau" && (
           <div className={styles.grille2}>
-            <Champ label="Nom du client"><input value={s.nom} onChange={(e) => changer({ nom: e.target.value })} /></Champ>
-            <Champ label="Téléphone"><input value={s.telephone} onChange={(e) => changer({ telephone: e.target.value })} /></Champ>
-            <Champ label="E-mail (pour le rappel)"><input type="email" value={s.email} onChange={(e) => changer({ email: e.target.value })} /></Champ>
+            <Champ label="Nom du client">
+              <input value={s.nom} onChange={(e) => changer({ nom: e.target.value })} />
+            </Champ>
+            <Champ label="Téléphone">
+              <input value={s.telephone} onChange={(e) => changer({ telephone: e.target.value })} />
+            </Champ>
+            <Champ label="E-mail (pour le rappel)">
+              <input type="email" value={s.email} onChange={(e) => changer({ email: e.target.value })} />
+            </Champ>
           </div>
         )}
         <div className={styles.grille2}>
-          <Champ label="Jour"><input type="date" value={s.jour} onChange={(e) => changer({ jour: e.target.value, heure: "" })} /></Champ>
-          <Champ label="Durée (min)">
-            <input inputMode="numeric" value={s.duree} onChange={(e) => changer({ duree: e.target.value.replace(/\D/g, "") })}
-              onBlur={() => s.duree === "" && changer({ duree: "15" })} />
+          <Champ label="Jour">
+            <input type="date" value={s.jour} onChange={(e) => changer({ jour: e.target.value, heure: "" })} />
           </Champ>
-          <Champ label="Prix TTC (€)"><input inputMode="decimal" value={s.prix} onChange={(e) => changer({ prix: e.target.value })} /></Champ>
+          <Champ label="Durée (min)">
+            <input
+              inputMode="numeric"
+              value={s.duree}
+              onChange={(e) => changer({ duree: e.target.value.replace(/\D/g, "") })}
+              onBlur={() => s.duree === "" && changer({ duree: "15" })}
+            />
+          </Champ>
+          <Champ label="Prix TTC (€)">
+            <input inputMode="decimal" value={s.prix} onChange={(e) => changer({ prix: e.target.value })} />
+          </Champ>
           <Champ label="Qui s'en occupe">
             <select value={s.assigne} onChange={(e) => changer({ assigne: e.target.value })}>
               <option value="">Personne en particulier</option>
-              {membres.map((m) => <option key={m.user_id} value={m.user_id}>{m.profils?.nom || m.profils?.email}</option>)}
+              {membres.map((m) => (
+                <option key={m.user_id} value={m.user_id}>
+                  {m.profils?.nom || m.profils?.email}
+                </option>
+              ))}
             </select>
           </Champ>
         </div>
         {s.jour && <ChoixCreneau key={s.jour} s={s} horaires={horaires} onHeure={(heure) => changer({ heure })} />}
         <Champ label="Note">
-          <textarea rows={2} value={s.note} placeholder={entreprise?.slug === "pelvarin" ? "Ex. : chien craintif, coupe courte" : undefined}
-            onChange={(e) => changer({ note: e.target.value })} />
+          <textarea
+            rows={2}
+            value={s.note}
+            placeholder={entreprise?.slug === "pelvarin" ? "Ex. : chien craintif, coupe courte" : undefined}
+            onChange={(e) => changer({ note: e.target.value })}
+          />
         </Champ>
       </div>
     </Modale>

@@ -17,9 +17,28 @@ interface Glisse {
   actif: boolean;
 }
 
-export function SemaineRdv({ lundi, rdvs, conflits, prestations, contacts, horaires, couleur, onOuvrir, onAjouter, onDeplacer }: {
-  lundi: Date; rdvs: RendezVous[]; conflits: Set<string>; prestations: Produit[]; contacts: Contact[]; horaires: Horaires; couleur: string;
-  onOuvrir: (r: RendezVous) => void; onAjouter: (jour: Date) => void; onDeplacer: (r: RendezVous, jour: Date) => void;
+export function SemaineRdv({
+  lundi,
+  rdvs,
+  conflits,
+  prestations,
+  contacts,
+  horaires,
+  couleur,
+  onOuvrir,
+  onAjouter,
+  onDeplacer,
+}: {
+  lundi: Date;
+  rdvs: RendezVous[];
+  conflits: Set<string>;
+  prestations: Produit[];
+  contacts: Contact[];
+  horaires: Horaires;
+  couleur: string;
+  onOuvrir: (r: RendezVous) => void;
+  onAjouter: (jour: Date) => void;
+  onDeplacer: (r: RendezVous, jour: Date) => void;
 }) {
   const nomMembre = useNomMembre();
   const glisse = useRef<Glisse | null>(null);
@@ -54,16 +73,35 @@ export function SemaineRdv({ lundi, rdvs, conflits, prestations, contacts, horai
   };
 
   return (
-    <div className={styles.semaine} onPointerMove={mouvement} onPointerLeave={() => { glisse.current = null; setCible(null); }}>
+    <div
+      className={styles.semaine}
+      onPointerMove={mouvement}
+      onPointerLeave={() => {
+        glisse.current = null;
+        setCible(null);
+      }}
+    >
       {jours.map((jour, i) => {
         const ouvert = estOuvert(horaires, CLES_JOURS[jour.getDay()]);
         const duJour = rdvs.filter((r) => memeJour(new Date(r.debut), jour));
         const nonAnnules = duJour.filter((r) => r.statut !== "annule").length;
-        const classes = [styles.colonne, !ouvert && styles.colonneFermee, memeJour(jour, aujourdhui) && styles.aujourdhui, cible === i && styles.colonneCible];
+        const classes = [
+          styles.colonne,
+          !ouvert && styles.colonneFermee,
+          memeJour(jour, aujourdhui) && styles.aujourdhui,
+          cible === i && styles.colonneCible,
+        ];
         return (
-          <div key={i} data-jour={i} className={classes.filter(Boolean).join(" ")} onDoubleClick={(e) => e.target === e.currentTarget && ouvert && onAjouter(jour)}>
+          <div
+            key={i}
+            data-jour={i}
+            className={classes.filter(Boolean).join(" ")}
+            onDoubleClick={(e) => e.target === e.currentTarget && ouvert && onAjouter(jour)}
+          >
             <div className={styles.teteJour}>
-              <span>{jour.toLocaleDateString("fr-FR", { weekday: "short" })} {jour.getDate()}</span>
+              <span>
+                {jour.toLocaleDateString("fr-FR", { weekday: "short" })} {jour.getDate()}
+              </span>
               {nonAnnules > 0 && <span className={styles.doux}>{nonAnnules}</span>}
             </div>
             {duJour.map((r) => {
@@ -71,14 +109,24 @@ export function SemaineRdv({ lundi, rdvs, conflits, prestations, contacts, horai
               const client = contacts.find((c) => c.id === r.contact_id);
               const st = statutRdv(r);
               const conflit = conflits.has(r.id);
-              const sous = [client ? p?.nom ?? r.titre : p?.nom, r.assigne ? nomMembre(r.assigne) : ""].filter(Boolean).join(" · ");
+              const sous = [client ? (p?.nom ?? r.titre) : p?.nom, r.assigne ? nomMembre(r.assigne) : ""].filter(Boolean).join(" · ");
               const titre = `${heure(r.debut)} · ${client?.nom ?? r.titre} · ${st.nom}${conflit ? " · chevauche un autre rendez-vous" : ""} — glisse pour changer de jour`;
               return (
-                <div key={r.id} role="button" tabIndex={0} title={titre} data-rdv={r.id}
+                <div
+                  key={r.id}
+                  role="button"
+                  tabIndex={0}
+                  title={titre}
+                  data-rdv={r.id}
                   className={`${styles.carte} ${r.statut === "annule" ? styles.carteAnnulee : ""}`}
                   style={{ borderLeftColor: teintePrestation(p, couleur) }}
-                  onPointerDown={(e) => appui(e, r)} onPointerUp={(e) => relache(e, r)} onKeyDown={(e) => e.key === "Enter" && onOuvrir(r)}>
-                  <strong>{heure(r.debut)} {r.statut === "a_confirmer" ? "· À confirmer" : st.id !== "prevu" ? `· ${st.nom}` : ""}</strong>
+                  onPointerDown={(e) => appui(e, r)}
+                  onPointerUp={(e) => relache(e, r)}
+                  onKeyDown={(e) => e.key === "Enter" && onOuvrir(r)}
+                >
+                  <strong>
+                    {heure(r.debut)} {r.statut === "a_confirmer" ? "· À confirmer" : st.id !== "prevu" ? `· ${st.nom}` : ""}
+                  </strong>
                   <span>{client?.nom ?? r.titre}</span>
                   {sous && <span className={styles.doux}>{sous}</span>}
                   {conflit && <span className={styles.chevauche}>Chevauche</span>}
@@ -86,7 +134,11 @@ export function SemaineRdv({ lundi, rdvs, conflits, prestations, contacts, horai
               );
             })}
             {duJour.length === 0 && <span className={styles.vide}>{ouvert ? "Libre" : "Fermé"}</span>}
-            {ouvert && <Bouton variante="discret" taille="petit" icone="plus" onClick={() => onAjouter(jour)}>Ajouter</Bouton>}
+            {ouvert && (
+              <Bouton variante="discret" taille="petit" icone="plus" onClick={() => onAjouter(jour)}>
+                Ajouter
+              </Bouton>
+            )}
           </div>
         );
       })}

@@ -69,8 +69,12 @@ const memeJour = (a: Date, b: Date) => a.getFullYear() === b.getFullYear() && a.
  * ends by its closing, not in the past, overlapping no appointment of that day that is not cancelled.
  */
 export function creneauxLibres(
-  horaires: Horaires, jour: Date, duree: number, rdvs: Pick<RendezVous, "debut" | "fin" | "statut">[],
-  pas = 15, maintenant: Date = new Date(),
+  horaires: Horaires,
+  jour: Date,
+  duree: number,
+  rdvs: Pick<RendezVous, "debut" | "fin" | "statut">[],
+  pas = 15,
+  maintenant: Date = new Date(),
 ): string[] {
   const paires = pairesDuJour(horaires, CLES_JOURS[jour.getDay()]);
   const occupes = rdvs
@@ -137,25 +141,55 @@ export function chiffresSemaine(rdvs: RendezVous[], prestations: Produit[], hora
   const ouvert = minutesOuvertes(horaires);
   const heures = Math.round((reserve / 60) * 10) / 10;
   return {
-    rdv: { label: "Rendez-vous", valeur: String(comptes.length), ...(aConfirmer ? { detail: `dont ${aConfirmer} à confirmer`, ton: "orange" as Ton } : {}) },
-    clients: { label: "Clients différents", valeur: String(clients.size), ...(sansClient ? { detail: `${sansClient} sans client relié` } : {}) },
+    rdv: {
+      label: "Rendez-vous",
+      valeur: String(comptes.length),
+      ...(aConfirmer ? { detail: `dont ${aConfirmer} à confirmer`, ton: "orange" as Ton } : {}),
+    },
+    clients: {
+      label: "Clients différents",
+      valeur: String(clients.size),
+      ...(sansClient ? { detail: `${sansClient} sans client relié` } : {}),
+    },
     chiffre: {
-      label: "Chiffre prévu", valeur: formaterEuros(prix),
-      ...(comptes.some((r) => r.statut === "fait") ? { detail: `dont ${formaterEuros(venus)} déjà venus`, ton: "vert" as Ton }
-        : sansPrix ? { detail: `${sansPrix} sans prix` } : { detail: "TTC" }),
+      label: "Chiffre prévu",
+      valeur: formaterEuros(prix),
+      ...(comptes.some((r) => r.statut === "fait")
+        ? { detail: `dont ${formaterEuros(venus)} déjà venus`, ton: "vert" as Ton }
+        : sansPrix
+          ? { detail: `${sansPrix} sans prix` }
+          : { detail: "TTC" }),
       aide: "Rendez-vous de la semaine sans les absents ni les annulés, au prix noté (sinon au tarif de la prestation), TTC.",
     },
-    absents: { label: "Absents", valeur: String(absents), detail: `${annules} annulé${pluriel(annules)}`, ...(absents ? { ton: "orange" as Ton } : {}) },
-    rempli: ouvert > 0
-      ? { label: "Agenda rempli", valeur: `${Math.round((reserve / ouvert) * 100)} %`, detail: `${String(heures).replace(".", ",")} h réservées`, aide: "Modifier les horaires d'ouverture" }
-      : { label: "Agenda rempli", valeur: "—", detail: "horaires à régler", aide: "Modifier les horaires d'ouverture" },
+    absents: {
+      label: "Absents",
+      valeur: String(absents),
+      detail: `${annules} annulé${pluriel(annules)}`,
+      ...(absents ? { ton: "orange" as Ton } : {}),
+    },
+    rempli:
+      ouvert > 0
+        ? {
+            label: "Agenda rempli",
+            valeur: `${Math.round((reserve / ouvert) * 100)} %`,
+            detail: `${String(heures).replace(".", ",")} h réservées`,
+            aide: "Modifier les horaires d'ouverture",
+          }
+        : { label: "Agenda rempli", valeur: "—", detail: "horaires à régler", aide: "Modifier les horaires d'ouverture" },
   };
 }
 
 /** Moves an appointment to another day at the same local time, its end by the same amount. */
 export function deplacerAuJour(r: Pick<RendezVous, "debut" | "fin">, jour: Date): { debut: string; fin: string | null } {
   const ancien = new Date(r.debut);
-  const nouveau = new Date(jour.getFullYear(), jour.getMonth(), jour.getDate(), ancien.getHours(), ancien.getMinutes(), ancien.getSeconds());
+  const nouveau = new Date(
+    jour.getFullYear(),
+    jour.getMonth(),
+    jour.getDate(),
+    ancien.getHours(),
+    ancien.getMinutes(),
+    ancien.getSeconds(),
+  );
   const fin = r.fin ? new Date(nouveau.getTime() + (Date.parse(r.fin) - ancien.getTime())).toISOString() : null;
   return { debut: nouveau.toISOString(), fin };
 }

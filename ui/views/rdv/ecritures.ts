@@ -20,23 +20,37 @@ export function champsPrestation(s: SaisiePrestation) {
   const nom = s.nom.trim();
   if (!nom) throw new Error("Donne un nom à la prestation.");
   return {
-    nom, duree_min: dureeSaisie(s.duree), prix_ht: prixHtDepuisTtc(lireNombre(s.prix), s.tva), tva: s.tva,
-    couleur: s.couleur, actif: s.actif, description: s.description.trim().slice(0, 120),
+    nom,
+    duree_min: dureeSaisie(s.duree),
+    prix_ht: prixHtDepuisTtc(lireNombre(s.prix), s.tva),
+    tva: s.tva,
+    couleur: s.couleur,
+    actif: s.actif,
+    description: s.description.trim().slice(0, 120),
   };
 }
 
 export async function enregistrerPrestation(entrepriseId: string, s: SaisiePrestation): Promise<void> {
   const champs = champsPrestation(s);
   if (s.id) await modifier("produits", s.id, champs);
-  else await inserer<Produit>("produits", {
-    ...champs, entreprise_id: entrepriseId, type: "prestation", unite: "prestation", categorie: "Prestations", reference: "", note: "",
-  });
+  else
+    await inserer<Produit>("produits", {
+      ...champs,
+      entreprise_id: entrepriseId,
+      type: "prestation",
+      unite: "prestation",
+      categorie: "Prestations",
+      reference: "",
+      note: "",
+    });
 }
 
 export const supprimerPrestation = (id: string) => supprimer("produits", id);
 
 export async function enregistrerReglagesReservation(
-  entrepriseId: string, existant: ReservationReglages | null, r: Omit<ReservationReglages, "entreprise_id" | "updated_at">,
+  entrepriseId: string,
+  existant: ReservationReglages | null,
+  r: Omit<ReservationReglages, "entreprise_id" | "updated_at">,
 ): Promise<void> {
   const champs = { ...r, message: r.message.trim().slice(0, MESSAGE_MAX), updated_at: new Date().toISOString() };
   if (existant) await modifier("reservation_reglages", entrepriseId, champs, "entreprise_id");
@@ -87,7 +101,11 @@ export const supprimerRdv = (id: string) => supprimer("evenements", id);
 
 export async function nouveauClient(entrepriseId: string, c: { nom: string; telephone: string; email: string }): Promise<string> {
   const cree = await inserer<{ id: string }>("contacts", {
-    entreprise_id: entrepriseId, type: "client", nom: c.nom.trim(), telephone: c.telephone.trim() || null, email: c.email.trim() || null,
+    entreprise_id: entrepriseId,
+    type: "client",
+    nom: c.nom.trim(),
+    telephone: c.telephone.trim() || null,
+    email: c.email.trim() || null,
   });
   return cree.id;
 }

@@ -16,14 +16,17 @@ describe("mails of an appointment", () => {
   it("confirms, refuses and reminds with the firm's address and phone", () => {
     expect(mailAcceptation(rdv, "Jeanne", coupe, firme)).toEqual({
       objet: "Rendez-vous confirmé : mardi 2 février à 14:30",
-      texte: "Bonjour Jeanne,\n\nVotre rendez-vous chez Pelvarin est confirmé le mardi 2 février à 14:30 (Coupe).\n\nAdresse : 3 rue des Lilas, 75011 Paris\n\nÀ bientôt,\nPelvarin",
+      texte:
+        "Bonjour Jeanne,\n\nVotre rendez-vous chez Pelvarin est confirmé le mardi 2 février à 14:30 (Coupe).\n\nAdresse : 3 rue des Lilas, 75011 Paris\n\nÀ bientôt,\nPelvarin",
     });
-    expect(mailRefus(rdv, "Jeanne", { nom: "Pelvarin" }, "https://x/reserver?e=pelvarin").texte)
-      .toBe("Bonjour Jeanne,\n\nNous ne pouvons malheureusement pas vous recevoir le mardi 2 février à 14:30. N'hésitez pas à choisir un autre créneau : https://x/reserver?e=pelvarin\n\nÀ bientôt,\nPelvarin");
+    expect(mailRefus(rdv, "Jeanne", { nom: "Pelvarin" }, "https://x/reserver?e=pelvarin").texte).toBe(
+      "Bonjour Jeanne,\n\nNous ne pouvons malheureusement pas vous recevoir le mardi 2 février à 14:30. N'hésitez pas à choisir un autre créneau : https://x/reserver?e=pelvarin\n\nÀ bientôt,\nPelvarin",
+    );
     expect(mailRefus(rdv, "Jeanne", { nom: "Pelvarin" }, null).texte).toContain("un autre créneau.\n");
     expect(mailRappelRdv(rdv, "Jeanne", undefined, { nom: "Pelvarin", telephone: "01 23 45 67 89" })).toEqual({
       objet: "Rappel : votre rendez-vous mardi 2 février à 14:30",
-      texte: "Bonjour Jeanne,\n\nPetit rappel de votre rendez-vous chez Pelvarin le mardi 2 février à 14:30.\n\nUn empêchement ? Répondez simplement à ce mail ou appelez le 01 23 45 67 89.\n\nÀ bientôt,\nPelvarin",
+      texte:
+        "Bonjour Jeanne,\n\nPetit rappel de votre rendez-vous chez Pelvarin le mardi 2 février à 14:30.\n\nUn empêchement ? Répondez simplement à ce mail ou appelez le 01 23 45 67 89.\n\nÀ bientôt,\nPelvarin",
     });
   });
 });

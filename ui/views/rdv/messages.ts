@@ -18,7 +18,12 @@ const kJourMois = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "lon
 /** "mardi 3 février à 14:30". */
 export const dateMail = (iso: string) => `${kJour.format(new Date(iso))} à ${kHeure.format(new Date(iso))}`;
 
-const adresseEnLigne = (adresse: string | null | undefined) => (adresse ?? "").split(/\r?\n/).map((l) => l.trim()).filter(Boolean).join(", ");
+const adresseEnLigne = (adresse: string | null | undefined) =>
+  (adresse ?? "")
+    .split(/\r?\n/)
+    .map((l) => l.trim())
+    .filter(Boolean)
+    .join(", ");
 const paragrapheAdresse = (f: FirmeRdv) => (adresseEnLigne(f.adresse) ? [``, `Adresse : ${adresseEnLigne(f.adresse)}`] : []);
 const fin = (f: FirmeRdv) => ["", "À bientôt,", f.nom];
 const service = (p: Produit | undefined) => (p ? ` (${p.nom})` : "");
@@ -31,7 +36,13 @@ export interface MailRdv {
 export function mailAcceptation(r: RendezVous, nom: string, p: Produit | undefined, f: FirmeRdv): MailRdv {
   return {
     objet: `Rendez-vous confirmé : ${dateMail(r.debut)}`,
-    texte: [`Bonjour ${nom},`, "", `Votre rendez-vous chez ${f.nom} est confirmé le ${dateMail(r.debut)}${service(p)}.`, ...paragrapheAdresse(f), ...fin(f)].join("\n"),
+    texte: [
+      `Bonjour ${nom},`,
+      "",
+      `Votre rendez-vous chez ${f.nom} est confirmé le ${dateMail(r.debut)}${service(p)}.`,
+      ...paragrapheAdresse(f),
+      ...fin(f),
+    ].join("\n"),
   };
 }
 
@@ -39,17 +50,27 @@ export function mailRefus(r: RendezVous, nom: string, f: FirmeRdv, lien: string 
   const jour = new Date(r.debut).toLocaleDateString("fr-FR", { day: "numeric", month: "short" });
   return {
     objet: `Votre demande de rendez-vous du ${jour}`,
-    texte: [`Bonjour ${nom},`, "",
+    texte: [
+      `Bonjour ${nom},`,
+      "",
       `Nous ne pouvons malheureusement pas vous recevoir le ${dateMail(r.debut)}. N'hésitez pas à choisir un autre créneau${lien ? ` : ${lien}` : "."}`,
-      ...fin(f)].join("\n"),
+      ...fin(f),
+    ].join("\n"),
   };
 }
 
 export function mailRappelRdv(r: RendezVous, nom: string, p: Produit | undefined, f: FirmeRdv): MailRdv {
   return {
     objet: `Rappel : votre rendez-vous ${dateMail(r.debut)}`,
-    texte: [`Bonjour ${nom},`, "", `Petit rappel de votre rendez-vous chez ${f.nom} le ${dateMail(r.debut)}${service(p)}.`, ...paragrapheAdresse(f), "",
-      `Un empêchement ? Répondez simplement à ce mail${f.telephone ? ` ou appelez le ${f.telephone}` : ""}.`, ...fin(f)].join("\n"),
+    texte: [
+      `Bonjour ${nom},`,
+      "",
+      `Petit rappel de votre rendez-vous chez ${f.nom} le ${dateMail(r.debut)}${service(p)}.`,
+      ...paragrapheAdresse(f),
+      "",
+      `Un empêchement ? Répondez simplement à ce mail${f.telephone ? ` ou appelez le ${f.telephone}` : ""}.`,
+      ...fin(f),
+    ].join("\n"),
   };
 }
 
@@ -65,7 +86,15 @@ export function factureRdv(r: RendezVous, contact: Contact | undefined, prestati
     client_email: contact?.email ?? "",
     client_adresse: contact?.adresse ?? "",
     objet: `${p?.nom ?? "Rendez-vous"} du ${kJourMois.format(new Date(r.debut))}`,
-    lignes: [{ designation: p?.nom ?? r.titre, quantite: 1, prix_ht: Math.round((prix / (1 + taux / 100)) * 100) / 100, tva: taux, produit_id: p?.id ?? null }],
+    lignes: [
+      {
+        designation: p?.nom ?? r.titre,
+        quantite: 1,
+        prix_ht: Math.round((prix / (1 + taux / 100)) * 100) / 100,
+        tva: taux,
+        produit_id: p?.id ?? null,
+      },
+    ],
     statut: "payee",
     payee_le: jour,
     date_emission: jour,

@@ -1,12 +1,25 @@
 import { describe, expect, it } from "vitest";
 import {
-  ajouterPause, cocherJour, dureeSaisie, journeeContinue, libelleDelai, lienReservation, pairesDuJour, prixHtDepuisTtc, prixTtc,
+  ajouterPause,
+  cocherJour,
+  dureeSaisie,
+  journeeContinue,
+  libelleDelai,
+  lienReservation,
+  pairesDuJour,
+  prixHtDepuisTtc,
+  prixTtc,
   resumeOuverture,
 } from "./prestations";
 
 describe("services", () => {
   it("stores the price before VAT that gives the typed price back", () => {
-    const cas: [number, number, number][] = [[30, 20, 25], [10, 5.5, 9.4787], [60, 0, 60], [49.9, 10, 45.3636]];
+    const cas: [number, number, number][] = [
+      [30, 20, 25],
+      [10, 5.5, 9.4787],
+      [60, 0, 60],
+      [49.9, 10, 45.3636],
+    ];
     for (const [ttc, tva, ht] of cas) {
       expect(prixHtDepuisTtc(ttc, tva), `${ttc} € à ${tva} %`).toBe(ht);
       expect(prixTtc({ prix_ht: ht, tva }), `${ttc} € à ${tva} %`).toBe(ttc);
@@ -15,7 +28,14 @@ describe("services", () => {
   });
 
   it("keeps a typed duration between 5 and 720 minutes, 60 when empty", () => {
-    const cas: [string, number][] = [["3", 5], ["1000", 720], ["", 60], ["45", 45], ["1 h 30", 130], ["abc", 60]];
+    const cas: [string, number][] = [
+      ["3", 5],
+      ["1000", 720],
+      ["", 60],
+      ["45", 45],
+      ["1 h 30", 130],
+      ["abc", 60],
+    ];
     for (const [texte, attendu] of cas) expect(dureeSaisie(texte), texte).toBe(attendu);
   });
 });
@@ -31,7 +51,13 @@ describe("opening hours", () => {
 
   it("reads the pairs of a day, dropping a lone last time and unreadable ones", () => {
     const cas: [string[] | undefined, [number, number][]][] = [
-      [["09:00", "12:00", "14:00", "18:00"], [[540, 720], [840, 1080]]],
+      [
+        ["09:00", "12:00", "14:00", "18:00"],
+        [
+          [540, 720],
+          [840, 1080],
+        ],
+      ],
       [["09:00", "12:00", "14:00"], [[540, 720]]],
       [["12:00", "09:00"], []],
       [["midi", "18:00"], []],
@@ -49,7 +75,13 @@ describe("opening hours", () => {
 describe("booking settings", () => {
   it("names the notice as the settings offer it", () => {
     expect([0, 1, 12, 24, 48, 72].map(libelleDelai)).toEqual([
-      "Jusqu'au dernier moment", "1 h avant", "12 h avant", "1 jour avant", "2 jours avant", "3 jours avant"]);
+      "Jusqu'au dernier moment",
+      "1 h avant",
+      "12 h avant",
+      "1 jour avant",
+      "2 jours avant",
+      "3 jours avant",
+    ]);
   });
 
   it("links to the public page of the firm's slug, encoded", () => {

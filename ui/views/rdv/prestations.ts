@@ -8,11 +8,21 @@ export const COULEURS_PRESTATION = ["rouge", "orange", "vert", "bleu", "violet",
 export type CouleurPrestation = (typeof COULEURS_PRESTATION)[number];
 
 export const TEINTES_PRESTATION: Record<CouleurPrestation, string> = {
-  rouge: "#E5484D", orange: "#F08C2E", vert: "#30A46C", bleu: "#3E8EF7", violet: "#8E4EC6", gris: "#8B8D98",
+  rouge: "#E5484D",
+  orange: "#F08C2E",
+  vert: "#30A46C",
+  bleu: "#3E8EF7",
+  violet: "#8E4EC6",
+  gris: "#8B8D98",
 };
 
 export const NOMS_COULEURS: Record<CouleurPrestation, string> = {
-  rouge: "Rouge", orange: "Orange", vert: "Vert", bleu: "Bleu", violet: "Violet", gris: "Gris",
+  rouge: "Rouge",
+  orange: "Orange",
+  vert: "Vert",
+  bleu: "Bleu",
+  violet: "Violet",
+  gris: "Gris",
 };
 
 /** The colour of a service in the agenda: its own, else the firm's. */
@@ -49,7 +59,13 @@ export type CleJour = (typeof CLES_JOURS)[number];
 /** The days from Monday, as the editors list them. */
 export const JOURS_ORDRE: CleJour[] = ["lun", "mar", "mer", "jeu", "ven", "sam", "dim"];
 export const JOURS_SEMAINE: Record<CleJour, string> = {
-  lun: "Lundi", mar: "Mardi", mer: "Mercredi", jeu: "Jeudi", ven: "Vendredi", sam: "Samedi", dim: "Dimanche",
+  lun: "Lundi",
+  mar: "Mardi",
+  mer: "Mercredi",
+  jeu: "Jeudi",
+  ven: "Vendredi",
+  sam: "Samedi",
+  dim: "Dimanche",
 };
 
 export type Horaires = Partial<Record<CleJour, string[]>>;
@@ -123,7 +139,11 @@ export interface ReservationReglages {
 }
 
 export const REGLAGES_RESERVATION_DEFAUT: Omit<ReservationReglages, "entreprise_id"> = {
-  actif: false, confirmation: "manuelle", delai_min_heures: 2, jours_max: 30, message: "",
+  actif: false,
+  confirmation: "manuelle",
+  delai_min_heures: 2,
+  jours_max: 30,
+  message: "",
 };
 
 export const DELAIS_RESERVATION = [0, 1, 2, 4, 12, 24, 48, 72];

@@ -1,6 +1,17 @@
 // The suppliers tab: the invoices grouped by supplier, with the IBAN changes to check.
 import { useMemo } from "react";
-import { Badge, Cellule, dateCourte, formaterEuros, jourIso, LigneStats, nombreFr, Tableau, type Colonne, type FiltreTableau } from "../../kit";
+import {
+  Badge,
+  Cellule,
+  dateCourte,
+  formaterEuros,
+  jourIso,
+  LigneStats,
+  nombreFr,
+  Tableau,
+  type Colonne,
+  type FiltreTableau,
+} from "../../kit";
 import { formaterIban } from "../../ventes/lectureFactureRecue";
 import { ajouterJours, aPayer, cleFournisseur, enRetard, somme, type FactureRecue } from "./recues";
 
@@ -44,15 +55,33 @@ function Iban({ ibans }: { ibans: string[] }) {
 }
 
 const COLONNES: Colonne<GroupeFournisseur>[] = [
-  { titre: "Fournisseur", rendu: (g) => <Cellule titre={g.nom} sous={g.siren ? `SIREN ${g.siren}` : "SIREN inconnu"} />, tri: (g) => g.nom.toLowerCase(), export: (g) => g.nom },
-  { titre: "Factures", nombre: true, rendu: (g) => nombreFr(g.factures.length), tri: (g) => g.factures.length, export: (g) => g.factures.length },
   {
-    titre: "À payer", nombre: true,
+    titre: "Fournisseur",
+    rendu: (g) => <Cellule titre={g.nom} sous={g.siren ? `SIREN ${g.siren}` : "SIREN inconnu"} />,
+    tri: (g) => g.nom.toLowerCase(),
+    export: (g) => g.nom,
+  },
+  {
+    titre: "Factures",
+    nombre: true,
+    rendu: (g) => nombreFr(g.factures.length),
+    tri: (g) => g.factures.length,
+    export: (g) => g.factures.length,
+  },
+  {
+    titre: "À payer",
+    nombre: true,
     rendu: (g) => (g.aPayer === 0 ? "—" : <span className={g.retard ? "ton-rouge" : undefined}>{formaterEuros(g.aPayer)}</span>),
-    tri: (g) => g.aPayer, export: (g) => g.aPayer,
+    tri: (g) => g.aPayer,
+    export: (g) => g.aPayer,
   },
   { titre: "Payé 12 mois", nombre: true, rendu: (g) => formaterEuros(g.paye12Mois), tri: (g) => g.paye12Mois, export: (g) => g.paye12Mois },
-  { titre: "Dernière facture", rendu: (g) => (g.derniere.date_facture ? dateCourte(g.derniere.date_facture) : "—"), tri: (g) => g.derniere.date_facture ?? "", export: (g) => g.derniere.date_facture ?? "" },
+  {
+    titre: "Dernière facture",
+    rendu: (g) => (g.derniere.date_facture ? dateCourte(g.derniere.date_facture) : "—"),
+    tri: (g) => g.derniere.date_facture ?? "",
+    export: (g) => g.derniere.date_facture ?? "",
+  },
   { titre: "IBAN", rendu: (g) => <Iban ibans={g.ibans} />, tri: (g) => g.ibans.length, export: (g) => g.ibans.join(" / ") },
 ];
 
@@ -68,15 +97,28 @@ export function FournisseursRecues({ factures, onOuvrir }: { factures: FactureRe
   const changes = groupes.filter((g) => g.ibans.length > 1).length;
   return (
     <>
-      <LigneStats items={[
-        { label: "Fournisseurs", valeur: nombreFr(groupes.length), detail: "avec au moins une facture" },
-        { label: "Payé sur 12 mois", valeur: formaterEuros(groupes.reduce((t, g) => t + g.paye12Mois, 0)) },
-        { label: "Le plus gros", valeur: gros?.nom ?? "—", detail: "payé + à payer" },
-        { label: "IBAN qui a changé", valeur: nombreFr(changes), detail: "à vérifier par téléphone", ...(changes ? { ton: "rouge" as const } : {}) },
-      ]} />
+      <LigneStats
+        items={[
+          { label: "Fournisseurs", valeur: nombreFr(groupes.length), detail: "avec au moins une facture" },
+          { label: "Payé sur 12 mois", valeur: formaterEuros(groupes.reduce((t, g) => t + g.paye12Mois, 0)) },
+          { label: "Le plus gros", valeur: gros?.nom ?? "—", detail: "payé + à payer" },
+          {
+            label: "IBAN qui a changé",
+            valeur: nombreFr(changes),
+            detail: "à vérifier par téléphone",
+            ...(changes ? { ton: "rouge" as const } : {}),
+          },
+        ]}
+      />
       <Tableau
-        lignes={groupes} colonnes={COLONNES} cle={(g) => g.cle} recherche={(g) => `${g.nom} ${g.siren}`} filtres={FILTRES}
-        onLigne={(g) => onOuvrir(g.derniere)} triInitial={{ col: 3, desc: true }} unite={["fournisseur", "fournisseurs"]}
+        lignes={groupes}
+        colonnes={COLONNES}
+        cle={(g) => g.cle}
+        recherche={(g) => `${g.nom} ${g.siren}`}
+        filtres={FILTRES}
+        onLigne={(g) => onOuvrir(g.derniere)}
+        triInitial={{ col: 3, desc: true }}
+        unite={["fournisseur", "fournisseurs"]}
         exporter="fournisseurs-factures"
       />
     </>

@@ -1,5 +1,17 @@
 // The invoices tab: the four figures and the list with its filters and bulk actions.
-import { Badge, Cellule, dateCourte, formaterEuros, jourIso, LigneStats, nombreFr, Tableau, toast, type Colonne, type FiltreTableau } from "../../kit";
+import {
+  Badge,
+  Cellule,
+  dateCourte,
+  formaterEuros,
+  jourIso,
+  LigneStats,
+  nombreFr,
+  Tableau,
+  toast,
+  type Colonne,
+  type FiltreTableau,
+} from "../../kit";
 import { changerStatutRecue, message } from "./ecritures";
 import { ajouterJours, aPayer, enRetard, etatRecue, formatLibelle, joursRetard, montantSigne, somme, type FactureRecue } from "./recues";
 import styles from "./recues.module.css";
@@ -19,12 +31,24 @@ const COLONNES: Colonne<FactureRecue>[] = [
     tri: (f) => f.fournisseur_nom.toLowerCase(),
     export: (f) => f.fournisseur_nom,
   },
-  { titre: "Date", rendu: (f) => (f.date_facture ? dateCourte(f.date_facture) : "—"), tri: (f) => f.date_facture ?? f.created_at, export: (f) => f.date_facture ?? "" },
+  {
+    titre: "Date",
+    rendu: (f) => (f.date_facture ? dateCourte(f.date_facture) : "—"),
+    tri: (f) => f.date_facture ?? f.created_at,
+    export: (f) => f.date_facture ?? "",
+  },
   {
     titre: "Échéance",
-    rendu: (f) => enRetard(f)
-      ? <strong className="ton-rouge">{dateCourte(f.echeance)} · {joursRetard(f)} j</strong>
-      : f.echeance ? <span className={aPayer(f) ? undefined : "doux"}>{dateCourte(f.echeance)}</span> : "—",
+    rendu: (f) =>
+      enRetard(f) ? (
+        <strong className="ton-rouge">
+          {dateCourte(f.echeance)} · {joursRetard(f)} j
+        </strong>
+      ) : f.echeance ? (
+        <span className={aPayer(f) ? undefined : "doux"}>{dateCourte(f.echeance)}</span>
+      ) : (
+        "—"
+      ),
     tri: (f) => f.echeance ?? "9999-99-99",
     export: (f) => f.echeance ?? "",
   },
@@ -36,7 +60,15 @@ const COLONNES: Colonne<FactureRecue>[] = [
     tri: (f) => montantSigne(f),
     export: (f) => montantSigne(f),
   },
-  { titre: "Statut", rendu: (f) => { const e = etatRecue(f); return <Badge ton={e.ton}>{e.texte}</Badge>; }, tri: (f) => f.statut, export: (f) => etatRecue(f).texte },
+  {
+    titre: "Statut",
+    rendu: (f) => {
+      const e = etatRecue(f);
+      return <Badge ton={e.ton}>{e.texte}</Badge>;
+    },
+    tri: (f) => f.statut,
+    export: (f) => etatRecue(f).texte,
+  },
 ];
 
 const FILTRES: FiltreTableau<FactureRecue>[] = [
@@ -62,14 +94,41 @@ export function figuresRecues(factures: FactureRecue[], aujourdhui = jourIso()) 
   const payees = factures.filter((f) => f.statut === "payee" && (f.payee_le ?? "").slice(0, 7) === mois);
   const litiges = factures.filter((f) => f.statut === "litige").length;
   return [
-    { label: "À vérifier", valeur: nombreFr(aVerifier.length), detail: aVerifier.length ? formaterEuros(somme(aVerifier)) : "rien en attente", ...(aVerifier.length ? { ton: "orange" as const } : {}) },
-    { label: "À payer", valeur: formaterEuros(somme(aPayerListe)), detail: `${compte(aPayerListe.length, "facture")}${sept ? ` · ${nombreFr(sept)} sous 7 jours` : ""}` },
-    { label: "En retard", valeur: formaterEuros(somme(retard)), detail: retard.length ? `${compte(retard.length, "échéance")} passée${pluriel(retard.length)}` : "aucune", ...(retard.length ? { ton: "rouge" as const } : {}) },
-    { label: "Payé ce mois", valeur: formaterEuros(somme(payees)), detail: `${compte(payees.length, "facture")}${litiges ? ` · ${nombreFr(litiges)} en litige` : ""}`, ...(payees.length ? { ton: "vert" as const } : {}) },
+    {
+      label: "À vérifier",
+      valeur: nombreFr(aVerifier.length),
+      detail: aVerifier.length ? formaterEuros(somme(aVerifier)) : "rien en attente",
+      ...(aVerifier.length ? { ton: "orange" as const } : {}),
+    },
+    {
+      label: "À payer",
+      valeur: formaterEuros(somme(aPayerListe)),
+      detail: `${compte(aPayerListe.length, "facture")}${sept ? ` · ${nombreFr(sept)} sous 7 jours` : ""}`,
+    },
+    {
+      label: "En retard",
+      valeur: formaterEuros(somme(retard)),
+      detail: retard.length ? `${compte(retard.length, "échéance")} passée${pluriel(retard.length)}` : "aucune",
+      ...(retard.length ? { ton: "rouge" as const } : {}),
+    },
+    {
+      label: "Payé ce mois",
+      valeur: formaterEuros(somme(payees)),
+      detail: `${compte(payees.length, "facture")}${litiges ? ` · ${nombreFr(litiges)} en litige` : ""}`,
+      ...(payees.length ? { ton: "vert" as const } : {}),
+    },
   ];
 }
 
-export function ListeRecues({ factures, onOuvrir, onPayer }: { factures: FactureRecue[]; onOuvrir: (f: FactureRecue) => void; onPayer: (f: FactureRecue[]) => void }) {
+export function ListeRecues({
+  factures,
+  onOuvrir,
+  onPayer,
+}: {
+  factures: FactureRecue[];
+  onOuvrir: (f: FactureRecue) => void;
+  onPayer: (f: FactureRecue[]) => void;
+}) {
   async function valider(choisies: FactureRecue[]) {
     const possibles = choisies.filter((f) => f.statut === "a_verifier" && montantSigne(f) !== 0 && f.fournisseur_nom.trim());
     if (possibles.length === 0) {
@@ -98,10 +157,21 @@ export function ListeRecues({ factures, onOuvrir, onPayer }: { factures: Facture
     <>
       <LigneStats items={figuresRecues(factures)} />
       <Tableau
-        lignes={factures} colonnes={COLONNES} cle={(f) => f.id} recherche={recherche} filtres={FILTRES} onLigne={onOuvrir}
-        triInitial={{ col: 1, desc: true }} unite={["facture", "factures"]} exporter="factures-recues" selection
+        lignes={factures}
+        colonnes={COLONNES}
+        cle={(f) => f.id}
+        recherche={recherche}
+        filtres={FILTRES}
+        onLigne={onOuvrir}
+        triInitial={{ col: 1, desc: true }}
+        unite={["facture", "factures"]}
+        exporter="factures-recues"
+        selection
         classeLigne={(f) => (f.statut === "refusee" ? styles.recuesEteinte : undefined)}
-        actions={[{ nom: "Valider", icone: "check", action: valider }, { nom: "Marquer payées", icone: "euro", action: payer }]}
+        actions={[
+          { nom: "Valider", icone: "check", action: valider },
+          { nom: "Marquer payées", icone: "euro", action: payer },
+        ]}
         vide={
           <div className={styles.vide}>
             <strong>Aucune facture reçue pour l'instant</strong>

@@ -104,8 +104,15 @@ describe("page Factures reçues", () => {
     const [ligne] = await lignes();
     const document = facture(3);
     expect(ligne).toMatchObject({
-      format: "facturx", lu_auto: true, source: "depot", statut: "a_verifier", fournisseur_nom: FIRME.raison_sociale,
-      fournisseur_siren: "123456789", iban: FIRME.iban, fichier_nom: "F2026-031 (Factur-X).pdf", date_facture: "2026-03-14",
+      format: "facturx",
+      lu_auto: true,
+      source: "depot",
+      statut: "a_verifier",
+      fournisseur_nom: FIRME.raison_sociale,
+      fournisseur_siren: "123456789",
+      iban: FIRME.iban,
+      fichier_nom: "F2026-031 (Factur-X).pdf",
+      date_facture: "2026-03-14",
     });
     expect(Number(ligne.montant_ttc)).toBe(document.total_ttc);
     expect(ligne.fichier).toMatch(new RegExp(`^${ENTREPRISE}/recues/\\d+-[0-9a-z]{4}\\.pdf$`));
@@ -133,8 +140,9 @@ describe("page Factures reçues", () => {
   test("la même facture une seconde fois : refusée avec son texte, sans second fichier stocké", async () => {
     const fichier = new Blob([facturX as BlobPart], { type: "application/pdf" });
     const premiere = await deposerFactureRecue(ENTREPRISE, "facture.pdf", fichier, pageVide());
-    await expect(deposerFactureRecue(ENTREPRISE, "encore.pdf", fichier, { ...pageVide(), factures: [premiere] }))
-      .rejects.toThrow("encore.pdf : cette facture (F2026-031) est déjà dans la boîte.");
+    await expect(deposerFactureRecue(ENTREPRISE, "encore.pdf", fichier, { ...pageVide(), factures: [premiere] })).rejects.toThrow(
+      "encore.pdf : cette facture (F2026-031) est déjà dans la boîte.",
+    );
     expect(await fichiersStockes()).toEqual([premiere.fichier!.split("/").pop()]);
     expect(await lignes()).toHaveLength(1);
   });
@@ -148,20 +156,33 @@ describe("page Factures reçues", () => {
   });
 
   test("un scan nommé d'après un fournisseur connu reprend son nom, son SIREN et son IBAN", async () => {
-    const { data: contact, error } = await base.from("contacts")
-      .insert({ entreprise_id: ENTREPRISE, type: "fournisseur", nom: "Jean", societe: "Pelvarin & Fils" }).select("id, nom, societe").single();
+    const { data: contact, error } = await base
+      .from("contacts")
+      .insert({ entreprise_id: ENTREPRISE, type: "fournisseur", nom: "Jean", societe: "Pelvarin & Fils" })
+      .select("id, nom, societe")
+      .single();
     if (error) throw error;
     const precedente = await deposerFactureRecue(ENTREPRISE, "facture.pdf", new Blob([facturX as BlobPart]), pageVide());
     const scan = await deposerFactureRecue(ENTREPRISE, "scan-pelvarin-mars.pdf", new Blob([new Uint8Array([0x25, 0x50, 0x44, 0x46])]), {
-      ...pageVide(), factures: [precedente], fournisseurs: [contact],
+      ...pageVide(),
+      factures: [precedente],
+      fournisseurs: [contact],
     });
     expect(scan).toMatchObject({
-      format: "pdf", lu_auto: false, fournisseur_nom: "Pelvarin & Fils", fournisseur_siren: "123456789", iban: FIRME.iban, fournisseur_id: contact.id,
+      format: "pdf",
+      lu_auto: false,
+      fournisseur_nom: "Pelvarin & Fils",
+      fournisseur_siren: "123456789",
+      iban: FIRME.iban,
+      fournisseur_id: contact.id,
     });
     expect(scan.echeance).toBe(new Date(Date.now() + 30 * 86_400_000).toISOString().slice(0, 10));
   });
 
-  test.each([["45,6", 46], ["-3", 30]])("réglages : un délai saisi %j est gardé comme %i", async (saisi, garde) => {
+  test.each([
+    ["45,6", 46],
+    ["-3", 30],
+  ])("réglages : un délai saisi %j est gardé comme %i", async (saisi, garde) => {
     rendre();
     fireEvent.click(await screen.findByRole("button", { name: "Réglages" }, ATTENTE));
     const fenetre = await screen.findByRole("dialog");
@@ -175,9 +196,19 @@ describe("page Factures reçues", () => {
 
   test("valider une facture dont le numéro modifié est déjà pris : rien ne change de statut; validée, ses champs sont figés", async () => {
     const ajouter = async (numero: string) => {
-      const { data, error } = await base.from("factures_recues").insert({
-        entreprise_id: ENTREPRISE, fournisseur_nom: "Olivades", numero, montant_ht: 10, tva: 2, montant_ttc: 12, format: "pdf",
-      }).select("id").single();
+      const { data, error } = await base
+        .from("factures_recues")
+        .insert({
+          entreprise_id: ENTREPRISE,
+          fournisseur_nom: "Olivades",
+          numero,
+          montant_ht: 10,
+          tva: 2,
+          montant_ttc: 12,
+          format: "pdf",
+        })
+        .select("id")
+        .single();
       if (error) throw error;
       return data.id as string;
     };
@@ -203,12 +234,19 @@ describe("page Factures reçues", () => {
     expect((within(validee).getByLabelText("Montant TTC") as HTMLInputElement).disabled).toBe(true);
     expect((within(validee).getByLabelText("Note") as HTMLTextAreaElement).disabled).toBe(false);
     fireEvent.click(within(validee).getByRole("button", { name: "Plus d'actions" }));
-    expect((await screen.findByRole("menuitem", { name: /Remettre à vérifier/ })).getAttribute("title")).toBe("La dépense est retirée de la compta");
+    expect((await screen.findByRole("menuitem", { name: /Remettre à vérifier/ })).getAttribute("title")).toBe(
+      "La dépense est retirée de la compta",
+    );
     expect(screen.queryByRole("menuitem", { name: "Supprimer" })).toBeNull();
   });
 
   test("refusée avec un motif puis supprimée : ni ligne ni fichier", async () => {
-    const premiere = await deposerFactureRecue(ENTREPRISE, "facture.pdf", new Blob([facturX as BlobPart], { type: "application/pdf" }), pageVide());
+    const premiere = await deposerFactureRecue(
+      ENTREPRISE,
+      "facture.pdf",
+      new Blob([facturX as BlobPart], { type: "application/pdf" }),
+      pageVide(),
+    );
     rendre();
     fireEvent.click(await screen.findByText(/^F2026-031 · Factur-X/, {}, ATTENTE));
     const tiroir = await screen.findByRole("dialog");
@@ -234,13 +272,16 @@ describe("page Factures reçues", () => {
   test("un .docx déposé avec deux PDF : refusé d'un mot, les deux PDF rangés « à vérifier »", async () => {
     rendre();
     const zone = await screen.findByRole("button", { name: /Glisse ici les factures de tes fournisseurs/ }, ATTENTE);
-    fireEvent.drop(zone, { dataTransfer: { files: [
-      new File(["PK"], "contrat.docx"), new File(["%PDF-1.4 a"], "scan-1.pdf"), new File(["%PDF-1.4 b"], "scan-2.PDF"),
-    ] } });
+    fireEvent.drop(zone, {
+      dataTransfer: {
+        files: [new File(["PK"], "contrat.docx"), new File(["%PDF-1.4 a"], "scan-1.pdf"), new File(["%PDF-1.4 b"], "scan-2.PDF")],
+      },
+    });
     await screen.findByText("Seuls les PDF, XML et photos sont pris.", {}, ATTENTE);
     await screen.findByText("2 factures ajoutées", {}, ATTENTE);
     expect((await lignes()).map((l) => [l.fichier_nom, l.format, l.statut, l.lu_auto]).sort()).toEqual([
-      ["scan-1.pdf", "pdf", "a_verifier", false], ["scan-2.PDF", "pdf", "a_verifier", false],
+      ["scan-1.pdf", "pdf", "a_verifier", false],
+      ["scan-2.PDF", "pdf", "a_verifier", false],
     ]);
     expect(screen.queryByRole("dialog")).toBeNull();
   });

@@ -17,9 +17,13 @@ export function Reglages({ reglages, onFermer }: { reglages: ReglagesRecues; onF
   const [r, setR] = useState({ ...reglages, delai: String(reglages.delai_defaut) });
   const [enCours, setEnCours] = useState(false);
   const [libelle, ton] = STATUTS[reglages.statut] ?? STATUTS.pas_reliee;
-  const siret = String(entreprise?.siret ?? "").replace(/\s+/g, "").slice(0, 9);
+  const siret = String(entreprise?.siret ?? "")
+    .replace(/\s+/g, "")
+    .slice(0, 9);
   const champ = (cle: "plateforme" | "identifiant" | "categorie_defaut" | "delai") => ({
-    value: r[cle], disabled: !admin, onChange: (e: { target: { value: string } }) => setR((a) => ({ ...a, [cle]: e.target.value })),
+    value: r[cle],
+    disabled: !admin,
+    onChange: (e: { target: { value: string } }) => setR((a) => ({ ...a, [cle]: e.target.value })),
   });
 
   async function enregistrer() {
@@ -43,26 +47,48 @@ export function Reglages({ reglages, onFermer }: { reglages: ReglagesRecues; onF
       pied={
         <>
           <Bouton onClick={onFermer}>{admin ? "Annuler" : "Fermer"}</Bouton>
-          {admin && <Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>Enregistrer</Bouton>}
+          {admin && (
+            <Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>
+              Enregistrer
+            </Bouton>
+          )}
         </>
       }
     >
       {!admin && <p className="doux">{SEUL_ADMIN}</p>}
       <section className={styles.section}>
-        <h3>Ma plateforme agréée <Badge ton={ton}>{libelle}</Badge></h3>
-        <p>Depuis le 1er septembre 2026, toutes les entreprises doivent pouvoir recevoir leurs factures électroniques par une plateforme agréée par l'État. Choisis-en une dans la liste officielle, puis note-la ici avec l'identifiant de réception qu'elle te donne : les factures arriveront alors toutes seules dans cette boîte. En attendant, dépose-les à la main.</p>
-        <Champ label="Nom de la plateforme"><input placeholder="Pas encore choisie" {...champ("plateforme")} /></Champ>
+        <h3>
+          Ma plateforme agréée <Badge ton={ton}>{libelle}</Badge>
+        </h3>
+        <p>
+          Depuis le 1er septembre 2026, toutes les entreprises doivent pouvoir recevoir leurs factures électroniques par une plateforme
+          agréée par l'État. Choisis-en une dans la liste officielle, puis note-la ici avec l'identifiant de réception qu'elle te donne :
+          les factures arriveront alors toutes seules dans cette boîte. En attendant, dépose-les à la main.
+        </p>
+        <Champ label="Nom de la plateforme">
+          <input placeholder="Pas encore choisie" {...champ("plateforme")} />
+        </Champ>
         <Champ label="Identifiant de réception" aide="Donné par la plateforme une fois ton compte ouvert">
           <input placeholder={siret || "SIREN"} {...champ("identifiant")} />
         </Champ>
-        <Bouton taille="petit" icone="lien" onClick={() => void commandesNatives.systeme.ouvrirUrl(kListeOfficielle).catch(() => window.open(kListeOfficielle, "_blank"))}>
+        <Bouton
+          taille="petit"
+          icone="lien"
+          onClick={() => void commandesNatives.systeme.ouvrirUrl(kListeOfficielle).catch(() => window.open(kListeOfficielle, "_blank"))}
+        >
           Voir la liste officielle ({kSiteListe})
         </Bouton>
       </section>
       <section className={styles.section}>
         <h3>Par défaut</h3>
         <Champ label="Catégorie d'une nouvelle facture" aide="Sinon celle de la dernière facture du même fournisseur">
-          <select {...champ("categorie_defaut")}>{CATEGORIES.map((c) => <option key={c} value={c}>{c}</option>)}</select>
+          <select {...champ("categorie_defaut")}>
+            {CATEGORIES.map((c) => (
+              <option key={c} value={c}>
+                {c}
+              </option>
+            ))}
+          </select>
         </Champ>
         <Champ label="Échéance si la facture n'en donne pas" aide="En jours après la date de la facture">
           <input inputMode="numeric" {...champ("delai")} />

@@ -3,14 +3,33 @@
 import { useMemo, useState } from "react";
 import { modifier, useLienLocal } from "../../donnees";
 import {
-  Badge, Bouton, Carte, Champ, confirmer, dateCourte, formaterEuros, lireNombre, MenuActions, saisieMontant, Tiroir, toast,
-  useContexte, useNomMembre,
+  Badge,
+  Bouton,
+  Carte,
+  Champ,
+  confirmer,
+  dateCourte,
+  formaterEuros,
+  lireNombre,
+  MenuActions,
+  saisieMontant,
+  Tiroir,
+  toast,
+  useContexte,
+  useNomMembre,
 } from "../../kit";
 import { CATEGORIES } from "../../ventes/depenses";
 import { enregistrerCopie, changerStatutRecue, estDoublon, message, supprimerRecue, type OptionsStatut } from "./ecritures";
 import { FenetreMotif } from "./fenetres";
 import {
-  alertesRecue, estEditable, etatRecue, formatLibelle, STATUTS_RECUES, type Edition, type FactureRecue, type StatutRecue,
+  alertesRecue,
+  estEditable,
+  etatRecue,
+  formatLibelle,
+  STATUTS_RECUES,
+  type Edition,
+  type FactureRecue,
+  type StatutRecue,
 } from "./recues";
 import styles from "./recues.module.css";
 
@@ -27,10 +46,20 @@ const extension = (nom: string) => nom.slice(nom.lastIndexOf(".") + 1).toLowerCa
 
 function edition(f: FactureRecue): Edition {
   return {
-    fournisseur_nom: f.fournisseur_nom, fournisseur_siren: f.fournisseur_siren, fournisseur_tva: f.fournisseur_tva, numero: f.numero,
-    type_document: f.type_document, date_facture: f.date_facture ?? "", echeance: f.echeance ?? "",
-    montant_ht: saisieMontant(f.montant_ht), tva: saisieMontant(f.tva), montant_ttc: saisieMontant(f.montant_ttc),
-    iban: f.iban, categorie: f.categorie, libelle: f.libelle, note: f.note,
+    fournisseur_nom: f.fournisseur_nom,
+    fournisseur_siren: f.fournisseur_siren,
+    fournisseur_tva: f.fournisseur_tva,
+    numero: f.numero,
+    type_document: f.type_document,
+    date_facture: f.date_facture ?? "",
+    echeance: f.echeance ?? "",
+    montant_ht: saisieMontant(f.montant_ht),
+    tva: saisieMontant(f.tva),
+    montant_ttc: saisieMontant(f.montant_ttc),
+    iban: f.iban,
+    categorie: f.categorie,
+    libelle: f.libelle,
+    note: f.note,
   };
 }
 
@@ -38,15 +67,25 @@ const sansBlancs = (t: string) => t.replace(/\s+/g, "");
 
 function patchDe(e: Edition) {
   return {
-    fournisseur_nom: e.fournisseur_nom.trim(), fournisseur_siren: sansBlancs(e.fournisseur_siren),
-    fournisseur_tva: sansBlancs(e.fournisseur_tva).toUpperCase(), numero: e.numero.trim(), type_document: e.type_document,
-    date_facture: e.date_facture || null, echeance: e.echeance || null, montant_ht: lireNombre(e.montant_ht),
-    tva: lireNombre(e.tva), montant_ttc: lireNombre(e.montant_ttc), iban: sansBlancs(e.iban).toUpperCase(),
-    categorie: e.categorie, libelle: e.libelle.trim(), note: e.note,
+    fournisseur_nom: e.fournisseur_nom.trim(),
+    fournisseur_siren: sansBlancs(e.fournisseur_siren),
+    fournisseur_tva: sansBlancs(e.fournisseur_tva).toUpperCase(),
+    numero: e.numero.trim(),
+    type_document: e.type_document,
+    date_facture: e.date_facture || null,
+    echeance: e.echeance || null,
+    montant_ht: lireNombre(e.montant_ht),
+    tva: lireNombre(e.tva),
+    montant_ttc: lireNombre(e.montant_ttc),
+    iban: sansBlancs(e.iban).toUpperCase(),
+    categorie: e.categorie,
+    libelle: e.libelle.trim(),
+    note: e.note,
   };
 }
 
-const typeApercu = (ext: string) => (ext === "pdf" ? "application/pdf" : kImages.includes(ext) ? `image/${ext === "jpg" ? "jpeg" : ext}` : "");
+const typeApercu = (ext: string) =>
+  ext === "pdf" ? "application/pdf" : kImages.includes(ext) ? `image/${ext === "jpg" ? "jpeg" : ext}` : "";
 
 function Apercu({ facture }: { facture: FactureRecue }) {
   const nom = facture.fichier_nom || facture.fichier || "";
@@ -59,7 +98,13 @@ function Apercu({ facture }: { facture: FactureRecue }) {
   return (
     <div className={styles.apercuVide}>
       <strong>{xml ? "XML" : (formatLibelle(facture.format) || "PDF").toUpperCase()}</strong>
-      <span>{xml ? "Facture en données seules (pas de PDF) : tout est dans les champs ci-dessous." : facture.fichier ? "Aperçu en cours de chargement…" : "Pas de fichier"}</span>
+      <span>
+        {xml
+          ? "Facture en données seules (pas de PDF) : tout est dans les champs ci-dessous."
+          : facture.fichier
+            ? "Aperçu en cours de chargement…"
+            : "Pas de fichier"}
+      </span>
       <span className="doux">{facture.fichier_nom}</span>
     </div>
   );
@@ -83,7 +128,8 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
   const changes = JSON.stringify(patchDe(e)) !== initial;
   const alertes = alertesRecue(facture, e, factures, entreprise?.tva_applicable !== false);
   const champ = (cle: keyof Edition) => ({
-    value: e[cle], disabled: !editable && cle !== "note",
+    value: e[cle],
+    disabled: !editable && cle !== "note",
     onChange: (ev: { target: { value: string } }) => setE((avant) => ({ ...avant, [cle]: ev.target.value })),
   });
 
@@ -120,7 +166,12 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
   }
 
   async function effacer() {
-    if (!(await confirmer(`Supprimer la facture ${facture.numero} de ${facture.fournisseur_nom || "ce fournisseur"} ? Le fichier est supprimé aussi.`))) return;
+    if (
+      !(await confirmer(
+        `Supprimer la facture ${facture.numero} de ${facture.fournisseur_nom || "ce fournisseur"} ? Le fichier est supprimé aussi.`,
+      ))
+    )
+      return;
     try {
       await supprimerRecue(facture);
       toast("Supprimée");
@@ -133,58 +184,114 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
   const s = facture.statut;
   const etat = etatRecue(facture);
   const lignes = facture.donnees?.lignes ?? [];
-  const pied = s === "payee" ? (
-    <span className="doux">Payée le {dateCourte(facture.payee_le)}{facture.depense_id ? " · dans les dépenses de la compta" : ""}</span>
-  ) : (
-    <>
-      {editable && <Bouton disabled={!changes || enCours} onClick={() => void enregistrer(false)}>Enregistrer</Bouton>}
-      {s === "a_verifier" && (
-        <Bouton variante="principal" icone="check" disabled={enCours || lireNombre(e.montant_ttc) === 0 || !e.fournisseur_nom.trim()} onClick={() => void changer("validee")}>Valider</Bouton>
-      )}
-      {s === "litige" && <Bouton variante="principal" disabled={enCours} onClick={() => void changer("validee")}>Litige réglé : valider</Bouton>}
-      {s === "validee" && <Bouton variante="principal" icone="euro" disabled={enCours} onClick={() => onPayer([facture])}>Marquer payée</Bouton>}
-      {s === "refusee" && <Bouton disabled={enCours} onClick={() => void changer("a_verifier")}>Remettre à vérifier</Bouton>}
-    </>
-  );
+  const pied =
+    s === "payee" ? (
+      <span className="doux">
+        Payée le {dateCourte(facture.payee_le)}
+        {facture.depense_id ? " · dans les dépenses de la compta" : ""}
+      </span>
+    ) : (
+      <>
+        {editable && (
+          <Bouton disabled={!changes || enCours} onClick={() => void enregistrer(false)}>
+            Enregistrer
+          </Bouton>
+        )}
+        {s === "a_verifier" && (
+          <Bouton
+            variante="principal"
+            icone="check"
+            disabled={enCours || lireNombre(e.montant_ttc) === 0 || !e.fournisseur_nom.trim()}
+            onClick={() => void changer("validee")}
+          >
+            Valider
+          </Bouton>
+        )}
+        {s === "litige" && (
+          <Bouton variante="principal" disabled={enCours} onClick={() => void changer("validee")}>
+            Litige réglé : valider
+          </Bouton>
+        )}
+        {s === "validee" && (
+          <Bouton variante="principal" icone="euro" disabled={enCours} onClick={() => onPayer([facture])}>
+            Marquer payée
+          </Bouton>
+        )}
+        {s === "refusee" && (
+          <Bouton disabled={enCours} onClick={() => void changer("a_verifier")}>
+            Remettre à vérifier
+          </Bouton>
+        )}
+      </>
+    );
 
   return (
     <Tiroir
       titre={facture.fournisseur_nom || "Facture reçue"}
       onFermer={onFermer}
       actions={
-        <MenuActions items={[
-          !!facture.fichier && { nom: "Enregistrer une copie", icone: "telecharger", action: () => void copier() },
-          "-",
-          ["validee", "litige", "refusee"].includes(s) && {
-            nom: "Remettre à vérifier", icone: "crayon", action: () => void changer("a_verifier"),
-            aide: facture.depense_id ? "La dépense est retirée de la compta" : undefined,
-          },
-          !["litige", "refusee", "payee"].includes(s) && { nom: "Mettre en litige", icone: "bulle", action: () => setMotif("litige") },
-          !["refusee", "payee"].includes(s) && { nom: "Refuser", icone: "fermer", action: () => setMotif("refusee") },
-          "-",
-          (s === "a_verifier" || s === "refusee") && !facture.depense_id && { nom: "Supprimer", icone: "poubelle", danger: true, action: () => void effacer() },
-        ]} />
+        <MenuActions
+          items={[
+            !!facture.fichier && { nom: "Enregistrer une copie", icone: "telecharger", action: () => void copier() },
+            "-",
+            ["validee", "litige", "refusee"].includes(s) && {
+              nom: "Remettre à vérifier",
+              icone: "crayon",
+              action: () => void changer("a_verifier"),
+              aide: facture.depense_id ? "La dépense est retirée de la compta" : undefined,
+            },
+            !["litige", "refusee", "payee"].includes(s) && { nom: "Mettre en litige", icone: "bulle", action: () => setMotif("litige") },
+            !["refusee", "payee"].includes(s) && { nom: "Refuser", icone: "fermer", action: () => setMotif("refusee") },
+            "-",
+            (s === "a_verifier" || s === "refusee") &&
+              !facture.depense_id && { nom: "Supprimer", icone: "poubelle", danger: true, action: () => void effacer() },
+          ]}
+        />
       }
     >
       <div className={styles.tiroir}>
         <Apercu facture={facture} />
         <p className={styles.etat}>
           <Badge ton={etat.ton}>{etat.texte}</Badge>{" "}
-          <span className="doux">{formatLibelle(facture.format)}{facture.profil ? ` · profil ${facture.profil}` : ""}{facture.lu_auto ? " · champs lus dans les données de la facture" : ""}</span>
+          <span className="doux">
+            {formatLibelle(facture.format)}
+            {facture.profil ? ` · profil ${facture.profil}` : ""}
+            {facture.lu_auto ? " · champs lus dans les données de la facture" : ""}
+          </span>
         </p>
-        {(s === "refusee" || s === "litige") && facture.motif && <p><strong>Motif :</strong> {facture.motif}</p>}
+        {(s === "refusee" || s === "litige") && facture.motif && (
+          <p>
+            <strong>Motif :</strong> {facture.motif}
+          </p>
+        )}
         {alertes.length > 0 && (
           <ul className={styles.alertes}>
-            {alertes.map((a) => <li key={a.texte} className={a.ton ? styles[a.ton] : undefined}>{a.texte}</li>)}
+            {alertes.map((a) => (
+              <li key={a.texte} className={a.ton ? styles[a.ton] : undefined}>
+                {a.texte}
+              </li>
+            ))}
           </ul>
         )}
         <Carte titre="Facture">
-          {!editable && <p className="doux">Facture validée : pour changer un montant, remets-la « à vérifier » (menu ⋯). La dépense de la compta suivra.</p>}
+          {!editable && (
+            <p className="doux">
+              Facture validée : pour changer un montant, remets-la « à vérifier » (menu ⋯). La dépense de la compta suivra.
+            </p>
+          )}
           <div className={styles.champs}>
-            <Champ label="Fournisseur" large><input placeholder="Nom du fournisseur" {...champ("fournisseur_nom")} /></Champ>
-            <Champ label="SIREN"><input placeholder="9 chiffres" {...champ("fournisseur_siren")} /></Champ>
-            <Champ label="N° de TVA"><input placeholder="FR…" {...champ("fournisseur_tva")} /></Champ>
-            <Champ label="Numéro"><input placeholder="N° de la facture" {...champ("numero")} /></Champ>
+            <Champ label="Fournisseur" large>
+              <input placeholder="Nom du fournisseur" {...champ("fournisseur_nom")} />
+            </Champ>
+            <Champ label="SIREN">
+              <input placeholder="9 chiffres" {...champ("fournisseur_siren")} />
+            </Champ>
+            <Champ label="N° de TVA">
+              <input placeholder="FR…" {...champ("fournisseur_tva")} />
+            </Champ>
+            <Champ label="Numéro">
+              <input placeholder="N° de la facture" {...champ("numero")} />
+            </Champ>
             <Champ label="Type">
               <select {...champ("type_document")}>
                 <option value="facture">Facture</option>
@@ -192,21 +299,39 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
                 <option value="acompte">Facture d'acompte</option>
               </select>
             </Champ>
-            <Champ label="Date"><input type="date" {...champ("date_facture")} /></Champ>
-            <Champ label="Échéance"><input type="date" {...champ("echeance")} /></Champ>
-            <Champ label="Montant HT"><input inputMode="decimal" {...champ("montant_ht")} /></Champ>
-            <Champ label="TVA"><input inputMode="decimal" {...champ("tva")} /></Champ>
-            <Champ label="Montant TTC"><input inputMode="decimal" {...champ("montant_ttc")} /></Champ>
+            <Champ label="Date">
+              <input type="date" {...champ("date_facture")} />
+            </Champ>
+            <Champ label="Échéance">
+              <input type="date" {...champ("echeance")} />
+            </Champ>
+            <Champ label="Montant HT">
+              <input inputMode="decimal" {...champ("montant_ht")} />
+            </Champ>
+            <Champ label="TVA">
+              <input inputMode="decimal" {...champ("tva")} />
+            </Champ>
+            <Champ label="Montant TTC">
+              <input inputMode="decimal" {...champ("montant_ttc")} />
+            </Champ>
             <Champ label="Catégorie (compta)">
               <select {...champ("categorie")}>
-                {[...new Set([...CATEGORIES, e.categorie].filter(Boolean))].map((c) => <option key={c} value={c}>{c}</option>)}
+                {[...new Set([...CATEGORIES, e.categorie].filter(Boolean))].map((c) => (
+                  <option key={c} value={c}>
+                    {c}
+                  </option>
+                ))}
               </select>
             </Champ>
-            <Champ label="IBAN du fournisseur" large><input placeholder="FR76…" {...champ("iban")} /></Champ>
+            <Champ label="IBAN du fournisseur" large>
+              <input placeholder="FR76…" {...champ("iban")} />
+            </Champ>
             <Champ label="Libellé dans la compta" large>
               <input placeholder={`Facture ${e.numero || "…"} · ${e.fournisseur_nom || "fournisseur"}`} {...champ("libelle")} />
             </Champ>
-            <Champ label="Note" large><textarea rows={2} {...champ("note")} /></Champ>
+            <Champ label="Note" large>
+              <textarea rows={2} {...champ("note")} />
+            </Champ>
           </div>
         </Carte>
         {lignes.length > 0 && (
@@ -214,7 +339,11 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
             <ul className={styles.lignes}>
               {lignes.map((l, i) => (
                 <li key={i}>
-                  <span>{l.designation || "—"}{l.quantite ? ` × ${l.quantite}` : ""}{l.tva !== null && l.tva !== undefined ? ` · ${l.tva} %` : ""}</span>
+                  <span>
+                    {l.designation || "—"}
+                    {l.quantite ? ` × ${l.quantite}` : ""}
+                    {l.tva !== null && l.tva !== undefined ? ` · ${l.tva} %` : ""}
+                  </span>
                   <span>{formaterEuros(l.montant_ht)} HT</span>
                 </li>
               ))}
@@ -224,16 +353,32 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
         {(facture.historique?.length ?? 0) > 0 && (
           <Carte titre="Historique">
             <ul className={styles.lignes}>
-              <li>{dateCourte(facture.created_at)} Déposée{facture.cree_par && nomMembre(facture.cree_par) ? ` par ${nomMembre(facture.cree_par)}` : ""}</li>
+              <li>
+                {dateCourte(facture.created_at)} Déposée
+                {facture.cree_par && nomMembre(facture.cree_par) ? ` par ${nomMembre(facture.cree_par)}` : ""}
+              </li>
               {facture.historique?.map((h, i) => (
-                <li key={i}>{dateCourte(h.le)} {STATUTS_RECUES[h.statut] ?? h.statut}{h.par && nomMembre(h.par) ? ` par ${nomMembre(h.par)}` : ""}{h.motif ? ` · ${h.motif}` : ""}</li>
+                <li key={i}>
+                  {dateCourte(h.le)} {STATUTS_RECUES[h.statut] ?? h.statut}
+                  {h.par && nomMembre(h.par) ? ` par ${nomMembre(h.par)}` : ""}
+                  {h.motif ? ` · ${h.motif}` : ""}
+                </li>
               ))}
             </ul>
           </Carte>
         )}
         <footer className={styles.pied}>{pied}</footer>
       </div>
-      {motif && <FenetreMotif type={motif} onFermer={() => setMotif(null)} onOk={(m) => { setMotif(null); void changer(motif, { motif: m }); }} />}
+      {motif && (
+        <FenetreMotif
+          type={motif}
+          onFermer={() => setMotif(null)}
+          onOk={(m) => {
+            setMotif(null);
+            void changer(motif, { motif: m });
+          }}
+        />
+      )}
     </Tiroir>
   );
 }

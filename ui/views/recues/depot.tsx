@@ -29,40 +29,57 @@ export function useDepot(entrepriseId: string | undefined, page: DonneesPage, on
   const [lecture, setLecture] = useState<string | null>(null);
   const [survol, setSurvol] = useState(false);
 
-  const deposer = useCallback(async (fichiers: FichierRecu[]) => {
-    if (!entrepriseId) return;
-    const gardes = fichiers.filter((f) => accepte(f.nom));
-    if (gardes.length < fichiers.length) toast("Seuls les PDF, XML et photos sont pris.");
-    if (gardes.length === 0) return;
-    setLecture(`Lecture de ${gardes.length} fichier${pluriel(gardes.length)}…`);
-    const faites: FactureRecue[] = [];
-    try {
-      for (const f of gardes) {
-        try {
-          faites.push(await deposerFactureRecue(entrepriseId, f.nom, await f.lire(), { ...page, factures: [...faites, ...page.factures] }));
-        } catch (e) {
-          toast(message(e));
+  const deposer = useCallback(
+    async (fichiers: FichierRecu[]) => {
+      if (!entrepriseId) return;
+      const gardes = fichiers.filter((f) => accepte(f.nom));
+      if (gardes.length < fichiers.length) toast("Seuls les PDF, XML et photos sont pris.");
+      if (gardes.length === 0) return;
+      setLecture(`Lecture de ${gardes.length} fichier${pluriel(gardes.length)}…`);
+      const faites: FactureRecue[] = [];
+      try {
+        for (const f of gardes) {
+          try {
+            faites.push(
+              await deposerFactureRecue(entrepriseId, f.nom, await f.lire(), { ...page, factures: [...faites, ...page.factures] }),
+            );
+          } catch (e) {
+            toast(message(e));
+          }
         }
+      } finally {
+        setLecture(null);
       }
-    } finally {
-      setLecture(null);
-    }
-    if (faites.length === 0) return;
-    const lues = faites.filter((f) => f.lu_auto).length;
-    const n = faites.length;
-    toast(`${n} facture${pluriel(n)} ajoutée${pluriel(n)}${lues ? ` · ${lues} lue${pluriel(lues)} toute${pluriel(lues)} seule${pluriel(lues)}` : ""}`);
-    if (n === 1) onUne(faites[0]);
-  }, [entrepriseId, page, onUne]);
+      if (faites.length === 0) return;
+      const lues = faites.filter((f) => f.lu_auto).length;
+      const n = faites.length;
+      toast(
+        `${n} facture${pluriel(n)} ajoutée${pluriel(n)}${lues ? ` · ${lues} lue${pluriel(lues)} toute${pluriel(lues)} seule${pluriel(lues)}` : ""}`,
+      );
+      if (n === 1) onUne(faites[0]);
+    },
+    [entrepriseId, page, onUne],
+  );
 
-  const depuisChemins = useCallback((chemins: string[]) => deposer(chemins.map((c) => ({ nom: nomDuChemin(c), lire: () => commandesNatives.lireFichier(c) }))), [deposer]);
+  const depuisChemins = useCallback(
+    (chemins: string[]) => deposer(chemins.map((c) => ({ nom: nomDuChemin(c), lire: () => commandesNatives.lireFichier(c) }))),
+    [deposer],
+  );
 
-  useEffect(() => ecouterGlisserDeposer(({ type, chemins }) => {
-    setSurvol(type === "entree" || type === "survol");
-    if (type === "depot" && chemins.length > 0) void depuisChemins(chemins);
-  }), [depuisChemins]);
+  useEffect(
+    () =>
+      ecouterGlisserDeposer(({ type, chemins }) => {
+        setSurvol(type === "entree" || type === "survol");
+        if (type === "depot" && chemins.length > 0) void depuisChemins(chemins);
+      }),
+    [depuisChemins],
+  );
 
   const choisir = useCallback(async () => {
-    const choix = await commandesNatives.systeme.choisir({ multiple: true, filters: [{ name: "Factures", extensions: EXTENSIONS_RECUES }] });
+    const choix = await commandesNatives.systeme.choisir({
+      multiple: true,
+      filters: [{ name: "Factures", extensions: EXTENSIONS_RECUES }],
+    });
     const chemins = choix === null || choix === undefined ? [] : Array.isArray(choix) ? choix : [String(choix)];
     if (chemins.length > 0) await depuisChemins(chemins);
   }, [depuisChemins]);

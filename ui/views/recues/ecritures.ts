@@ -1,6 +1,19 @@
 // Writes of the received invoices page: filing a file, changing a status, the settings, saving a
 // copy of the stored file and deleting an invoice.
-import { appelRpc, base, cheminStockage, commandesNatives, deposerFichier, inserer, invalider, noterJournal, retirerFichier, supprimer, telechargerFichier, texteErreur } from "../../donnees";
+import {
+  appelRpc,
+  base,
+  cheminStockage,
+  commandesNatives,
+  deposerFichier,
+  inserer,
+  invalider,
+  noterJournal,
+  retirerFichier,
+  supprimer,
+  telechargerFichier,
+  texteErreur,
+} from "../../donnees";
 import { base64DOctets } from "../../donnees/fichiers";
 import { jourIso } from "../../kit";
 import { lireFactureRecue } from "../../ventes/lectureFactureRecue";
@@ -26,7 +39,13 @@ function fournisseurDuNom(nomFichier: string, page: DonneesPage): string {
   const base = normaliserFournisseur(nomFichier.replace(/\.[^.]*$/, ""));
   const mots = new Set(base.split(" "));
   const noms = [...new Set([...page.fournisseurs.map(nomContact), ...page.factures.map((f) => f.fournisseur_nom)].filter(Boolean))];
-  return noms.find((n) => normaliserFournisseur(n).split(" ").some((m) => m.length > 3 && mots.has(m))) ?? "";
+  return (
+    noms.find((n) =>
+      normaliserFournisseur(n)
+        .split(" ")
+        .some((m) => m.length > 3 && mots.has(m)),
+    ) ?? ""
+  );
 }
 
 export async function deposerFactureRecue(entrepriseId: string, nom: string, fichier: Blob, page: DonneesPage): Promise<FactureRecue> {
@@ -41,21 +60,39 @@ export async function deposerFactureRecue(entrepriseId: string, nom: string, fic
   // The earlier invoice of the supplier: by SIREN when the file gives one, else by name, so that a
   // scan without data finds the SIREN and IBAN of the supplier's earlier invoices.
   const normalise = normaliserFournisseur(fournisseurNom);
-  const memeFournisseur = (f: FactureRecue) => (d.fournisseur_siren ? f.fournisseur_siren === d.fournisseur_siren : normaliserFournisseur(f.fournisseur_nom) === normalise);
+  const memeFournisseur = (f: FactureRecue) =>
+    d.fournisseur_siren ? f.fournisseur_siren === d.fournisseur_siren : normaliserFournisseur(f.fournisseur_nom) === normalise;
   const precedente = d.fournisseur_siren || normalise ? page.factures.find((f) => f.statut !== "refusee" && memeFournisseur(f)) : undefined;
   const contact = normalise ? page.fournisseurs.find((c) => normaliserFournisseur(nomContact(c)) === normalise) : undefined;
   const dateFacture = d.date_facture ?? jourIso();
   const delai = page.reglages.delai_defaut || 30;
-  const repris = (champ: "fournisseur_siren" | "fournisseur_tva" | "iban") => (d.lu_auto ? d[champ] : precedente?.[champ] ?? "");
+  const repris = (champ: "fournisseur_siren" | "fournisseur_tva" | "iban") => (d.lu_auto ? d[champ] : (precedente?.[champ] ?? ""));
   try {
     const ligne = await inserer<FactureRecue>("factures_recues", {
-      entreprise_id: entrepriseId, type_document: d.type_document, fournisseur_siret: d.fournisseur_siret, numero: d.numero,
-      devise: d.devise, montant_ht: d.montant_ht, tva: d.tva, montant_ttc: d.montant_ttc, bic: d.bic, format: d.format,
-      profil: d.profil, lu_auto: d.lu_auto, fournisseur_nom: fournisseurNom, fournisseur_siren: repris("fournisseur_siren"),
-      fournisseur_tva: repris("fournisseur_tva"), iban: repris("iban"), fournisseur_id: contact?.id ?? precedente?.fournisseur_id ?? null,
-      date_facture: dateFacture, echeance: d.echeance ?? ajouterJours(dateFacture, delai),
-      categorie: precedente?.categorie || page.reglages.categorie_defaut || "Autre", source: "depot", fichier: chemin,
-      fichier_nom: nom.slice(0, 200), donnees: { lignes: d.lignes, xml_nom: d.xml_nom },
+      entreprise_id: entrepriseId,
+      type_document: d.type_document,
+      fournisseur_siret: d.fournisseur_siret,
+      numero: d.numero,
+      devise: d.devise,
+      montant_ht: d.montant_ht,
+      tva: d.tva,
+      montant_ttc: d.montant_ttc,
+      bic: d.bic,
+      format: d.format,
+      profil: d.profil,
+      lu_auto: d.lu_auto,
+      fournisseur_nom: fournisseurNom,
+      fournisseur_siren: repris("fournisseur_siren"),
+      fournisseur_tva: repris("fournisseur_tva"),
+      iban: repris("iban"),
+      fournisseur_id: contact?.id ?? precedente?.fournisseur_id ?? null,
+      date_facture: dateFacture,
+      echeance: d.echeance ?? ajouterJours(dateFacture, delai),
+      categorie: precedente?.categorie || page.reglages.categorie_defaut || "Autre",
+      source: "depot",
+      fichier: chemin,
+      fichier_nom: nom.slice(0, 200),
+      donnees: { lignes: d.lignes, xml_nom: d.xml_nom },
     });
     noterJournal(entrepriseId, "a déposé la facture reçue", `${ligne.numero ? `${ligne.numero} · ` : ""}${fournisseurNom || nom}`);
     return ligne;
@@ -73,7 +110,13 @@ export interface OptionsStatut {
 }
 
 export async function changerStatutRecue(facture: Pick<FactureRecue, "id">, s: StatutRecue, options: OptionsStatut = {}): Promise<void> {
-  await appelRpc("changer_statut_recue", { f: facture.id, s, motif: options.motif ?? "", cat: options.cat ?? null, paye_le: options.paye_le ?? null });
+  await appelRpc("changer_statut_recue", {
+    f: facture.id,
+    s,
+    motif: options.motif ?? "",
+    cat: options.cat ?? null,
+    paye_le: options.paye_le ?? null,
+  });
   invalider("factures_recues");
   invalider("depenses");
 }
@@ -82,10 +125,17 @@ export const SEUL_ADMIN = "Seul un admin peut changer ces réglages.";
 
 export async function enregistrerReglages(entrepriseId: string, r: Omit<ReglagesRecues, "statut">, delaiSaisi: number): Promise<void> {
   const delai = Math.max(0, Math.round(delaiSaisi)) || 30;
-  const { error } = await base.from("recues_reglages").upsert({
-    entreprise_id: entrepriseId, plateforme: r.plateforme.trim(), identifiant: r.identifiant.trim(),
-    categorie_defaut: r.categorie_defaut, delai_defaut: delai, note: r.note,
-  }, { onConflict: "entreprise_id" });
+  const { error } = await base.from("recues_reglages").upsert(
+    {
+      entreprise_id: entrepriseId,
+      plateforme: r.plateforme.trim(),
+      identifiant: r.identifiant.trim(),
+      categorie_defaut: r.categorie_defaut,
+      delai_defaut: delai,
+      note: r.note,
+    },
+    { onConflict: "entreprise_id" },
+  );
   if (error) throw new Error(/row-level security/i.test(error.message) ? SEUL_ADMIN : error.message);
   invalider("recues_reglages");
 }

@@ -9,7 +9,15 @@ import styles from "./recues.module.css";
 export const MOTIFS_REFUS = ["Reçue deux fois", "Pas pour nous", "Commande annulée", "Montant faux"];
 export const MOTIFS_LITIGE = ["Montant faux", "Pas encore livré", "Livré abîmé", "Il manque des articles"];
 
-export function FenetreMotif({ type, onFermer, onOk }: { type: "refusee" | "litige"; onFermer: () => void; onOk: (motif: string) => void }) {
+export function FenetreMotif({
+  type,
+  onFermer,
+  onOk,
+}: {
+  type: "refusee" | "litige";
+  onFermer: () => void;
+  onOk: (motif: string) => void;
+}) {
   const [motif, setMotif] = useState("");
   const refus = type === "refusee";
   return (
@@ -25,10 +33,16 @@ export function FenetreMotif({ type, onFermer, onOk }: { type: "refusee" | "liti
         </>
       }
     >
-      <p>{refus ? "La facture ne sera pas payée et sort de la compta. Pense à prévenir le fournisseur." : "La facture est mise de côté le temps de régler le problème avec le fournisseur."}</p>
+      <p>
+        {refus
+          ? "La facture ne sera pas payée et sort de la compta. Pense à prévenir le fournisseur."
+          : "La facture est mise de côté le temps de régler le problème avec le fournisseur."}
+      </p>
       <div className={styles.puces}>
         {(refus ? MOTIFS_REFUS : MOTIFS_LITIGE).map((m) => (
-          <button key={m} type="button" className="puce" onClick={() => setMotif(m)}>{m}</button>
+          <button key={m} type="button" className="puce" onClick={() => setMotif(m)}>
+            {m}
+          </button>
         ))}
       </div>
       <Champ label="Motif">
@@ -80,13 +94,20 @@ export function FenetrePaiement({ factures, onFermer }: { factures: FactureRecue
       </Champ>
       <p>
         Vestrio ne fait pas le virement : paie depuis ta banque, puis note-le ici.{" "}
-        {factures.some((f) => f.statut === "a_verifier") && "Les factures encore « à vérifier » sont validées en même temps (ajoutées aux dépenses)."}
+        {factures.some((f) => f.statut === "a_verifier") &&
+          "Les factures encore « à vérifier » sont validées en même temps (ajoutées aux dépenses)."}
       </p>
       {une?.iban && (
         <div className={styles.iban}>
           <span className="doux">IBAN</span>
           <code>{formaterIban(une.iban)}</code>
-          <Bouton taille="petit" icone="copier" onClick={() => void navigator.clipboard.writeText(une.iban).then(() => toast("IBAN copié"))}>Copier</Bouton>
+          <Bouton
+            taille="petit"
+            icone="copier"
+            onClick={() => void navigator.clipboard.writeText(une.iban).then(() => toast("IBAN copié"))}
+          >
+            Copier
+          </Bouton>
         </div>
       )}
       {!une && sansIban > 0 && <p className="doux">{sansIban} sans IBAN connu.</p>}

@@ -60,22 +60,41 @@ export interface ReglagesRecues {
 }
 
 export const REGLAGES_DEFAUT: ReglagesRecues = {
-  plateforme: "", identifiant: "", categorie_defaut: "Autre", delai_defaut: 30, note: "", statut: "pas_reliee",
+  plateforme: "",
+  identifiant: "",
+  categorie_defaut: "Autre",
+  delai_defaut: 30,
+  note: "",
+  statut: "pas_reliee",
 };
 
 export const STATUTS_RECUES: Record<StatutRecue, string> = {
-  a_verifier: "À vérifier", validee: "Validée", payee: "Payée", refusee: "Refusée", litige: "En litige",
+  a_verifier: "À vérifier",
+  validee: "Validée",
+  payee: "Payée",
+  refusee: "Refusée",
+  litige: "En litige",
 };
 
 export const FORMATS_RECUES: Record<string, string> = {
-  facturx: "Factur-X", ubl: "XML UBL", cii: "XML CII", pdf: "PDF", image: "Image", autre: "Fichier",
+  facturx: "Factur-X",
+  ubl: "XML UBL",
+  cii: "XML CII",
+  pdf: "PDF",
+  image: "Image",
+  autre: "Fichier",
 };
 
 export const formatLibelle = (format: string) => FORMATS_RECUES[format] ?? format;
 
 export function normaliserFournisseur(nom: string): string {
-  return nom.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
-    .replace(/\(exemple[^)]*\)?/g, " ").replace(/[^a-z0-9]+/g, " ").trim();
+  return nom
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .toLowerCase()
+    .replace(/\(exemple[^)]*\)?/g, " ")
+    .replace(/[^a-z0-9]+/g, " ")
+    .trim();
 }
 
 export function cleFournisseur(f: Pick<FactureRecue, "fournisseur_siren" | "fournisseur_nom">): string {
@@ -146,7 +165,11 @@ const pluriel = (n: number) => (n > 1 ? "s" : "");
 
 /** The warnings of one invoice being edited, against the supplier's other invoices. */
 export function alertesRecue(
-  facture: FactureRecue, e: Edition, toutes: FactureRecue[], tvaRecuperee: boolean, maintenant = Date.now(),
+  facture: FactureRecue,
+  e: Edition,
+  toutes: FactureRecue[],
+  tvaRecuperee: boolean,
+  maintenant = Date.now(),
 ): Alerte[] {
   const cle = cleFournisseur({ fournisseur_siren: e.fournisseur_siren.replace(/\s+/g, ""), fournisseur_nom: e.fournisseur_nom });
   const autres = toutes.filter((f) => f.id !== facture.id && f.statut !== "refusee" && cle !== "" && cleFournisseur(f) === cle);
@@ -155,7 +178,10 @@ export function alertesRecue(
   if (iban) {
     const differente = autres.find((f) => f.iban && ibanNet(f.iban) !== iban);
     if (differente) {
-      alertes.push({ ton: "rouge", texte: `${avecPoint(`L'IBAN n'est pas celui de la facture ${differente.numero || "précédente"} du ${dateCourte(differente.date_facture || differente.created_at)}`)} Appelle le fournisseur à un numéro que tu connais avant de payer : c'est une arnaque fréquente.` });
+      alertes.push({
+        ton: "rouge",
+        texte: `${avecPoint(`L'IBAN n'est pas celui de la facture ${differente.numero || "précédente"} du ${dateCourte(differente.date_facture || differente.created_at)}`)} Appelle le fournisseur à un numéro que tu connais avant de payer : c'est une arnaque fréquente.`,
+      });
     }
     if (!ibanValide(iban)) alertes.push({ ton: "rouge", texte: "Cet IBAN n'est pas valide (erreur de frappe ?)." });
   }
@@ -164,10 +190,15 @@ export function alertesRecue(
   }
   const numero = e.numero.trim().toLowerCase();
   const meme = numero ? autres.find((f) => f.numero.trim().toLowerCase() === numero) : undefined;
-  if (meme) alertes.push({ ton: "orange", texte: `Même numéro qu'une facture déjà reçue le ${dateCourte(meme.created_at)} : elle a peut-être été envoyée deux fois.` });
+  if (meme)
+    alertes.push({
+      ton: "orange",
+      texte: `Même numéro qu'une facture déjà reçue le ${dateCourte(meme.created_at)} : elle a peut-être été envoyée deux fois.`,
+    });
   const [ht, tva, ttc] = [lireNombre(e.montant_ht), lireNombre(e.tva), lireNombre(e.montant_ttc)];
   const ecart = arrondiCents(Math.abs(ht + tva - ttc));
-  if (ht !== 0 && ttc !== 0 && ecart > 0.02) alertes.push({ ton: "orange", texte: `HT + TVA ne fait pas le TTC (écart de ${formaterEuros(ecart)}).` });
+  if (ht !== 0 && ttc !== 0 && ecart > 0.02)
+    alertes.push({ ton: "orange", texte: `HT + TVA ne fait pas le TTC (écart de ${formaterEuros(ecart)}).` });
   const enCours = { ...facture, echeance: e.echeance || null };
   if (enRetard(enCours, jourIso(new Date(maintenant)))) {
     const jours = joursRetard(enCours, maintenant);

@@ -16,7 +16,10 @@ export function useFacturesRecues(entrepriseId: string | null | undefined): Page
   const factures = useLignes<FactureRecue>("factures_recues", entrepriseId, { ordre: "created_at", desc: true, limite: 10_000 });
   const reglages = useLignes<ReglagesRecues>("recues_reglages", entrepriseId, {});
   const fournisseurs = useLignes<Contact>("contacts", entrepriseId, {
-    colonnes: "id, nom, societe, type", filtre: (q) => q.eq("type", "fournisseur"), cle: "fournisseurs-recues", ordre: "nom",
+    colonnes: "id, nom, societe, type",
+    filtre: (q) => q.eq("type", "fournisseur"),
+    cle: "fournisseurs-recues",
+    ordre: "nom",
   });
   const ligne = reglages.lignes[0];
   return {

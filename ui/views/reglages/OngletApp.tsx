@@ -45,7 +45,9 @@ export function OngletApp() {
             <strong>Fichiers sur cet ordinateur</strong>
             <span>Posts en cours, photos envoyées et styles de posts : Documents › Brenmoor.</span>
           </div>
-          <Bouton icone="dossier" onClick={() => void ouvrirDossier()}>Ouvrir le dossier</Bouton>
+          <Bouton icone="dossier" onClick={() => void ouvrirDossier()}>
+            Ouvrir le dossier
+          </Bouton>
         </div>
       </Carte>
     </>

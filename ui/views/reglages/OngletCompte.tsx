@@ -33,13 +33,23 @@ function CarteProfil({ onProfilModifie }: { onProfilModifie: (p: Profil) => void
       <Champ label="Ma couleur" aide="Elle te repère dans le planning et les tâches.">
         <span className={styles.couleurs} role="radiogroup" aria-label="Ma couleur">
           {COULEURS_PROFIL.map((c) => (
-            <button key={c} type="button" role="radio" aria-checked={c === couleur} aria-label={c} className={c === couleur ? `${styles.pastille} ${styles.choisie}` : styles.pastille}
-              style={{ background: c }} onClick={() => setCouleur(c)} />
+            <button
+              key={c}
+              type="button"
+              role="radio"
+              aria-checked={c === couleur}
+              aria-label={c}
+              className={c === couleur ? `${styles.pastille} ${styles.choisie}` : styles.pastille}
+              style={{ background: c }}
+              onClick={() => setCouleur(c)}
+            />
           ))}
         </span>
       </Champ>
       <div className={styles.pied}>
-        <Bouton variante="principal" disabled={!change} onClick={() => void enregistrer()}>Enregistrer</Bouton>
+        <Bouton variante="principal" disabled={!change} onClick={() => void enregistrer()}>
+          Enregistrer
+        </Bouton>
       </div>
     </Carte>
   );
@@ -72,8 +82,17 @@ function CarteConnexion() {
       {ouvert && (
         <div className={styles.ligne}>
           <ChampTexte label="Nouveau mot de passe" type="password" valeur={mdp} onChange={setMdp} />
-          <Bouton onClick={() => { setOuvert(false); setMdp(""); }}>Annuler</Bouton>
-          <Bouton variante="principal" disabled={mdp.length < kLongueurMotDePasse} onClick={() => void valider()}>Valider</Bouton>
+          <Bouton
+            onClick={() => {
+              setOuvert(false);
+              setMdp("");
+            }}
+          >
+            Annuler
+          </Bouton>
+          <Bouton variante="principal" disabled={mdp.length < kLongueurMotDePasse} onClick={() => void valider()}>
+            Valider
+          </Bouton>
         </div>
       )}
       <div className={styles.ligne}>
@@ -96,7 +115,12 @@ function CarteEquipe() {
       toast("Nomme un autre admin avant de partir (Équipe › Modifier l'accès).");
       return;
     }
-    if (!(await confirmer(`Quitter ${entreprise.nom} ? Tu n'auras plus accès à ses données. Pour revenir, il faudra refaire une demande avec un code.`))) return;
+    if (
+      !(await confirmer(
+        `Quitter ${entreprise.nom} ? Tu n'auras plus accès à ses données. Pour revenir, il faudra refaire une demande avec un code.`,
+      ))
+    )
+      return;
     try {
       await quitterEntreprise(entreprise.id);
     } catch (e) {
@@ -112,7 +136,11 @@ function CarteEquipe() {
       <div className={styles.ligne}>
         <div className={styles.ligneTextes}>
           <strong>{`Quitter ${entreprise.nom}`}</strong>
-          <span>{dernierAdmin ? "Tu es le seul admin : nomme d'abord quelqu'un d'autre admin dans Équipe." : "Tu n'y auras plus accès. Pour revenir, il faudra une nouvelle demande."}</span>
+          <span>
+            {dernierAdmin
+              ? "Tu es le seul admin : nomme d'abord quelqu'un d'autre admin dans Équipe."
+              : "Tu n'y auras plus accès. Pour revenir, il faudra une nouvelle demande."}
+          </span>
         </div>
         <Bouton variante="danger" onClick={() => void quitter()}>{`Quitter ${entreprise.nom}`}</Bouton>
       </div>
@@ -133,7 +161,9 @@ export function OngletCompte({ onProfilModifie, TexteLegal }: { onProfilModifie:
             <strong>Supprimer mon compte pour de bon</strong>
             <span>Ton compte est effacé, ainsi que les entreprises dont tu es le seul membre.</span>
           </div>
-          <Bouton variante="danger" onClick={() => setSuppression(true)}>Supprimer mon compte</Bouton>
+          <Bouton variante="danger" onClick={() => setSuppression(true)}>
+            Supprimer mon compte
+          </Bouton>
         </div>
       </Carte>
       {suppression && <SupprimerCompte TexteLegal={TexteLegal} onFermer={() => setSuppression(false)} />}

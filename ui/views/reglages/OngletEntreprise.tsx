@@ -8,10 +8,19 @@ import styles from "./reglages.module.css";
 
 export type ComposantLogo = ComponentType<{ entreprise: Entreprise | null; hauteur?: number; sombre?: boolean }>;
 
-const objet = (v: unknown): Record<string, string> => (v && typeof v === "object" && !Array.isArray(v) ? (v as Record<string, string>) : {});
+const objet = (v: unknown): Record<string, string> =>
+  v && typeof v === "object" && !Array.isArray(v) ? (v as Record<string, string>) : {};
 
-export function OngletEntreprise({ copie, changer, envoyerLogo, Logo }: {
-  copie: Entreprise; changer: (patch: Partial<Entreprise>) => void; envoyerLogo: (sombre: boolean) => void; Logo: ComposantLogo;
+export function OngletEntreprise({
+  copie,
+  changer,
+  envoyerLogo,
+  Logo,
+}: {
+  copie: Entreprise;
+  changer: (patch: Partial<Entreprise>) => void;
+  envoyerLogo: (sombre: boolean) => void;
+  Logo: ComposantLogo;
 }) {
   const theme = themeEntreprise(copie);
   const activites = Array.isArray(copie.activites) ? (copie.activites as string[]) : [];
@@ -36,7 +45,9 @@ export function OngletEntreprise({ copie, changer, envoyerLogo, Logo }: {
             <strong>Logo</strong>
             <span>Affiché en haut du menu.</span>
           </div>
-          <div className={styles.logo}><Logo entreprise={copie} hauteur={26} sombre={false} /></div>
+          <div className={styles.logo}>
+            <Logo entreprise={copie} hauteur={26} sombre={false} />
+          </div>
           {copie.slug !== "brenmoor" && copie.slug !== "pelvarin" && (
             <Bouton onClick={() => envoyerLogo(false)}>{aLogo ? "Changer le logo" : "Ajouter un logo"}</Bouton>
           )}
@@ -47,8 +58,16 @@ export function OngletEntreprise({ copie, changer, envoyerLogo, Logo }: {
               <strong>Logo pour fond sombre (facultatif)</strong>
               <span>Utilisé en thème sombre. Sinon, le logo ci-dessus.</span>
             </div>
-            {aLogoSombre && <div className={`${styles.logo} ${styles.logoSombre}`}><Logo entreprise={copie} hauteur={26} sombre /></div>}
-            {aLogoSombre && <Bouton variante="discret" onClick={() => changer({ logo_sombre_url: null })}>Retirer</Bouton>}
+            {aLogoSombre && (
+              <div className={`${styles.logo} ${styles.logoSombre}`}>
+                <Logo entreprise={copie} hauteur={26} sombre />
+              </div>
+            )}
+            {aLogoSombre && (
+              <Bouton variante="discret" onClick={() => changer({ logo_sombre_url: null })}>
+                Retirer
+              </Bouton>
+            )}
             <Bouton onClick={() => envoyerLogo(true)}>{aLogoSombre ? "Changer" : "Ajouter"}</Bouton>
           </div>
         )}
@@ -56,27 +75,65 @@ export function OngletEntreprise({ copie, changer, envoyerLogo, Logo }: {
 
       <Carte titre="Apparence de l'app">
         <div className={styles.ligne}>
-          <div className={styles.ligneTextes}><strong>Couleur principale</strong></div>
-          <input type="color" aria-label="Couleur principale" className={styles.couleur} value={theme.accent} onChange={(e) => changerTheme({ accent: e.target.value })} />
+          <div className={styles.ligneTextes}>
+            <strong>Couleur principale</strong>
+          </div>
+          <input
+            type="color"
+            aria-label="Couleur principale"
+            className={styles.couleur}
+            value={theme.accent}
+            onChange={(e) => changerTheme({ accent: e.target.value })}
+          />
         </div>
         <div className={styles.ligne}>
-          <div className={styles.ligneTextes}><strong>Ambiance</strong></div>
+          <div className={styles.ligneTextes}>
+            <strong>Ambiance</strong>
+          </div>
           <div className={styles.choix} role="group" aria-label="Ambiance">
-            <Bouton variante={theme.mode === "clair" ? "principal" : "normal"} aria-pressed={theme.mode === "clair"} onClick={() => changerTheme({ ...AMBIANCES.clair })}>Claire</Bouton>
-            <Bouton variante={theme.mode === "sombre" ? "principal" : "normal"} aria-pressed={theme.mode === "sombre"} onClick={() => changerTheme({ ...AMBIANCES.sombre })}>Sombre</Bouton>
+            <Bouton
+              variante={theme.mode === "clair" ? "principal" : "normal"}
+              aria-pressed={theme.mode === "clair"}
+              onClick={() => changerTheme({ ...AMBIANCES.clair })}
+            >
+              Claire
+            </Bouton>
+            <Bouton
+              variante={theme.mode === "sombre" ? "principal" : "normal"}
+              aria-pressed={theme.mode === "sombre"}
+              onClick={() => changerTheme({ ...AMBIANCES.sombre })}
+            >
+              Sombre
+            </Bouton>
           </div>
         </div>
         <div className={styles.ligne}>
-          <div className={styles.ligneTextes}><strong>Police</strong></div>
+          <div className={styles.ligneTextes}>
+            <strong>Police</strong>
+          </div>
           <div className={styles.choix} role="group" aria-label="Police">
-            <Bouton variante={theme.police === "inter" ? "principal" : "normal"} aria-pressed={theme.police === "inter"} onClick={() => changerTheme({ police: "inter" })}>Moderne (Inter)</Bouton>
-            <Bouton variante={theme.police === "nunito" ? "principal" : "normal"} aria-pressed={theme.police === "nunito"} onClick={() => changerTheme({ police: "nunito" })}>Arrondie (Nunito)</Bouton>
+            <Bouton
+              variante={theme.police === "inter" ? "principal" : "normal"}
+              aria-pressed={theme.police === "inter"}
+              onClick={() => changerTheme({ police: "inter" })}
+            >
+              Moderne (Inter)
+            </Bouton>
+            <Bouton
+              variante={theme.police === "nunito" ? "principal" : "normal"}
+              aria-pressed={theme.police === "nunito"}
+              onClick={() => changerTheme({ police: "nunito" })}
+            >
+              Arrondie (Nunito)
+            </Bouton>
           </div>
         </div>
       </Carte>
 
       <Carte titre="Ce que tu gères">
-        <p className={styles.note}>Vestrio s'adapte : il te montre les bons outils et les bons chiffres, sur ordinateur et sur téléphone.</p>
+        <p className={styles.note}>
+          Vestrio s'adapte : il te montre les bons outils et les bons chiffres, sur ordinateur et sur téléphone.
+        </p>
         <ul className={styles.activites}>
           {ACTIVITES.map((a) => {
             const cochee = activites.includes(a.id);
@@ -90,8 +147,13 @@ export function OngletEntreprise({ copie, changer, envoyerLogo, Logo }: {
                   </span>
                 </label>
                 {cochee && a.lien && (
-                  <input className={styles.lien} aria-label={a.nom} value={String(valeurLien(a.lien) ?? "")} placeholder={a.aide}
-                    onChange={(e) => changerLien(a.lien!, e.target.value)} />
+                  <input
+                    className={styles.lien}
+                    aria-label={a.nom}
+                    value={String(valeurLien(a.lien) ?? "")}
+                    placeholder={a.aide}
+                    onChange={(e) => changerLien(a.lien!, e.target.value)}
+                  />
                 )}
               </li>
             );
@@ -102,7 +164,13 @@ export function OngletEntreprise({ copie, changer, envoyerLogo, Logo }: {
       <Carte titre="Comptes réseaux">
         <div className={styles.grille}>
           {COMPTES_RESEAUX.map((r) => (
-            <ChampTexte key={r.id} label={r.nom} valeur={reseaux[r.id]} placeholder="@compte" onChange={(v) => changer({ reseaux: { ...reseaux, [r.id]: v } })} />
+            <ChampTexte
+              key={r.id}
+              label={r.nom}
+              valeur={reseaux[r.id]}
+              placeholder="@compte"
+              onChange={(v) => changer({ reseaux: { ...reseaux, [r.id]: v } })}
+            />
           ))}
         </div>
       </Carte>

@@ -7,7 +7,9 @@ import { delaiAffiche, lireDelai, lireTauxUrssaf, texteTaux } from "./regles";
 import styles from "./reglages.module.css";
 
 export function OngletFactures({ copie, changer }: { copie: Entreprise; changer: (patch: Partial<Entreprise>) => void }) {
-  const [taux, setTaux] = useState(() => (copie.urssaf_taux === null || copie.urssaf_taux === undefined ? "" : String(copie.urssaf_taux).replace(".", ",")));
+  const [taux, setTaux] = useState(() =>
+    copie.urssaf_taux === null || copie.urssaf_taux === undefined ? "" : String(copie.urssaf_taux).replace(".", ","),
+  );
   const [delai, setDelai] = useState(() => delaiAffiche(copie.delai_paiement));
   const champ = (cle: string) => (v: string) => changer({ [cle]: v });
   return (
@@ -33,28 +35,59 @@ export function OngletFactures({ copie, changer }: { copie: Entreprise; changer:
           </span>
         </label>
         <div className={styles.grille}>
-          {copie.tva_applicable === true && <ChampTexte label="N° de TVA intracommunautaire" valeur={copie.tva_numero} onChange={champ("tva_numero")} />}
+          {copie.tva_applicable === true && (
+            <ChampTexte label="N° de TVA intracommunautaire" valeur={copie.tva_numero} onChange={champ("tva_numero")} />
+          )}
           <ChampTexte label="Code APE" valeur={copie.ape} onChange={champ("ape")} />
-          <ChampTexte label="Taux URSSAF (%)" valeur={taux} aide="Part des encaissements. Vide = pas d'estimation."
+          <ChampTexte
+            label="Taux URSSAF (%)"
+            valeur={taux}
+            aide="Part des encaissements. Vide = pas d'estimation."
             onChange={(v) => {
               const net = texteTaux(v);
               setTaux(net);
               changer({ urssaf_taux: lireTauxUrssaf(net) });
-            }} />
+            }}
+          />
         </div>
       </Carte>
 
       <Carte titre="Numéros et mentions">
         <div className={styles.grille}>
-          <ChampTexte label="Numéro des factures" valeur={copie.prefixe_facture} aide="{AAAA} = l'année. Ex. F{AAAA}- donne F2026-001." onChange={champ("prefixe_facture")} />
-          <ChampTexte label="Numéro des devis" valeur={copie.prefixe_devis} aide="Ne change pas en cours d'année." onChange={champ("prefixe_devis")} />
-          <ChampTexte label="Délai de paiement (jours)" valeur={delai}
+          <ChampTexte
+            label="Numéro des factures"
+            valeur={copie.prefixe_facture}
+            aide="{AAAA} = l'année. Ex. F{AAAA}- donne F2026-001."
+            onChange={champ("prefixe_facture")}
+          />
+          <ChampTexte
+            label="Numéro des devis"
+            valeur={copie.prefixe_devis}
+            aide="Ne change pas en cours d'année."
+            onChange={champ("prefixe_devis")}
+          />
+          <ChampTexte
+            label="Délai de paiement (jours)"
+            valeur={delai}
             onChange={(v) => {
               setDelai(v.replace(/\D/g, ""));
               changer({ delai_paiement: lireDelai(v) });
-            }} />
-          <ChampTexte label="Immatriculation" valeur={copie.immatriculation} aide="Ex. « RCS Metz 123 456 789 » ou « Dispensé d'immatriculation »." onChange={champ("immatriculation")} />
-          <ChampTexte label="Mentions en bas des factures" valeur={copie.mentions} lignes={2} large aide="Ex. : capital social, RCS, conditions particulières." onChange={champ("mentions")} />
+            }}
+          />
+          <ChampTexte
+            label="Immatriculation"
+            valeur={copie.immatriculation}
+            aide="Ex. « RCS Metz 123 456 789 » ou « Dispensé d'immatriculation »."
+            onChange={champ("immatriculation")}
+          />
+          <ChampTexte
+            label="Mentions en bas des factures"
+            valeur={copie.mentions}
+            lignes={2}
+            large
+            aide="Ex. : capital social, RCS, conditions particulières."
+            onChange={champ("mentions")}
+          />
         </div>
       </Carte>
     </>

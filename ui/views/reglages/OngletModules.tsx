@@ -8,8 +8,16 @@ import { enregistrerModules } from "./ecritures";
 import { basculerModule } from "./regles";
 import styles from "./reglages.module.css";
 
-export function OngletModules({ entreprise, depart, catalogue, recharger }: {
-  entreprise: string; depart: string[]; catalogue: CatalogueModules["modules"]; recharger: () => Promise<void> | void;
+export function OngletModules({
+  entreprise,
+  depart,
+  catalogue,
+  recharger,
+}: {
+  entreprise: string;
+  depart: string[];
+  catalogue: CatalogueModules["modules"];
+  recharger: () => Promise<void> | void;
 }) {
   const [liste, setListe] = useState(depart);
   const basculer = async (id: string) => {

@@ -20,7 +20,10 @@ export function SupprimerCompte({ onFermer, TexteLegal }: { onFermer: () => void
 
   useEffect(() => {
     let vivant = true;
-    adhesionsDuCompte(moi).then((a) => vivant && setSorts(sortsDesFirmes(a, moi)), (e) => vivant && setErreur(texteErreur(e)));
+    adhesionsDuCompte(moi).then(
+      (a) => vivant && setSorts(sortsDesFirmes(a, moi)),
+      (e) => vivant && setErreur(texteErreur(e)),
+    );
     return () => {
       vivant = false;
     };
@@ -53,7 +56,9 @@ export function SupprimerCompte({ onFermer, TexteLegal }: { onFermer: () => void
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="danger" disabled={!possible} onClick={() => void supprimer()}>{enCours ? "Suppression…" : "Supprimer définitivement"}</Bouton>
+          <Bouton variante="danger" disabled={!possible} onClick={() => void supprimer()}>
+            {enCours ? "Suppression…" : "Supprimer définitivement"}
+          </Bouton>
         </>
       }
     >
@@ -71,8 +76,14 @@ export function SupprimerCompte({ onFermer, TexteLegal }: { onFermer: () => void
       <Champ label="Pour confirmer, tape SUPPRIMER">
         <input value={texte} placeholder="SUPPRIMER" onChange={(e) => setTexte(confirmationTapee(e.target.value))} />
       </Champ>
-      {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
-      <button type="button" className={styles.lienTexte} onClick={() => setLegal(true)}>Ce que deviennent tes données : politique de confidentialité</button>
+      {erreur && (
+        <p className={styles.erreur} role="alert">
+          {erreur}
+        </p>
+      )}
+      <button type="button" className={styles.lienTexte} onClick={() => setLegal(true)}>
+        Ce que deviennent tes données : politique de confidentialité
+      </button>
       {legal && <TexteLegal page="confidentialite" onFermer={() => setLegal(false)} />}
     </Modale>
   );

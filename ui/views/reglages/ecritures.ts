@@ -2,7 +2,16 @@
 // the account's deletion, and the memberships that the deletion concerns.
 import { appelFonction, base, commandesNatives, deposerFichier, modifier, valeurDe } from "../../donnees";
 import type { Entreprise, Profil } from "../../kit";
-import { champsAEnregistrer, cheminLogo, estImage, extensionDe, EXTENSIONS_LOGO, PAS_UNE_IMAGE, MOT_CONFIRMATION, type Adhesion } from "./regles";
+import {
+  champsAEnregistrer,
+  cheminLogo,
+  estImage,
+  extensionDe,
+  EXTENSIONS_LOGO,
+  PAS_UNE_IMAGE,
+  MOT_CONFIRMATION,
+  type Adhesion,
+} from "./regles";
 
 export const IMAGE_ILLISIBLE = "Image illisible.";
 
@@ -38,7 +47,8 @@ export async function envoyerLogo(entreprise: string, sombre: boolean): Promise<
   } catch {
     throw new Error(IMAGE_ILLISIBLE);
   }
-  if (!EXTENSIONS_LOGO.includes(extension) || !estImage(new Uint8Array(await fichier.arrayBuffer()), extension)) throw new Error(PAS_UNE_IMAGE);
+  if (!EXTENSIONS_LOGO.includes(extension) || !estImage(new Uint8Array(await fichier.arrayBuffer()), extension))
+    throw new Error(PAS_UNE_IMAGE);
   return deposerFichier(cheminLogo(entreprise, Date.now(), extension, sombre), fichier);
 }
 

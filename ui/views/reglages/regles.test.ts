@@ -1,7 +1,20 @@
 import { describe, expect, test } from "vitest";
 import {
-  basculerModule, champsAEnregistrer, cheminLogo, confirmationJuste, confirmationTapee, copieModifiee, estImage, extensionDe,
-  lireDelai, lireTauxUrssaf, ongletInitial, ongletsVisibles, seulAdmin, sortsDesFirmes, texteTaux,
+  basculerModule,
+  champsAEnregistrer,
+  cheminLogo,
+  confirmationJuste,
+  confirmationTapee,
+  copieModifiee,
+  estImage,
+  extensionDe,
+  lireDelai,
+  lireTauxUrssaf,
+  ongletInitial,
+  ongletsVisibles,
+  seulAdmin,
+  sortsDesFirmes,
+  texteTaux,
 } from "./regles";
 
 const octets = (...parties: (number[] | string)[]) =>
@@ -9,29 +22,68 @@ const octets = (...parties: (number[] | string)[]) =>
 
 describe("settings rules", () => {
   test("the tabs an admin and a member see, and the one each opens on", () => {
-    expect(ongletsVisibles(true).map((o) => o.nom)).toEqual(["Entreprise", "Factures & compta", "Modules", "Mon compte", "IA & cet ordinateur"]);
+    expect(ongletsVisibles(true).map((o) => o.nom)).toEqual([
+      "Entreprise",
+      "Factures & compta",
+      "Modules",
+      "Mon compte",
+      "IA & cet ordinateur",
+    ]);
     expect(ongletsVisibles(false).map((o) => o.nom)).toEqual(["Mon compte", "IA & cet ordinateur"]);
     const cas: [boolean, string | null, string][] = [
-      [true, null, "entreprise"], [false, null, "compte"], [true, "modules", "modules"], [false, "app", "app"],
-      [false, "factures", "compte"], [true, "inconnu", "entreprise"],
+      [true, null, "entreprise"],
+      [false, null, "compte"],
+      [true, "modules", "modules"],
+      [false, "app", "app"],
+      [false, "factures", "compte"],
+      [true, "inconnu", "entreprise"],
     ];
     for (const [admin, demande, attendu] of cas) expect(ongletInitial(admin, demande), `${admin} ${demande}`).toBe(attendu);
   });
 
   test("the URSSAF rate: empty is null, a comma is a decimal point, letters are dropped while typing", () => {
-    const cas: [string, number | null][] = [["", null], ["  ", null], ["20,5", 20.5], ["20.5", 20.5], ["12", 12], ["0", 0], [",5", 0.5]];
+    const cas: [string, number | null][] = [
+      ["", null],
+      ["  ", null],
+      ["20,5", 20.5],
+      ["20.5", 20.5],
+      ["12", 12],
+      ["0", 0],
+      [",5", 0.5],
+    ];
     for (const [texte, attendu] of cas) expect(lireTauxUrssaf(texte), texte).toBe(attendu);
-    const saisies: [string, string][] = [["20,5", "20,5"], ["2a0,5%", "20,5"], ["1,2,3", "1,23"], ["abc", ""]];
+    const saisies: [string, string][] = [
+      ["20,5", "20,5"],
+      ["2a0,5%", "20,5"],
+      ["1,2,3", "1,23"],
+      ["abc", ""],
+    ];
     for (const [texte, attendu] of saisies) expect(texteTaux(texte), texte).toBe(attendu);
   });
 
   test("the payment delay keeps digits only, an empty field gives 0", () => {
-    const cas: [string, number][] = [["30j", 30], ["45", 45], ["", 0], ["jours", 0], ["1 0", 10]];
+    const cas: [string, number][] = [
+      ["30j", 30],
+      ["45", 45],
+      ["", 0],
+      ["jours", 0],
+      ["1 0", 10],
+    ];
     for (const [texte, attendu] of cas) expect(lireDelai(texte), texte).toBe(attendu);
   });
 
   test("the firm's save sends the edited fields only, never the key, the slug, the modules or the server's columns", () => {
-    const copie = { id: "e1", slug: "pelvarin", nom: "Pelvarin", modules: ["taches"], argent: {}, created_at: "x", urssaf_taux: null, theme: { mode: "clair" }, inconnue: 1 };
+    const copie = {
+      id: "e1",
+      slug: "pelvarin",
+      nom: "Pelvarin",
+      modules: ["taches"],
+      argent: {},
+      created_at: "x",
+      urssaf_taux: null,
+      theme: { mode: "clair" },
+      inconnue: 1,
+    };
     expect(champsAEnregistrer(copie)).toEqual({ nom: "Pelvarin", urssaf_taux: null, theme: { mode: "clair" } });
     expect(copieModifiee({ nom: "A", liens: {} }, { nom: "A", liens: {} })).toBe(false);
     expect(copieModifiee({ nom: "B" }, { nom: "A" })).toBe(true);
@@ -66,25 +118,55 @@ describe("settings rules", () => {
 
   test("the typed confirmation is turned to capitals and must be the word itself", () => {
     expect(confirmationTapee("supprimer")).toBe("SUPPRIMER");
-    const cas: [string, boolean][] = [["SUPPRIMER", true], [" SUPPRIMER ", true], ["SUPPRIME", false], ["", false], ["SUPPRIMER!", false]];
+    const cas: [string, boolean][] = [
+      ["SUPPRIMER", true],
+      [" SUPPRIMER ", true],
+      ["SUPPRIME", false],
+      ["", false],
+      ["SUPPRIMER!", false],
+    ];
     for (const [texte, attendu] of cas) expect(confirmationJuste(texte), texte).toBe(attendu);
   });
 
   test("what deleting the account does to each firm, and who is the only admin", () => {
     const a = (entreprise_id: string, user_id: string, role = "membre") => ({ entreprise_id, user_id, role });
-    const sorts = sortsDesFirmes([
-      a("seule", "moi", "admin"),
-      a("partagee", "moi"), a("partagee", "x", "admin"),
-      a("deux-admins", "moi", "admin"), a("deux-admins", "y", "admin"),
-      a("bloquee", "moi", "admin"), a("bloquee", "z"),
-      a("pas-moi", "x", "admin"),
-    ], "moi");
+    const sorts = sortsDesFirmes(
+      [
+        a("seule", "moi", "admin"),
+        a("partagee", "moi"),
+        a("partagee", "x", "admin"),
+        a("deux-admins", "moi", "admin"),
+        a("deux-admins", "y", "admin"),
+        a("bloquee", "moi", "admin"),
+        a("bloquee", "z"),
+        a("pas-moi", "x", "admin"),
+      ],
+      "moi",
+    );
     expect(Object.fromEntries(sorts)).toEqual({ seule: "seul", partagee: "quitte", "deux-admins": "quitte", bloquee: "bloquee" });
     const cas: [{ user_id: string; role: string }[], boolean][] = [
       [[{ user_id: "moi", role: "admin" }], true],
-      [[{ user_id: "moi", role: "admin" }, { user_id: "x", role: "membre" }], true],
-      [[{ user_id: "moi", role: "admin" }, { user_id: "x", role: "admin" }], false],
-      [[{ user_id: "moi", role: "membre" }, { user_id: "x", role: "admin" }], false],
+      [
+        [
+          { user_id: "moi", role: "admin" },
+          { user_id: "x", role: "membre" },
+        ],
+        true,
+      ],
+      [
+        [
+          { user_id: "moi", role: "admin" },
+          { user_id: "x", role: "admin" },
+        ],
+        false,
+      ],
+      [
+        [
+          { user_id: "moi", role: "membre" },
+          { user_id: "x", role: "admin" },
+        ],
+        false,
+      ],
     ];
     for (const [membres, attendu] of cas) expect(seulAdmin(membres, "moi")).toBe(attendu);
   });

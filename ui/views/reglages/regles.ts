@@ -38,7 +38,13 @@ export interface Activite {
 
 export const ACTIVITES: Activite[] = [
   { id: "site", nom: "Un site web", sous: "Vitrine, blog, réservation", lien: "site", aide: "https://www.exemple.fr" },
-  { id: "boutique", nom: "Une boutique en ligne", sous: "Shopify, WooCommerce, Etsy…", lien: "boutique", aide: "https://boutique.exemple.fr" },
+  {
+    id: "boutique",
+    nom: "Une boutique en ligne",
+    sous: "Shopify, WooCommerce, Etsy…",
+    lien: "boutique",
+    aide: "https://boutique.exemple.fr",
+  },
   { id: "magasin", nom: "Un magasin ou un salon", sous: "Accueil de clients sur place", lien: "adresse", aide: "Adresse" },
   { id: "services", nom: "Des services", sous: "Prestations, rendez-vous, devis" },
   { id: "reseaux", nom: "Des réseaux sociaux", sous: "Instagram, TikTok, Facebook…" },
@@ -63,9 +69,30 @@ export const AMBIANCES = {
 
 /** The firm's fields this page edits and saves with one button (the modules are saved apart, at once). */
 export const CHAMPS_ENTREPRISE = [
-  "nom", "description", "logo_url", "logo_sombre_url", "theme", "activites", "site", "liens", "reseaux",
-  "raison_sociale", "siret", "email", "telephone", "iban", "adresse", "tva_applicable", "tva_numero", "ape",
-  "urssaf_taux", "prefixe_facture", "prefixe_devis", "delai_paiement", "immatriculation", "mentions",
+  "nom",
+  "description",
+  "logo_url",
+  "logo_sombre_url",
+  "theme",
+  "activites",
+  "site",
+  "liens",
+  "reseaux",
+  "raison_sociale",
+  "siret",
+  "email",
+  "telephone",
+  "iban",
+  "adresse",
+  "tva_applicable",
+  "tva_numero",
+  "ape",
+  "urssaf_taux",
+  "prefixe_facture",
+  "prefixe_devis",
+  "delai_paiement",
+  "immatriculation",
+  "mentions",
 ];
 
 /** The fields of the copy that the save sends: never the key, the slug, the modules nor what only the server writes. */

@@ -73,7 +73,14 @@ beforeEach(async () => {
         messages.push(args.message);
         const run = `r${messages.length}`;
         const livrer = () =>
-          livraisons.unshift({ nom: `Livraison ${run}`, chemin: `/sorties/${run}`, date: Date.now(), images: [`/sorties/${run}/1.png`], videos: [], legende: "Venez !" });
+          livraisons.unshift({
+            nom: `Livraison ${run}`,
+            chemin: `/sorties/${run}`,
+            date: Date.now(),
+            images: [`/sorties/${run}/1.png`],
+            videos: [],
+            legende: "Venez !",
+          });
         setTimeout(() => jouer(run, pont, livrer), 20);
         return run;
       }
@@ -89,7 +96,11 @@ beforeEach(async () => {
     const annonces: string[] = [];
     // Stands for the composer's filing: a post to validate, written by this desktop's member.
     const partager: Partager = async (entrepriseId, livraison, options) => {
-      const { data, error } = await client.from("posts").insert({ entreprise_id: entrepriseId, legende: livraison.legende ?? "", ...options }).select("id").single();
+      const { data, error } = await client
+        .from("posts")
+        .insert({ entreprise_id: entrepriseId, legende: livraison.legende ?? "", ...options })
+        .select("id")
+        .single();
       if (error) throw new Error(error.message);
       return data as { id: string };
     };
@@ -147,7 +158,13 @@ describe("relais des demandes du téléphone", () => {
     expect(bureaux[1 - preneur].annonces).toEqual([]);
     expect(bureaux[preneur].annonces).toEqual([ECRIT_DEPUIS_TELEPHONE, POST_PRET]);
     const { data: post } = await serveur.from("posts").select("titre, statut, reseaux, format, legende").eq("id", faite.post_id!).single();
-    expect(post).toEqual({ titre: "Soirée jazz vendredi", statut: "a_valider", reseaux: ["instagram"], format: "image", legende: "Venez !" });
+    expect(post).toEqual({
+      titre: "Soirée jazz vendredi",
+      statut: "a_valider",
+      reseaux: ["instagram"],
+      format: "image",
+      legende: "Venez !",
+    });
     expect(faite.erreur).toBeNull();
   });
 
@@ -164,7 +181,11 @@ describe("relais des demandes du téléphone", () => {
 
   test("les fichiers joints vont dans les envois de la marque ; un fichier introuvable est sauté, le suivant garde son rang", async () => {
     const id = await demander({ fichiers: [] });
-    const chemins = [`${firme.id}/posts/telephone/${id}/photo.JPG`, `${firme.id}/posts/telephone/${id}/perdue.png`, `${firme.id}/posts/telephone/${id}/clip.mov`];
+    const chemins = [
+      `${firme.id}/posts/telephone/${id}/photo.JPG`,
+      `${firme.id}/posts/telephone/${id}/perdue.png`,
+      `${firme.id}/posts/telephone/${id}/clip.mov`,
+    ];
     for (const chemin of [chemins[0], chemins[2]]) {
       const { error } = await serveur.storage.from(SEAU).upload(chemin, new Blob(["octets"]), { upsert: true });
       expect(error).toBeNull();
@@ -178,8 +199,16 @@ describe("relais des demandes du téléphone", () => {
   });
 
   test.each([
-    ["une demande vieille de plus de 12 heures", { created_at: new Date(Date.now() - 13 * 3_600_000).toISOString() }, "Aucun ordinateur n'a pris la demande à temps. Redemande le post."],
-    ["une prise laissée sans nouvelles 40 minutes", { statut: "en_cours", updated_at: new Date(Date.now() - 41 * 60_000).toISOString() }, "La création a été interrompue sur l'ordinateur. Redemande le post."],
+    [
+      "une demande vieille de plus de 12 heures",
+      { created_at: new Date(Date.now() - 13 * 3_600_000).toISOString() },
+      "Aucun ordinateur n'a pris la demande à temps. Redemande le post.",
+    ],
+    [
+      "une prise laissée sans nouvelles 40 minutes",
+      { statut: "en_cours", updated_at: new Date(Date.now() - 41 * 60_000).toISOString() },
+      "La création a été interrompue sur l'ordinateur. Redemande le post.",
+    ],
   ])("%s passe en erreur sans être écrite", async (_cas, champs, texte) => {
     const id = await demander(champs);
     await bureaux[0].relais.passe();
@@ -188,7 +217,10 @@ describe("relais des demandes du téléphone", () => {
 
   test("le moteur pose une question au lieu de livrer : la demande est en erreur avec sa réponse citée", async () => {
     jouer = (run, p) => {
-      p.emettre("claude-evt", { run, ligne: JSON.stringify({ type: "assistant", message: { content: [{ type: "text", text: "Quelle couleur veux-tu ?" }] } }) });
+      p.emettre("claude-evt", {
+        run,
+        ligne: JSON.stringify({ type: "assistant", message: { content: [{ type: "text", text: "Quelle couleur veux-tu ?" }] } }),
+      });
       p.emettre("claude-fin", { run, ligne: "0" });
     };
     const id = await demander();
@@ -200,7 +232,11 @@ describe("relais des demandes du téléphone", () => {
   test("annulée sur le téléphone pendant la création : le moteur est arrêté, rien n'est classé", async () => {
     const id = await demander();
     jouer = () => {
-      void serveur.from("demandes_posts").update({ statut: "annulee" }).eq("id", id).then(() => undefined);
+      void serveur
+        .from("demandes_posts")
+        .update({ statut: "annulee" })
+        .eq("id", id)
+        .then(() => undefined);
     };
     await bureaux[0].relais.passe();
     expect(moteur.pont.appelsDe("arreter")).toHaveLength(1);

@@ -3,11 +3,27 @@ import { demandeDeLigne, nomTelephone, texteSansLivraison, titreDeLIdee } from "
 
 describe("demande d'un téléphone", () => {
   test.each([
-    ["un format « post » donne une seule image", { reseaux: ["instagram", "x"], format: "post" }, { reseaux: ["instagram", "x"], format: "image", langue: "fr" }],
-    ["un format hors de la liste donne un carrousel", { reseaux: ["tiktok"], format: "reel" }, { reseaux: ["tiktok"], format: "carrousel", langue: "fr" }],
+    [
+      "un format « post » donne une seule image",
+      { reseaux: ["instagram", "x"], format: "post" },
+      { reseaux: ["instagram", "x"], format: "image", langue: "fr" },
+    ],
+    [
+      "un format hors de la liste donne un carrousel",
+      { reseaux: ["tiktok"], format: "reel" },
+      { reseaux: ["tiktok"], format: "carrousel", langue: "fr" },
+    ],
     ["sans format, un carrousel", { reseaux: ["facebook"], format: null }, { reseaux: ["facebook"], format: "carrousel", langue: "fr" }],
-    ["sans réseau connu, Instagram", { reseaux: ["linkedin", "snap"], format: "story" }, { reseaux: ["instagram"], format: "story", langue: "fr" }],
-    ["les réseaux inconnus sont laissés", { reseaux: ["myspace", "x"], format: "video" }, { reseaux: ["x"], format: "video", langue: "fr" }],
+    [
+      "sans réseau connu, Instagram",
+      { reseaux: ["linkedin", "snap"], format: "story" },
+      { reseaux: ["instagram"], format: "story", langue: "fr" },
+    ],
+    [
+      "les réseaux inconnus sont laissés",
+      { reseaux: ["myspace", "x"], format: "video" },
+      { reseaux: ["x"], format: "video", langue: "fr" },
+    ],
   ])("%s", (_cas, ligne, attendu) => {
     expect(demandeDeLigne(ligne)).toEqual(attendu);
   });
@@ -32,8 +48,18 @@ describe("demande d'un téléphone", () => {
 
   test.each([
     ["l'échec du run", "Quota dépassé", "Je m'arrête", "Quota dépassé"],
-    ["une question au lieu du post", null, "Quelle couleur veux-tu ?", "Vestrio n'a pas livré le post. Il a répondu : « Quelle couleur veux-tu ? »"],
-    ["une longue réponse coupée à 220 caractères", null, "a".repeat(230), `Vestrio n'a pas livré le post. Il a répondu : « ${"a".repeat(220)}… »`],
+    [
+      "une question au lieu du post",
+      null,
+      "Quelle couleur veux-tu ?",
+      "Vestrio n'a pas livré le post. Il a répondu : « Quelle couleur veux-tu ? »",
+    ],
+    [
+      "une longue réponse coupée à 220 caractères",
+      null,
+      "a".repeat(230),
+      `Vestrio n'a pas livré le post. Il a répondu : « ${"a".repeat(220)}… »`,
+    ],
     ["rien du tout", null, null, "Vestrio a terminé sans livrer le post. Réessaie avec une idée plus précise."],
   ])("sans livraison : %s", (_cas, erreur, reponse, attendu) => {
     expect(texteSansLivraison(erreur, reponse)).toBe(attendu);

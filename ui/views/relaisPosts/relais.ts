@@ -83,7 +83,14 @@ export function texteSansLivraison(erreur: string | null, reponse: string | null
 
 const couper = (texte: string) => [...texte].slice(0, LONGUEUR_ERREUR).join("");
 
-export function creerRelais({ client, firme, partager, annoncer, delai = DELAI_CREATION_MS, verification = VERIFICATION_MS }: OptionsRelais): Relais {
+export function creerRelais({
+  client,
+  firme,
+  partager,
+  annoncer,
+  delai = DELAI_CREATION_MS,
+  verification = VERIFICATION_MS,
+}: OptionsRelais): Relais {
   let arrete = false;
   let enCours = false;
   let suivante: ReturnType<typeof setTimeout> | undefined;
@@ -129,7 +136,9 @@ export function creerRelais({ client, firme, partager, annoncer, delai = DELAI_C
         return;
       }
       if ((await statutDe(ligne.id)) === "annulee") return;
-      const post = await (await partager())(firme.id, issue.livraison, {
+      const post = await (
+        await partager()
+      )(firme.id, issue.livraison, {
         titre: titreDeLIdee(ligne.idee),
         reseaux: demande.reseaux,
         format: demande.format,

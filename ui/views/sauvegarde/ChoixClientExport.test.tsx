@@ -20,6 +20,11 @@ describe("choix du client à exporter", () => {
   ])("%j trouve %j", (recherche, ids) => expect(clientsTrouves(CONTACTS, recherche).map((x) => x.id)).toEqual(ids));
 
   it("au plus 60 résultats", () => {
-    expect(clientsTrouves(Array.from({ length: 100 }, (_, i) => c(String(i), { nom: `Client ${i}` })), "client")).toHaveLength(60);
+    expect(
+      clientsTrouves(
+        Array.from({ length: 100 }, (_, i) => c(String(i), { nom: `Client ${i}` })),
+        "client",
+      ),
+    ).toHaveLength(60);
   });
 });

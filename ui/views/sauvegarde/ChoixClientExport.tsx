@@ -11,7 +11,13 @@ const MAXIMUM = 60;
 export function clientsTrouves(contacts: Contact[], recherche: string): Contact[] {
   const q = sansAccents(recherche.trim()).toLowerCase();
   return contacts
-    .filter((c) => !q || sansAccents(`${c.nom} ${c.societe ?? ""} ${c.email ?? ""} ${c.telephone ?? ""}`).toLowerCase().includes(q))
+    .filter(
+      (c) =>
+        !q ||
+        sansAccents(`${c.nom} ${c.societe ?? ""} ${c.email ?? ""} ${c.telephone ?? ""}`)
+          .toLowerCase()
+          .includes(q),
+    )
     .slice(0, MAXIMUM);
 }
 

@@ -33,7 +33,15 @@ describe("la copie de la semaine", () => {
     ["la dernière copie a 604 800 s", [{ nom: "Auto-essai-1.zip", date: MAINTENANT - 604_800 }], true],
     ["seules des copies faites à la main", [{ nom: "Vestrio-essai.zip", date: MAINTENANT - 10 }], true],
     ["aucune copie", [], true],
-    ["la plus récente Auto- compte, pas l'ordre des autres", [{ nom: "Vestrio-x.zip", date: MAINTENANT }, { nom: "Auto-2.zip", date: MAINTENANT - 100 }, { nom: "Auto-1.zip", date: MAINTENANT - 700_000 }], false],
+    [
+      "la plus récente Auto- compte, pas l'ordre des autres",
+      [
+        { nom: "Vestrio-x.zip", date: MAINTENANT },
+        { nom: "Auto-2.zip", date: MAINTENANT - 100 },
+        { nom: "Auto-1.zip", date: MAINTENANT - 700_000 },
+      ],
+      false,
+    ],
   ])("%s : copie faite %s", async (_, liste, faite) => {
     locales = liste;
     const r = await copieAutomatique(ENTREPRISE, () => MAINTENANT);

@@ -23,7 +23,10 @@ export function activerCopie(entrepriseId: string, oui: boolean): void {
 let enCours = false;
 
 /** Makes the weekly copy when the last one is a week old or more; null when nothing was done. */
-export async function copieAutomatique(entreprise: EntrepriseSauvegardee, maintenant: () => number = () => Date.now() / 1000): Promise<ResultatSauvegarde | null> {
+export async function copieAutomatique(
+  entreprise: EntrepriseSauvegardee,
+  maintenant: () => number = () => Date.now() / 1000,
+): Promise<ResultatSauvegarde | null> {
   if (enCours || !dansLeBureau() || !copieActivee(entreprise.id)) return null;
   enCours = true;
   try {
@@ -32,7 +35,9 @@ export async function copieAutomatique(entreprise: EntrepriseSauvegardee, mainte
     if (derniere && maintenant() - derniere.date < INTERVALLE_AUTO) return null;
     const resultat = await sauvegarderTout(entreprise, { auto: true });
     await commandesNatives.sauvegarde.ranger(entreprise.slug, PREFIXE_AUTO, COPIES_GARDEES).catch((e: unknown) => {
-      throw new Error(`La copie est faite (${resultat.nom}), mais les anciennes copies n'ont pas pu être effacées : ${e instanceof Error ? e.message : String(e)}`);
+      throw new Error(
+        `La copie est faite (${resultat.nom}), mais les anciennes copies n'ont pas pu être effacées : ${e instanceof Error ? e.message : String(e)}`,
+      );
     });
     return resultat;
   } finally {

@@ -43,7 +43,10 @@ export function crc32(octets: Uint8Array): number {
 
 /** The entry name: pieces split on "/" and "\", empty, "." and ".." dropped; a taken name gets " (n)". */
 export function nomNavigateur(nom: string, pris: Set<string>): string {
-  const propre = nom.split(/[/\\]/).filter((p) => p && p !== "." && p !== "..").join("/");
+  const propre = nom
+    .split(/[/\\]/)
+    .filter((p) => p && p !== "." && p !== "..")
+    .join("/");
   let choisi = propre;
   for (let n = 2; pris.has(choisi); n++) choisi = propre.replace(/( \(\d+\))?(\.[^./]*)?$/, (_, _numero, ext = "") => ` (${n})${ext}`);
   pris.add(choisi);
@@ -70,9 +73,19 @@ export function ecrivainNavigateur(nomArchive: string, maintenant: Date = new Da
     const nomOctets = encodeur.encode(nomNavigateur(nom, pris));
     const crc = crc32(donnees);
     const entete = new DataView(new ArrayBuffer(30));
-    [[0, 0x04034b50, 4], [4, 20, 2], [6, 0x0800, 2], [8, 0, 2], [10, heure, 2], [12, date, 2], [14, crc, 4],
-      [18, donnees.length, 4], [22, donnees.length, 4], [26, nomOctets.length, 2], [28, 0, 2]].forEach(([o, v, t]) =>
-      t === 4 ? entete.setUint32(o, v, true) : entete.setUint16(o, v, true));
+    [
+      [0, 0x04034b50, 4],
+      [4, 20, 2],
+      [6, 0x0800, 2],
+      [8, 0, 2],
+      [10, heure, 2],
+      [12, date, 2],
+      [14, crc, 4],
+      [18, donnees.length, 4],
+      [22, donnees.length, 4],
+      [26, nomOctets.length, 2],
+      [28, 0, 2],
+    ].forEach(([o, v, t]) => (t === 4 ? entete.setUint32(o, v, true) : entete.setUint16(o, v, true)));
     morceaux.push(new Uint8Array(entete.buffer), nomOctets, donnees);
     entrees.push({ nom: nomOctets, crc, taille: donnees.length, position });
     position += 30 + nomOctets.length + donnees.length;
@@ -83,15 +96,39 @@ export function ecrivainNavigateur(nomArchive: string, maintenant: Date = new Da
     let tailleRepertoire = 0;
     for (const e of entrees) {
       const c = new DataView(new ArrayBuffer(46));
-      [[0, 0x02014b50, 4], [4, 20, 2], [6, 20, 2], [8, 0x0800, 2], [10, 0, 2], [12, heure, 2], [14, date, 2], [16, e.crc, 4],
-        [20, e.taille, 4], [24, e.taille, 4], [28, e.nom.length, 2], [30, 0, 2], [32, 0, 2], [34, 0, 2], [36, 0, 2], [38, 0, 4],
-        [42, e.position, 4]].forEach(([o, v, t]) => (t === 4 ? c.setUint32(o, v, true) : c.setUint16(o, v, true)));
+      [
+        [0, 0x02014b50, 4],
+        [4, 20, 2],
+        [6, 20, 2],
+        [8, 0x0800, 2],
+        [10, 0, 2],
+        [12, heure, 2],
+        [14, date, 2],
+        [16, e.crc, 4],
+        [20, e.taille, 4],
+        [24, e.taille, 4],
+        [28, e.nom.length, 2],
+        [30, 0, 2],
+        [32, 0, 2],
+        [34, 0, 2],
+        [36, 0, 2],
+        [38, 0, 4],
+        [42, e.position, 4],
+      ].forEach(([o, v, t]) => (t === 4 ? c.setUint32(o, v, true) : c.setUint16(o, v, true)));
       repertoire.push(new Uint8Array(c.buffer), e.nom);
       tailleRepertoire += 46 + e.nom.length;
     }
     const fin = new DataView(new ArrayBuffer(22));
-    [[0, 0x06054b50, 4], [4, 0, 2], [6, 0, 2], [8, entrees.length, 2], [10, entrees.length, 2], [12, tailleRepertoire, 4],
-      [16, position, 4], [20, 0, 2]].forEach(([o, v, t]) => (t === 4 ? fin.setUint32(o, v, true) : fin.setUint16(o, v, true)));
+    [
+      [0, 0x06054b50, 4],
+      [4, 0, 2],
+      [6, 0, 2],
+      [8, entrees.length, 2],
+      [10, entrees.length, 2],
+      [12, tailleRepertoire, 4],
+      [16, position, 4],
+      [20, 0, 2],
+    ].forEach(([o, v, t]) => (t === 4 ? fin.setUint32(o, v, true) : fin.setUint16(o, v, true)));
     const tout = [...morceaux, ...repertoire, new Uint8Array(fin.buffer)];
     const resultat = new Uint8Array(tout.reduce((s, m) => s + m.length, 0));
     let o = 0;

@@ -3,31 +3,76 @@
 export type Ligne = Record<string, unknown>;
 
 export const LIBELLES_TABLES: Record<string, string> = {
-  contacts: "Clients, fournisseurs et partenaires", contact_notes: "Notes sur les clients",
-  factures: "Factures, devis et avoirs", factures_modeles: "Modèles de factures", relances: "Relances de factures",
-  depenses: "Dépenses", charges_fixes: "Charges fixes (abonnements, loyers…)", banque_mouvements: "Mouvements bancaires",
-  versements_prevus: "Versements attendus", versements_recus: "Versements reçus", finances_reglages: "Réglages des finances",
-  ventes: "Ventes", produits: "Produits et prestations", produit_variantes: "Variantes de produits",
-  mouvements_stock: "Mouvements de stock", evenements: "Rendez-vous et agenda",
-  reservation_reglages: "Réglages de la réservation en ligne", taches: "Tâches", tache_commentaires: "Commentaires des tâches",
-  posts: "Posts réseaux sociaux", publications: "Publications des réseaux (statistiques)", stats_posts: "Statistiques des posts",
-  stats: "Statistiques", stats_app: "Statistiques de l'app", audience: "Audience des réseaux", generations_posts: "Posts générés",
-  demandes_posts: "Demandes de posts", clotures_caisse: "Clôtures de caisse", caisse_compteurs: "Compteurs de caisse",
-  fidelite_reglages: "Réglages de la fidélité", fidelite_utilisations: "Récompenses de fidélité utilisées",
-  fidelite_envois: "Messages de fidélité envoyés (avis, retour)", bons_commande: "Bons de commande (achats)",
-  fournisseurs_conditions: "Conditions des fournisseurs", temps_salaries: "Salariés (temps de travail)",
-  temps_pointages: "Pointages", temps_creneaux: "Plannings des salariés", temps_absences: "Congés et absences",
-  temps_primes: "Primes", temps_reglages: "Réglages du temps de travail", signatures: "Signatures électroniques",
-  documents: "Documents (liste)", pages: "Pages et notes", tableaux: "Tableaux", tableaux_de_bord: "Tableaux de bord",
-  chat_salons: "Discussions de l'équipe (salons)", chat_messages: "Messages de l'équipe", chat_lus: "Messages lus",
-  membres: "Équipe", invitations: "Invitations envoyées", codes_entreprise: "Codes pour rejoindre l'équipe",
-  demandes_adhesion: "Demandes pour rejoindre l'équipe", journal: "Journal d'activité", notifications: "Notifications",
-  rapports: "Rapports", segments: "Segments de clients", connexions: "Connexions (Shopify, réseaux…)",
-  sauvegardes: "Historique des sauvegardes", affaires: "Affaires (pipeline)", affaires_historique: "Historique des affaires",
-  affaires_reglages: "Réglages des affaires", factures_recues: "Factures reçues", recues_reglages: "Réglages des factures reçues",
-  rappels_envois: "Rappels de rendez-vous envoyés", rappels_reglages: "Réglages des rappels de rendez-vous",
-  notes_frais: "Notes de frais", frais_reglages: "Réglages des notes de frais", tri_mails_reglages: "Réglages du tri des mails",
-  tri_mails_curseurs: "Tri des mails (où il en est)", tri_mails_journal: "Journal du tri des mails",
+  contacts: "Clients, fournisseurs et partenaires",
+  contact_notes: "Notes sur les clients",
+  factures: "Factures, devis et avoirs",
+  factures_modeles: "Modèles de factures",
+  relances: "Relances de factures",
+  depenses: "Dépenses",
+  charges_fixes: "Charges fixes (abonnements, loyers…)",
+  banque_mouvements: "Mouvements bancaires",
+  versements_prevus: "Versements attendus",
+  versements_recus: "Versements reçus",
+  finances_reglages: "Réglages des finances",
+  ventes: "Ventes",
+  produits: "Produits et prestations",
+  produit_variantes: "Variantes de produits",
+  mouvements_stock: "Mouvements de stock",
+  evenements: "Rendez-vous et agenda",
+  reservation_reglages: "Réglages de la réservation en ligne",
+  taches: "Tâches",
+  tache_commentaires: "Commentaires des tâches",
+  posts: "Posts réseaux sociaux",
+  publications: "Publications des réseaux (statistiques)",
+  stats_posts: "Statistiques des posts",
+  stats: "Statistiques",
+  stats_app: "Statistiques de l'app",
+  audience: "Audience des réseaux",
+  generations_posts: "Posts générés",
+  demandes_posts: "Demandes de posts",
+  clotures_caisse: "Clôtures de caisse",
+  caisse_compteurs: "Compteurs de caisse",
+  fidelite_reglages: "Réglages de la fidélité",
+  fidelite_utilisations: "Récompenses de fidélité utilisées",
+  fidelite_envois: "Messages de fidélité envoyés (avis, retour)",
+  bons_commande: "Bons de commande (achats)",
+  fournisseurs_conditions: "Conditions des fournisseurs",
+  temps_salaries: "Salariés (temps de travail)",
+  temps_pointages: "Pointages",
+  temps_creneaux: "Plannings des salariés",
+  temps_absences: "Congés et absences",
+  temps_primes: "Primes",
+  temps_reglages: "Réglages du temps de travail",
+  signatures: "Signatures électroniques",
+  documents: "Documents (liste)",
+  pages: "Pages et notes",
+  tableaux: "Tableaux",
+  tableaux_de_bord: "Tableaux de bord",
+  chat_salons: "Discussions de l'équipe (salons)",
+  chat_messages: "Messages de l'équipe",
+  chat_lus: "Messages lus",
+  membres: "Équipe",
+  invitations: "Invitations envoyées",
+  codes_entreprise: "Codes pour rejoindre l'équipe",
+  demandes_adhesion: "Demandes pour rejoindre l'équipe",
+  journal: "Journal d'activité",
+  notifications: "Notifications",
+  rapports: "Rapports",
+  segments: "Segments de clients",
+  connexions: "Connexions (Shopify, réseaux…)",
+  sauvegardes: "Historique des sauvegardes",
+  affaires: "Affaires (pipeline)",
+  affaires_historique: "Historique des affaires",
+  affaires_reglages: "Réglages des affaires",
+  factures_recues: "Factures reçues",
+  recues_reglages: "Réglages des factures reçues",
+  rappels_envois: "Rappels de rendez-vous envoyés",
+  rappels_reglages: "Réglages des rappels de rendez-vous",
+  notes_frais: "Notes de frais",
+  frais_reglages: "Réglages des notes de frais",
+  tri_mails_reglages: "Réglages du tri des mails",
+  tri_mails_curseurs: "Tri des mails (où il en est)",
+  tri_mails_journal: "Journal du tri des mails",
 };
 
 export function libelleTable(table: string): string {
@@ -54,7 +99,13 @@ export function horodatage(d: Date = new Date()): string {
 }
 
 export function nomSur(texte: string): string {
-  const sur = texte.normalize("NFD").replace(/[\u0300-\u036f]/g, "").replace(/[^A-Za-z0-9 _-]/g, "").trim().replace(/\s+/g, "-").slice(0, 40);
+  const sur = texte
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .replace(/[^A-Za-z0-9 _-]/g, "")
+    .trim()
+    .replace(/\s+/g, "-")
+    .slice(0, 40);
   return sur || "client";
 }
 
@@ -84,7 +135,8 @@ export function valeurCsv(v: unknown): string {
   if (jour) return `${jour[3]}/${jour[2]}/${jour[1]}`;
   if (DATE_HEURE.test(texte)) {
     const d = new Date(texte);
-    if (!Number.isNaN(d.getTime())) return `${deux(d.getDate())}/${deux(d.getMonth() + 1)}/${d.getFullYear()} ${deux(d.getHours())}:${deux(d.getMinutes())}`;
+    if (!Number.isNaN(d.getTime()))
+      return `${deux(d.getDate())}/${deux(d.getMonth() + 1)}/${d.getFullYear()} ${deux(d.getHours())}:${deux(d.getMinutes())}`;
   }
   return texte;
 }
@@ -95,7 +147,12 @@ const champ = (t: string) => `"${t.replace(/"/g, '""')}"`;
 export function csvTable(lignes: Ligne[]): string {
   const colonnes: string[] = [];
   const vues = new Set<string>();
-  for (const l of lignes) for (const k of Object.keys(l)) if (!vues.has(k)) { vues.add(k); colonnes.push(k); }
+  for (const l of lignes)
+    for (const k of Object.keys(l))
+      if (!vues.has(k)) {
+        vues.add(k);
+        colonnes.push(k);
+      }
   const rangs = [colonnes.map(champ).join(";"), ...lignes.map((l) => colonnes.map((c) => champ(valeurCsv(l[c]))).join(";"))];
   return `\uFEFF${rangs.join("\r\n")}\r\n`;
 }
@@ -109,9 +166,18 @@ export interface TableNotee {
 }
 
 /** The read-me of a full backup. */
-export function lisezMoi(nomEntreprise: string, tables: TableNotee[], fichiers: number, octets: number, manquants: string[], d: Date = new Date()): string {
+export function lisezMoi(
+  nomEntreprise: string,
+  tables: TableNotee[],
+  fichiers: number,
+  octets: number,
+  manquants: string[],
+  d: Date = new Date(),
+): string {
   const faite = `${d.toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long", year: "numeric" })} à ${d.toLocaleTimeString("fr-FR", { hour: "2-digit", minute: "2-digit" })}`;
-  const pleines = tables.filter((t) => !t.erreur && t.lignes > 0).sort((a, b) => libelleTable(a.table).localeCompare(libelleTable(b.table), "fr"));
+  const pleines = tables
+    .filter((t) => !t.erreur && t.lignes > 0)
+    .sort((a, b) => libelleTable(a.table).localeCompare(libelleTable(b.table), "fr"));
   const vides = tables.filter((t) => !t.erreur && t.lignes === 0);
   const ratees = tables.filter((t) => t.erreur);
   const l: string[] = [
@@ -129,7 +195,12 @@ export function lisezMoi(nomEntreprise: string, tables: TableNotee[], fichiers: 
     ...pleines.map((t) => `   tableaux/${t.table}.csv — ${libelleTable(t.table)} (${pluriel(t.lignes, "ligne")})`),
   ];
   if (vides.length) l.push("", `   Vides pour l'instant (pas de fichier) : ${vides.map((t) => libelleTable(t.table)).join(", ")}.`);
-  if (ratees.length) l.push("", "   ⚠ Non lus (réessaie plus tard ou écris au support) :", ...ratees.map((t) => `   - ${libelleTable(t.table)} : ${t.erreur}`));
+  if (ratees.length)
+    l.push(
+      "",
+      "   ⚠ Non lus (réessaie plus tard ou écris au support) :",
+      ...ratees.map((t) => `   - ${libelleTable(t.table)} : ${t.erreur}`),
+    );
   l.push(
     "",
     "2. LE FICHIER « donnees-completes.json »",

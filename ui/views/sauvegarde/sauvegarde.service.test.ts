@@ -43,7 +43,7 @@ beforeEach(async () => {
   await connecter(admin);
   await base.from("contacts").insert([
     { entreprise_id: FIRME, nom: "Zoé Martin", email: "zoe@ex.fr", telephone: "0601020304" },
-    { entreprise_id: FIRME, nom: "Léon ; \"Dupont\"", email: "leon@ex.fr" },
+    { entreprise_id: FIRME, nom: 'Léon ; "Dupont"', email: "leon@ex.fr" },
   ]);
   const { error } = await base.from("produits").insert({ entreprise_id: FIRME, nom: "Savon", prix_ht: 12.5 });
   if (error) throw error;
@@ -89,7 +89,7 @@ describe("sauvegarde complète", () => {
     const complet = JSON.parse(texte("donnees-completes.json"));
     expect(complet.format).toBe("vestrio-sauvegarde");
     expect(complet.entreprise.id).toBe(FIRME);
-    expect(complet.tables.contacts.map((c: { nom: string }) => c.nom).sort()).toEqual(["Léon ; \"Dupont\"", "Zoé Martin"]);
+    expect(complet.tables.contacts.map((c: { nom: string }) => c.nom).sort()).toEqual(['Léon ; "Dupont"', "Zoé Martin"]);
     expect(complet.tables.taches).toEqual([]);
     expect(complet.tables.profils_equipe.map((p: { nom: string }) => p.nom).sort()).toEqual(["Camille", "Lucas"]);
     expect(texte("tableaux/contacts.csv")).toContain('"Léon ; ""Dupont"""');
@@ -126,7 +126,8 @@ describe("sauvegarde complète", () => {
     const avant = await faites();
     const pont = installerPontFactice((a) => {
       if (a.nom === "sauvegarde_ouvrir") return "s1";
-      if (a.nom === "sauvegarde_texte" && (a.args as { nom: string }).nom === "donnees-completes.json") throw "No space left on device (os error 28)";
+      if (a.nom === "sauvegarde_texte" && (a.args as { nom: string }).nom === "donnees-completes.json")
+        throw "No space left on device (os error 28)";
       return null;
     });
     await expect(sauvegarderTout(ENTREPRISE, {})).rejects.toBe("No space left on device (os error 28)");

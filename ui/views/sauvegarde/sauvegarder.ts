@@ -5,7 +5,17 @@ import { SEAU } from "../../donnees/constantes";
 import { dansLeBureau } from "../../plateforme/pont";
 import { toast } from "../../kit";
 import { ecrivainBureau, ecrivainNavigateur, type ArchiveEcrite, type Ecrivain } from "./ecrivains";
-import { csvTable, dejaCompresse, libelleTable, lisezMoi, nomSauvegarde, sansSecrets, tailleLisible, type Ligne, type TableNotee } from "./regles";
+import {
+  csvTable,
+  dejaCompresse,
+  libelleTable,
+  lisezMoi,
+  nomSauvegarde,
+  sansSecrets,
+  tailleLisible,
+  type Ligne,
+  type TableNotee,
+} from "./regles";
 
 export const TAILLE_PAGE = 1000;
 
@@ -66,11 +76,24 @@ async function ouvrirEcrivain(entreprise: EntrepriseSauvegardee, nom: string, ch
   return dansLeBureau() ? ecrivainBureau(entreprise.slug, nom, chemin) : ecrivainNavigateur(nom);
 }
 
-export async function noterSauvegarde(entreprise: EntrepriseSauvegardee, type: "complete" | "auto" | "client", r: ResultatSauvegarde, contact?: { id: string; nom: string }): Promise<void> {
+export async function noterSauvegarde(
+  entreprise: EntrepriseSauvegardee,
+  type: "complete" | "auto" | "client",
+  r: ResultatSauvegarde,
+  contact?: { id: string; nom: string },
+): Promise<void> {
   try {
     await base.from("sauvegardes").insert({
-      entreprise_id: entreprise.id, type, contact_id: contact?.id ?? null, contact_nom: contact?.nom ?? "",
-      taille: r.taille, tables: r.tables, lignes: r.lignes, fichiers: r.fichiers, fichiers_manquants: r.manquants.length, ordinateur: r.nom,
+      entreprise_id: entreprise.id,
+      type,
+      contact_id: contact?.id ?? null,
+      contact_nom: contact?.nom ?? "",
+      taille: r.taille,
+      tables: r.tables,
+      lignes: r.lignes,
+      fichiers: r.fichiers,
+      fichiers_manquants: r.manquants.length,
+      ordinateur: r.nom,
     });
   } catch {
     // the history is a convenience: the archive exists all the same
@@ -90,14 +113,23 @@ export async function sauvegarderTout(
     const message = e instanceof Error ? e.message : String(e);
     throw new Error(/admin/i.test(message) ? "La sauvegarde est réservée aux admins de l'entreprise." : message);
   }
-  const objets = (await appelRpc<{ nom: string; taille: number }[]>("sauvegarde_fichiers", { e: entreprise.id }).catch(() => []))
-    .filter((o) => !o.nom.endsWith("/.emptyFolderPlaceholder"));
+  const objets = (await appelRpc<{ nom: string; taille: number }[]>("sauvegarde_fichiers", { e: entreprise.id }).catch(() => [])).filter(
+    (o) => !o.nom.endsWith("/.emptyFolderPlaceholder"),
+  );
   const nom = nomSauvegarde(entreprise, auto);
   const ecrivain = await ouvrirEcrivain(entreprise, nom, chemin);
   try {
     const total = tables.length + objets.length + 2;
     let fait = 0;
-    const lue = await base.from("entreprises").select("*").eq("id", entreprise.id).maybeSingle().then((r) => r.data as Ligne | null, () => null);
+    const lue = await base
+      .from("entreprises")
+      .select("*")
+      .eq("id", entreprise.id)
+      .maybeSingle()
+      .then(
+        (r) => r.data as Ligne | null,
+        () => null,
+      );
     const fiche = sansSecrets(lue ?? entreprise);
     await ecrivain.texte("tableaux/entreprise.csv", csvTable([fiche]));
     const notees: TableNotee[] = [];
@@ -117,7 +149,14 @@ export async function sauvegarderTout(
     }
     const membres = (donnees.membres ?? []).map((m) => m.user_id).filter((u): u is string => typeof u === "string" && u !== "");
     if (membres.length) {
-      const profils = await base.from("profils").select("id, nom, email").in("id", membres).then((r) => (r.data ?? []) as Ligne[], () => []);
+      const profils = await base
+        .from("profils")
+        .select("id, nom, email")
+        .in("id", membres)
+        .then(
+          (r) => (r.data ?? []) as Ligne[],
+          () => [],
+        );
       if (profils.length) {
         donnees.profils_equipe = profils;
         await ecrivain.texte("tableaux/profils_equipe.csv", csvTable(profils));

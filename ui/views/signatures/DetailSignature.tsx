@@ -1,13 +1,31 @@
 // The drawer of one signature request: its follow-up, the signature and its evidence, the document
 // sent, and the actions on the request.
-import { Badge, Bouton, Carte, MenuActions, Tiroir, confirmer, dateCourte, formaterEuros, toast, useContexte, useNomMembre } from "../../kit";
+import {
+  Badge,
+  Bouton,
+  Carte,
+  MenuActions,
+  Tiroir,
+  confirmer,
+  dateCourte,
+  formaterEuros,
+  toast,
+  useContexte,
+  useNomMembre,
+} from "../../kit";
 import { commandesNatives, texteErreur, urlSignee } from "../../donnees";
 import { enregistrerFichier } from "../../pdf/enregistrer";
 import { nomPreuveSignature, pdfPreuveSignature } from "../../pdf/preuveSignature";
 import { BadgeSignature } from "./BadgeSignature";
 import { annulerDemande, supprimerDemande } from "./ecritures";
 import {
-  dateHeureSignature, libelleType, lienSignature, montantDemande, signatureEnAttente, signatureExpiree, type DemandeSignature,
+  dateHeureSignature,
+  libelleType,
+  lienSignature,
+  montantDemande,
+  signatureEnAttente,
+  signatureExpiree,
+  type DemandeSignature,
 } from "./modele";
 import styles from "./signatures.module.css";
 
@@ -36,7 +54,9 @@ function Suivi({ s }: { s: DemandeSignature }) {
           const classe = [styles.puce, faite && (e.ton ? styles[e.ton] : styles.fait)].filter(Boolean).join(" ");
           return (
             <li key={e.nom} className={styles.etape} data-fait={faite}>
-              <span className={classe} aria-hidden>{faite ? (e.ton === "rouge" ? "✕" : "✓") : ""}</span>
+              <span className={classe} aria-hidden>
+                {faite ? (e.ton === "rouge" ? "✕" : "✓") : ""}
+              </span>
               <span className={styles.etapeTextes}>
                 <strong className={faite && e.ton ? `ton-${e.ton}` : undefined}>{e.nom}</strong>
                 <span className="doux">{faite ? dateHeureSignature(e.quand) : enAttente}</span>
@@ -58,79 +78,129 @@ export function DetailSignature({ s, onFermer }: { s: DemandeSignature; onFermer
   const montant = montantDemande(s);
   const essayer = (action: () => Promise<unknown>) => action().catch((e: unknown) => toast(texteErreur(e)));
 
-  const ouvrirDocument = () => essayer(async () => {
-    const url = s.fichier ? await urlSignee(s.fichier) : "";
-    if (!url) throw new Error("Le document envoyé est introuvable.");
-    await commandesNatives.systeme.ouvrirUrl(url);
-  });
-  const enregistrerPreuve = () => essayer(async () => {
-    if (!entreprise) return;
-    const uri = (await pdfPreuveSignature(entreprise, s)).output("datauristring");
-    const chemin = await enregistrerFichier({
-      nom: nomPreuveSignature(s), base64: uri.slice(uri.indexOf(",") + 1), filtre: { name: "PDF", extensions: ["pdf"] },
+  const ouvrirDocument = () =>
+    essayer(async () => {
+      const url = s.fichier ? await urlSignee(s.fichier) : "";
+      if (!url) throw new Error("Le document envoyé est introuvable.");
+      await commandesNatives.systeme.ouvrirUrl(url);
     });
-    if (chemin) toast("Preuve enregistrée");
-  });
+  const enregistrerPreuve = () =>
+    essayer(async () => {
+      if (!entreprise) return;
+      const uri = (await pdfPreuveSignature(entreprise, s)).output("datauristring");
+      const chemin = await enregistrerFichier({
+        nom: nomPreuveSignature(s),
+        base64: uri.slice(uri.indexOf(",") + 1),
+        filtre: { name: "PDF", extensions: ["pdf"] },
+      });
+      if (chemin) toast("Preuve enregistrée");
+    });
 
   return (
     <Tiroir
       titre={s.titre}
       onFermer={onFermer}
       actions={
-        <MenuActions items={[
-          { nom: "Ouvrir le document envoyé", icone: "page", action: ouvrirDocument },
-          attente && lien !== "" && { nom: "Copier le lien de signature", icone: "copier", action: () => essayer(async () => {
-            await navigator.clipboard.writeText(lien);
-            toast("Lien copié");
-          }) },
-          "-",
-          attente && { nom: "Annuler la demande", icone: "fermer", danger: true, action: () => essayer(async () => {
-            if (!(await confirmer("Annuler cette demande ? Le lien ne marchera plus."))) return;
-            await annulerDemande(s);
-            toast("Demande annulée");
-            onFermer();
-          }) },
-          s.statut !== "signe" && { nom: "Supprimer", icone: "poubelle", danger: true, action: () => essayer(async () => {
-            if (!(await confirmer("Supprimer cette demande et son document ?"))) return;
-            await supprimerDemande(s);
-            onFermer();
-          }) },
-        ]} />
+        <MenuActions
+          items={[
+            { nom: "Ouvrir le document envoyé", icone: "page", action: ouvrirDocument },
+            attente &&
+              lien !== "" && {
+                nom: "Copier le lien de signature",
+                icone: "copier",
+                action: () =>
+                  essayer(async () => {
+                    await navigator.clipboard.writeText(lien);
+                    toast("Lien copié");
+                  }),
+              },
+            "-",
+            attente && {
+              nom: "Annuler la demande",
+              icone: "fermer",
+              danger: true,
+              action: () =>
+                essayer(async () => {
+                  if (!(await confirmer("Annuler cette demande ? Le lien ne marchera plus."))) return;
+                  await annulerDemande(s);
+                  toast("Demande annulée");
+                  onFermer();
+                }),
+            },
+            s.statut !== "signe" && {
+              nom: "Supprimer",
+              icone: "poubelle",
+              danger: true,
+              action: () =>
+                essayer(async () => {
+                  if (!(await confirmer("Supprimer cette demande et son document ?"))) return;
+                  await supprimerDemande(s);
+                  onFermer();
+                }),
+            },
+          ]}
+        />
       }
     >
       <div className={styles.pile}>
         <div className={styles.tete}>
           <BadgeSignature s={s} />
-          <span className="doux">{libelleType(s.type_document)} · pour {s.signataire_nom || s.signataire_email}</span>
+          <span className="doux">
+            {libelleType(s.type_document)} · pour {s.signataire_nom || s.signataire_email}
+          </span>
         </div>
         <Suivi s={s} />
         {s.statut === "signe" && (
-          <Carte titre="Signature" actions={<Bouton taille="petit" icone="telecharger" onClick={enregistrerPreuve}>Preuve (PDF)</Bouton>}>
-              <dl className={styles.details}>
-                {s.signature_image && (
-                  <><dt>Signature</dt><dd><img className={styles.image} src={s.signature_image} alt={`Signature de ${s.nom_signe ?? ""}`} /></dd></>
-                )}
-                <dt>Nom tapé</dt><dd>{s.nom_signe || "—"}</dd>
-                <dt>Signé le</dt><dd>{dateHeureSignature(s.signe_le)}</dd>
-                <dt>Adresse IP</dt><dd>{s.ip || "—"}</dd>
-                <dt>Intégrité du document</dt>
-                <dd>{s.empreinte_verifiee ? <Badge ton="vert">Vérifiée</Badge> : <Badge>Non vérifiée</Badge>}</dd>
-              </dl>
+          <Carte
+            titre="Signature"
+            actions={
+              <Bouton taille="petit" icone="telecharger" onClick={enregistrerPreuve}>
+                Preuve (PDF)
+              </Bouton>
+            }
+          >
+            <dl className={styles.details}>
+              {s.signature_image && (
+                <>
+                  <dt>Signature</dt>
+                  <dd>
+                    <img className={styles.image} src={s.signature_image} alt={`Signature de ${s.nom_signe ?? ""}`} />
+                  </dd>
+                </>
+              )}
+              <dt>Nom tapé</dt>
+              <dd>{s.nom_signe || "—"}</dd>
+              <dt>Signé le</dt>
+              <dd>{dateHeureSignature(s.signe_le)}</dd>
+              <dt>Adresse IP</dt>
+              <dd>{s.ip || "—"}</dd>
+              <dt>Intégrité du document</dt>
+              <dd>{s.empreinte_verifiee ? <Badge ton="vert">Vérifiée</Badge> : <Badge>Non vérifiée</Badge>}</dd>
+            </dl>
           </Carte>
         )}
         <Carte titre="Document">
           <dl className={styles.details}>
-            <dt>Destinataire</dt><dd>{s.signataire_email || "—"}</dd>
-            {montant !== null && <><dt>Montant</dt><dd>{formaterEuros(montant)}</dd></>}
-            <dt>Valable jusqu'au</dt><dd>{dateCourte(s.expire_le)}</dd>
-            <dt>Envoyé par</dt><dd>{nomMembre(s.cree_par) || "—"}</dd>
+            <dt>Destinataire</dt>
+            <dd>{s.signataire_email || "—"}</dd>
+            {montant !== null && (
+              <>
+                <dt>Montant</dt>
+                <dd>{formaterEuros(montant)}</dd>
+              </>
+            )}
+            <dt>Valable jusqu'au</dt>
+            <dd>{dateCourte(s.expire_le)}</dd>
+            <dt>Envoyé par</dt>
+            <dd>{nomMembre(s.cree_par) || "—"}</dd>
             <dt>Empreinte SHA-256</dt>
             <dd title={s.empreinte ?? undefined}>{s.empreinte ? `${s.empreinte.slice(0, 16)}…` : "—"}</dd>
           </dl>
         </Carte>
         {s.statut === "signe" && (
           <p className={styles.note}>
-            Signature électronique simple (règlement eIDAS). La preuve PDF regroupe l'horodatage, l'IP, le navigateur, l'image de la signature et l'empreinte du document.
+            Signature électronique simple (règlement eIDAS). La preuve PDF regroupe l'horodatage, l'IP, le navigateur, l'image de la
+            signature et l'empreinte du document.
           </p>
         )}
       </div>

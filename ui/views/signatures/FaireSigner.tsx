@@ -78,7 +78,9 @@ export function FaireSigner({ facture, pdf, onFermer }: ProprietesFaireSigner) {
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="principal" icone="envoyer" disabled>{compte ? "Envoyer le lien" : "Préparer le mail"}</Bouton>
+          <Bouton variante="principal" icone="envoyer" disabled>
+            {compte ? "Envoyer le lien" : "Préparer le mail"}
+          </Bouton>
         </>
       }
     >
@@ -89,9 +91,13 @@ export function FaireSigner({ facture, pdf, onFermer }: ProprietesFaireSigner) {
         </p>
         {!facture && !pdf && (
           <div className="champ" role="group" aria-labelledby="faire-signer-document">
-            <span className="champ-label" id="faire-signer-document">Document (PDF)</span>
+            <span className="champ-label" id="faire-signer-document">
+              Document (PDF)
+            </span>
             <span className={styles.fichier}>
-              <Bouton icone="page" onClick={() => void choisir()}>{fichier ? fichier.nom : "Choisir un PDF sur l'ordinateur"}</Bouton>
+              <Bouton icone="page" onClick={() => void choisir()}>
+                {fichier ? fichier.nom : "Choisir un PDF sur l'ordinateur"}
+              </Bouton>
               {fichier && <span className="doux">{tailleKo(fichier.octets.size)}</span>}
             </span>
           </div>
@@ -112,7 +118,11 @@ export function FaireSigner({ facture, pdf, onFermer }: ProprietesFaireSigner) {
         </Champ>
         <Champ label="Le lien reste valable">
           <select value={duree} onChange={(e) => setDuree(Number(e.target.value))}>
-            {DUREES.map((d) => <option key={d} value={d}>{d} jours</option>)}
+            {DUREES.map((d) => (
+              <option key={d} value={d}>
+                {d} jours
+              </option>
+            ))}
           </select>
         </Champ>
         <p className={styles.note}>{note} Le document est figé à l'envoi : s'il change ensuite, la signature est bloquée.</p>

@@ -25,20 +25,50 @@ const EMPREINTE = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00
 const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
 
 const demande = (id: string, champs: Partial<DemandeSignature>): DemandeSignature => ({
-  id, entreprise_id: "e1", titre: `Demande ${id}`, type_document: "devis", statut: "envoye", signataire_nom: `Client ${id}`,
-  signataire_email: `${id}@client.test`, envoye_le: "2026-12-10T09:00:00Z", expire_le: "2027-01-10T09:00:00Z",
-  created_at: "2026-12-10T09:00:00Z", cree_par: CAMILLE, fichier: `e1/signatures/${id}/document.pdf`, empreinte: EMPREINTE, ...champs,
+  id,
+  entreprise_id: "e1",
+  titre: `Demande ${id}`,
+  type_document: "devis",
+  statut: "envoye",
+  signataire_nom: `Client ${id}`,
+  signataire_email: `${id}@client.test`,
+  envoye_le: "2026-12-10T09:00:00Z",
+  expire_le: "2027-01-10T09:00:00Z",
+  created_at: "2026-12-10T09:00:00Z",
+  cree_par: CAMILLE,
+  fichier: `e1/signatures/${id}/document.pdf`,
+  empreinte: EMPREINTE,
+  ...champs,
 });
 
 const DEMANDES: DemandeSignature[] = [
   demande("attente", { titre: "Devis D-2026-014", document: { total_ttc: 1200 } }),
   demande("ouverte", { titre: "Contrat de maintenance", type_document: "contrat", statut: "vu", vu_le: "2026-12-11T08:00:00Z" }),
-  demande("expiree", { titre: "Devis D-2026-002", statut: "envoye", envoye_le: "2026-11-01T09:00:00Z", expire_le: "2026-12-01T09:00:00Z", document: { total_ttc: 500 } }),
-  demande("signee", {
-    titre: "Devis D-2026-010", statut: "signe", vu_le: "2026-12-10T10:00:00Z", signe_le: "2026-12-11T15:00:00Z", nom_signe: "Inès Morel",
-    signature_image: PNG, ip: "203.0.113.7", empreinte_verifiee: true, document: { total_ttc: 800 },
+  demande("expiree", {
+    titre: "Devis D-2026-002",
+    statut: "envoye",
+    envoye_le: "2026-11-01T09:00:00Z",
+    expire_le: "2026-12-01T09:00:00Z",
+    document: { total_ttc: 500 },
   }),
-  demande("refusee", { titre: "Contrat 2027", type_document: "contrat", statut: "refuse", refuse_le: "2026-12-12T11:00:00Z", motif_refus: "Prix trop élevé" }),
+  demande("signee", {
+    titre: "Devis D-2026-010",
+    statut: "signe",
+    vu_le: "2026-12-10T10:00:00Z",
+    signe_le: "2026-12-11T15:00:00Z",
+    nom_signe: "Inès Morel",
+    signature_image: PNG,
+    ip: "203.0.113.7",
+    empreinte_verifiee: true,
+    document: { total_ttc: 800 },
+  }),
+  demande("refusee", {
+    titre: "Contrat 2027",
+    type_document: "contrat",
+    statut: "refuse",
+    refuse_le: "2026-12-12T11:00:00Z",
+    motif_refus: "Prix trop élevé",
+  }),
   demande("annulee", { titre: "Document libre", type_document: "autre", statut: "annule" }),
 ];
 
@@ -47,7 +77,9 @@ let reponses: (appel: Appel) => unknown;
 
 function rendre(contenu = <VueSignatures />, champs: Partial<Contexte> = {}) {
   const valeur: Contexte = {
-    ...CONTEXTE_VIDE, entreprise: FIRME, admin: true,
+    ...CONTEXTE_VIDE,
+    entreprise: FIRME,
+    admin: true,
     membres: [{ user_id: CAMILLE, role: "admin", droits: null, profils: { nom: "Camille Rivière", email: "c@p.test", couleur: "#333" } }],
     ...champs,
   } as Contexte;
@@ -60,7 +92,15 @@ function rendre(contenu = <VueSignatures />, champs: Partial<Contexte> = {}) {
 }
 
 const chiffre = (label: string) => screen.getByText(label).closest(".stat")?.textContent;
-const lignesTableau = () => screen.getAllByRole("row").slice(1).map((r) => within(r).getAllByRole("cell").map((c) => c.textContent));
+const lignesTableau = () =>
+  screen
+    .getAllByRole("row")
+    .slice(1)
+    .map((r) =>
+      within(r)
+        .getAllByRole("cell")
+        .map((c) => c.textContent),
+    );
 
 async function ouvrirDrawer(titre: string) {
   fireEvent.click(await screen.findByText(titre));
@@ -100,7 +140,11 @@ describe("liste des demandes", () => {
     expect(chiffre("Signés / réponses")).toBe("Signés / réponses50 %2 réponses");
     const lignes = lignesTableau();
     expect(lignes.map((l) => l[0])).toEqual([
-      "Devis D-2026-014Devis", "Contrat de maintenanceContrat", "Devis D-2026-010Devis", "Contrat 2027Contrat", "Document libreDocument",
+      "Devis D-2026-014Devis",
+      "Contrat de maintenanceContrat",
+      "Devis D-2026-010Devis",
+      "Contrat 2027Contrat",
+      "Document libreDocument",
       "Devis D-2026-002Devis",
     ]);
     expect(lignes.map((l) => l[3])).toEqual(["Envoyé", "Ouvert", "Signé", "Refusé", "Annulé", "Expiré"]);
@@ -118,8 +162,10 @@ describe("liste des demandes", () => {
   ])("le filtre « %s »", async (filtre, titres) => {
     rendre();
     await screen.findByText("Devis D-2026-014");
-    const puce = screen.queryAllByRole("button").find((b) => b.textContent?.startsWith(filtre))
-      ?? (fireEvent.click(screen.getByRole("button", { name: /^Plus/ })), (await screen.findAllByRole("menuitem")).find((m) => m.textContent?.startsWith(filtre)));
+    const puce =
+      screen.queryAllByRole("button").find((b) => b.textContent?.startsWith(filtre)) ??
+      (fireEvent.click(screen.getByRole("button", { name: /^Plus/ })),
+      (await screen.findAllByRole("menuitem")).find((m) => m.textContent?.startsWith(filtre)));
     fireEvent.click(puce!);
     await waitFor(() => expect(lignesTableau().map((l) => l[0]!.replace(/(Devis|Contrat|Document)$/, ""))).toEqual(titres));
   });
@@ -203,7 +249,10 @@ describe("tiroir d'une demande", () => {
     fireEvent.click(within(d).getByRole("button", { name: "Preuve (PDF)" }));
     expect(await screen.findByText("Preuve enregistrée")).toBeTruthy();
     const [dialogue] = pont.appelsDe("plugin:dialog|save").slice(-1);
-    expect(dialogue.args).toEqual({ defaultPath: "Preuve de signature - Devis D-2026-010.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] });
+    expect(dialogue.args).toEqual({
+      defaultPath: "Preuve de signature - Devis D-2026-010.pdf",
+      filters: [{ name: "PDF", extensions: ["pdf"] }],
+    });
     const [ecrit] = pont.appelsDe("ecrire_fichier");
     expect(atob((ecrit.args as { base64: string }).base64).slice(0, 5)).toBe("%PDF-");
   });
@@ -233,20 +282,36 @@ describe("tiroir d'une demande", () => {
 describe("formulaire Faire signer", () => {
   test.each([
     ["sans boîte mail", [], "Préparer le mail", "Le mail s'ouvre dans ton logiciel de mail avec le lien."],
-    ["avec une boîte branchée", [{ cle: "pelvarin", compte: { email: "contact@pelvarin.test" } }], "Envoyer le lien",
-      "Le mail part de contact@pelvarin.test avec le PDF en pièce jointe."],
+    [
+      "avec une boîte branchée",
+      [{ cle: "pelvarin", compte: { email: "contact@pelvarin.test" } }],
+      "Envoyer le lien",
+      "Le mail part de contact@pelvarin.test avec le PDF en pièce jointe.",
+    ],
   ])("pour un devis %s : titre, signataire, avis et envoi toujours désactivé", async (_cas, boites, bouton, note) => {
     pont.repondre((a) => (a.nom === "mail_comptes" ? boites : null));
-    rendre(<FaireSigner facture={{ numero: "D-2026-014", objet: "Refonte du site", client_nom: "Inès Morel", client_email: "ines@atelier-lune.test" }}
-      pdf={async () => new Uint8Array([37])} onFermer={() => {}} />);
+    rendre(
+      <FaireSigner
+        facture={{ numero: "D-2026-014", objet: "Refonte du site", client_nom: "Inès Morel", client_email: "ines@atelier-lune.test" }}
+        pdf={async () => new Uint8Array([37])}
+        onFermer={() => {}}
+      />,
+    );
     expect(screen.getByText("Faire signer le devis", { selector: "h2" })).toBeTruthy();
-    expect(screen.getByRole("note").textContent).toBe("La page de signature pour tes clients n'est pas encore en ligne. Dès qu'elle l'est, l'envoi s'active ici.");
+    expect(screen.getByRole("note").textContent).toBe(
+      "La page de signature pour tes clients n'est pas encore en ligne. Dès qu'elle l'est, l'envoi s'active ici.",
+    );
     expect((screen.getByLabelText("Titre affiché au client") as HTMLInputElement).value).toBe("Devis D-2026-014 · Refonte du site");
     expect((screen.getByLabelText("Nom du signataire") as HTMLInputElement).value).toBe("Inès Morel");
     expect((screen.getByLabelText("E-mail") as HTMLInputElement).value).toBe("ines@atelier-lune.test");
     expect((screen.getByLabelText("Le lien reste valable") as HTMLSelectElement).value).toBe("30");
-    expect([...(screen.getByLabelText("Le lien reste valable") as HTMLSelectElement).options].map((o) => o.text))
-      .toEqual(["7 jours", "15 jours", "30 jours", "60 jours", "90 jours"]);
+    expect([...(screen.getByLabelText("Le lien reste valable") as HTMLSelectElement).options].map((o) => o.text)).toEqual([
+      "7 jours",
+      "15 jours",
+      "30 jours",
+      "60 jours",
+      "90 jours",
+    ]);
     expect(screen.queryByText("Document (PDF)")).toBeNull();
     const envoi = await screen.findByRole("button", { name: bouton });
     expect((envoi as HTMLButtonElement).disabled).toBe(true);
@@ -257,25 +322,29 @@ describe("formulaire Faire signer", () => {
     ["15 000 000 octets : gardé, son nom devient le titre", TAILLE_MAX_PDF, "Contrat Signé.PDF", "14648 Ko", "Contrat Signé"],
     ["15 000 001 octets : refusé", TAILLE_MAX_PDF + 1, "gros.pdf", null, ""],
     ["un petit fichier : au moins 1 Ko", 10, "mini.pdf", "1 Ko", "mini"],
-  ])("un PDF de %s", async (_cas, taille, nom, ko, titre) => {
-    const octets = new Uint8Array(taille);
-    let binaire = "";
-    for (let i = 0; i < octets.length; i += 0x8000) binaire += String.fromCharCode(...octets.subarray(i, i + 0x8000));
-    const base64 = btoa(binaire);
-    reponses = (a) => (a.nom === "plugin:dialog|open" ? `/home/camille/${nom}` : a.nom === "lire_fichier" ? base64 : null);
-    const onFermer = vi.fn();
-    rendre(<FaireSigner onFermer={onFermer} />);
-    fireEvent.click(screen.getByRole("button", { name: "Choisir un PDF sur l'ordinateur" }));
-    if (ko) {
-      expect(await screen.findByRole("button", { name: nom })).toBeTruthy();
-      expect(screen.getByText(ko)).toBeTruthy();
-    } else {
-      expect(await screen.findByText("Ce PDF dépasse 15 Mo.")).toBeTruthy();
-      expect(screen.getByRole("button", { name: "Choisir un PDF sur l'ordinateur" })).toBeTruthy();
-    }
-    expect((screen.getByLabelText("Titre affiché au client") as HTMLInputElement).value).toBe(titre);
-    expect(pont.appelsDe("plugin:dialog|open")[0].args).toEqual({ multiple: false, filters: [{ name: "PDF", extensions: ["pdf"] }] });
-    fireEvent.click(screen.getByRole("button", { name: "Annuler" }));
-    expect(onFermer).toHaveBeenCalled();
-  }, 30_000);
+  ])(
+    "un PDF de %s",
+    async (_cas, taille, nom, ko, titre) => {
+      const octets = new Uint8Array(taille);
+      let binaire = "";
+      for (let i = 0; i < octets.length; i += 0x8000) binaire += String.fromCharCode(...octets.subarray(i, i + 0x8000));
+      const base64 = btoa(binaire);
+      reponses = (a) => (a.nom === "plugin:dialog|open" ? `/home/camille/${nom}` : a.nom === "lire_fichier" ? base64 : null);
+      const onFermer = vi.fn();
+      rendre(<FaireSigner onFermer={onFermer} />);
+      fireEvent.click(screen.getByRole("button", { name: "Choisir un PDF sur l'ordinateur" }));
+      if (ko) {
+        expect(await screen.findByRole("button", { name: nom })).toBeTruthy();
+        expect(screen.getByText(ko)).toBeTruthy();
+      } else {
+        expect(await screen.findByText("Ce PDF dépasse 15 Mo.")).toBeTruthy();
+        expect(screen.getByRole("button", { name: "Choisir un PDF sur l'ordinateur" })).toBeTruthy();
+      }
+      expect((screen.getByLabelText("Titre affiché au client") as HTMLInputElement).value).toBe(titre);
+      expect(pont.appelsDe("plugin:dialog|open")[0].args).toEqual({ multiple: false, filters: [{ name: "PDF", extensions: ["pdf"] }] });
+      fireEvent.click(screen.getByRole("button", { name: "Annuler" }));
+      expect(onFermer).toHaveBeenCalled();
+    },
+    30_000,
+  );
 });

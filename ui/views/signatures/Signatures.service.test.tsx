@@ -52,11 +52,23 @@ async function deposer(statut: string): Promise<DemandeSignature> {
   const fichier = `${ENTREPRISE}/signatures/${id}/document.pdf`;
   const envoi = await serveur.storage.from(SEAU).upload(fichier, new TextEncoder().encode(CONTENU), { contentType: "application/pdf" });
   if (envoi.error) throw envoi.error;
-  const { data, error } = await serveur.from("signatures").insert({
-    id, entreprise_id: ENTREPRISE, titre: `Devis ${id.slice(0, 4)}`, type_document: "devis", statut, fichier,
-    signataire_nom: "Inès Morel", signataire_email: "ines@atelier-lune.test", envoye_le: new Date().toISOString(),
-    expire_le: new Date(Date.now() + 86_400_000).toISOString(), cree_par: admin.id,
-  }).select().single();
+  const { data, error } = await serveur
+    .from("signatures")
+    .insert({
+      id,
+      entreprise_id: ENTREPRISE,
+      titre: `Devis ${id.slice(0, 4)}`,
+      type_document: "devis",
+      statut,
+      fichier,
+      signataire_nom: "Inès Morel",
+      signataire_email: "ines@atelier-lune.test",
+      envoye_le: new Date().toISOString(),
+      expire_le: new Date(Date.now() + 86_400_000).toISOString(),
+      cree_par: admin.id,
+    })
+    .select()
+    .single();
   if (error) throw error;
   return data as DemandeSignature;
 }

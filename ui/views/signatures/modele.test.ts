@@ -2,14 +2,28 @@ import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import { formaterEuros } from "../../kit";
 import {
-  badgeSignature, chiffresSignatures, dateHeureSignature, detailEnAttente, lienSignature, partSignee, signatureEnAttente,
-  signatureExpiree, texteDelai, type DemandeSignature,
+  badgeSignature,
+  chiffresSignatures,
+  dateHeureSignature,
+  detailEnAttente,
+  lienSignature,
+  partSignee,
+  signatureEnAttente,
+  signatureExpiree,
+  texteDelai,
+  type DemandeSignature,
 } from "./modele";
 
 const MAINTENANT = new Date(2026, 11, 16, 10);
 const demande = (champs: Partial<DemandeSignature>): DemandeSignature => ({
-  id: "s", entreprise_id: "e", titre: "Devis", type_document: "devis", statut: "envoye", created_at: "2026-12-01T09:00:00Z",
-  expire_le: "2027-01-15T10:00:00Z", ...champs,
+  id: "s",
+  entreprise_id: "e",
+  titre: "Devis",
+  type_document: "devis",
+  statut: "envoye",
+  created_at: "2026-12-01T09:00:00Z",
+  expire_le: "2027-01-15T10:00:00Z",
+  ...champs,
 });
 const signee = (heures: number, signe_le = "2026-12-10T12:00:00Z") =>
   demande({ statut: "signe", signe_le, envoye_le: new Date(new Date(signe_le).getTime() - heures * 3_600_000).toISOString() });
@@ -25,12 +39,14 @@ describe("états d'une demande", () => {
     ["annulée", { statut: "annule" }, "Annulé", undefined, false, false],
     ["brouillon", { statut: "brouillon" }, "Envoyé", "orange", false, false],
   ] as [string, Partial<DemandeSignature>, string, string | undefined, boolean, boolean][])(
-    "%s", (_cas, champs, texte, ton, expiree, attente) => {
+    "%s",
+    (_cas, champs, texte, ton, expiree, attente) => {
       const s = demande(champs);
       expect(badgeSignature(s, MAINTENANT.getTime())).toEqual({ texte, ton });
       expect(signatureExpiree(s, MAINTENANT.getTime())).toBe(expiree);
       expect(signatureEnAttente(s, MAINTENANT.getTime())).toBe(attente);
-    });
+    },
+  );
 });
 
 describe("chiffres", () => {
@@ -41,7 +57,10 @@ describe("chiffres", () => {
     ["47,4 heures", [47.4], "47 h"],
     ["trois délais", [50, 2, 10], "10 h"],
   ] as [string, number[], string][])("délai médian : %s", (_cas, heures, attendu) => {
-    const c = chiffresSignatures(heures.map((h) => signee(h)), MAINTENANT);
+    const c = chiffresSignatures(
+      heures.map((h) => signee(h)),
+      MAINTENANT,
+    );
     expect(texteDelai(c.delaiMedian!)).toBe(attendu);
   });
 

@@ -4,8 +4,16 @@ import { formaterEuros, type Ton } from "../../kit";
 import { instantSignature, signatureEnAttente, signatureExpiree, type DemandeSignature } from "../../ventes/signatures";
 
 export {
-  dateHeureSignature, lienSignature, libelleType, PAGE_SIGNATURE, signatureEnAttente, signatureExpiree, TYPES_DOCUMENT,
-  type DemandeSignature, type EvenementSignature, type StatutSignature,
+  dateHeureSignature,
+  lienSignature,
+  libelleType,
+  PAGE_SIGNATURE,
+  signatureEnAttente,
+  signatureExpiree,
+  TYPES_DOCUMENT,
+  type DemandeSignature,
+  type EvenementSignature,
+  type StatutSignature,
 } from "../../ventes/signatures";
 
 /** The amount of the quote a request is for, when its snapshot holds a number. */
@@ -17,11 +25,16 @@ export function montantDemande(s: DemandeSignature): number | null {
 export function badgeSignature(s: DemandeSignature, maintenant = Date.now()): { texte: string; ton?: Ton } {
   if (signatureExpiree(s, maintenant)) return { texte: "Expiré" };
   switch (s.statut) {
-    case "signe": return { texte: "Signé", ton: "vert" };
-    case "refuse": return { texte: "Refusé", ton: "rouge" };
-    case "annule": return { texte: "Annulé" };
-    case "vu": return { texte: "Ouvert", ton: "accent" };
-    default: return { texte: "Envoyé", ton: "orange" };
+    case "signe":
+      return { texte: "Signé", ton: "vert" };
+    case "refuse":
+      return { texte: "Refusé", ton: "rouge" };
+    case "annule":
+      return { texte: "Annulé" };
+    case "vu":
+      return { texte: "Ouvert", ton: "accent" };
+    default:
+      return { texte: "Envoyé", ton: "orange" };
   }
 }
 
@@ -62,7 +75,6 @@ export function chiffresSignatures(demandes: DemandeSignature[], maintenant = ne
   };
 }
 
-export const detailEnAttente = (montant: number): string | undefined =>
-  montant !== 0 ? `${formaterEuros(montant)} de devis` : undefined;
+export const detailEnAttente = (montant: number): string | undefined => (montant !== 0 ? `${formaterEuros(montant)} de devis` : undefined);
 
 export const partSignee = (c: ChiffresSignatures): string => `${Math.round((100 * c.signes) / c.reponses)} %`;

@@ -20,7 +20,13 @@ export function Audience({ audience }: { audience: AudienceReseau | undefined })
   const blocs = partsAudience(audience?.donnees ?? null);
   if (!audience || blocs.length === 0) return null;
   return (
-    <Carte titre={<>Qui te suit <span className="doux petit">{`audience ${nomReseau(audience.reseau)}`}</span></>}>
+    <Carte
+      titre={
+        <>
+          Qui te suit <span className="doux petit">{`audience ${nomReseau(audience.reseau)}`}</span>
+        </>
+      }
+    >
       <div className={styles.lecons}>
         {blocs.map((b) => (
           <div key={b.titre} className={styles.lecon}>

@@ -6,8 +6,12 @@ export function Barres({ parts }: { parts: { cle: string; nom: string; largeur: 
     <ul className={styles.barres}>
       {parts.map((p) => (
         <li key={p.cle}>
-          <span className={styles.barreNom} title={p.cle}>{p.nom}</span>
-          <span className={styles.barreFond}><span className={styles.barre} style={{ width: `${Math.max(0, Math.min(1, p.largeur)) * 100}%` }} /></span>
+          <span className={styles.barreNom} title={p.cle}>
+            {p.nom}
+          </span>
+          <span className={styles.barreFond}>
+            <span className={styles.barre} style={{ width: `${Math.max(0, Math.min(1, p.largeur)) * 100}%` }} />
+          </span>
           <span className={styles.barreValeur}>{p.part}</span>
         </li>
       ))}

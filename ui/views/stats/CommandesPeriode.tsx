@@ -3,7 +3,10 @@ import { Badge, Carte, Tableau, dateCourte, formaterEuros, heureCourte, lireNomb
 import type { Vente } from "../../donnees/lignes";
 import { etatRemboursement, montantRembourse, produitsVente, titreVente } from "../commandes/ventes";
 
-const articles = (v: Vente) => produitsVente(v).map((p) => `${lireNombre(p.qte ?? 1)}× ${p.titre ?? ""}`).join(", ");
+const articles = (v: Vente) =>
+  produitsVente(v)
+    .map((p) => `${lireNombre(p.qte ?? 1)}× ${p.titre ?? ""}`)
+    .join(", ");
 
 export function CommandesPeriode({ ventes, total, onOuvrir }: { ventes: Vente[]; total: number; onOuvrir: (v: Vente) => void }) {
   const colonnes: Colonne<Vente>[] = [
@@ -12,7 +15,17 @@ export function CommandesPeriode({ ventes, total, onOuvrir }: { ventes: Vente[];
       titre: "Commande",
       rendu: (v) => {
         const etat = etatRemboursement(v);
-        return <>{titreVente(v)}{etat && <> <Badge ton="rouge">{etat}</Badge></>}</>;
+        return (
+          <>
+            {titreVente(v)}
+            {etat && (
+              <>
+                {" "}
+                <Badge ton="rouge">{etat}</Badge>
+              </>
+            )}
+          </>
+        );
       },
       tri: (v) => titreVente(v),
     },
@@ -27,9 +40,18 @@ export function CommandesPeriode({ ventes, total, onOuvrir }: { ventes: Vente[];
   const sous = ventes.length < total ? `les ${ventes.length} plus récentes sur ${total}` : null;
   return (
     <Carte titre={<>Commandes de la période {sous && <span className="doux petit">{sous}</span>}</>} serre>
-      <Tableau lignes={ventes} colonnes={colonnes} cle={(v) => v.id} parPage={15} filtres={filtres} triInitial={{ col: 0, desc: true }}
+      <Tableau
+        lignes={ventes}
+        colonnes={colonnes}
+        cle={(v) => v.id}
+        parPage={15}
+        filtres={filtres}
+        triInitial={{ col: 0, desc: true }}
         recherche={(v) => [titreVente(v), v.details?.client, ...produitsVente(v).map((p) => p.titre)].filter(Boolean).join(" ")}
-        onLigne={onOuvrir} unite={["commande", "commandes"]} vide="Pas de commande sur la période" />
+        onLigne={onOuvrir}
+        unite={["commande", "commandes"]}
+        vide="Pas de commande sur la période"
+      />
     </Carte>
   );
 }

@@ -11,7 +11,11 @@ export type ReleveOuvert = { releve: Releve } | { reseau: string };
 
 function saisieDe(o: ReleveOuvert): SaisieReleve {
   const r = "releve" in o ? o.releve : null;
-  const s = { reseau: r?.reseau ?? ("reseau" in o ? o.reseau : "instagram"), date: r?.date?.slice(0, 10) ?? jourIso(), note: r?.note ?? "" } as SaisieReleve;
+  const s = {
+    reseau: r?.reseau ?? ("reseau" in o ? o.reseau : "instagram"),
+    date: r?.date?.slice(0, 10) ?? jourIso(),
+    note: r?.note ?? "",
+  } as SaisieReleve;
   for (const m of MESURES) s[m.id] = r?.[m.id] === null || r?.[m.id] === undefined ? "" : String(r[m.id]);
   return s;
 }
@@ -48,18 +52,32 @@ export function FenetreReleve({ ouvert, onFermer }: { ouvert: ReleveOuvert; onFe
   }
 
   return (
-    <Modale titre={existant ? "Modifier le relevé" : "Nouveau relevé"} onFermer={onFermer} pied={(
-      <>
-        {existant && <Bouton variante="danger" onClick={effacer}>Supprimer</Bouton>}
-        <span className={styles.espace} />
-        <Bouton onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante="principal" disabled={enCours} onClick={enregistrer}>Enregistrer</Bouton>
-      </>
-    )}>
+    <Modale
+      titre={existant ? "Modifier le relevé" : "Nouveau relevé"}
+      onFermer={onFermer}
+      pied={
+        <>
+          {existant && (
+            <Bouton variante="danger" onClick={effacer}>
+              Supprimer
+            </Bouton>
+          )}
+          <span className={styles.espace} />
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={enCours} onClick={enregistrer}>
+            Enregistrer
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.grilleReleve}>
         <Champ label="Réseau">
           <select value={s.reseau} onChange={(e) => changer("reseau", e.target.value)}>
-            {RESEAUX_SOCIAUX.map((r) => <option key={r.id} value={r.id}>{r.nom}</option>)}
+            {RESEAUX_SOCIAUX.map((r) => (
+              <option key={r.id} value={r.id}>
+                {r.nom}
+              </option>
+            ))}
           </select>
         </Champ>
         <Champ label="Date">
@@ -67,7 +85,12 @@ export function FenetreReleve({ ouvert, onFermer }: { ouvert: ReleveOuvert; onFe
         </Champ>
         {MESURES.map((m) => (
           <Champ key={m.id} label={m.nom}>
-            <input inputMode="numeric" aria-label={m.nom} value={s[m.id]} onChange={(e) => changer(m.id, e.target.value.replace(/\D/g, ""))} />
+            <input
+              inputMode="numeric"
+              aria-label={m.nom}
+              value={s[m.id]}
+              onChange={(e) => changer(m.id, e.target.value.replace(/\D/g, ""))}
+            />
           </Champ>
         ))}
       </div>

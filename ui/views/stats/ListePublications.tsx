@@ -10,15 +10,22 @@ const BAS = -1;
 const chiffre = (x: number | null | undefined) => (x === null || x === undefined ? BAS : x);
 
 function Vignette({ p }: { p: Publication }) {
-  return p.image
-    ? <img className={styles.vignette} src={p.image} alt="" loading="lazy" referrerPolicy="no-referrer" />
-    : <span className={styles.vignette}><Icone nom="image" taille={16} /></span>;
+  return p.image ? (
+    <img className={styles.vignette} src={p.image} alt="" loading="lazy" referrerPolicy="no-referrer" />
+  ) : (
+    <span className={styles.vignette}>
+      <Icone nom="image" taille={16} />
+    </span>
+  );
 }
 
 export function ListePublications({ publications, tous }: { publications: Publication[]; tous: boolean }) {
   const types = useMemo(() => [...new Set(publications.map((p) => p.type || "post"))], [publications]);
   const mesure = (titre: string, f: (p: Publication) => number | null | undefined): Colonne<Publication> => ({
-    titre, nombre: true, rendu: (p) => nombreCourt(f(p)), tri: (p) => chiffre(f(p)),
+    titre,
+    nombre: true,
+    rendu: (p) => nombreCourt(f(p)),
+    tri: (p) => chiffre(f(p)),
   });
   const colonnes: Colonne<Publication>[] = [
     {
@@ -42,17 +49,31 @@ export function ListePublications({ publications, tous }: { publications: Public
     mesure("Comm.", (p) => p.commentaires),
     mesure("Partages", (p) => p.partages),
     mesure("Enreg.", (p) => p.enregistrements),
-    { titre: "Engagement", nombre: true, rendu: (p) => <strong>{pourcent(tauxEngagement(p))}</strong>, tri: (p) => chiffre(tauxEngagement(p)) },
+    {
+      titre: "Engagement",
+      nombre: true,
+      rendu: (p) => <strong>{pourcent(tauxEngagement(p))}</strong>,
+      tri: (p) => chiffre(tauxEngagement(p)),
+    },
   ];
-  const filtres: FiltreTableau<Publication>[] = !tous && types.length > 1
-    ? types.map((t) => ({ id: t, nom: t, test: (p) => (p.type || "post") === t }))
-    : [];
+  const filtres: FiltreTableau<Publication>[] =
+    !tous && types.length > 1 ? types.map((t) => ({ id: t, nom: t, test: (p) => (p.type || "post") === t })) : [];
   return (
     <Carte titre="Publications" serre>
-      <Tableau lignes={publications} colonnes={colonnes} cle={(p) => p.id} parPage={15} filtres={filtres}
-        recherche={(p) => p.legende ?? ""} unite={["publication", "publications"]} triInitial={{ col: 0, desc: true }}
-        onLigne={(p) => { if (p.lien) window.open(p.lien, "_blank", "noopener"); }}
-        vide="Pas de publication sur la période" />
+      <Tableau
+        lignes={publications}
+        colonnes={colonnes}
+        cle={(p) => p.id}
+        parPage={15}
+        filtres={filtres}
+        recherche={(p) => p.legende ?? ""}
+        unite={["publication", "publications"]}
+        triInitial={{ col: 0, desc: true }}
+        onLigne={(p) => {
+          if (p.lien) window.open(p.lien, "_blank", "noopener");
+        }}
+        vide="Pas de publication sur la période"
+      />
     </Carte>
   );
 }

@@ -9,17 +9,36 @@ const MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { month: "long", year: "nume
 export function MeilleursClients({ clients }: { clients: ClientBoutique[] }) {
   const { aller } = useContexte();
   return (
-    <Carte titre="Meilleurs clients" actions={<Bouton taille="petit" onClick={() => aller("contacts")}>Tous les clients</Bouton>}>
-      {clients.length === 0 ? <p className="doux">Pas de client identifié sur la période.</p> : clients.map((c) => (
-        <div key={c.client_id} className={styles.client}>
-          <Avatar nom={c.nom || "Client"} />
-          <span className="cellule-textes">
-            <strong>{c.nom || "Client"}{c.nouveau && <> <Badge ton="vert">Nouveau</Badge></>}</strong>
-            <span className="doux">{`${texteCompte(c.commandes, "commande")} · client depuis ${MOIS_ANNEE.format(lireJour(c.premier_achat))}`}</span>
-          </span>
-          <strong>{formaterEuros(lireNombre(c.ca))}</strong>
-        </div>
-      ))}
+    <Carte
+      titre="Meilleurs clients"
+      actions={
+        <Bouton taille="petit" onClick={() => aller("contacts")}>
+          Tous les clients
+        </Bouton>
+      }
+    >
+      {clients.length === 0 ? (
+        <p className="doux">Pas de client identifié sur la période.</p>
+      ) : (
+        clients.map((c) => (
+          <div key={c.client_id} className={styles.client}>
+            <Avatar nom={c.nom || "Client"} />
+            <span className="cellule-textes">
+              <strong>
+                {c.nom || "Client"}
+                {c.nouveau && (
+                  <>
+                    {" "}
+                    <Badge ton="vert">Nouveau</Badge>
+                  </>
+                )}
+              </strong>
+              <span className="doux">{`${texteCompte(c.commandes, "commande")} · client depuis ${MOIS_ANNEE.format(lireJour(c.premier_achat))}`}</span>
+            </span>
+            <strong>{formaterEuros(lireNombre(c.ca))}</strong>
+          </div>
+        ))
+      )}
     </Carte>
   );
 }

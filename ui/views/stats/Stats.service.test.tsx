@@ -78,17 +78,27 @@ describe("readings typed on the page", () => {
 
 describe("the networks' actions", () => {
   test("a network with its integration is brought up to date through it; one without is offered its connection, except X", async () => {
-    await serveur.from("connexions").insert({ entreprise_id: firme.id, type: "meta", etat: "connecte", compte: "@pelvarin", avec_cle: true });
-    await serveur.from("stats").insert({ entreprise_id: firme.id, reseau: "instagram", date: ajouterJours(jourIso(), -2), abonnes: 900, note: "auto" });
+    await serveur
+      .from("connexions")
+      .insert({ entreprise_id: firme.id, type: "meta", etat: "connecte", compte: "@pelvarin", avec_cle: true });
+    await serveur
+      .from("stats")
+      .insert({ entreprise_id: firme.id, reseau: "instagram", date: ajouterJours(jourIso(), -2), abonnes: 900, note: "auto" });
     const appel = vi.spyOn(Object.getPrototypeOf(base.functions), "invoke");
     const aller = ouvrirPage();
     fireEvent.click(await screen.findByRole("button", { name: "Mettre à jour" }));
-    await waitFor(() => expect(appel).toHaveBeenCalledWith("connexions", { body: { action: "synchroniser", entreprise: firme.id, type: "meta" } }));
+    await waitFor(() =>
+      expect(appel).toHaveBeenCalledWith("connexions", { body: { action: "synchroniser", entreprise: firme.id, type: "meta" } }),
+    );
     await waitFor(() => expect(document.querySelector(".toasts")!.textContent).not.toBe(""));
     expect(await screen.findByRole("button", { name: "Mettre à jour" })).toBeTruthy();
     appel.mockRestore();
     const cas: [string, string | null, string][] = [
-      ["TikTok", "Connecter TikTok", "Branche ton compte (Réglages › Connexions) ou note tes chiffres à la main, une fois par semaine : les courbes se dessinent toutes seules."],
+      [
+        "TikTok",
+        "Connecter TikTok",
+        "Branche ton compte (Réglages › Connexions) ou note tes chiffres à la main, une fois par semaine : les courbes se dessinent toutes seules.",
+      ],
       ["X", null, "Les chiffres de X sont payants : note-les ici à la main, une fois par semaine."],
     ];
     for (const [onglet, bouton, texte] of cas) {
@@ -109,7 +119,9 @@ describe("the networks' actions", () => {
 const ilYa = (jours: number, heure = "10:00") => new Date(`${ajouterJours(jourIso(), -jours)}T${heure}:00`).toISOString();
 
 async function vendre(id: string, date: string, brut: number, details: Record<string, unknown>) {
-  const { error } = await serveur.from("ventes").insert({ id: `${firme.id}:${id}`, entreprise_id: firme.id, source: "shopify", date, brut, libelle: `Commande ${id}`, details });
+  const { error } = await serveur
+    .from("ventes")
+    .insert({ id: `${firme.id}:${id}`, entreprise_id: firme.id, source: "shopify", date, brut, libelle: `Commande ${id}`, details });
   if (error) throw error;
 }
 
@@ -123,8 +135,21 @@ describe("the shop view", () => {
 
   test("the shop's orders give the figures, products, customers and orders of the period", async () => {
     await vendre("1001", ilYa(5), 60, { commande: "#1001", client: "Léa Martin", produits: [{ titre: "Bougie", qte: 2, prix: 30 }] });
-    await vendre("1002", ilYa(3), 40, { commande: "#1002", client: "Tom", rembourse: 40, produits: [{ titre: "Savon", qte: 1, prix: 40 }] });
-    await vendre("1003", ilYa(1), 50, { commande: "#1003", client: "Léa Martin", rembourse: 20, produits: [{ titre: "Bougie", qte: 1, prix: 30 }, { titre: "Savon", qte: 1, prix: 20 }] });
+    await vendre("1002", ilYa(3), 40, {
+      commande: "#1002",
+      client: "Tom",
+      rembourse: 40,
+      produits: [{ titre: "Savon", qte: 1, prix: 40 }],
+    });
+    await vendre("1003", ilYa(1), 50, {
+      commande: "#1003",
+      client: "Léa Martin",
+      rembourse: 20,
+      produits: [
+        { titre: "Bougie", qte: 1, prix: 30 },
+        { titre: "Savon", qte: 1, prix: 20 },
+      ],
+    });
     await vendre("0900", ilYa(400), 10, { commande: "#900", client: "Ancien" });
     ouvrirPage("boutique");
     const ca = (await screen.findByText("Chiffre d'affaires", { selector: ".stat-label" })).closest(".stat")!;

@@ -33,21 +33,37 @@ export function StatsBoutique() {
   const compte = boutique?.compte ?? "";
 
   if (!l.comptesCharges || !connexions.charge) {
-    return <Page titre={TITRE}><Squelette type="chiffres" lignes={4} /><Squelette type="tableau" /></Page>;
+    return (
+      <Page titre={TITRE}>
+        <Squelette type="chiffres" lignes={4} />
+        <Squelette type="tableau" />
+      </Page>
+    );
   }
   if (!boutique && lireNombre(l.toujours?.commandes) === 0) {
     return (
       <Page titre={TITRE}>
         <Carte>
-          <Vide icone="magasin" titre="Ta boutique n'est pas connectée"
+          <Vide
+            icone="magasin"
+            titre="Ta boutique n'est pas connectée"
             texte="Branche Shopify : les commandes, les produits qui marchent et tes clients arrivent tout seuls, chaque heure."
-            action={<Bouton variante="principal" icone="lien" onClick={() => aller("connexions")}>Connecter Shopify</Bouton>} />
+            action={
+              <Bouton variante="principal" icone="lien" onClick={() => aller("connexions")}>
+                Connecter Shopify
+              </Bouton>
+            }
+          />
         </Carte>
       </Page>
     );
   }
   if (sansCle) {
-    return <Page titre={TITRE} sous={`${compte} · articles synchronisés chaque heure`}><EncartShopifySansCle /></Page>;
+    return (
+      <Page titre={TITRE} sous={`${compte} · articles synchronisés chaque heure`}>
+        <EncartShopifySansCle />
+      </Page>
+    );
   }
 
   const compare = comparable(l.premiere, l.avant);
@@ -57,9 +73,13 @@ export function StatsBoutique() {
   const detailSans = compare ? undefined : SANS_HISTORIQUE;
   const aucune = lireNombre(r?.commandes) === 0 && lireNombre(l.resumeAvant?.commandes) === 0;
   const serie = (id: string, nom: string, lignes: PasVentes[], y: (p: PasVentes) => number | null, cumul?: string): Serie => ({
-    id, nom, cumul, points: lignes.map((p) => ({ x: p.periode, y: y(p) })),
+    id,
+    nom,
+    cumul,
+    points: lignes.map((p) => ({ x: p.periode, y: y(p) })),
   });
-  const precedente = (id: string, y: (p: PasVentes) => number | null, cumul?: string) => (compare ? [serie(id, "Période d'avant", l.serieAvant.donnees, y, cumul)] : undefined);
+  const precedente = (id: string, y: (p: PasVentes) => number | null, cumul?: string) =>
+    compare ? [serie(id, "Période d'avant", l.serieAvant.donnees, y, cumul)] : undefined;
   const graph = { periode, regrouper: l.pas, hauteur: 200, charge: l.serie.charge } as const;
   const ca = (p: PasVentes) => lireNombre(p.ca);
   const commandes = (p: PasVentes) => lireNombre(p.commandes);
@@ -68,38 +88,97 @@ export function StatsBoutique() {
   const rembourse = lireNombre(r?.rembourse) > 0 || lireNombre(l.resumeAvant?.rembourse) > 0;
 
   return (
-    <Page titre={TITRE} sous={boutique ? `${compte} · synchronisée chaque heure` : undefined}
-      actions={<ChoixPeriode valeur={periode} onChange={setPeriode} />} classe={styles.page}>
+    <Page
+      titre={TITRE}
+      sous={boutique ? `${compte} · synchronisée chaque heure` : undefined}
+      actions={<ChoixPeriode valeur={periode} onChange={setPeriode} />}
+      classe={styles.page}
+    >
       {aucune ? (
         <Carte>
-          <Vide icone="sac" titre="Pas de commande sur cette période" texte="Ni sur la période d'avant. Regarde sur une période plus longue."
-            action={periode.id !== "12m" && <Bouton onClick={() => setPeriode(construirePeriode("12m"))}>Voir les 12 derniers mois</Bouton>} />
+          <Vide
+            icone="sac"
+            titre="Pas de commande sur cette période"
+            texte="Ni sur la période d'avant. Regarde sur une période plus longue."
+            action={periode.id !== "12m" && <Bouton onClick={() => setPeriode(construirePeriode("12m"))}>Voir les 12 derniers mois</Bouton>}
+          />
         </Carte>
       ) : (
         <div className={styles.pile}>
           <Chiffres>
-            <Chiffre label="Chiffre d'affaires" format="euros" valeur={lireNombre(r?.ca)} precedent={avant(ra?.ca)} detail={detailSans}
-              aide="Ce que tes clients ont payé (TTC, livraison comprise), remboursements déduits." />
-            <Chiffre label="Commandes" valeur={lireNombre(r?.commandes)} precedent={avant(ra?.commandes)} detail={detailSans}
-              aide={`${lireNombre(r?.articles)} articles vendus`} />
-            <Chiffre label="Panier moyen" format="euros" valeur={lireNombre(r?.panier)} precedent={avant(ra?.panier)} detail={detailSans}
-              aide={remises > 0 ? `${formaterEuros(remises)} de remises sur la période` : undefined} />
-            <Chiffre label="Nouveaux clients" valeur={lireNombre(r?.nouveaux_clients)} precedent={avant(ra?.nouveaux_clients)} detail={detailSans}
-              aide={`Premier achat de leur vie dans la période. ${lireNombre(r?.clients_fideles)} client(s) déjà venus avant ont aussi commandé.`} />
+            <Chiffre
+              label="Chiffre d'affaires"
+              format="euros"
+              valeur={lireNombre(r?.ca)}
+              precedent={avant(ra?.ca)}
+              detail={detailSans}
+              aide="Ce que tes clients ont payé (TTC, livraison comprise), remboursements déduits."
+            />
+            <Chiffre
+              label="Commandes"
+              valeur={lireNombre(r?.commandes)}
+              precedent={avant(ra?.commandes)}
+              detail={detailSans}
+              aide={`${lireNombre(r?.articles)} articles vendus`}
+            />
+            <Chiffre
+              label="Panier moyen"
+              format="euros"
+              valeur={lireNombre(r?.panier)}
+              precedent={avant(ra?.panier)}
+              detail={detailSans}
+              aide={remises > 0 ? `${formaterEuros(remises)} de remises sur la période` : undefined}
+            />
+            <Chiffre
+              label="Nouveaux clients"
+              valeur={lireNombre(r?.nouveaux_clients)}
+              precedent={avant(ra?.nouveaux_clients)}
+              detail={detailSans}
+              aide={`Premier achat de leur vie dans la période. ${lireNombre(r?.clients_fideles)} client(s) déjà venus avant ont aussi commandé.`}
+            />
             {rembourse && (
-              <Chiffre label="Remboursé" format="euros" inverse valeur={lireNombre(r?.rembourse)} precedent={avant(ra?.rembourse)} detail={detailSans} />
+              <Chiffre
+                label="Remboursé"
+                format="euros"
+                inverse
+                valeur={lireNombre(r?.rembourse)}
+                precedent={avant(ra?.rembourse)}
+                detail={detailSans}
+              />
             )}
           </Chiffres>
           <div className={styles.trois}>
-            <Carte titre={<>Chiffre d'affaires <span className="doux petit">TTC, livraison comprise, remboursements déduits</span></>}>
-              <Graphique type="barres" format="euros" {...graph} series={[serie("ca", "Chiffre d'affaires", l.serie.donnees, ca)]} precedente={precedente("ca", ca)} />
+            <Carte
+              titre={
+                <>
+                  Chiffre d'affaires <span className="doux petit">TTC, livraison comprise, remboursements déduits</span>
+                </>
+              }
+            >
+              <Graphique
+                type="barres"
+                format="euros"
+                {...graph}
+                series={[serie("ca", "Chiffre d'affaires", l.serie.donnees, ca)]}
+                precedente={precedente("ca", ca)}
+              />
             </Carte>
             <Carte titre="Commandes">
-              <Graphique type="barres" {...graph} series={[serie("commandes", "Commandes", l.serie.donnees, commandes)]} precedente={precedente("commandes", commandes)} />
+              <Graphique
+                type="barres"
+                {...graph}
+                series={[serie("commandes", "Commandes", l.serie.donnees, commandes)]}
+                precedente={precedente("commandes", commandes)}
+              />
             </Carte>
             <Carte titre="Panier moyen">
-              <Graphique type="courbe" format="euros" {...graph} series={[serie("panier", "Panier moyen", l.serie.donnees, panier, "moyenne")]}
-                precedente={precedente("panier", panier, "moyenne")} />
+              <Graphique
+                type="courbe"
+                format="euros"
+                {...graph}
+                series={[serie("panier", "Panier moyen", l.serie.donnees, panier, "moyenne")]}
+                precedente={precedente("panier", panier, "moyenne")}
+              />
             </Carte>
           </div>
           <div className={styles.deux}>

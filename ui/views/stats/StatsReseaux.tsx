@@ -12,7 +12,8 @@ import { VueTousReseaux } from "./VueTousReseaux";
 import { VueUnReseau } from "./VueUnReseau";
 import styles from "./stats.module.css";
 
-const TEXTE_VIDE = "Branche ton compte (Réglages › Connexions) ou note tes chiffres à la main, une fois par semaine : les courbes se dessinent toutes seules.";
+const TEXTE_VIDE =
+  "Branche ton compte (Réglages › Connexions) ou note tes chiffres à la main, une fois par semaine : les courbes se dessinent toutes seules.";
 const TEXTE_VIDE_X = "Les chiffres de X sont payants : note-les ici à la main, une fois par semaine.";
 
 export function StatsReseaux({ titre }: { titre: string }) {
@@ -23,8 +24,8 @@ export function StatsReseaux({ titre }: { titre: string }) {
   const [releve, setReleve] = useState<ReleveOuvert | null>(null);
   const [synchro, setSynchro] = useState(false);
 
-  const onglet = choix ?? (l.avecDonnees.length > 1 ? "tous" : l.avecDonnees[0] ?? "instagram");
-  const concret = onglet === "tous" ? l.avecDonnees[0] ?? "instagram" : onglet;
+  const onglet = choix ?? (l.avecDonnees.length > 1 ? "tous" : (l.avecDonnees[0] ?? "instagram"));
+  const concret = onglet === "tous" ? (l.avecDonnees[0] ?? "instagram") : onglet;
   const seul = onglet !== "tous";
   const sansDonnees = l.avecDonnees.length === 0 || (seul && !l.avecDonnees.includes(concret));
 
@@ -41,12 +42,18 @@ export function StatsReseaux({ titre }: { titre: string }) {
     }
   }
 
-  const noter = <Bouton variante="principal" icone="plus" onClick={() => setReleve({ reseau: concret })}>Noter un relevé</Bouton>;
+  const noter = (
+    <Bouton variante="principal" icone="plus" onClick={() => setReleve({ reseau: concret })}>
+      Noter un relevé
+    </Bouton>
+  );
   const actions = (
     <>
       <ChoixPeriode valeur={periode} onChange={setPeriode} />
       {seul && l.integre(concret) && (
-        <Bouton icone="echange" disabled={synchro} onClick={mettreAJour}>{synchro ? "Mise à jour…" : "Mettre à jour"}</Bouton>
+        <Bouton icone="echange" disabled={synchro} onClick={mettreAJour}>
+          {synchro ? "Mise à jour…" : "Mettre à jour"}
+        </Bouton>
       )}
       {seul && !l.integre(concret) && concret !== "x" && !l.avecDonnees.includes(concret) && (
         <Bouton icone="lien" onClick={() => aller("connexions")}>{`Connecter ${nomReseau(concret)}`}</Bouton>
@@ -60,11 +67,18 @@ export function StatsReseaux({ titre }: { titre: string }) {
     <Page titre={titre} actions={actions} classe={styles.page}>
       <Onglets valeur={onglet} options={onglets} onChange={setChoix} />
       {!l.charge ? (
-        <><Squelette type="chiffres" lignes={4} /><Squelette type="tableau" /></>
+        <>
+          <Squelette type="chiffres" lignes={4} />
+          <Squelette type="tableau" />
+        </>
       ) : sansDonnees ? (
         <Carte>
-          <Vide icone="stats" titre={seul ? `Pas encore de chiffres ${nomReseau(concret)}` : "Pas encore de chiffres de tes réseaux"}
-            texte={seul && concret === "x" ? TEXTE_VIDE_X : TEXTE_VIDE} action={noter} />
+          <Vide
+            icone="stats"
+            titre={seul ? `Pas encore de chiffres ${nomReseau(concret)}` : "Pas encore de chiffres de tes réseaux"}
+            texte={seul && concret === "x" ? TEXTE_VIDE_X : TEXTE_VIDE}
+            action={noter}
+          />
         </Carte>
       ) : seul ? (
         <VueUnReseau l={l} reseau={concret} periode={periode} onReleve={(r) => setReleve({ releve: r })} />

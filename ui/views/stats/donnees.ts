@@ -12,14 +12,20 @@ const AUCUNE: never[] = [];
 export function useRpc<T>(fonction: string, args: Record<string, unknown> | null, tables: string[]) {
   const { entreprise } = useContexte();
   const cle = `rpc:${fonction}:${JSON.stringify(args)}`;
-  const { valeur, charge } = useDonnees<T[]>(cle, tables, args ? entreprise?.id : null, async () => {
-    try {
-      const r = await appelRpc<T[] | null>(fonction, args ?? {});
-      return Array.isArray(r) ? r : [];
-    } catch (e) {
-      console.error(fonction, e);
-      return [];
-    }
-  }, AUCUNE as T[]);
+  const { valeur, charge } = useDonnees<T[]>(
+    cle,
+    tables,
+    args ? entreprise?.id : null,
+    async () => {
+      try {
+        const r = await appelRpc<T[] | null>(fonction, args ?? {});
+        return Array.isArray(r) ? r : [];
+      } catch (e) {
+        console.error(fonction, e);
+        return [];
+      }
+    },
+    AUCUNE as T[],
+  );
   return { donnees: valeur, charge };
 }

@@ -21,7 +21,11 @@ function minuitLocal(jour: string): string {
   return d.toISOString();
 }
 
-export interface ResumesReseau { id: string; courant: ResumeReseau; avant: ResumeReseau }
+export interface ResumesReseau {
+  id: string;
+  courant: ResumeReseau;
+  avant: ResumeReseau;
+}
 
 export function useLecturesReseaux(periode: Periode) {
   const { entreprise } = useContexte();
@@ -34,26 +38,44 @@ export function useLecturesReseaux(periode: Periode) {
   const courantes = useRpc<LigneReseau>("stats_reseaux", args(periode, pas), TABLES_STATS);
   const precedentes = useRpc<LigneReseau>("stats_reseaux", args(avant, pas), TABLES_STATS);
   const publications = useLignes<Publication>("publications", e, {
-    filtre: (q) => q.gte("date", minuitLocal(avant.debut)), ordre: "date", desc: true, limite: 1000, cle: avant.debut,
+    filtre: (q) => q.gte("date", minuitLocal(avant.debut)),
+    ordre: "date",
+    desc: true,
+    limite: 1000,
+    cle: avant.debut,
   });
   const audience = useLignes<AudienceReseau>("audience", e, { colonnes: "reseau, donnees" });
   const connexions = useConnexions();
 
-  const pubsDe = (p: Periode, reseau: string | null) => publications.lignes.filter((x) => (reseau === null || x.reseau === reseau) && dansPeriode(x.date, p));
+  const pubsDe = (p: Periode, reseau: string | null) =>
+    publications.lignes.filter((x) => (reseau === null || x.reseau === reseau) && dansPeriode(x.date, p));
   const lignesDe = (lignes: LigneReseau[], reseau: string) => lignes.filter((l) => l.reseau === reseau);
-  const avecDonnees: string[] = RESEAUX_SOCIAUX.map((r) => r.id).filter((id) =>
-    courantes.donnees.some((l) => l.reseau === id) || precedentes.donnees.some((l) => l.reseau === id) || publications.lignes.some((p) => p.reseau === id));
+  const avecDonnees: string[] = RESEAUX_SOCIAUX.map((r) => r.id).filter(
+    (id) =>
+      courantes.donnees.some((l) => l.reseau === id) ||
+      precedentes.donnees.some((l) => l.reseau === id) ||
+      publications.lignes.some((p) => p.reseau === id),
+  );
   const resumes: ResumesReseau[] = RESEAUX_SOCIAUX.map(({ id }) => {
     const courant = resumeReseau(lignesDe(courantes.donnees, id), pubsDe(periode, id));
     return { id, courant, avant: resumeReseau(lignesDe(precedentes.donnees, id), pubsDe(avant, id), courant.source) };
   });
   const integrees = new Set(connexions.lignes.filter((c) => c.etat === "connecte").map((c) => c.type));
   return {
-    avant, pas,
+    avant,
+    pas,
     charge: premiere.charge && courantes.charge && precedentes.charge && publications.charge,
-    courantes: courantes.donnees, precedentes: precedentes.donnees, lignesDe,
-    pubsDe, avecDonnees, resumes, audience: audience.lignes,
-    integre: (reseau: string) => { const t = integrationDe(reseau); return t !== null && integrees.has(t); },
+    courantes: courantes.donnees,
+    precedentes: precedentes.donnees,
+    lignesDe,
+    pubsDe,
+    avecDonnees,
+    resumes,
+    audience: audience.lignes,
+    integre: (reseau: string) => {
+      const t = integrationDe(reseau);
+      return t !== null && integrees.has(t);
+    },
   };
 }
 

@@ -2,14 +2,39 @@ import { describe, expect, test } from "vitest";
 import type { Publication } from "../../donnees/lignes";
 import { construirePeriode } from "../graphique/periodes";
 import {
-  choixVue, comparable, creneau, hashtags, interactionsPublication, leconsPublications, motFrequence, nombreCourt,
-  periodesAppli, pourcent, produitsAffiches, regroupementStats, repartition, resumeReseau, serieAppli, sommeReseaux,
-  tauxEngagement, texteLecon, type LigneReseau,
+  choixVue,
+  comparable,
+  creneau,
+  hashtags,
+  interactionsPublication,
+  leconsPublications,
+  motFrequence,
+  nombreCourt,
+  periodesAppli,
+  pourcent,
+  produitsAffiches,
+  regroupementStats,
+  repartition,
+  resumeReseau,
+  serieAppli,
+  sommeReseaux,
+  tauxEngagement,
+  texteLecon,
+  type LigneReseau,
 } from "./regles";
 
 const pub = (p: Partial<Publication>): Publication => ({ id: "p", reseau: "instagram", date: "2026-12-01T10:00:00Z", ...p });
 const ligne = (l: Partial<LigneReseau>): LigneReseau => ({
-  reseau: "instagram", periode: "2026-12-01", abonnes: null, releves: 1, portee_n: 0, portee_somme: 0, vues_n: 0, vues: 0, interactions: 0, ...l,
+  reseau: "instagram",
+  periode: "2026-12-01",
+  abonnes: null,
+  releves: 1,
+  portee_n: 0,
+  portee_somme: 0,
+  vues_n: 0,
+  vues: 0,
+  interactions: 0,
+  ...l,
 });
 const PERIODE_30 = { debut: "2026-11-17", fin: "2026-12-16" };
 
@@ -30,12 +55,22 @@ describe("the view of the page", () => {
 
 describe("small figures", () => {
   test.each([
-    [null, "—"], [999, "999"], [12.5, "12,5"], [1234, "1,2 k"], [10_400, "10 k"], [999_999, "1000 k"], [1_250_000, "1,3 M"],
+    [null, "—"],
+    [999, "999"],
+    [12.5, "12,5"],
+    [1234, "1,2 k"],
+    [10_400, "10 k"],
+    [999_999, "1000 k"],
+    [1_250_000, "1,3 M"],
   ])("short number of %s is %s", (x, texte) => {
     expect(nombreCourt(x)).toBe(texte);
   });
 
-  test.each([[null, "—"], [0.1234, "12,3 %"], [0, "0,0 %"]])("percentage of %s is %s", (x, texte) => {
+  test.each([
+    [null, "—"],
+    [0.1234, "12,3 %"],
+    [0, "0,0 %"],
+  ])("percentage of %s is %s", (x, texte) => {
     expect(pourcent(x)).toBe(texte);
   });
 
@@ -66,15 +101,32 @@ describe("grouping and frequency", () => {
     expect(regroupementStats({ debut: "2026-09-18", fin: "2026-12-16" }, [ligne({ releves: 90 })])).toBe("semaine");
   });
 
-  test.each([[4, "semaine"], [15, "jour"], [14, "semaine"]])("%s readings in 30 days: about one a %s", (n, mot) => {
+  test.each([
+    [4, "semaine"],
+    [15, "jour"],
+    [14, "semaine"],
+  ])("%s readings in 30 days: about one a %s", (n, mot) => {
     expect(motFrequence(n, PERIODE_30)).toBe(mot);
   });
 });
 
 describe("the summary of a network", () => {
-  const douze = (avecVues: number) => Array.from({ length: 12 }, (_, i) =>
-    ligne({ periode: `2026-12-${String(i + 1).padStart(2, "0")}`, vues_n: i < avecVues ? 1 : 0, vues: i < avecVues ? 100 : 0, abonnes: i === 11 ? null : 200 + i, portee_n: 1, portee_somme: 40 + i }));
-  const publications = [pub({ vues: 30, portee: 100, likes: 8, commentaires: 2 }), pub({ vues: 20, portee: 50, likes: 5 }), pub({ likes: 1 })];
+  const douze = (avecVues: number) =>
+    Array.from({ length: 12 }, (_, i) =>
+      ligne({
+        periode: `2026-12-${String(i + 1).padStart(2, "0")}`,
+        vues_n: i < avecVues ? 1 : 0,
+        vues: i < avecVues ? 100 : 0,
+        abonnes: i === 11 ? null : 200 + i,
+        portee_n: 1,
+        portee_somme: 40 + i,
+      }),
+    );
+  const publications = [
+    pub({ vues: 30, portee: 100, likes: 8, commentaires: 2 }),
+    pub({ vues: 20, portee: 50, likes: 5 }),
+    pub({ likes: 1 }),
+  ];
 
   test.each([
     ["10 readings of 12 with views: the account's views", 10, "releves", 1000],
@@ -94,7 +146,13 @@ describe("the summary of a network", () => {
 
   test("the previous period uses the given source; nothing without readings nor views", () => {
     expect(resumeReseau([], [pub({ vues: 5 })], "releves").vues).toBe(0);
-    expect(resumeReseau([], [pub({ likes: 2 })])).toMatchObject({ source: null, vues: null, abonnes: null, portee: null, engagement: null });
+    expect(resumeReseau([], [pub({ likes: 2 })])).toMatchObject({
+      source: null,
+      vues: null,
+      abonnes: null,
+      portee: null,
+      engagement: null,
+    });
   });
 });
 
@@ -102,7 +160,9 @@ describe("lessons from the publications", () => {
   const aLHeure = (jour: number, heure: string) => `2026-12-${String(jour).padStart(2, "0")}T${heure}:00Z`;
 
   test("the format block needs three publications of a type", () => {
-    const dix = Array.from({ length: 10 }, (_, i) => pub({ id: `p${i}`, vues: 100, type: i < 3 ? "reel" : "", date: aLHeure(i + 1, "09:00") }));
+    const dix = Array.from({ length: 10 }, (_, i) =>
+      pub({ id: `p${i}`, vues: 100, type: i < 3 ? "reel" : "", date: aLHeure(i + 1, "09:00") }),
+    );
     const l = leconsPublications(dix);
     expect(l.n).toBe(10);
     expect(l.blocs[0]).toEqual({ titre: "Format", groupes: [{ cle: "reel", n: 3, moyenne: 100 }] });
@@ -119,8 +179,13 @@ describe("lessons from the publications", () => {
   });
 
   test("time slots are read in Paris", () => {
-    expect([aLHeure(1, "09:59"), aLHeure(1, "10:00"), aLHeure(1, "13:00"), aLHeure(1, "17:00"), aLHeure(1, "20:00")].map(creneau))
-      .toEqual(["matin (avant 11 h)", "midi (11-14 h)", "après-midi (14-18 h)", "18-21 h", "soir (après 21 h)"]);
+    expect([aLHeure(1, "09:59"), aLHeure(1, "10:00"), aLHeure(1, "13:00"), aLHeure(1, "17:00"), aLHeure(1, "20:00")].map(creneau)).toEqual([
+      "matin (avant 11 h)",
+      "midi (11-14 h)",
+      "après-midi (14-18 h)",
+      "18-21 h",
+      "soir (après 21 h)",
+    ]);
     expect(creneau(aLHeure(1, "07:00"))).toBe("matin (avant 11 h)");
   });
 
@@ -142,12 +207,20 @@ describe("audience and shop lists", () => {
       { cle: "Paris, Île-de-France", nom: "Paris", valeur: 6, part: "60 %", largeur: 1 },
       { cle: "Lyon", nom: "Lyon", valeur: 3, part: "30 %", largeur: 0.5 },
     ]);
-    expect(repartition({ "25-34": 0, "18-24": 0 }, { tri: "cle" }).map((p) => [p.cle, p.part])).toEqual([["18-24", "0 %"], ["25-34", "0 %"]]);
+    expect(repartition({ "25-34": 0, "18-24": 0 }, { tri: "cle" }).map((p) => [p.cle, p.part])).toEqual([
+      ["18-24", "0 %"],
+      ["25-34", "0 %"],
+    ]);
   });
 
   test("a product list whose only row is shipping of 0.004 € is empty", () => {
     expect(produitsAffiches([{ titre: null, quantite: null, ca: 0.004 }])).toEqual([]);
-    expect(produitsAffiches([{ titre: null, quantite: null, ca: -0.02 }, { titre: "Bol", quantite: 1, ca: 0 }])).toHaveLength(2);
+    expect(
+      produitsAffiches([
+        { titre: null, quantite: null, ca: -0.02 },
+        { titre: "Bol", quantite: 1, ca: 0 },
+      ]),
+    ).toHaveLength(2);
   });
 
   test.each([
@@ -162,9 +235,27 @@ describe("audience and shop lists", () => {
 
 describe("the maker's app series", () => {
   test("one entry per day, the live answer wins, sorted", () => {
-    const stockes = [{ donnees: { par_jour: [{ jour: "2026-12-02", actifs: 5 }, { jour: "2026-12-01", actifs: 4 }] } }, { donnees: null }];
-    expect(serieAppli(stockes, [{ jour: "2026-12-02", actifs: 9 }, { jour: "2026-12-03", actifs: 1 }]))
-      .toEqual([{ jour: "2026-12-01", actifs: 4 }, { jour: "2026-12-02", actifs: 9 }, { jour: "2026-12-03", actifs: 1 }]);
+    const stockes = [
+      {
+        donnees: {
+          par_jour: [
+            { jour: "2026-12-02", actifs: 5 },
+            { jour: "2026-12-01", actifs: 4 },
+          ],
+        },
+      },
+      { donnees: null },
+    ];
+    expect(
+      serieAppli(stockes, [
+        { jour: "2026-12-02", actifs: 9 },
+        { jour: "2026-12-03", actifs: 1 },
+      ]),
+    ).toEqual([
+      { jour: "2026-12-01", actifs: 4 },
+      { jour: "2026-12-02", actifs: 9 },
+      { jour: "2026-12-03", actifs: 1 },
+    ]);
   });
 
   test.each([

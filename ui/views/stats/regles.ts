@@ -38,9 +38,26 @@ export const MIN_PUBLICATIONS = 10;
 export const MIN_PAR_GROUPE = 3;
 
 const PAYS: Record<string, string> = {
-  FR: "France", BE: "Belgique", CH: "Suisse", CA: "Canada", US: "États-Unis", GB: "Royaume-Uni", DE: "Allemagne",
-  ES: "Espagne", IT: "Italie", MA: "Maroc", DZ: "Algérie", TN: "Tunisie", LU: "Luxembourg", PT: "Portugal",
-  NL: "Pays-Bas", BR: "Brésil", MX: "Mexique", SN: "Sénégal", CI: "Côte d'Ivoire", RE: "La Réunion",
+  FR: "France",
+  BE: "Belgique",
+  CH: "Suisse",
+  CA: "Canada",
+  US: "États-Unis",
+  GB: "Royaume-Uni",
+  DE: "Allemagne",
+  ES: "Espagne",
+  IT: "Italie",
+  MA: "Maroc",
+  DZ: "Algérie",
+  TN: "Tunisie",
+  LU: "Luxembourg",
+  PT: "Portugal",
+  NL: "Pays-Bas",
+  BR: "Brésil",
+  MX: "Mexique",
+  SN: "Sénégal",
+  CI: "Côte d'Ivoire",
+  RE: "La Réunion",
 };
 
 export const nomPays = (code: string) => PAYS[code] ?? code;
@@ -128,11 +145,9 @@ export function resumeReseau(lignes: LigneReseau[], publications: Publication[],
   const porteeN = somme((l) => l.portee_n);
   const vuesN = somme((l) => l.vues_n);
   const pubVues = publications.some((p) => nombre(p.vues) !== null);
-  const choisie: SourceVues = source !== undefined
-    ? source
-    : releves > 0 && vuesN >= 0.8 * releves ? "releves" : pubVues ? "posts" : null;
-  const vues = choisie === "releves" ? somme((l) => l.vues)
-    : choisie === "posts" ? publications.reduce((t, p) => t + (nombre(p.vues) ?? 0), 0) : null;
+  const choisie: SourceVues = source !== undefined ? source : releves > 0 && vuesN >= 0.8 * releves ? "releves" : pubVues ? "posts" : null;
+  const vues =
+    choisie === "releves" ? somme((l) => l.vues) : choisie === "posts" ? publications.reduce((t, p) => t + (nombre(p.vues) ?? 0), 0) : null;
   const touchees = publications.filter((p) => nombre(p.portee) !== null);
   const porteeTotale = touchees.reduce((t, p) => t + (nombre(p.portee) ?? 0), 0);
   return {
@@ -178,9 +193,20 @@ export function valeurPublication(p: Publication): number {
   return nombre(p.vues) ?? nombre(p.portee) ?? interactionsPublication(p);
 }
 
-export interface Groupe { cle: string; n: number; moyenne: number }
-export interface BlocLecon { titre: "Format" | "Jour" | "Moment" | "Hashtags"; groupes: Groupe[] }
-export interface Lecons { n: number; reference: number; blocs: BlocLecon[] }
+export interface Groupe {
+  cle: string;
+  n: number;
+  moyenne: number;
+}
+export interface BlocLecon {
+  titre: "Format" | "Jour" | "Moment" | "Hashtags";
+  groupes: Groupe[];
+}
+export interface Lecons {
+  n: number;
+  reference: number;
+  blocs: BlocLecon[];
+}
 
 function grouper(publications: Publication[], cles: (p: Publication) => string[], limite?: number): Groupe[] {
   const sommes = new Map<string, { n: number; total: number }>();
@@ -192,7 +218,8 @@ function grouper(publications: Publication[], cles: (p: Publication) => string[]
       sommes.set(cle, g);
     }
   }
-  const groupes = [...sommes].filter(([, g]) => g.n >= MIN_PAR_GROUPE)
+  const groupes = [...sommes]
+    .filter(([, g]) => g.n >= MIN_PAR_GROUPE)
     .map(([cle, g]) => ({ cle, n: g.n, moyenne: g.total / g.n }))
     .sort((a, b) => b.moyenne - a.moyenne);
   return limite ? groupes.slice(0, limite) : groupes;
@@ -225,27 +252,49 @@ export function texteTropPeu(n: number): string {
   return `Pas assez de publications pour conclure : il en faut au moins ${MIN_PUBLICATIONS} sur la période (tu en as ${n}). Choisis une période plus longue.`;
 }
 
-export interface Part { cle: string; nom: string; valeur: number; part: string; largeur: number }
+export interface Part {
+  cle: string;
+  nom: string;
+  valeur: number;
+  part: string;
+  largeur: number;
+}
 
 /** The shares of a breakdown, each as a rounded percentage and a bar relative to the largest. */
-export function repartition(donnees: Record<string, unknown> | null | undefined, { nom = (c: string) => c, tri = "valeur", limite }: {
-  nom?: (cle: string) => string; tri?: "valeur" | "cle"; limite?: number;
-} = {}): Part[] {
+export function repartition(
+  donnees: Record<string, unknown> | null | undefined,
+  {
+    nom = (c: string) => c,
+    tri = "valeur",
+    limite,
+  }: {
+    nom?: (cle: string) => string;
+    tri?: "valeur" | "cle";
+    limite?: number;
+  } = {},
+): Part[] {
   const entrees = Object.entries(donnees ?? {}).map(([cle, v]) => ({ cle, valeur: lireNombre(v) }));
   entrees.sort((a, b) => (tri === "cle" ? a.cle.localeCompare(b.cle) : b.valeur - a.valeur));
   const gardees = limite ? entrees.slice(0, limite) : entrees;
   const total = entrees.reduce((t, e) => t + e.valeur, 0) || 1;
   const plus = Math.max(0, ...gardees.map((e) => e.valeur)) || 1;
   return gardees.map((e) => ({
-    cle: e.cle, nom: nom(e.cle).split(",")[0], valeur: e.valeur,
-    part: `${Math.round((e.valeur / total) * 100)} %`, largeur: e.valeur / plus,
+    cle: e.cle,
+    nom: nom(e.cle).split(",")[0],
+    valeur: e.valeur,
+    part: `${Math.round((e.valeur / total) * 100)} %`,
+    largeur: e.valeur / plus,
   }));
 }
 
 // Shop
 
 /** A row of `stats_ventes_produits`. */
-export interface LigneProduit { titre: string | null; quantite: number | null; ca: number }
+export interface LigneProduit {
+  titre: string | null;
+  quantite: number | null;
+  ca: number;
+}
 
 export function produitsAffiches(lignes: LigneProduit[]): LigneProduit[] {
   return lignes.filter((l) => l.titre !== null || Math.abs(lireNombre(l.ca)) >= 0.01);
@@ -262,10 +311,19 @@ export function comparable(premiereVente: string | null | undefined, avant: Pick
 
 // Maker's app
 
-export interface JourAppli { jour: string; actifs?: number; inscrits?: number; notes?: number; posts?: number }
+export interface JourAppli {
+  jour: string;
+  actifs?: number;
+  inscrits?: number;
+  notes?: number;
+  posts?: number;
+}
 
 /** One entry per day from the stored rows then the live answer (the later wins), sorted by day. */
-export function serieAppli(stockes: { donnees?: { par_jour?: JourAppli[] } | null }[], direct: JourAppli[] | null | undefined): JourAppli[] {
+export function serieAppli(
+  stockes: { donnees?: { par_jour?: JourAppli[] } | null }[],
+  direct: JourAppli[] | null | undefined,
+): JourAppli[] {
   const parJour = new Map<string, JourAppli>();
   for (const j of [...stockes.flatMap((s) => s.donnees?.par_jour ?? []), ...(direct ?? [])]) {
     if (j?.jour) parJour.set(j.jour.slice(0, 10), { ...j, jour: j.jour.slice(0, 10) });

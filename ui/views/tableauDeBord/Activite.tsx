@@ -7,7 +7,13 @@ import { CarteBloc, LienBloc, type ProprietesBloc } from "./communs";
 import { phraseJournal, type PhraseJournal } from "./phrasesJournal";
 import styles from "./tableauDeBord.module.css";
 
-export interface EntreeJournal { id: string; action: string; cible: string | null; user_id: string | null; created_at: string }
+export interface EntreeJournal {
+  id: string;
+  action: string;
+  cible: string | null;
+  user_id: string | null;
+  created_at: string;
+}
 
 const FIL = 7;
 const DERNIERES = 40;
@@ -22,14 +28,24 @@ function useJournal(limite: number) {
 
 export function FilActivite({ entrees, limite }: { entrees: EntreeJournal[]; limite: number }) {
   const { entreprise, membres, voit, aller, creer } = useContexte();
-  const lues = useMemo(() => entrees
-    .map((j) => ({ j, p: phraseJournal(j.action, j.cible) }))
-    .filter(({ p }) => !p.lien || voit(p.lien.page))
-    .slice(0, limite), [entrees, limite, voit]);
+  const lues = useMemo(
+    () =>
+      entrees
+        .map((j) => ({ j, p: phraseJournal(j.action, j.cible) }))
+        .filter(({ p }) => !p.lien || voit(p.lien.page))
+        .slice(0, limite),
+    [entrees, limite, voit],
+  );
   const numeros = [...new Set(lues.map(({ p }) => p.numero).filter((n): n is string => !!n && NUMERO_SUR.test(n)))].sort();
-  const documents = useLignes<{ id: string; numero: string; type: string }>("factures", voit("compta") && numeros.length ? entreprise?.id : null, {
-    colonnes: "id, numero, type", filtre: (q) => q.in("numero", numeros), cle: `journal|${numeros.join("|")}`,
-  });
+  const documents = useLignes<{ id: string; numero: string; type: string }>(
+    "factures",
+    voit("compta") && numeros.length ? entreprise?.id : null,
+    {
+      colonnes: "id, numero, type",
+      filtre: (q) => q.in("numero", numeros),
+      cle: `journal|${numeros.join("|")}`,
+    },
+  );
   const auteur = (userId: string | null) => {
     if (!userId) return { nom: "Vestrio", complet: "Vestrio", couleur: null };
     const membre = membres.find((m) => m.user_id === userId);
@@ -59,13 +75,29 @@ export function FilActivite({ entrees, limite }: { entrees: EntreeJournal[]; lim
               const contenu = (
                 <>
                   <Avatar nom={a.complet} couleur={a.couleur} taille={24} />
-                  <span className={styles.phrase}><b>{a.nom}</b>{` ${p.phrase}`}{j.cible ? <> <strong>{j.cible}</strong></> : null}{p.apres ? ` ${p.apres}` : ""}</span>
+                  <span className={styles.phrase}>
+                    <b>{a.nom}</b>
+                    {` ${p.phrase}`}
+                    {j.cible ? (
+                      <>
+                        {" "}
+                        <strong>{j.cible}</strong>
+                      </>
+                    ) : null}
+                    {p.apres ? ` ${p.apres}` : ""}
+                  </span>
                   <span className="doux">{heureCourte(j.created_at)}</span>
                 </>
               );
               return (
                 <li key={j.id}>
-                  {p.lien ? <button type="button" className={styles.rang} onClick={() => ouvrir(p)}>{contenu}</button> : <div className={styles.rang}>{contenu}</div>}
+                  {p.lien ? (
+                    <button type="button" className={styles.rang} onClick={() => ouvrir(p)}>
+                      {contenu}
+                    </button>
+                  ) : (
+                    <div className={styles.rang}>{contenu}</div>
+                  )}
                 </li>
               );
             })}
@@ -89,10 +121,25 @@ export function Activite({ bloc }: ProprietesBloc) {
   const { lignes } = useJournal(DERNIERES);
   const [tout, setTout] = useState(false);
   return (
-    <CarteBloc bloc={bloc} actions={lignes.length > 0 && <LienBloc onClick={() => setTout(true)} chevron>Tout voir</LienBloc>}>
+    <CarteBloc
+      bloc={bloc}
+      actions={
+        lignes.length > 0 && (
+          <LienBloc onClick={() => setTout(true)} chevron>
+            Tout voir
+          </LienBloc>
+        )
+      }
+    >
       {lignes.length === 0 ? (
-        <Vide icone="equipe" titre="Pas encore d'activité" texte="Les factures encaissées, tâches terminées, posts et rendez-vous de l'équipe s'afficheront ici." />
-      ) : <FilActivite entrees={lignes} limite={FIL} />}
+        <Vide
+          icone="equipe"
+          titre="Pas encore d'activité"
+          texte="Les factures encaissées, tâches terminées, posts et rendez-vous de l'équipe s'afficheront ici."
+        />
+      ) : (
+        <FilActivite entrees={lignes} limite={FIL} />
+      )}
       {tout && <ToutLeJournal onFermer={() => setTout(false)} />}
     </CarteBloc>
   );

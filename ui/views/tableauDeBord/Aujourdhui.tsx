@@ -25,7 +25,19 @@ export function bornesDuJour(maintenant: Date): { aujourdhui: Bornes; hier: Born
 }
 
 /** A figure built here: its label, value and a detail that turns red when something is late. */
-function Figure({ label, valeur, detail, rouge, onClick }: { label: ReactNode; valeur: string; detail: string; rouge?: boolean; onClick: () => void }) {
+function Figure({
+  label,
+  valeur,
+  detail,
+  rouge,
+  onClick,
+}: {
+  label: ReactNode;
+  valeur: string;
+  detail: string;
+  rouge?: boolean;
+  onClick: () => void;
+}) {
   return (
     <button type="button" className={classeChiffre} onClick={onClick}>
       <span className="stat-label">{label}</span>
@@ -48,8 +60,9 @@ export function Aujourdhui({ bloc, majReglages }: ProprietesBloc) {
   const { factures, charge: facturesChargees } = useFactures();
   const { taches, charge: tachesChargees } = useTaches();
   const compta = voit("compta");
-  const charge = (!compta || (courant.charge && precedent.charge && ventesDuJour.charge && ventesHier.charge && facturesChargees))
-    && (!voit("taches") || tachesChargees);
+  const charge =
+    (!compta || (courant.charge && precedent.charge && ventesDuJour.charge && ventesHier.charge && facturesChargees)) &&
+    (!voit("taches") || tachesChargees);
 
   const reglages = reglagesArgent(entreprise?.argent);
   const aujourdhui = jourIso();
@@ -62,40 +75,83 @@ export function Aujourdhui({ bloc, majReglages }: ProprietesBloc) {
   const nVentes = texteCompte(ventesDuJour.valeur.nbVentes, "vente");
 
   return (
-    <CarteBloc bloc={bloc} titre="Aujourd'hui" actions={compta && (
-      <>
-        <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_ACCUEIL} compact="petit" />
-        <LienBloc onClick={() => setReglage(true)}>Ce que je compte</LienBloc>
-        <ToutVoir page="compta" param="synthese" texte="Finances" />
-      </>
-    )}>
-      {!charge ? <Squelette type="chiffres" lignes={4} /> : (
+    <CarteBloc
+      bloc={bloc}
+      titre="Aujourd'hui"
+      actions={
+        compta && (
+          <>
+            <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_ACCUEIL} compact="petit" />
+            <LienBloc onClick={() => setReglage(true)}>Ce que je compte</LienBloc>
+            <ToutVoir page="compta" param="synthese" texte="Finances" />
+          </>
+        )
+      }
+    >
+      {!charge ? (
+        <Squelette type="chiffres" lignes={4} />
+      ) : (
         <>
           <div className={styles.figures}>
             {compta && !rien && (
-              <Chiffre label={titreArgent(entreprise?.argent, periode)} valeur={courant.valeur.ca} precedent={precedent.valeur.ca} format="euros"
-                detail={`vs ${libellePeriode(avant)}`} aide={aideArgent(reglages)} onClick={() => aller("compta", "synthese")} />
+              <Chiffre
+                label={titreArgent(entreprise?.argent, periode)}
+                valeur={courant.valeur.ca}
+                precedent={precedent.valeur.ca}
+                format="euros"
+                detail={`vs ${libellePeriode(avant)}`}
+                aide={aideArgent(reglages)}
+                onClick={() => aller("compta", "synthese")}
+              />
             )}
             {compta && avecVentes && (
-              <Chiffre label="Ventes aujourd'hui" valeur={ventesDuJour.valeur.ventes} precedent={ventesHier.valeur.ventes} format="euros"
+              <Chiffre
+                label="Ventes aujourd'hui"
+                valeur={ventesDuJour.valeur.ventes}
+                precedent={ventesHier.valeur.ventes}
+                format="euros"
                 detail={ventesHier.valeur.nbVentes === 0 ? `${nVentes} · rien hier à cette heure` : `${nVentes} · vs hier`}
-                aide="Comparé à hier à la même heure." onClick={() => aller("compta", "ventes")} />
+                aide="Comparé à hier à la même heure."
+                onClick={() => aller("compta", "ventes")}
+              />
             )}
             {compta && attente.length > 0 && (
-              <Figure label="À encaisser" valeur={formatChiffre(total(attente), "euros")} onClick={() => aller("compta", "recevoir")} rouge={retard.length > 0}
-                detail={retard.length ? `dont ${formaterEuros(total(retard))} en retard` : texteCompte(attente.length, "facture envoyée", "factures envoyées")} />
+              <Figure
+                label="À encaisser"
+                valeur={formatChiffre(total(attente), "euros")}
+                onClick={() => aller("compta", "recevoir")}
+                rouge={retard.length > 0}
+                detail={
+                  retard.length
+                    ? `dont ${formaterEuros(total(retard))} en retard`
+                    : texteCompte(attente.length, "facture envoyée", "factures envoyées")
+                }
+              />
             )}
             {voit("taches") && (
-              <Figure label="Mes tâches du jour" valeur={String(duJour.length)} onClick={() => aller("taches")} rouge={retardTaches > 0}
-                detail={retardTaches ? `dont ${retardTaches} en retard` : duJour.length ? "à faire aujourd'hui" : "Rien pour aujourd'hui"} />
+              <Figure
+                label="Mes tâches du jour"
+                valeur={String(duJour.length)}
+                onClick={() => aller("taches")}
+                rouge={retardTaches > 0}
+                detail={retardTaches ? `dont ${retardTaches} en retard` : duJour.length ? "à faire aujourd'hui" : "Rien pour aujourd'hui"}
+              />
             )}
           </div>
           {compta && rien && (
-            <Vide icone="euro" titre="Pas encore de chiffre d'affaires" texte="Il s'affichera ici dès la première facture payée ou la première vente en ligne."
-              action={<div className={styles.boutons}>
-                <Bouton variante="principal" onClick={() => creer("facture")}>Créer une facture</Bouton>
-                {voit("connexions") && <Bouton onClick={() => aller("connexions")}>Brancher la boutique</Bouton>}
-              </div>} />
+            <Vide
+              icone="euro"
+              titre="Pas encore de chiffre d'affaires"
+              texte="Il s'affichera ici dès la première facture payée ou la première vente en ligne."
+              action={
+                <div className={styles.boutons}>
+                  <Bouton variante="principal" onClick={() => creer("facture")}>
+                    Créer une facture
+                  </Bouton>
+                  {voit("connexions") && <Bouton onClick={() => aller("connexions")}>Brancher la boutique</Bouton>}
+                </div>
+              }
+            />
           )}
         </>
       )}

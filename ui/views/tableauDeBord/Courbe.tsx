@@ -19,17 +19,31 @@ export function Courbe({ bloc, majReglages }: ProprietesBloc) {
   const joursAvant = useCAParJour(avant);
   const v = variation(courant.valeur.ca, precedent.valeur.ca, "euros");
   return (
-    <CarteBloc bloc={bloc} titre={titreArgent(entreprise?.argent, periode)}
-      actions={<><ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_ACCUEIL} compact="petit" /><ToutVoir page="compta" param="synthese" /></>}>
+    <CarteBloc
+      bloc={bloc}
+      titre={titreArgent(entreprise?.argent, periode)}
+      actions={
+        <>
+          <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_ACCUEIL} compact="petit" />
+          <ToutVoir page="compta" param="synthese" />
+        </>
+      }
+    >
       <div className={styles.totalCourbe}>
         <strong>{courant.charge ? formatChiffre(courant.valeur.ca, "euros") : "…"}</strong>
         {v && <b className={classeVariation(v.signe > 0 ? "bon" : v.signe < 0 ? "mauvais" : "neutre")}>{v.texte}</b>}
         <span className="doux">{`${texteCompte(courant.valeur.nb, "vente")} · TTC · vs ${libellePeriode(avant)}`}</span>
       </div>
-      <Graphique type="aire" format="euros" periode={periode} charge={jours.charge} hauteur={200}
+      <Graphique
+        type="aire"
+        format="euros"
+        periode={periode}
+        charge={jours.charge}
+        hauteur={200}
         series={[{ id: "ca", nom: "Chiffre d'affaires", points: jours.valeur }]}
         precedente={[{ id: "ca", nom: "Période d'avant", points: joursAvant.valeur }]}
-        vide="Pas encore de vente sur cette période" />
+        vide="Pas encore de vente sur cette période"
+      />
     </CarteBloc>
   );
 }

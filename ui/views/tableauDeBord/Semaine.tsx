@@ -6,7 +6,12 @@ import { CarteBloc, ToutVoir, useTaches, type ProprietesBloc } from "./communs";
 import { repeterEvenements, seRepete, type Evenement } from "./evenements";
 import styles from "./tableauDeBord.module.css";
 
-interface EvenementSemaine extends Evenement { titre: string; type: string; journee: boolean; couleur: string | null }
+interface EvenementSemaine extends Evenement {
+  titre: string;
+  type: string;
+  journee: boolean;
+  couleur: string | null;
+}
 
 const PAR_JOUR = 4;
 const COLONNES = "id, titre, type, debut, fin, journee, couleur, repetition";
@@ -17,8 +22,9 @@ export const couleurEvenement = (ev: Pick<EvenementSemaine, "couleur" | "type">)
 
 /** The week's events: those that do not repeat, plus the occurrences inside the week of those that do. */
 export function evenementsDeLaSemaine<E extends Evenement>(semaine: E[], repetes: E[], lundi: Date, fin: Date): E[] {
-  return [...semaine.filter((ev) => !seRepete(ev)), ...repeterEvenements(repetes.filter(seRepete), lundi, fin)]
-    .sort((a, b) => new Date(a.debut).getTime() - new Date(b.debut).getTime());
+  return [...semaine.filter((ev) => !seRepete(ev)), ...repeterEvenements(repetes.filter(seRepete), lundi, fin)].sort(
+    (a, b) => new Date(a.debut).getTime() - new Date(b.debut).getTime(),
+  );
 }
 
 export function Semaine({ bloc }: ProprietesBloc) {
@@ -30,18 +36,35 @@ export function Semaine({ bloc }: ProprietesBloc) {
   fin.setDate(fin.getDate() + 7);
   const e = voit("planning") ? entreprise?.id : null;
   const semaine = useLignes<EvenementSemaine>("evenements", e, {
-    colonnes: COLONNES, filtre: (q) => q.gte("debut", lundi.toISOString()).lt("debut", fin.toISOString()), ordre: "debut", cle: jourIso(lundi),
+    colonnes: COLONNES,
+    filtre: (q) => q.gte("debut", lundi.toISOString()).lt("debut", fin.toISOString()),
+    ordre: "debut",
+    cle: jourIso(lundi),
   });
   const repetes = useLignes<EvenementSemaine>("evenements", e, {
-    colonnes: COLONNES, filtre: (q) => q.not("repetition", "is", null).lt("debut", fin.toISOString()), ordre: "debut", cle: `repetes|${jourIso(lundi)}`,
+    colonnes: COLONNES,
+    filtre: (q) => q.not("repetition", "is", null).lt("debut", fin.toISOString()),
+    ordre: "debut",
+    cle: `repetes|${jourIso(lundi)}`,
   });
   const { taches } = useTaches();
   const evenements = evenementsDeLaSemaine(semaine.lignes, repetes.lignes, lundi, fin);
   const aujourdhui = jourIso();
   const jours = Array.from({ length: 7 }, (_, i) => new Date(lundi.getFullYear(), lundi.getMonth(), lundi.getDate() + i));
   return (
-    <CarteBloc bloc={bloc} titre="Ma semaine" compte={<Badge>{texteCompte(evenements.length, "événement")}</Badge>}
-      actions={<><Bouton variante="discret" icone="plus" onClick={() => creer("evenement")}>Ajouter</Bouton><ToutVoir page="planning" /></>}>
+    <CarteBloc
+      bloc={bloc}
+      titre="Ma semaine"
+      compte={<Badge>{texteCompte(evenements.length, "événement")}</Badge>}
+      actions={
+        <>
+          <Bouton variante="discret" icone="plus" onClick={() => creer("evenement")}>
+            Ajouter
+          </Bouton>
+          <ToutVoir page="planning" />
+        </>
+      }
+    >
       <div className={styles.semaine}>
         {jours.map((j) => {
           const iso = jourIso(j);
@@ -50,7 +73,12 @@ export function Semaine({ bloc }: ProprietesBloc) {
           const nom = j.toLocaleDateString("fr-FR", { weekday: "short" });
           const autres = duJour.length - PAR_JOUR;
           return (
-            <button key={iso} type="button" className={`${styles.jour} ${iso === aujourdhui ? styles.aujourdhui : ""} ${iso < aujourdhui ? styles.passe : ""}`} onClick={() => aller("planning")}>
+            <button
+              key={iso}
+              type="button"
+              className={`${styles.jour} ${iso === aujourdhui ? styles.aujourdhui : ""} ${iso < aujourdhui ? styles.passe : ""}`}
+              onClick={() => aller("planning")}
+            >
               <span className={styles.jourNom}>{`${nom.charAt(0).toUpperCase()}${nom.slice(1)} ${j.getDate()}`}</span>
               {duJour.slice(0, PAR_JOUR).map((ev) => (
                 <span key={ev.id} className={styles.evenement} style={{ borderColor: couleurEvenement(ev) }}>

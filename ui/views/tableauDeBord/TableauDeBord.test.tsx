@@ -19,8 +19,18 @@ import { BLOCS_TABLEAU, cleLocale } from "./disposition";
 const FIRME = { id: "e1", nom: "Pelvarin", slug: "pelvarin" };
 
 function afficher(voit: (page: string) => boolean = () => true, suite: Partial<Contexte> = {}) {
-  const contexte: Contexte = { ...CONTEXTE_VIDE, entreprise: FIRME, profil: { nom: "Camille Rivière" } as Contexte["profil"], voit, ...suite };
-  return render(<ContexteApp.Provider value={contexte}><TableauDeBord /></ContexteApp.Provider>);
+  const contexte: Contexte = {
+    ...CONTEXTE_VIDE,
+    entreprise: FIRME,
+    profil: { nom: "Camille Rivière" } as Contexte["profil"],
+    voit,
+    ...suite,
+  };
+  return render(
+    <ContexteApp.Provider value={contexte}>
+      <TableauDeBord />
+    </ContexteApp.Provider>,
+  );
 }
 
 beforeEach(() => {
@@ -38,8 +48,19 @@ describe("tableau de bord", () => {
     installerPontFactice(() => null);
     localStorage.setItem(cleLocale("e1"), JSON.stringify(BLOCS_TABLEAU.map((d) => ({ id: d.type, type: d.type, taille: d.taille }))));
     afficher();
-    for (const vide of ["Rien d'urgent", "Stock pas suivi", "Personne à relancer", "Rien à faire", "Boîte mail pas branchée",
-      "Pas encore d'activité", "Pas encore de message", "Aucun post prévu", "Note", "Raccourcis", "Ma semaine"]) {
+    for (const vide of [
+      "Rien d'urgent",
+      "Stock pas suivi",
+      "Personne à relancer",
+      "Rien à faire",
+      "Boîte mail pas branchée",
+      "Pas encore d'activité",
+      "Pas encore de message",
+      "Aucun post prévu",
+      "Note",
+      "Raccourcis",
+      "Ma semaine",
+    ]) {
       await screen.findByText(vide);
     }
     expect(document.querySelectorAll("[data-bloc]")).toHaveLength(BLOCS_TABLEAU.length);
@@ -48,8 +69,11 @@ describe("tableau de bord", () => {
   test("un membre sans compta ne voit ni courbe, ni ventes, ni relances, ni chiffre d'affaires ; rien ne sort du tableau", () => {
     installerPontFactice(() => null);
     const blocs = [
-      { id: "courbe", type: "courbe", taille: 6 }, { id: "ventes", type: "ventes", taille: 3 }, { id: "relancer", type: "relancer", taille: 3 },
-      { id: "ca", type: "chiffre", taille: 2, reglages: { quoi: "ca" } }, { id: "t", type: "chiffre", taille: 2, reglages: { quoi: "taches" } },
+      { id: "courbe", type: "courbe", taille: 6 },
+      { id: "ventes", type: "ventes", taille: 3 },
+      { id: "relancer", type: "relancer", taille: 3 },
+      { id: "ca", type: "chiffre", taille: 2, reglages: { quoi: "ca" } },
+      { id: "t", type: "chiffre", taille: 2, reglages: { quoi: "taches" } },
       { id: "n", type: "note", taille: 4 },
     ];
     localStorage.setItem(cleLocale("e1"), JSON.stringify(blocs));
@@ -70,7 +94,11 @@ describe("tableau de bord", () => {
     installerPontFactice(() => null);
     localStorage.setItem(cleLocale("e1"), JSON.stringify([{ id: "applis", type: "applis", taille: 6 }]));
     const ouvrirAppli = vi.fn();
-    const applis = [{ id: "accueil", nom: "Tableau de bord" }, { id: "ventes", nom: "Ventes", badge: "facturesAttente" }, { id: "achats", nom: "Achats" }];
+    const applis = [
+      { id: "accueil", nom: "Tableau de bord" },
+      { id: "ventes", nom: "Ventes", badge: "facturesAttente" },
+      { id: "achats", nom: "Achats" },
+    ];
     afficher(() => true, { applis, badges: { facturesAttente: 3 }, ouvrirAppli });
     const bloc = within(document.querySelector('[data-bloc="applis"]') as HTMLElement);
     expect(bloc.queryByText("Tableau de bord")).toBeNull();

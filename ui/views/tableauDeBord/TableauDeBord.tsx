@@ -4,8 +4,20 @@ import { useEffect, useRef, useState } from "react";
 import { Badge, Bouton, Carte, Icone, MenuActions, Modale, Page, Vide, dateLongue, useContexte } from "../../kit";
 import { Bloc } from "./Blocs";
 import {
-  blocVisible, chiffreDuBloc, chiffresVisibles, coteSous, definitionBloc, deplacer, dispositionParDefaut, GROUPES_BLOCS, nouveauBloc,
-  TAILLES_BLOCS, typesOfferts, type Bloc as BlocDisposition, type Cote, type TypeBloc,
+  blocVisible,
+  chiffreDuBloc,
+  chiffresVisibles,
+  coteSous,
+  definitionBloc,
+  deplacer,
+  dispositionParDefaut,
+  GROUPES_BLOCS,
+  nouveauBloc,
+  TAILLES_BLOCS,
+  typesOfferts,
+  type Bloc as BlocDisposition,
+  type Cote,
+  type TypeBloc,
 } from "./disposition";
 import { useDisposition } from "./useDisposition";
 import styles from "./tableauDeBord.module.css";
@@ -26,15 +38,31 @@ function zoneDefilement(depuis: HTMLElement | null): HTMLElement {
   return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
 }
 
-interface Glisse { id: string; cible: { id: string; cote: Cote } | null; y: number }
+interface Glisse {
+  id: string;
+  cible: { id: string; cote: Cote } | null;
+  y: number;
+}
 
 export default function TableauDeBord() {
   const { entreprise, profil, session, voit } = useContexte();
   if (!entreprise) return null;
-  return <Tableau entrepriseId={entreprise.id} userId={session?.user.id} prenom={(profil?.nom ?? "").trim().split(/\s+/)[0] ?? ""} voit={voit} />;
+  return (
+    <Tableau entrepriseId={entreprise.id} userId={session?.user.id} prenom={(profil?.nom ?? "").trim().split(/\s+/)[0] ?? ""} voit={voit} />
+  );
 }
 
-function Tableau({ entrepriseId, userId, prenom, voit }: { entrepriseId: string; userId: string | undefined; prenom: string; voit: (p: string) => boolean }) {
+function Tableau({
+  entrepriseId,
+  userId,
+  prenom,
+  voit,
+}: {
+  entrepriseId: string;
+  userId: string | undefined;
+  prenom: string;
+  voit: (p: string) => boolean;
+}) {
   const [disposition, changer] = useDisposition(entrepriseId, userId);
   const [edition, setEdition] = useState(false);
   const [bibliotheque, setBibliotheque] = useState(false);
@@ -73,7 +101,10 @@ function Tableau({ entrepriseId, userId, prenom, voit }: { entrepriseId: string;
       const sous = (document.elementFromPoint(e.clientX, e.clientY) as HTMLElement | null)?.closest<HTMLElement>("[data-bloc]");
       const id = sous?.dataset.bloc;
       const bloc = id ? disposition.find((b) => b.id === id) : undefined;
-      const cible = bloc && sous && bloc.id !== glisse.id ? { id: bloc.id, cote: coteSous(bloc.taille, sous.getBoundingClientRect(), e.clientX, e.clientY) } : null;
+      const cible =
+        bloc && sous && bloc.id !== glisse.id
+          ? { id: bloc.id, cote: coteSous(bloc.taille, sous.getBoundingClientRect(), e.clientX, e.clientY) }
+          : null;
       setGlisse((g) => (g ? { ...g, cible, y: e.clientY } : g));
     };
     const lacher = () => {
@@ -104,29 +135,79 @@ function Tableau({ entrepriseId, userId, prenom, voit }: { entrepriseId: string;
     <Page
       titre={`${salutation(new Date().getHours())}${prenom ? ` ${prenom}` : ""}`}
       sous={edition ? "Glisse les blocs par leur poignée pour les ranger." : `${aujourdhui.charAt(0).toUpperCase()}${aujourdhui.slice(1)}`}
-      actions={edition ? (
-        <>
-          <Bouton icone="plus" onClick={() => setBibliotheque(true)}>Ajouter un bloc</Bouton>
-          <Bouton variante="principal" icone="check" onClick={() => { setEdition(false); setGlisse(null); }}>Terminé</Bouton>
-          <MenuActions items={[{ nom: "Revenir au tableau par défaut", icone: "echange", action: () => changer(dispositionParDefaut()) }]} />
-        </>
-      ) : <Bouton icone="crayon" onClick={() => setEdition(true)}>Personnaliser</Bouton>}
+      actions={
+        edition ? (
+          <>
+            <Bouton icone="plus" onClick={() => setBibliotheque(true)}>
+              Ajouter un bloc
+            </Bouton>
+            <Bouton
+              variante="principal"
+              icone="check"
+              onClick={() => {
+                setEdition(false);
+                setGlisse(null);
+              }}
+            >
+              Terminé
+            </Bouton>
+            <MenuActions
+              items={[{ nom: "Revenir au tableau par défaut", icone: "echange", action: () => changer(dispositionParDefaut()) }]}
+            />
+          </>
+        ) : (
+          <Bouton icone="crayon" onClick={() => setEdition(true)}>
+            Personnaliser
+          </Bouton>
+        )
+      }
     >
       {visibles.length === 0 ? (
         <Carte>
-          <Vide icone="grille" titre="Ton tableau de bord est vide" texte="Ajoute les blocs dont tu as besoin, dans l'ordre que tu veux."
-            action={<Bouton variante="principal" icone="plus" onClick={() => { setEdition(true); setBibliotheque(true); }}>Ajouter un bloc</Bouton>} />
+          <Vide
+            icone="grille"
+            titre="Ton tableau de bord est vide"
+            texte="Ajoute les blocs dont tu as besoin, dans l'ordre que tu veux."
+            action={
+              <Bouton
+                variante="principal"
+                icone="plus"
+                onClick={() => {
+                  setEdition(true);
+                  setBibliotheque(true);
+                }}
+              >
+                Ajouter un bloc
+              </Bouton>
+            }
+          />
         </Carte>
       ) : (
         <div ref={grille} className={`${styles.grille} ${edition ? styles.edition : ""}`}>
           {visibles.map((b) => (
-            <div key={b.id} data-bloc={b.id}
-              className={[styles.place, styles[`t${b.taille}`], glisse?.id === b.id && styles.glisse, glisse?.cible?.id === b.id && styles[glisse.cible.cote],
-                nouveau === b.id && styles.nouveau].filter(Boolean).join(" ")}>
-              {edition && <BarreBloc bloc={b} voit={voit} onGlisser={() => setGlisse({ id: b.id, cible: null, y: 0 })}
-                onTaille={(taille) => changer(disposition.map((x) => (x.id === b.id ? { ...x, taille } : x)))}
-                onRetirer={() => changer(disposition.filter((x) => x.id !== b.id))}
-                onChiffre={(quoi) => majReglages(b.id, { quoi })} />}
+            <div
+              key={b.id}
+              data-bloc={b.id}
+              className={[
+                styles.place,
+                styles[`t${b.taille}`],
+                glisse?.id === b.id && styles.glisse,
+                glisse?.cible?.id === b.id && styles[glisse.cible.cote],
+                nouveau === b.id && styles.nouveau,
+              ]
+                .filter(Boolean)
+                .join(" ")}
+            >
+              {edition && (
+                <BarreBloc
+                  bloc={b}
+                  voit={voit}
+                  onGlisser={() => setGlisse({ id: b.id, cible: null, y: 0 })}
+                  onTaille={(taille) => changer(disposition.map((x) => (x.id === b.id ? { ...x, taille } : x)))}
+                  onRetirer={() => changer(disposition.filter((x) => x.id !== b.id))}
+                  onChiffre={(quoi) => majReglages(b.id, { quoi })}
+                />
+              )}
               <div className={styles.contenu} inert={edition || undefined}>
                 <Bloc bloc={b} majReglages={(r) => majReglages(b.id, r)} />
               </div>
@@ -146,9 +227,15 @@ function Tableau({ entrepriseId, userId, prenom, voit }: { entrepriseId: string;
                   {types.map((d) => (
                     <div key={d.type} className={styles.offre}>
                       <Icone nom={d.icone} taille={20} />
-                      <span className={styles.offreTextes}><strong>{d.nom}</strong><span className="doux">{d.phrase}</span></span>
-                      {!d.plusieurs && presents.has(d.type) ? <Badge ton="vert">Sur le tableau</Badge>
-                        : <Bouton onClick={() => ajouter(d.type)}>{d.plusieurs && presents.has(d.type) ? "Encore un" : "Ajouter"}</Bouton>}
+                      <span className={styles.offreTextes}>
+                        <strong>{d.nom}</strong>
+                        <span className="doux">{d.phrase}</span>
+                      </span>
+                      {!d.plusieurs && presents.has(d.type) ? (
+                        <Badge ton="vert">Sur le tableau</Badge>
+                      ) : (
+                        <Bouton onClick={() => ajouter(d.type)}>{d.plusieurs && presents.has(d.type) ? "Encore un" : "Ajouter"}</Bouton>
+                      )}
                     </div>
                   ))}
                 </section>
@@ -161,26 +248,60 @@ function Tableau({ entrepriseId, userId, prenom, voit }: { entrepriseId: string;
   );
 }
 
-function BarreBloc({ bloc, voit, onGlisser, onTaille, onRetirer, onChiffre }: {
-  bloc: BlocDisposition; voit: (p: string) => boolean; onGlisser: () => void; onTaille: (t: BlocDisposition["taille"]) => void;
-  onRetirer: () => void; onChiffre: (quoi: string) => void;
+function BarreBloc({
+  bloc,
+  voit,
+  onGlisser,
+  onTaille,
+  onRetirer,
+  onChiffre,
+}: {
+  bloc: BlocDisposition;
+  voit: (p: string) => boolean;
+  onGlisser: () => void;
+  onTaille: (t: BlocDisposition["taille"]) => void;
+  onRetirer: () => void;
+  onChiffre: (quoi: string) => void;
 }) {
   const nom = definitionBloc(bloc.type).nom;
   return (
     <div className={styles.barre}>
-      <button type="button" className={styles.poignee} aria-label={`Déplacer « ${nom} »`} title="Glisser pour déplacer"
-        onPointerDown={(e) => { if (e.button === 0) { e.preventDefault(); onGlisser(); } }}>
-        <span aria-hidden="true">⠿</span>{bloc.type !== "chiffre" && "Déplacer"}
+      <button
+        type="button"
+        className={styles.poignee}
+        aria-label={`Déplacer « ${nom} »`}
+        title="Glisser pour déplacer"
+        onPointerDown={(e) => {
+          if (e.button === 0) {
+            e.preventDefault();
+            onGlisser();
+          }
+        }}
+      >
+        <span aria-hidden="true">⠿</span>
+        {bloc.type !== "chiffre" && "Déplacer"}
       </button>
       {bloc.type === "chiffre" && (
         <select aria-label="Chiffre affiché" value={chiffreDuBloc(bloc)} onChange={(e) => onChiffre(e.target.value)}>
-          {chiffresVisibles(voit).map((c) => <option key={c.id} value={c.id}>{c.nom}</option>)}
+          {chiffresVisibles(voit).map((c) => (
+            <option key={c.id} value={c.id}>
+              {c.nom}
+            </option>
+          ))}
         </select>
       )}
       <span className={styles.tailles}>
         {TAILLES_BLOCS.map((t) => (
-          <button key={t.taille} type="button" title={t.aide} className={bloc.taille === t.taille ? styles.actif : undefined} aria-pressed={bloc.taille === t.taille}
-            onClick={() => onTaille(t.taille)}>{t.nom}</button>
+          <button
+            key={t.taille}
+            type="button"
+            title={t.aide}
+            className={bloc.taille === t.taille ? styles.actif : undefined}
+            aria-pressed={bloc.taille === t.taille}
+            onClick={() => onTaille(t.taille)}
+          >
+            {t.nom}
+          </button>
         ))}
       </span>
       <Bouton variante="discret" icone="fermer" aria-label={`Retirer « ${nom} »`} title="Retirer du tableau" onClick={onRetirer} />

@@ -16,19 +16,33 @@ import { cleLocale } from "./disposition";
 import { phraseJournal } from "./phrasesJournal";
 
 const MAINTENANT = new Date("2026-03-12T15:00:00Z");
-const MEMBRES = [{ user_id: "u1", role: "admin", droits: null, profils: { nom: "Camille Rivière", email: "c@x.test", couleur: "#d33" } }] as Contexte["membres"];
+const MEMBRES = [
+  { user_id: "u1", role: "admin", droits: null, profils: { nom: "Camille Rivière", email: "c@x.test", couleur: "#d33" } },
+] as Contexte["membres"];
 
 describe("phrases du journal", () => {
   test.each([
-    ["a encaissé", "F-2026-004 · Atelier Morel", { phrase: "a encaissé la facture", lien: { page: "compta", param: "factures" }, numero: "F-2026-004" }],
+    [
+      "a encaissé",
+      "F-2026-004 · Atelier Morel",
+      { phrase: "a encaissé la facture", lien: { page: "compta", param: "factures" }, numero: "F-2026-004" },
+    ],
     ["a créé la facture", "F-2026-005", { phrase: "a créé la facture", lien: { page: "compta", param: "factures" }, numero: "F-2026-005" }],
-    ["a créé le devis", "D-2026-002 · Café Lune", { phrase: "a créé le devis", lien: { page: "compta", param: "devis" }, numero: "D-2026-002" }],
+    [
+      "a créé le devis",
+      "D-2026-002 · Café Lune",
+      { phrase: "a créé le devis", lien: { page: "compta", param: "devis" }, numero: "D-2026-002" },
+    ],
     ["a terminé", "Inventaire", { phrase: "a terminé la tâche", lien: { page: "taches" } }],
     ["a déplacé la tâche", "Inventaire", { phrase: "a déplacé la tâche", lien: { page: "taches" } }],
     ["a créé le tableau", "Atelier", { phrase: "a créé le tableau", lien: { page: "taches" } }],
     ["a pris un rendez-vous", "Mme Lenoir", { phrase: "a pris un rendez-vous", lien: { page: "rdv" } }],
     ["a ajouté au planning", "Salon", { phrase: "a ajouté au planning", lien: { page: "planning" } }],
-    ["a programmé pour le 14 mars à 10:00", "Nouvelle huile", { phrase: "a programmé le post", apres: "pour le 14 mars à 10:00", lien: { page: "posts", param: "liste" } }],
+    [
+      "a programmé pour le 14 mars à 10:00",
+      "Nouvelle huile",
+      { phrase: "a programmé le post", apres: "pour le 14 mars à 10:00", lien: { page: "posts", param: "liste" } },
+    ],
     ["a publié", "Nouvelle huile", { phrase: "a publié le post", lien: { page: "posts", param: "liste" } }],
     ["demande une validation pour", "Promo", { phrase: "demande une validation pour le post", lien: { page: "posts", param: "liste" } }],
     ["a noté une idée", "Vidéo atelier", { phrase: "a noté une idée", lien: { page: "posts", param: "liste" } }],
@@ -44,12 +58,29 @@ describe("phrases du journal", () => {
 describe("bloc Activité de l'équipe", () => {
   const aller = vi.fn();
   const creer = vi.fn();
-  const entree = (id: string, quand: string, action: string, cible: string | null, user_id: string | null = "u1") => ({ id, created_at: quand, action, cible, user_id });
+  const entree = (id: string, quand: string, action: string, cible: string | null, user_id: string | null = "u1") => ({
+    id,
+    created_at: quand,
+    action,
+    cible,
+    user_id,
+  });
 
   function afficher(voit: (page: string) => boolean = () => true) {
     localStorage.setItem(cleLocale("e1"), JSON.stringify([{ id: "activite", type: "activite", taille: 3 }]));
-    const contexte: Contexte = { ...CONTEXTE_VIDE, entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin" } as Contexte["entreprise"], membres: MEMBRES, voit, aller, creer };
-    return render(<ContexteApp.Provider value={contexte}><TableauDeBord /></ContexteApp.Provider>);
+    const contexte: Contexte = {
+      ...CONTEXTE_VIDE,
+      entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin" } as Contexte["entreprise"],
+      membres: MEMBRES,
+      voit,
+      aller,
+      creer,
+    };
+    return render(
+      <ContexteApp.Provider value={contexte}>
+        <TableauDeBord />
+      </ContexteApp.Provider>,
+    );
   }
 
   beforeEach(() => {
@@ -67,7 +98,10 @@ describe("bloc Activité de l'équipe", () => {
         entree("j5", "2026-03-11T08:00:00Z", "a changé le logo", null),
         entree("j6", "2026-03-09T10:00:00Z", "a programmé pour le 14 mars à 10:00", "Promo"),
       ],
-      factures: [{ id: "f4", numero: "F-2026-004", type: "facture" }, { id: "d2", numero: "D-2026-002", type: "devis" }],
+      factures: [
+        { id: "f4", numero: "F-2026-004", type: "facture" },
+        { id: "d2", numero: "D-2026-002", type: "devis" },
+      ],
     };
   });
   afterEach(() => {
@@ -104,7 +138,12 @@ describe("bloc Activité de l'équipe", () => {
     fireEvent.click((await ligne("Inventaire")).querySelector("button")!);
     expect(aller).toHaveBeenLastCalledWith("taches", undefined);
     expect((await ligne("Promo")).querySelector("button")).not.toBeNull();
-    expect(screen.getByText(/a changé le logo/).closest("li")!.querySelector("button")).toBeNull();
+    expect(
+      screen
+        .getByText(/a changé le logo/)
+        .closest("li")!
+        .querySelector("button"),
+    ).toBeNull();
   });
 
   test("les entrées d'une page cachée sortent du fil avant la limite de 7", async () => {
@@ -121,7 +160,9 @@ describe("bloc Activité de l'équipe", () => {
   });
 
   test("« Tout voir » ouvre les 300 dernières entrées, lues seulement à l'ouverture", async () => {
-    faux.courant!.etat.tables.journal = Array.from({ length: 45 }, (_, i) => entree(`j${i}`, new Date(MAINTENANT.getTime() - (i + 1) * 60_000).toISOString(), "a terminé", `Tâche ${i}`));
+    faux.courant!.etat.tables.journal = Array.from({ length: 45 }, (_, i) =>
+      entree(`j${i}`, new Date(MAINTENANT.getTime() - (i + 1) * 60_000).toISOString(), "a terminé", `Tâche ${i}`),
+    );
     afficher();
     await screen.findByText("Tâche 0");
     expect(phrases()).toHaveLength(7);

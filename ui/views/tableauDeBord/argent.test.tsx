@@ -27,9 +27,17 @@ const AUJOURDHUI = { de: "2026-03-28T23:00:00.000Z", a: "2026-03-29T22:00:00.000
 const HIER = { de: "2026-03-27T23:00:00.000Z", a: "2026-03-28T13:00:00.000Z" };
 
 type CA = { ventes: number; factures: number; nb_ventes: number; nb_factures: number };
-const ca = (ventes: number, nbVentes: number, factures = 0, nbFactures = 0): CA => ({ ventes, factures, nb_ventes: nbVentes, nb_factures: nbFactures });
+const ca = (ventes: number, nbVentes: number, factures = 0, nbFactures = 0): CA => ({
+  ventes,
+  factures,
+  nb_ventes: nbVentes,
+  nb_factures: nbFactures,
+});
 
-function repondreCA(parBornes: [{ de: string; a: string }, CA][], autres: (f: string, args: Record<string, unknown>) => Reponse | null = () => null) {
+function repondreCA(
+  parBornes: [{ de: string; a: string }, CA][],
+  autres: (f: string, args: Record<string, unknown>) => Reponse | null = () => null,
+) {
   faux.courant!.etat.repondre((fonction, args) => {
     const a = args as Record<string, unknown>;
     const autre = autres(fonction, a);
@@ -44,8 +52,17 @@ function repondreCA(parBornes: [{ de: string; a: string }, CA][], autres: (f: st
 
 function afficher(suite: Partial<Contexte> = {}, blocs: unknown[] = [{ id: "a", type: "aujourdhui", taille: 6 }]) {
   localStorage.setItem(cleLocale("e1"), JSON.stringify(blocs));
-  const contexte: Contexte = { ...CONTEXTE_VIDE, entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin", argent: null } as Contexte["entreprise"], ...suite };
-  return render(<ContexteApp.Provider value={contexte}><TableauDeBord /><Toasts /></ContexteApp.Provider>);
+  const contexte: Contexte = {
+    ...CONTEXTE_VIDE,
+    entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin", argent: null } as Contexte["entreprise"],
+    ...suite,
+  };
+  return render(
+    <ContexteApp.Provider value={contexte}>
+      <TableauDeBord />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
 }
 
 const figure = async (label: string) => (await screen.findByText(label)).closest("button") as HTMLElement;
@@ -65,8 +82,18 @@ afterEach(() => {
 describe("bornes du jour", () => {
   test.each([
     ["le jour du passage à l'heure d'été", "2026-03-29T12:30:00Z", AUJOURDHUI, HIER],
-    ["juste après minuit", "2026-06-10T22:05:00Z", { de: "2026-06-10T22:00:00.000Z", a: "2026-06-11T22:00:00.000Z" }, { de: "2026-06-09T22:00:00.000Z", a: "2026-06-09T22:00:00.000Z" }],
-    ["un soir d'hiver", "2026-01-15T20:59:00Z", { de: "2026-01-14T23:00:00.000Z", a: "2026-01-15T23:00:00.000Z" }, { de: "2026-01-13T23:00:00.000Z", a: "2026-01-14T20:00:00.000Z" }],
+    [
+      "juste après minuit",
+      "2026-06-10T22:05:00Z",
+      { de: "2026-06-10T22:00:00.000Z", a: "2026-06-11T22:00:00.000Z" },
+      { de: "2026-06-09T22:00:00.000Z", a: "2026-06-09T22:00:00.000Z" },
+    ],
+    [
+      "un soir d'hiver",
+      "2026-01-15T20:59:00Z",
+      { de: "2026-01-14T23:00:00.000Z", a: "2026-01-15T23:00:00.000Z" },
+      { de: "2026-01-13T23:00:00.000Z", a: "2026-01-14T20:00:00.000Z" },
+    ],
   ])("%s : aujourd'hui de minuit à minuit, hier jusqu'au début de l'heure en cours", (_, quand, aujourdhui, hier) => {
     expect(bornesDuJour(new Date(quand))).toEqual({ aujourdhui, hier });
   });
@@ -77,7 +104,12 @@ describe("bloc Aujourd'hui", () => {
     ["des ventes hier à la même heure", ca(200, 2), /^↑ \+50 % 3 ventes · vs hier$/],
     ["rien hier à cette heure", ca(0, 0), /^3 ventes · rien hier à cette heure$/],
   ])("ventes du jour contre %s", async (_, hier, detail) => {
-    repondreCA([[MARS, ca(1200, 12, 800, 2)], [FEVRIER, ca(1000, 10)], [AUJOURDHUI, ca(300, 3)], [HIER, hier]]);
+    repondreCA([
+      [MARS, ca(1200, 12, 800, 2)],
+      [FEVRIER, ca(1000, 10)],
+      [AUJOURDHUI, ca(300, 3)],
+      [HIER, hier],
+    ]);
     afficher();
     const ventes = await figure("Ventes aujourd'hui");
     await waitFor(() => expect(ventes.querySelector(".stat-valeur")!.textContent).toMatch(/^300,00\s€$/));
@@ -85,11 +117,17 @@ describe("bloc Aujourd'hui", () => {
     expect(ventes.title).toMatch(/^Comparé à hier à la même heure\./);
     const argent = await figure("Reçu sur le compte · mars");
     expect(argent.querySelector(".stat-valeur")!.textContent).toMatch(/^2\s000,00\s€$/);
-    expect(argent.title).toBe("Ventes en ligne, caisse et factures payées : ce qui arrive sur ton compte, après les commissions des plateformes, seulement l'argent déjà versé. · +100 % vs février 2026");
+    expect(argent.title).toBe(
+      "Ventes en ligne, caisse et factures payées : ce qui arrive sur ton compte, après les commissions des plateformes, seulement l'argent déjà versé. · +100 % vs février 2026",
+    );
   });
 
   test("sans vente (seulement des factures) sur les deux périodes, pas de chiffre des ventes du jour", async () => {
-    repondreCA([[MARS, ca(0, 0, 800, 2)], [FEVRIER, ca(0, 0, 500, 1)], [AUJOURDHUI, ca(0, 0)]]);
+    repondreCA([
+      [MARS, ca(0, 0, 800, 2)],
+      [FEVRIER, ca(0, 0, 500, 1)],
+      [AUJOURDHUI, ca(0, 0)],
+    ]);
     afficher();
     await figure("Reçu sur le compte · mars");
     expect(screen.queryByText("Ventes aujourd'hui")).toBeNull();
@@ -162,7 +200,9 @@ describe("ce que compte le tableau de bord", () => {
   test("un membre qui n'est pas admin voit le choix sans pouvoir le changer", async () => {
     const { dialogue } = await ouvrir(null, { admin: false });
     expect(dialogue.getByText("Seul un admin de l'entreprise peut changer ce choix.")).toBeTruthy();
-    const controles = [...screen.getByRole("dialog").querySelectorAll<HTMLInputElement | HTMLButtonElement>(".modale-corps input, .modale-corps button")];
+    const controles = [
+      ...screen.getByRole("dialog").querySelectorAll<HTMLInputElement | HTMLButtonElement>(".modale-corps input, .modale-corps button"),
+    ];
     expect(controles.length).toBeGreaterThan(0);
     expect(controles.every((c) => c.disabled)).toBe(true);
   });
@@ -180,16 +220,36 @@ describe("courbe du chiffre d'affaires", () => {
   const JOURS_MARS = { de: MARS.de, a: MARS.a };
 
   test("le total de la période, son évolution et la courbe jour par jour, lue par jour de la période", async () => {
-    repondreCA([[MARS, ca(1200, 12, 800, 2)], [FEVRIER, ca(1000, 10)]], (fonction, args) => (fonction === "accueil_ca_par_jour"
-      ? { data: args.de === MARS.de ? [{ jour: "2026-03-02", ca: 1500, nb: 10 }, { jour: "2026-03-20T00:00:00", ca: 500, nb: 4 }] : [{ jour: "2026-02-03", ca: 1000, nb: 10 }], error: null }
-      : null));
+    repondreCA(
+      [
+        [MARS, ca(1200, 12, 800, 2)],
+        [FEVRIER, ca(1000, 10)],
+      ],
+      (fonction, args) =>
+        fonction === "accueil_ca_par_jour"
+          ? {
+              data:
+                args.de === MARS.de
+                  ? [
+                      { jour: "2026-03-02", ca: 1500, nb: 10 },
+                      { jour: "2026-03-20T00:00:00", ca: 500, nb: 4 },
+                    ]
+                  : [{ jour: "2026-02-03", ca: 1000, nb: 10 }],
+              error: null,
+            }
+          : null,
+    );
     const { container } = afficher({}, COURBE);
     await screen.findByText(/^2\s000,00\s€$/);
     expect(screen.getByText("+100 %").className).toMatch(/bon/);
     expect(screen.getByText("14 ventes · TTC · vs février 2026")).toBeTruthy();
     await waitFor(() => expect(container.querySelector(".recharts-responsive-container")).not.toBeNull());
     expect(faux.courant!.etat.appels.filter((a) => a.fonction === "accueil_ca_par_jour").map((a) => a.args)).toEqual(
-      expect.arrayContaining([{ e: "e1", ...JOURS_MARS }, { e: "e1", ...FEVRIER }]));
+      expect.arrayContaining([
+        { e: "e1", ...JOURS_MARS },
+        { e: "e1", ...FEVRIER },
+      ]),
+    );
   });
 
   test("sans vente sur la période, la courbe dit qu'il n'y a rien encore", async () => {

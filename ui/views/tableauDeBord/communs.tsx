@@ -9,7 +9,18 @@ import { mesTaches, tachesTriees, type Facture, type Tache } from "./donnees";
 import styles from "./tableauDeBord.module.css";
 
 export const MAX = 6;
-export const PERIODES_ACCUEIL: IdPeriode[] = ["mois", "moisDernier", "trimestre", "7j", "30j", "90j", "12m", "annee", "anneeDerniere", "perso"];
+export const PERIODES_ACCUEIL: IdPeriode[] = [
+  "mois",
+  "moisDernier",
+  "trimestre",
+  "7j",
+  "30j",
+  "90j",
+  "12m",
+  "annee",
+  "anneeDerniere",
+  "perso",
+];
 
 export interface ProprietesBloc {
   bloc: BlocDisposition;
@@ -18,17 +29,47 @@ export interface ProprietesBloc {
 
 /** A link of a block's header; "Tout voir" links carry a right chevron. */
 export function LienBloc({ onClick, children, chevron = false }: { onClick: () => void; children: ReactNode; chevron?: boolean }) {
-  return <button type="button" className={styles.toutVoir} onClick={onClick}>{children}{chevron && <Icone nom="droite" taille={14} />}</button>;
+  return (
+    <button type="button" className={styles.toutVoir} onClick={onClick}>
+      {children}
+      {chevron && <Icone nom="droite" taille={14} />}
+    </button>
+  );
 }
 
 export function ToutVoir({ page, param, texte = "Tout voir" }: { page: string; param?: string; texte?: string }) {
   const { aller } = useContexte();
-  return <LienBloc onClick={() => aller(page, param)} chevron>{texte}</LienBloc>;
+  return (
+    <LienBloc onClick={() => aller(page, param)} chevron>
+      {texte}
+    </LienBloc>
+  );
 }
 
-export function CarteBloc({ bloc, titre, compte, actions, children }: { bloc: BlocDisposition; titre?: ReactNode; compte?: ReactNode; actions?: ReactNode; children?: ReactNode }) {
+export function CarteBloc({
+  bloc,
+  titre,
+  compte,
+  actions,
+  children,
+}: {
+  bloc: BlocDisposition;
+  titre?: ReactNode;
+  compte?: ReactNode;
+  actions?: ReactNode;
+  children?: ReactNode;
+}) {
   return (
-    <Carte titre={<>{titre ?? definitionBloc(bloc.type).nom}{compte}</>} actions={actions} classe={styles.carte}>
+    <Carte
+      titre={
+        <>
+          {titre ?? definitionBloc(bloc.type).nom}
+          {compte}
+        </>
+      }
+      actions={actions}
+      classe={styles.carte}
+    >
       {children}
     </Carte>
   );
@@ -38,15 +79,40 @@ export function Rangs({ children }: { children: ReactNode }) {
   return <ul className={styles.rangs}>{children}</ul>;
 }
 
-export function Rang({ avant, titre, sous, droite, onClick }: { avant?: ReactNode; titre: ReactNode; sous?: ReactNode; droite?: ReactNode; onClick?: () => void }) {
+export function Rang({
+  avant,
+  titre,
+  sous,
+  droite,
+  onClick,
+}: {
+  avant?: ReactNode;
+  titre: ReactNode;
+  sous?: ReactNode;
+  droite?: ReactNode;
+  onClick?: () => void;
+}) {
   const contenu = (
     <>
       {avant}
-      <span className={styles.rangTextes}><strong>{titre}</strong>{sous && <span className="doux">{sous}</span>}</span>
+      <span className={styles.rangTextes}>
+        <strong>{titre}</strong>
+        {sous && <span className="doux">{sous}</span>}
+      </span>
       {droite && <span className={styles.rangDroite}>{droite}</span>}
     </>
   );
-  return <li>{onClick ? <button type="button" className={styles.rang} onClick={onClick}>{contenu}</button> : <div className={styles.rang}>{contenu}</div>}</li>;
+  return (
+    <li>
+      {onClick ? (
+        <button type="button" className={styles.rang} onClick={onClick}>
+          {contenu}
+        </button>
+      ) : (
+        <div className={styles.rang}>{contenu}</div>
+      )}
+    </li>
+  );
 }
 
 export function usePeriodeBloc(bloc: BlocDisposition, majReglages: (r: Record<string, unknown>) => void): [Periode, (p: Periode) => void] {
@@ -65,7 +131,9 @@ export function useTaches() {
 export function useFactures() {
   const { entreprise, voit } = useContexte();
   const { lignes, charge } = useLignes<Facture>("factures", voit("compta") ? entreprise?.id : null, {
-    colonnes: "id, type, statut, numero, client_nom, total_ttc, date_emission, echeance", filtre: (q) => q.eq("statut", "envoyee"), cle: "envoyees",
+    colonnes: "id, type, statut, numero, client_nom, total_ttc, date_emission, echeance",
+    filtre: (q) => q.eq("statut", "envoyee"),
+    cle: "envoyees",
   });
   return { factures: lignes, charge };
 }

@@ -1,9 +1,21 @@
 import { describe, expect, test } from "vitest";
 import {
-  blocVisible, coteSous, deplacer, dispositionParDefaut, nettoyerDisposition, nouveauBloc, typesOfferts, type Bloc,
+  blocVisible,
+  coteSous,
+  deplacer,
+  dispositionParDefaut,
+  nettoyerDisposition,
+  nouveauBloc,
+  typesOfferts,
+  type Bloc,
 } from "./disposition";
 
-const b = (id: string, type: Bloc["type"], taille: Bloc["taille"] = 3, reglages?: Bloc["reglages"]): Bloc => ({ id, type, taille, ...(reglages ? { reglages } : {}) });
+const b = (id: string, type: Bloc["type"], taille: Bloc["taille"] = 3, reglages?: Bloc["reglages"]): Bloc => ({
+  id,
+  type,
+  taille,
+  ...(reglages ? { reglages } : {}),
+});
 
 describe("nettoyerDisposition", () => {
   test.each<[string, unknown, Bloc[] | null]>([
@@ -15,15 +27,29 @@ describe("nettoyerDisposition", () => {
     ["largeur 4 : celle du type", [{ id: "s", type: "semaine", taille: 4 }], [b("s", "semaine", 6)]],
     ["largeur absente : celle du type", [{ id: "c", type: "chiffre" }], [b("c", "chiffre", 2)]],
     ["entrées illisibles écartées", [null, "note", 3, { type: "note" }, { id: 5, type: "note" }], []],
-    ["réglages gardés seulement quand c'est un objet", [{ id: "n", type: "note", taille: 2, reglages: { texte: "x" } }, { id: "m", type: "note", taille: 2, reglages: "x" }],
-      [b("n", "note", 2, { texte: "x" }), b("m", "note", 2)]],
+    [
+      "réglages gardés seulement quand c'est un objet",
+      [
+        { id: "n", type: "note", taille: 2, reglages: { texte: "x" } },
+        { id: "m", type: "note", taille: 2, reglages: "x" },
+      ],
+      [b("n", "note", 2, { texte: "x" }), b("m", "note", 2)],
+    ],
   ])("%s", (_, valeur, attendu) => {
     expect(nettoyerDisposition(valeur)).toEqual(attendu);
   });
 
   test("la disposition par défaut se relit telle quelle", () => {
     const d = dispositionParDefaut();
-    expect(d.map((x) => `${x.id}:${x.taille}`)).toEqual(["aujourdhui:6", "semaine:6", "afaire:3", "relancer:3", "activite:3", "ventes:3", "mails:6"]);
+    expect(d.map((x) => `${x.id}:${x.taille}`)).toEqual([
+      "aujourdhui:6",
+      "semaine:6",
+      "afaire:3",
+      "relancer:3",
+      "activite:3",
+      "ventes:3",
+      "mails:6",
+    ]);
     expect(nettoyerDisposition(JSON.parse(JSON.stringify(d)))).toEqual(d);
   });
 });
@@ -44,14 +70,29 @@ describe("visibilité", () => {
 
   test("la bibliothèque offre les types visibles, et Un chiffre tant qu'un chiffre l'est", () => {
     const seulementTaches = (p: string) => p === "taches";
-    expect(typesOfferts(seulementTaches).map((d) => d.type)).toEqual(["aujourdhui", "applis", "raccourcis", "chiffre", "afaire", "note", "taches", "activite"]);
+    expect(typesOfferts(seulementTaches).map((d) => d.type)).toEqual([
+      "aujourdhui",
+      "applis",
+      "raccourcis",
+      "chiffre",
+      "afaire",
+      "note",
+      "taches",
+      "activite",
+    ]);
     expect(typesOfferts(() => false).map((d) => d.type)).not.toContain("chiffre");
   });
 });
 
 describe("nouveau bloc", () => {
   test("id du type, instant en base 36 et 4 caractères ; largeur du type", () => {
-    const n = nouveauBloc("note", [], () => true, 36 ** 3, () => 0.5);
+    const n = nouveauBloc(
+      "note",
+      [],
+      () => true,
+      36 ** 3,
+      () => 0.5,
+    );
     expect(n).toEqual({ id: "note-1000iiii", type: "note", taille: 2 });
   });
 
@@ -74,7 +115,11 @@ describe("déplacer", () => {
     ["sur lui-même : rien ne change", "c", "c", "apres", "a b c d"],
     ["cible inconnue : rien ne change", "c", "z", "apres", "a b c d"],
   ])("%s", (_, id, cible, cote, attendu) => {
-    expect(deplacer(d, id, cible, cote).map((x) => x.id).join(" ")).toBe(attendu);
+    expect(
+      deplacer(d, id, cible, cote)
+        .map((x) => x.id)
+        .join(" "),
+    ).toBe(attendu);
   });
 
   test.each<[string, 2 | 3 | 6, number, number, "avant" | "apres"]>([

@@ -2,8 +2,22 @@
 // layout, cleaning a stored layout, what is shown to a member, new blocks and moving one.
 
 export type TypeBloc =
-  | "aujourdhui" | "applis" | "raccourcis" | "chiffre" | "afaire" | "note" | "courbe" | "ventes" | "stock"
-  | "relancer" | "semaine" | "taches" | "mails" | "activite" | "chat" | "posts";
+  | "aujourdhui"
+  | "applis"
+  | "raccourcis"
+  | "chiffre"
+  | "afaire"
+  | "note"
+  | "courbe"
+  | "ventes"
+  | "stock"
+  | "relancer"
+  | "semaine"
+  | "taches"
+  | "mails"
+  | "activite"
+  | "chat"
+  | "posts";
 
 export type Taille = 2 | 3 | 6;
 
@@ -28,22 +42,137 @@ export interface DefinitionBloc {
 export const GROUPES_BLOCS = ["Général", "Ventes", "Finances", "Agenda", "Équipe", "Réseaux"];
 
 export const BLOCS_TABLEAU: DefinitionBloc[] = [
-  { type: "aujourdhui", nom: "Aujourd'hui", phrase: "Le chiffre d'affaires de la période choisie (ce mois au départ), les ventes du jour, ce qui reste à encaisser et tes tâches.", icone: "euro", groupe: "Général", taille: 6 },
-  { type: "applis", nom: "Applications", phrase: "Toutes tes applis sur une ligne, avec leurs compteurs.", icone: "appli", groupe: "Général", taille: 6 },
-  { type: "raccourcis", nom: "Raccourcis", phrase: "Créer une facture, un client, une tâche… en un clic.", icone: "plus", groupe: "Général", taille: 3 },
-  { type: "chiffre", nom: "Un chiffre", phrase: "Un chiffre clé au choix. Tu peux en mettre plusieurs.", icone: "euro", groupe: "Général", taille: 2, plusieurs: true },
-  { type: "afaire", nom: "À faire", phrase: "Rendez-vous du jour, posts à valider, stock, documents, tâches.", icone: "check", groupe: "Général", taille: 3 },
-  { type: "note", nom: "Note libre", phrase: "Un texte à garder sous les yeux.", icone: "crayon", groupe: "Général", taille: 2, plusieurs: true },
-  { type: "courbe", nom: "Courbe du chiffre d'affaires", phrase: "Ventes en ligne et factures payées sur la période choisie, comparées à la période d'avant.", icone: "stats", groupe: "Ventes", taille: 6, page: "compta" },
-  { type: "ventes", nom: "Dernières ventes", phrase: "Les dernières commandes de la boutique et de l'app.", icone: "sac", groupe: "Ventes", taille: 3, page: "compta" },
-  { type: "stock", nom: "Produits en stock bas", phrase: "Les produits sous leur seuil d'alerte.", icone: "etiquette", groupe: "Ventes", taille: 3, page: "produits" },
-  { type: "relancer", nom: "Factures à relancer", phrase: "Factures en retard et devis restés sans réponse.", icone: "compta", groupe: "Finances", taille: 3, page: "compta" },
-  { type: "semaine", nom: "Ma semaine", phrase: "L'agenda de la semaine, du lundi au dimanche.", icone: "planning", groupe: "Agenda", taille: 6, page: "planning" },
-  { type: "taches", nom: "Mes tâches", phrase: "Ce qu'il te reste à faire, les plus urgentes d'abord.", icone: "taches", groupe: "Agenda", taille: 3, page: "taches" },
-  { type: "mails", nom: "Mails", phrase: "Les derniers mails de la boîte commune.", icone: "mail", groupe: "Équipe", taille: 3, page: "mails" },
-  { type: "activite", nom: "Activité de l'équipe", phrase: "Qui a fait quoi : factures encaissées, tâches terminées, posts, rendez-vous…", icone: "equipe", groupe: "Équipe", taille: 3 },
+  {
+    type: "aujourdhui",
+    nom: "Aujourd'hui",
+    phrase: "Le chiffre d'affaires de la période choisie (ce mois au départ), les ventes du jour, ce qui reste à encaisser et tes tâches.",
+    icone: "euro",
+    groupe: "Général",
+    taille: 6,
+  },
+  {
+    type: "applis",
+    nom: "Applications",
+    phrase: "Toutes tes applis sur une ligne, avec leurs compteurs.",
+    icone: "appli",
+    groupe: "Général",
+    taille: 6,
+  },
+  {
+    type: "raccourcis",
+    nom: "Raccourcis",
+    phrase: "Créer une facture, un client, une tâche… en un clic.",
+    icone: "plus",
+    groupe: "Général",
+    taille: 3,
+  },
+  {
+    type: "chiffre",
+    nom: "Un chiffre",
+    phrase: "Un chiffre clé au choix. Tu peux en mettre plusieurs.",
+    icone: "euro",
+    groupe: "Général",
+    taille: 2,
+    plusieurs: true,
+  },
+  {
+    type: "afaire",
+    nom: "À faire",
+    phrase: "Rendez-vous du jour, posts à valider, stock, documents, tâches.",
+    icone: "check",
+    groupe: "Général",
+    taille: 3,
+  },
+  {
+    type: "note",
+    nom: "Note libre",
+    phrase: "Un texte à garder sous les yeux.",
+    icone: "crayon",
+    groupe: "Général",
+    taille: 2,
+    plusieurs: true,
+  },
+  {
+    type: "courbe",
+    nom: "Courbe du chiffre d'affaires",
+    phrase: "Ventes en ligne et factures payées sur la période choisie, comparées à la période d'avant.",
+    icone: "stats",
+    groupe: "Ventes",
+    taille: 6,
+    page: "compta",
+  },
+  {
+    type: "ventes",
+    nom: "Dernières ventes",
+    phrase: "Les dernières commandes de la boutique et de l'app.",
+    icone: "sac",
+    groupe: "Ventes",
+    taille: 3,
+    page: "compta",
+  },
+  {
+    type: "stock",
+    nom: "Produits en stock bas",
+    phrase: "Les produits sous leur seuil d'alerte.",
+    icone: "etiquette",
+    groupe: "Ventes",
+    taille: 3,
+    page: "produits",
+  },
+  {
+    type: "relancer",
+    nom: "Factures à relancer",
+    phrase: "Factures en retard et devis restés sans réponse.",
+    icone: "compta",
+    groupe: "Finances",
+    taille: 3,
+    page: "compta",
+  },
+  {
+    type: "semaine",
+    nom: "Ma semaine",
+    phrase: "L'agenda de la semaine, du lundi au dimanche.",
+    icone: "planning",
+    groupe: "Agenda",
+    taille: 6,
+    page: "planning",
+  },
+  {
+    type: "taches",
+    nom: "Mes tâches",
+    phrase: "Ce qu'il te reste à faire, les plus urgentes d'abord.",
+    icone: "taches",
+    groupe: "Agenda",
+    taille: 3,
+    page: "taches",
+  },
+  {
+    type: "mails",
+    nom: "Mails",
+    phrase: "Les derniers mails de la boîte commune.",
+    icone: "mail",
+    groupe: "Équipe",
+    taille: 3,
+    page: "mails",
+  },
+  {
+    type: "activite",
+    nom: "Activité de l'équipe",
+    phrase: "Qui a fait quoi : factures encaissées, tâches terminées, posts, rendez-vous…",
+    icone: "equipe",
+    groupe: "Équipe",
+    taille: 3,
+  },
   { type: "chat", nom: "Chat", phrase: "Les derniers messages de l'équipe.", icone: "bulle", groupe: "Équipe", taille: 3, page: "chat" },
-  { type: "posts", nom: "Posts à venir", phrase: "Les posts programmés et ceux à valider.", icone: "creer", groupe: "Réseaux", taille: 3, page: "posts" },
+  {
+    type: "posts",
+    nom: "Posts à venir",
+    phrase: "Les posts programmés et ceux à valider.",
+    icone: "creer",
+    groupe: "Réseaux",
+    taille: 3,
+    page: "posts",
+  },
 ];
 
 export const TAILLES_BLOCS: { taille: Taille; nom: string; aide: string }[] = [
@@ -78,8 +207,17 @@ const DEFINITIONS = new Map(BLOCS_TABLEAU.map((d) => [d.type, d]));
 export const definitionBloc = (type: TypeBloc) => DEFINITIONS.get(type) as DefinitionBloc;
 
 export function dispositionParDefaut(): Bloc[] {
-  return ([["aujourdhui", 6], ["semaine", 6], ["afaire", 3], ["relancer", 3], ["activite", 3], ["ventes", 3], ["mails", 6]] as [TypeBloc, Taille][])
-    .map(([type, taille]) => ({ id: type, type, taille }));
+  return (
+    [
+      ["aujourdhui", 6],
+      ["semaine", 6],
+      ["afaire", 3],
+      ["relancer", 3],
+      ["activite", 3],
+      ["ventes", 3],
+      ["mails", 6],
+    ] as [TypeBloc, Taille][]
+  ).map(([type, taille]) => ({ id: type, type, taille }));
 }
 
 const estObjet = (x: unknown): x is Record<string, unknown> => typeof x === "object" && x !== null && !Array.isArray(x);
@@ -148,7 +286,7 @@ export function deplacer(disposition: Bloc[], id: string, cible: string, cote: C
 
 /** Which half of the block under the pointer it is over: full-width blocks split top and bottom. */
 export function coteSous(taille: Taille, boite: { left: number; top: number; width: number; height: number }, x: number, y: number): Cote {
-  return taille === 6 ? (y < boite.top + boite.height / 2 ? "avant" : "apres") : (x < boite.left + boite.width / 2 ? "avant" : "apres");
+  return taille === 6 ? (y < boite.top + boite.height / 2 ? "avant" : "apres") : x < boite.left + boite.width / 2 ? "avant" : "apres";
 }
 
 export const cleLocale = (entrepriseId: string) => `vestrio-tdb-${entrepriseId}`;

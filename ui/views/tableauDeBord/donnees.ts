@@ -5,10 +5,23 @@ import type { Periode } from "../graphique/periodes";
 
 export const JOUR_MS = 86_400_000;
 
-export interface Tache { id: string; titre: string; statut: string; priorite: string | null; echeance: string | null; assigne: string | null }
+export interface Tache {
+  id: string;
+  titre: string;
+  statut: string;
+  priorite: string | null;
+  echeance: string | null;
+  assigne: string | null;
+}
 export interface Facture {
-  id: string; type: string; statut: string; numero: string; client_nom: string; total_ttc: number | string;
-  date_emission: string; echeance: string | null;
+  id: string;
+  type: string;
+  statut: string;
+  numero: string;
+  client_nom: string;
+  total_ttc: number | string;
+  date_emission: string;
+  echeance: string | null;
 }
 
 export const mesTaches = (taches: Tache[], moi: string | undefined) =>
@@ -28,7 +41,11 @@ export const enAttente = (f: Facture[]) => f.filter((x) => x.type === "facture" 
 export const enRetard = (f: Facture[], aujourdhui = jourIso()) => enAttente(f).filter((x) => x.echeance && x.echeance < aujourdhui);
 export const total = (f: Facture[]) => f.reduce((t, x) => t + lireNombre(x.total_ttc), 0);
 
-export interface ARelancer { facture: Facture; jours: number; devis: boolean }
+export interface ARelancer {
+  facture: Facture;
+  jours: number;
+  devis: boolean;
+}
 
 /** Late invoices, oldest due date first, then quotes sent more than 7 days ago without answer. */
 export function aRelancer(factures: Facture[], maintenant = Date.now()): ARelancer[] {
@@ -36,17 +53,26 @@ export function aRelancer(factures: Facture[], maintenant = Date.now()): ARelanc
   const retard = enRetard(factures, jourIso(new Date(maintenant)))
     .sort((a, b) => String(a.echeance).localeCompare(String(b.echeance)))
     .map((f) => ({ facture: f, jours: jours(f.echeance as string), devis: false }));
-  const devis = factures.filter((f) => f.type === "devis" && f.statut === "envoyee")
+  const devis = factures
+    .filter((f) => f.type === "devis" && f.statut === "envoyee")
     .map((f) => ({ facture: f, jours: jours(f.date_emission), devis: true }))
     .filter((x) => (maintenant - new Date(`${x.facture.date_emission}T00:00:00`).getTime()) / JOUR_MS > 7);
   return [...retard, ...devis];
 }
 
-export interface ReglagesArgent { montant: "brut" | "net"; en_attente: boolean; exclues: string[] }
+export interface ReglagesArgent {
+  montant: "brut" | "net";
+  en_attente: boolean;
+  exclues: string[];
+}
 
 export function reglagesArgent(argent: unknown): ReglagesArgent {
   const a = (typeof argent === "object" && argent !== null ? argent : {}) as Record<string, unknown>;
-  return { montant: a.montant === "brut" ? "brut" : "net", en_attente: a.en_attente === true, exclues: Array.isArray(a.exclues) ? a.exclues.map(String) : [] };
+  return {
+    montant: a.montant === "brut" ? "brut" : "net",
+    en_attente: a.en_attente === true,
+    exclues: Array.isArray(a.exclues) ? a.exclues.map(String) : [],
+  };
 }
 
 export function libelleArgent(r: ReglagesArgent): string {
@@ -56,17 +82,27 @@ export function libelleArgent(r: ReglagesArgent): string {
 
 export function aideArgent(r: ReglagesArgent): string {
   const n = r.exclues.length;
-  return `Ventes en ligne, caisse et factures payées : ${r.montant === "brut" ? "ce que les clients ont payé (TTC)" : "ce qui arrive sur ton compte, après les commissions des plateformes"}`
-    + (r.en_attente ? ", y compris l'argent validé pas encore versé" : ", seulement l'argent déjà versé")
-    + (n > 0 ? `, sans ${n} source${n > 1 ? "s" : ""}` : "") + ".";
+  return (
+    `Ventes en ligne, caisse et factures payées : ${r.montant === "brut" ? "ce que les clients ont payé (TTC)" : "ce qui arrive sur ton compte, après les commissions des plateformes"}` +
+    (r.en_attente ? ", y compris l'argent validé pas encore versé" : ", seulement l'argent déjà versé") +
+    (n > 0 ? `, sans ${n} source${n > 1 ? "s" : ""}` : "") +
+    "."
+  );
 }
 
 /** 00:00 in Paris on a day, as an instant: the offset is looked up at UTC midnight, then again at the instant it gives. */
 export function minuitParis(jour: string): Date {
   const [a, m, j] = jour.split("-").map(Number);
   const decalage = (t: number) => {
-    const parties = new Intl.DateTimeFormat("en-GB", { timeZone: "Europe/Paris", hourCycle: "h23", year: "numeric", month: "2-digit", day: "2-digit", hour: "2-digit", minute: "2-digit" })
-      .formatToParts(new Date(t));
+    const parties = new Intl.DateTimeFormat("en-GB", {
+      timeZone: "Europe/Paris",
+      hourCycle: "h23",
+      year: "numeric",
+      month: "2-digit",
+      day: "2-digit",
+      hour: "2-digit",
+      minute: "2-digit",
+    }).formatToParts(new Date(t));
     const v = (type: string) => Number(parties.find((p) => p.type === type)?.value);
     return Date.UTC(v("year"), v("month") - 1, v("day"), v("hour"), v("minute")) - t;
   };

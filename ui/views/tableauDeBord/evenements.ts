@@ -1,6 +1,9 @@
 // Recurring events laid out over a window: each repeating event gives one copy per occurrence inside it.
 
-export interface Repetition { freq?: string | null; jusqua?: string | null }
+export interface Repetition {
+  freq?: string | null;
+  jusqua?: string | null;
+}
 
 export interface Evenement {
   id: string;
@@ -42,7 +45,12 @@ export function repeterEvenements<E extends Evenement>(evenements: E[], debut: D
     const t = new Date(depart.getTime());
     for (let pas = 0; t.getTime() < fin.getTime() && t.getTime() <= limite && pas < PAS_MAX; pas++) {
       if (t.getTime() >= debut.getTime()) {
-        occurrences.push({ ...ev, id: `${ev.id}:${pas}`, debut: t.toISOString(), fin: ev.fin ? new Date(t.getTime() + duree).toISOString() : null });
+        occurrences.push({
+          ...ev,
+          id: `${ev.id}:${pas}`,
+          debut: t.toISOString(),
+          fin: ev.fin ? new Date(t.getTime() + duree).toISOString() : null,
+        });
       }
       pasSuivant(t, ev.repetition?.freq);
     }

@@ -6,10 +6,23 @@ import type { Point } from "../graphique/seaux";
 import type { Periode } from "../graphique/periodes";
 import { bornesPeriode, libelleArgent, reglagesArgent } from "./donnees";
 
-export interface Bornes { de: string; a: string }
+export interface Bornes {
+  de: string;
+  a: string;
+}
 
-interface ReponseCA { ventes?: unknown; factures?: unknown; nb_ventes?: unknown; nb_factures?: unknown }
-export interface CA { ca: number; nb: number; ventes: number; nbVentes: number }
+interface ReponseCA {
+  ventes?: unknown;
+  factures?: unknown;
+  nb_ventes?: unknown;
+  nb_factures?: unknown;
+}
+export interface CA {
+  ca: number;
+  nb: number;
+  ventes: number;
+  nbVentes: number;
+}
 export const CA_VIDE: CA = { ca: 0, nb: 0, ventes: 0, nbVentes: 0 };
 
 const TABLES_CA = ["ventes", "factures"];
@@ -24,16 +37,28 @@ export function lireCA(r: ReponseCA | null | undefined): CA {
 export function useCA({ de, a }: Bornes) {
   const { entreprise, voit } = useContexte();
   const e = voit("compta") ? entreprise?.id : null;
-  return useDonnees<CA>(`accueil_ca|${e}|${de}|${a}`, TABLES_CA, e, async () => lireCA(await appelRpc<ReponseCA>("accueil_ca", { e, de, a })), CA_VIDE);
+  return useDonnees<CA>(
+    `accueil_ca|${e}|${de}|${a}`,
+    TABLES_CA,
+    e,
+    async () => lireCA(await appelRpc<ReponseCA>("accueil_ca", { e, de, a })),
+    CA_VIDE,
+  );
 }
 
 export const useCAPeriode = (periode: Pick<Periode, "debut" | "fin">) => useCA(bornesPeriode(periode));
 
-export interface PointJour extends Point { nb: number }
+export interface PointJour extends Point {
+  nb: number;
+}
 
 export function lirePointsJour(r: unknown): PointJour[] {
   if (!Array.isArray(r)) return [];
-  return r.map((j: { jour?: unknown; ca?: unknown; nb?: unknown }) => ({ x: String(j.jour ?? "").slice(0, 10), y: lireNombre(j.ca), nb: lireNombre(j.nb) }));
+  return r.map((j: { jour?: unknown; ca?: unknown; nb?: unknown }) => ({
+    x: String(j.jour ?? "").slice(0, 10),
+    y: lireNombre(j.ca),
+    nb: lireNombre(j.nb),
+  }));
 }
 
 /** Money in per day over a period. */
@@ -41,8 +66,13 @@ export function useCAParJour(periode: Pick<Periode, "debut" | "fin">) {
   const { entreprise, voit } = useContexte();
   const e = voit("compta") ? entreprise?.id : null;
   const { de, a } = bornesPeriode(periode);
-  return useDonnees<PointJour[]>(`accueil_ca_par_jour|${e}|${periode.debut}|${periode.fin}`, TABLES_CA, e,
-    async () => lirePointsJour(await appelRpc<unknown>("accueil_ca_par_jour", { e, de, a })), []);
+  return useDonnees<PointJour[]>(
+    `accueil_ca_par_jour|${e}|${periode.debut}|${periode.fin}`,
+    TABLES_CA,
+    e,
+    async () => lirePointsJour(await appelRpc<unknown>("accueil_ca_par_jour", { e, de, a })),
+    [],
+  );
 }
 
 /** The money figure's title, with the month's name when the period is the current month. */

@@ -1,7 +1,10 @@
 // How a journal entry reads in the team's activity feed: its phrase, what follows its target, and the
 // page it leads to, by the first rule that matches its action.
 
-export interface LienJournal { page: string; param?: string }
+export interface LienJournal {
+  page: string;
+  param?: string;
+}
 
 export interface PhraseJournal {
   phrase: string;
@@ -20,7 +23,10 @@ interface Regle {
 }
 
 const egal = (texte: string) => (action: string) => action === texte;
-const contient = (...textes: string[]) => (action: string) => textes.some((t) => action.includes(t));
+const contient =
+  (...textes: string[]) =>
+  (action: string) =>
+    textes.some((t) => action.includes(t));
 const PROGRAMME = "a programmé pour le ";
 
 export const PHRASES_JOURNAL: Regle[] = [
@@ -31,7 +37,12 @@ export const PHRASES_JOURNAL: Regle[] = [
   { vaut: contient("tâche", "tableau"), lien: { page: "taches" } },
   { vaut: egal("a pris un rendez-vous"), lien: { page: "rdv" } },
   { vaut: egal("a ajouté au planning"), lien: { page: "planning" } },
-  { vaut: (a) => a.startsWith(PROGRAMME), phrase: "a programmé le post", lien: { page: "posts", param: "liste" }, apres: (a) => a.slice("a programmé ".length) },
+  {
+    vaut: (a) => a.startsWith(PROGRAMME),
+    phrase: "a programmé le post",
+    lien: { page: "posts", param: "liste" },
+    apres: (a) => a.slice("a programmé ".length),
+  },
   { vaut: egal("a publié"), phrase: "a publié le post", lien: { page: "posts", param: "liste" } },
   { vaut: egal("demande une validation pour"), phrase: "demande une validation pour le post", lien: { page: "posts", param: "liste" } },
   { vaut: contient("post", "idée"), lien: { page: "posts", param: "liste" } },

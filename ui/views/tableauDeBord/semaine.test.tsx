@@ -15,8 +15,17 @@ import TableauDeBord from "./TableauDeBord";
 import { cleLocale } from "./disposition";
 
 const iso = (j: number, h: number) => new Date(2026, 2, j, h).toISOString();
-const evenement = (id: string, titre: string, debut: string, suite: Record<string, unknown> = {}) =>
-  ({ id, titre, type: "autre", debut, fin: null, journee: false, couleur: null, repetition: null, ...suite });
+const evenement = (id: string, titre: string, debut: string, suite: Record<string, unknown> = {}) => ({
+  id,
+  titre,
+  type: "autre",
+  debut,
+  fin: null,
+  journee: false,
+  couleur: null,
+  repetition: null,
+  ...suite,
+});
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ["Date"] });
@@ -39,7 +48,13 @@ test("la semaine montre chaque occurrence des événements qui se répètent, un
       evenement("salon", "Salon", iso(28, 9), { journee: true, couleur: "rgb(0, 170, 119)" }),
     ],
   };
-  render(<ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin" } as Contexte["entreprise"] }}><TableauDeBord /></ContexteApp.Provider>);
+  render(
+    <ContexteApp.Provider
+      value={{ ...CONTEXTE_VIDE, entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin" } as Contexte["entreprise"] }}
+    >
+      <TableauDeBord />
+    </ContexteApp.Provider>,
+  );
   await screen.findByText("6 événements");
   const jour = (nom: string) => [...document.querySelectorAll("button")].find((b) => b.firstElementChild?.textContent === nom)!;
   const lignes = (nom: string) => [...jour(nom).querySelectorAll("span + span")].map((s) => s.textContent);
@@ -50,5 +65,11 @@ test("la semaine montre chaque occurrence des événements qui se répètent, un
   expect(lignes("Ven. 27")).toEqual(["Libre"]);
   expect(lignes("Sam. 28")).toEqual(["Journée Salon"]);
   const couleurs = [...document.querySelectorAll<HTMLElement>("[style]")].map((s) => [s.textContent, s.style.borderColor]);
-  expect(couleurs).toEqual(expect.arrayContaining([["15:00 Mme Lenoir", "var(--texte)"], ["18:00 Cours de poterie", "var(--doux)"], ["Journée Salon", "rgb(0, 170, 119)"]]));
+  expect(couleurs).toEqual(
+    expect.arrayContaining([
+      ["15:00 Mme Lenoir", "var(--texte)"],
+      ["18:00 Cours de poterie", "var(--doux)"],
+      ["Journée Salon", "rgb(0, 170, 119)"],
+    ]),
+  );
 });

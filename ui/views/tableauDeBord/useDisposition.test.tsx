@@ -29,7 +29,9 @@ afterEach(() => {
 
 describe("disposition du tableau de bord", () => {
   test("une première visite montre la disposition par défaut, puis celle du compte quand elle arrive", async () => {
-    f().tables.tableaux_de_bord = [{ entreprise_id: "e1", user_id: "u1", blocs: [NOTE, { id: "x", type: "meteo" }], updated_at: "2026-12-01T00:00:00Z" }];
+    f().tables.tableaux_de_bord = [
+      { entreprise_id: "e1", user_id: "u1", blocs: [NOTE, { id: "x", type: "meteo" }], updated_at: "2026-12-01T00:00:00Z" },
+    ];
     const { result } = renderHook(() => useDisposition("e1", "u1"));
     expect(result.current[0]).toEqual(dispositionParDefaut());
     await vi.waitFor(() => expect(result.current[0]).toEqual([NOTE]));

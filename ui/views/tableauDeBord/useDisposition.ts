@@ -26,51 +26,69 @@ export function useDisposition(entrepriseId: string, userId: string | undefined)
   useEffect(() => {
     if (!userId) return;
     let actif = true;
-    base.from("tableaux_de_bord").select("blocs, updated_at").eq("entreprise_id", entrepriseId).eq("user_id", userId)
-      .order("updated_at", { ascending: false }).limit(1)
-      .then(({ data, error }) => {
-        if (!actif || error || attente.current || !data?.[0]) return;
-        const blocs = nettoyerDisposition(data[0].blocs);
-        if (!blocs) return;
-        setDisposition(blocs);
-        ecrireStockage(cleLocale(entrepriseId), JSON.stringify(blocs));
-      }, () => {});
+    base
+      .from("tableaux_de_bord")
+      .select("blocs, updated_at")
+      .eq("entreprise_id", entrepriseId)
+      .eq("user_id", userId)
+      .order("updated_at", { ascending: false })
+      .limit(1)
+      .then(
+        ({ data, error }) => {
+          if (!actif || error || attente.current || !data?.[0]) return;
+          const blocs = nettoyerDisposition(data[0].blocs);
+          if (!blocs) return;
+          setDisposition(blocs);
+          ecrireStockage(cleLocale(entrepriseId), JSON.stringify(blocs));
+        },
+        () => {},
+      );
     return () => {
       actif = false;
     };
   }, [entrepriseId, userId]);
 
-  useEffect(() => () => {
-    const a = attente.current;
-    if (!a) return;
-    clearTimeout(a.minuterie);
-    attente.current = null;
-    a.envoyer();
-  }, []);
+  useEffect(
+    () => () => {
+      const a = attente.current;
+      if (!a) return;
+      clearTimeout(a.minuterie);
+      attente.current = null;
+      a.envoyer();
+    },
+    [],
+  );
 
-  const changer = useCallback((d: Bloc[]) => {
-    setDisposition(d);
-    ecrireStockage(cleLocale(entrepriseId), JSON.stringify(d));
-    if (!userId) return;
-    if (attente.current) clearTimeout(attente.current.minuterie);
-    const envoyer = () => {
-      void base.from("tableaux_de_bord")
-        .upsert({ entreprise_id: entrepriseId, user_id: userId, blocs: d, updated_at: new Date().toISOString() }, { onConflict: "entreprise_id,user_id" })
-        .then(({ error }) => {
-          if (error && !echecAnnonce.current) {
-            echecAnnonce.current = true;
-            toast(ECHEC_SAUVEGARDE);
-          }
-        });
-    };
-    attente.current = {
-      envoyer,
-      minuterie: setTimeout(() => {
-        attente.current = null;
-        envoyer();
-      }, DELAI_SAUVEGARDE_MS),
-    };
-  }, [entrepriseId, userId]);
+  const changer = useCallback(
+    (d: Bloc[]) => {
+      setDisposition(d);
+      ecrireStockage(cleLocale(entrepriseId), JSON.stringify(d));
+      if (!userId) return;
+      if (attente.current) clearTimeout(attente.current.minuterie);
+      const envoyer = () => {
+        void base
+          .from("tableaux_de_bord")
+          .upsert(
+            { entreprise_id: entrepriseId, user_id: userId, blocs: d, updated_at: new Date().toISOString() },
+            { onConflict: "entreprise_id,user_id" },
+          )
+          .then(({ error }) => {
+            if (error && !echecAnnonce.current) {
+              echecAnnonce.current = true;
+              toast(ECHEC_SAUVEGARDE);
+            }
+          });
+      };
+      attente.current = {
+        envoyer,
+        minuterie: setTimeout(() => {
+          attente.current = null;
+          envoyer();
+        }, DELAI_SAUVEGARDE_MS),
+      };
+    },
+    [entrepriseId, userId],
+  );
 
   return [disposition, changer];
 }

@@ -22,12 +22,22 @@ export function joursDuMois(annee: number, mois: number): Date[] {
 }
 
 export function CalendrierTaches(p: ProprietesVue & { taches: Tache[]; nouvelle: (echeance: string) => void; sansDate: () => void }) {
-  const [mois, setMois] = useState(() => { const d = new Date(); return new Date(d.getFullYear(), d.getMonth(), 1, 12); });
+  const [mois, setMois] = useState(() => {
+    const d = new Date();
+    return new Date(d.getFullYear(), d.getMonth(), 1, 12);
+  });
   const [jourOuvert, setJourOuvert] = useState<string | null>(null);
   const aujourdhui = jourIso();
   const jours = joursDuMois(mois.getFullYear(), mois.getMonth());
-  const duJour = (jour: string) => p.taches.filter((t) => t.echeance === jour).sort((a, b) =>
-    (a.statut === "fait" ? 1 : 0) - (b.statut === "fait" ? 1 : 0) || rangPriorite(a.priorite) - rangPriorite(b.priorite) || parOrdre(a, b));
+  const duJour = (jour: string) =>
+    p.taches
+      .filter((t) => t.echeance === jour)
+      .sort(
+        (a, b) =>
+          (a.statut === "fait" ? 1 : 0) - (b.statut === "fait" ? 1 : 0) ||
+          rangPriorite(a.priorite) - rangPriorite(b.priorite) ||
+          parOrdre(a, b),
+      );
   const sansDate = p.taches.filter((t) => !t.echeance && t.statut !== "fait").length;
   const decaler = (n: number) => setMois(new Date(mois.getFullYear(), mois.getMonth() + n, 1, 12));
   const deposer = (jour: string, id: string) => {
@@ -40,29 +50,74 @@ export function CalendrierTaches(p: ProprietesVue & { taches: Tache[]; nouvelle:
         <Bouton taille="petit" icone="gauche" aria-label="Mois précédent" onClick={() => decaler(-1)} />
         <strong className={styles.moisTitre}>{MOIS.format(mois)}</strong>
         <Bouton taille="petit" icone="droite" aria-label="Mois suivant" onClick={() => decaler(1)} />
-        <Bouton taille="petit" onClick={() => { const d = new Date(); setMois(new Date(d.getFullYear(), d.getMonth(), 1, 12)); }}>Aujourd'hui</Bouton>
-        {sansDate > 0 && <button type="button" className="puce" onClick={p.sansDate}>{sansDate} tâche{s(sansDate)} sans date</button>}
+        <Bouton
+          taille="petit"
+          onClick={() => {
+            const d = new Date();
+            setMois(new Date(d.getFullYear(), d.getMonth(), 1, 12));
+          }}
+        >
+          Aujourd'hui
+        </Bouton>
+        {sansDate > 0 && (
+          <button type="button" className="puce" onClick={p.sansDate}>
+            {sansDate} tâche{s(sansDate)} sans date
+          </button>
+        )}
       </div>
       <div className={styles.grilleMois}>
-        {JOURS.map((j) => <div key={j} className={styles.jourNom}>{j}</div>)}
+        {JOURS.map((j) => (
+          <div key={j} className={styles.jourNom}>
+            {j}
+          </div>
+        ))}
         {jours.map((d) => {
           const jour = jourIso(d);
           const liste = duJour(jour);
           const ouvert = jourOuvert === jour;
           return (
-            <div key={jour} className={[styles.caseJour, d.getMonth() !== mois.getMonth() && styles.horsMois, jour === aujourdhui && styles.aujourdhui].filter(Boolean).join(" ")}
-              data-jour={jour} onDoubleClick={() => p.nouvelle(jour)} onDragOver={(e) => e.preventDefault()}
-              onDrop={(e) => { e.preventDefault(); deposer(jour, e.dataTransfer.getData("text/x-tache")); }}>
+            <div
+              key={jour}
+              className={[styles.caseJour, d.getMonth() !== mois.getMonth() && styles.horsMois, jour === aujourdhui && styles.aujourdhui]
+                .filter(Boolean)
+                .join(" ")}
+              data-jour={jour}
+              onDoubleClick={() => p.nouvelle(jour)}
+              onDragOver={(e) => e.preventDefault()}
+              onDrop={(e) => {
+                e.preventDefault();
+                deposer(jour, e.dataTransfer.getData("text/x-tache"));
+              }}
+            >
               <div className={styles.caseJourTete}>
                 <span>{d.getDate()}</span>
-                <button type="button" className={styles.plusJour} aria-label={`Nouvelle tâche le ${jour}`} onClick={() => p.nouvelle(jour)}>+</button>
+                <button type="button" className={styles.plusJour} aria-label={`Nouvelle tâche le ${jour}`} onClick={() => p.nouvelle(jour)}>
+                  +
+                </button>
               </div>
               {(ouvert ? liste : liste.slice(0, 3)).map((t) => (
-                <button key={t.id} type="button" draggable onDragStart={(e) => e.dataTransfer.setData("text/x-tache", t.id)}
-                  className={t.statut === "fait" ? `${styles.puceTache} ${styles.faite}` : t.priorite === "haute" ? `${styles.puceTache} ${styles.urgente}` : styles.puceTache}
-                  onClick={() => p.ouvrir(t)}>{t.titre}</button>
+                <button
+                  key={t.id}
+                  type="button"
+                  draggable
+                  onDragStart={(e) => e.dataTransfer.setData("text/x-tache", t.id)}
+                  className={
+                    t.statut === "fait"
+                      ? `${styles.puceTache} ${styles.faite}`
+                      : t.priorite === "haute"
+                        ? `${styles.puceTache} ${styles.urgente}`
+                        : styles.puceTache
+                  }
+                  onClick={() => p.ouvrir(t)}
+                >
+                  {t.titre}
+                </button>
               ))}
-              {!ouvert && liste.length > 3 && <button type="button" className={styles.plusDe} onClick={() => setJourOuvert(jour)}>{liste.length - 3} de plus</button>}
+              {!ouvert && liste.length > 3 && (
+                <button type="button" className={styles.plusDe} onClick={() => setJourOuvert(jour)}>
+                  {liste.length - 3} de plus
+                </button>
+              )}
             </div>
           );
         })}

@@ -8,8 +8,20 @@ import styles from "./taches.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
-export function FormulaireTache({ atelier, tableau, label, echeance, moi, onFermer }: {
-  atelier: Atelier; tableau?: TableauTaches; label: string; echeance?: string; moi?: string; onFermer: () => void;
+export function FormulaireTache({
+  atelier,
+  tableau,
+  label,
+  echeance,
+  moi,
+  onFermer,
+}: {
+  atelier: Atelier;
+  tableau?: TableauTaches;
+  label: string;
+  echeance?: string;
+  moi?: string;
+  onFermer: () => void;
 }) {
   const { membres } = useContexte();
   const colonnes = tableau?.colonnes ?? COLONNES_DEFAUT;
@@ -28,8 +40,15 @@ export function FormulaireTache({ atelier, tableau, label, echeance, moi, onFerm
     try {
       const ordre = (atelier.taches.length ? Math.max(...atelier.taches.map((t) => t.ordre)) : 0) + 1;
       await creerTache(atelier, {
-        titre, note, assigne: qui || null, echeance: date || null, priorite, freq: freq as "" | "jour" | "semaine" | "mois",
-        tableauId: tableau?.id ?? null, colonne, ordre,
+        titre,
+        note,
+        assigne: qui || null,
+        echeance: date || null,
+        priorite,
+        freq: freq as "" | "jour" | "semaine" | "mois",
+        tableauId: tableau?.id ?? null,
+        colonne,
+        ordre,
       });
       onFermer();
     } catch (e) {
@@ -39,44 +58,87 @@ export function FormulaireTache({ atelier, tableau, label, echeance, moi, onFerm
     }
   }
   return (
-    <Modale titre={`Nouvelle tâche · ${label === "Toutes les tâches" ? "Général" : label}`} onFermer={onFermer}
-      pied={<>
-        <Bouton onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante="principal" disabled={!titre.trim() || envoi} onClick={() => void ajouter()}>Ajouter</Bouton>
-      </>}>
-      <form className={styles.formulaire} onSubmit={(e) => { e.preventDefault(); void ajouter(); }}>
-        <Champ label="Quoi" large><input autoFocus value={titre} onChange={(e) => setTitre(e.target.value)} /></Champ>
+    <Modale
+      titre={`Nouvelle tâche · ${label === "Toutes les tâches" ? "Général" : label}`}
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={!titre.trim() || envoi} onClick={() => void ajouter()}>
+            Ajouter
+          </Bouton>
+        </>
+      }
+    >
+      <form
+        className={styles.formulaire}
+        onSubmit={(e) => {
+          e.preventDefault();
+          void ajouter();
+        }}
+      >
+        <Champ label="Quoi" large>
+          <input autoFocus value={titre} onChange={(e) => setTitre(e.target.value)} />
+        </Champ>
         <Champ label="Qui">
           <select value={qui} onChange={(e) => setQui(e.target.value)}>
             <option value="">Personne</option>
-            {membres.map((m) => <option key={m.user_id} value={m.user_id}>{m.profils?.nom || "Ancien membre"}</option>)}
+            {membres.map((m) => (
+              <option key={m.user_id} value={m.user_id}>
+                {m.profils?.nom || "Ancien membre"}
+              </option>
+            ))}
           </select>
         </Champ>
-        <Champ label="Pour le"><input type="date" value={date} onChange={(e) => setDate(e.target.value)} /></Champ>
+        <Champ label="Pour le">
+          <input type="date" value={date} onChange={(e) => setDate(e.target.value)} />
+        </Champ>
         <Champ label="Priorité">
           <select value={priorite} onChange={(e) => setPriorite(e.target.value)}>
-            {PRIORITES.map((p) => <option key={p.id} value={p.id}>{p.nom}</option>)}
+            {PRIORITES.map((p) => (
+              <option key={p.id} value={p.id}>
+                {p.nom}
+              </option>
+            ))}
           </select>
         </Champ>
         <Champ label="Se répète">
           <select value={freq} onChange={(e) => setFreq(e.target.value)}>
             <option value="">Jamais</option>
-            {FREQUENCES_TACHE.map((f) => <option key={f.id} value={f.id}>{f.nom}</option>)}
+            {FREQUENCES_TACHE.map((f) => (
+              <option key={f.id} value={f.id}>
+                {f.nom}
+              </option>
+            ))}
           </select>
         </Champ>
         <Champ label="Statut">
           <select value={colonne} onChange={(e) => setColonne(e.target.value)}>
-            {colonnes.map((c) => <option key={c.id} value={c.id}>{c.nom}</option>)}
+            {colonnes.map((c) => (
+              <option key={c.id} value={c.id}>
+                {c.nom}
+              </option>
+            ))}
           </select>
         </Champ>
-        <Champ label="Détails" large><textarea rows={3} value={note} onChange={(e) => setNote(e.target.value)} /></Champ>
+        <Champ label="Détails" large>
+          <textarea rows={3} value={note} onChange={(e) => setNote(e.target.value)} />
+        </Champ>
       </form>
     </Modale>
   );
 }
 
-export function FormulaireTableau({ atelier, tableau, onFermer, onCree }: {
-  atelier: Atelier; tableau?: TableauTaches; onFermer: () => void; onCree: (t: TableauTaches) => void;
+export function FormulaireTableau({
+  atelier,
+  tableau,
+  onFermer,
+  onCree,
+}: {
+  atelier: Atelier;
+  tableau?: TableauTaches;
+  onFermer: () => void;
+  onCree: (t: TableauTaches) => void;
 }) {
   const [nom, setNom] = useState(tableau?.nom ?? "");
   const [icone, setIcone] = useState(tableau?.icone ?? "");
@@ -91,14 +153,31 @@ export function FormulaireTableau({ atelier, tableau, onFermer, onCree }: {
     }
   }
   return (
-    <Modale titre={tableau ? "Renommer ce tableau" : "Nouveau tableau"} onFermer={onFermer}
-      pied={<>
-        <Bouton onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante="principal" disabled={!nom.trim()} onClick={() => void valider()}>{tableau ? "Enregistrer" : "Créer"}</Bouton>
-      </>}>
-      <form className={styles.formulaire} onSubmit={(e) => { e.preventDefault(); void valider(); }}>
-        <Champ label="Nom" large><input autoFocus value={nom} onChange={(e) => setNom(e.target.value)} /></Champ>
-        <Champ label="Icône"><input value={icone} maxLength={4} onChange={(e) => setIcone(e.target.value)} /></Champ>
+    <Modale
+      titre={tableau ? "Renommer ce tableau" : "Nouveau tableau"}
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={!nom.trim()} onClick={() => void valider()}>
+            {tableau ? "Enregistrer" : "Créer"}
+          </Bouton>
+        </>
+      }
+    >
+      <form
+        className={styles.formulaire}
+        onSubmit={(e) => {
+          e.preventDefault();
+          void valider();
+        }}
+      >
+        <Champ label="Nom" large>
+          <input autoFocus value={nom} onChange={(e) => setNom(e.target.value)} />
+        </Champ>
+        <Champ label="Icône">
+          <input value={icone} maxLength={4} onChange={(e) => setIcone(e.target.value)} />
+        </Champ>
         {!tableau && <p className="doux">Il démarre avec 3 colonnes : À faire, En cours, Fait. Tu pourras les changer.</p>}
       </form>
     </Modale>

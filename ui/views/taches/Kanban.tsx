@@ -6,7 +6,15 @@ import { classeComposee, Avatar, confirmer, MenuActions, toast, useContexte } fr
 import { basculerFait, creerTache, deplacerTache, enregistrerColonnes, nouvelleColonneId } from "./ecritures";
 import type { ProprietesVue } from "./ListeTaches";
 import {
-  assignesDe, colonneDeTache, couleurColonne, couleurEtiquette, dateCourteJour, deplacerColonne, estEnRetard, parOrdre, texteRepetition,
+  assignesDe,
+  colonneDeTache,
+  couleurColonne,
+  couleurEtiquette,
+  dateCourteJour,
+  deplacerColonne,
+  estEnRetard,
+  parOrdre,
+  texteRepetition,
 } from "./regles";
 import styles from "./taches.module.css";
 
@@ -28,25 +36,49 @@ function Carte({ p, t, nb }: { p: ProprietesVue; t: Tache; nb: number }) {
     <div className={styles.carte} draggable data-tache={t.id} onDragStart={(e) => e.dataTransfer.setData(TYPE_TACHE, t.id)}>
       {(t.etiquettes ?? []).length > 0 && (
         <div className={styles.details}>
-          {(t.etiquettes ?? []).map((e) => <span key={e} className={`${styles.etiquette} ${styles[classeComposee("et", couleurEtiquette(e) ?? "neutre")]}`}>{e}</span>)}
+          {(t.etiquettes ?? []).map((e) => (
+            <span key={e} className={`${styles.etiquette} ${styles[classeComposee("et", couleurEtiquette(e) ?? "neutre")]}`}>
+              {e}
+            </span>
+          ))}
         </div>
       )}
       <div className={styles.carteTete}>
-        <input type="checkbox" aria-label={t.statut === "fait" ? "Remettre à faire" : "Marquer comme faite"} checked={t.statut === "fait"}
-          onChange={() => void basculerFait(p.atelier, t, p.visibles)} />
-        <button type="button" className={styles.titreTache} onClick={() => p.ouvrir(t)}><strong>{t.titre}</strong></button>
+        <input
+          type="checkbox"
+          aria-label={t.statut === "fait" ? "Remettre à faire" : "Marquer comme faite"}
+          checked={t.statut === "fait"}
+          onChange={() => void basculerFait(p.atelier, t, p.visibles)}
+        />
+        <button type="button" className={styles.titreTache} onClick={() => p.ouvrir(t)}>
+          <strong>{t.titre}</strong>
+        </button>
       </div>
       {t.note && t.statut !== "fait" && <p className={`doux ${styles.note}`}>{t.note}</p>}
       <div className={styles.details}>
         {t.priorite === "haute" && t.statut !== "fait" && <span className={`${styles.etiquette} ${styles.etRouge}`}>Urgent</span>}
         {t.priorite === "basse" && <span className="doux">Plus tard</span>}
         {t.echeance && <span className={estEnRetard(t) ? styles.rouge : "doux"}>{dateCourteJour(t.echeance)}</span>}
-        {t.repetition?.freq && <span title={texteRepetition(t.repetition)} aria-label="Se répète">↻</span>}
-        {bloqueur && <span className={styles.rouge} title={`Bloquée par « ${bloqueur.titre} »`}>Bloquée</span>}
-        {points.length > 0 && <span className="doux">{points.filter((x) => x.fait).length}/{points.length}</span>}
+        {t.repetition?.freq && (
+          <span title={texteRepetition(t.repetition)} aria-label="Se répète">
+            ↻
+          </span>
+        )}
+        {bloqueur && (
+          <span className={styles.rouge} title={`Bloquée par « ${bloqueur.titre} »`}>
+            Bloquée
+          </span>
+        )}
+        {points.length > 0 && (
+          <span className="doux">
+            {points.filter((x) => x.fait).length}/{points.length}
+          </span>
+        )}
         {nb > 0 && <span className="doux">💬 {nb}</span>}
         <span className={styles.avatars}>
-          {assignes.slice(0, 3).map((u) => <Avatar key={u} nom={profil(u)?.nom || "Ancien membre"} couleur={profil(u)?.couleur} taille={22} />)}
+          {assignes.slice(0, 3).map((u) => (
+            <Avatar key={u} nom={profil(u)?.nom || "Ancien membre"} couleur={profil(u)?.couleur} taille={22} />
+          ))}
           {assignes.length > 3 && <span className="doux">+{assignes.length - 3}</span>}
         </span>
       </div>
@@ -62,16 +94,20 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
   const [nouvelle, setNouvelle] = useState<string | null>(null);
   const [renommee, setRenommee] = useState<string | null>(null);
   const [colonneCible, setColonneCible] = useState<string | null>(null);
-  const cartes = (colonne: string) => p.visibles
-    .filter((t) => (general ? !t.tableau_id || !a.tableaux.some((b) => b.id === t.tableau_id) : t.tableau_id === p.tableau?.id))
-    .filter((t) => colonneDeTache(t, p.colonnes, general) === colonne)
-    .sort(parOrdre);
+  const cartes = (colonne: string) =>
+    p.visibles
+      .filter((t) => (general ? !t.tableau_id || !a.tableaux.some((b) => b.id === t.tableau_id) : t.tableau_id === p.tableau?.id))
+      .filter((t) => colonneDeTache(t, p.colonnes, general) === colonne)
+      .sort(parOrdre);
 
   const survoler = (e: DragEvent<HTMLDivElement>, colonne: string) => {
     if (!e.dataTransfer.types.includes(TYPE_TACHE)) return;
     e.preventDefault();
     const autres = [...e.currentTarget.querySelectorAll<HTMLElement>("[data-tache]")];
-    const index = autres.findIndex((c) => { const r = c.getBoundingClientRect(); return r.top + r.height / 2 > e.clientY; });
+    const index = autres.findIndex((c) => {
+      const r = c.getBoundingClientRect();
+      return r.top + r.height / 2 > e.clientY;
+    });
     setMarqueur({ colonne, index: index < 0 ? autres.length : index });
   };
   const deposer = (e: DragEvent<HTMLDivElement>, colonne: string) => {
@@ -92,7 +128,12 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
     setSaisies({ ...saisies, [colonne]: "" });
     const dans = cartes(colonne);
     try {
-      await creerTache(a, { titre, colonne, tableauId: p.tableau?.id ?? null, ordre: (dans.length ? Math.max(...dans.map((t) => t.ordre)) : 0) + 1 });
+      await creerTache(a, {
+        titre,
+        colonne,
+        tableauId: p.tableau?.id ?? null,
+        ordre: (dans.length ? Math.max(...dans.map((t) => t.ordre)) : 0) + 1,
+      });
     } catch (e) {
       setSaisies({ ...saisies, [colonne]: titre });
       toast(`Pas enregistré : ${e instanceof Error ? e.message : String(e)}`);
@@ -125,14 +166,28 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
     if (cols !== p.colonnes) void changer(cols);
   };
   const menuColonne = (c: ColonneTableau, i: number, n: number) => {
-    const echanger = (j: number) => { const cols = [...p.colonnes]; [cols[i], cols[j]] = [cols[j], cols[i]]; void changer(cols); };
+    const echanger = (j: number) => {
+      const cols = [...p.colonnes];
+      [cols[i], cols[j]] = [cols[j], cols[i]];
+      void changer(cols);
+    };
     return [
       { nom: "Renommer", action: () => setRenommee(c.id) },
-      { nom: c.fait ? "Ne plus compter comme terminé" : "Marquer comme « Terminé »", action: () => changer(p.colonnes.map((x) => (x.id === c.id ? { ...x, fait: !x.fait } : x))) },
+      {
+        nom: c.fait ? "Ne plus compter comme terminé" : "Marquer comme « Terminé »",
+        action: () => changer(p.colonnes.map((x) => (x.id === c.id ? { ...x, fait: !x.fait } : x))),
+      },
       { nom: "Déplacer à gauche", desactive: i === 0, action: () => echanger(i - 1) },
       { nom: "Déplacer à droite", desactive: i === p.colonnes.length - 1, action: () => echanger(i + 1) },
-      { nom: "Supprimer la colonne", danger: true, desactive: n > 0 || p.colonnes.length === 1, aide: n > 0 ? "Vide-la d'abord" : undefined,
-        action: async () => { if (await confirmer(`Supprimer la colonne « ${c.nom} » ?`)) void changer(p.colonnes.filter((x) => x.id !== c.id)); } },
+      {
+        nom: "Supprimer la colonne",
+        danger: true,
+        desactive: n > 0 || p.colonnes.length === 1,
+        aide: n > 0 ? "Vide-la d'abord" : undefined,
+        action: async () => {
+          if (await confirmer(`Supprimer la colonne « ${c.nom} » ?`)) void changer(p.colonnes.filter((x) => x.id !== c.id));
+        },
+      },
     ];
   };
 
@@ -140,17 +195,40 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
     <div className={styles.kanban}>
       {p.colonnes.map((c, i) => {
         const liste = cartes(c.id);
-        const toutes = a.taches.filter((t) => (general ? false : t.tableau_id === p.tableau?.id) && colonneDeTache(t, p.colonnes, false) === c.id).length;
+        const toutes = a.taches.filter(
+          (t) => (general ? false : t.tableau_id === p.tableau?.id) && colonneDeTache(t, p.colonnes, false) === c.id,
+        ).length;
         return (
-          <section key={c.id} className={colonneCible === c.id ? `${styles.colonne} ${styles.colonneCible}` : styles.colonne} aria-label={c.nom}
-            onDragOver={(e) => survolerColonne(e, c.id)} onDrop={(e) => deposerColonne(e, i)}>
-            <header className={`${styles.colonneTete} ${styles[classeComposee("ton", couleurColonne(p.colonnes, c))]}`}
-              draggable={!general && renommee !== c.id} data-colonne={c.id} title={general ? undefined : "Glisse l'en-tête pour déplacer la colonne"}
-              onDragStart={(e) => { if (general) return; e.dataTransfer.setData(TYPE_COLONNE, c.id); e.dataTransfer.effectAllowed = "move"; }}
-              onDragEnd={() => setColonneCible(null)}>
+          <section
+            key={c.id}
+            className={colonneCible === c.id ? `${styles.colonne} ${styles.colonneCible}` : styles.colonne}
+            aria-label={c.nom}
+            onDragOver={(e) => survolerColonne(e, c.id)}
+            onDrop={(e) => deposerColonne(e, i)}
+          >
+            <header
+              className={`${styles.colonneTete} ${styles[classeComposee("ton", couleurColonne(p.colonnes, c))]}`}
+              draggable={!general && renommee !== c.id}
+              data-colonne={c.id}
+              title={general ? undefined : "Glisse l'en-tête pour déplacer la colonne"}
+              onDragStart={(e) => {
+                if (general) return;
+                e.dataTransfer.setData(TYPE_COLONNE, c.id);
+                e.dataTransfer.effectAllowed = "move";
+              }}
+              onDragEnd={() => setColonneCible(null)}
+            >
               {renommee === c.id ? (
-                <input autoFocus defaultValue={c.nom} aria-label="Nom de la colonne" onBlur={(e) => renommer(c, e.target.value)}
-                  onKeyDown={(e) => { if (e.key === "Enter") renommer(c, e.currentTarget.value); if (e.key === "Escape") setRenommee(null); }} />
+                <input
+                  autoFocus
+                  defaultValue={c.nom}
+                  aria-label="Nom de la colonne"
+                  onBlur={(e) => renommer(c, e.target.value)}
+                  onKeyDown={(e) => {
+                    if (e.key === "Enter") renommer(c, e.currentTarget.value);
+                    if (e.key === "Escape") setRenommee(null);
+                  }}
+                />
               ) : (
                 <strong onDoubleClick={() => !general && setRenommee(c.id)}>{c.nom}</strong>
               )}
@@ -158,7 +236,12 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
               <span className="doux">{liste.length}</span>
               {!general && <MenuActions titre={`Colonne ${c.nom}`} taille="petit" variante="discret" items={menuColonne(c, i, toutes)} />}
             </header>
-            <div className={styles.cartes} onDragOver={(e) => survoler(e, c.id)} onDragLeave={() => setMarqueur(null)} onDrop={(e) => deposer(e, c.id)}>
+            <div
+              className={styles.cartes}
+              onDragOver={(e) => survoler(e, c.id)}
+              onDragLeave={() => setMarqueur(null)}
+              onDrop={(e) => deposer(e, c.id)}
+            >
               {liste.map((t, j) => (
                 <div key={t.id}>
                   {marqueur?.colonne === c.id && marqueur.index === j && <div className={styles.marqueur} />}
@@ -169,20 +252,41 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
               {liste.length === 0 && c.fait && <p className="doux">Glisse ici une tâche terminée</p>}
             </div>
             {!c.fait && (
-              <input className={styles.saisieRapide} placeholder="+ Ajouter une tâche" aria-label={`Ajouter une tâche dans ${c.nom}`} value={saisies[c.id] ?? ""}
+              <input
+                className={styles.saisieRapide}
+                placeholder="+ Ajouter une tâche"
+                aria-label={`Ajouter une tâche dans ${c.nom}`}
+                value={saisies[c.id] ?? ""}
                 onChange={(e) => setSaisies({ ...saisies, [c.id]: e.target.value })}
-                onKeyDown={(e) => { if (e.key === "Enter") void ajouter(c.id); if (e.key === "Escape") setSaisies({ ...saisies, [c.id]: "" }); }} />
+                onKeyDown={(e) => {
+                  if (e.key === "Enter") void ajouter(c.id);
+                  if (e.key === "Escape") setSaisies({ ...saisies, [c.id]: "" });
+                }}
+              />
             )}
           </section>
         );
       })}
-      {!general && (nouvelle === null ? (
-        <button type="button" className={styles.ajouterColonne} onClick={() => setNouvelle("")}>+ Ajouter une colonne</button>
-      ) : (
-        <input autoFocus className={styles.saisieRapide} placeholder="Nom de la colonne" aria-label="Nom de la colonne" value={nouvelle}
-          onChange={(e) => setNouvelle(e.target.value)} onBlur={() => ajouterColonne(nouvelle)}
-          onKeyDown={(e) => { if (e.key === "Enter") ajouterColonne(nouvelle); if (e.key === "Escape") setNouvelle(null); }} />
-      ))}
+      {!general &&
+        (nouvelle === null ? (
+          <button type="button" className={styles.ajouterColonne} onClick={() => setNouvelle("")}>
+            + Ajouter une colonne
+          </button>
+        ) : (
+          <input
+            autoFocus
+            className={styles.saisieRapide}
+            placeholder="Nom de la colonne"
+            aria-label="Nom de la colonne"
+            value={nouvelle}
+            onChange={(e) => setNouvelle(e.target.value)}
+            onBlur={() => ajouterColonne(nouvelle)}
+            onKeyDown={(e) => {
+              if (e.key === "Enter") ajouterColonne(nouvelle);
+              if (e.key === "Escape") setNouvelle(null);
+            }}
+          />
+        ))}
     </div>
   );
 }

@@ -4,7 +4,15 @@ import { base, inserer, invalider, modifier, noterJournal, supprimer, valeurDe }
 import type { ColonneTableau, RepetitionTache, Tache, TableauTaches } from "../../donnees/lignes";
 import { confirmer, jourIso, toast } from "../../kit";
 import {
-  COLONNES_DEFAUT, colonneDeTache, colonnePourStatut, colonnesDe, dateCourteJour, estRepetee, parOrdre, placement, prochaineOccurrence,
+  COLONNES_DEFAUT,
+  colonneDeTache,
+  colonnePourStatut,
+  colonnesDe,
+  dateCourteJour,
+  estRepetee,
+  parOrdre,
+  placement,
+  prochaineOccurrence,
   statutDeColonne,
 } from "./regles";
 
@@ -43,7 +51,8 @@ export async function enregistrerTache(a: Atelier, tache: Tache, patch: Partial<
 }
 
 function patchStatut(tache: Tache, statut: Tache["statut"]): Partial<Tache> {
-  const faitLe = statut === "fait" ? (tache.statut === "fait" ? tache.fait_le ?? new Date().toISOString() : new Date().toISOString()) : null;
+  const faitLe =
+    statut === "fait" ? (tache.statut === "fait" ? (tache.fait_le ?? new Date().toISOString()) : new Date().toISOString()) : null;
   return { statut, fait_le: faitLe };
 }
 
@@ -61,13 +70,22 @@ export function voisinesDe(a: Atelier, tache: Tache, colonne: string, visibles: 
     .sort(parOrdre);
 }
 
-export async function deplacerTache(a: Atelier, tache: Tache, colonne: string, position: number | undefined, visibles: Tache[]): Promise<void> {
+export async function deplacerTache(
+  a: Atelier,
+  tache: Tache,
+  colonne: string,
+  position: number | undefined,
+  visibles: Tache[],
+): Promise<void> {
   const { colonnes, general } = colonnesDe(tache, a.tableaux);
   const voisines = voisinesDe(a, tache, colonne, visibles);
   const { ordre, decalees } = placement(voisines, position, a.taches);
   const ancienne = colonneDeTache(tache, colonnes, general);
   if (ancienne === colonne && ordre === tache.ordre) return;
-  const patch: Partial<Tache> = { ordre, ...patchStatut(tache, general ? (colonne as Tache["statut"]) : statutDeColonne(colonnes, colonne)) };
+  const patch: Partial<Tache> = {
+    ordre,
+    ...patchStatut(tache, general ? (colonne as Tache["statut"]) : statutDeColonne(colonnes, colonne)),
+  };
   if (!general) patch.colonne = colonne;
   for (const d of decalees) {
     const voisine = a.taches.find((t) => t.id === d.id);
@@ -87,8 +105,12 @@ export async function changerColonne(a: Atelier, tache: Tache, colonne: string):
 export async function basculerFait(a: Atelier, tache: Tache, visibles: Tache[]): Promise<void> {
   if (tache.statut !== "fait" && tache.bloquee_par) {
     const bloqueur = a.taches.find((t) => t.id === tache.bloquee_par);
-    if (bloqueur && bloqueur.statut !== "fait"
-      && !(await confirmer(`« ${tache.titre} » attend « ${bloqueur.titre} », qui n'est pas finie. La marquer faite quand même ?`))) return;
+    if (
+      bloqueur &&
+      bloqueur.statut !== "fait" &&
+      !(await confirmer(`« ${tache.titre} » attend « ${bloqueur.titre} », qui n'est pas finie. La marquer faite quand même ?`))
+    )
+      return;
   }
   const { colonnes, general } = colonnesDe(tache, a.tableaux);
   if (general) return deplacerTache(a, tache, tache.statut === "fait" ? "a_faire" : "fait", undefined, visibles);
@@ -128,9 +150,19 @@ export async function creerTache(a: Atelier, n: NouvelleTache): Promise<Tache> {
   const colonne = n.colonne ?? colonnes[0].id;
   const statut = tableau ? statutDeColonne(colonnes, colonne) : (colonne as Tache["statut"]);
   const ligne: Record<string, unknown> = {
-    entreprise_id: a.entrepriseId, titre: n.titre.trim(), note: n.note ?? "", statut, priorite: n.priorite ?? "normale",
-    echeance: n.echeance ?? null, assigne: n.assigne ?? null, tableau_id: tableau?.id ?? null, colonne: tableau ? colonne : null,
-    ordre: n.ordre, etiquettes: [], checklist: [], fait_le: statut === "fait" ? new Date().toISOString() : null,
+    entreprise_id: a.entrepriseId,
+    titre: n.titre.trim(),
+    note: n.note ?? "",
+    statut,
+    priorite: n.priorite ?? "normale",
+    echeance: n.echeance ?? null,
+    assigne: n.assigne ?? null,
+    tableau_id: tableau?.id ?? null,
+    colonne: tableau ? colonne : null,
+    ordre: n.ordre,
+    etiquettes: [],
+    checklist: [],
+    fait_le: statut === "fait" ? new Date().toISOString() : null,
   };
   if (n.freq) {
     ligne.repetition = { freq: n.freq, intervalle: 1, jusqua: null };
@@ -174,7 +206,7 @@ export async function supprimerTaches(a: Atelier, ids: string[]): Promise<void> 
 
 /** Writes one person (or nobody) as a task's assignees: the list too in multi-assignee mode. */
 export const patchAssignes = (liste: string[], multi: boolean): Partial<Tache> =>
-  (multi ? { assignes: liste, assigne: liste[0] ?? null } : { assigne: liste[0] ?? null });
+  multi ? { assignes: liste, assigne: liste[0] ?? null } : { assigne: liste[0] ?? null };
 
 export async function assignerEnMasse(a: Atelier, ids: string[], membre: string | null, nom: string, multi: boolean): Promise<void> {
   for (const t of a.taches.filter((x) => ids.includes(x.id))) await enregistrerTache(a, t, patchAssignes(membre ? [membre] : [], multi));
@@ -186,7 +218,11 @@ export async function assignerEnMasse(a: Atelier, ids: string[], membre: string 
 export async function creerTableau(a: Atelier, nom: string, icone: string): Promise<TableauTaches> {
   const ordre = (a.tableaux.length ? Math.max(...a.tableaux.map((b) => b.ordre)) : 0) + 1;
   const cree = await inserer<TableauTaches>("tableaux", {
-    entreprise_id: a.entrepriseId, nom: nom.trim(), icone: icone.trim(), colonnes: COLONNES_DEFAUT, ordre,
+    entreprise_id: a.entrepriseId,
+    nom: nom.trim(),
+    icone: icone.trim(),
+    colonnes: COLONNES_DEFAUT,
+    ordre,
   });
   a.setTableaux((liste) => (liste.some((b) => b.id === cree.id) ? liste : [...liste, cree]));
   noterJournal(a.entrepriseId, "a créé le tableau", cree.nom);
@@ -199,13 +235,22 @@ export async function renommerTableau(tableau: TableauTaches, nom: string, icone
 
 export async function supprimerTableau(a: Atelier, tableau: TableauTaches): Promise<boolean> {
   const siennes = a.taches.filter((t) => t.tableau_id === tableau.id);
-  const question = `Supprimer le tableau « ${tableau.nom} » ?`
-    + (siennes.length ? ` Ses ${siennes.length} tâche${s(siennes.length)} (et leurs commentaires) seront supprimées aussi.` : "")
-    + " C'est définitif.";
+  const question =
+    `Supprimer le tableau « ${tableau.nom} » ?` +
+    (siennes.length ? ` Ses ${siennes.length} tâche${s(siennes.length)} (et leurs commentaires) seront supprimées aussi.` : "") +
+    " C'est définitif.";
   if (!(await confirmer(question))) return false;
   try {
     if (siennes.length) {
-      valeurDe(await base.from("tache_commentaires").delete().in("tache_id", siennes.map((t) => t.id)));
+      valeurDe(
+        await base
+          .from("tache_commentaires")
+          .delete()
+          .in(
+            "tache_id",
+            siennes.map((t) => t.id),
+          ),
+      );
       invalider("tache_commentaires");
       valeurDe(await base.from("taches").delete().eq("tableau_id", tableau.id));
       invalider("taches");

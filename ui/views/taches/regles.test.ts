@@ -2,8 +2,24 @@ import "../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
 import type { Tache } from "../../donnees/lignes";
 import {
-  assignesDe, COLONNES_DEFAUT, colonneDeTache, couleurColonne, couleurEtiquette, deplacerColonne, estDeMaJournee, estFaiteAncienne, lireDuree, modeMulti, passeFiltres,
-  placement, pourcentageAvancement, prochaineOccurrence, statutDeColonne, texteDuree, texteRepetition, trierListe,
+  assignesDe,
+  COLONNES_DEFAUT,
+  colonneDeTache,
+  couleurColonne,
+  couleurEtiquette,
+  deplacerColonne,
+  estDeMaJournee,
+  estFaiteAncienne,
+  lireDuree,
+  modeMulti,
+  passeFiltres,
+  placement,
+  pourcentageAvancement,
+  prochaineOccurrence,
+  statutDeColonne,
+  texteDuree,
+  texteRepetition,
+  trierListe,
 } from "./regles";
 
 const tache = (id: string, ordre: number, reste: Partial<Tache> = {}): Tache => ({ id, titre: id, statut: "a_faire", ordre, ...reste });
@@ -22,8 +38,16 @@ describe("the order of a moved task", () => {
     ["at the end, after 5", [tache("a", 3), tache("b", 5)], undefined, 6, []],
     ["a position past the end is the end", [tache("a", 3)], 9, 4, []],
     ["into an empty column: the firm's highest + 1", [], 0, 41, []],
-    ["between two tasks of equal order: the later ones move down one", [tache("a", 1), tache("b", 1), tache("c", 2)], 1, 1.5,
-      [{ id: "b", ordre: 2 }, { id: "c", ordre: 3 }]],
+    [
+      "between two tasks of equal order: the later ones move down one",
+      [tache("a", 1), tache("b", 1), tache("c", 2)],
+      1,
+      1.5,
+      [
+        { id: "b", ordre: 2 },
+        { id: "c", ordre: 3 },
+      ],
+    ],
     ["after two tasks of equal order", [tache("a", 1), tache("b", 1)], 2, 2, []],
   ])("%s", (_, voisines, index, ordre, decalees) => {
     expect(placement(voisines, index, [...voisines, autre])).toEqual({ ordre, decalees });
@@ -54,13 +78,31 @@ describe("the next date of a repeating task", () => {
 
 describe("durations typed by hand", () => {
   it.each([
-    ["1h30", 90], ["1,5 h", 90], ["1,5h", 90], ["90", 90], ["90 min", 90], ["45mn", 45], ["20 m", 20],
-    ["1h75", 135], ["2 h", 120], ["  ", null], ["", null], ["beaucoup", null], ["1h30h", null],
+    ["1h30", 90],
+    ["1,5 h", 90],
+    ["1,5h", 90],
+    ["90", 90],
+    ["90 min", 90],
+    ["45mn", 45],
+    ["20 m", 20],
+    ["1h75", 135],
+    ["2 h", 120],
+    ["  ", null],
+    ["", null],
+    ["beaucoup", null],
+    ["1h30h", null],
   ])("%j reads as %j", (texte, minutes) => {
     expect(lireDuree(texte)).toBe(minutes);
   });
 
-  it.each([[null, ""], [0, "0 min"], [45, "45 min"], [60, "1 h"], [65, "1 h 05"], [135, "2 h 15"]])("%j minutes show as %j", (m, texte) => {
+  it.each([
+    [null, ""],
+    [0, "0 min"],
+    [45, "45 min"],
+    [60, "1 h"],
+    [65, "1 h 05"],
+    [135, "2 h 15"],
+  ])("%j minutes show as %j", (m, texte) => {
     expect(texteDuree(m)).toBe(texte);
   });
 });
@@ -84,8 +126,13 @@ describe("done tasks after 14 days", () => {
 });
 
 describe("columns and statuses", () => {
-  it.each([["idees", "a_faire"], ["relire", "en_cours"], ["pret", "fait"], ["annule", "en_cours"], ["inconnue", "a_faire"]])(
-    "column %s gives %s", (id, statut) => expect(statutDeColonne(COLONNES, id)).toBe(statut));
+  it.each([
+    ["idees", "a_faire"],
+    ["relire", "en_cours"],
+    ["pret", "fait"],
+    ["annule", "en_cours"],
+    ["inconnue", "a_faire"],
+  ])("column %s gives %s", (id, statut) => expect(statutDeColonne(COLONNES, id)).toBe(statut));
 
   it.each([
     ["its own column when it exists", { colonne: "annule", statut: "en_cours" as const }, false, "annule"],
@@ -111,8 +158,18 @@ describe("columns and statuses", () => {
     expect(deplacerColonne(COLONNES, "relire", 1)).toBe(COLONNES);
   });
 
-  it.each([["idees", "gris"], ["relire", "orange"], ["pret", "vert"], ["annule", "rouge"]])("column %s is %s", (id, ton) => {
-    expect(couleurColonne(COLONNES, COLONNES.find((c) => c.id === id))).toBe(ton);
+  it.each([
+    ["idees", "gris"],
+    ["relire", "orange"],
+    ["pret", "vert"],
+    ["annule", "rouge"],
+  ])("column %s is %s", (id, ton) => {
+    expect(
+      couleurColonne(
+        COLONNES,
+        COLONNES.find((c) => c.id === id),
+      ),
+    ).toBe(ton);
   });
 
   it("labels get a steady tone whatever their case", () => {
@@ -130,7 +187,11 @@ describe("derived values", () => {
   ])("repetition %j reads %j", (r, texte) => expect(texteRepetition(r)).toBe(texte));
 
   it("progress counts the checked points, 100 once done", () => {
-    const points = [{ texte: "a", fait: true }, { texte: "b", fait: false }, { texte: "c", fait: false }];
+    const points = [
+      { texte: "a", fait: true },
+      { texte: "b", fait: false },
+      { texte: "c", fait: false },
+    ];
     expect(pourcentageAvancement(tache("t", 1, { checklist: points }))).toBe(33);
     expect(pourcentageAvancement(tache("t", 1, { checklist: points, statut: "fait" }))).toBe(100);
     expect(pourcentageAvancement(tache("t", 1))).toBe(0);
@@ -145,7 +206,8 @@ describe("derived values", () => {
       [{ assigne: "moi", statut: "fait", fait_le: "2026-12-16T09:00:00" }, true],
       [{ assigne: "moi", statut: "fait", fait_le: "2026-12-15T09:00:00" }, false],
     ];
-    for (const [reste, attendu] of cas) expect(estDeMaJournee(tache("t", 1, reste), "moi", false, maintenant), JSON.stringify(reste)).toBe(attendu);
+    for (const [reste, attendu] of cas)
+      expect(estDeMaJournee(tache("t", 1, reste), "moi", false, maintenant), JSON.stringify(reste)).toBe(attendu);
   });
 
   it.each([

@@ -221,8 +221,7 @@ export const parOrdre = (a: Tache, b: Tache): number =>
 
 export type Portee = "tous" | "general" | string;
 
-export const surGeneral = (t: Tache, tableaux: TableauTaches[]): boolean =>
-  !t.tableau_id || !tableaux.some((b) => b.id === t.tableau_id);
+export const surGeneral = (t: Tache, tableaux: TableauTaches[]): boolean => !t.tableau_id || !tableaux.some((b) => b.id === t.tableau_id);
 
 export function dansPortee(t: Tache, portee: Portee, tableaux: TableauTaches[]): boolean {
   if (portee === "tous") return true;
@@ -242,7 +241,14 @@ export interface Filtres {
   recherche: string;
 }
 
-export function passeFiltres(t: Tache, f: Filtres, moi: string | undefined, multi: boolean, texteRecherche: () => string, maintenant = new Date()): boolean {
+export function passeFiltres(
+  t: Tache,
+  f: Filtres,
+  moi: string | undefined,
+  multi: boolean,
+  texteRecherche: () => string,
+  maintenant = new Date(),
+): boolean {
   const aujourdhui = jourIso(maintenant);
   const assignes = assignesDe(t, multi);
   if (f.filtre === "journee" && !estDeMaJournee(t, moi, multi, maintenant)) return false;
@@ -260,13 +266,20 @@ export function passeFiltres(t: Tache, f: Filtres, moi: string | undefined, mult
 export function trierListe(taches: Tache[], tri: string, croissant: boolean, rangColonne: (t: Tache) => number): Tache[] {
   const cle = (t: Tache): number | string => {
     switch (tri) {
-      case "echeance": return t.echeance ?? "9999";
-      case "statut": return t.statut === "fait" ? 99 : rangColonne(t);
-      case "priorite": return rangPriorite(t.priorite);
-      case "avancement": return pourcentageAvancement(t);
-      case "titre": return sansAccents(t.titre);
-      case "creation": return t.created_at ?? "";
-      default: return t.ordre;
+      case "echeance":
+        return t.echeance ?? "9999";
+      case "statut":
+        return t.statut === "fait" ? 99 : rangColonne(t);
+      case "priorite":
+        return rangPriorite(t.priorite);
+      case "avancement":
+        return pourcentageAvancement(t);
+      case "titre":
+        return sansAccents(t.titre);
+      case "creation":
+        return t.created_at ?? "";
+      default:
+        return t.ordre;
     }
   };
   const sens = croissant ? 1 : -1;

@@ -5,13 +5,20 @@ import { ajouterEtiquette, intervalleSaisi, patchRepetition, suggestionsEtiquett
 const tache = (reste: Partial<Tache> = {}): Tache => ({ id: "t", titre: "T", statut: "a_faire", ordre: 1, ...reste });
 
 describe("the drawer's typed values", () => {
-  it.each([["400", 365], ["", 1], ["0", 1], ["12", 12], ["3a", 3]])("interval %j is stored as %j", (texte, n) => {
+  it.each([
+    ["400", 365],
+    ["", 1],
+    ["0", 1],
+    ["12", 12],
+    ["3a", 3],
+  ])("interval %j is stored as %j", (texte, n) => {
     expect(intervalleSaisi(texte)).toBe(n);
   });
 
   it("choosing a repetition on a task without due date also sets it to today", () => {
     expect(patchRepetition(tache(), { freq: "jour" }, "2026-12-16")).toEqual({
-      repetition: { freq: "jour", intervalle: 1, jusqua: null, passee: false }, echeance: "2026-12-16",
+      repetition: { freq: "jour", intervalle: 1, jusqua: null, passee: false },
+      echeance: "2026-12-16",
     });
   });
 

@@ -15,7 +15,11 @@ export function patchRepetition(t: Tache, champ: Partial<RepetitionTache> | null
   if (champ === null) return { repetition: null };
   const actuelle = t.repetition?.freq && !t.repetition.passee ? t.repetition : null;
   const repetition: RepetitionTache = {
-    freq: actuelle?.freq ?? "semaine", intervalle: actuelle?.intervalle ?? 1, jusqua: actuelle?.jusqua ?? null, ...champ, passee: false,
+    freq: actuelle?.freq ?? "semaine",
+    intervalle: actuelle?.intervalle ?? 1,
+    jusqua: actuelle?.jusqua ?? null,
+    ...champ,
+    passee: false,
   };
   return t.echeance ? { repetition } : { repetition, echeance: aujourdhui };
 }

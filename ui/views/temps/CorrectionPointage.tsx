@@ -40,7 +40,11 @@ export function CorrectionPointage({ d, c, onFermer }: { d: DonneesTemps; c: Mod
     setEnCours(true);
     try {
       await corrigerPointage(entreprise.id, {
-        user, pointage: existant?.id ?? null, type: retrait ? null : type, quand: retrait ? null : instantLocal(jour, heure), motif: motif.trim(),
+        user,
+        pointage: existant?.id ?? null,
+        type: retrait ? null : type,
+        quand: retrait ? null : instantLocal(jour, heure),
+        motif: motif.trim(),
       });
       toast(retrait ? "Pointage retiré" : "Pointage corrigé");
       onFermer();
@@ -52,14 +56,20 @@ export function CorrectionPointage({ d, c, onFermer }: { d: DonneesTemps; c: Mod
   };
 
   return (
-    <Modale titre={titre} onFermer={onFermer} pied={
-      <>
-        <Bouton variante="discret" onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante={retrait ? "danger" : "principal"} disabled={!valide || enCours} onClick={() => void enregistrer()}>
-          {enCours ? "Un instant…" : retrait ? "Retirer" : "Enregistrer"}
-        </Bouton>
-      </>
-    }>
+    <Modale
+      titre={titre}
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton variante="discret" onClick={onFermer}>
+            Annuler
+          </Bouton>
+          <Bouton variante={retrait ? "danger" : "principal"} disabled={!valide || enCours} onClick={() => void enregistrer()}>
+            {enCours ? "Un instant…" : retrait ? "Retirer" : "Enregistrer"}
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.formulaire}>
         {existant && (
           <p className="doux">
@@ -71,7 +81,11 @@ export function CorrectionPointage({ d, c, onFermer }: { d: DonneesTemps; c: Mod
         {c.mode === "ajout" && (
           <Champ label="Personne">
             <select value={user} onChange={(e) => setUser(e.target.value)}>
-              {d.personnes.map((p) => <option key={p.id} value={p.id}>{p.nom}</option>)}
+              {d.personnes.map((p) => (
+                <option key={p.id} value={p.id}>
+                  {p.nom}
+                </option>
+              ))}
             </select>
           </Champ>
         )}
@@ -79,7 +93,11 @@ export function CorrectionPointage({ d, c, onFermer }: { d: DonneesTemps; c: Mod
           <div className={styles.duo}>
             <Champ label="Pointage">
               <select value={type} onChange={(e) => setType(e.target.value as TypePointage)}>
-                {Object.entries(TYPES_POINTAGE).map(([id, nom]) => <option key={id} value={id}>{nom}</option>)}
+                {Object.entries(TYPES_POINTAGE).map(([id, nom]) => (
+                  <option key={id} value={id}>
+                    {nom}
+                  </option>
+                ))}
               </select>
             </Champ>
             <Champ label="Jour">

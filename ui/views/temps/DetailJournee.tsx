@@ -15,23 +15,51 @@ function origine(p: Pointage, nom: (u: string | null | undefined) => string): st
   return p.source === "mobile" ? "Pointé sur le téléphone" : "Pointé sur l'ordinateur";
 }
 
-export function DetailJournee({ d, user, jour, onCorriger, onFermer }: {
-  d: DonneesTemps; user: string; jour: string; onCorriger: (c: ModeCorrection) => void; onFermer: () => void;
+export function DetailJournee({
+  d,
+  user,
+  jour,
+  onCorriger,
+  onFermer,
+}: {
+  d: DonneesTemps;
+  user: string;
+  jour: string;
+  onCorriger: (c: ModeCorrection) => void;
+  onFermer: () => void;
 }) {
   const journee = d.journee(user, jour);
   const creneaux = d.creneauxDu(user, jour);
   const prevu = prevuMinutes(creneaux);
-  const entrees = d.pointages.filter((p) => p.user_id === user && jourDeLInstant(p.quand) === jour)
+  const entrees = d.pointages
+    .filter((p) => p.user_id === user && jourDeLInstant(p.quand) === jour)
     .sort((a, b) => new Date(a.quand).getTime() - new Date(b.quand).getTime());
   const passe = jour < d.aujourdhui;
   return (
-    <Tiroir titre={`${d.nom(user)} · ${dateLongue(jour)}`} onFermer={onFermer}
-      actions={d.admin ? <Bouton icone="plus" onClick={() => onCorriger({ mode: "ajout", user, jour })}>Ajouter</Bouton> : undefined}>
+    <Tiroir
+      titre={`${d.nom(user)} · ${dateLongue(jour)}`}
+      onFermer={onFermer}
+      actions={
+        d.admin ? (
+          <Bouton icone="plus" onClick={() => onCorriger({ mode: "ajout", user, jour })}>
+            Ajouter
+          </Bouton>
+        ) : undefined
+      }
+    >
       <dl className={styles.details}>
-        <dt>Prévu</dt><dd>{creneaux.length ? `${plageCreneaux(creneaux)} · ${texteMinutes(prevu)}` : "Rien de prévu"}</dd>
-        <dt>Pointé</dt><dd>{texteMinutes(journee?.minutes ?? 0)}</dd>
-        <dt>Pauses</dt><dd>{texteMinutes(journee?.pauseMin ?? 0)}</dd>
-        {passe && prevu > 0 && <><dt>Écart</dt><dd>{texteMinutes((journee?.minutes ?? 0) - prevu, true)}</dd></>}
+        <dt>Prévu</dt>
+        <dd>{creneaux.length ? `${plageCreneaux(creneaux)} · ${texteMinutes(prevu)}` : "Rien de prévu"}</dd>
+        <dt>Pointé</dt>
+        <dd>{texteMinutes(journee?.minutes ?? 0)}</dd>
+        <dt>Pauses</dt>
+        <dd>{texteMinutes(journee?.pauseMin ?? 0)}</dd>
+        {passe && prevu > 0 && (
+          <>
+            <dt>Écart</dt>
+            <dd>{texteMinutes((journee?.minutes ?? 0) - prevu, true)}</dd>
+          </>
+        )}
       </dl>
       {journee?.incomplet && (
         <p className={styles.alerte}>
@@ -39,7 +67,9 @@ export function DetailJournee({ d, user, jour, onCorriger, onFermer }: {
         </p>
       )}
       <h3>Pointages</h3>
-      {entrees.length === 0 ? <p className="doux">Aucun pointage ce jour-là.</p> : (
+      {entrees.length === 0 ? (
+        <p className="doux">Aucun pointage ce jour-là.</p>
+      ) : (
         <ul className={styles.historique}>
           {entrees.map((p) => (
             <li key={p.id}>
@@ -49,8 +79,12 @@ export function DetailJournee({ d, user, jour, onCorriger, onFermer }: {
               <span className="doux">{origine(p, d.nom)}</span>
               {d.admin && !p.annule && (
                 <span className={styles.ligneEntree}>
-                  <Bouton taille="petit" variante="discret" onClick={() => onCorriger({ mode: "correction", pointage: p })}>Corriger l'heure</Bouton>
-                  <Bouton taille="petit" variante="discret" onClick={() => onCorriger({ mode: "retrait", pointage: p })}>Retirer</Bouton>
+                  <Bouton taille="petit" variante="discret" onClick={() => onCorriger({ mode: "correction", pointage: p })}>
+                    Corriger l'heure
+                  </Bouton>
+                  <Bouton taille="petit" variante="discret" onClick={() => onCorriger({ mode: "retrait", pointage: p })}>
+                    Retirer
+                  </Bouton>
                 </span>
               )}
             </li>

@@ -23,13 +23,34 @@ export function EquipeAujourdhui({ d, onOuvrir }: { d: DonneesTemps; onOuvrir: (
         return <span className={etat.ton ? `ton-${etat.ton}` : undefined}>{etat.texte}</span>;
       },
     },
-    { titre: "Arrivée", largeur: 90, rendu: (p) => { const a = d.journee(p.id, jour)?.arrivee; return a ? heureCourte(a) : "—"; } },
+    {
+      titre: "Arrivée",
+      largeur: 90,
+      rendu: (p) => {
+        const a = d.journee(p.id, jour)?.arrivee;
+        return a ? heureCourte(a) : "—";
+      },
+    },
     { titre: "Pointé", largeur: 90, nombre: true, rendu: (p) => texteMinutes(d.journee(p.id, jour)?.minutes ?? 0) },
-    { titre: "Prévu", largeur: 90, nombre: true, rendu: (p) => { const m = prevuMinutes(d.creneauxDu(p.id, jour)); return m ? texteMinutes(m) : "—"; } },
+    {
+      titre: "Prévu",
+      largeur: 90,
+      nombre: true,
+      rendu: (p) => {
+        const m = prevuMinutes(d.creneauxDu(p.id, jour));
+        return m ? texteMinutes(m) : "—";
+      },
+    },
   ];
   return (
     <Carte titre="L'équipe aujourd'hui" serre>
-      <Tableau lignes={d.personnes} colonnes={colonnes} cle={(p) => p.id} onLigne={(p) => onOuvrir(p.id)} unite={["personne", "personnes"]} />
+      <Tableau
+        lignes={d.personnes}
+        colonnes={colonnes}
+        cle={(p) => p.id}
+        onLigne={(p) => onOuvrir(p.id)}
+        unite={["personne", "personnes"]}
+      />
     </Carte>
   );
 }

@@ -28,12 +28,18 @@ export function MaSemaine({ d }: { d: DonneesTemps }) {
           const plan = prevuMinutes(d.creneauxDu(d.moi, j));
           const etat = absence ? nomAbsence(absence.type) : plan ? `Prévu ${texteMinutes(plan)}` : estFerie(j) ? "Férié" : "Repos";
           return [
-            <dt key={`${j}-t`}>{JOUR.format(dateDuJour(j))} · {etat}</dt>,
+            <dt key={`${j}-t`}>
+              {JOUR.format(dateDuJour(j))} · {etat}
+            </dt>,
             <dd key={`${j}-d`}>{minutes(j) ? texteMinutes(minutes(j)) : "—"}</dd>,
           ];
         })}
       </dl>
-      {extra > 0 && <p>{semaine.partiel ? "Heures complémentaires" : "Heures supplémentaires"} : <strong>{texteMinutes(extra)}</strong></p>}
+      {extra > 0 && (
+        <p>
+          {semaine.partiel ? "Heures complémentaires" : "Heures supplémentaires"} : <strong>{texteMinutes(extra)}</strong>
+        </p>
+      )}
     </Carte>
   );
 }

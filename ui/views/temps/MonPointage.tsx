@@ -11,7 +11,10 @@ import type { DonneesTemps } from "./useTemps";
 import styles from "./temps.module.css";
 
 const BADGES: Record<string, [string, Ton | undefined]> = {
-  travail: ["Au travail", "vert"], pause: ["En pause", "orange"], parti: ["Journée finie", undefined], absent: ["Pas arrivé", undefined],
+  travail: ["Au travail", "vert"],
+  pause: ["En pause", "orange"],
+  parti: ["Journée finie", undefined],
+  absent: ["Pas arrivé", undefined],
 };
 
 export function MonPointage({ d }: { d: DonneesTemps }) {
@@ -37,17 +40,32 @@ export function MonPointage({ d }: { d: DonneesTemps }) {
     }
   };
   const bouton = (type: TypePointage, texte: string, principal = false) => (
-    <Bouton key={type} variante={principal ? "principal" : "normal"} taille="grand" disabled={enCours !== null} onClick={() => void appuyer(type)}>
+    <Bouton
+      key={type}
+      variante={principal ? "principal" : "normal"}
+      taille="grand"
+      disabled={enCours !== null}
+      onClick={() => void appuyer(type)}
+    >
       {enCours === type ? "Un instant…" : texte}
     </Bouton>
   );
-  const boutons = etat === "travail" ? [bouton("depart", "Je pars", true), bouton("pause", "Pause")]
-    : etat === "pause" ? [bouton("reprise", "Je reprends", true), bouton("depart", "Je pars")]
-      : [bouton("arrivee", etat === "parti" ? "Je reviens" : "J'arrive", true)];
-  const ligneEtat = etat === "travail" ? `Au travail depuis ${heureCourte(journee?.depuis ?? "")}`
-    : etat === "pause" ? `En pause depuis ${heureCourte(journee?.depuis ?? "")}`
-      : etat === "parti" ? `Parti à ${heureCourte(journee?.depart ?? "")}`
-        : absence ? `${nomAbsence(absence.type)} aujourd'hui` : "Pas encore pointé";
+  const boutons =
+    etat === "travail"
+      ? [bouton("depart", "Je pars", true), bouton("pause", "Pause")]
+      : etat === "pause"
+        ? [bouton("reprise", "Je reprends", true), bouton("depart", "Je pars")]
+        : [bouton("arrivee", etat === "parti" ? "Je reviens" : "J'arrive", true)];
+  const ligneEtat =
+    etat === "travail"
+      ? `Au travail depuis ${heureCourte(journee?.depuis ?? "")}`
+      : etat === "pause"
+        ? `En pause depuis ${heureCourte(journee?.depuis ?? "")}`
+        : etat === "parti"
+          ? `Parti à ${heureCourte(journee?.depart ?? "")}`
+          : absence
+            ? `${nomAbsence(absence.type)} aujourd'hui`
+            : "Pas encore pointé";
 
   return (
     <Carte titre="Mon pointage" actions={<Badge ton={ton}>{badge}</Badge>}>
@@ -60,7 +78,10 @@ export function MonPointage({ d }: { d: DonneesTemps }) {
           <strong>{texteMinutes(journee?.minutes ?? 0)}</strong>
           <span className="doux">{prevu ? `travaillées · prévu ${texteMinutes(prevu)}` : "travaillées aujourd'hui"}</span>
         </div>
-        <p className={styles.etat}>{ligneEtat}{creneaux.length ? ` · horaires ${plageCreneaux(creneaux)}` : ""}</p>
+        <p className={styles.etat}>
+          {ligneEtat}
+          {creneaux.length ? ` · horaires ${plageCreneaux(creneaux)}` : ""}
+        </p>
         <div className={styles.boutons}>{boutons}</div>
         {journee && journee.pointages.length > 0 && (
           <ul className={styles.entrees} aria-label="Pointages du jour">

@@ -26,15 +26,34 @@ export function OngletAujourdhui({ d }: { d: DonneesTemps }) {
     <div className={styles.pile}>
       {d.admin && (
         <>
-          <LigneStats items={[
-            { label: "Au travail", valeur: String(etats.filter((e) => e === "travail").length), detail: `sur ${texteCompte(d.personnes.length, "personne")}` },
-            { label: "En pause", valeur: String(etats.filter((e) => e === "pause").length) },
-            { label: "Absents aujourd'hui", valeur: String(absents), onClick: conges },
-            { label: "Demandes à valider", valeur: String(enAttente), ton: enAttente ? "orange" : undefined, detail: enAttente ? "Congés et absences" : "Rien en attente", onClick: conges },
-            { label: "Journées à corriger", valeur: String(aCorriger), ton: aCorriger ? "rouge" : undefined, detail: aCorriger ? "Départ oublié" : "Tout est complet" },
-          ]} />
+          <LigneStats
+            items={[
+              {
+                label: "Au travail",
+                valeur: String(etats.filter((e) => e === "travail").length),
+                detail: `sur ${texteCompte(d.personnes.length, "personne")}`,
+              },
+              { label: "En pause", valeur: String(etats.filter((e) => e === "pause").length) },
+              { label: "Absents aujourd'hui", valeur: String(absents), onClick: conges },
+              {
+                label: "Demandes à valider",
+                valeur: String(enAttente),
+                ton: enAttente ? "orange" : undefined,
+                detail: enAttente ? "Congés et absences" : "Rien en attente",
+                onClick: conges,
+              },
+              {
+                label: "Journées à corriger",
+                valeur: String(aCorriger),
+                ton: aCorriger ? "rouge" : undefined,
+                detail: aCorriger ? "Départ oublié" : "Tout est complet",
+              },
+            ]}
+          />
           <div>
-            <Bouton icone="plus" onClick={() => setCorrection({ mode: "ajout", user: d.moi, jour: d.aujourdhui })}>Ajouter un pointage oublié</Bouton>
+            <Bouton icone="plus" onClick={() => setCorrection({ mode: "ajout", user: d.moi, jour: d.aujourdhui })}>
+              Ajouter un pointage oublié
+            </Bouton>
           </div>
         </>
       )}
@@ -43,7 +62,13 @@ export function OngletAujourdhui({ d }: { d: DonneesTemps }) {
       {d.admin && <EquipeAujourdhui d={d} onOuvrir={(user) => setJourOuvert({ user, jour: d.aujourdhui })} />}
       <JourneesPointees d={d} onOuvrir={(user, jour) => setJourOuvert({ user, jour })} />
       {jourOuvert && (
-        <DetailJournee d={d} user={jourOuvert.user} jour={jourOuvert.jour} onCorriger={setCorrection} onFermer={() => setJourOuvert(null)} />
+        <DetailJournee
+          d={d}
+          user={jourOuvert.user}
+          jour={jourOuvert.jour}
+          onCorriger={setCorrection}
+          onFermer={() => setJourOuvert(null)}
+        />
       )}
       {correction && <CorrectionPointage d={d} c={correction} onFermer={() => setCorrection(null)} />}
     </div>

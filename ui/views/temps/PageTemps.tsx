@@ -9,7 +9,12 @@ import { PlanningHoraires } from "./planning/PlanningHoraires";
 import { lundiDe, texteDuJour } from "./regles/calendrier";
 import { useTemps } from "./useTemps";
 
-const TITRES: Record<string, string> = { aujourdhui: "Aujourd'hui", planning: "Planning des horaires", conges: "Congés", paie: "Éléments de paie" };
+const TITRES: Record<string, string> = {
+  aujourdhui: "Aujourd'hui",
+  planning: "Planning des horaires",
+  conges: "Congés",
+  paie: "Éléments de paie",
+};
 const ONGLETS_TEMPS = ["aujourdhui", "planning", "conges", "paie"];
 
 const moisCourant = () => new Date().toLocaleDateString("sv-SE").slice(0, 7);
@@ -22,10 +27,17 @@ export function PageTemps({ ouvrir }: { ouvrir?: string }) {
   const onglet = ouvrir && ONGLETS_TEMPS.includes(ouvrir) ? ouvrir : "aujourdhui";
   return (
     <Page titre={TITRES[onglet]}>
-      {!d.charge ? <Squelette type="tableau" />
-        : onglet === "paie" ? <OngletPaie d={d} mois={mois} onMois={setMois} />
-          : onglet === "planning" ? <PlanningHoraires d={d} lundi={lundi} onSemaine={setLundi} />
-            : onglet === "conges" ? <CongesEquipe d={d} /> : <OngletAujourdhui d={d} />}
+      {!d.charge ? (
+        <Squelette type="tableau" />
+      ) : onglet === "paie" ? (
+        <OngletPaie d={d} mois={mois} onMois={setMois} />
+      ) : onglet === "planning" ? (
+        <PlanningHoraires d={d} lundi={lundi} onSemaine={setLundi} />
+      ) : onglet === "conges" ? (
+        <CongesEquipe d={d} />
+      ) : (
+        <OngletAujourdhui d={d} />
+      )}
     </Page>
   );
 }

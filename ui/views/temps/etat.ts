@@ -16,7 +16,12 @@ export interface EtatAffiche {
 }
 
 /** The state of a person today: on leave, working, paused, gone, late or expected. */
-export function etatPersonne(journee: JourneePointage | undefined, creneaux: readonly Creneau[], absences: readonly Absence[], maintenant: Date): EtatAffiche {
+export function etatPersonne(
+  journee: JourneePointage | undefined,
+  creneaux: readonly Creneau[],
+  absences: readonly Absence[],
+  maintenant: Date,
+): EtatAffiche {
   const absence = absences.find((a) => a.statut === "acceptee");
   if (absence) return { texte: absence.type === "cp" ? "En congé" : `Absent · ${nomCourtAbsence(absence.type)}` };
   if (journee?.etat === "travail") return { texte: `Au travail depuis ${heureCourte(journee.depuis ?? "")}`, ton: "vert" };

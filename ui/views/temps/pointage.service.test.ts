@@ -21,7 +21,11 @@ async function client(qui: { email: string; motDePasse: string }) {
 
 beforeAll(async () => {
   ({ id: ENTREPRISE, retirer } = await creerEntreprisePropre("Essai pointage"));
-  const { error } = await serveur.from("membres").update({ droits: ["temps"] }).eq("entreprise_id", ENTREPRISE).eq("user_id", membre.id);
+  const { error } = await serveur
+    .from("membres")
+    .update({ droits: ["temps"] })
+    .eq("entreprise_id", ENTREPRISE)
+    .eq("user_id", membre.id);
   if (error) throw error;
 });
 afterAll(() => retirer());
@@ -44,9 +48,18 @@ describe("clock entries through the hosted functions", () => {
 
   it("a member neither writes entries directly nor corrects them", async () => {
     const c = await client(membre);
-    const direct = await c.from("temps_pointages").insert({ entreprise_id: ENTREPRISE, user_id: membre.id, type: "depart", quand: new Date().toISOString() });
+    const direct = await c
+      .from("temps_pointages")
+      .insert({ entreprise_id: ENTREPRISE, user_id: membre.id, type: "depart", quand: new Date().toISOString() });
     expect(direct.error).toBeTruthy();
-    const correction = await c.rpc("corriger_pointage", { e: ENTREPRISE, u: membre.id, p: null, t: "depart", q: new Date().toISOString(), m: "Oubli du soir" });
+    const correction = await c.rpc("corriger_pointage", {
+      e: ENTREPRISE,
+      u: membre.id,
+      p: null,
+      t: "depart",
+      q: new Date().toISOString(),
+      m: "Oubli du soir",
+    });
     expect(correction.error?.message).toBe("Seul un admin de l'entreprise peut faire ça.");
   });
 
@@ -54,10 +67,15 @@ describe("clock entries through the hosted functions", () => {
     const { error } = await base.auth.signInWithPassword({ email: admin.email, password: admin.motDePasse });
     if (error) throw error;
     const quand = new Date(Date.now() - 60_000).toISOString();
-    await expect(corrigerPointage(ENTREPRISE, { user: membre.id, pointage: null, type: "depart", quand, motif: "ok" }))
-      .rejects.toThrow("Dis pourquoi en quelques mots (3 caractères au moins).");
+    await expect(corrigerPointage(ENTREPRISE, { user: membre.id, pointage: null, type: "depart", quand, motif: "ok" })).rejects.toThrow(
+      "Dis pourquoi en quelques mots (3 caractères au moins).",
+    );
     await corrigerPointage(ENTREPRISE, { user: membre.id, pointage: null, type: "depart", quand, motif: "Oubli du soir" });
-    const { data } = await serveur.from("temps_pointages").select("type, source, motif, corrige_par").eq("entreprise_id", ENTREPRISE).eq("type", "depart");
+    const { data } = await serveur
+      .from("temps_pointages")
+      .select("type, source, motif, corrige_par")
+      .eq("entreprise_id", ENTREPRISE)
+      .eq("type", "depart");
     expect(data).toEqual([{ type: "depart", source: "correction", motif: "Oubli du soir", corrige_par: admin.id }]);
   });
 });

@@ -52,8 +52,18 @@ export function useTemps(moisPaie: string, lundiPlanning: string): DonneesTemps 
   const premierJour = [debutPaie, quinzaine, decalerJour(lundiPlanning, -7)].reduce((a, b) => (b < a ? b : a));
   const depuis = new Date(dateDuJour(premierJour).setHours(0, 0, 0, 0)).toISOString();
   const e = entreprise?.id;
-  const p = useLignes<Pointage>("temps_pointages", e, { filtre: (q) => q.gte("quand", depuis), ordre: "quand", limite: TOUTES, cle: depuis });
-  const c = useLignes<Creneau>("temps_creneaux", e, { filtre: (q) => q.gte("jour", premierJour), ordre: "jour", limite: TOUTES, cle: premierJour });
+  const p = useLignes<Pointage>("temps_pointages", e, {
+    filtre: (q) => q.gte("quand", depuis),
+    ordre: "quand",
+    limite: TOUTES,
+    cle: depuis,
+  });
+  const c = useLignes<Creneau>("temps_creneaux", e, {
+    filtre: (q) => q.gte("jour", premierJour),
+    ordre: "jour",
+    limite: TOUTES,
+    cle: premierJour,
+  });
   const a = useLignes<Absence>("temps_absences", e, { ordre: "debut", limite: TOUTES });
   const s = useLignes<LigneContrat>("temps_salaries", e, { limite: TOUTES });
   const pr = useLignes<Prime>("temps_primes", e, { filtre: (q) => q.eq("mois", moisPaie), cle: moisPaie, limite: TOUTES });
@@ -73,8 +83,20 @@ export function useTemps(moisPaie: string, lundiPlanning: string): DonneesTemps 
   const journees = useMemo(() => journeesPointage(pointages, maintenant), [pointages, maintenant]);
 
   return {
-    moi, admin, aujourdhui, maintenant, premierJour, personnes, pointages, creneaux, absences, contrats: s.lignes, journees,
-    primes: pr.lignes.filter((x) => visibles.has(x.user_id)), reglages: r.lignes[0] ?? null, comptableFinances: fr.lignes[0]?.comptable_email ?? "",
+    moi,
+    admin,
+    aujourdhui,
+    maintenant,
+    premierJour,
+    personnes,
+    pointages,
+    creneaux,
+    absences,
+    contrats: s.lignes,
+    journees,
+    primes: pr.lignes.filter((x) => visibles.has(x.user_id)),
+    reglages: r.lignes[0] ?? null,
+    comptableFinances: fr.lignes[0]?.comptable_email ?? "",
     charge: p.charge && c.charge && a.charge && s.charge && pr.charge && r.charge,
     ...recherchesTemps(personnes, creneaux, absences, journees, (user) => membres.find((m) => m.user_id === user)?.profils?.nom),
   };
@@ -83,12 +105,21 @@ export function useTemps(moisPaie: string, lundiPlanning: string): DonneesTemps 
 export type RecherchesTemps = Pick<DonneesTemps, "journee" | "creneauxDu" | "absencesDu" | "nom">;
 
 /** The lookups of the page over its rows: a person's clocked day, slots and absences of a day, and names. */
-export function recherchesTemps(personnes: readonly Personne[], creneaux: readonly Creneau[], absences: readonly Absence[],
-  journees: ReadonlyMap<string, JourneePointage>, nomMembre: (user: string | null | undefined) => string | null | undefined): RecherchesTemps {
+export function recherchesTemps(
+  personnes: readonly Personne[],
+  creneaux: readonly Creneau[],
+  absences: readonly Absence[],
+  journees: ReadonlyMap<string, JourneePointage>,
+  nomMembre: (user: string | null | undefined) => string | null | undefined,
+): RecherchesTemps {
   return {
     journee: (user, jour) => journees.get(cleJournee(user, jour)),
-    creneauxDu: (user, jour) => creneaux.filter((x) => x.user_id === user && x.jour === jour).sort((x, y) => x.debut.localeCompare(y.debut)),
-    absencesDu: (user, jour) => absences.filter((x) => x.user_id === user && x.debut <= jour && x.fin >= jour && (x.statut === "acceptee" || x.statut === "en_attente")),
+    creneauxDu: (user, jour) =>
+      creneaux.filter((x) => x.user_id === user && x.jour === jour).sort((x, y) => x.debut.localeCompare(y.debut)),
+    absencesDu: (user, jour) =>
+      absences.filter(
+        (x) => x.user_id === user && x.debut <= jour && x.fin >= jour && (x.statut === "acceptee" || x.statut === "en_attente"),
+      ),
     nom: (user) => personnes.find((x) => x.id === user)?.nom ?? nomMembre(user) ?? "admin",
   };
 }

@@ -23,12 +23,22 @@ export function BandeauTri({ boite, uid, messageId }: { boite: string; uid: numb
         return (
           <div key={e.id} className={defait ? `tri-bandeau defait ${styles.ligne} ${styles.defait}` : `tri-bandeau ${styles.ligne}`}>
             <Icone nom={e.type === "facture" ? "compta" : "planning"} taille={15} />
-            <span className={styles.ligneTexte}>{texte} — {etat}</span>
+            <span className={styles.ligneTexte}>
+              {texte} — {etat}
+            </span>
             {!defait && (
-              <Bouton taille="petit" variante="discret" onClick={() => (e.type === "facture" ? aller("recues", "factures") : aller("planning"))}>Voir</Bouton>
+              <Bouton
+                taille="petit"
+                variante="discret"
+                onClick={() => (e.type === "facture" ? aller("recues", "factures") : aller("planning"))}
+              >
+                Voir
+              </Bouton>
             )}
             {e.statut === "fait" && (
-              <Bouton taille="petit" variante="discret" onClick={() => void defaireTri(e)}>{e.type === "annulation" ? "Rétablir" : "Retirer"}</Bouton>
+              <Bouton taille="petit" variante="discret" onClick={() => void defaireTri(e)}>
+                {e.type === "annulation" ? "Rétablir" : "Retirer"}
+              </Bouton>
             )}
           </div>
         );

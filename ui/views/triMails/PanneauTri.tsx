@@ -2,7 +2,20 @@
 // button to sort now, and the journal of what was sorted, each step undoable.
 import { useMemo, useState } from "react";
 import { useLignes } from "../../donnees/useLignes";
-import { Badge, Bouton, Carte, dateCourte, heureCourte, LigneStats, ListeInterrupteurs, Tableau, toast, useContexte, type Colonne, type FiltreTableau } from "../../kit";
+import {
+  Badge,
+  Bouton,
+  Carte,
+  dateCourte,
+  heureCourte,
+  LigneStats,
+  ListeInterrupteurs,
+  Tableau,
+  toast,
+  useContexte,
+  type Colonne,
+  type FiltreTableau,
+} from "../../kit";
 import { trierMaintenant } from "../TriMails";
 import { etatTri, methodeTri } from "./affichage";
 import { defaireTri } from "./defaire";
@@ -16,7 +29,8 @@ const INTERRUPTEURS: { cle: keyof ReglagesTri; titre: string; detail: string }[]
   {
     cle: "agenda",
     titre: "Ajouter les réservations à l'agenda",
-    detail: "Invitations de calendrier, confirmations (Planity, Booksy, Calendly, train, hôtel…) et clients qui demandent un créneau. Un client qui demande est mis « à confirmer ».",
+    detail:
+      "Invitations de calendrier, confirmations (Planity, Booksy, Calendly, train, hôtel…) et clients qui demandent un créneau. Un client qui demande est mis « à confirmer ».",
   },
   {
     cle: "factures",
@@ -50,9 +64,24 @@ export function PanneauTri() {
     {
       titre: "Date",
       tri: (x) => x.created_at,
-      rendu: (x) => (<>{dateCourte(x.created_at)}<br /><span className="doux">{heureCourte(x.created_at)}</span></>),
+      rendu: (x) => (
+        <>
+          {dateCourte(x.created_at)}
+          <br />
+          <span className="doux">{heureCourte(x.created_at)}</span>
+        </>
+      ),
     },
-    { titre: "Mail", rendu: (x) => (<><strong>{x.objet || "(sans objet)"}</strong><br /><span className="doux">{x.expediteur}</span></>) },
+    {
+      titre: "Mail",
+      rendu: (x) => (
+        <>
+          <strong>{x.objet || "(sans objet)"}</strong>
+          <br />
+          <span className="doux">{x.expediteur}</span>
+        </>
+      ),
+    },
     {
       titre: "Ce qui a été fait",
       rendu: (x) => {
@@ -64,10 +93,22 @@ export function PanneauTri() {
               <Badge ton={etat.ton}>{etat.label}</Badge>
               <span className="doux">{methodeTri(x.methode)}</span>
             </span>
-            {x.erreur && <span className={styles.erreur} title={x.erreur}>{x.erreur}</span>}
+            {x.erreur && (
+              <span className={styles.erreur} title={x.erreur}>
+                {x.erreur}
+              </span>
+            )}
             <span className={styles.boutons} onClick={(ev) => ev.stopPropagation()}>
-              {x.statut !== "annule" && x.statut !== "erreur" && <Bouton taille="petit" variante="discret" onClick={() => voir(x)}>Voir</Bouton>}
-              {x.statut === "fait" && <Bouton taille="petit" variante="discret" onClick={() => void defaireTri(x)}>Annuler</Bouton>}
+              {x.statut !== "annule" && x.statut !== "erreur" && (
+                <Bouton taille="petit" variante="discret" onClick={() => voir(x)}>
+                  Voir
+                </Bouton>
+              )}
+              {x.statut === "fait" && (
+                <Bouton taille="petit" variante="discret" onClick={() => void defaireTri(x)}>
+                  Annuler
+                </Bouton>
+              )}
             </span>
           </div>
         );
@@ -81,14 +122,27 @@ export function PanneauTri() {
         <h2>Tri automatique</h2>
         <p className="doux">Vestrio lit les mails qui arrivent quand l'app est ouverte, et range tout seul.</p>
       </header>
-      <LigneStats items={[
-        { label: "Ajoutés à l'agenda", valeur: recents.filter((x) => x.type === "rdv").length, detail: "7 derniers jours" },
-        { label: "Factures envoyées", valeur: recents.filter((x) => x.type === "facture").length, detail: "7 derniers jours" },
-        { label: "Dernier passage", valeur: dernier ? heureCourte(dernier) : "—", detail: dernier ? dateCourte(dernier) : "pas encore" },
-      ]} />
+      <LigneStats
+        items={[
+          { label: "Ajoutés à l'agenda", valeur: recents.filter((x) => x.type === "rdv").length, detail: "7 derniers jours" },
+          { label: "Factures envoyées", valeur: recents.filter((x) => x.type === "facture").length, detail: "7 derniers jours" },
+          { label: "Dernier passage", valeur: dernier ? heureCourte(dernier) : "—", detail: dernier ? dateCourte(dernier) : "pas encore" },
+        ]}
+      />
       <Carte
         titre="Réglages"
-        actions={<Bouton taille="petit" icone="echange" onClick={() => { trierMaintenant(); toast("Tri lancé"); }}>Trier maintenant</Bouton>}
+        actions={
+          <Bouton
+            taille="petit"
+            icone="echange"
+            onClick={() => {
+              trierMaintenant();
+              toast("Tri lancé");
+            }}
+          >
+            Trier maintenant
+          </Bouton>
+        }
       >
         <ListeInterrupteurs
           elements={INTERRUPTEURS.map((i) => ({ ...i, allume: reglages[i.cle] }))}
@@ -97,7 +151,12 @@ export function PanneauTri() {
       </Carte>
       <Carte titre="Ce que Vestrio a trié" serre>
         <Tableau
-          lignes={lignes} colonnes={colonnes} cle={(x) => x.id} charge={charge} parPage={25} filtres={FILTRES}
+          lignes={lignes}
+          colonnes={colonnes}
+          cle={(x) => x.id}
+          charge={charge}
+          parPage={25}
+          filtres={FILTRES}
           recherche={(x) => `${x.objet} ${x.expediteur} ${x.resume ?? ""}`}
           triInitial={{ col: 0, desc: true }}
           unite={["mail trié", "mails triés"]}
@@ -105,7 +164,8 @@ export function PanneauTri() {
         />
       </Carte>
       <p className={`doux ${styles.note}`}>
-        Vestrio ne lit que la réception, quand l'app est ouverte sur un ordinateur où la boîte est branchée. Une date n'est prise dans le texte que si le mail parle de réservation ou de rendez-vous, et jamais une date passée.
+        Vestrio ne lit que la réception, quand l'app est ouverte sur un ordinateur où la boîte est branchée. Une date n'est prise dans le
+        texte que si le mail parle de réservation ou de rendez-vous, et jamais une date passée.
       </p>
     </div>
   );

@@ -4,19 +4,32 @@ import type { Ton } from "../../kit";
 import type { EntreeTri } from "./types";
 
 export const METHODES_TRI: Record<string, string> = {
-  ics: "Invitation", "json-ld": "Confirmation", texte: "Texte du mail", facturx: "Factur-X", ubl: "XML UBL", cii: "XML CII", pdf: "PDF",
+  ics: "Invitation",
+  "json-ld": "Confirmation",
+  texte: "Texte du mail",
+  facturx: "Factur-X",
+  ubl: "XML UBL",
+  cii: "XML CII",
+  pdf: "PDF",
 };
 
 export const methodeTri = (methode: string | null) => (methode ? (METHODES_TRI[methode] ?? methode) : "");
 
 export function etatTri(e: Pick<EntreeTri, "statut" | "type">): { label: string; ton?: Ton } {
   switch (e.statut) {
-    case "annule": return { label: "Défait" };
-    case "erreur": return { label: "Erreur", ton: "rouge" };
-    case "deja": return { label: "Déjà là" };
-    case "en_cours": return { label: "En cours" };
+    case "annule":
+      return { label: "Défait" };
+    case "erreur":
+      return { label: "Erreur", ton: "rouge" };
+    case "deja":
+      return { label: "Déjà là" };
+    case "en_cours":
+      return { label: "En cours" };
     default:
-      return { label: e.type === "facture" ? "Factures reçues" : e.type === "annulation" ? "Annulé à l'agenda" : "Ajouté à l'agenda", ton: "accent" };
+      return {
+        label: e.type === "facture" ? "Factures reçues" : e.type === "annulation" ? "Annulé à l'agenda" : "Ajouté à l'agenda",
+        ton: "accent",
+      };
   }
 }
 

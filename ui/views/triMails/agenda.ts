@@ -30,16 +30,31 @@ function contactDuMail(ctx: ContexteTri, mail: MailTri): ContactTri | undefined 
 export function libelleDate(rdv: RdvTrouve, maintenant: Date): string {
   const autreAnnee = partiesParis(rdv.debut).an !== partiesParis(maintenant).an;
   const jour = new Intl.DateTimeFormat("fr-FR", {
-    timeZone: ZONE_PARIS, weekday: "short", day: "numeric", month: "short", ...(autreAnnee ? { year: "numeric" } : {}),
+    timeZone: ZONE_PARIS,
+    weekday: "short",
+    day: "numeric",
+    month: "short",
+    ...(autreAnnee ? { year: "numeric" } : {}),
   }).format(rdv.debut);
   if (rdv.journee) return jour;
-  const heure = new Intl.DateTimeFormat("fr-FR", { timeZone: ZONE_PARIS, hour: "2-digit", minute: "2-digit", hourCycle: "h23" }).format(rdv.debut);
+  const heure = new Intl.DateTimeFormat("fr-FR", { timeZone: ZONE_PARIS, hour: "2-digit", minute: "2-digit", hourCycle: "h23" }).format(
+    rdv.debut,
+  );
   return `${jour} ${heure}`;
 }
 
-async function annuler(ctx: ContexteTri, mail: MailTri, rdv: RdvTrouve, compteurs: CompteursTri, contact: ContactTri | undefined, maintenant: Date) {
+async function annuler(
+  ctx: ContexteTri,
+  mail: MailTri,
+  rdv: RdvTrouve,
+  compteurs: CompteursTri,
+  contact: ContactTri | undefined,
+  maintenant: Date,
+) {
   let requete = base
-    .from("evenements").select("id, titre, statut, contact_id, source_mail").eq("entreprise_id", ctx.e)
+    .from("evenements")
+    .select("id, titre, statut, contact_id, source_mail")
+    .eq("entreprise_id", ctx.e)
     .or("statut.is.null,statut.neq.annule");
   requete = rdv.ics_uid ? requete.eq("source_mail->>ics_uid", rdv.ics_uid) : requete.eq("debut", rdv.debut.toISOString());
   const { data, error } = await requete.limit(20);
@@ -51,7 +66,9 @@ async function annuler(ctx: ContexteTri, mail: MailTri, rdv: RdvTrouve, compteur
     : trouves.find((e) => (de && minuscules(e.source_mail?.de) === de) || (contact && e.contact_id === contact.id));
   if (!cible) return;
   const entree = await noterTri(ctx, mail, `annul:${cleMessage(ctx, mail)}:${cible.id}`, "annulation", {
-    methode: rdv.methode, resume: couper(`${libelleDate(rdv, maintenant)} · ${cible.titre}`, 300), evenement_id: cible.id,
+    methode: rdv.methode,
+    resume: couper(`${libelleDate(rdv, maintenant)} · ${cible.titre}`, 300),
+    evenement_id: cible.id,
     details: { statut_avant: cible.statut },
   });
   if (!entree) return;
@@ -67,7 +84,11 @@ async function annuler(ctx: ContexteTri, mail: MailTri, rdv: RdvTrouve, compteur
 
 async function deplacer(ctx: ContexteTri, cle: string, rdv: RdvTrouve, titre: string, fin: Date | null, resume: string, maintenant: Date) {
   const { data } = await base
-    .from("tri_mails_journal").select("id, statut, evenement_id, details").eq("entreprise_id", ctx.e).eq("cle", cle).maybeSingle();
+    .from("tri_mails_journal")
+    .select("id, statut, evenement_id, details")
+    .eq("entreprise_id", ctx.e)
+    .eq("cle", cle)
+    .maybeSingle();
   const entree = data as { id: string; statut: string; evenement_id: string | null; details: Record<string, unknown> } | null;
   if (!entree || entree.statut !== "fait" || !entree.evenement_id) return;
   const sequence = Number(entree.details?.sequence ?? 0) || 0;
@@ -75,15 +96,28 @@ async function deplacer(ctx: ContexteTri, cle: string, rdv: RdvTrouve, titre: st
   const { error } = await base
     .from("evenements")
     .update({ debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null, journee: rdv.journee, titre, lieu: rdv.lieu })
-    .eq("id", entree.evenement_id).eq("entreprise_id", ctx.e);
+    .eq("id", entree.evenement_id)
+    .eq("entreprise_id", ctx.e);
   if (error) return;
   await majTri(entree.id, {
     resume,
-    details: { ...entree.details, debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null, sequence: rdv.sequence ?? 0, deplace_le: maintenant.toISOString() },
+    details: {
+      ...entree.details,
+      debut: rdv.debut.toISOString(),
+      fin: fin?.toISOString() ?? null,
+      sequence: rdv.sequence ?? 0,
+      deplace_le: maintenant.toISOString(),
+    },
   });
 }
 
-export async function traiterRendezVous(ctx: ContexteTri, mail: MailTri, rdv: RdvTrouve, compteurs: CompteursTri, maintenant = new Date()): Promise<void> {
+export async function traiterRendezVous(
+  ctx: ContexteTri,
+  mail: MailTri,
+  rdv: RdvTrouve,
+  compteurs: CompteursTri,
+  maintenant = new Date(),
+): Promise<void> {
   const contact = contactDuMail(ctx, mail);
   if (rdv.annule) return annuler(ctx, mail, rdv, compteurs, contact, maintenant);
 
@@ -98,7 +132,8 @@ export async function traiterRendezVous(ctx: ContexteTri, mail: MailTri, rdv: Rd
   const fin = rdv.fin ?? (rdv.journee ? null : new Date(rdv.debut.getTime() + HEURE_MS));
   const resume = couper(`${libelleDate(rdv, maintenant)} · ${titre}`, 300);
   const entree = await noterTri(ctx, mail, cle, "rdv", {
-    methode: rdv.methode, resume,
+    methode: rdv.methode,
+    resume,
     details: { debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null, journee: rdv.journee, sequence: rdv.sequence ?? 0 },
   });
   if (!entree) {
@@ -108,13 +143,28 @@ export async function traiterRendezVous(ctx: ContexteTri, mail: MailTri, rdv: Rd
 
   const date = dateDuMail(mail);
   const statut = rdv.demande ? "a_confirmer" : reel ? "confirme" : "prevu";
-  const { data, error } = await base.from("evenements").insert({
-    entreprise_id: ctx.e, titre, type: reel ? "rdv" : "autre", debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null,
-    journee: rdv.journee, lieu: rdv.lieu,
-    note: couper(`Ajouté par Vestrio depuis un mail de ${expediteurTri(mail)}${date ? ` du ${date}` : ""} : « ${couper(mail.objet, 120)} »`, 500),
-    contact_id: contact?.id ?? null, statut, source: "mail", source_id: couper(cle, 500),
-    source_mail: sourceMail(ctx, mail, rdv.ics_uid ? { ics_uid: rdv.ics_uid } : {}),
-  }).select("id").single();
+  const { data, error } = await base
+    .from("evenements")
+    .insert({
+      entreprise_id: ctx.e,
+      titre,
+      type: reel ? "rdv" : "autre",
+      debut: rdv.debut.toISOString(),
+      fin: fin?.toISOString() ?? null,
+      journee: rdv.journee,
+      lieu: rdv.lieu,
+      note: couper(
+        `Ajouté par Vestrio depuis un mail de ${expediteurTri(mail)}${date ? ` du ${date}` : ""} : « ${couper(mail.objet, 120)} »`,
+        500,
+      ),
+      contact_id: contact?.id ?? null,
+      statut,
+      source: "mail",
+      source_id: couper(cle, 500),
+      source_mail: sourceMail(ctx, mail, rdv.ics_uid ? { ics_uid: rdv.ics_uid } : {}),
+    })
+    .select("id")
+    .single();
   if (error) {
     if (estDoublon(error)) await majTri(entree.id, { statut: "deja" });
     else {
@@ -124,7 +174,9 @@ export async function traiterRendezVous(ctx: ContexteTri, mail: MailTri, rdv: Rd
     return;
   }
   await majTri(entree.id, {
-    statut: "fait", evenement_id: data.id, details: { ...entree.details, statut: rdv.demande ? "a_confirmer" : "confirme" },
+    statut: "fait",
+    evenement_id: data.id,
+    details: { ...entree.details, statut: rdv.demande ? "a_confirmer" : "confirme" },
   });
   compteurs.rdv += 1;
   compteurs.dernier = { type: "rdv", resume };

@@ -10,7 +10,11 @@ export const FACTURE_VALIDEE = "Cette facture est déjà validée : retire-la de
 
 async function defaireFacture(e: EntreeTri): Promise<boolean> {
   const { data, error } = await base
-    .from("factures_recues").select("id, statut, depense_id, fichier").eq("id", e.facture_id).eq("entreprise_id", e.entreprise_id).maybeSingle();
+    .from("factures_recues")
+    .select("id, statut, depense_id, fichier")
+    .eq("id", e.facture_id)
+    .eq("entreprise_id", e.entreprise_id)
+    .maybeSingle();
   if (error) {
     toast(error.message);
     return false;
@@ -25,15 +29,20 @@ async function defaireFacture(e: EntreeTri): Promise<boolean> {
     toast(refus.message);
     return false;
   }
-  if (data.fichier) await base.storage.from("ostrel").remove([data.fichier]).catch(() => {});
+  if (data.fichier)
+    await base.storage
+      .from("ostrel")
+      .remove([data.fichier])
+      .catch(() => {});
   invalider("factures_recues");
   return true;
 }
 
 async function defaireEvenement(e: EntreeTri): Promise<boolean> {
-  const requete = e.type === "annulation"
-    ? base.from("evenements").update({ statut: (e.details?.statut_avant as string | null | undefined) || "confirme" })
-    : base.from("evenements").delete();
+  const requete =
+    e.type === "annulation"
+      ? base.from("evenements").update({ statut: (e.details?.statut_avant as string | null | undefined) || "confirme" })
+      : base.from("evenements").delete();
   const { error } = await requete.eq("id", e.evenement_id).eq("entreprise_id", e.entreprise_id);
   if (error) {
     toast(error.message);
@@ -48,6 +57,8 @@ export async function defaireTri(e: EntreeTri): Promise<boolean> {
   if (e.type === "facture" ? e.facture_id && !(await defaireFacture(e)) : e.evenement_id && !(await defaireEvenement(e))) return false;
   await base.from("tri_mails_journal").update({ statut: "annule" }).eq("id", e.id);
   invalider("tri_mails_journal");
-  toast(e.type === "facture" ? "Facture retirée de Factures reçues" : e.type === "annulation" ? "Rendez-vous rétabli" : "Retiré de l'agenda");
+  toast(
+    e.type === "facture" ? "Facture retirée de Factures reçues" : e.type === "annulation" ? "Rendez-vous rétabli" : "Retiré de l'agenda",
+  );
   return true;
 }

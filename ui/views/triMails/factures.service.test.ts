@@ -24,24 +24,53 @@ import { passeTri } from "./passe";
 
 const { url, cleService, admin } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
-const BOITE = { cle: "essai-factures", compte: { email: "compta@salon.fr", nom: "Salon", utilisateur: "compta@salon.fr", imap_hote: "imap.salon.fr", imap_port: 993, smtp_hote: "smtp.salon.fr", smtp_port: 465 } };
+const BOITE = {
+  cle: "essai-factures",
+  compte: {
+    email: "compta@salon.fr",
+    nom: "Salon",
+    utilisateur: "compta@salon.fr",
+    imap_hote: "imap.salon.fr",
+    imap_port: 993,
+    smtp_hote: "smtp.salon.fr",
+    smtp_port: 465,
+  },
+};
 const maintenant = () => new Date("2025-03-01T09:00:00+01:00");
 
 let firme: Awaited<ReturnType<typeof creerEntreprisePropre>>;
 let dossier: DossierTriFactice;
 let facturX: Uint8Array;
 
-const pdf = (nom: string, octets: Uint8Array, type_mime = "application/pdf"): PieceTri =>
-  ({ index: 0, nom, type_mime, taille: octets.length, base64: base64DOctets(octets) });
+const pdf = (nom: string, octets: Uint8Array, type_mime = "application/pdf"): PieceTri => ({
+  index: 0,
+  nom,
+  type_mime,
+  taille: octets.length,
+  base64: base64DOctets(octets),
+});
 const scan = (graine: string) => new TextEncoder().encode(`%PDF-1.4\n% ${graine}\n%%EOF\n`);
 const passe = () => passeTri({ id: firme.id, slug: firme.slug }, null, maintenant);
 const journal = async () =>
-  (await serveur.from("tri_mails_journal").select("cle, type, statut, methode, resume, erreur, facture_id, details").eq("entreprise_id", firme.id).order("created_at")).data ?? [];
+  (
+    await serveur
+      .from("tri_mails_journal")
+      .select("cle, type, statut, methode, resume, erreur, facture_id, details")
+      .eq("entreprise_id", firme.id)
+      .order("created_at")
+  ).data ?? [];
 const recues = async () =>
-  (await serveur.from("factures_recues")
-    .select("id, statut, numero, fournisseur_nom, fournisseur_id, montant_ttc, lu_auto, format, source, fichier, fichier_nom, empreinte, categorie, date_facture, echeance, note, donnees, source_mail")
-    .eq("entreprise_id", firme.id).order("created_at")).data ?? [];
-const curseur = async () => (await serveur.from("tri_mails_curseurs").select("dernier_uid").eq("entreprise_id", firme.id).maybeSingle()).data;
+  (
+    await serveur
+      .from("factures_recues")
+      .select(
+        "id, statut, numero, fournisseur_nom, fournisseur_id, montant_ttc, lu_auto, format, source, fichier, fichier_nom, empreinte, categorie, date_facture, echeance, note, donnees, source_mail",
+      )
+      .eq("entreprise_id", firme.id)
+      .order("created_at")
+  ).data ?? [];
+const curseur = async () =>
+  (await serveur.from("tri_mails_curseurs").select("dernier_uid").eq("entreprise_id", firme.id).maybeSingle()).data;
 async function stockes(): Promise<string[]> {
   const { data } = await serveur.storage.from("ostrel").list(`${firme.id}/recues`);
   return (data ?? []).map((o) => o.name);
@@ -90,8 +119,14 @@ describe("filing", () => {
     const [ligne, ...autres] = await recues();
     expect(autres).toEqual([]);
     expect(ligne).toMatchObject({
-      statut: "a_verifier", numero: "F2026-031", lu_auto: true, format: "facturx", source: "mail", fichier_nom: "F2026-031.pdf",
-      empreinte: await empreinteSha256(facturX as Uint8Array<ArrayBuffer>), categorie: "Autre",
+      statut: "a_verifier",
+      numero: "F2026-031",
+      lu_auto: true,
+      format: "facturx",
+      source: "mail",
+      fichier_nom: "F2026-031.pdf",
+      empreinte: await empreinteSha256(facturX as Uint8Array<ArrayBuffer>),
+      categorie: "Autre",
       source_mail: { boite: "compta@salon.fr", dossier: "INBOX", uid: 1, message_id: "m1@essai", de: "facturation@olivades.fr" },
     });
     expect(Number(ligne.montant_ttc)).toBeGreaterThan(0);
@@ -100,24 +135,44 @@ describe("filing", () => {
     expect(await stockes()).toHaveLength(1);
     const entrees = await journal();
     expect(entrees).toHaveLength(1);
-    expect(entrees[0]).toMatchObject({ type: "facture", statut: "fait", methode: "facturx", facture_id: ligne.id, details: { fichier_nom: "F2026-031.pdf" } });
+    expect(entrees[0]).toMatchObject({
+      type: "facture",
+      statut: "fait",
+      methode: "facturx",
+      facture_id: ligne.id,
+      details: { fichier_nom: "F2026-031.pdf" },
+    });
     expect(await screen.findByText(/^Envoyée dans Factures reçues : Facture /)).toBeTruthy();
     expect(await curseur()).toEqual({ dernier_uid: 2 });
   });
 
   test("a scan in a mail about an invoice takes the mail's amount, the firm's delay and category, and is to be completed", async () => {
     await serveur.from("recues_reglages").insert({ entreprise_id: firme.id, delai_defaut: 10, categorie_defaut: "Fournitures" });
-    const { data: contact } = await serveur.from("contacts")
-      .insert({ entreprise_id: firme.id, type: "fournisseur", nom: "Marc", societe: "Papeterie Morel", email: "Marc@Morel.fr" }).select("id").single();
-    dossier.mails = [mailTri(1, {
-      de: "marc@morel.fr", objet: "Votre facture n° 12", date: "2025-02-20T10:00:00+01:00",
-      texte: "Bonjour,\nMontant TTC : 1 234,50 €\nCordialement", pieces: [pdf("scan.pdf", scan("morel"))],
-    })];
+    const { data: contact } = await serveur
+      .from("contacts")
+      .insert({ entreprise_id: firme.id, type: "fournisseur", nom: "Marc", societe: "Papeterie Morel", email: "Marc@Morel.fr" })
+      .select("id")
+      .single();
+    dossier.mails = [
+      mailTri(1, {
+        de: "marc@morel.fr",
+        objet: "Votre facture n° 12",
+        date: "2025-02-20T10:00:00+01:00",
+        texte: "Bonjour,\nMontant TTC : 1 234,50 €\nCordialement",
+        pieces: [pdf("scan.pdf", scan("morel"))],
+      }),
+    ];
     await passe();
     const [ligne] = await recues();
     expect(ligne).toMatchObject({
-      fournisseur_nom: "Papeterie Morel", fournisseur_id: contact!.id, lu_auto: false, format: "pdf", categorie: "Fournitures",
-      date_facture: "2025-02-20", echeance: "2025-03-02", donnees: { a_completer: true },
+      fournisseur_nom: "Papeterie Morel",
+      fournisseur_id: contact!.id,
+      lu_auto: false,
+      format: "pdf",
+      categorie: "Fournitures",
+      date_facture: "2025-02-20",
+      echeance: "2025-03-02",
+      donnees: { a_completer: true },
       note: "À compléter : reçue par mail de marc@morel.fr le 20/02/2025, sans données lisibles (vérifie le fournisseur et le montant).",
     });
     expect(Number(ligne.montant_ttc)).toBe(1234.5);
@@ -125,8 +180,17 @@ describe("filing", () => {
   });
 
   test("two scans of one mail are both filed, without an amount; the supplier's earlier category and contact are kept", async () => {
-    await serveur.from("factures_recues").insert({ entreprise_id: firme.id, fournisseur_nom: "FOURNISSEUR", categorie: "Logiciels", numero: "ancienne" });
-    dossier.mails = [mailTri(1, { de: "compta@fournisseur.fr", objet: "Vos factures", texte: "Total : 80 €", pieces: [pdf("a.pdf", scan("a")), pdf("b.pdf", scan("b"))] })];
+    await serveur
+      .from("factures_recues")
+      .insert({ entreprise_id: firme.id, fournisseur_nom: "FOURNISSEUR", categorie: "Logiciels", numero: "ancienne" });
+    dossier.mails = [
+      mailTri(1, {
+        de: "compta@fournisseur.fr",
+        objet: "Vos factures",
+        texte: "Total : 80 €",
+        pieces: [pdf("a.pdf", scan("a")), pdf("b.pdf", scan("b"))],
+      }),
+    ];
     await passe();
     const nouvelles = (await recues()).filter((r) => r.source === "mail");
     expect(nouvelles.map((r) => [r.fichier_nom, r.fournisseur_nom, Number(r.montant_ttc), r.categorie])).toEqual([
@@ -137,7 +201,10 @@ describe("filing", () => {
 
   test.each([
     ["a quote", { objet: "Votre facture", pieces: [pdf("devis-2025.pdf", scan("devis"))] }],
-    ["a scan in a mail about a quote and an invoice", { objet: "Votre devis et facture", pieces: [pdf("scan.pdf", scan("devis-facture"))] }],
+    [
+      "a scan in a mail about a quote and an invoice",
+      { objet: "Votre devis et facture", pieces: [pdf("scan.pdf", scan("devis-facture"))] },
+    ],
     ["a scan in a mail about nothing of the kind", { objet: "Photos du chantier", pieces: [pdf("scan.pdf", scan("photos"))] }],
   ])("%s is never filed nor journaled", async (_cas, champs) => {
     dossier.mails = [mailTri(1, champs)];
@@ -166,11 +233,20 @@ describe("filing", () => {
 
 describe("refusals", () => {
   test("a file already among the received invoices is journaled as such, and nothing is uploaded", async () => {
-    const { data: deja } = await serveur.from("factures_recues")
-      .insert({ entreprise_id: firme.id, fournisseur_nom: "Olivades", empreinte: await empreinteSha256(facturX as Uint8Array<ArrayBuffer>) }).select("id").single();
+    const { data: deja } = await serveur
+      .from("factures_recues")
+      .insert({
+        entreprise_id: firme.id,
+        fournisseur_nom: "Olivades",
+        empreinte: await empreinteSha256(facturX as Uint8Array<ArrayBuffer>),
+      })
+      .select("id")
+      .single();
     dossier.mails = [mailTri(1, { pieces: [pdf("facture.pdf", facturX)] })];
     await passe();
-    expect(await journal()).toMatchObject([{ statut: "deja", facture_id: deja!.id, resume: expect.stringMatching(/ · déjà dans Factures reçues$/) }]);
+    expect(await journal()).toMatchObject([
+      { statut: "deja", facture_id: deja!.id, resume: expect.stringMatching(/ · déjà dans Factures reçues$/) },
+    ]);
     expect(await stockes()).toEqual([]);
   });
 

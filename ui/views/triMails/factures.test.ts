@@ -4,7 +4,13 @@ import { describe, expect, test } from "vitest";
 import type { PieceTri } from "../../donnees/typesNatifs";
 import { empreinteSha256, montantDansTexte, raisonFacture } from "./factures";
 
-const piece = (nom: string, type_mime = "application/pdf", base64: string | null = "JVBERg=="): PieceTri => ({ index: 0, nom, type_mime, taille: 10, base64 });
+const piece = (nom: string, type_mime = "application/pdf", base64: string | null = "JVBERg=="): PieceTri => ({
+  index: 0,
+  nom,
+  type_mime,
+  taille: 10,
+  base64,
+});
 const mail = (objet: string, texte = "") => ({ objet, texte });
 
 describe("raisonFacture", () => {
@@ -14,9 +20,19 @@ describe("raisonFacture", () => {
     ["a PDF named as an invoice", mail("Bonjour"), piece("Facture-2025-12.pdf"), "nom"],
     ["a PDF named as a quote, even in a mail about an invoice", mail("Votre facture"), piece("devis-2025.pdf"), null],
     ["a scan in a mail whose subject speaks of an invoice", mail("Votre facture n° 12"), piece("scan.pdf"), "mail"],
-    ["a scan in a mail whose text speaks of an invoice", mail("Document", "Veuillez trouver ci-joint notre invoice."), piece("scan.pdf"), "mail"],
+    [
+      "a scan in a mail whose text speaks of an invoice",
+      mail("Document", "Veuillez trouver ci-joint notre invoice."),
+      piece("scan.pdf"),
+      "mail",
+    ],
     ["a scan in a mail whose subject also speaks of a quote", mail("Votre devis et facture"), piece("scan.pdf"), null],
-    ["an invoice word only in the quoted reply", mail("Re: bonjour", "Merci !\n\nLe 3 mars, Léa a écrit :\n> la facture suit"), piece("scan.pdf"), null],
+    [
+      "an invoice word only in the quoted reply",
+      mail("Re: bonjour", "Merci !\n\nLe 3 mars, Léa a écrit :\n> la facture suit"),
+      piece("scan.pdf"),
+      null,
+    ],
     ["a picture", mail("Votre facture"), piece("photo.jpg", "image/jpeg"), null],
     ["an attachment without its content", mail("Votre facture"), piece("facture.pdf", "application/pdf", null), null],
     ["the word avoir alone, not inside another", mail("Votre avoir"), piece("scan.pdf"), "mail"],

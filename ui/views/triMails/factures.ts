@@ -74,7 +74,13 @@ const majusculeInitiale = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
 function extensionDe(nom: string): string {
   const point = nom.lastIndexOf(".");
   if (point < 0) return "pdf";
-  return nom.slice(point + 1).toLowerCase().replace(/[^a-z0-9]/g, "").slice(0, 5) || "pdf";
+  return (
+    nom
+      .slice(point + 1)
+      .toLowerCase()
+      .replace(/[^a-z0-9]/g, "")
+      .slice(0, 5) || "pdf"
+  );
 }
 
 /** A case-insensitive exact match as an `ilike` pattern: its wildcards escaped (the service reads `*` as `%`). */
@@ -89,9 +95,13 @@ interface FacturePrecedente {
 async function precedenteDe(ctx: ContexteTri, nom: string): Promise<FacturePrecedente | undefined> {
   if (!nom) return undefined;
   const { data, error } = await base
-    .from("factures_recues").select("categorie, fournisseur_id, fournisseur_nom")
-    .eq("entreprise_id", ctx.e).neq("statut", "refusee").ilike("fournisseur_nom", motifExact(nom))
-    .order("created_at", { ascending: false }).limit(20);
+    .from("factures_recues")
+    .select("categorie, fournisseur_id, fournisseur_nom")
+    .eq("entreprise_id", ctx.e)
+    .neq("statut", "refusee")
+    .ilike("fournisseur_nom", motifExact(nom))
+    .order("created_at", { ascending: false })
+    .limit(20);
   if (error) throw new Error(error.message);
   return ((data ?? []) as FacturePrecedente[]).find((f) => minuscules(f.fournisseur_nom) === minuscules(nom));
 }
@@ -121,23 +131,31 @@ export async function traiterFacture(ctx: ContexteTri, mail: MailTri, piece: Pie
   const fournisseurs = ctx.contacts.filter((c) => c.type === "fournisseur");
   const contact: ContactTri | undefined = fournisseurs.find((c) => de && minuscules(c.email) === de);
   const nom = couper(
-    [d.fournisseur_nom, contact?.societe, contact?.nom, mail.de_nom, majusculeInitiale(motDuDomaine(mail.de))].find((n) => n && n.trim()) ?? "",
+    [d.fournisseur_nom, contact?.societe, contact?.nom, mail.de_nom, majusculeInitiale(motDuDomaine(mail.de))].find((n) => n && n.trim()) ??
+      "",
     200,
   );
   const seule = mail.pieces.filter((p) => p.base64 !== null).length === 1;
-  const montant = d.lu_auto ? d.montant_ttc : seule ? montantDansTexte(mail.texte) ?? 0 : 0;
+  const montant = d.lu_auto ? d.montant_ttc : seule ? (montantDansTexte(mail.texte) ?? 0) : 0;
   const resume = couper(
     `Facture ${nom || piece.nom}${montant !== 0 ? ` · ${formaterEuros(montant)}` : ""}${d.lu_auto ? "" : " · à compléter"}`,
     300,
   );
 
   const entree = await noterTri(ctx, mail, `facture:${empreinte}`, "facture", {
-    methode: d.format, resume, details: { fichier_nom: piece.nom, empreinte },
+    methode: d.format,
+    resume,
+    details: { fichier_nom: piece.nom, empreinte },
   });
   if (!entree) return;
 
   const { data: connue, error: lecture } = await base
-    .from("factures_recues").select("id").eq("entreprise_id", ctx.e).eq("empreinte", empreinte).limit(1).maybeSingle();
+    .from("factures_recues")
+    .select("id")
+    .eq("entreprise_id", ctx.e)
+    .eq("empreinte", empreinte)
+    .limit(1)
+    .maybeSingle();
   if (lecture) throw new Error(lecture.message);
   if (connue) {
     await majTri(entree.id, { statut: "deja", facture_id: (connue as { id: string }).id, resume: couper(resume + DEJA, 300) });
@@ -159,15 +177,39 @@ export async function traiterFacture(ctx: ContexteTri, mail: MailTri, piece: Pie
   const normalise = normaliserFournisseur(nom);
   const parNom = normalise ? fournisseurs.find((c) => normaliserFournisseur(c.societe || c.nom || "") === normalise) : undefined;
   const dateFacture = d.date_facture ?? jourDuMail(mail) ?? jourIso();
-  const { data: ligne, error: refus } = await base.from("factures_recues").insert({
-    entreprise_id: ctx.e, type_document: d.type_document, fournisseur_nom: nom, fournisseur_siren: d.fournisseur_siren,
-    fournisseur_siret: d.fournisseur_siret, fournisseur_tva: d.fournisseur_tva,
-    fournisseur_id: contact?.id ?? parNom?.id ?? precedente?.fournisseur_id ?? null, numero: d.numero, date_facture: dateFacture,
-    echeance: d.echeance ?? ajouterJours(dateFacture, ctx.delai), devise: d.devise, montant_ht: d.montant_ht, tva: d.tva,
-    montant_ttc: montant, iban: d.iban, bic: d.bic, categorie: precedente?.categorie || ctx.categorie || "Autre", format: d.format,
-    profil: d.profil, lu_auto: d.lu_auto, source: "mail", fichier: chemin, fichier_nom: couper(piece.nom, 200), empreinte,
-    source_mail: sourceMail(ctx, mail), donnees: { lignes: d.lignes, xml_nom: d.xml_nom, a_completer: !d.lu_auto }, note: noteDe(d, mail),
-  }).select("id").single();
+  const { data: ligne, error: refus } = await base
+    .from("factures_recues")
+    .insert({
+      entreprise_id: ctx.e,
+      type_document: d.type_document,
+      fournisseur_nom: nom,
+      fournisseur_siren: d.fournisseur_siren,
+      fournisseur_siret: d.fournisseur_siret,
+      fournisseur_tva: d.fournisseur_tva,
+      fournisseur_id: contact?.id ?? parNom?.id ?? precedente?.fournisseur_id ?? null,
+      numero: d.numero,
+      date_facture: dateFacture,
+      echeance: d.echeance ?? ajouterJours(dateFacture, ctx.delai),
+      devise: d.devise,
+      montant_ht: d.montant_ht,
+      tva: d.tva,
+      montant_ttc: montant,
+      iban: d.iban,
+      bic: d.bic,
+      categorie: precedente?.categorie || ctx.categorie || "Autre",
+      format: d.format,
+      profil: d.profil,
+      lu_auto: d.lu_auto,
+      source: "mail",
+      fichier: chemin,
+      fichier_nom: couper(piece.nom, 200),
+      empreinte,
+      source_mail: sourceMail(ctx, mail),
+      donnees: { lignes: d.lignes, xml_nom: d.xml_nom, a_completer: !d.lu_auto },
+      note: noteDe(d, mail),
+    })
+    .select("id")
+    .single();
   if (refus) {
     await retirerFichier(chemin).catch(() => undefined);
     if (estDoublon(refus)) {

@@ -103,7 +103,11 @@ function evenement(proprietes: Map<string, LigneIcs>, annuleTout: boolean): RdvT
 /** Every event of a calendar text, an alarm's or other inner component's lines left out. */
 export function lireIcs(texte: string): RdvTrouve[] {
   const lignes = lignesIcs(texte);
-  const methode = lignes.find((l) => l.nom === "METHOD")?.valeur.trim().toUpperCase() ?? "";
+  const methode =
+    lignes
+      .find((l) => l.nom === "METHOD")
+      ?.valeur.trim()
+      .toUpperCase() ?? "";
   const trouves: RdvTrouve[] = [];
   let proprietes: Map<string, LigneIcs> | null = null;
   let profondeur = 0;

@@ -32,8 +32,14 @@ export function echouer(compteurs: CompteursTri, mail: MailTri): void {
 
 export function sourceMail(ctx: ContexteTri, mail: MailTri, plus: Record<string, unknown> = {}): Record<string, unknown> {
   return {
-    boite: ctx.boite.compte.email, dossier: DOSSIER_TRI, uid: mail.uid, message_id: mail.message_id,
-    objet: couper(mail.objet, 200), de: mail.de, de_nom: mail.de_nom, ...plus,
+    boite: ctx.boite.compte.email,
+    dossier: DOSSIER_TRI,
+    uid: mail.uid,
+    message_id: mail.message_id,
+    objet: couper(mail.objet, 200),
+    de: mail.de,
+    de_nom: mail.de_nom,
+    ...plus,
   };
 }
 
@@ -51,15 +57,22 @@ export function estDoublon(erreur: ErreurHebergee | null | undefined): boolean {
 async function reprendre(ctx: ContexteTri, cle: string, changes: Record<string, unknown>): Promise<EntreeTri | null> {
   const maintenant = Date.now();
   const { data: existante } = await base
-    .from("tri_mails_journal").select("id, statut, repris_le").eq("entreprise_id", ctx.e).eq("cle", cle).maybeSingle();
+    .from("tri_mails_journal")
+    .select("id, statut, repris_le")
+    .eq("entreprise_id", ctx.e)
+    .eq("cle", cle)
+    .maybeSingle();
   if (!existante) return null;
   const abandonnee = existante.statut === "en_cours" && Date.parse(existante.repris_le) < maintenant - REPRISE_MS;
   if (existante.statut !== "erreur" && !abandonnee) return null;
   const { data } = await base
     .from("tri_mails_journal")
     .update({ ...changes, statut: "en_cours", erreur: null, repris_le: new Date(maintenant).toISOString() })
-    .eq("id", existante.id).eq("statut", existante.statut).eq("repris_le", existante.repris_le)
-    .select().maybeSingle();
+    .eq("id", existante.id)
+    .eq("statut", existante.statut)
+    .eq("repris_le", existante.repris_le)
+    .select()
+    .maybeSingle();
   return (data as EntreeTri | null) ?? null;
 }
 
@@ -68,14 +81,30 @@ async function reprendre(ctx: ContexteTri, cle: string, changes: Record<string, 
  * Any refusal other than a taken key is thrown, so that the message is tried again next pass.
  */
 export async function noterTri(
-  ctx: ContexteTri, mail: MailTri, cle: string, type: TypeTri, plus: Record<string, unknown>,
+  ctx: ContexteTri,
+  mail: MailTri,
+  cle: string,
+  type: TypeTri,
+  plus: Record<string, unknown>,
 ): Promise<EntreeTri | null> {
   const cleCoupee = couper(cle, 600);
   const champs = {
-    type, statut: "en_cours", boite: ctx.boite.compte.email, dossier: DOSSIER_TRI, uid: mail.uid, message_id: mail.message_id,
-    objet: couper(mail.objet, 300), expediteur: expediteurTri(mail), recu_le: mail.date || null, ...plus,
+    type,
+    statut: "en_cours",
+    boite: ctx.boite.compte.email,
+    dossier: DOSSIER_TRI,
+    uid: mail.uid,
+    message_id: mail.message_id,
+    objet: couper(mail.objet, 300),
+    expediteur: expediteurTri(mail),
+    recu_le: mail.date || null,
+    ...plus,
   };
-  const { data, error } = await base.from("tri_mails_journal").insert({ entreprise_id: ctx.e, cle: cleCoupee, ...champs }).select().single();
+  const { data, error } = await base
+    .from("tri_mails_journal")
+    .insert({ entreprise_id: ctx.e, cle: cleCoupee, ...champs })
+    .select()
+    .single();
   if (!error) return data as EntreeTri;
   if (!estDoublon(error)) throw new Error(error.message);
   return reprendre(ctx, cleCoupee, champs);

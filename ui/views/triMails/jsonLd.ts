@@ -97,7 +97,9 @@ function lireReservation(r: Noeud, type: string): Lecture {
     };
     const vol = `${nom(compagnie.iataCode) || nom(compagnie)}${nom(objet.flightNumber)}`;
     return {
-      debut: objet.departureTime, fin: objet.arrivalTime, voyage: true,
+      debut: objet.departureTime,
+      fin: objet.arrivalTime,
+      voyage: true,
       titre: `Vol ${vol}${trajet(aeroport(objet.departureAirport), aeroport(objet.arrivalAirport))}`.trim(),
       lieu: nom(premier(objet.departureAirport)),
     };
@@ -108,24 +110,34 @@ function lireReservation(r: Noeud, type: string): Lecture {
     const numero = nom(objet.trainNumber) || nom(objet.busNumber);
     const genre = a(type, "TrainReservation") ? "Train" : a(type, "BusReservation") ? "Car" : "Bateau";
     return {
-      debut: objet.departureTime, fin: objet.arrivalTime, voyage: true, lieu: depart,
+      debut: objet.departureTime,
+      fin: objet.arrivalTime,
+      voyage: true,
+      lieu: depart,
       titre: `${genre}${numero ? ` ${numero}` : ""}${trajet(depart, arrivee)}`,
     };
   }
   if (a(type, "LodgingReservation")) {
     return {
-      debut: r.checkinTime ?? r.checkinDate, fin: r.checkoutTime ?? r.checkoutDate, voyage: true,
-      titre: `Hôtel ${nom(objet)}`.trim(), lieu: lieuDe(objet),
+      debut: r.checkinTime ?? r.checkinDate,
+      fin: r.checkoutTime ?? r.checkoutDate,
+      voyage: true,
+      titre: `Hôtel ${nom(objet)}`.trim(),
+      lieu: lieuDe(objet),
     };
   }
   if (a(type, "RentalCarReservation")) {
     const marque = nom(objet.brand);
     return {
-      debut: r.pickupTime, fin: r.dropoffTime, voyage: true, lieu: lieuDe(r.pickupLocation),
+      debut: r.pickupTime,
+      fin: r.dropoffTime,
+      voyage: true,
+      lieu: lieuDe(r.pickupLocation),
       titre: `Location de voiture${objet.brand !== undefined && marque ? ` · ${marque}` : ""}`,
     };
   }
-  if (a(type, "TaxiReservation")) return { debut: r.pickupTime, fin: undefined, voyage: true, titre: "Taxi", lieu: lieuDe(r.pickupLocation) };
+  if (a(type, "TaxiReservation"))
+    return { debut: r.pickupTime, fin: undefined, voyage: true, titre: "Taxi", lieu: lieuDe(r.pickupLocation) };
   const restaurant = a(typeObjet, "FoodEstablishment") || a(typeObjet, "Restaurant") || a(type, "FoodEstablishmentReservation");
   const nomObjet = nom(objet);
   let lieu = lieuDe(objet.location) || lieuDe(objet);
@@ -142,8 +154,12 @@ function lireReservation(r: Noeud, type: string): Lecture {
 function sansEnveloppe(texte: string): string {
   return texte
     .trim()
-    .replace(/^<!--/, "").replace(/-->$/, "").trim()
-    .replace(/^\/\/\s*<!\[CDATA\[/, "").replace(/\/\/\s*\]\]>$/, "").trim();
+    .replace(/^<!--/, "")
+    .replace(/-->$/, "")
+    .trim()
+    .replace(/^\/\/\s*<!\[CDATA\[/, "")
+    .replace(/\/\/\s*\]\]>$/, "")
+    .trim();
 }
 
 /** The reservations of a message's JSON-LD blocks; a block that does not parse is skipped. */

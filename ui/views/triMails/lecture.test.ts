@@ -12,7 +12,8 @@ const mailTri = (champs: Parameters<typeof mailNumero>[1]) => mailNumero(1, cham
 
 const invitation = (evenement: string, entete = "") =>
   ["BEGIN:VCALENDAR", "VERSION:2.0", entete, "BEGIN:VEVENT", "UID:rdv-1@essai", evenement, "END:VEVENT", "END:VCALENDAR"]
-    .filter(Boolean).join("\r\n");
+    .filter(Boolean)
+    .join("\r\n");
 
 describe("zones", () => {
   test.each([
@@ -48,7 +49,15 @@ describe("invitations de calendrier", () => {
   ])("%s starts at %s", (ligne, attendu) => {
     const [rdv] = lireIcs(invitation(`${ligne}\r\nSUMMARY:Coupe`));
     expect(iso(rdv.debut)).toBe(attendu);
-    expect(rdv).toMatchObject({ journee: false, titre: "Coupe", methode: "ics", ics_uid: "rdv-1@essai", confirme: true, annule: false, sequence: 0 });
+    expect(rdv).toMatchObject({
+      journee: false,
+      titre: "Coupe",
+      methode: "ics",
+      ics_uid: "rdv-1@essai",
+      confirme: true,
+      annule: false,
+      sequence: 0,
+    });
   });
 
   test.each([
@@ -65,10 +74,21 @@ describe("invitations de calendrier", () => {
   });
 
   test("texts unescaped, an alarm's lines kept out, cancellations, sequence and unreadable starts", () => {
-    const [rdv] = lireIcs(invitation([
-      "DTSTART:20250310T140000Z", "SUMMARY:Bilan\\, suite\\nfin", "LOCATION:12 rue d\\;Ici", "SEQUENCE:2",
-      "BEGIN:VALARM", "SUMMARY:Rappel", "DTSTART:20250101T000000Z", "END:VALARM", "STATUS:CANCELLED",
-    ].join("\r\n")));
+    const [rdv] = lireIcs(
+      invitation(
+        [
+          "DTSTART:20250310T140000Z",
+          "SUMMARY:Bilan\\, suite\\nfin",
+          "LOCATION:12 rue d\\;Ici",
+          "SEQUENCE:2",
+          "BEGIN:VALARM",
+          "SUMMARY:Rappel",
+          "DTSTART:20250101T000000Z",
+          "END:VALARM",
+          "STATUS:CANCELLED",
+        ].join("\r\n"),
+      ),
+    );
     expect(rdv).toMatchObject({ titre: "Bilan, suite\nfin", lieu: "12 rue d;Ici", sequence: 2, annule: true });
     expect(iso(rdv.debut)).toBe("2025-03-10T14:00:00.000Z");
     expect(lireIcs(invitation("DTSTART:20250310T140000Z", "METHOD:CANCEL"))[0].annule).toBe(true);
@@ -78,10 +98,12 @@ describe("invitations de calendrier", () => {
   });
 
   test("content lines: unfolding, quoted colons, parameters, lines without a name", () => {
-    expect(lignesIcs('ATTENDEE;CN="Dupont: Jean";ROLE=REQ:mailto:j@x.fr\r\nDESCRIP\r\n TION:un\r\n\tdeux\r\nsans deux-points\r\n')).toEqual([
-      { nom: "ATTENDEE", params: { CN: "Dupont: Jean", ROLE: "REQ" }, valeur: "mailto:j@x.fr" },
-      { nom: "DESCRIPTION", params: {}, valeur: "undeux" },
-    ]);
+    expect(lignesIcs('ATTENDEE;CN="Dupont: Jean";ROLE=REQ:mailto:j@x.fr\r\nDESCRIP\r\n TION:un\r\n\tdeux\r\nsans deux-points\r\n')).toEqual(
+      [
+        { nom: "ATTENDEE", params: { CN: "Dupont: Jean", ROLE: "REQ" }, valeur: "mailto:j@x.fr" },
+        { nom: "DESCRIPTION", params: {}, valeur: "undeux" },
+      ],
+    );
   });
 
   test("a summary folded over 1 MB of lines is read whole", () => {
@@ -95,27 +117,89 @@ describe("invitations de calendrier", () => {
 describe("réservations JSON-LD", () => {
   test.each([
     [
-      "train", { "@type": "TrainReservation", reservationNumber: "AB12", reservationFor: { "@type": "TrainTrip", trainNumber: "6201", departureStation: { name: "Paris" }, arrivalStation: { "@type": "TrainStation", name: "Lyon" }, departureTime: "2025-03-20T08:00:00+01:00", arrivalTime: "2025-03-20T10:00:00+01:00" } },
-      { titre: "Train 6201 Paris → Lyon", lieu: "Paris", voyage: true, debut: "2025-03-20T07:00:00.000Z", fin: "2025-03-20T09:00:00.000Z", ics_uid: "ld:TrainReservation:AB12:2025-03-20T07:00:00.000Z" },
+      "train",
+      {
+        "@type": "TrainReservation",
+        reservationNumber: "AB12",
+        reservationFor: {
+          "@type": "TrainTrip",
+          trainNumber: "6201",
+          departureStation: { name: "Paris" },
+          arrivalStation: { "@type": "TrainStation", name: "Lyon" },
+          departureTime: "2025-03-20T08:00:00+01:00",
+          arrivalTime: "2025-03-20T10:00:00+01:00",
+        },
+      },
+      {
+        titre: "Train 6201 Paris → Lyon",
+        lieu: "Paris",
+        voyage: true,
+        debut: "2025-03-20T07:00:00.000Z",
+        fin: "2025-03-20T09:00:00.000Z",
+        ics_uid: "ld:TrainReservation:AB12:2025-03-20T07:00:00.000Z",
+      },
     ],
     [
-      "vol", { "@type": "FlightReservation", reservationFor: { airline: { iataCode: "AF" }, flightNumber: "1234", departureAirport: { iataCode: "CDG", name: "Roissy" }, arrivalAirport: { iataCode: "NCE" }, departureTime: "2025-03-20T08:00:00Z" } },
+      "vol",
+      {
+        "@type": "FlightReservation",
+        reservationFor: {
+          airline: { iataCode: "AF" },
+          flightNumber: "1234",
+          departureAirport: { iataCode: "CDG", name: "Roissy" },
+          arrivalAirport: { iataCode: "NCE" },
+          departureTime: "2025-03-20T08:00:00Z",
+        },
+      },
       { titre: "Vol AF1234 CDG → NCE", lieu: "Roissy", voyage: true, debut: "2025-03-20T08:00:00.000Z", fin: null },
     ],
     [
-      "hôtel", { "@type": "LodgingReservation", checkinDate: "2025-03-20", checkoutDate: "2025-03-22", reservationFor: { "@type": "LodgingBusiness", name: "Le Bristol", address: { streetAddress: "112 rue du Faubourg", postalCode: "75008", addressLocality: "Paris" } } },
-      { titre: "Hôtel Le Bristol", lieu: "Le Bristol, 112 rue du Faubourg, 75008 Paris", journee: true, debut: "2025-03-19T23:00:00.000Z", fin: "2025-03-21T23:00:00.000Z" },
+      "hôtel",
+      {
+        "@type": "LodgingReservation",
+        checkinDate: "2025-03-20",
+        checkoutDate: "2025-03-22",
+        reservationFor: {
+          "@type": "LodgingBusiness",
+          name: "Le Bristol",
+          address: { streetAddress: "112 rue du Faubourg", postalCode: "75008", addressLocality: "Paris" },
+        },
+      },
+      {
+        titre: "Hôtel Le Bristol",
+        lieu: "Le Bristol, 112 rue du Faubourg, 75008 Paris",
+        journee: true,
+        debut: "2025-03-19T23:00:00.000Z",
+        fin: "2025-03-21T23:00:00.000Z",
+      },
     ],
     [
-      "restaurant", { "@type": "FoodEstablishmentReservation", startTime: "2025-03-20 20:00", reservationFor: { "@type": "Restaurant", name: "Chez Marcel", address: "3 place du Marché" } },
+      "restaurant",
+      {
+        "@type": "FoodEstablishmentReservation",
+        startTime: "2025-03-20 20:00",
+        reservationFor: { "@type": "Restaurant", name: "Chez Marcel", address: "3 place du Marché" },
+      },
       { titre: "Restaurant Chez Marcel", lieu: "Chez Marcel, 3 place du Marché", voyage: false, debut: "2025-03-20T19:00:00.000Z" },
     ],
     [
-      "événement annulé", { "@type": "EventReservation", reservationStatus: "https://schema.org/ReservationCancelled", reservationFor: { "@type": "Event", name: "Concert", startDate: "2025-03-20T20:00:00+0100", location: { name: "Olympia" } } },
+      "événement annulé",
+      {
+        "@type": "EventReservation",
+        reservationStatus: "https://schema.org/ReservationCancelled",
+        reservationFor: { "@type": "Event", name: "Concert", startDate: "2025-03-20T20:00:00+0100", location: { name: "Olympia" } },
+      },
       { titre: "Concert", lieu: "Olympia", annule: true, confirme: false, debut: "2025-03-20T19:00:00.000Z" },
     ],
     [
-      "location de voiture", { "@type": "RentalCarReservation", pickupTime: "2025-03-20T09:00:00", dropoffTime: "2025-03-21T09:00:00", reservationFor: { brand: { name: "Renault" } }, pickupLocation: { name: "Gare de Lyon" } },
+      "location de voiture",
+      {
+        "@type": "RentalCarReservation",
+        pickupTime: "2025-03-20T09:00:00",
+        dropoffTime: "2025-03-21T09:00:00",
+        reservationFor: { brand: { name: "Renault" } },
+        pickupLocation: { name: "Gare de Lyon" },
+      },
       { titre: "Location de voiture · Renault", lieu: "Gare de Lyon", voyage: true, debut: "2025-03-20T08:00:00.000Z" },
     ],
   ])("%s", (_, noeud, attendu) => {
@@ -136,7 +220,9 @@ describe("réservations JSON-LD", () => {
       JSON.stringify({ "@type": "Reservation", reservationFor: { name: "Sans date" } }),
     ];
     expect(lireJsonLd(blocs).map((r) => [r.titre, iso(r.debut)])).toEqual([
-      ["Massage", "2025-03-20T09:00:00.000Z"], ["Massage", "2025-03-20T09:00:00.000Z"], ["Massage", "2025-03-20T09:00:00.000Z"],
+      ["Massage", "2025-03-20T09:00:00.000Z"],
+      ["Massage", "2025-03-20T09:00:00.000Z"],
+      ["Massage", "2025-03-20T09:00:00.000Z"],
     ]);
   });
 
@@ -151,7 +237,11 @@ describe("réservations JSON-LD", () => {
 
 describe("rendezVousDuMail", () => {
   const ics = (n: number, debut: string) =>
-    invitation(Array.from({ length: n }, (_, i) => `UID:u${i}\r\nDTSTART:${debut}\r\nSUMMARY:N${i}\r\nEND:VEVENT\r\nBEGIN:VEVENT`).join("\r\n") + "\r\nUID:dernier\r\nDTSTART:" + debut);
+    invitation(
+      Array.from({ length: n }, (_, i) => `UID:u${i}\r\nDTSTART:${debut}\r\nSUMMARY:N${i}\r\nEND:VEVENT\r\nBEGIN:VEVENT`).join("\r\n") +
+        "\r\nUID:dernier\r\nDTSTART:" +
+        debut,
+    );
 
   test("calendar parts win; past events are dropped, cancelled ones kept, at most five", () => {
     const passe = invitation("DTSTART:20250201T100000Z");
@@ -168,7 +258,9 @@ describe("rendezVousDuMail", () => {
     const grande = ics(9_999, "20250320T100000Z");
     expect(lireIcs(grande)).toHaveLength(10_000);
     expect(rendezVousDuMail(mailTri({ calendriers: [grande] }), MAINTENANT).map((r) => r.titre)).toEqual(["N0", "N1", "N2", "N3", "N4"]);
-    const parties = Array.from({ length: 50 }, (_, i) => invitation(`DTSTART:20250320T1${String(i % 10)}0000Z`).replace("rdv-1@essai", `p${i}`));
+    const parties = Array.from({ length: 50 }, (_, i) =>
+      invitation(`DTSTART:20250320T1${String(i % 10)}0000Z`).replace("rdv-1@essai", `p${i}`),
+    );
     expect(rendezVousDuMail(mailTri({ calendriers: parties }), MAINTENANT)).toHaveLength(5);
   });
 

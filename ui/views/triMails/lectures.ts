@@ -11,12 +11,16 @@ const PAR_DEFAUT: ReglagesTri = { agenda: true, factures: true };
 
 export function useReglagesTri(): { reglages: ReglagesTri; changer: (changes: Partial<ReglagesTri>) => Promise<void> } {
   const e = useContexte().entreprise?.id ?? null;
-  const { lignes } = useLignes<ReglagesTri & { entreprise_id: string }>("tri_mails_reglages", e, { colonnes: "entreprise_id, agenda, factures" });
+  const { lignes } = useLignes<ReglagesTri & { entreprise_id: string }>("tri_mails_reglages", e, {
+    colonnes: "entreprise_id, agenda, factures",
+  });
   const ligne = lignes[0];
   const reglages = useMemo(() => (ligne ? { agenda: ligne.agenda, factures: ligne.factures } : PAR_DEFAUT), [ligne]);
   const changer = async (changes: Partial<ReglagesTri>) => {
     if (!e) return;
-    const { error } = await base.from("tri_mails_reglages").upsert({ entreprise_id: e, ...reglages, ...changes }, { onConflict: "entreprise_id" });
+    const { error } = await base
+      .from("tri_mails_reglages")
+      .upsert({ entreprise_id: e, ...reglages, ...changes }, { onConflict: "entreprise_id" });
     if (error) toast(error.message);
     else invalider("tri_mails_reglages");
   };

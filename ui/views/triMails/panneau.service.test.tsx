@@ -28,16 +28,34 @@ const connecter = async (qui = admin) => {
 };
 
 async function evenement(statut = "confirme"): Promise<string> {
-  const { data, error } = await serveur.from("evenements").insert({ entreprise_id: firme.id, titre: "Coupe", debut: "2025-03-05T10:00:00Z", statut }).select("id").single();
+  const { data, error } = await serveur
+    .from("evenements")
+    .insert({ entreprise_id: firme.id, titre: "Coupe", debut: "2025-03-05T10:00:00Z", statut })
+    .select("id")
+    .single();
   if (error) throw error;
   return data.id as string;
 }
 
 async function entree(champs: Partial<EntreeTri>): Promise<EntreeTri> {
-  const { data, error } = await serveur.from("tri_mails_journal").insert({
-    entreprise_id: firme.id, cle: crypto.randomUUID(), type: "rdv", statut: "fait", methode: "ics", boite: BOITE, uid: 7, message_id: "m7@essai",
-    objet: "Invitation : Coupe", expediteur: "Marie <marie@exemple.fr>", resume: "mer. 5 mars 11:00 · Coupe", ...champs,
-  }).select().single();
+  const { data, error } = await serveur
+    .from("tri_mails_journal")
+    .insert({
+      entreprise_id: firme.id,
+      cle: crypto.randomUUID(),
+      type: "rdv",
+      statut: "fait",
+      methode: "ics",
+      boite: BOITE,
+      uid: 7,
+      message_id: "m7@essai",
+      objet: "Invitation : Coupe",
+      expediteur: "Marie <marie@exemple.fr>",
+      resume: "mer. 5 mars 11:00 · Coupe",
+      ...champs,
+    })
+    .select()
+    .single();
   if (error) throw error;
   return data as EntreeTri;
 }
@@ -46,7 +64,11 @@ const lire = async (table: string, id: string) => (await serveur.from(table).sel
 
 beforeAll(async () => {
   firme = await creerEntreprisePropre("Panneau de tri");
-  contexte = { ...CONTEXTE_VIDE, entreprise: { id: firme.id, nom: firme.nom, slug: firme.slug }, aller: (page, param) => void pages.push([page, param]) };
+  contexte = {
+    ...CONTEXTE_VIDE,
+    entreprise: { id: firme.id, nom: firme.nom, slug: firme.slug },
+    aller: (page, param) => void pages.push([page, param]),
+  };
 });
 
 beforeEach(async () => {
@@ -65,7 +87,12 @@ afterAll(async () => {
 });
 
 function afficher(enfant: React.ReactNode) {
-  return render(<ContexteApp.Provider value={contexte}>{enfant}<Toasts /></ContexteApp.Provider>);
+  return render(
+    <ContexteApp.Provider value={contexte}>
+      {enfant}
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
 }
 
 describe("PanneauTri", () => {
@@ -76,12 +103,20 @@ describe("PanneauTri", () => {
     const [agenda, factures] = screen.getAllByRole("switch");
     expect([agenda.getAttribute("aria-checked"), factures.getAttribute("aria-checked")]).toEqual(["true", "true"]);
     fireEvent.click(agenda);
-    await waitFor(async () => expect((await serveur.from("tri_mails_reglages").select("agenda, factures").eq("entreprise_id", firme.id)).data).toEqual([{ agenda: false, factures: true }]));
+    await waitFor(async () =>
+      expect((await serveur.from("tri_mails_reglages").select("agenda, factures").eq("entreprise_id", firme.id)).data).toEqual([
+        { agenda: false, factures: true },
+      ]),
+    );
     await waitFor(() => expect(screen.getAllByRole("switch")[0].getAttribute("aria-checked")).toBe("false"));
   });
 
   test("a member without the right to change the switches sees the service's refusal", async () => {
-    await serveur.from("membres").update({ droits: ["mails"] }).eq("entreprise_id", firme.id).eq("user_id", membre.id);
+    await serveur
+      .from("membres")
+      .update({ droits: ["mails"] })
+      .eq("entreprise_id", firme.id)
+      .eq("user_id", membre.id);
     await connecter(membre);
     afficher(<PanneauTri />);
     fireEvent.click((await screen.findAllByRole("switch"))[1]);
@@ -171,14 +206,28 @@ describe("BandeauTri", () => {
     ]);
     const [rdv, annulation, facture] = lignes.map((l) => l.closest(".tri-bandeau") as HTMLElement);
     expect(annulation.className).toContain("defait");
-    expect(within(rdv).getAllByRole("button").map((b) => b.textContent)).toEqual(["Voir", "Retirer"]);
+    expect(
+      within(rdv)
+        .getAllByRole("button")
+        .map((b) => b.textContent),
+    ).toEqual(["Voir", "Retirer"]);
     expect(within(annulation).queryAllByRole("button")).toEqual([]);
-    expect(within(facture).getAllByRole("button").map((b) => b.textContent)).toEqual(["Voir"]);
+    expect(
+      within(facture)
+        .getAllByRole("button")
+        .map((b) => b.textContent),
+    ).toEqual(["Voir"]);
   });
 
   test("Rétablir puts a cancelled event back to its status before; without a Message-ID the mailbox and UID find the entries", async () => {
     const ev = await evenement("annule");
-    const e = await entree({ type: "annulation", message_id: "", evenement_id: ev, details: { statut_avant: "a_confirmer" }, resume: "jeu. 6 mars · Coupe" });
+    const e = await entree({
+      type: "annulation",
+      message_id: "",
+      evenement_id: ev,
+      details: { statut_avant: "a_confirmer" },
+      resume: "jeu. 6 mars · Coupe",
+    });
     afficher(<BandeauTri boite={BOITE} uid={7} messageId="" />);
     fireEvent.click(await screen.findByRole("button", { name: "Rétablir" }));
     expect(await screen.findByText("Rendez-vous rétabli")).toBeTruthy();
@@ -190,7 +239,14 @@ describe("BandeauTri", () => {
     await entree({ statut: "en_cours" });
     await entree({ statut: "erreur" });
     await entree({ message_id: "m8@essai", uid: 8, resume: "Autre" });
-    afficher(<><div data-testid="m7"><BandeauTri boite={BOITE} uid={7} messageId="m7@essai" /></div><BandeauTri boite={BOITE} uid={8} messageId="m8@essai" /></>);
+    afficher(
+      <>
+        <div data-testid="m7">
+          <BandeauTri boite={BOITE} uid={7} messageId="m7@essai" />
+        </div>
+        <BandeauTri boite={BOITE} uid={8} messageId="m8@essai" />
+      </>,
+    );
     expect(await screen.findByText("Rendez-vous trouvé : Autre — Ajouté à l'agenda")).toBeTruthy();
     expect(screen.getByTestId("m7").querySelector(".tri-bandeau")).toBeNull();
   });

@@ -17,7 +17,18 @@ import { messageFin, passeTri } from "./passe";
 
 const { url, cleService, admin, membre } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
-const BOITE = { cle: "essai-tri", compte: { email: "accueil@salon.fr", nom: "Salon", utilisateur: "accueil@salon.fr", imap_hote: "imap.salon.fr", imap_port: 993, smtp_hote: "smtp.salon.fr", smtp_port: 465 } };
+const BOITE = {
+  cle: "essai-tri",
+  compte: {
+    email: "accueil@salon.fr",
+    nom: "Salon",
+    utilisateur: "accueil@salon.fr",
+    imap_hote: "imap.salon.fr",
+    imap_port: 993,
+    smtp_hote: "smtp.salon.fr",
+    smtp_port: 465,
+  },
+};
 // Saturday 1 March 2025, 9:00 in Paris.
 const maintenant = () => new Date("2025-03-01T09:00:00+01:00");
 
@@ -34,9 +45,21 @@ const appelsLot = () => pont.appelsDe("mail_tri_lot").map((a) => (a.args as { de
 const curseur = async () =>
   (await serveur.from("tri_mails_curseurs").select("uid_validity, dernier_uid").eq("entreprise_id", firme.id).maybeSingle()).data;
 const journal = async () =>
-  (await serveur.from("tri_mails_journal").select("cle, type, statut, uid, erreur, evenement_id, details, resume").eq("entreprise_id", firme.id).order("created_at")).data ?? [];
+  (
+    await serveur
+      .from("tri_mails_journal")
+      .select("cle, type, statut, uid, erreur, evenement_id, details, resume")
+      .eq("entreprise_id", firme.id)
+      .order("created_at")
+  ).data ?? [];
 const evenements = async () =>
-  (await serveur.from("evenements").select("id, titre, debut, fin, statut, type, source, source_id, source_mail").eq("entreprise_id", firme.id).order("created_at")).data ?? [];
+  (
+    await serveur
+      .from("evenements")
+      .select("id, titre, debut, fin, statut, type, source, source_id, source_mail")
+      .eq("entreprise_id", firme.id)
+      .order("created_at")
+  ).data ?? [];
 const droitsDuMembre = (droits: string[]) =>
   serveur.from("membres").update({ droits }).eq("entreprise_id", firme.id).eq("user_id", membre.id);
 
@@ -69,7 +92,13 @@ describe("batches and cursors", () => {
     dossier.mails = Array.from({ length: 130 }, (_, i) => mailTri(i + 1));
     await passe();
     expect(appelsLot()).toEqual([null, 50, 100]);
-    expect(pont.appelsDe("mail_tri_lot")[0].args).toEqual({ entreprise: "essai-tri", dossier: "INBOX", depuisUid: null, depuisDate: "22-Feb-2025", max: 50 });
+    expect(pont.appelsDe("mail_tri_lot")[0].args).toEqual({
+      entreprise: "essai-tri",
+      dossier: "INBOX",
+      depuisUid: null,
+      depuisDate: "22-Feb-2025",
+      max: 50,
+    });
     expect(await curseur()).toEqual({ uid_validity: 7, dernier_uid: 130 });
   });
 
@@ -152,31 +181,68 @@ describe("when the pass stops early", () => {
 describe("appointments", () => {
   test("an invitation becomes one event, journaled with its method and summary, and the pass's toast names it", async () => {
     render(createElement(Toasts));
-    dossier.mails = [mailTri(4, { de: "marie@exemple.fr", de_nom: "Marie", objet: "Invitation", calendriers: [invitation("coupe-1@salon", "20250305T100000Z", ["DTEND:20250305T113000Z", "LOCATION:Salon"])] })];
+    dossier.mails = [
+      mailTri(4, {
+        de: "marie@exemple.fr",
+        de_nom: "Marie",
+        objet: "Invitation",
+        calendriers: [invitation("coupe-1@salon", "20250305T100000Z", ["DTEND:20250305T113000Z", "LOCATION:Salon"])],
+      }),
+    ];
     const compteurs = await passe();
     expect(compteurs).toMatchObject({ rdv: 1, dernier: { type: "rdv", resume: "mer. 5 mars 11:00 · Coupe et couleur" } });
     const [ev] = await evenements();
     expect(ev).toMatchObject({
-      titre: "Coupe et couleur", debut: "2025-03-05T10:00:00+00:00", fin: "2025-03-05T11:30:00+00:00", statut: "prevu", type: "autre", source: "mail", source_id: "ics:coupe-1@salon",
-      source_mail: { boite: "accueil@salon.fr", dossier: "INBOX", uid: 4, message_id: "m4@essai", de: "marie@exemple.fr", de_nom: "Marie", objet: "Invitation", ics_uid: "coupe-1@salon" },
+      titre: "Coupe et couleur",
+      debut: "2025-03-05T10:00:00+00:00",
+      fin: "2025-03-05T11:30:00+00:00",
+      statut: "prevu",
+      type: "autre",
+      source: "mail",
+      source_id: "ics:coupe-1@salon",
+      source_mail: {
+        boite: "accueil@salon.fr",
+        dossier: "INBOX",
+        uid: 4,
+        message_id: "m4@essai",
+        de: "marie@exemple.fr",
+        de_nom: "Marie",
+        objet: "Invitation",
+        ics_uid: "coupe-1@salon",
+      },
     });
-    expect(await journal()).toEqual([expect.objectContaining({ cle: "ics:coupe-1@salon", type: "rdv", statut: "fait", evenement_id: ev.id, resume: "mer. 5 mars 11:00 · Coupe et couleur" })]);
+    expect(await journal()).toEqual([
+      expect.objectContaining({
+        cle: "ics:coupe-1@salon",
+        type: "rdv",
+        statut: "fait",
+        evenement_id: ev.id,
+        resume: "mer. 5 mars 11:00 · Coupe et couleur",
+      }),
+    ]);
     expect(await screen.findByText("Ajouté à l'agenda depuis un mail : mer. 5 mars 11:00 · Coupe et couleur")).toBeTruthy();
   });
 
   test.each([
-    [{ rdv: 1, dernier: { type: "rdv" as const, resume: "lun. 3 mars · Coupe" } }, "Ajouté à l'agenda depuis un mail : lun. 3 mars · Coupe"],
+    [
+      { rdv: 1, dernier: { type: "rdv" as const, resume: "lun. 3 mars · Coupe" } },
+      "Ajouté à l'agenda depuis un mail : lun. 3 mars · Coupe",
+    ],
     [{ factures: 1, dernier: { type: "facture" as const, resume: "Facture Lumen" } }, "Envoyée dans Factures reçues : Facture Lumen"],
     [{ annulations: 1 }, "Vestrio a trié 1 mails : 1 annulé"],
-    [{ rdv: 2, annulations: 2, factures: 1, dernier: { type: "rdv" as const, resume: "x" } }, "Vestrio a trié 5 mails : 2 à l'agenda, 2 annulés, 1 facture"],
+    [
+      { rdv: 2, annulations: 2, factures: 1, dernier: { type: "rdv" as const, resume: "x" } },
+      "Vestrio a trié 5 mails : 2 à l'agenda, 2 annulés, 1 facture",
+    ],
     [{ rdv: 1, factures: 3, dernier: { type: "facture" as const, resume: "x" } }, "Vestrio a trié 4 mails : 1 à l'agenda, 3 factures"],
   ])("the closing toast of %j", (compteurs, texte) => {
     expect(messageFin({ ...compteursVides(), ...compteurs })).toBe(texte);
   });
 
   test("a moved invitation moves the event; an older copy received later changes nothing; a cancellation is journaled once", async () => {
-    const ics = (sequence: number, debut: string, plus: string[] = [], entete: string[] = []) =>
-      [invitation("coupe-2@salon", debut, [`SEQUENCE:${sequence}`, ...plus], entete)];
+    const ics = (sequence: number, debut: string, plus: string[] = [], entete: string[] = []) => [
+      invitation("coupe-2@salon", debut, [`SEQUENCE:${sequence}`, ...plus], entete),
+    ];
     dossier.mails = [mailTri(1, { calendriers: ics(0, "20250305T100000Z") })];
     await passe();
     dossier.mails.push(mailTri(2, { calendriers: ics(2, "20250306T140000Z") }));
@@ -193,7 +259,9 @@ describe("appointments", () => {
     expect(compteurs).toMatchObject({ annulations: 1 });
     expect((await evenements())[0].statut).toBe("annule");
     const annulations = (await journal()).filter((e) => e.type === "annulation");
-    expect(annulations).toEqual([expect.objectContaining({ statut: "fait", cle: `annul:m4@essai:${ev.id}`, details: { statut_avant: "prevu" } })]);
+    expect(annulations).toEqual([
+      expect.objectContaining({ statut: "fait", cle: `annul:m4@essai:${ev.id}`, details: { statut_avant: "prevu" } }),
+    ]);
   });
 
   test("a refused event insert is journaled as an error and holds the cursor; the next pass files the message once", async () => {
@@ -206,14 +274,20 @@ describe("appointments", () => {
     ];
     await passe();
     expect(await curseur()).toMatchObject({ dernier_uid: 1 });
-    expect((await journal()).map((e) => [e.cle, e.statut])).toEqual([["ics:coupe-3@salon", "erreur"], ["ics:coupe-4@salon", "erreur"]]);
+    expect((await journal()).map((e) => [e.cle, e.statut])).toEqual([
+      ["ics:coupe-3@salon", "erreur"],
+      ["ics:coupe-4@salon", "erreur"],
+    ]);
     expect((await journal())[0].erreur).toMatch(/row-level security|droit|policy/i);
 
     await droitsDuMembre(["mails", "planning"]);
     await passe();
     expect(appelsLot()).toEqual([null, 1]);
     expect(await curseur()).toMatchObject({ dernier_uid: 3 });
-    expect((await journal()).map((e) => [e.cle, e.statut])).toEqual([["ics:coupe-3@salon", "fait"], ["ics:coupe-4@salon", "fait"]]);
+    expect((await journal()).map((e) => [e.cle, e.statut])).toEqual([
+      ["ics:coupe-3@salon", "fait"],
+      ["ics:coupe-4@salon", "fait"],
+    ]);
     expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:coupe-3@salon", "ics:coupe-4@salon"]);
     await passe();
     expect(await evenements()).toHaveLength(2);
@@ -222,7 +296,11 @@ describe("appointments", () => {
   test("after a failed message the pass reads on, while the cursor stays just before it", async () => {
     await droitsDuMembre(["mails"]);
     await connecter(membre);
-    dossier.mails = [mailTri(1), mailTri(2, { calendriers: [invitation("coupe-6@salon", "20250305T100000Z")] }), ...Array.from({ length: 120 }, (_, i) => mailTri(i + 3))];
+    dossier.mails = [
+      mailTri(1),
+      mailTri(2, { calendriers: [invitation("coupe-6@salon", "20250305T100000Z")] }),
+      ...Array.from({ length: 120 }, (_, i) => mailTri(i + 3)),
+    ];
     await passe();
     expect(appelsLot()).toEqual([null, 50, 100]);
     expect(await curseur()).toMatchObject({ dernier_uid: 1 });
@@ -235,7 +313,13 @@ describe("appointments", () => {
 
   test("an entry left in progress by an interrupted pass is taken up after 30 minutes, not before", async () => {
     const entree = (repris: string) => ({
-      entreprise_id: firme.id, cle: "ics:coupe-5@salon", type: "rdv", statut: "en_cours", boite: BOITE.compte.email, uid: 1, repris_le: repris,
+      entreprise_id: firme.id,
+      cle: "ics:coupe-5@salon",
+      type: "rdv",
+      statut: "en_cours",
+      boite: BOITE.compte.email,
+      uid: 1,
+      repris_le: repris,
     });
     dossier.mails = [mailTri(1, { calendriers: [invitation("coupe-5@salon", "20250305T100000Z")] })];
     await serveur.from("tri_mails_journal").insert(entree(new Date(Date.now() - 10 * 60_000).toISOString()));
@@ -252,10 +336,24 @@ describe("appointments", () => {
   });
 
   test("a train booked in JSON-LD is filed as travel, planned; a booking platform's text keeps its own title", async () => {
-    const train = { "@type": "TrainReservation", reservationNumber: "QX7", reservationFor: { trainNumber: "6201", departureStation: { name: "Paris" }, arrivalStation: { name: "Lyon" }, departureTime: "2025-03-10T08:00:00+01:00" } };
+    const train = {
+      "@type": "TrainReservation",
+      reservationNumber: "QX7",
+      reservationFor: {
+        trainNumber: "6201",
+        departureStation: { name: "Paris" },
+        arrivalStation: { name: "Lyon" },
+        departureTime: "2025-03-10T08:00:00+01:00",
+      },
+    };
     dossier.mails = [
       mailTri(1, { de: "ne-pas-repondre@sncf.fr", json_ld: [JSON.stringify(train)] }),
-      mailTri(2, { de: "rdv@planity.com", de_nom: "Planity", objet: "Nouveau rendez-vous", texte: "Nouveau rendez-vous le 12 mars à 10h avec Léa." }),
+      mailTri(2, {
+        de: "rdv@planity.com",
+        de_nom: "Planity",
+        objet: "Nouveau rendez-vous",
+        texte: "Nouveau rendez-vous le 12 mars à 10h avec Léa.",
+      }),
     ];
     await passe();
     expect((await evenements()).map((e) => [e.titre, e.type, e.statut, e.source_id])).toEqual([
@@ -266,11 +364,24 @@ describe("appointments", () => {
 
   test("a customer's request in plain text is filed to be confirmed, under the contact's name", async () => {
     await serveur.from("contacts").insert({ entreprise_id: firme.id, nom: "Jeanne Petit", email: "jeanne@exemple.fr", type: "client" });
-    dossier.mails = [mailTri(1, { de: "Jeanne@Exemple.fr", objet: "Réservation", date: "2025-03-06T09:40:00+01:00", texte: "Bonjour, je voudrais réserver pour samedi à 20h" })];
+    dossier.mails = [
+      mailTri(1, {
+        de: "Jeanne@Exemple.fr",
+        objet: "Réservation",
+        date: "2025-03-06T09:40:00+01:00",
+        texte: "Bonjour, je voudrais réserver pour samedi à 20h",
+      }),
+    ];
     // Thursday 6 March 2025.
     await passeTri({ id: firme.id, slug: firme.slug }, null, () => new Date("2025-03-06T10:00:00+01:00"));
     const [ev] = await evenements();
-    expect(ev).toMatchObject({ titre: "Jeanne Petit · Réservation", debut: "2025-03-08T19:00:00+00:00", fin: "2025-03-08T20:00:00+00:00", statut: "a_confirmer", type: "rdv" });
+    expect(ev).toMatchObject({
+      titre: "Jeanne Petit · Réservation",
+      debut: "2025-03-08T19:00:00+00:00",
+      fin: "2025-03-08T20:00:00+00:00",
+      statut: "a_confirmer",
+      type: "rdv",
+    });
     expect((await journal())[0]).toMatchObject({ statut: "fait", details: expect.objectContaining({ statut: "a_confirmer" }) });
     await serveur.from("contacts").delete().eq("entreprise_id", firme.id);
   });

@@ -56,7 +56,11 @@ export async function trierLot(ctx: ContexteTri, mails: MailTri[], compteurs: Co
 export async function trierBoite(ctx: ContexteTri, compteurs: CompteursTri, maintenant: () => Date): Promise<void> {
   const email = ctx.boite.compte.email;
   const { data: lu, error } = await base
-    .from("tri_mails_curseurs").select("uid_validity, dernier_uid").eq("entreprise_id", ctx.e).eq("boite", email).eq("dossier", DOSSIER_TRI)
+    .from("tri_mails_curseurs")
+    .select("uid_validity, dernier_uid")
+    .eq("entreprise_id", ctx.e)
+    .eq("boite", email)
+    .eq("dossier", DOSSIER_TRI)
     .maybeSingle();
   if (error) throw new Error(error.message);
   let curseur = lu as Curseur | null;
@@ -89,10 +93,18 @@ export async function trierBoite(ctx: ContexteTri, compteurs: CompteursTri, main
     const { data: ecrit, error: refus } = await base
       .from("tri_mails_curseurs")
       .upsert(
-        { entreprise_id: ctx.e, boite: email, dossier: DOSSIER_TRI, uid_validity: reponse.uid_validity, dernier_uid: dernier, passe_le: maintenant().toISOString() },
+        {
+          entreprise_id: ctx.e,
+          boite: email,
+          dossier: DOSSIER_TRI,
+          uid_validity: reponse.uid_validity,
+          dernier_uid: dernier,
+          passe_le: maintenant().toISOString(),
+        },
         { onConflict: "entreprise_id,boite,dossier" },
       )
-      .select("uid_validity, dernier_uid").single();
+      .select("uid_validity, dernier_uid")
+      .single();
     if (refus) return;
     curseur = ecrit as Curseur;
     position = luJusqua;
@@ -131,7 +143,11 @@ async function defautsRecuesDe(e: string): Promise<{ delai: number; categorie: s
 
 async function contactsDe(e: string): Promise<ContactTri[]> {
   const { data } = await base
-    .from("contacts").select("id, nom, societe, email, type").eq("entreprise_id", e).neq("email", "").limit(CONTACTS_MAX);
+    .from("contacts")
+    .select("id, nom, societe, email, type")
+    .eq("entreprise_id", e)
+    .neq("email", "")
+    .limit(CONTACTS_MAX);
   return ((data ?? []) as ContactTri[]).filter((c) => c.email);
 }
 
@@ -143,7 +159,11 @@ export interface EntrepriseTri {
 }
 
 /** One pass for the open firm; a start while a pass runs does nothing. Gives the counters, or null when it did not run. */
-export async function passeTri(entreprise: EntrepriseTri, moi: string | null, maintenant: () => Date = () => new Date()): Promise<CompteursTri | null> {
+export async function passeTri(
+  entreprise: EntrepriseTri,
+  moi: string | null,
+  maintenant: () => Date = () => new Date(),
+): Promise<CompteursTri | null> {
   if (passeEnCours) return null;
   passeEnCours = true;
   const compteurs = compteursVides();

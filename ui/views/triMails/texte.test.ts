@@ -41,7 +41,10 @@ describe("datesDansTexte", () => {
     ["soit 12/03 %", []],
     ["v1.2.3 et 10/12/2025/4", []],
     ["à 14h le 12/03", [{ jour: 12, mois: 3, heure: { h: 14, mi: 0 } }]],
-    ["demain à 10h, après-demain ou aujourd'hui", [{ relatif: 1, heure: { h: 10, mi: 0 } }, { relatif: 2, heure: { h: 10, mi: 0 } }, { relatif: 0 }]],
+    [
+      "demain à 10h, après-demain ou aujourd'hui",
+      [{ relatif: 1, heure: { h: 10, mi: 0 } }, { relatif: 2, heure: { h: 10, mi: 0 } }, { relatif: 0 }],
+    ],
     ["samedi prochain à 20h", [{ jourSemaine: 6, heure: { h: 20, mi: 0 } }]],
     ["le 3 mars à 25h", [{ jour: 3, mois: 3 }]],
     ["le 3 marsouin", []],
@@ -56,7 +59,10 @@ describe("datesDansTexte", () => {
   });
 
   test("positions, and a weekday inside a day-and-month mention counted once", () => {
-    expect(datesDansTexte("RDV samedi 8 mars puis dimanche").map(({ position, fin }) => [position, fin])).toEqual([[4, 17], [23, 31]]);
+    expect(datesDansTexte("RDV samedi 8 mars puis dimanche").map(({ position, fin }) => [position, fin])).toEqual([
+      [4, 17],
+      [23, 31],
+    ]);
   });
 });
 
@@ -78,9 +84,12 @@ describe("resoudreDate", () => {
     expect([iso(d.debut), d.journee]).toEqual([debut, journee]);
   });
 
-  test.each([[{ jour: 31, mois: 4 }], [{ jour: 0, mois: 4 }], [{ jour: 3, mois: 13 }], [{ jour: 29, mois: 2, an: 2025 }]])("%j names no day", (mention) => {
-    expect(resoudreDate({ position: 0, fin: 0, ...mention }, ref)).toBeNull();
-  });
+  test.each([[{ jour: 31, mois: 4 }], [{ jour: 0, mois: 4 }], [{ jour: 3, mois: 13 }], [{ jour: 29, mois: 2, an: 2025 }]])(
+    "%j names no day",
+    (mention) => {
+      expect(resoudreDate({ position: 0, fin: 0, ...mention }, ref)).toBeNull();
+    },
+  );
 
   test("an end time kept only when after the start", () => {
     const d = resoudreDate({ position: 0, fin: 0, jour: 12, mois: 3, heure: { h: 14, mi: 30, fin: { h: 15, mi: 30 } } }, ref)!;
@@ -128,11 +137,15 @@ describe("rdvDepuisTexte", () => {
     const r = rdvDepuisTexte(
       "RE: Fwd: Votre séance",
       "Votre séance du 14 mars a été annulée.\nLe 20 mars à 15h reste possible en train.\nAdresse : 3 rue Haute, Lyon\n",
-      JEUDI, maintenant,
+      JEUDI,
+      maintenant,
     )!;
     expect(iso(r.debut)).toBe("2025-03-20T14:00:00.000Z");
     expect(r).toMatchObject({ titre: "Votre séance", lieu: "3 rue Haute, Lyon", annule: true, voyage: true });
-    expect(rdvDepuisTexte("", "Your appointment on March 20 at 3pm is confirmed", JEUDI, maintenant)).toMatchObject({ confirme: true, voyage: false });
+    expect(rdvDepuisTexte("", "Your appointment on March 20 at 3pm is confirmed", JEUDI, maintenant)).toMatchObject({
+      confirme: true,
+      voyage: false,
+    });
   });
 
   test("a mail date that does not parse is replaced by now", () => {

@@ -2,8 +2,14 @@
 // off, the dates and times written in French or English, each resolved in Paris time.
 import type { RdvTrouve } from "./types";
 import {
-  ANNULATION_DANS_LE_CORPS, ANNULATION_NOMMEE, MOTS_ANNULATION, MOTS_CONFIRMATION, MOTS_DEMANDE, MOTS_DESABONNEMENT,
-  MOTS_RESERVATION, MOTS_VOYAGE,
+  ANNULATION_DANS_LE_CORPS,
+  ANNULATION_NOMMEE,
+  MOTS_ANNULATION,
+  MOTS_CONFIRMATION,
+  MOTS_DEMANDE,
+  MOTS_DESABONNEMENT,
+  MOTS_RESERVATION,
+  MOTS_VOYAGE,
 } from "./vocabulaire";
 import { dateZone, HEURE_MS, JOUR_MS, partiesParis } from "./zones";
 
@@ -29,7 +35,10 @@ export function texteSansCitation(texte: string): string {
     const m = motif.exec(texte);
     if (m && m.index > 0 && m.index < coupe) coupe = m.index;
   }
-  return texte.slice(0, coupe).replace(/[\u00a0\u202f]/g, " ").slice(0, TEXTE_MAX);
+  return texte
+    .slice(0, coupe)
+    .replace(/[\u00a0\u202f]/g, " ")
+    .slice(0, TEXTE_MAX);
 }
 
 export interface Heure {
@@ -49,14 +58,40 @@ export interface Mention {
   heure?: Heure;
 }
 
-const MOIS_FR = "janvier|janv|février|fevrier|févr|fevr|fév|fev|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|dec";
+const MOIS_FR =
+  "janvier|janv|février|fevrier|févr|fevr|fév|fev|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|dec";
 const SEMAINE_FR = "lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche";
-const MOIS_EN = "january|february|march|april|may|june|july|august|september|october|november|december|jan|feb|mar|apr|jun|jul|aug|sept|sep|oct|nov|dec";
+const MOIS_EN =
+  "january|february|march|april|may|june|july|august|september|october|november|december|jan|feb|mar|apr|jun|jul|aug|sept|sep|oct|nov|dec";
 
 const PREFIXES_MOIS: [string, number][] = [
-  ["janv", 1], ["fév", 2], ["fev", 2], ["mars", 3], ["avr", 4], ["mai", 5], ["juin", 6], ["juil", 7], ["aoû", 8], ["aou", 8],
-  ["sep", 9], ["oct", 10], ["nov", 11], ["déc", 12], ["dec", 12],
-  ["jan", 1], ["feb", 2], ["mar", 3], ["apr", 4], ["may", 5], ["jun", 6], ["jul", 7], ["aug", 8], ["sep", 9], ["oct", 10], ["nov", 11], ["dec", 12],
+  ["janv", 1],
+  ["fév", 2],
+  ["fev", 2],
+  ["mars", 3],
+  ["avr", 4],
+  ["mai", 5],
+  ["juin", 6],
+  ["juil", 7],
+  ["aoû", 8],
+  ["aou", 8],
+  ["sep", 9],
+  ["oct", 10],
+  ["nov", 11],
+  ["déc", 12],
+  ["dec", 12],
+  ["jan", 1],
+  ["feb", 2],
+  ["mar", 3],
+  ["apr", 4],
+  ["may", 5],
+  ["jun", 6],
+  ["jul", 7],
+  ["aug", 8],
+  ["sep", 9],
+  ["oct", 10],
+  ["nov", 11],
+  ["dec", 12],
 ];
 
 export function numeroMois(nom: string): number {
@@ -70,8 +105,7 @@ const SEMAINE = ["dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", 
 const HEURE = String.raw`(midi|(\d{1,2}) ?(?:heures|heure|h|:) ?(\d{2})?(?!\d)(?: ?(am|pm)\b)?|(\d{1,2}) ?(am|pm)\b)`;
 const HEURE_SANS_AMPM = String.raw`(midi|(\d{1,2}) ?(?:heures|heure|h|:) ?(\d{2})?(?!\d))`;
 const HEURE_APRES = new RegExp(
-  String.raw`^[\s,]*(?:(?:-|–|à|a|vers|de|dès|des|pour|at|@)\s*)?${HEURE}` +
-    String.raw`(?:\s*(?:jusqu['’]à|au|à|a|-|–|to)\s*${HEURE})?`,
+  String.raw`^[\s,]*(?:(?:-|–|à|a|vers|de|dès|des|pour|at|@)\s*)?${HEURE}` + String.raw`(?:\s*(?:jusqu['’]à|au|à|a|-|–|to)\s*${HEURE})?`,
   "i",
 );
 const HEURE_AVANT = new RegExp(String.raw`(?:^|[^a-zà-ÿ])(?:à|a|vers|dès|at)\s+${HEURE_SANS_AMPM}\s*(?:,|le|du|ce|on)?\s*$`, "i");
@@ -111,7 +145,10 @@ const anDe = (a: string | undefined) => (a === undefined ? undefined : a.length 
 
 const MOTIFS: [RegExp, Lecteur][] = [
   [
-    new RegExp(String.raw`(?:(?:${SEMAINE_FR}|lun|mar|mer|jeu|ven|sam|dim)\.?\s*)?(?<!\d)(\d{1,2})(?:er|e)?\s+(${MOIS_FR})\.?(?: ?(\d{4}))?(?![a-zà-ÿ])`, "gi"),
+    new RegExp(
+      String.raw`(?:(?:${SEMAINE_FR}|lun|mar|mer|jeu|ven|sam|dim)\.?\s*)?(?<!\d)(\d{1,2})(?:er|e)?\s+(${MOIS_FR})\.?(?: ?(\d{4}))?(?![a-zà-ÿ])`,
+      "gi",
+    ),
     (m) => ({ jour: Number(m[1]), mois: numeroMois(m[2]), an: anDe(m[3]) }),
   ],
   [

@@ -10,8 +10,10 @@ export const MOTS_DEMANDE =
   /(?:je (?:voudrais|souhaite|souhaiterais|veux|voulais|aimerais|vais|peux|pourrais)(?: bien)? (?:r[ée]server|prendre (?:un )?(?:rendez[- ]vous|rdv)|venir|passer|avoir (?:un )?(?:rendez[- ]vous|rdv|cr[ée]neau))|je r[ée]serve|j['’]aimerais (?:r[ée]server|un (?:rendez[- ]vous|rdv|cr[ée]neau))|(?:est-ce|est ce) (?:qu['’]il|que vous|que tu) (?:reste|avez|as|auriez) (?:de la place|un cr[ée]neau|une place|une disponibilit)|(?:serait-il|serait il|est-il|est il) possible (?:de|d['’]avoir) (?:r[ée]server|prendre|avoir|venir|passer)|pourrai[st]?[- ](?:je|on) (?:venir|passer|r[ée]server|avoir (?:un )?(?:rendez[- ]vous|rdv|cr[ée]neau))|(?:demande|prise) de (?:rendez[- ]vous|rdv|r[ée]servation)|i(?: would|['’]d) like to (?:book|schedule))/i;
 
 export const MOTS_ANNULATION = /(?:annul(?:ation|[ée]e?s?|er)\b|\bcancel+(?:ed|ation|led)?\b|d[ée]command)/i;
-export const ANNULATION_DANS_LE_CORPS = /(?:rendez[- ]vous|rdv|r[ée]servation|booking|appointment|s[ée]ance)[^.\n]{0,40}(?:a été |est |bien )?annul/i;
-export const ANNULATION_NOMMEE = /annulation (?:de |du |d['’])?(?:votre |ton |la |ta |mon |ma )?(?:rendez[- ]vous|rdv|r[ée]servation|s[ée]ance)/i;
+export const ANNULATION_DANS_LE_CORPS =
+  /(?:rendez[- ]vous|rdv|r[ée]servation|booking|appointment|s[ée]ance)[^.\n]{0,40}(?:a été |est |bien )?annul/i;
+export const ANNULATION_NOMMEE =
+  /annulation (?:de |du |d['’])?(?:votre |ton |la |ta |mon |ma )?(?:rendez[- ]vous|rdv|r[ée]servation|s[ée]ance)/i;
 
 export const MOTS_DESABONNEMENT =
   /(se d[ée]sinscrire|d[ée]sabonner|d[ée]sinscription|unsubscribe|ne plus recevoir|newsletter|voir (?:ce|cet) e?-?mail dans (?:votre|ton) navigateur|view (?:this email )?in (?:your )?browser)/i;
@@ -21,6 +23,24 @@ export const MOTS_VOYAGE =
 
 /** Senders that are booking platforms or calendar services (matched in the sender's address). */
 export const PLATEFORMES_RESERVATION = [
-  "planity", "booksy", "treatwell", "calendly", "doctolib", "kiute", "fresha", "wavy", "salonkee", "zenchef", "thefork",
-  "lafourchette", "resy", "setmore", "simplybook", "acuity", "square", "outlook", "microsoft", "google.com",
+  "planity",
+  "booksy",
+  "treatwell",
+  "calendly",
+  "doctolib",
+  "kiute",
+  "fresha",
+  "wavy",
+  "salonkee",
+  "zenchef",
+  "thefork",
+  "lafourchette",
+  "resy",
+  "setmore",
+  "simplybook",
+  "acuity",
+  "square",
+  "outlook",
+  "microsoft",
+  "google.com",
 ];

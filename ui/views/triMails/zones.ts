@@ -24,8 +24,15 @@ function formatDe(zone: string): Intl.DateTimeFormat | null {
     let format: Intl.DateTimeFormat | null;
     try {
       format = new Intl.DateTimeFormat("en-US", {
-        timeZone: zone, hourCycle: "h23", year: "numeric", month: "numeric", day: "numeric",
-        hour: "numeric", minute: "numeric", second: "numeric", weekday: "short",
+        timeZone: zone,
+        hourCycle: "h23",
+        year: "numeric",
+        month: "numeric",
+        day: "numeric",
+        hour: "numeric",
+        minute: "numeric",
+        second: "numeric",
+        weekday: "short",
       });
     } catch {
       format = null;
@@ -52,8 +59,13 @@ function partiesDans(format: Intl.DateTimeFormat, t: number): Parties {
   const p: Record<string, string> = {};
   for (const { type, value } of format.formatToParts(new Date(t))) p[type] = value;
   return {
-    an: Number(p.year), mois: Number(p.month), jour: Number(p.day), h: Number(p.hour) % 24, mi: Number(p.minute),
-    s: Number(p.second), jourSemaine: JOURS_ANGLAIS.indexOf(p.weekday),
+    an: Number(p.year),
+    mois: Number(p.month),
+    jour: Number(p.day),
+    h: Number(p.hour) % 24,
+    mi: Number(p.minute),
+    s: Number(p.second),
+    jourSemaine: JOURS_ANGLAIS.indexOf(p.weekday),
   };
 }
 

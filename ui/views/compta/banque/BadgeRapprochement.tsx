@@ -11,5 +11,9 @@ export const texteCourt = (t: string) => (t.length > kLongueurMax ? `${t.slice(0
 export function BadgeRapprochement({ m, b }: { m: MouvementBanque; b: { etiquette: (m: MouvementBanque) => string } }) {
   const texte = b.etiquette(m);
   const ton = m.facture_id || m.depense_id ? "vert" : aRapprocher(m) ? "orange" : undefined;
-  return <span title={texte.length > kLongueurMax ? texte : undefined}><Badge ton={ton}>{texteCourt(texte)}</Badge></span>;
+  return (
+    <span title={texte.length > kLongueurMax ? texte : undefined}>
+      <Badge ton={ton}>{texteCourt(texte)}</Badge>
+    </span>
+  );
 }

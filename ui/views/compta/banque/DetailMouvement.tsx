@@ -10,7 +10,10 @@ import styles from "./banque.module.css";
 
 const kAutresDepensesMax = 200;
 const STATUTS: Record<string, [string, "vert" | "orange" | "rouge" | undefined]> = {
-  brouillon: ["Brouillon", undefined], envoyee: ["En attente", "orange"], en_retard: ["En retard", "rouge"], payee: ["Payée", "vert"],
+  brouillon: ["Brouillon", undefined],
+  envoyee: ["En attente", "orange"],
+  en_retard: ["En retard", "rouge"],
+  payee: ["Payée", "vert"],
   annulee: ["Annulée", undefined],
 };
 
@@ -23,9 +26,24 @@ function ecartTexte(s: Suggestion): string {
   return `Écart ${s.ecart > 0 ? "+" : "−"} ${formaterEuros(Math.abs(s.ecart))}`;
 }
 
-export function DetailMouvement({ m, b, factures, depenses, onFacture, onDepense, onCreerDepense, onFermer }: {
-  m: MouvementBanque; b: Banque; factures: DocumentVente[]; depenses: Depense[]; onFacture: (f: DocumentVente) => void;
-  onDepense: (d: Depense) => void; onCreerDepense: (m: MouvementBanque) => void; onFermer: () => void;
+export function DetailMouvement({
+  m,
+  b,
+  factures,
+  depenses,
+  onFacture,
+  onDepense,
+  onCreerDepense,
+  onFermer,
+}: {
+  m: MouvementBanque;
+  b: Banque;
+  factures: DocumentVente[];
+  depenses: Depense[];
+  onFacture: (f: DocumentVente) => void;
+  onDepense: (d: Depense) => void;
+  onCreerDepense: (m: MouvementBanque) => void;
+  onFermer: () => void;
 }) {
   const montant = montantMouvement(m);
   const credit = montant > 0;
@@ -37,13 +55,15 @@ export function DetailMouvement({ m, b, factures, depenses, onFacture, onDepense
   const suggestions = aFaire ? b.suggestions(m) : [];
   const proposes = new Set(suggestions.map((s) => s.id));
   const liees = new Set(b.mouvements.map((x) => (credit ? x.facture_id : x.depense_id)).filter(Boolean));
-  const autresFactures = factures.filter((f) => f.id && f.type === "facture" && !proposes.has(f.id) && !liees.has(f.id)
-    && ["envoyee", "en_retard"].includes(statutEffectif(f)));
+  const autresFactures = factures.filter(
+    (f) => f.id && f.type === "facture" && !proposes.has(f.id) && !liees.has(f.id) && ["envoyee", "en_retard"].includes(statutEffectif(f)),
+  );
   const autresDepenses = depenses.filter((d) => !proposes.has(d.id) && !liees.has(d.id)).slice(0, kAutresDepensesMax);
 
-  const lier = (s: Pick<Suggestion, "id" | "facture" | "depense">) => void b.agir(async () => {
-    if (await b.lier(m, s)) onFermer();
-  });
+  const lier = (s: Pick<Suggestion, "id" | "facture" | "depense">) =>
+    void b.agir(async () => {
+      if (await b.lier(m, s)) onFermer();
+    });
   const lierAutre = (id: string) => {
     if (!id) return;
     const f = credit ? factures.find((x) => x.id === id) : undefined;
@@ -55,25 +75,31 @@ export function DetailMouvement({ m, b, factures, depenses, onFacture, onDepense
   if (m.facture_id || m.depense_id) {
     rapprochement = (
       <Carte titre="Rapproché avec">
-        {m.facture_id && (facture ? (
-          <button type="button" className={styles.lien} onClick={() => onFacture(facture)}>
-            <span className={styles.candidatTextes}>
-              <strong>{`Facture ${facture.numero}`}</strong>
-              <span className="doux">{`${facture.client_nom || "—"} · émise le ${dateCourte(facture.date_emission)}`}</span>
-            </span>
-            <PastilleFacture f={facture} />
-            <strong className={styles.montant}>{formaterEuros(lireNombre(facture.total_ttc))}</strong>
-          </button>
-        ) : <p className="doux">Facture supprimée</p>)}
-        {m.depense_id && (depense ? (
-          <button type="button" className={styles.lien} onClick={() => onDepense(depense)}>
-            <span className={styles.candidatTextes}>
-              <strong>{depense.libelle || "Dépense"}</strong>
-              <span className="doux">{`${depense.categorie ?? ""} · ${dateCourte(depense.date)}`}</span>
-            </span>
-            <strong className={styles.montant}>{formaterEuros(lireNombre(depense.montant_ttc))}</strong>
-          </button>
-        ) : <p className="doux">Dépense supprimée</p>)}
+        {m.facture_id &&
+          (facture ? (
+            <button type="button" className={styles.lien} onClick={() => onFacture(facture)}>
+              <span className={styles.candidatTextes}>
+                <strong>{`Facture ${facture.numero}`}</strong>
+                <span className="doux">{`${facture.client_nom || "—"} · émise le ${dateCourte(facture.date_emission)}`}</span>
+              </span>
+              <PastilleFacture f={facture} />
+              <strong className={styles.montant}>{formaterEuros(lireNombre(facture.total_ttc))}</strong>
+            </button>
+          ) : (
+            <p className="doux">Facture supprimée</p>
+          ))}
+        {m.depense_id &&
+          (depense ? (
+            <button type="button" className={styles.lien} onClick={() => onDepense(depense)}>
+              <span className={styles.candidatTextes}>
+                <strong>{depense.libelle || "Dépense"}</strong>
+                <span className="doux">{`${depense.categorie ?? ""} · ${dateCourte(depense.date)}`}</span>
+              </span>
+              <strong className={styles.montant}>{formaterEuros(lireNombre(depense.montant_ttc))}</strong>
+            </button>
+          ) : (
+            <p className="doux">Dépense supprimée</p>
+          ))}
       </Carte>
     );
   } else if (m.ignore) {
@@ -100,19 +126,35 @@ export function DetailMouvement({ m, b, factures, depenses, onFacture, onDepense
                   </span>
                 </span>
                 {s.exact ? <Badge ton="vert">Montant exact</Badge> : <Badge ton="orange">{ecartTexte(s)}</Badge>}
-                <Bouton variante={s.exact ? "principal" : "normal"} disabled={b.occupe} onClick={() => lier(s)}>Lier</Bouton>
+                <Bouton variante={s.exact ? "principal" : "normal"} disabled={b.occupe} onClick={() => lier(s)}>
+                  Lier
+                </Bouton>
               </li>
             ))}
           </ul>
         )}
         <div className={`champ ${styles.choix}`}>
-        <select value="" disabled={b.occupe} onChange={(e) => lierAutre(e.target.value)}
-          aria-label={credit ? "Lier une autre facture" : "Lier une autre dépense"}>
-          <option value="">{credit ? "Lier une autre facture…" : "Lier une autre dépense…"}</option>
-          {credit
-            ? autresFactures.map((f) => <option key={f.id} value={f.id}>{`${f.numero} · ${f.client_nom || "—"} · ${formaterEuros(lireNombre(f.total_ttc))}`}</option>)
-            : autresDepenses.map((d) => <option key={d.id} value={d.id}>{`${d.libelle} · ${dateCourte(d.date)} · ${formaterEuros(lireNombre(d.montant_ttc))}`}</option>)}
-        </select>
+          <select
+            value=""
+            disabled={b.occupe}
+            onChange={(e) => lierAutre(e.target.value)}
+            aria-label={credit ? "Lier une autre facture" : "Lier une autre dépense"}
+          >
+            <option value="">{credit ? "Lier une autre facture…" : "Lier une autre dépense…"}</option>
+            {credit
+              ? autresFactures.map((f) => (
+                  <option
+                    key={f.id}
+                    value={f.id}
+                  >{`${f.numero} · ${f.client_nom || "—"} · ${formaterEuros(lireNombre(f.total_ttc))}`}</option>
+                ))
+              : autresDepenses.map((d) => (
+                  <option
+                    key={d.id}
+                    value={d.id}
+                  >{`${d.libelle} · ${dateCourte(d.date)} · ${formaterEuros(lireNombre(d.montant_ttc))}`}</option>
+                ))}
+          </select>
         </div>
       </Carte>
     );
@@ -123,7 +165,9 @@ export function DetailMouvement({ m, b, factures, depenses, onFacture, onDepense
       <div className={styles.tete}>
         <span className={[styles.teteMontant, credit ? styles.credit : ""].join(" ")}>{montantSigne(montant)}</span>
         <span className="doux">{`${dateLongue(m.date.slice(0, 10))}${type ? ` · ${type}` : ""}`}</span>
-        <span><BadgeRapprochement m={m} b={b} /></span>
+        <span>
+          <BadgeRapprochement m={m} b={b} />
+        </span>
       </div>
       <div className={styles.cartes}>
         <Carte titre="Détail">
@@ -155,10 +199,26 @@ export function DetailMouvement({ m, b, factures, depenses, onFacture, onDepense
         {rapprochement}
       </div>
       <div className={styles.boutons}>
-        {aFaire && !credit && <Bouton icone="plus" disabled={b.occupe} onClick={() => onCreerDepense(m)}>Créer une dépense</Bouton>}
-        {aFaire && <Bouton disabled={b.occupe} onClick={() => void b.ignorer(m, true)}>Ignorer</Bouton>}
-        {(m.facture_id || m.depense_id) && <Bouton disabled={b.occupe} onClick={() => void b.annuler(m)}>Annuler le rapprochement</Bouton>}
-        {!m.facture_id && !m.depense_id && m.ignore && <Bouton disabled={b.occupe} onClick={() => void b.ignorer(m, false)}>Remettre à rapprocher</Bouton>}
+        {aFaire && !credit && (
+          <Bouton icone="plus" disabled={b.occupe} onClick={() => onCreerDepense(m)}>
+            Créer une dépense
+          </Bouton>
+        )}
+        {aFaire && (
+          <Bouton disabled={b.occupe} onClick={() => void b.ignorer(m, true)}>
+            Ignorer
+          </Bouton>
+        )}
+        {(m.facture_id || m.depense_id) && (
+          <Bouton disabled={b.occupe} onClick={() => void b.annuler(m)}>
+            Annuler le rapprochement
+          </Bouton>
+        )}
+        {!m.facture_id && !m.depense_id && m.ignore && (
+          <Bouton disabled={b.occupe} onClick={() => void b.ignorer(m, false)}>
+            Remettre à rapprocher
+          </Bouton>
+        )}
       </div>
     </Tiroir>
   );

@@ -10,17 +10,35 @@ import styles from "./banque.module.css";
 
 const rouge = (x: number) => (x < 0 ? styles.negatif : undefined);
 
-export function SoldePrevision({ mouvements, factures, charges, periode }: {
-  mouvements: MouvementBanque[]; factures: DocumentVente[]; charges: ChargeFixe[]; periode: Periode;
+export function SoldePrevision({
+  mouvements,
+  factures,
+  charges,
+  periode,
+}: {
+  mouvements: MouvementBanque[];
+  factures: DocumentVente[];
+  charges: ChargeFixe[];
+  periode: Periode;
 }) {
   const prevision = useMemo(() => prevoirSolde(mouvements, factures, charges), [mouvements, factures, charges]);
-  const series = useMemo(() => [{ id: "solde", nom: "Solde", points: pointsSolde(mouvements, periode), cumul: "dernier" }], [mouvements, periode]);
+  const series = useMemo(
+    () => [{ id: "solde", nom: "Solde", points: pointsSolde(mouvements, periode), cumul: "dernier" }],
+    [mouvements, periode],
+  );
   if (!prevision) return null;
   const p = prevision;
   return (
     <div className={styles.deux}>
       <Carte titre="Solde du compte">
-        <Graphique type="aire" series={series} periode={periode} format="euros" hauteur={220} vide={`Pas de relevé sur ${libellePeriode(periode)}`} />
+        <Graphique
+          type="aire"
+          series={series}
+          periode={periode}
+          format="euros"
+          hauteur={220}
+          vide={`Pas de relevé sur ${libellePeriode(periode)}`}
+        />
       </Carte>
       <Carte titre="Prévision à 30 jours">
         <dl className={styles.prevision}>
@@ -39,7 +57,9 @@ export function SoldePrevision({ mouvements, factures, charges, periode }: {
             </>
           )}
         </dl>
-        <p className={styles.note}>Si les clients paient à l'échéance. Les ventes en ligne et les dépenses imprévues ne sont pas comptées.</p>
+        <p className={styles.note}>
+          Si les clients paient à l'échéance. Les ventes en ligne et les dépenses imprévues ne sont pas comptées.
+        </p>
       </Carte>
     </div>
   );

@@ -36,27 +36,51 @@ async function lire<T>(requete: PromiseLike<{ data: T | null; error: { message: 
 
 /** A movement as the server's import makes it. */
 const importer = (montant: number, date = "2026-03-12T09:00:00Z") =>
-  lire<MouvementBanque>(serveur.from("banque_mouvements").insert({ entreprise_id: firme.id, date, libelle: "VIR SEPA", montant, details: { solde_compte: 1000 } }).select().single());
-const relire = (table: string, id: string | undefined, colonnes: string) => lire<Record<string, unknown>>(base.from(table).select(colonnes).eq("id", id as string).single());
+  lire<MouvementBanque>(
+    serveur
+      .from("banque_mouvements")
+      .insert({ entreprise_id: firme.id, date, libelle: "VIR SEPA", montant, details: { solde_compte: 1000 } })
+      .select()
+      .single(),
+  );
+const relire = (table: string, id: string | undefined, colonnes: string) =>
+  lire<Record<string, unknown>>(
+    base
+      .from(table)
+      .select(colonnes)
+      .eq("id", id as string)
+      .single(),
+  );
 
 async function factureEnvoyee(produit: string): Promise<DocumentVente> {
   const entreprise = { id: firme.id, tva_applicable: false };
   const brouillon = documentNeuf("facture", "", entreprise, {
-    client_nom: "Marie Dubois", statut: "envoyee", lignes: [{ designation: "Savon", quantite: 2, prix_ht: 6, tva: 0, produit_id: produit }],
+    client_nom: "Marie Dubois",
+    statut: "envoyee",
+    lignes: [{ designation: "Savon", quantite: 2, prix_ht: 6, tva: 0, produit_id: produit }],
   });
   return enregistrerDocument(entreprise, brouillon);
 }
 
 test("a credit linked to an invoice pays it on the movement's day and takes its product out of stock once; undoing reopens it", async () => {
-  const produit = await lire<{ id: string }>(base.from("produits").insert({ entreprise_id: firme.id, nom: "Savon", type: "produit", prix_ht: 6 }).select("id").single());
-  await lire(base.from("mouvements_stock").insert({ entreprise_id: firme.id, produit_id: produit.id, quantite: 10, motif: "Stock de départ" }));
+  const produit = await lire<{ id: string }>(
+    base.from("produits").insert({ entreprise_id: firme.id, nom: "Savon", type: "produit", prix_ht: 6 }).select("id").single(),
+  );
+  await lire(
+    base.from("mouvements_stock").insert({ entreprise_id: firme.id, produit_id: produit.id, quantite: 10, motif: "Stock de départ" }),
+  );
   const stock = async () => Number((await relire("produits", produit.id, "stock")).stock);
   const facture = await factureEnvoyee(produit.id);
   const m = await importer(12);
 
   await lierFacture(firme.id, m, facture);
   expect(await relire("factures", facture.id, "statut, payee_le")).toEqual({ statut: "payee", payee_le: "2026-03-12" });
-  expect(await relire("banque_mouvements", m.id, "facture_id, depense_id, ignore, a_paye")).toEqual({ facture_id: facture.id, depense_id: null, ignore: false, a_paye: true });
+  expect(await relire("banque_mouvements", m.id, "facture_id, depense_id, ignore, a_paye")).toEqual({
+    facture_id: facture.id,
+    depense_id: null,
+    ignore: false,
+    a_paye: true,
+  });
   expect(await stock()).toBe(8);
 
   const lie = { ...m, facture_id: facture.id, a_paye: true };
@@ -72,9 +96,14 @@ test("a credit linked to an invoice pays it on the movement's day and takes its 
 test("undoing the link of an invoice paid another way leaves it paid", async () => {
   console.log("SESSION", (await base.auth.getSession()).data.session?.user.email);
   const entreprise = { id: firme.id, tva_applicable: false };
-  const facture = await enregistrerDocument(entreprise, documentNeuf("facture", "", entreprise, {
-    client_nom: "Léa Martin", statut: "payee", lignes: [{ designation: "Atelier", quantite: 1, prix_ht: 80, tva: 0 }],
-  }));
+  const facture = await enregistrerDocument(
+    entreprise,
+    documentNeuf("facture", "", entreprise, {
+      client_nom: "Léa Martin",
+      statut: "payee",
+      lignes: [{ designation: "Atelier", quantite: 1, prix_ht: 80, tva: 0 }],
+    }),
+  );
   const m = await importer(80);
   await lierFacture(firme.id, m, facture);
   expect(await relire("banque_mouvements", m.id, "facture_id, a_paye")).toEqual({ facture_id: facture.id, a_paye: false });
@@ -83,13 +112,25 @@ test("undoing the link of an invoice paid another way leaves it paid", async () 
 });
 
 test("a debit linked to an expense, and an expense of another firm refused", async () => {
-  const depense = await lire<{ id: string }>(base.from("depenses").insert({ entreprise_id: firme.id, date: "2026-03-11", libelle: "Huiles", montant_ttc: 54.9 }).select("id").single());
+  const depense = await lire<{ id: string }>(
+    base
+      .from("depenses")
+      .insert({ entreprise_id: firme.id, date: "2026-03-11", libelle: "Huiles", montant_ttc: 54.9 })
+      .select("id")
+      .single(),
+  );
   const m = await importer(-54.9);
   await lierDepense(m, depense.id);
   expect(await relire("banque_mouvements", m.id, "depense_id, facture_id")).toEqual({ depense_id: depense.id, facture_id: null });
   const ailleurs = await creerEntreprisePropre("Ailleurs");
   try {
-    const autre = await lire<{ id: string }>(serveur.from("depenses").insert({ entreprise_id: ailleurs.id, date: "2026-03-11", libelle: "x", montant_ttc: 1 }).select("id").single());
+    const autre = await lire<{ id: string }>(
+      serveur
+        .from("depenses")
+        .insert({ entreprise_id: ailleurs.id, date: "2026-03-11", libelle: "x", montant_ttc: 1 })
+        .select("id")
+        .single(),
+    );
     await expect(lierDepense(m, autre.id)).rejects.toThrow();
     expect(await relire("banque_mouvements", m.id, "depense_id")).toEqual({ depense_id: depense.id });
   } finally {
@@ -99,10 +140,13 @@ test("a debit linked to an expense, and an expense of another firm refused", asy
 
 test("the synchronisation fills the movements from the bank, and says when the bank is not connected", async () => {
   await expect(synchroniserBanque(firme.id)).rejects.toThrow("Cette connexion n'est pas branchée.");
-  await lire(serveur.from("connexions").insert({ entreprise_id: firme.id, type: "qonto", etat: "connecte", compte: "Banque SAS" }).select());
+  await lire(
+    serveur.from("connexions").insert({ entreprise_id: firme.id, type: "qonto", etat: "connecte", compte: "Banque SAS" }).select(),
+  );
   await synchroniserBanque(firme.id);
   const lus = await lire<{ compte: string; details: { solde_compte: unknown } }[]>(
-    base.from("banque_mouvements").select("compte, details").eq("entreprise_id", firme.id).not("reference", "is", null));
+    base.from("banque_mouvements").select("compte, details").eq("entreprise_id", firme.id).not("reference", "is", null),
+  );
   expect(lus.length).toBeGreaterThan(20);
   expect(lus.every((l) => l.compte === "Banque SAS" && typeof l.details.solde_compte === "number")).toBe(true);
 });

@@ -19,7 +19,11 @@ export async function lierFacture(entrepriseId: string, m: MouvementBanque, fact
   try {
     await encaisserFacture(entrepriseId, facture, jourMouvement(m));
   } catch (e) {
-    const { data } = await base.from("factures").select("statut").eq("id", facture.id as string).maybeSingle();
+    const { data } = await base
+      .from("factures")
+      .select("statut")
+      .eq("id", facture.id as string)
+      .maybeSingle();
     if ((data as { statut?: string } | null)?.statut !== "payee") await modifier("banque_mouvements", m.id, DELIE).catch(() => undefined);
     throw e;
   }

@@ -20,7 +20,12 @@ export interface Prevision {
 }
 
 /** The forecast from today's balance (the last day's), or null when no movement carries a balance. */
-export function prevoirSolde(mouvements: MouvementBanque[], factures: DocumentVente[], charges: ChargeFixe[], maintenant = new Date()): Prevision | null {
+export function prevoirSolde(
+  mouvements: MouvementBanque[],
+  factures: DocumentVente[],
+  charges: ChargeFixe[],
+  maintenant = new Date(),
+): Prevision | null {
   const jours = soldesParJour(mouvements);
   if (!jours.length) return null;
   const solde = jours[jours.length - 1].solde;
@@ -36,7 +41,8 @@ export function prevoirSolde(mouvements: MouvementBanque[], factures: DocumentVe
   }
   for (const c of charges) {
     if (!chargeActive(c, aujourdhui)) continue;
-    for (const d of echeancesCharge(c, maintenant, limite)) items.push({ jour: jourIso(d), montant: -lireNombre(c.montant_ttc), facture: false });
+    for (const d of echeancesCharge(c, maintenant, limite))
+      items.push({ jour: jourIso(d), montant: -lireNombre(c.montant_ttc), facture: false });
   }
   items.sort((a, b) => numeroJour(a.jour) - numeroJour(b.jour) || a.montant - b.montant);
 
@@ -46,7 +52,8 @@ export function prevoirSolde(mouvements: MouvementBanque[], factures: DocumentVe
     courant += Math.round(item.montant * 100);
     if (courant < bas.centimes) bas = { centimes: courant, jour: item.jour };
   }
-  const somme = (facture: boolean) => arrondiCents(items.filter((i) => i.facture === facture).reduce((t, i) => t + Math.round(i.montant * 100), 0) / 100);
+  const somme = (facture: boolean) =>
+    arrondiCents(items.filter((i) => i.facture === facture).reduce((t, i) => t + Math.round(i.montant * 100), 0) / 100);
   return {
     aujourdhui: solde,
     factures: { n: items.filter((i) => i.facture).length, somme: somme(true) },
@@ -59,7 +66,11 @@ export function prevoirSolde(mouvements: MouvementBanque[], factures: DocumentVe
 
 /** The chart's points: each day's balance from max(first balance day, period start) to
  * min(period end, today), starting with the balance carried from before the range. */
-export function pointsSolde(mouvements: MouvementBanque[], periode: { debut: string; fin: string }, aujourdhui = jourIso()): { x: string; y: number }[] {
+export function pointsSolde(
+  mouvements: MouvementBanque[],
+  periode: { debut: string; fin: string },
+  aujourdhui = jourIso(),
+): { x: string; y: number }[] {
   const jours = soldesParJour(mouvements);
   if (!jours.length) return [];
   const debut = numeroJour(jours[0].jour) > numeroJour(periode.debut) ? jours[0].jour : periode.debut;

@@ -58,8 +58,13 @@ export function libelleOperation(m: MouvementBanque): string | null {
 
 /** The documents that could explain a movement: open invoices for a credit, expenses of the same
  * amount for a debit, none of them already linked to a movement. */
-export function suggestionsPour(m: MouvementBanque, factures: DocumentVente[], depenses: Depense[], mouvements: MouvementBanque[],
-  aujourdhui = jourIso()): Suggestion[] {
+export function suggestionsPour(
+  m: MouvementBanque,
+  factures: DocumentVente[],
+  depenses: Depense[],
+  mouvements: MouvementBanque[],
+  aujourdhui = jourIso(),
+): Suggestion[] {
   const jour = jourMouvement(m);
   const centimes = enCentimes(m.montant);
   if (centimes > 0) {
@@ -92,7 +97,10 @@ export function etiquetteMouvement(m: MouvementBanque, factures: DocumentVente[]
 
 /** The links the automatic reconciliation may make: movements with exactly one exact candidate,
  * that candidate wanted by no other such movement. */
-export function pairesSures(mouvements: MouvementBanque[], suggestions: (m: MouvementBanque) => Suggestion[]): { mouvement: MouvementBanque; suggestion: Suggestion }[] {
+export function pairesSures(
+  mouvements: MouvementBanque[],
+  suggestions: (m: MouvementBanque) => Suggestion[],
+): { mouvement: MouvementBanque; suggestion: Suggestion }[] {
   const uniques = mouvements.filter(aRapprocher).flatMap((mouvement) => {
     const exactes = suggestions(mouvement).filter((s) => s.exact);
     return exactes.length === 1 ? [{ mouvement, suggestion: exactes[0] }] : [];
@@ -104,8 +112,11 @@ export function pairesSures(mouvements: MouvementBanque[], suggestions: (m: Mouv
 
 /** Later in the bank's order: day, then import instant, then id. */
 function plusTard(a: MouvementBanque, b: MouvementBanque): number {
-  return numeroJour(jourMouvement(a)) - numeroJour(jourMouvement(b)) || (a.created_at ?? "").localeCompare(b.created_at ?? "")
-    || (a.id ?? "").localeCompare(b.id ?? "");
+  return (
+    numeroJour(jourMouvement(a)) - numeroJour(jourMouvement(b)) ||
+    (a.created_at ?? "").localeCompare(b.created_at ?? "") ||
+    (a.id ?? "").localeCompare(b.id ?? "")
+  );
 }
 
 /** The balance after the latest movement that carries one, with its day. */
@@ -152,8 +163,15 @@ export function lignesCsvBanque(mouvements: MouvementBanque[], etiquette: (m: Mo
     ["Date", "Libellé", "Contrepartie", "Catégorie", "Montant", "Rapprochement", "Solde après"],
     ...[...mouvements].sort(plusTard).map((m) => {
       const solde = soldeApres(m);
-      return [jourMouvement(m), m.libelle ?? "", m.contrepartie ?? "", m.categorie ?? "", nombreCsv(montantMouvement(m)), etiquette(m),
-        solde === null ? "" : nombreCsv(solde)];
+      return [
+        jourMouvement(m),
+        m.libelle ?? "",
+        m.contrepartie ?? "",
+        m.categorie ?? "",
+        nombreCsv(montantMouvement(m)),
+        etiquette(m),
+        solde === null ? "" : nombreCsv(solde),
+      ];
     }),
   ];
 }

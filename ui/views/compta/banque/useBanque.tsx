@@ -31,8 +31,10 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
   const [occupe, setOccupe] = useState(false);
   const [synchro, setSynchro] = useState(false);
 
-  const suggestions = useCallback((m: MouvementBanque): Suggestion[] => suggestionsPour(m, factures, depenses, mouvements),
-    [factures, depenses, mouvements]);
+  const suggestions = useCallback(
+    (m: MouvementBanque): Suggestion[] => suggestionsPour(m, factures, depenses, mouvements),
+    [factures, depenses, mouvements],
+  );
   const etiquette = useCallback((m: MouvementBanque) => etiquetteMouvement(m, factures, depenses), [factures, depenses]);
 
   const agir = async <T,>(travail: () => Promise<T>): Promise<T | null> => {
@@ -66,10 +68,11 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
 
   const ignorer = (m: MouvementBanque, valeur: boolean) => agir(() => ignorerMouvement(m, valeur));
 
-  const annuler = (m: MouvementBanque) => agir(async () => {
-    const numero = await annulerRapprochement(m, factures);
-    toast(numero ? `Rapprochement annulé, ${numero} repasse en attente` : "Rapprochement annulé");
-  });
+  const annuler = (m: MouvementBanque) =>
+    agir(async () => {
+      const numero = await annulerRapprochement(m, factures);
+      toast(numero ? `Rapprochement annulé, ${numero} repasse en attente` : "Rapprochement annulé");
+    });
 
   const toutRapprocher = async () => {
     const paires = pairesSures(mouvements, suggestions);
@@ -112,20 +115,37 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
   const actions = (mouvements.length > 0 || qonto) && (
     <>
       {qonto && (
-        <Bouton icone="rafraichir" disabled={synchro} onClick={() => void synchroniser()}>{synchro ? "Synchronisation…" : "Synchroniser"}</Bouton>
+        <Bouton icone="rafraichir" disabled={synchro} onClick={() => void synchroniser()}>
+          {synchro ? "Synchronisation…" : "Synchroniser"}
+        </Bouton>
       )}
       {mouvements.length > 0 && (
-        <MenuActions items={[
-          { nom: "Tout rapprocher automatiquement", action: () => void toutRapprocher(), desactive: restants === 0 || occupe },
-          { nom: `Exporter les mouvements (CSV) · ${libellePeriode(periode)}`, action: () => void exporter() },
-        ]} />
+        <MenuActions
+          items={[
+            { nom: "Tout rapprocher automatiquement", action: () => void toutRapprocher(), desactive: restants === 0 || occupe },
+            { nom: `Exporter les mouvements (CSV) · ${libellePeriode(periode)}`, action: () => void exporter() },
+          ]}
+        />
       )}
     </>
   );
 
   return {
-    mouvements, duPeriode, charge: lus.charge && connexions.charge, qonto, actions, suggestions, lier, ignorer, annuler, aRapprocher,
-    etiquette, charges, periode, occupe, agir,
+    mouvements,
+    duPeriode,
+    charge: lus.charge && connexions.charge,
+    qonto,
+    actions,
+    suggestions,
+    lier,
+    ignorer,
+    annuler,
+    aRapprocher,
+    etiquette,
+    charges,
+    periode,
+    occupe,
+    agir,
   };
 }
 

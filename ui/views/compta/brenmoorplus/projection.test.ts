@@ -4,17 +4,44 @@ import { hypothesesDepuis, moyennesVentes, objectif, projeter, type Hypotheses }
 
 const MAINTENANT = new Date(2026, 2, 14, 10);
 const JOUR = 86_400_000;
-const vente = (jours: number, net: number, libelle = "Brenmoor+ mensuel", source = "brenmoorplus_apple") =>
-  ({ id: `${jours}-${net}-${libelle}`, source, date: new Date(MAINTENANT.getTime() - jours * JOUR).toISOString(), libelle, net });
-const h = (champs: Partial<Hypotheses>): Hypotheses => ({ nouveaux: 10, partAnnuels: 0, netMensuel: 3, netAnnuel: 30, departs: 0, horizon: 12, ...champs });
+const vente = (jours: number, net: number, libelle = "Brenmoor+ mensuel", source = "brenmoorplus_apple") => ({
+  id: `${jours}-${net}-${libelle}`,
+  source,
+  date: new Date(MAINTENANT.getTime() - jours * JOUR).toISOString(),
+  libelle,
+  net,
+});
+const h = (champs: Partial<Hypotheses>): Hypotheses => ({
+  nouveaux: 10,
+  partAnnuels: 0,
+  netMensuel: 3,
+  netAnnuel: 30,
+  departs: 0,
+  horizon: 12,
+  ...champs,
+});
 
 describe("the averages of the app's real sales", () => {
   test.each([
-    ["recent monthly sales, yearly ones only long ago; other sources, refunds and free ones left out",
-      [vente(5, 2.99), vente(40, 3.49), vente(200, 10), vente(300, 29.99, "Brenmoor+ Annuel"), vente(400, 25, "abonnement ANNUEL"),
-        vente(3, 50, "Billets", "impact"), vente(10, -2.99), vente(12, 0)],
-      { net30: 0, netMensuel: 3.24, netAnnuel: 27.5 }],
-    ["the last 30 days' net counts refunds", [vente(1, 3.49), vente(29, -2.99), vente(31, 100)], { net30: 0.5, netMensuel: 51.75, netAnnuel: 0 }],
+    [
+      "recent monthly sales, yearly ones only long ago; other sources, refunds and free ones left out",
+      [
+        vente(5, 2.99),
+        vente(40, 3.49),
+        vente(200, 10),
+        vente(300, 29.99, "Brenmoor+ Annuel"),
+        vente(400, 25, "abonnement ANNUEL"),
+        vente(3, 50, "Billets", "impact"),
+        vente(10, -2.99),
+        vente(12, 0),
+      ],
+      { net30: 0, netMensuel: 3.24, netAnnuel: 27.5 },
+    ],
+    [
+      "the last 30 days' net counts refunds",
+      [vente(1, 3.49), vente(29, -2.99), vente(31, 100)],
+      { net30: 0.5, netMensuel: 51.75, netAnnuel: 0 },
+    ],
     ["no app sale at all", [vente(1, 40, "Atelier", "caisse")], { net30: 0, netMensuel: 0, netAnnuel: 0 }],
   ])("%s", (_, ventes, attendu) => {
     expect(moyennesVentes(ventes, MAINTENANT.getTime())).toEqual(attendu);
@@ -22,7 +49,11 @@ describe("the averages of the app's real sales", () => {
 });
 
 test.each([
-  ["from the live figures", { payants: 244, resilies: 14, nouveaux_30j: 38, annuels_30j: 9 }, { nouveaux: 38, partAnnuels: 24, departs: 5.7 }],
+  [
+    "from the live figures",
+    { payants: 244, resilies: 14, nouveaux_30j: 38, annuels_30j: 9 },
+    { nouveaux: 38, partAnnuels: 24, departs: 5.7 },
+  ],
   ["without new nor paying subscribers", { resilies: 3 }, { nouveaux: 0, partAnnuels: 0, departs: 0 }],
 ])("assumptions %s", (_, live, attendu) => {
   expect(hypothesesDepuis(live, { netMensuel: 3, netAnnuel: 30 })).toEqual({ ...attendu, netMensuel: 3, netAnnuel: 30, horizon: 12 });

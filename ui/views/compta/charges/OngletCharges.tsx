@@ -2,7 +2,23 @@
 // amount must be checked, the bank debits that come back every month, and the table of charges.
 import { useEffect, useMemo, useState } from "react";
 import { texteErreur } from "../../../donnees";
-import { Badge, Bouton, Carte, Cellule, dateCourte, formaterEuros, lireNombre, LigneStats, Squelette, Tableau, toast, useContexte, Vide, type Colonne, type FiltreTableau } from "../../../kit";
+import {
+  Badge,
+  Bouton,
+  Carte,
+  Cellule,
+  dateCourte,
+  formaterEuros,
+  lireNombre,
+  LigneStats,
+  Squelette,
+  Tableau,
+  toast,
+  useContexte,
+  Vide,
+  type Colonne,
+  type FiltreTableau,
+} from "../../../kit";
 import { arrondiCents, plurielSimple } from "../../../ventes/finances";
 import { chargeActive, prochaineEcheanceCharge, RYTHMES_CHARGE, type ChargeFixe, type MouvementBanque } from "../../../ventes/depenses";
 import { DateTuile } from "../affichage";
@@ -14,12 +30,24 @@ import styles from "../depenses/depenses.module.css";
 const DIVISEUR: Record<string, number> = { mensuelle: 1, trimestrielle: 3, annuelle: 12 };
 const majuscule = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
 
-interface LigneCharge extends ChargeFixe { prochaine: Date | null }
+interface LigneCharge extends ChargeFixe {
+  prochaine: Date | null;
+}
 
 const COLONNES: Colonne<LigneCharge>[] = [
-  { titre: "Charge", rendu: (c) => <Cellule titre={c.libelle} sous={c.categorie || undefined} />, tri: (c) => c.libelle.toLowerCase(), export: (c) => c.libelle },
+  {
+    titre: "Charge",
+    rendu: (c) => <Cellule titre={c.libelle} sous={c.categorie || undefined} />,
+    tri: (c) => c.libelle.toLowerCase(),
+    export: (c) => c.libelle,
+  },
   { titre: "Fournisseur", rendu: (c) => c.fournisseur || "—", tri: (c) => c.fournisseur ?? "", export: (c) => c.fournisseur ?? "" },
-  { titre: "Rythme", rendu: (c) => majuscule(RYTHMES_CHARGE[c.frequence] ?? c.frequence), tri: (c) => c.frequence, export: (c) => c.frequence },
+  {
+    titre: "Rythme",
+    rendu: (c) => majuscule(RYTHMES_CHARGE[c.frequence] ?? c.frequence),
+    tri: (c) => c.frequence,
+    export: (c) => c.frequence,
+  },
   {
     titre: "Prochaine",
     rendu: (c) => (c.prochaine ? dateCourte(c.prochaine) : <Badge>Terminée</Badge>),
@@ -27,7 +55,13 @@ const COLONNES: Colonne<LigneCharge>[] = [
     export: (c) => (c.prochaine ? c.prochaine.toISOString().slice(0, 10) : "Terminée"),
   },
   { titre: "", rendu: (c) => (c.a_verifier ? <Badge ton="orange">À vérifier</Badge> : null), tri: (c) => Boolean(c.a_verifier) },
-  { titre: "Montant", nombre: true, rendu: (c) => formaterEuros(lireNombre(c.montant_ttc)), tri: (c) => lireNombre(c.montant_ttc), export: (c) => lireNombre(c.montant_ttc) },
+  {
+    titre: "Montant",
+    nombre: true,
+    rendu: (c) => formaterEuros(lireNombre(c.montant_ttc)),
+    tri: (c) => lireNombre(c.montant_ttc),
+    export: (c) => lireNombre(c.montant_ttc),
+  },
 ];
 
 const FILTRES: FiltreTableau<LigneCharge>[] = [
@@ -38,8 +72,16 @@ const FILTRES: FiltreTableau<LigneCharge>[] = [
   { id: "terminees", nom: "Terminées", test: (c) => c.prochaine === null },
 ];
 
-export function OngletCharges({ charges, mouvements, charge, nouvelle }: {
-  charges: ChargeFixe[]; mouvements: MouvementBanque[]; charge: boolean; nouvelle: number;
+export function OngletCharges({
+  charges,
+  mouvements,
+  charge,
+  nouvelle,
+}: {
+  charges: ChargeFixe[];
+  mouvements: MouvementBanque[];
+  charge: boolean;
+  nouvelle: number;
 }) {
   const { entreprise } = useContexte();
   const [ouverte, setOuverte] = useState<Partial<ChargeFixe> | null | undefined>(undefined);
@@ -48,12 +90,20 @@ export function OngletCharges({ charges, mouvements, charge, nouvelle }: {
     if (nouvelle > 0) setOuverte(null);
   }, [nouvelle]);
 
-  const lignes = useMemo<LigneCharge[]>(() => [...charges].sort((a, b) => a.libelle.localeCompare(b.libelle, "fr"))
-    .map((c) => ({ ...c, prochaine: prochaineEcheanceCharge(c) })), [charges]);
-  const detectes = useMemo(() => detecterPrelevements(mouvements, charges).filter((p) => !ignores.includes(p.cle)), [mouvements, charges, ignores]);
+  const lignes = useMemo<LigneCharge[]>(
+    () =>
+      [...charges].sort((a, b) => a.libelle.localeCompare(b.libelle, "fr")).map((c) => ({ ...c, prochaine: prochaineEcheanceCharge(c) })),
+    [charges],
+  );
+  const detectes = useMemo(
+    () => detecterPrelevements(mouvements, charges).filter((p) => !ignores.includes(p.cle)),
+    [mouvements, charges, ignores],
+  );
 
   const actives = lignes.filter((c) => chargeActive(c));
-  const parMois = arrondiCents(actives.reduce((t, c) => t + (DIVISEUR[c.frequence] ? lireNombre(c.montant_ttc) / DIVISEUR[c.frequence] : 0), 0));
+  const parMois = arrondiCents(
+    actives.reduce((t, c) => t + (DIVISEUR[c.frequence] ? lireNombre(c.montant_ttc) / DIVISEUR[c.frequence] : 0), 0),
+  );
   const prochaine = actives.filter((c) => c.prochaine).sort((a, b) => (a.prochaine as Date).getTime() - (b.prochaine as Date).getTime())[0];
   const aVerifier = actives.filter((c) => c.a_verifier);
 
@@ -82,8 +132,12 @@ export function OngletCharges({ charges, mouvements, charge, nouvelle }: {
               <span className="doux">{`vu ${p.fois} fois dans la banque · dernier le ${dateCourte(p.derniere)}`}</span>
             </span>
             <strong>{formaterEuros(p.montant)}</strong>
-            <Bouton variante="discret" onClick={() => ignorer(p)}>Ignorer</Bouton>
-            <Bouton icone="plus" onClick={() => void ajouter(p)}>Ajouter</Bouton>
+            <Bouton variante="discret" onClick={() => ignorer(p)}>
+              Ignorer
+            </Bouton>
+            <Bouton icone="plus" onClick={() => void ajouter(p)}>
+              Ajouter
+            </Bouton>
           </li>
         ))}
       </ul>
@@ -91,37 +145,73 @@ export function OngletCharges({ charges, mouvements, charge, nouvelle }: {
   );
 
   let corps;
-  if (!charge) corps = <><Squelette type="chiffres" lignes={4} /><Squelette type="tableau" /></>;
+  if (!charge)
+    corps = (
+      <>
+        <Squelette type="chiffres" lignes={4} />
+        <Squelette type="tableau" />
+      </>
+    );
   else if (lignes.length === 0) {
     corps = (
       <>
         {carteDetections}
         <Carte>
-          <Vide icone="horloge" titre="Aucune charge fixe"
-            texte={detectes.length ? "Ajoute en un clic les prélèvements repérés dans ta banque, ou une charge à la main."
-              : "Abonnements, loyer, assurance : ajoute-les une fois, la dépense se crée toute seule à chaque échéance."}
-            action={<Bouton variante="principal" icone="plus" onClick={() => setOuverte(null)}>Ajouter une charge</Bouton>} />
+          <Vide
+            icone="horloge"
+            titre="Aucune charge fixe"
+            texte={
+              detectes.length
+                ? "Ajoute en un clic les prélèvements repérés dans ta banque, ou une charge à la main."
+                : "Abonnements, loyer, assurance : ajoute-les une fois, la dépense se crée toute seule à chaque échéance."
+            }
+            action={
+              <Bouton variante="principal" icone="plus" onClick={() => setOuverte(null)}>
+                Ajouter une charge
+              </Bouton>
+            }
+          />
         </Carte>
       </>
     );
   } else {
     corps = (
       <>
-        <LigneStats items={[
-          { label: "Par mois", valeur: formaterEuros(parMois), detail: `${plurielSimple(actives.length, "charge")} active${actives.length > 1 ? "s" : ""}` },
-          { label: "Sur un an", valeur: formaterEuros(arrondiCents(parMois * 12)) },
-          prochaine
-            ? { label: "Prochaine échéance", valeur: formaterEuros(lireNombre(prochaine.montant_ttc)), detail: `${prochaine.libelle} · ${dateCourte(prochaine.prochaine)}` }
-            : { label: "Prochaine échéance", valeur: "—" },
-          {
-            label: "À vérifier", valeur: String(aVerifier.length), ton: aVerifier.length ? ("orange" as const) : ("vert" as const),
-            detail: aVerifier.length ? aVerifier.map((c) => c.libelle).join(", ") : "tout est à jour",
-          },
-        ]} />
+        <LigneStats
+          items={[
+            {
+              label: "Par mois",
+              valeur: formaterEuros(parMois),
+              detail: `${plurielSimple(actives.length, "charge")} active${actives.length > 1 ? "s" : ""}`,
+            },
+            { label: "Sur un an", valeur: formaterEuros(arrondiCents(parMois * 12)) },
+            prochaine
+              ? {
+                  label: "Prochaine échéance",
+                  valeur: formaterEuros(lireNombre(prochaine.montant_ttc)),
+                  detail: `${prochaine.libelle} · ${dateCourte(prochaine.prochaine)}`,
+                }
+              : { label: "Prochaine échéance", valeur: "—" },
+            {
+              label: "À vérifier",
+              valeur: String(aVerifier.length),
+              ton: aVerifier.length ? ("orange" as const) : ("vert" as const),
+              detail: aVerifier.length ? aVerifier.map((c) => c.libelle).join(", ") : "tout est à jour",
+            },
+          ]}
+        />
         {carteDetections}
-        <Tableau lignes={lignes} colonnes={COLONNES} cle={(c) => c.id} filtres={FILTRES} onLigne={(c) => setOuverte(c)}
+        <Tableau
+          lignes={lignes}
+          colonnes={COLONNES}
+          cle={(c) => c.id}
+          filtres={FILTRES}
+          onLigne={(c) => setOuverte(c)}
           recherche={(c) => [c.libelle, c.fournisseur, c.categorie].filter(Boolean).join(" ")}
-          unite={["charge", "charges"]} triInitial={{ col: 3, desc: false }} vide="Rien ne correspond" />
+          unite={["charge", "charges"]}
+          triInitial={{ col: 3, desc: false }}
+          vide="Rien ne correspond"
+        />
       </>
     );
   }

@@ -16,8 +16,26 @@ export interface PrelevementDetecte {
   categorie: string;
 }
 
-const MOIS = ["JANVIER", "FEVRIER", "MARS", "AVRIL", "MAI", "JUIN", "JUILLET", "AOUT", "SEPTEMBRE", "OCTOBRE", "NOVEMBRE", "DECEMBRE",
-  "JANV", "FEVR", "SEPT", "OCT", "NOV", "DEC"];
+const MOIS = [
+  "JANVIER",
+  "FEVRIER",
+  "MARS",
+  "AVRIL",
+  "MAI",
+  "JUIN",
+  "JUILLET",
+  "AOUT",
+  "SEPTEMBRE",
+  "OCTOBRE",
+  "NOVEMBRE",
+  "DECEMBRE",
+  "JANV",
+  "FEVR",
+  "SEPT",
+  "OCT",
+  "NOV",
+  "DEC",
+];
 const MOTS_BANCAIRES = ["PRLV", "SEPA", "CB", "VIR", "PRELEVEMENT", "CARTE"];
 const EXCLUS = ["URSSAF", "IMPOT", "DGFIP", "TRESOR PUBLIC", "EPARGNE"];
 const JOUR_MS = 86_400_000;
@@ -33,7 +51,11 @@ export function nettoyerLibelle(texte: string | null | undefined): string {
 }
 
 /** The recurring debits of the last 120 days that no fixed charge covers, largest amount first. */
-export function detecterPrelevements(mouvements: MouvementBanque[], charges: Pick<ChargeFixe, "libelle" | "fournisseur">[], maintenant = Date.now()): PrelevementDetecte[] {
+export function detecterPrelevements(
+  mouvements: MouvementBanque[],
+  charges: Pick<ChargeFixe, "libelle" | "fournisseur">[],
+  maintenant = Date.now(),
+): PrelevementDetecte[] {
   const connus = charges.map((c) => nettoyerLibelle(`${c.fournisseur ?? ""} ${c.libelle}`));
   const depuis = numeroJour(new Date(maintenant - 120 * JOUR_MS).toISOString());
   const groupes = new Map<string, MouvementBanque[]>();

@@ -57,7 +57,12 @@ const lignes = async () => {
 };
 
 function ouvrirFormulaire(onglet = "depenses") {
-  render(<ContexteApp.Provider value={contexte()}><PageCompta ouvrir={onglet} /><Toasts /></ContexteApp.Provider>);
+  render(
+    <ContexteApp.Provider value={contexte()}>
+      <PageCompta ouvrir={onglet} />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
   fireEvent.click(screen.getByRole("button", { name: "Nouvelle dépense" }));
   return within(screen.getByRole("dialog"));
 }
@@ -84,7 +89,15 @@ describe("dépenses", () => {
     await screen.findByText("Dépense ajoutée", {}, ATTENTE);
 
     const [d] = await lignes();
-    expect(d).toMatchObject({ libelle: "Shampoings pro (lot de 6)", montant_ttc: 54.9, tva: 9.15, categorie: "Produits / stock", fournisseur: "Coiffure Pro", date: jourIso(), charge_id: null });
+    expect(d).toMatchObject({
+      libelle: "Shampoings pro (lot de 6)",
+      montant_ttc: 54.9,
+      tva: 9.15,
+      categorie: "Produits / stock",
+      fournisseur: "Coiffure Pro",
+      date: jourIso(),
+      charge_id: null,
+    });
     expect(d.justificatif).toMatch(new RegExp(`^${ENTREPRISE}/justificatifs/\\d{13}\\.jpg$`));
     const { data: fichier, error } = await base.storage.from("ostrel").download(d.justificatif);
     expect(error).toBeNull();
@@ -93,7 +106,13 @@ describe("dépenses", () => {
   });
 
   test.each([
-    ["refusé par la lecture du fichier", () => { throw new Error("Fichier trop volumineux : 15 Mio au plus."); }, "Fichier trop volumineux : 15 Mio au plus."],
+    [
+      "refusé par la lecture du fichier",
+      () => {
+        throw new Error("Fichier trop volumineux : 15 Mio au plus.");
+      },
+      "Fichier trop volumineux : 15 Mio au plus.",
+    ],
     ["refusé par le stockage", () => btoa("x".repeat(1024 * 1024 + 10)), "Fichier trop lourd : 50 Mo au plus."],
   ])("un justificatif %s n'est pas joint et l'erreur est dite", async (_, lire, message) => {
     installerPontFactice((a: Appel) => (a.nom === "plugin:dialog|open" ? "/home/c/scan.pdf" : lire()));
@@ -119,8 +138,12 @@ describe("dépenses", () => {
 
   test("2 500 dépenses : la liste et ses chiffres les comptent toutes, comme la somme du service", async () => {
     const rangs = Array.from({ length: 2500 }, (_, i) => ({
-      entreprise_id: ENTREPRISE, date: `2025-${String((i % 12) + 1).padStart(2, "0")}-${String((i % 28) + 1).padStart(2, "0")}`,
-      libelle: `Achat ${i}`, categorie: "Autre", montant_ttc: ((i * 37) % 9000) / 100 + 0.01, tva: ((i * 7) % 300) / 100,
+      entreprise_id: ENTREPRISE,
+      date: `2025-${String((i % 12) + 1).padStart(2, "0")}-${String((i % 28) + 1).padStart(2, "0")}`,
+      libelle: `Achat ${i}`,
+      categorie: "Autre",
+      montant_ttc: ((i * 37) % 9000) / 100 + 0.01,
+      tva: ((i * 7) % 300) / 100,
     }));
     for (let i = 0; i < rangs.length; i += 500) {
       const { error } = await serveur.from("depenses").insert(rangs.slice(i, i + 500));
@@ -134,7 +157,12 @@ describe("dépenses", () => {
     expect(total).toBe(Math.round(Number(sommes.ttc) * 100) / 100);
 
     localStorage.setItem("vestrio-periode-finances", JSON.stringify({ id: "perso", debut: "2025-01-01", fin: "2025-12-31" }));
-    render(<ContexteApp.Provider value={contexte()}><PageCompta ouvrir="depenses" /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte()}>
+        <PageCompta ouvrir="depenses" />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     const chiffre = (await screen.findByText("Dépensé (TTC)", {}, ATTENTE)).closest(".stat") as HTMLElement;
     await waitFor(() => expect(chiffre.querySelector(".stat-valeur")?.textContent).toBe(formaterEuros(total)), ATTENTE);
     expect(screen.getByText("Nombre de dépenses").closest(".stat")?.querySelector(".stat-valeur")?.textContent).toBe("2\u202f500");
@@ -143,7 +171,12 @@ describe("dépenses", () => {
 
 describe("charges fixes", () => {
   test("une charge mensuelle enregistrée : le serveur fait ses dépenses passées, une seule fois chacune", async () => {
-    render(<ContexteApp.Provider value={contexte()}><PageCompta ouvrir="charges" /><Toasts /></ContexteApp.Provider>);
+    render(
+      <ContexteApp.Provider value={contexte()}>
+        <PageCompta ouvrir="charges" />
+        <Toasts />
+      </ContexteApp.Provider>,
+    );
     await screen.findByText("Aucune charge fixe", {}, ATTENTE);
     fireEvent.click(screen.getAllByRole("button", { name: "Nouvelle charge fixe" })[0]);
     const f = within(screen.getByRole("dialog"));

@@ -48,21 +48,47 @@ export function useSaisieMontant<S extends SaisieMontant>(initiale: () => S, onF
 
 type Saisie = ReturnType<typeof useSaisieMontant<SaisieMontant>>;
 
-export function FormulaireMontant({ titre, saisie, onFermer, onEnregistrer, onSupprimer, children }: {
-  titre: string; saisie: Saisie; onFermer: () => void; onEnregistrer: () => void; onSupprimer: () => void; children: ReactNode;
+export function FormulaireMontant({
+  titre,
+  saisie,
+  onFermer,
+  onEnregistrer,
+  onSupprimer,
+  children,
+}: {
+  titre: string;
+  saisie: Saisie;
+  onFermer: () => void;
+  onEnregistrer: () => void;
+  onSupprimer: () => void;
+  children: ReactNode;
 }) {
   const { s, pret, enCours, erreur } = saisie;
   return (
-    <Modale titre={titre} onFermer={onFermer} pied={
-      <>
-        {s.id && <Bouton variante="danger" icone="poubelle" onClick={onSupprimer} disabled={enCours}>Supprimer</Bouton>}
-        <Bouton onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante="principal" onClick={onEnregistrer} disabled={!pret || enCours}>Enregistrer</Bouton>
-      </>
-    }>
+    <Modale
+      titre={titre}
+      onFermer={onFermer}
+      pied={
+        <>
+          {s.id && (
+            <Bouton variante="danger" icone="poubelle" onClick={onSupprimer} disabled={enCours}>
+              Supprimer
+            </Bouton>
+          )}
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" onClick={onEnregistrer} disabled={!pret || enCours}>
+            Enregistrer
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.pile}>
         {children}
-        {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
+        {erreur && (
+          <p className={styles.erreur} role="alert">
+            {erreur}
+          </p>
+        )}
       </div>
     </Modale>
   );
@@ -76,7 +102,9 @@ export function ChampsMontant({ saisie }: { saisie: Saisie }) {
       <Champ label="Montant TTC (€)" aide={lecture.erreur && <span className="ton-rouge">{lecture.erreur}</span>}>
         <input inputMode="decimal" value={s.montant_ttc} onChange={(e) => changer({ montant_ttc: e.target.value })} />
       </Champ>
-      <Champ label="Dont TVA (€)"><input inputMode="decimal" value={s.tva} onChange={(e) => changer({ tva: e.target.value })} /></Champ>
+      <Champ label="Dont TVA (€)">
+        <input inputMode="decimal" value={s.tva} onChange={(e) => changer({ tva: e.target.value })} />
+      </Champ>
     </>
   );
 }

@@ -6,7 +6,15 @@ import { Bouton, toast } from "../../../kit";
 import { copierJustificatif, deposerJustificatif } from "./ecritures";
 import styles from "./depenses.module.css";
 
-export function Justificatif({ chemin, onChange, entreprise }: { chemin: string | null; onChange: (chemin: string | null) => void; entreprise: string }) {
+export function Justificatif({
+  chemin,
+  onChange,
+  entreprise,
+}: {
+  chemin: string | null;
+  onChange: (chemin: string | null) => void;
+  entreprise: string;
+}) {
   const [envoi, setEnvoi] = useState(false);
   const lien = useUrlSignee(chemin && !chemin.endsWith(".pdf") ? chemin : null);
 
@@ -32,18 +40,31 @@ export function Justificatif({ chemin, onChange, entreprise }: { chemin: string 
   if (!chemin) {
     return (
       <div className={styles.justificatif}>
-        <Bouton icone="plus" onClick={() => void choisir()} disabled={envoi}>{envoi ? "Envoi…" : "Ajouter un justificatif"}</Bouton>
+        <Bouton icone="plus" onClick={() => void choisir()} disabled={envoi}>
+          {envoi ? "Envoi…" : "Ajouter un justificatif"}
+        </Bouton>
       </div>
     );
   }
   return (
     <div className={styles.justificatif} data-justificatif={chemin}>
-      {chemin.endsWith(".pdf") ? <span className={styles.apercu}>PDF</span>
-        : lien ? <img className={styles.apercu} src={lien} alt="Justificatif" /> : <span className={styles.apercu} />}
+      {chemin.endsWith(".pdf") ? (
+        <span className={styles.apercu}>PDF</span>
+      ) : lien ? (
+        <img className={styles.apercu} src={lien} alt="Justificatif" />
+      ) : (
+        <span className={styles.apercu} />
+      )}
       <div className={styles.boutons}>
-        <Bouton icone="telecharger" onClick={() => void copier()}>Enregistrer une copie</Bouton>
-        <Bouton onClick={() => void choisir()} disabled={envoi}>{envoi ? "Envoi…" : "Remplacer"}</Bouton>
-        <Bouton variante="danger" onClick={() => onChange(null)}>Retirer</Bouton>
+        <Bouton icone="telecharger" onClick={() => void copier()}>
+          Enregistrer une copie
+        </Bouton>
+        <Bouton onClick={() => void choisir()} disabled={envoi}>
+          {envoi ? "Envoi…" : "Remplacer"}
+        </Bouton>
+        <Bouton variante="danger" onClick={() => onChange(null)}>
+          Retirer
+        </Bouton>
       </div>
     </div>
   );

@@ -3,7 +3,13 @@ import { extensionFichier, lireMontant, montantsSaisis, moisSuivant } from "./ec
 
 describe("montants tapés", () => {
   test.each([
-    ["12,50", 12.5], ["12.5", 12.5], ["1 200,00", 1200], ["1\u202f200", 1200], ["", 0], ["-3,5", -3.5], ["0,285", 0.29],
+    ["12,50", 12.5],
+    ["12.5", 12.5],
+    ["1 200,00", 1200],
+    ["1\u202f200", 1200],
+    ["", 0],
+    ["-3,5", -3.5],
+    ["0,285", 0.29],
   ])("%j se lit %d", (texte, attendu) => {
     expect(lireMontant(texte, "Montant TTC")).toBe(attendu);
   });
@@ -20,11 +26,18 @@ describe("montants tapés", () => {
 });
 
 test.each([
-  ["/home/c/ticket.JPG", "jpg"], ["/home/c/facture.fournisseur.pdf", "pdf"], ["/home/c/scan", "jpg"], ["/home/c/.cache", "jpg"],
+  ["/home/c/ticket.JPG", "jpg"],
+  ["/home/c/facture.fournisseur.pdf", "pdf"],
+  ["/home/c/scan", "jpg"],
+  ["/home/c/.cache", "jpg"],
 ])("extension de %s", (chemin, attendue) => {
   expect(extensionFichier(chemin)).toBe(attendue);
 });
 
-test.each([["2026-03-03", "2026-04-03"], ["2026-01-31", "2026-03-03"], ["2026-12-15", "2027-01-15"]])("un mois après %s : %s", (jour, attendu) => {
+test.each([
+  ["2026-03-03", "2026-04-03"],
+  ["2026-01-31", "2026-03-03"],
+  ["2026-12-15", "2027-01-15"],
+])("un mois après %s : %s", (jour, attendu) => {
   expect(moisSuivant(jour)).toBe(attendu);
 });

@@ -52,8 +52,13 @@ export async function enregistrerDepense(entrepriseId: string, s: SaisieDepense)
   const libelle = s.libelle.trim();
   if (!libelle) throw new Error("Indique un libellé.");
   const fiche = {
-    date: s.date || jourIso(), libelle, categorie: s.categorie, ...montantsSaisis(s.montant_ttc, s.tva),
-    fournisseur: s.fournisseur.trim(), note: s.note, justificatif: s.justificatif || null,
+    date: s.date || jourIso(),
+    libelle,
+    categorie: s.categorie,
+    ...montantsSaisis(s.montant_ttc, s.tva),
+    fournisseur: s.fournisseur.trim(),
+    note: s.note,
+    justificatif: s.justificatif || null,
   };
   if (s.id) {
     await modifier("depenses", s.id, fiche);
@@ -83,8 +88,15 @@ export async function enregistrerCharge(entrepriseId: string, s: SaisieCharge): 
   const libelle = s.libelle.trim();
   if (!libelle) throw new Error("Indique ce que paie cette charge.");
   const fiche = {
-    libelle, categorie: s.categorie, ...montantsSaisis(s.montant_ttc, s.tva), frequence: s.frequence,
-    debut: s.debut || jourIso(), fin: s.fin || null, fournisseur: s.fournisseur.trim(), a_verifier: s.a_verifier, note: s.note,
+    libelle,
+    categorie: s.categorie,
+    ...montantsSaisis(s.montant_ttc, s.tva),
+    frequence: s.frequence,
+    debut: s.debut || jourIso(),
+    fin: s.fin || null,
+    fournisseur: s.fournisseur.trim(),
+    a_verifier: s.a_verifier,
+    note: s.note,
   };
   if (fiche.fin && numeroJour(fiche.fin) < numeroJour(fiche.debut)) throw new Error("La fin ne peut pas précéder la 1re échéance.");
   if (s.id) await modifier("charges_fixes", s.id, fiche);
@@ -104,8 +116,17 @@ export function moisSuivant(jour: string): string {
 export async function ajouterPrelevement(entrepriseId: string, p: PrelevementDetecte): Promise<string> {
   const debut = moisSuivant(p.derniere);
   await inserer("charges_fixes", {
-    entreprise_id: entrepriseId, libelle: p.libelle, fournisseur: p.fournisseur, categorie: categorieDepense(p.categorie),
-    montant_ttc: p.montant, tva: 0, frequence: "mensuelle", debut, fin: null, a_verifier: false, note: "Détectée dans la banque",
+    entreprise_id: entrepriseId,
+    libelle: p.libelle,
+    fournisseur: p.fournisseur,
+    categorie: categorieDepense(p.categorie),
+    montant_ttc: p.montant,
+    tva: 0,
+    frequence: "mensuelle",
+    debut,
+    fin: null,
+    a_verifier: false,
+    note: "Détectée dans la banque",
   });
   return debut;
 }

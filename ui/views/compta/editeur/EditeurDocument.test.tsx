@@ -22,15 +22,37 @@ const etat = () => faux.courant!.etat;
 
 function doc(champs: Partial<DocumentVente>): DocumentVente {
   return {
-    id: "f1", type: "facture", numero: "F2026-001", statut: "envoyee", date_emission: "2026-03-01", echeance: "2026-03-31",
-    lignes: [{ designation: "Savon", quantite: 2, prix_ht: 5, tva: 20, produit_id: "p1" }], remise: 0, total_ttc: 12,
-    client_nom: "Atelier Lune", client_adresse: "", client_email: "lune@exemple.test", objet: "", note: "", nature: "", liee_a: null, ...champs,
+    id: "f1",
+    type: "facture",
+    numero: "F2026-001",
+    statut: "envoyee",
+    date_emission: "2026-03-01",
+    echeance: "2026-03-31",
+    lignes: [{ designation: "Savon", quantite: 2, prix_ht: 5, tva: 20, produit_id: "p1" }],
+    remise: 0,
+    total_ttc: 12,
+    client_nom: "Atelier Lune",
+    client_adresse: "",
+    client_email: "lune@exemple.test",
+    objet: "",
+    note: "",
+    nature: "",
+    liee_a: null,
+    ...champs,
   };
 }
 
 function ouvrir(f: DocumentVente, champs: Partial<ProprietesEditeur> = {}) {
   const props: ProprietesEditeur = {
-    f, toutes: [f], relances: [], reglages: reglagesAvecDefauts(undefined), stripe: false, onFermer: vi.fn(), onDupliquer: vi.fn(), onModele: vi.fn(), ...champs,
+    f,
+    toutes: [f],
+    relances: [],
+    reglages: reglagesAvecDefauts(undefined),
+    stripe: false,
+    onFermer: vi.fn(),
+    onDupliquer: vi.fn(),
+    onModele: vi.fn(),
+    ...champs,
   };
   render(
     <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise: FIRME }}>
@@ -76,19 +98,68 @@ afterEach(() => {
 describe("barre de statut et menu selon le document", () => {
   // document, status buttons, menu entries
   test.each([
-    ["facture brouillon", doc({ statut: "brouillon" }), ["Marquer envoyée", "Envoyer par e-mail"],
-      ["Dupliquer", "Enregistrer comme modèle", "Télécharger en Factur-X", "Télécharger le XML seul (CII)", "Rendre récurrente…", "Supprimer cette facture"]],
-    ["facture envoyée (lecture seule)", doc({}), ["Marquer payée", "Envoyer par e-mail", "Modifier"],
-      ["Dupliquer", "Enregistrer comme modèle", "Télécharger en Factur-X", "Télécharger le XML seul (CII)", "Rendre récurrente…", "Créer un avoir", "Annuler la facture", "Supprimer cette facture"]],
+    [
+      "facture brouillon",
+      doc({ statut: "brouillon" }),
+      ["Marquer envoyée", "Envoyer par e-mail"],
+      [
+        "Dupliquer",
+        "Enregistrer comme modèle",
+        "Télécharger en Factur-X",
+        "Télécharger le XML seul (CII)",
+        "Rendre récurrente…",
+        "Supprimer cette facture",
+      ],
+    ],
+    [
+      "facture envoyée (lecture seule)",
+      doc({}),
+      ["Marquer payée", "Envoyer par e-mail", "Modifier"],
+      [
+        "Dupliquer",
+        "Enregistrer comme modèle",
+        "Télécharger en Factur-X",
+        "Télécharger le XML seul (CII)",
+        "Rendre récurrente…",
+        "Créer un avoir",
+        "Annuler la facture",
+        "Supprimer cette facture",
+      ],
+    ],
     ["facture en retard", doc({ echeance: "2026-03-10" }), ["Marquer payée", "Relancer", "Modifier"], null],
     ["facture payée sans e-mail", doc({ statut: "payee", payee_le: "2026-03-12", client_email: "" }), ["Modifier"], null],
-    ["devis envoyé", doc({ type: "devis", numero: "D2026-001" }), ["Accepté", "Envoyer le devis", "Faire signer", "Modifier"],
-      ["Dupliquer", "Enregistrer comme modèle", "Marquer refusé", "Supprimer ce devis"]],
-    ["devis accepté", doc({ type: "devis", statut: "accepte" }), ["Transformer en facture", "Envoyer le devis", "Modifier"],
-      ["Dupliquer", "Enregistrer comme modèle", "Facture d'acompte…", "Supprimer ce devis"]],
-    ["avoir brouillon", doc({ type: "avoir", statut: "brouillon", echeance: null }), ["Marquer émis"], ["Télécharger le XML seul (CII)", "Supprimer cet avoir"]],
-    ["acompte envoyé", doc({ nature: "acompte" }), ["Marquer payée", "Envoyer par e-mail", "Modifier"],
-      ["Dupliquer", "Enregistrer comme modèle", "Télécharger en Factur-X", "Télécharger le XML seul (CII)", "Créer un avoir", "Annuler la facture", "Supprimer cette facture"]],
+    [
+      "devis envoyé",
+      doc({ type: "devis", numero: "D2026-001" }),
+      ["Accepté", "Envoyer le devis", "Faire signer", "Modifier"],
+      ["Dupliquer", "Enregistrer comme modèle", "Marquer refusé", "Supprimer ce devis"],
+    ],
+    [
+      "devis accepté",
+      doc({ type: "devis", statut: "accepte" }),
+      ["Transformer en facture", "Envoyer le devis", "Modifier"],
+      ["Dupliquer", "Enregistrer comme modèle", "Facture d'acompte…", "Supprimer ce devis"],
+    ],
+    [
+      "avoir brouillon",
+      doc({ type: "avoir", statut: "brouillon", echeance: null }),
+      ["Marquer émis"],
+      ["Télécharger le XML seul (CII)", "Supprimer cet avoir"],
+    ],
+    [
+      "acompte envoyé",
+      doc({ nature: "acompte" }),
+      ["Marquer payée", "Envoyer par e-mail", "Modifier"],
+      [
+        "Dupliquer",
+        "Enregistrer comme modèle",
+        "Télécharger en Factur-X",
+        "Télécharger le XML seul (CII)",
+        "Créer un avoir",
+        "Annuler la facture",
+        "Supprimer cette facture",
+      ],
+    ],
   ])("%s", (_nom, f, boutons, menu) => {
     ouvrir(f);
     expect(boutonsStatut()).toEqual(boutons);
@@ -163,18 +234,36 @@ describe("statuts", () => {
     [5, "Avoir émis", false],
   ])("un avoir de %d € émis sur une facture de 12 €", async (montant, message, annulee) => {
     const facture = doc({});
-    const avoir = doc({ id: "a1", type: "avoir", numero: "AV-2026-001", statut: "brouillon", liee_a: "f1", echeance: null, lignes: [{ designation: "Remboursement", quantite: 1, prix_ht: montant / 1.2, tva: 20 }] });
+    const avoir = doc({
+      id: "a1",
+      type: "avoir",
+      numero: "AV-2026-001",
+      statut: "brouillon",
+      liee_a: "f1",
+      echeance: null,
+      lignes: [{ designation: "Remboursement", quantite: 1, prix_ht: montant / 1.2, tva: 20 }],
+    });
     etat().tables.factures = [facture, avoir];
     ouvrir(avoir, { toutes: [facture, avoir] });
     fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
     expect(await screen.findByText(message)).toBeTruthy();
-    const annulation = etat().ecritures.filter((e) => e.operation === "update").map((e) => e.valeurs as { statut?: string });
+    const annulation = etat()
+      .ecritures.filter((e) => e.operation === "update")
+      .map((e) => e.valeurs as { statut?: string });
     expect(annulation.some((v) => v.statut === "annulee")).toBe(annulee);
   });
 
   test("une facture déjà payée n'est jamais annulée par un avoir", async () => {
     const facture = doc({ statut: "payee" });
-    const avoir = doc({ id: "a1", type: "avoir", numero: "AV-2026-001", statut: "brouillon", liee_a: "f1", echeance: null, lignes: [{ designation: "R", quantite: 1, prix_ht: 10, tva: 20 }] });
+    const avoir = doc({
+      id: "a1",
+      type: "avoir",
+      numero: "AV-2026-001",
+      statut: "brouillon",
+      liee_a: "f1",
+      echeance: null,
+      lignes: [{ designation: "R", quantite: 1, prix_ht: 10, tva: 20 }],
+    });
     etat().tables.factures = [facture, avoir];
     ouvrir(avoir, { toutes: [facture, avoir] });
     fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
@@ -186,7 +275,10 @@ describe("statuts", () => {
 describe("saisie", () => {
   test("une quantité négative ou illisible est refusée avant tout envoi", async () => {
     ouvrir(doc({ statut: "brouillon" }));
-    for (const [saisie, texte] of [["-2", "Ligne 1 : la quantité doit être un nombre positif."], ["deux", "Ligne 1 : la quantité doit être un nombre positif."]]) {
+    for (const [saisie, texte] of [
+      ["-2", "Ligne 1 : la quantité doit être un nombre positif."],
+      ["deux", "Ligne 1 : la quantité doit être un nombre positif."],
+    ]) {
       fireEvent.change(screen.getByLabelText("Quantité, ligne 1"), { target: { value: saisie } });
       fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
       expect(await screen.findByText(texte)).toBeTruthy();
@@ -208,16 +300,26 @@ describe("saisie", () => {
     const { props } = ouvrir(doc({}));
     choisir("Supprimer cette facture");
     await waitFor(() => expect(props.onFermer).toHaveBeenCalled());
-    expect((pont.appelsDe("plugin:dialog|message")[0].args as { message: string }).message)
-      .toBe("Supprimer cette facture ? (Un document envoyé devrait plutôt être annulé, ou corrigé par un avoir.)");
+    expect((pont.appelsDe("plugin:dialog|message")[0].args as { message: string }).message).toBe(
+      "Supprimer cette facture ? (Un document envoyé devrait plutôt être annulé, ou corrigé par un avoir.)",
+    );
     expect(etat().ecritures.map((e) => e.operation)).toEqual(["delete"]);
   });
 });
 
 describe("documents qui suivent", () => {
   test("facture d'acompte : 0 % ne se crée pas, 30 % ouvre la facture", async () => {
-    const devis = doc({ type: "devis", numero: "D2026-004", statut: "accepte", total_ttc: 1575, remise: 150,
-      lignes: [{ designation: "Cuisine", quantite: 1, prix_ht: 1000, tva: 20 }, { designation: "Pose", quantite: 1, prix_ht: 500, tva: 10 }] });
+    const devis = doc({
+      type: "devis",
+      numero: "D2026-004",
+      statut: "accepte",
+      total_ttc: 1575,
+      remise: 150,
+      lignes: [
+        { designation: "Cuisine", quantite: 1, prix_ht: 1000, tva: 20 },
+        { designation: "Pose", quantite: 1, prix_ht: 500, tva: 10 },
+      ],
+    });
     const { props } = ouvrir(devis);
     choisir("Facture d'acompte…");
     const formulaire = within(screen.getAllByRole("dialog")[1]);
@@ -235,7 +337,9 @@ describe("documents qui suivent", () => {
   test("créer un avoir et transformer un devis ouvrent le nouveau document à la place", () => {
     const { props } = ouvrir(doc({}));
     choisir("Créer un avoir");
-    expect(props.onDupliquer).toHaveBeenCalledWith(expect.objectContaining({ type: "avoir", liee_a: "f1", objet: "Avoir sur la facture F2026-001" }));
+    expect(props.onDupliquer).toHaveBeenCalledWith(
+      expect.objectContaining({ type: "avoir", liee_a: "f1", objet: "Avoir sur la facture F2026-001" }),
+    );
     cleanup();
     const devis = doc({ id: "d1", type: "devis", numero: "D2026-002", statut: "accepte" });
     const acompte = doc({ id: "a1", numero: "F2026-005", nature: "acompte", liee_a: "d1" });

@@ -18,7 +18,15 @@ import { construirePdfDocument, enregistrerPdfDocument } from "../../../pdf/pdfD
 import type { EntreprisePdf } from "../../../pdf/facture";
 import { BadgeStatut } from "../../../ventes/BadgeStatut";
 import {
-  avoirsDe, resteFacture, statutEffectif, STATUTS_DOC, totauxDoc, TYPES_DOC, type DocumentVente, type StatutDoc, type TypeDoc,
+  avoirsDe,
+  resteFacture,
+  statutEffectif,
+  STATUTS_DOC,
+  totauxDoc,
+  TYPES_DOC,
+  type DocumentVente,
+  type StatutDoc,
+  type TypeDoc,
 } from "../../../ventes/documents";
 import { CATEGORIES_OPERATION, verifierFactureElectronique } from "../../../ventes/factureElectronique";
 import type { Contact } from "../../../donnees/lignes";
@@ -55,11 +63,28 @@ export interface ProprietesEditeur {
 const titreDocument = (d: DocumentVente) =>
   `${d.type === "avoir" ? "Avoir" : d.type === "devis" ? "Devis" : d.nature === "acompte" ? "Facture d'acompte" : "Facture"} ${d.numero || "sans numéro"}`;
 
-const QUESTION_SUPPRIMER: Record<string, string> = { devis: "Supprimer ce devis ?", avoir: "Supprimer cet avoir ?", facture: "Supprimer cette facture ?" };
-const NOM_SUPPRIMER: Record<string, string> = { devis: "Supprimer ce devis", avoir: "Supprimer cet avoir", facture: "Supprimer cette facture" };
+const QUESTION_SUPPRIMER: Record<string, string> = {
+  devis: "Supprimer ce devis ?",
+  avoir: "Supprimer cet avoir ?",
+  facture: "Supprimer cette facture ?",
+};
+const NOM_SUPPRIMER: Record<string, string> = {
+  devis: "Supprimer ce devis",
+  avoir: "Supprimer cet avoir",
+  facture: "Supprimer cette facture",
+};
 
 export function EditeurDocument({
-  f, toutes, relances, reglages, stripe, relancer = false, recurrente = false, onFermer, onDupliquer, onModele,
+  f,
+  toutes,
+  relances,
+  reglages,
+  stripe,
+  relancer = false,
+  recurrente = false,
+  onFermer,
+  onDupliquer,
+  onModele,
 }: ProprietesEditeur) {
   const { entreprise } = useContexte();
   const tva = Boolean(entreprise?.tva_applicable);
@@ -72,7 +97,10 @@ export function EditeurDocument({
   const [mail, setMail] = useState<{ relance: Relance | null } | null>(relancer ? { relance: null } : null);
   const [aSigner, setASigner] = useState<DocumentVente | null>(null);
 
-  const { lignes: contacts } = useLignes<Contact>("contacts", entreprise?.id ?? null, { ordre: "nom", filtre: (q) => q.eq("type", "client") });
+  const { lignes: contacts } = useLignes<Contact>("contacts", entreprise?.id ?? null, {
+    ordre: "nom",
+    filtre: (q) => q.eq("type", "client"),
+  });
   const catalogue = useCatalogue().lignes.filter((p) => p.actif !== false);
 
   const type = copie.type as TypeDoc;
@@ -149,48 +177,55 @@ export function EditeurDocument({
     }
   };
 
-  const pdf = () => lancer(async () => {
-    const ligne = await enregistrer();
-    if (ligne && firme) await enregistrerPdfDocument(firme, ligne);
-  });
-
-  const facturX = () => lancer(async () => {
-    const ligne = await enregistrer();
-    if (!ligne || !firme) return;
-    const verification = verifierFactureElectronique(firme, ligne);
-    if (!verification.ok) return toast(`Pour la facture électronique, il manque ${verification.bloquant.join(", ")}.`);
-    const chemin = await enregistrerFacturX(firme, ligne, reference, () => construirePdfDocument(firme, ligne));
-    if (chemin) toast("Factur-X enregistrée (PDF + données)");
-  });
-
-  const cii = () => lancer(async () => {
-    if (firme && await enregistrerCii(firme, copie, reference)) toast(CII_ENREGISTRE);
-  });
-
-  const faireSigner = () => lancer(async () => {
-    const ligne = await enregistrer();
-    if (ligne) setASigner(ligne);
-  });
-
-  const lienPaiement = () => lancer(async () => {
-    setLienEnCours(true);
-    try {
+  const pdf = () =>
+    lancer(async () => {
       const ligne = await enregistrer();
-      if (!ligne?.id || !entreprise) return;
-      const url = await creerLienPaiement(entreprise.id, ligne.id);
-      setCopie((c) => ({ ...c, id: ligne.id, lien_paiement: url }));
-      toast("Lien de paiement créé : il est ajouté au mail et au PDF");
-    } finally {
-      setLienEnCours(false);
-    }
-  });
+      if (ligne && firme) await enregistrerPdfDocument(firme, ligne);
+    });
 
-  const supprimerDocument = () => lancer(async () => {
-    const avertir = !devis && copie.statut !== "brouillon" ? " (Un document envoyé devrait plutôt être annulé, ou corrigé par un avoir.)" : "";
-    if (!(await confirmer(QUESTION_SUPPRIMER[type] + avertir))) return;
-    await supprimer("factures", copie.id);
-    onFermer();
-  });
+  const facturX = () =>
+    lancer(async () => {
+      const ligne = await enregistrer();
+      if (!ligne || !firme) return;
+      const verification = verifierFactureElectronique(firme, ligne);
+      if (!verification.ok) return toast(`Pour la facture électronique, il manque ${verification.bloquant.join(", ")}.`);
+      const chemin = await enregistrerFacturX(firme, ligne, reference, () => construirePdfDocument(firme, ligne));
+      if (chemin) toast("Factur-X enregistrée (PDF + données)");
+    });
+
+  const cii = () =>
+    lancer(async () => {
+      if (firme && (await enregistrerCii(firme, copie, reference))) toast(CII_ENREGISTRE);
+    });
+
+  const faireSigner = () =>
+    lancer(async () => {
+      const ligne = await enregistrer();
+      if (ligne) setASigner(ligne);
+    });
+
+  const lienPaiement = () =>
+    lancer(async () => {
+      setLienEnCours(true);
+      try {
+        const ligne = await enregistrer();
+        if (!ligne?.id || !entreprise) return;
+        const url = await creerLienPaiement(entreprise.id, ligne.id);
+        setCopie((c) => ({ ...c, id: ligne.id, lien_paiement: url }));
+        toast("Lien de paiement créé : il est ajouté au mail et au PDF");
+      } finally {
+        setLienEnCours(false);
+      }
+    });
+
+  const supprimerDocument = () =>
+    lancer(async () => {
+      const avertir =
+        !devis && copie.statut !== "brouillon" ? " (Un document envoyé devrait plutôt être annulé, ou corrigé par un avoir.)" : "";
+      if (!(await confirmer(QUESTION_SUPPRIMER[type] + avertir))) return;
+      await supprimer("factures", copie.id);
+      onFermer();
+    });
 
   const enregistrerBouton = async () => {
     const ligne = await enregistrer();
@@ -198,7 +233,6 @@ export function EditeurDocument({
     if (recurrente) onModele(ligne, "mensuelle");
     else toast("Enregistré");
   };
-
 
   const apresEnvoi = () => {
     if (copie.statut === "brouillon") void changerStatut("envoyee");
@@ -212,10 +246,15 @@ export function EditeurDocument({
     sauve && !devis && { nom: "Télécharger le XML seul (CII)", action: () => void cii() },
     facture && copie.nature !== "acompte" && { nom: "Rendre récurrente…", action: () => onModele(copie, "mensuelle") },
     "-" as const,
-    facture && sauve && copie.statut !== "brouillon" && copie.statut !== "annulee" && { nom: "Créer un avoir", action: () => ouvrirAutre(valeursAvoir(copie)) },
+    facture &&
+      sauve &&
+      copie.statut !== "brouillon" &&
+      copie.statut !== "annulee" && { nom: "Créer un avoir", action: () => ouvrirAutre(valeursAvoir(copie)) },
     devis && copie.statut === "accepte" && { nom: "Facture d'acompte…", action: () => setAcompte(true) },
     devis && copie.statut === "envoyee" && { nom: "Marquer refusé", action: () => void changerStatut("refuse") },
-    facture && copie.statut !== "annulee" && copie.statut !== "brouillon" && { nom: "Annuler la facture", action: () => void changerStatut("annulee") },
+    facture &&
+      copie.statut !== "annulee" &&
+      copie.statut !== "brouillon" && { nom: "Annuler la facture", action: () => void changerStatut("annulee") },
     "-" as const,
     sauve && { nom: NOM_SUPPRIMER[type], action: () => void supprimerDocument(), danger: true },
   ];
@@ -223,13 +262,25 @@ export function EditeurDocument({
   const boutonsStatut = (
     <>
       {copie.statut === "brouillon" && (
-        <Bouton taille="petit" disabled={occupe} onClick={() => void changerStatut("envoyee")}>{avoir ? "Marquer émis" : facture ? "Marquer envoyée" : "Marquer envoyé"}</Bouton>
+        <Bouton taille="petit" disabled={occupe} onClick={() => void changerStatut("envoyee")}>
+          {avoir ? "Marquer émis" : facture ? "Marquer envoyée" : "Marquer envoyé"}
+        </Bouton>
       )}
       {facture && (statut === "envoyee" || statut === "en_retard") && (
-        <Bouton taille="petit" variante="principal" disabled={occupe} onClick={() => void changerStatut("payee")}>Marquer payée</Bouton>
+        <Bouton taille="petit" variante="principal" disabled={occupe} onClick={() => void changerStatut("payee")}>
+          Marquer payée
+        </Bouton>
       )}
-      {facture && copie.statut === "payee" && erreurStock && <Bouton taille="petit" onClick={() => void refaireStock()}>Sortir du stock</Bouton>}
-      {devis && copie.statut === "envoyee" && <Bouton taille="petit" disabled={occupe} onClick={() => void changerStatut("accepte")}>Accepté</Bouton>}
+      {facture && copie.statut === "payee" && erreurStock && (
+        <Bouton taille="petit" onClick={() => void refaireStock()}>
+          Sortir du stock
+        </Bouton>
+      )}
+      {devis && copie.statut === "envoyee" && (
+        <Bouton taille="petit" disabled={occupe} onClick={() => void changerStatut("accepte")}>
+          Accepté
+        </Bouton>
+      )}
       {devis && copie.statut === "accepte" && (
         <Bouton taille="petit" variante="principal" onClick={() => ouvrirAutre(valeursFacturation(copie, acomptes))}>
           {acomptes.length ? "Facturer le solde" : "Transformer en facture"}
@@ -240,8 +291,16 @@ export function EditeurDocument({
           {statut === "en_retard" ? "Relancer" : devis ? "Envoyer le devis" : "Envoyer par e-mail"}
         </Bouton>
       )}
-      {devis && (copie.statut === "brouillon" || copie.statut === "envoyee") && <Bouton taille="petit" disabled={occupe} onClick={() => void faireSigner()}>Faire signer</Bouton>}
-      {lectureSeule && <Bouton taille="petit" onClick={() => setLectureSeule(false)}>Modifier</Bouton>}
+      {devis && (copie.statut === "brouillon" || copie.statut === "envoyee") && (
+        <Bouton taille="petit" disabled={occupe} onClick={() => void faireSigner()}>
+          Faire signer
+        </Bouton>
+      )}
+      {lectureSeule && (
+        <Bouton taille="petit" onClick={() => setLectureSeule(false)}>
+          Modifier
+        </Bouton>
+      )}
     </>
   );
 
@@ -253,7 +312,9 @@ export function EditeurDocument({
     <>
       <MenuActions titre="Plus d'actions sur ce document" items={menu} />
       <span className={styles.espace} />
-      <Bouton icone="telecharger" disabled={occupe} onClick={() => void pdf()}>PDF</Bouton>
+      <Bouton icone="telecharger" disabled={occupe} onClick={() => void pdf()}>
+        PDF
+      </Bouton>
       {!lectureSeule && (
         <Bouton variante="principal" disabled={occupe} onClick={() => void enregistrerBouton()}>
           {recurrente ? "Enregistrer et programmer" : "Enregistrer"}
@@ -277,14 +338,20 @@ export function EditeurDocument({
       {(lie || enfants.length > 0 || avoirs.length > 0) && (
         <div className={styles.liens}>
           {lie && (
-            <span>{avoir ? "Avoir sur" : copie.nature === "acompte" ? "Acompte du" : "Issue du"} {typeLie(lie)} <strong>{lie.numero}</strong></span>
+            <span>
+              {avoir ? "Avoir sur" : copie.nature === "acompte" ? "Acompte du" : "Issue du"} {typeLie(lie)} <strong>{lie.numero}</strong>
+            </span>
           )}
           {enfants.map((d) => (
             <span key={d.id} className={styles.enfant}>
               {nomEnfant(d)} <strong>{d.numero}</strong> {formaterEuros(lireNombre(d.total_ttc))} <BadgeStatut f={d} />
             </span>
           ))}
-          {avoirs.length > 0 && <span>Reste à encaisser : <strong>{formaterEuros(reste)}</strong></span>}
+          {avoirs.length > 0 && (
+            <span>
+              Reste à encaisser : <strong>{formaterEuros(reste)}</strong>
+            </span>
+          )}
         </div>
       )}
 
@@ -294,14 +361,31 @@ export function EditeurDocument({
           {copie.lien_paiement ? (
             <>
               <span className={styles.lien}>{copie.lien_paiement}</span>
-              <Bouton taille="petit" onClick={() => void navigator.clipboard.writeText(copie.lien_paiement ?? "").then(() => toast("Lien copié"), () => undefined)}>Copier</Bouton>
-              <Bouton taille="petit" onClick={() => void commandesNatives.systeme.ouvrirUrl(copie.lien_paiement ?? "").catch(() => undefined)}>Ouvrir</Bouton>
+              <Bouton
+                taille="petit"
+                onClick={() =>
+                  void navigator.clipboard.writeText(copie.lien_paiement ?? "").then(
+                    () => toast("Lien copié"),
+                    () => undefined,
+                  )
+                }
+              >
+                Copier
+              </Bouton>
+              <Bouton
+                taille="petit"
+                onClick={() => void commandesNatives.systeme.ouvrirUrl(copie.lien_paiement ?? "").catch(() => undefined)}
+              >
+                Ouvrir
+              </Bouton>
             </>
           ) : (
             <>
               <span className="doux">Un lien Stripe pour payer par carte, ajouté au mail et au PDF.</span>
               {copie.statut !== "annulee" && copie.statut !== "payee" && (
-                <Bouton taille="petit" disabled={lienEnCours} onClick={() => void lienPaiement()}>{lienEnCours ? "Création…" : "Créer un lien de paiement"}</Bouton>
+                <Bouton taille="petit" disabled={lienEnCours} onClick={() => void lienPaiement()}>
+                  {lienEnCours ? "Création…" : "Créer un lien de paiement"}
+                </Bouton>
               )}
             </>
           )}
@@ -310,33 +394,58 @@ export function EditeurDocument({
 
       <fieldset className={styles.champs} disabled={lectureSeule}>
         <Champ label="Client">
-          <select value={copie.contact_id ?? ""} onChange={(e) => {
-            const c = contacts.find((x) => x.id === e.target.value);
-            changer(c ? champsClient(c) : { contact_id: null });
-          }}>
+          <select
+            value={copie.contact_id ?? ""}
+            onChange={(e) => {
+              const c = contacts.find((x) => x.id === e.target.value);
+              changer(c ? champsClient(c) : { contact_id: null });
+            }}
+          >
             <option value="">— Saisir à la main —</option>
-            {contacts.map((c) => <option key={c.id} value={c.id}>{c.societe || c.nom}</option>)}
+            {contacts.map((c) => (
+              <option key={c.id} value={c.id}>
+                {c.societe || c.nom}
+              </option>
+            ))}
           </select>
         </Champ>
-        <Champ label="Nom du client"><input value={copie.client_nom} onChange={(e) => changer({ client_nom: e.target.value })} /></Champ>
-        <Champ label="Adresse" large><textarea rows={2} value={copie.client_adresse} onChange={(e) => changer({ client_adresse: e.target.value })} /></Champ>
-        <Champ label="Objet" large><input value={copie.objet} onChange={(e) => changer({ objet: e.target.value })} /></Champ>
-        <Champ label="Date"><input type="date" value={copie.date_emission} onChange={(e) => changer({ date_emission: e.target.value })} /></Champ>
+        <Champ label="Nom du client">
+          <input value={copie.client_nom} onChange={(e) => changer({ client_nom: e.target.value })} />
+        </Champ>
+        <Champ label="Adresse" large>
+          <textarea rows={2} value={copie.client_adresse} onChange={(e) => changer({ client_adresse: e.target.value })} />
+        </Champ>
+        <Champ label="Objet" large>
+          <input value={copie.objet} onChange={(e) => changer({ objet: e.target.value })} />
+        </Champ>
+        <Champ label="Date">
+          <input type="date" value={copie.date_emission} onChange={(e) => changer({ date_emission: e.target.value })} />
+        </Champ>
         {!avoir && (
           <Champ label={devis ? "Valable jusqu'au" : "Échéance"}>
             <input type="date" value={copie.echeance ?? ""} onChange={(e) => changer({ echeance: e.target.value || null })} />
           </Champ>
         )}
-        <Champ label="E-mail du client"><input type="email" value={copie.client_email} onChange={(e) => changer({ client_email: e.target.value })} /></Champ>
+        <Champ label="E-mail du client">
+          <input type="email" value={copie.client_email} onChange={(e) => changer({ client_email: e.target.value })} />
+        </Champ>
         {!devis && (
           <>
             <Champ label="SIREN du client" aide="Vide pour un particulier">
-              <input inputMode="numeric" value={copie.client_siren ?? ""} onChange={(e) => changer({ client_siren: e.target.value.replace(/\D/g, "").slice(0, 9) })} />
+              <input
+                inputMode="numeric"
+                value={copie.client_siren ?? ""}
+                onChange={(e) => changer({ client_siren: e.target.value.replace(/\D/g, "").slice(0, 9) })}
+              />
             </Champ>
             <Champ label="Opération">
               <select value={copie.categorie_operation ?? ""} onChange={(e) => changer({ categorie_operation: e.target.value })}>
                 <option value="">À préciser</option>
-                {CATEGORIES_OPERATION.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
+                {CATEGORIES_OPERATION.map((c) => (
+                  <option key={c.id} value={c.id}>
+                    {c.label}
+                  </option>
+                ))}
               </select>
             </Champ>
             <Champ label="Adresse de livraison (si différente)" large>
@@ -352,19 +461,30 @@ export function EditeurDocument({
 
       <fieldset className={styles.totaux} disabled={lectureSeule}>
         <div className={styles.note}>
-          <Champ label="Note sur le document"><textarea rows={3} value={copie.note} onChange={(e) => changer({ note: e.target.value })} /></Champ>
+          <Champ label="Note sur le document">
+            <textarea rows={3} value={copie.note} onChange={(e) => changer({ note: e.target.value })} />
+          </Champ>
           <JournalRelances relances={sesRelances} etapes={reglages.relances_etapes} onEnvoyer={(r) => setMail({ relance: r })} />
         </div>
         <div className={styles.chiffres}>
-          <Champ label="Remise (€ HT)"><input inputMode="decimal" value={String(copie.remise ?? "")} onChange={(e) => changer({ remise: e.target.value })} /></Champ>
-          <div className={styles.total}><span>Total HT</span><strong>{formaterEuros(totaux.ht)}</strong></div>
+          <Champ label="Remise (€ HT)">
+            <input inputMode="decimal" value={String(copie.remise ?? "")} onChange={(e) => changer({ remise: e.target.value })} />
+          </Champ>
+          <div className={styles.total}>
+            <span>Total HT</span>
+            <strong>{formaterEuros(totaux.ht)}</strong>
+          </div>
           {tva ? (
-            <div className={styles.total}><span>TVA</span><strong>{formaterEuros(totaux.tva)}</strong></div>
+            <div className={styles.total}>
+              <span>TVA</span>
+              <strong>{formaterEuros(totaux.tva)}</strong>
+            </div>
           ) : (
             <div className="doux">TVA non applicable (art. 293 B du CGI)</div>
           )}
           <div className={`${styles.total} ${styles.final}`}>
-            <span>{avoir ? "Total de l'avoir" : tva ? "Total TTC" : "Total"}</span><strong>{formaterEuros(totaux.ttc)}</strong>
+            <span>{avoir ? "Total de l'avoir" : tva ? "Total TTC" : "Total"}</span>
+            <strong>{formaterEuros(totaux.ttc)}</strong>
           </div>
         </div>
       </fieldset>
@@ -374,19 +494,38 @@ export function EditeurDocument({
       )}
 
       {mail && (
-        <EnvoiDocument f={{ ...copie, total_ttc: totaux.ttc }} reste={reste} toutes={toutes} reglages={reglages} relance={mail.relance}
-          onFermer={() => setMail(null)} onEnvoye={apresEnvoi} />
+        <EnvoiDocument
+          f={{ ...copie, total_ttc: totaux.ttc }}
+          reste={reste}
+          toutes={toutes}
+          reglages={reglages}
+          relance={mail.relance}
+          onFermer={() => setMail(null)}
+          onEnvoye={apresEnvoi}
+        />
       )}
 
       {aSigner && firme && (
-        <FaireSigner facture={aSigner} onFermer={() => setASigner(null)}
+        <FaireSigner
+          facture={aSigner}
+          onFermer={() => setASigner(null)}
           pdf={async () => new Uint8Array((await construirePdfDocument(firme, aSigner)).output("arraybuffer"))}
-          onEnvoye={() => { if (copie.statut === "brouillon") changer({ statut: "envoyee" }); }} />
+          onEnvoye={() => {
+            if (copie.statut === "brouillon") changer({ statut: "envoyee" });
+          }}
+        />
       )}
 
       {acompte && (
-        <FactureAcompte devis={copie} tva={tva} onFermer={() => setAcompte(false)}
-          onCreer={(valeurs) => { setAcompte(false); ouvrirAutre(valeurs); }} />
+        <FactureAcompte
+          devis={copie}
+          tva={tva}
+          onFermer={() => setAcompte(false)}
+          onCreer={(valeurs) => {
+            setAcompte(false);
+            ouvrirAutre(valeurs);
+          }}
+        />
       )}
     </Modale>
   );

@@ -8,7 +8,12 @@ import type { DocumentVente } from "../../../ventes/documents";
 import { lignesAcompte, pourcentage, valeursAcompte } from "./cycle";
 import styles from "./editeur.module.css";
 
-export function FactureAcompte({ devis, tva, onFermer, onCreer }: {
+export function FactureAcompte({
+  devis,
+  tva,
+  onFermer,
+  onCreer,
+}: {
   devis: DocumentVente;
   tva: boolean;
   onFermer: () => void;
@@ -20,17 +25,34 @@ export function FactureAcompte({ devis, tva, onFermer, onCreer }: {
   const pied = (
     <>
       <Bouton onClick={onFermer}>Annuler</Bouton>
-      <Bouton variante="principal" disabled={p === 0} onClick={() => onCreer(valeursAcompte(devis, p, tva))}>Créer la facture d'acompte</Bouton>
+      <Bouton variante="principal" disabled={p === 0} onClick={() => onCreer(valeursAcompte(devis, p, tva))}>
+        Créer la facture d'acompte
+      </Bouton>
     </>
   );
   return (
     <Modale titre="Facture d'acompte" onFermer={onFermer} pied={pied}>
       <div className={styles.acompte}>
-        <Champ label="Pourcentage du devis"><input inputMode="decimal" value={saisie} onChange={(e) => setSaisie(e.target.value)} /></Champ>
-        <Champ label="Devis"><input disabled value={`${devis.numero} · ${formaterEuros(lireNombre(devis.total_ttc))}`} /></Champ>
-        <div className={styles.total}><span>Acompte HT</span><strong>{formaterEuros(totaux.ht)}</strong></div>
-        {tva && <div className={styles.total}><span>TVA</span><strong>{formaterEuros(totaux.tva)}</strong></div>}
-        <div className={`${styles.total} ${styles.final}`}><span>{tva ? "Acompte TTC" : "Acompte"}</span><strong>{formaterEuros(totaux.ttc)}</strong></div>
+        <Champ label="Pourcentage du devis">
+          <input inputMode="decimal" value={saisie} onChange={(e) => setSaisie(e.target.value)} />
+        </Champ>
+        <Champ label="Devis">
+          <input disabled value={`${devis.numero} · ${formaterEuros(lireNombre(devis.total_ttc))}`} />
+        </Champ>
+        <div className={styles.total}>
+          <span>Acompte HT</span>
+          <strong>{formaterEuros(totaux.ht)}</strong>
+        </div>
+        {tva && (
+          <div className={styles.total}>
+            <span>TVA</span>
+            <strong>{formaterEuros(totaux.tva)}</strong>
+          </div>
+        )}
+        <div className={`${styles.total} ${styles.final}`}>
+          <span>{tva ? "Acompte TTC" : "Acompte"}</span>
+          <strong>{formaterEuros(totaux.ttc)}</strong>
+        </div>
         <p className="doux">Quand tu factureras le solde, cet acompte sera déduit tout seul.</p>
       </div>
     </Modale>

@@ -11,7 +11,12 @@ import styles from "./editeur.module.css";
 const TAUX = [20, 10, 5.5, 2.1, 0];
 const virgule = (n: number) => String(n).replace(".", ",");
 
-export function LignesDocument({ document, tva, catalogue, onChange }: {
+export function LignesDocument({
+  document,
+  tva,
+  catalogue,
+  onChange,
+}: {
   document: DocumentVente;
   tva: boolean;
   catalogue: Produit[];
@@ -37,31 +42,77 @@ export function LignesDocument({ document, tva, catalogue, onChange }: {
         <tbody>
           {lignes.map((l, i) => (
             <tr key={i}>
-              <td><input aria-label={`Désignation, ligne ${i + 1}`} value={String(l.designation ?? "")} onChange={(e) => changer(i, { designation: e.target.value })} /></td>
-              <td className={styles.nombre}><input aria-label={`Quantité, ligne ${i + 1}`} inputMode="decimal" value={affiche(l.quantite)} onChange={(e) => changer(i, { quantite: e.target.value })} /></td>
-              <td className={styles.nombre}><input aria-label={`Prix HT, ligne ${i + 1}`} inputMode="decimal" value={affiche(l.prix_ht)} onChange={(e) => changer(i, { prix_ht: e.target.value })} /></td>
+              <td>
+                <input
+                  aria-label={`Désignation, ligne ${i + 1}`}
+                  value={String(l.designation ?? "")}
+                  onChange={(e) => changer(i, { designation: e.target.value })}
+                />
+              </td>
+              <td className={styles.nombre}>
+                <input
+                  aria-label={`Quantité, ligne ${i + 1}`}
+                  inputMode="decimal"
+                  value={affiche(l.quantite)}
+                  onChange={(e) => changer(i, { quantite: e.target.value })}
+                />
+              </td>
+              <td className={styles.nombre}>
+                <input
+                  aria-label={`Prix HT, ligne ${i + 1}`}
+                  inputMode="decimal"
+                  value={affiche(l.prix_ht)}
+                  onChange={(e) => changer(i, { prix_ht: e.target.value })}
+                />
+              </td>
               {tva && (
                 <td className={styles.nombre}>
-                  <select aria-label={`TVA, ligne ${i + 1}`} value={String(Number(String(l.tva).replace(",", ".")) || 0)} onChange={(e) => changer(i, { tva: Number(e.target.value) })}>
-                    {TAUX.map((t) => <option key={t} value={String(t)}>{virgule(t)}</option>)}
+                  <select
+                    aria-label={`TVA, ligne ${i + 1}`}
+                    value={String(Number(String(l.tva).replace(",", ".")) || 0)}
+                    onChange={(e) => changer(i, { tva: Number(e.target.value) })}
+                  >
+                    {TAUX.map((t) => (
+                      <option key={t} value={String(t)}>
+                        {virgule(t)}
+                      </option>
+                    ))}
                   </select>
                 </td>
               )}
               <td className={styles.nombre}>{formaterEuros(totalLigne(l))}</td>
-              <td><Bouton variante="discret" taille="petit" aria-label="Retirer la ligne" title="Retirer la ligne" onClick={() => onChange(lignes.filter((_, j) => j !== i))}>×</Bouton></td>
+              <td>
+                <Bouton
+                  variante="discret"
+                  taille="petit"
+                  aria-label="Retirer la ligne"
+                  title="Retirer la ligne"
+                  onClick={() => onChange(lignes.filter((_, j) => j !== i))}
+                >
+                  ×
+                </Bouton>
+              </td>
             </tr>
           ))}
         </tbody>
       </table>
       <div className={styles.ajouts}>
-        <Bouton taille="petit" icone="plus" onClick={() => onChange([...lignes, ligneVide(tva)])}>Ajouter une ligne</Bouton>
+        <Bouton taille="petit" icone="plus" onClick={() => onChange([...lignes, ligneVide(tva)])}>
+          Ajouter une ligne
+        </Bouton>
         {catalogue.length > 0 && (
-          <select aria-label="Ajouter depuis le catalogue" value="" onChange={(e) => {
-            const p = catalogue.find((x) => x.id === e.target.value);
-            if (p) onChange(ajouterProduit(lignes, p, tva));
-          }}>
+          <select
+            aria-label="Ajouter depuis le catalogue"
+            value=""
+            onChange={(e) => {
+              const p = catalogue.find((x) => x.id === e.target.value);
+              if (p) onChange(ajouterProduit(lignes, p, tva));
+            }}
+          >
             <option value="">+ Depuis le catalogue…</option>
-            {catalogue.map((p) => <option key={p.id} value={p.id}>{`${p.nom} · ${formaterEuros(Number(p.prix_ht) || 0)} HT`}</option>)}
+            {catalogue.map((p) => (
+              <option key={p.id} value={p.id}>{`${p.nom} · ${formaterEuros(Number(p.prix_ht) || 0)} HT`}</option>
+            ))}
           </select>
         )}
       </div>

@@ -8,7 +8,8 @@ import type { Contact, Produit } from "../../../donnees/lignes";
 
 const vide = (x: unknown) => String(x ?? "").trim() === "";
 const NOMBRE = /^-?\d+([.,]\d+)?$/;
-const lisible = (x: unknown) => typeof x === "number" ? Number.isFinite(x) : NOMBRE.test(String(x ?? "").replace(/[\s\u00a0\u202f]/g, "")) || vide(x);
+const lisible = (x: unknown) =>
+  typeof x === "number" ? Number.isFinite(x) : NOMBRE.test(String(x ?? "").replace(/[\s\u00a0\u202f]/g, "")) || vide(x);
 
 /** The first fault of the lines as typed, or null: quantities are numbers not below 0, prices numbers. */
 export function erreurLignes(lignes: LigneDoc[]): string | null {
@@ -32,9 +33,16 @@ export const ligneVide = (tvaApplicable: boolean): LigneDoc => ({ designation: "
 /** The lines after choosing a product: the empty placeholders go, the product's line comes last. */
 export function ajouterProduit(lignes: LigneDoc[], p: Produit, tvaApplicable: boolean): LigneDoc[] {
   const gardees = lignes.filter((l) => !(vide(l.designation) && lireNombre(l.prix_ht) === 0));
-  return [...gardees, {
-    designation: p.nom, quantite: 1, prix_ht: lireNombre(p.prix_ht), tva: tvaApplicable ? lireNombre(p.tva) : 0, produit_id: p.id,
-  }];
+  return [
+    ...gardees,
+    {
+      designation: p.nom,
+      quantite: 1,
+      prix_ht: lireNombre(p.prix_ht),
+      tva: tvaApplicable ? lireNombre(p.tva) : 0,
+      produit_id: p.id,
+    },
+  ];
 }
 
 /** The customer fields a chosen contact fills. */
@@ -49,7 +57,16 @@ export function champsClient(c: Contact & { tva_numero?: unknown }): Partial<Doc
   };
 }
 
-const CHAMPS_CLIENT = ["contact_id", "client_nom", "client_adresse", "client_email", "client_siren", "client_tva", "categorie_operation", "livraison_adresse"] as const;
+const CHAMPS_CLIENT = [
+  "contact_id",
+  "client_nom",
+  "client_adresse",
+  "client_email",
+  "client_siren",
+  "client_tva",
+  "categorie_operation",
+  "livraison_adresse",
+] as const;
 
 function clientDe(d: DocumentVente): Record<string, unknown> {
   return Object.fromEntries(CHAMPS_CLIENT.map((c) => [c, d[c] ?? (c === "contact_id" ? null : "")]));
@@ -59,19 +76,42 @@ const copieLigne = (l: LigneDoc): LigneDoc => ({ ...l });
 
 export function valeursAvoir(facture: DocumentVente, aujourdhui = jourIso()): Record<string, unknown> {
   return {
-    ...clientDe(facture), type: "avoir", liee_a: facture.id, nature: "", objet: `Avoir sur la facture ${facture.numero}`,
-    lignes: facture.lignes.map(copieLigne), remise: facture.remise, note: "", statut: "brouillon", date_emission: aujourdhui,
+    ...clientDe(facture),
+    type: "avoir",
+    liee_a: facture.id,
+    nature: "",
+    objet: `Avoir sur la facture ${facture.numero}`,
+    lignes: facture.lignes.map(copieLigne),
+    remise: facture.remise,
+    note: "",
+    statut: "brouillon",
+    date_emission: aujourdhui,
   };
 }
 
 /** An invoice from an accepted quote: its lines, then one deduction per line of each deposit. */
 export function valeursFacturation(devis: DocumentVente, acomptes: DocumentVente[], aujourdhui = jourIso()): Record<string, unknown> {
-  const deductions = acomptes.filter((a) => a.statut !== "annulee").flatMap((a) => a.lignes.map((l) => ({
-    designation: `Acompte déjà facturé (${a.numero})`, quantite: 1, prix_ht: -arrondiCents(lireNombre(l.quantite) * lireNombre(l.prix_ht)), tva: lireNombre(l.tva),
-  })));
+  const deductions = acomptes
+    .filter((a) => a.statut !== "annulee")
+    .flatMap((a) =>
+      a.lignes.map((l) => ({
+        designation: `Acompte déjà facturé (${a.numero})`,
+        quantite: 1,
+        prix_ht: -arrondiCents(lireNombre(l.quantite) * lireNombre(l.prix_ht)),
+        tva: lireNombre(l.tva),
+      })),
+    );
   return {
-    ...clientDe(devis), type: "facture", nature: deductions.length ? "solde" : "", liee_a: devis.id, statut: "brouillon", date_emission: aujourdhui,
-    objet: devis.objet || `Devis ${devis.numero}`, remise: devis.remise, note: devis.note, lignes: [...devis.lignes.map(copieLigne), ...deductions],
+    ...clientDe(devis),
+    type: "facture",
+    nature: deductions.length ? "solde" : "",
+    liee_a: devis.id,
+    statut: "brouillon",
+    date_emission: aujourdhui,
+    objet: devis.objet || `Devis ${devis.numero}`,
+    remise: devis.remise,
+    note: devis.note,
+    lignes: [...devis.lignes.map(copieLigne), ...deductions],
   };
 }
 
@@ -92,16 +132,27 @@ export function lignesAcompte(devis: DocumentVente, p: number, tvaApplicable: bo
   const plusieurs = bases.size > 1;
   return [...bases].map(([taux, base]) => ({
     designation: `Acompte de ${virgule(p)} % sur le devis ${devis.numero}${plusieurs ? ` (TVA ${virgule(taux)} %)` : ""}`,
-    quantite: 1, prix_ht: arrondiCents((base * p) / 100), tva: taux,
+    quantite: 1,
+    prix_ht: arrondiCents((base * p) / 100),
+    tva: taux,
   }));
 }
 
 export function valeursAcompte(devis: DocumentVente, p: number, tvaApplicable: boolean, aujourdhui = jourIso()): Record<string, unknown> {
   return {
-    type: "facture", nature: "acompte", liee_a: devis.id, contact_id: devis.contact_id ?? null, client_nom: devis.client_nom,
-    client_adresse: devis.client_adresse, client_email: devis.client_email,
+    type: "facture",
+    nature: "acompte",
+    liee_a: devis.id,
+    contact_id: devis.contact_id ?? null,
+    client_nom: devis.client_nom,
+    client_adresse: devis.client_adresse,
+    client_email: devis.client_email,
     objet: `Acompte de ${virgule(p)} % sur le devis ${devis.numero}${devis.objet ? ` (${devis.objet})` : ""}`,
-    lignes: lignesAcompte(devis, p, tvaApplicable), remise: 0, note: "", statut: "brouillon", date_emission: aujourdhui,
+    lignes: lignesAcompte(devis, p, tvaApplicable),
+    remise: 0,
+    note: "",
+    statut: "brouillon",
+    date_emission: aujourdhui,
   };
 }
 

@@ -22,7 +22,13 @@ export async function enregistrerDocument(firme: Firme, copie: DocumentVente, ex
   const lignes = lignesPropres(copie.lignes);
   const t = totauxDoc({ type: copie.type, lignes, remise: copie.remise }, Boolean(firme.tva_applicable));
   const ligne: Record<string, unknown> = {
-    ...copie, ...extra, remise: lireNombre(copie.remise), total_ht: t.ht, total_tva: t.tva, total_ttc: t.ttc, lignes,
+    ...copie,
+    ...extra,
+    remise: lireNombre(copie.remise),
+    total_ht: t.ht,
+    total_tva: t.tva,
+    total_ttc: t.ttc,
+    lignes,
   };
   for (const cle of ["created_at", "cree_par", "lien_paiement", "lien_paiement_id", "modele_id", "modele_jour", "id"]) delete ligne[cle];
   if (copie.id) {
@@ -60,7 +66,12 @@ export interface Changement {
 
 /** Saves the copy with its new status and says what happened; a credit note that covers what its
  * invoice still owes cancels that invoice. */
-export async function changerStatutDocument(firme: Firme, copie: DocumentVente, statut: string, toutes: DocumentVente[]): Promise<Changement> {
+export async function changerStatutDocument(
+  firme: Firme,
+  copie: DocumentVente,
+  statut: string,
+  toutes: DocumentVente[],
+): Promise<Changement> {
   const patch: Partial<DocumentVente> = statut === "payee" ? { statut, payee_le: jourIso() } : { statut };
   const sauve = await enregistrerDocument(firme, copie, patch);
   const document = { ...copie, ...patch, id: sauve.id, numero: sauve.numero };
@@ -95,7 +106,9 @@ export async function creerLienPaiement(entrepriseId: string, factureId: string)
     data = await appelConnexions<{ url?: unknown } | null>({ action: "lien_paiement", entreprise: entrepriseId, facture: factureId });
   } catch (e) {
     const texte = (e as Error).message;
-    throw new Error(texte.includes("Action inconnue") ? "Le paiement en ligne arrive bientôt (le serveur n'est pas encore à jour)." : texte);
+    throw new Error(
+      texte.includes("Action inconnue") ? "Le paiement en ligne arrive bientôt (le serveur n'est pas encore à jour)." : texte,
+    );
   }
   if (typeof data?.url !== "string" || data.url === "") throw new Error("Stripe n'a pas renvoyé de lien.");
   invalider("factures");

@@ -28,9 +28,15 @@ async function lire<T>(requete: PromiseLike<{ data: T | null; error: { message: 
 
 test("une facture payée par l'éditeur puis par la banque sort son produit du stock une seule fois", async () => {
   const entreprise = { id: firme.id, tva_applicable: true };
-  const produit = await lire<{ id: string }>(base.from("produits").insert({ entreprise_id: firme.id, nom: "Savon", type: "produit", prix_ht: 5 }).select("id").single());
-  await lire(base.from("mouvements_stock").insert({ entreprise_id: firme.id, produit_id: produit.id, quantite: 10, motif: "Stock de départ" }));
-  const prestation = await lire<{ id: string }>(base.from("produits").insert({ entreprise_id: firme.id, nom: "Atelier", type: "prestation", prix_ht: 80 }).select("id").single());
+  const produit = await lire<{ id: string }>(
+    base.from("produits").insert({ entreprise_id: firme.id, nom: "Savon", type: "produit", prix_ht: 5 }).select("id").single(),
+  );
+  await lire(
+    base.from("mouvements_stock").insert({ entreprise_id: firme.id, produit_id: produit.id, quantite: 10, motif: "Stock de départ" }),
+  );
+  const prestation = await lire<{ id: string }>(
+    base.from("produits").insert({ entreprise_id: firme.id, nom: "Atelier", type: "prestation", prix_ht: 80 }).select("id").single(),
+  );
   const brouillon = documentNeuf("facture", "", entreprise, {
     client_nom: "Atelier Lune",
     lignes: [
@@ -51,8 +57,12 @@ test("une facture payée par l'éditeur puis par la banque sort son produit du s
 
   const { stock } = await lire<{ stock: number }>(base.from("produits").select("stock").eq("id", produit.id).single());
   expect(Number(stock)).toBe(7);
-  const mouvements = await lire<{ cle: string; quantite: number }[]>(base.from("mouvements_stock").select("cle, quantite").eq("entreprise_id", firme.id));
+  const mouvements = await lire<{ cle: string; quantite: number }[]>(
+    base.from("mouvements_stock").select("cle, quantite").eq("entreprise_id", firme.id),
+  );
   expect(mouvements.filter((m) => m.cle).map((m) => [m.cle, Number(m.quantite)])).toEqual([[`facture:${sauve.id}:0`, -3]]);
-  const relue = await lire<{ statut: string; payee_le: string }>(base.from("factures").select("statut, payee_le").eq("id", sauve.id!).single());
+  const relue = await lire<{ statut: string; payee_le: string }>(
+    base.from("factures").select("statut, payee_le").eq("id", sauve.id!).single(),
+  );
   expect(relue).toEqual({ statut: "payee", payee_le: "2026-03-20" });
 });

@@ -17,7 +17,11 @@ beforeEach(() => {
 
 test.each<[string, Reponse, string | null]>([
   ["a link", { data: { url: "https://paiement.test/l1" }, error: null }, null],
-  ["a function not updated yet", { data: null, error: { message: "Action inconnue : lien_paiement" } }, "Le paiement en ligne arrive bientôt (le serveur n'est pas encore à jour)."],
+  [
+    "a function not updated yet",
+    { data: null, error: { message: "Action inconnue : lien_paiement" } },
+    "Le paiement en ligne arrive bientôt (le serveur n'est pas encore à jour).",
+  ],
   ["a refusal in the answer", { data: { erreur: "Stripe n'est pas branché." }, error: null }, "Stripe n'est pas branché."],
   ["no link", { data: {}, error: null }, "Stripe n'a pas renvoyé de lien."],
 ])("%s", async (_, reponse, erreur) => {
@@ -25,5 +29,7 @@ test.each<[string, Reponse, string | null]>([
   const appel = creerLienPaiement("e1", "f1");
   if (erreur) await expect(appel).rejects.toThrow(erreur);
   else await expect(appel).resolves.toBe("https://paiement.test/l1");
-  expect(faux.courant!.etat.appels).toEqual([{ fonction: "fonctions/connexions", args: { action: "lien_paiement", entreprise: "e1", facture: "f1" } }]);
+  expect(faux.courant!.etat.appels).toEqual([
+    { fonction: "fonctions/connexions", args: { action: "lien_paiement", entreprise: "e1", facture: "f1" } },
+  ]);
 });

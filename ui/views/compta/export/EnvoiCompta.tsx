@@ -9,8 +9,18 @@ import type { ReglagesFinances } from "../reglages";
 import { adresseValide, enregistrerFec, envoyerAuComptable, fecDe, libelleAvecPlage, type DonneesCompta } from "./ecritures";
 import styles from "../depenses/depenses.module.css";
 
-export function EnvoiCompta({ periode, reglages, onEnregistrer, donnees, onFermer }: {
-  periode: Periode; reglages: ReglagesFinances; onEnregistrer: (patch: Partial<ReglagesFinances>) => Promise<void>; donnees: DonneesCompta; onFermer: () => void;
+export function EnvoiCompta({
+  periode,
+  reglages,
+  onEnregistrer,
+  donnees,
+  onFermer,
+}: {
+  periode: Periode;
+  reglages: ReglagesFinances;
+  onEnregistrer: (patch: Partial<ReglagesFinances>) => Promise<void>;
+  donnees: DonneesCompta;
+  onFermer: () => void;
 }) {
   const { entreprise, profil } = useContexte();
   const { compte, cle } = useBoiteMail();
@@ -41,25 +51,41 @@ export function EnvoiCompta({ periode, reglages, onEnregistrer, donnees, onFerme
   };
 
   return (
-    <Modale titre="Envoyer au comptable" onFermer={onFermer} pied={
-      <>
-        <Bouton onClick={() => void enregistrer()} disabled={fichier.lignes === 0}>Enregistrer le FEC</Bouton>
-        <Bouton variante="principal" icone="envoyer" onClick={() => void envoyer()}
-          disabled={enCours || !cle || fichier.lignes === 0 || !adresseValide(adresse)}>{enCours ? "Envoi…" : "Envoyer"}</Bouton>
-      </>
-    }>
+    <Modale
+      titre="Envoyer au comptable"
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={() => void enregistrer()} disabled={fichier.lignes === 0}>
+            Enregistrer le FEC
+          </Bouton>
+          <Bouton
+            variante="principal"
+            icone="envoyer"
+            onClick={() => void envoyer()}
+            disabled={enCours || !cle || fichier.lignes === 0 || !adresseValide(adresse)}
+          >
+            {enCours ? "Envoi…" : "Envoyer"}
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.pile}>
         <Champ label="E-mail du comptable" large>
           <input type="email" value={adresse} onChange={(e) => setAdresse(e.target.value)} autoFocus={!reglages.comptable_email} />
         </Champ>
         <dl className={styles.resume}>
-          <dt>Période</dt><dd>{libelleAvecPlage(periode)}</dd>
-          <dt>Fichier des écritures comptables (FEC)</dt><dd>{fichier.lignes ? pluriel(fichier.lignes, "ligne") : "rien sur la période"}</dd>
-          <dt>Détail des factures, ventes et dépenses</dt><dd>CSV</dd>
+          <dt>Période</dt>
+          <dd>{libelleAvecPlage(periode)}</dd>
+          <dt>Fichier des écritures comptables (FEC)</dt>
+          <dd>{fichier.lignes ? pluriel(fichier.lignes, "ligne") : "rien sur la période"}</dd>
+          <dt>Détail des factures, ventes et dépenses</dt>
+          <dd>CSV</dd>
         </dl>
         <p className="doux">
           {"La période est celle choisie en haut de Finances. "}
-          {compte ? `Le mail part de ${compte.email}, une copie reste dans tes Envoyés.`
+          {compte
+            ? `Le mail part de ${compte.email}, une copie reste dans tes Envoyés.`
             : "Branche ta boîte dans Mails pour envoyer d'ici. Tu peux déjà enregistrer le FEC et l'envoyer toi-même."}
         </p>
       </div>

@@ -18,12 +18,23 @@ vi.mock("../../../donnees/base", async () => {
 import { finir, rendrePageCompta, repartir } from "../../../tests/pageCompta";
 
 // The finance page asks for the connected mailboxes (its reminders): none unless a test gives some.
-const installerPontFactice = (repondre: Repondeur) =>
-  installerPont((a: Appel) => repondre(a) ?? (a.nom === "mail_comptes" ? [] : null));
+const installerPontFactice = (repondre: Repondeur) => installerPont((a: Appel) => repondre(a) ?? (a.nom === "mail_comptes" ? [] : null));
 
 const f = () => faux.courant!.etat;
 const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", raison_sociale: "Pelvarin SAS", tva_applicable: true };
-const FACTURE = { id: "f1", entreprise_id: "e1", type: "facture", numero: "F2026-001", statut: "payee", date_emission: "2026-03-02", payee_le: "2026-03-10", client_nom: "Atelier Lune", total_ht: 135, total_tva: 20.48, total_ttc: 155.48 };
+const FACTURE = {
+  id: "f1",
+  entreprise_id: "e1",
+  type: "facture",
+  numero: "F2026-001",
+  statut: "payee",
+  date_emission: "2026-03-02",
+  payee_le: "2026-03-10",
+  client_nom: "Atelier Lune",
+  total_ht: 135,
+  total_tva: 20.48,
+  total_ttc: 155.48,
+};
 const decode = (b64: string) => new TextDecoder().decode(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
 
 const rendre = (ouvrir = "rapports") => rendrePageCompta(ouvrir, FIRME, { profil: { id: "u1", nom: "Camille", email: "c@p.fr" } as never });
@@ -50,7 +61,10 @@ describe("exports comptables de la page", () => {
     rendre();
     menu("Fichier FEC · 1 janv. – 14 mars 2026");
     await screen.findByText("FEC 1 janv. – 14 mars 2026 enregistré · 5 lignes");
-    expect(pont.appelsDe("plugin:dialog|save")[0].args).toEqual({ defaultPath: "000000000FEC20260314.txt", filters: [{ name: "FEC", extensions: ["txt"] }] });
+    expect(pont.appelsDe("plugin:dialog|save")[0].args).toEqual({
+      defaultPath: "000000000FEC20260314.txt",
+      filters: [{ name: "FEC", extensions: ["txt"] }],
+    });
     const texte = decode((pont.appelsDe("ecrire_fichier")[0].args as { base64: string }).base64);
     expect(fautesFec(texte)).toEqual([]);
     expect(texte.split("\r\n")).toHaveLength(6);
@@ -71,17 +85,31 @@ describe("exports comptables de la page", () => {
     rendre("depenses");
     menu("Export comptable (CSV) · 1 janv. – 14 mars 2026");
     await screen.findByText("Export enregistré");
-    expect((pont.appelsDe("plugin:dialog|save")[0].args as { defaultPath: string }).defaultPath).toBe("Compta Pelvarin 2026-01-01 au 2026-03-14.csv");
+    expect((pont.appelsDe("plugin:dialog|save")[0].args as { defaultPath: string }).defaultPath).toBe(
+      "Compta Pelvarin 2026-01-01 au 2026-03-14.csv",
+    );
     const csv = decode((pont.appelsDe("ecrire_fichier")[0].args as { base64: string }).base64);
     expect(csv.split("\r\n")[1]).toBe('"Facture";"F2026-001";"2026-03-02";"Atelier Lune";"";"Payée";"135";"20,48";"155,48";"0"');
   });
 
   test("envoi au comptable : l'adresse est gardée, le mail part avec le FEC et le CSV simple", async () => {
     f().tables.factures = [FACTURE];
-    const compte = { email: "compta@pelvarin.fr", nom: "Pelvarin", utilisateur: "c", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 };
+    const compte = {
+      email: "compta@pelvarin.fr",
+      nom: "Pelvarin",
+      utilisateur: "c",
+      imap_hote: "i",
+      imap_port: 993,
+      smtp_hote: "s",
+      smtp_port: 465,
+    };
     const pont = installerPontFactice((a: Appel) => {
       if (a.nom === "mail_comptes") return [{ cle: "pelvarin", compte }];
-      if (a.nom === "mail_dossiers") return [{ nom: "INBOX", role: "inbox" }, { nom: "Envoyés", role: "sent" }];
+      if (a.nom === "mail_dossiers")
+        return [
+          { nom: "INBOX", role: "inbox" },
+          { nom: "Envoyés", role: "sent" },
+        ];
       return null;
     });
     rendre();
@@ -98,10 +126,19 @@ describe("exports comptables de la page", () => {
     const mail = (pont.appelsDe("mail_envoyer")[0].args as { envoi: Envoi }).envoi;
     expect(mail.a).toEqual(["cabinet@exemple.fr"]);
     expect(mail.objet).toBe("Compta 1 janv. – 14 mars 2026 · Pelvarin SAS");
-    expect(mail.texte).toContain("Vous trouverez ci-joint la comptabilité de Pelvarin SAS (1 janv. – 14 mars 2026, du jeudi 1 janvier au samedi 14 mars) :");
+    expect(mail.texte).toContain(
+      "Vous trouverez ci-joint la comptabilité de Pelvarin SAS (1 janv. – 14 mars 2026, du jeudi 1 janvier au samedi 14 mars) :",
+    );
     expect(mail.texte).toContain("- le fichier des écritures comptables (FEC, 5 lignes) ;");
-    expect(mail.pieces.map((p) => [p.nom, p.type_mime])).toEqual([["000000000FEC20260314.txt", "text/plain"], ["Compta Pelvarin 2026-01-01 au 2026-03-14.csv", "text/csv"]]);
-    expect(decode(mail.pieces[1].base64).split("\r\n")[1]).toBe('"Facture";"F2026-001";"2026-03-02";"Atelier Lune";"payee";"135";"20,48";"155,48";"0"');
-    await waitFor(() => expect(f().ecritures.find((e) => e.table === "finances_reglages")?.valeurs).toMatchObject({ comptable_email: "cabinet@exemple.fr" }));
+    expect(mail.pieces.map((p) => [p.nom, p.type_mime])).toEqual([
+      ["000000000FEC20260314.txt", "text/plain"],
+      ["Compta Pelvarin 2026-01-01 au 2026-03-14.csv", "text/csv"],
+    ]);
+    expect(decode(mail.pieces[1].base64).split("\r\n")[1]).toBe(
+      '"Facture";"F2026-001";"2026-03-02";"Atelier Lune";"payee";"135";"20,48";"155,48";"0"',
+    );
+    await waitFor(() =>
+      expect(f().ecritures.find((e) => e.table === "finances_reglages")?.valeurs).toMatchObject({ comptable_email: "cabinet@exemple.fr" }),
+    );
   });
 });

@@ -32,7 +32,11 @@ export function fecDe(entreprise: FirmeCompta, d: DonneesCompta, periode: Period
 
 /** Saves the entries file; resolves with its number of lines, or null when cancelled. */
 export async function enregistrerFec(fichier: { nom: string; texte: string; lignes: number }): Promise<number | null> {
-  const chemin = await enregistrerFichier({ nom: fichier.nom, base64: base64DeTexte(fichier.texte), filtre: { name: "FEC", extensions: ["txt"] } });
+  const chemin = await enregistrerFichier({
+    nom: fichier.nom,
+    base64: base64DeTexte(fichier.texte),
+    filtre: { name: "FEC", extensions: ["txt"] },
+  });
   return chemin ? fichier.lignes : null;
 }
 
@@ -44,7 +48,11 @@ export function csvCompta(d: DonneesCompta, periode: Periode, detaille: boolean)
 
 /** Saves the detailed CSV; resolves true when saved. */
 export async function exporterCompta(entreprise: FirmeCompta, d: DonneesCompta, periode: Periode): Promise<boolean> {
-  const chemin = await enregistrerFichier({ nom: nomCsvCompta(entreprise, periode), base64: base64DeTexte(csvCompta(d, periode, true)), filtre: { name: "CSV", extensions: ["csv"] } });
+  const chemin = await enregistrerFichier({
+    nom: nomCsvCompta(entreprise, periode),
+    base64: base64DeTexte(csvCompta(d, periode, true)),
+    filtre: { name: "CSV", extensions: ["csv"] },
+  });
   return chemin !== null;
 }
 
@@ -52,28 +60,47 @@ export function adresseValide(adresse: string): boolean {
   return /^\S+@\S+\.\S+$/.test(adresse.trim());
 }
 
-export function messageComptable(entreprise: FirmeCompta, periode: Periode, lignes: number, signataire: string): { objet: string; texte: string } {
+export function messageComptable(
+  entreprise: FirmeCompta,
+  periode: Periode,
+  lignes: number,
+  signataire: string,
+): { objet: string; texte: string } {
   const libelle = libellePeriode(periode);
   const nom = nomCompta(entreprise);
   const quand = /^\d{4}$/.test(libelle) ? `année ${libelle}` : libelle;
   return {
     objet: `Compta ${libelle} · ${nom}`,
     texte: [
-      "Bonjour,", "",
+      "Bonjour,",
+      "",
       `Vous trouverez ci-joint la comptabilité de ${nom} (${quand}, du ${dateLongue(periode.debut)} au ${dateLongue(periode.fin)}) :`,
       `- le fichier des écritures comptables (FEC, ${lignes} lignes) ;`,
-      "- le détail des factures, ventes et dépenses (CSV pour Excel).", "",
-      "Bien à vous,", signataire, nom,
+      "- le détail des factures, ventes et dépenses (CSV pour Excel).",
+      "",
+      "Bien à vous,",
+      signataire,
+      nom,
     ].join("\n"),
   };
 }
 
-export async function envoyerAuComptable(cle: string, entreprise: FirmeCompta, d: DonneesCompta, periode: Periode, adresse: string, signataire: string): Promise<void> {
+export async function envoyerAuComptable(
+  cle: string,
+  entreprise: FirmeCompta,
+  d: DonneesCompta,
+  periode: Periode,
+  adresse: string,
+  signataire: string,
+): Promise<void> {
   const fichier = fecDe(entreprise, d, periode);
   const { objet, texte } = messageComptable(entreprise, periode, fichier.lignes, signataire);
   const dossiers = await commandesNatives.mail.dossiers(cle).catch(() => []);
   await commandesNatives.mail.envoyer(cle, {
-    a: [adresse.trim()], cc: [], objet, texte,
+    a: [adresse.trim()],
+    cc: [],
+    objet,
+    texte,
     pieces: [
       { nom: fichier.nom, type_mime: "text/plain", base64: base64DeTexte(fichier.texte) },
       { nom: nomCsvCompta(entreprise, periode), type_mime: "text/csv", base64: base64DeTexte(csvCompta(d, periode, false)) },
@@ -83,7 +110,8 @@ export async function envoyerAuComptable(cle: string, entreprise: FirmeCompta, d
   noterJournal(entreprise.id, "a envoyé la compta au comptable", libellePeriode(periode));
 }
 
-export const libelleAvecPlage = (p: Periode) => (libellePeriode(p) === plageDates(p) ? libellePeriode(p) : `${libellePeriode(p)} · ${plageDates(p)}`);
+export const libelleAvecPlage = (p: Periode) =>
+  libellePeriode(p) === plageDates(p) ? libellePeriode(p) : `${libellePeriode(p)} · ${plageDates(p)}`;
 
 /** Every document, expense and sale of the firm, read whole. */
 export async function lireDonneesCompta(entrepriseId: string): Promise<DonneesCompta> {

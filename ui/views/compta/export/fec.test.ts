@@ -7,12 +7,45 @@ import type { DocumentVente } from "../../../ventes/documents";
 import type { Depense } from "../../../ventes/depenses";
 import { dansPeriode } from "../../../ventes/finances";
 
-const doc = (champs: Partial<DocumentVente>) => ({
-  type: "facture", numero: "F2026-001", statut: "envoyee", date_emission: "2026-03-02", echeance: null, client_nom: "Atelier Lune",
-  total_ht: 135, total_tva: 20.48, total_ttc: 155.48, lignes: [], remise: 15, nature: "", liee_a: null, ...champs,
-}) as DocumentVente;
-const vente = (champs: Partial<Vente>): Vente => ({ id: "shopify:1001", source: "shopify", date: "2026-03-05T10:00:00Z", libelle: "Commande #1001", brut: 35, tva: 5.83, frais: 1.3, net: 33.7, details: {}, ...champs });
-const depense = (champs: Partial<Depense>): Depense => ({ id: "d1", date: "2026-03-10", libelle: "Hébergement", categorie: "Serveur & base", montant_ttc: 24, tva: 4, fournisseur: "OVH", ...champs });
+const doc = (champs: Partial<DocumentVente>) =>
+  ({
+    type: "facture",
+    numero: "F2026-001",
+    statut: "envoyee",
+    date_emission: "2026-03-02",
+    echeance: null,
+    client_nom: "Atelier Lune",
+    total_ht: 135,
+    total_tva: 20.48,
+    total_ttc: 155.48,
+    lignes: [],
+    remise: 15,
+    nature: "",
+    liee_a: null,
+    ...champs,
+  }) as DocumentVente;
+const vente = (champs: Partial<Vente>): Vente => ({
+  id: "shopify:1001",
+  source: "shopify",
+  date: "2026-03-05T10:00:00Z",
+  libelle: "Commande #1001",
+  brut: 35,
+  tva: 5.83,
+  frais: 1.3,
+  net: 33.7,
+  details: {},
+  ...champs,
+});
+const depense = (champs: Partial<Depense>): Depense => ({
+  id: "d1",
+  date: "2026-03-10",
+  libelle: "Hébergement",
+  categorie: "Serveur & base",
+  montant_ttc: 24,
+  tva: 4,
+  fournisseur: "OVH",
+  ...champs,
+});
 const FIRME = { tva_applicable: true };
 
 /** Makes the file and checks it with our checker before handing it to the test. */
@@ -21,35 +54,87 @@ function fec(...args: Parameters<typeof construireFec>) {
   if (r.lignes > 0) expect(fautesFec(r.texte)).toEqual([]);
   return r;
 }
-const rangs = (texte: string) => texte.split("\r\n").slice(1).map((l) => l.split("\t"));
+const rangs = (texte: string) =>
+  texte
+    .split("\r\n")
+    .slice(1)
+    .map((l) => l.split("\t"));
 const vue = (texte: string) => rangs(texte).map((c) => [c[2], c[4], c[11], c[12]]);
 
 test("la facture payée de l'exemple, octet pour octet", () => {
   const r = fec({}, [doc({ statut: "payee", payee_le: "2026-03-20" })], [], [], 2026);
   expect(r.nom).toBe("000000000FEC20261231.txt");
   expect(r.lignes).toBe(5);
-  expect(r.texte).toBe([
-    "JournalCode\tJournalLib\tEcritureNum\tEcritureDate\tCompteNum\tCompteLib\tCompAuxNum\tCompAuxLib\tPieceRef\tPieceDate\tEcritureLib\tDebit\tCredit\tEcritureLet\tDateLet\tValidDate\tMontantdevise\tIdevise",
-    "VE\tVentes\tVE00001\t20260302\t411000\tClients\tCATELIERLUNE\tAtelier Lune\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t155,48\t0,00\t\t\t20260302\t\t",
-    "VE\tVentes\tVE00001\t20260302\t706000\tPrestations de services\t\t\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t0,00\t135,00\t\t\t20260302\t\t",
-    "VE\tVentes\tVE00001\t20260302\t445710\tTVA collectée\t\t\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t0,00\t20,48\t\t\t20260302\t\t",
-    "BQ\tBanque\tBQ00001\t20260320\t512000\tBanque\t\t\tF2026-001\t20260320\tRèglement F2026-001 Atelier Lune\t155,48\t0,00\t\t\t20260320\t\t",
-    "BQ\tBanque\tBQ00001\t20260320\t411000\tClients\tCATELIERLUNE\tAtelier Lune\tF2026-001\t20260320\tRèglement F2026-001 Atelier Lune\t0,00\t155,48\t\t\t20260320\t\t",
-  ].join("\r\n"));
+  expect(r.texte).toBe(
+    [
+      "JournalCode\tJournalLib\tEcritureNum\tEcritureDate\tCompteNum\tCompteLib\tCompAuxNum\tCompAuxLib\tPieceRef\tPieceDate\tEcritureLib\tDebit\tCredit\tEcritureLet\tDateLet\tValidDate\tMontantdevise\tIdevise",
+      "VE\tVentes\tVE00001\t20260302\t411000\tClients\tCATELIERLUNE\tAtelier Lune\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t155,48\t0,00\t\t\t20260302\t\t",
+      "VE\tVentes\tVE00001\t20260302\t706000\tPrestations de services\t\t\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t0,00\t135,00\t\t\t20260302\t\t",
+      "VE\tVentes\tVE00001\t20260302\t445710\tTVA collectée\t\t\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t0,00\t20,48\t\t\t20260302\t\t",
+      "BQ\tBanque\tBQ00001\t20260320\t512000\tBanque\t\t\tF2026-001\t20260320\tRèglement F2026-001 Atelier Lune\t155,48\t0,00\t\t\t20260320\t\t",
+      "BQ\tBanque\tBQ00001\t20260320\t411000\tClients\tCATELIERLUNE\tAtelier Lune\tF2026-001\t20260320\tRèglement F2026-001 Atelier Lune\t0,00\t155,48\t\t\t20260320\t\t",
+    ].join("\r\n"),
+  );
 });
 
 describe("écritures de chaque cas", () => {
   test.each<[string, Parameters<typeof construireFec>, string[][]]>([
-    ["un avoir de −120 TTC : les trois lignes de l'autre côté", [FIRME, [doc({ type: "avoir", numero: "AV-2026-001", total_ttc: -120, total_ht: -100, total_tva: -20 })], [], [], 2026],
-      [["VE00001", "411000", "0,00", "120,00"], ["VE00001", "706000", "100,00", "0,00"], ["VE00001", "445710", "20,00", "0,00"]]],
-    ["un remboursement en ligne", [FIRME, [], [], [vente({ brut: -50, frais: -1, tva: -8.33 })], 2026],
-      [["VE00001", "512000", "0,00", "49,00"], ["VE00001", "622800", "0,00", "1,00"], ["VE00001", "707000", "41,67", "0,00"], ["VE00001", "445710", "8,33", "0,00"]]],
-    ["une entreprise en franchise : pas de ligne de TVA, deux lignes par écriture", [{ tva_applicable: false }, [doc({ total_ht: 100, total_tva: 0, total_ttc: 100 })], [depense({ tva: 0 })], [], 2026],
-      [["VE00001", "411000", "100,00", "0,00"], ["VE00001", "706000", "0,00", "100,00"], ["AC00001", "651000", "24,00", "0,00"], ["AC00001", "401000", "0,00", "24,00"], ["BQ00001", "401000", "24,00", "0,00"], ["BQ00001", "512000", "0,00", "24,00"]]],
-    ["le règlement d'une facture émise l'année d'avant n'a pas d'écriture de banque", [FIRME, [doc({ date_emission: "2025-12-20", statut: "payee", payee_le: "2026-01-10" })], [], [], 2026], []],
-    ["une facture émise en décembre, payée en janvier : sa vente seule", [FIRME, [doc({ date_emission: "2025-12-20", statut: "payee", payee_le: "2026-01-10" })], [], [], 2025],
-      [["VE00001", "411000", "155,48", "0,00"], ["VE00001", "706000", "0,00", "135,00"], ["VE00001", "445710", "0,00", "20,48"]]],
-    ["brouillons, devis et annulées ne comptent pas ; une vente non payée non plus", [FIRME, [doc({ statut: "brouillon" }), doc({ type: "devis" }), doc({ statut: "annulee" })], [], [vente({ details: { paye: false } })], 2026], []],
+    [
+      "un avoir de −120 TTC : les trois lignes de l'autre côté",
+      [FIRME, [doc({ type: "avoir", numero: "AV-2026-001", total_ttc: -120, total_ht: -100, total_tva: -20 })], [], [], 2026],
+      [
+        ["VE00001", "411000", "0,00", "120,00"],
+        ["VE00001", "706000", "100,00", "0,00"],
+        ["VE00001", "445710", "20,00", "0,00"],
+      ],
+    ],
+    [
+      "un remboursement en ligne",
+      [FIRME, [], [], [vente({ brut: -50, frais: -1, tva: -8.33 })], 2026],
+      [
+        ["VE00001", "512000", "0,00", "49,00"],
+        ["VE00001", "622800", "0,00", "1,00"],
+        ["VE00001", "707000", "41,67", "0,00"],
+        ["VE00001", "445710", "8,33", "0,00"],
+      ],
+    ],
+    [
+      "une entreprise en franchise : pas de ligne de TVA, deux lignes par écriture",
+      [{ tva_applicable: false }, [doc({ total_ht: 100, total_tva: 0, total_ttc: 100 })], [depense({ tva: 0 })], [], 2026],
+      [
+        ["VE00001", "411000", "100,00", "0,00"],
+        ["VE00001", "706000", "0,00", "100,00"],
+        ["AC00001", "651000", "24,00", "0,00"],
+        ["AC00001", "401000", "0,00", "24,00"],
+        ["BQ00001", "401000", "24,00", "0,00"],
+        ["BQ00001", "512000", "0,00", "24,00"],
+      ],
+    ],
+    [
+      "le règlement d'une facture émise l'année d'avant n'a pas d'écriture de banque",
+      [FIRME, [doc({ date_emission: "2025-12-20", statut: "payee", payee_le: "2026-01-10" })], [], [], 2026],
+      [],
+    ],
+    [
+      "une facture émise en décembre, payée en janvier : sa vente seule",
+      [FIRME, [doc({ date_emission: "2025-12-20", statut: "payee", payee_le: "2026-01-10" })], [], [], 2025],
+      [
+        ["VE00001", "411000", "155,48", "0,00"],
+        ["VE00001", "706000", "0,00", "135,00"],
+        ["VE00001", "445710", "0,00", "20,48"],
+      ],
+    ],
+    [
+      "brouillons, devis et annulées ne comptent pas ; une vente non payée non plus",
+      [
+        FIRME,
+        [doc({ statut: "brouillon" }), doc({ type: "devis" }), doc({ statut: "annulee" })],
+        [],
+        [vente({ details: { paye: false } })],
+        2026,
+      ],
+      [],
+    ],
   ])("%s", (_, args, attendu) => {
     const r = fec(...args);
     expect(vue(r.texte)).toEqual(attendu);
@@ -57,24 +142,48 @@ describe("écritures de chaque cas", () => {
   });
 
   test("les ventes suivent le compteur VE des factures, les règlements de dépenses le compteur BQ", () => {
-    const r = fec(FIRME, [doc({ statut: "payee", payee_le: "2026-03-03" }), doc({ numero: "F2026-002", date_emission: "2026-03-04" })],
-      [depense({}), depense({ id: "d2", libelle: "Café\tclient\r\n", categorie: "Inconnue", fournisseur: "", montant_ttc: 7.5, tva: 0, date: "2026-03-11" })],
-      [vente({}), vente({ id: "stripe:ch_123", source: "stripe", date: "2026-03-01T08:00:00Z", libelle: "Paiement" })], 2026);
+    const r = fec(
+      FIRME,
+      [doc({ statut: "payee", payee_le: "2026-03-03" }), doc({ numero: "F2026-002", date_emission: "2026-03-04" })],
+      [
+        depense({}),
+        depense({
+          id: "d2",
+          libelle: "Café\tclient\r\n",
+          categorie: "Inconnue",
+          fournisseur: "",
+          montant_ttc: 7.5,
+          tva: 0,
+          date: "2026-03-11",
+        }),
+      ],
+      [vente({}), vente({ id: "stripe:ch_123", source: "stripe", date: "2026-03-01T08:00:00Z", libelle: "Paiement" })],
+      2026,
+    );
     const numeros = [...new Set(rangs(r.texte).map((c) => c[2]))];
     expect(numeros).toEqual(["VE00001", "BQ00001", "VE00002", "VE00003", "VE00004", "AC00001", "BQ00002", "AC00002", "BQ00003"]);
     const venteStripe = rangs(r.texte).find((c) => c[2] === "VE00003")!;
     expect([venteStripe[8], venteStripe[10], venteStripe[3]]).toEqual(["ch_123", "Stripe Paiement", "20260301"]);
     const cafe = rangs(r.texte).filter((c) => c[2] === "AC00002");
-    expect(cafe.map((c) => [c[4], c[6], c[7], c[10]])).toEqual([["628000", "", "", "Café client"], ["401000", "FCAFECLIENT", "Café client", "Café client"]]);
+    expect(cafe.map((c) => [c[4], c[6], c[7], c[10]])).toEqual([
+      ["628000", "", "", "Café client"],
+      ["401000", "FCAFECLIENT", "Café client", "Café client"],
+    ]);
   });
 
   test("une période de brouillons seuls : aucune ligne ; une entreprise avec SIRET nomme le fichier de son SIREN", () => {
     expect(fec(FIRME, [doc({ statut: "brouillon" })], [], [], 2026).lignes).toBe(0);
-    expect(fec({ siret: "123 456 789 00011" }, [], [], [], { debut: "2026-04-01", fin: "2026-06-30" }).nom).toBe("123456789FEC20260630.txt");
+    expect(fec({ siret: "123 456 789 00011" }, [], [], [], { debut: "2026-04-01", fin: "2026-06-30" }).nom).toBe(
+      "123456789FEC20260630.txt",
+    );
   });
 });
 
-test.each([["Café Zoé & fils, Paris 11e", "CCAFEZOEFILSPAR"], ["", ""], ["ÉÈ", "CEE"]])("compte auxiliaire de %j", (nom, attendu) => {
+test.each([
+  ["Café Zoé & fils, Paris 11e", "CCAFEZOEFILSPAR"],
+  ["", ""],
+  ["ÉÈ", "CEE"],
+])("compte auxiliaire de %j", (nom, attendu) => {
   expect(compteAuxiliaire("C", nom)).toBe(attendu);
 });
 
@@ -89,7 +198,10 @@ test.each([
 
 test("le détail CSV : documents, ventes puis dépenses, en forme détaillée et simple", () => {
   const dans = dansPeriode({ debut: "2026-03-01", fin: "2026-03-31" });
-  const documents = [doc({ nature: "acompte", statut: "envoyee", echeance: "2026-03-05" }), doc({ numero: "", statut: "brouillon", date_emission: "2026-03-03" })];
+  const documents = [
+    doc({ nature: "acompte", statut: "envoyee", echeance: "2026-03-05" }),
+    doc({ numero: "", statut: "brouillon", date_emission: "2026-03-03" }),
+  ];
   const ventes = [vente({ details: { paye: false } })];
   const depenses = [depense({ charge_id: "c1" })];
   expect(cellulesAvecVirgule(lignesExportCompta(documents, ventes, depenses, dans, true))).toEqual([
@@ -109,7 +221,14 @@ test("le détail CSV : documents, ventes puis dépenses, en forme détaillée et
 
 test("le contrôleur repère une écriture déséquilibrée, une date et un montant mal écrits", () => {
   const bon = construireFec(FIRME, [doc({})], [], [], 2026).texte;
-  const faux = bon.replace("\t0,00\t135,00\t", "\t0,00\t135,01\t").replace("20260302\t445710", "2026-03-02\t445710").replace("\t20,48\t", "\t20.48\t");
-  expect(fautesFec(faux)).toEqual(["ligne 4 : EcritureDate « 2026-03-02 »", "ligne 4 : Credit « 20.48 »", "VE00001 déséquilibrée de -0.01"]);
+  const faux = bon
+    .replace("\t0,00\t135,00\t", "\t0,00\t135,01\t")
+    .replace("20260302\t445710", "2026-03-02\t445710")
+    .replace("\t20,48\t", "\t20.48\t");
+  expect(fautesFec(faux)).toEqual([
+    "ligne 4 : EcritureDate « 2026-03-02 »",
+    "ligne 4 : Credit « 20.48 »",
+    "VE00001 déséquilibrée de -0.01",
+  ]);
   expect(fautesFec(`${bon}\r\n`)).toContain("saut de ligne après la dernière ligne");
 });

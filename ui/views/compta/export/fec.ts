@@ -5,13 +5,37 @@ import type { Vente } from "../../../donnees/lignes";
 import { ventePayee } from "../../commandes/ventes";
 import { libellePeriode } from "../../graphique/periodes";
 import type { Depense } from "../../../ventes/depenses";
-import { documentCompte, STATUTS_DOC, statutEffectif, TYPES_DOC, type DocumentVente, type StatutDoc, type TypeDoc } from "../../../ventes/documents";
+import {
+  documentCompte,
+  STATUTS_DOC,
+  statutEffectif,
+  TYPES_DOC,
+  type DocumentVente,
+  type StatutDoc,
+  type TypeDoc,
+} from "../../../ventes/documents";
 import { dansPeriode, htDepense, jourDe, numeroJour, SOURCES, type PeriodeJours } from "../../../ventes/finances";
 import type { CelluleCsv } from "../../../pdf/csv";
 
 export const COLONNES_FEC = [
-  "JournalCode", "JournalLib", "EcritureNum", "EcritureDate", "CompteNum", "CompteLib", "CompAuxNum", "CompAuxLib", "PieceRef",
-  "PieceDate", "EcritureLib", "Debit", "Credit", "EcritureLet", "DateLet", "ValidDate", "Montantdevise", "Idevise",
+  "JournalCode",
+  "JournalLib",
+  "EcritureNum",
+  "EcritureDate",
+  "CompteNum",
+  "CompteLib",
+  "CompAuxNum",
+  "CompAuxLib",
+  "PieceRef",
+  "PieceDate",
+  "EcritureLib",
+  "Debit",
+  "Credit",
+  "EcritureLet",
+  "DateLet",
+  "ValidDate",
+  "Montantdevise",
+  "Idevise",
 ] as const;
 
 const JOURNAUX = { VE: "Ventes", AC: "Achats", BQ: "Banque" } as const;
@@ -36,20 +60,26 @@ export const COMPTES_CATEGORIES: Record<string, readonly [string, string]> = {
   "Comptes Apple / Google": LOGICIELS,
   "Site & domaine": LOGICIELS,
   "Pub & réseaux": ["623000", "Publicité, publications"],
-  "Matériel": ["606300", "Petit équipement"],
+  Matériel: ["606300", "Petit équipement"],
   "Produits / stock": ["607000", "Achats de marchandises"],
   "Marque & juridique": ["622600", "Honoraires"],
-  "Déplacements": ["625100", "Voyages et déplacements"],
+  Déplacements: ["625100", "Voyages et déplacements"],
   "Loyer & charges": ["613200", "Locations immobilières"],
   "Sous-traitance": ["611000", "Sous-traitance générale"],
   "Banque & assurances": ["627000", "Services bancaires et assimilés"],
-  "Repas": ["625700", "Réceptions"],
-  "Autre": ["628000", "Charges diverses"],
+  Repas: ["625700", "Réceptions"],
+  Autre: ["628000", "Charges diverses"],
 };
 
 export const LIBELLES_FEC: Record<string, string> = {
-  caisse: "Caisse", brenmoorplus_apple: "App Store", brenmoorplus_google: "Google Play", brenmoorplus: "Brenmoor+",
-  shopify: "Shopify", impact: "Impact", stripe: "Stripe", sumup: "SumUp",
+  caisse: "Caisse",
+  brenmoorplus_apple: "App Store",
+  brenmoorplus_google: "Google Play",
+  brenmoorplus: "Brenmoor+",
+  shopify: "Shopify",
+  impact: "Impact",
+  stripe: "Stripe",
+  sumup: "SumUp",
 };
 
 export interface FirmeFec {
@@ -68,7 +98,11 @@ const montant = (c: number) => {
 
 /** The auxiliary account of a customer ("C") or supplier ("F"): the name's letters and digits, upper-cased, 14 at most. */
 export function compteAuxiliaire(prefixe: "C" | "F", nom: string | null | undefined): string {
-  const propre = (nom ?? "").normalize("NFD").replace(/[^A-Za-z0-9]/g, "").toUpperCase().slice(0, 14);
+  const propre = (nom ?? "")
+    .normalize("NFD")
+    .replace(/[^A-Za-z0-9]/g, "")
+    .toUpperCase()
+    .slice(0, 14);
   return propre ? `${prefixe}${propre}` : "";
 }
 
@@ -99,8 +133,24 @@ function redacteur() {
         credit = 0;
       }
       rangs.push([
-        journal, JOURNAUX[journal], numero, date, l.compte[0], l.compte[1], l.aux?.[0] ?? "", texte(l.aux?.[1]), texte(piece), date,
-        texte(libelle), montant(debit), montant(credit), "", "", date, "", "",
+        journal,
+        JOURNAUX[journal],
+        numero,
+        date,
+        l.compte[0],
+        l.compte[1],
+        l.aux?.[0] ?? "",
+        texte(l.aux?.[1]),
+        texte(piece),
+        date,
+        texte(libelle),
+        montant(debit),
+        montant(credit),
+        "",
+        "",
+        date,
+        "",
+        "",
       ]);
     }
   };
@@ -110,14 +160,21 @@ function redacteur() {
 const numeroIdVente = (id: string) => id.replace(/^[a-z_]+:/, "").slice(0, 30);
 
 /** The entries file of a calendar year or of a period {debut, fin}. */
-export function construireFec(entreprise: FirmeFec, documents: DocumentVente[], depenses: Depense[], ventes: Vente[], periode: number | PeriodeJours): { nom: string; texte: string; lignes: number } {
+export function construireFec(
+  entreprise: FirmeFec,
+  documents: DocumentVente[],
+  depenses: Depense[],
+  ventes: Vente[],
+  periode: number | PeriodeJours,
+): { nom: string; texte: string; lignes: number } {
   const p = typeof periode === "number" ? { debut: `${periode}-01-01`, fin: `${periode}-12-31` } : periode;
   const dans = dansPeriode(p);
   const avecTva = entreprise.tva_applicable !== false;
   const tvaDe = (x: unknown) => (avecTva ? cents(x) : 0);
   const { ecrire, rangs } = redacteur();
 
-  const docs = documents.filter((d) => d.type !== "devis" && documentCompte(d) && dans(d.date_emission))
+  const docs = documents
+    .filter((d) => d.type !== "devis" && documentCompte(d) && dans(d.date_emission))
     .sort((a, b) => numeroJour(a.date_emission) - numeroJour(b.date_emission));
   for (const d of docs) {
     const ttc = Math.abs(cents(d.total_ttc));
@@ -140,7 +197,9 @@ export function construireFec(entreprise: FirmeFec, documents: DocumentVente[], 
     }
   }
 
-  const duPeriode = ventes.filter((v) => dans(jourDe(v.date)) && ventePayee(v)).sort((a, b) => new Date(a.date).getTime() - new Date(b.date).getTime());
+  const duPeriode = ventes
+    .filter((v) => dans(jourDe(v.date)) && ventePayee(v))
+    .sort((a, b) => new Date(a.date).getTime() - new Date(b.date).getTime());
   for (const v of duPeriode) {
     const brut = cents(v.brut);
     const tva = tvaDe(v.tva);
@@ -170,7 +229,10 @@ export function construireFec(entreprise: FirmeFec, documents: DocumentVente[], 
     ]);
   }
 
-  const siren = String(entreprise.siret ?? "").replace(/\D/g, "").slice(0, 9) || "000000000";
+  const siren =
+    String(entreprise.siret ?? "")
+      .replace(/\D/g, "")
+      .slice(0, 9) || "000000000";
   return {
     nom: `${siren}FEC${jourFec(p.fin)}.txt`,
     texte: [COLONNES_FEC.join("\t"), ...rangs.map((r) => r.join("\t"))].join("\r\n"),
@@ -188,28 +250,74 @@ export function nomPeriodeFichier(periode: PeriodeJours): string {
 }
 
 /** The rows of the CSV detail, header first; numbers stay numbers until the file is written. */
-export function lignesExportCompta(documents: DocumentVente[], ventes: Vente[], depenses: Depense[], dans: (date: string | null | undefined) => boolean, detaille: boolean): CelluleCsv[][] {
-  const entete = ["Type", "Numéro / libellé", "Date", "Client / fournisseur", "Catégorie", ...(detaille ? ["Statut"] : []), "HT", "TVA", "TTC", "Commission"];
+export function lignesExportCompta(
+  documents: DocumentVente[],
+  ventes: Vente[],
+  depenses: Depense[],
+  dans: (date: string | null | undefined) => boolean,
+  detaille: boolean,
+): CelluleCsv[][] {
+  const entete = [
+    "Type",
+    "Numéro / libellé",
+    "Date",
+    "Client / fournisseur",
+    "Catégorie",
+    ...(detaille ? ["Statut"] : []),
+    "HT",
+    "TVA",
+    "TTC",
+    "Commission",
+  ];
   const lignes: CelluleCsv[][] = [entete];
-  const docs = documents.filter((d) => d.type !== "devis" && dans(d.date_emission) && (detaille || d.statut !== "brouillon"))
+  const docs = documents
+    .filter((d) => d.type !== "devis" && dans(d.date_emission) && (detaille || d.statut !== "brouillon"))
     .sort((a, b) => numeroJour(a.date_emission) - numeroJour(b.date_emission));
   for (const d of docs) {
     const type = TYPES_DOC[d.type as TypeDoc] ?? d.type;
     const montants = [lireNombre(d.total_ht), lireNombre(d.total_tva), lireNombre(d.total_ttc), 0];
     if (detaille) {
       const statut = statutEffectif(d);
-      lignes.push([type, d.numero, d.date_emission, d.client_nom, d.nature === "acompte" ? "Acompte" : "", STATUTS_DOC[statut as StatutDoc]?.label ?? statut, ...montants]);
+      lignes.push([
+        type,
+        d.numero,
+        d.date_emission,
+        d.client_nom,
+        d.nature === "acompte" ? "Acompte" : "",
+        STATUTS_DOC[statut as StatutDoc]?.label ?? statut,
+        ...montants,
+      ]);
     } else {
       lignes.push([type, d.numero, d.date_emission, d.client_nom, d.statut, ...montants]);
     }
   }
   for (const v of ventes.filter((x) => dans(jourDe(x.date)))) {
-    lignes.push(["Vente en ligne", v.libelle ?? "", jourDe(v.date), SOURCES[v.source] ?? v.source, "", ...(detaille ? ["Encaissé"] : []),
-      arrondiCents(lireNombre(v.brut) - lireNombre(v.tva)), lireNombre(v.tva), lireNombre(v.brut), lireNombre(v.frais)]);
+    lignes.push([
+      "Vente en ligne",
+      v.libelle ?? "",
+      jourDe(v.date),
+      SOURCES[v.source] ?? v.source,
+      "",
+      ...(detaille ? ["Encaissé"] : []),
+      arrondiCents(lireNombre(v.brut) - lireNombre(v.tva)),
+      lireNombre(v.tva),
+      lireNombre(v.brut),
+      lireNombre(v.frais),
+    ]);
   }
   for (const d of depenses.filter((x) => dans(x.date))) {
-    lignes.push([d.charge_id ? "Charge fixe" : "Dépense", d.libelle, d.date, d.fournisseur ?? "", d.categorie ?? "", ...(detaille ? [""] : []),
-      arrondiCents(htDepense(d)), lireNombre(d.tva), lireNombre(d.montant_ttc), 0]);
+    lignes.push([
+      d.charge_id ? "Charge fixe" : "Dépense",
+      d.libelle,
+      d.date,
+      d.fournisseur ?? "",
+      d.categorie ?? "",
+      ...(detaille ? [""] : []),
+      arrondiCents(htDepense(d)),
+      lireNombre(d.tva),
+      lireNombre(d.montant_ttc),
+      0,
+    ]);
   }
   return lignes;
 }

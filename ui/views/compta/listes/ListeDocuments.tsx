@@ -2,7 +2,18 @@
 // and the table of documents with its search, status chips and export.
 import { Fragment } from "react";
 import {
-  Badge, Bouton, Carte, Cellule, dateCourte, formaterEuros, lireNombre, Tableau, useContexte, Vide, type Colonne, type FiltreTableau,
+  Badge,
+  Bouton,
+  Carte,
+  Cellule,
+  dateCourte,
+  formaterEuros,
+  lireNombre,
+  Tableau,
+  useContexte,
+  Vide,
+  type Colonne,
+  type FiltreTableau,
 } from "../../../kit";
 import { BadgeStatut } from "../../../ventes/BadgeStatut";
 import { statutEffectif, type DocumentVente } from "../../../ventes/documents";
@@ -49,29 +60,43 @@ function sousNumero(d: DocumentVente): string | undefined {
 
 function colonnes(type: "facture" | "devis", tvaApplicable: boolean, relances: Relance[], factures: Set<string>): Colonne<DocumentVente>[] {
   const ordre = Object.keys(FILTRES_STATUTS[type]) as string[];
-  const echeance: Colonne<DocumentVente> = type === "facture" ? {
-    titre: "Échéance",
-    rendu: (d) => {
-      if (d.type === "avoir" || !d.echeance) return "—";
-      const relance = derniereRelance(d, relances);
-      const retard = statutEffectif(d) === "en_retard";
-      return (
-        <span className={retard ? "ton-rouge" : "doux"} title={relance ? `Relancé le ${dateCourte(relance)}` : undefined}>
-          {dateCourte(d.echeance)}{retard && relance ? " · relancé" : ""}
-        </span>
-      );
-    },
-    tri: (d) => (d.type === "avoir" ? "" : d.echeance ?? ""),
-    export: (d) => (d.type === "avoir" ? "" : d.echeance ?? ""),
-  } : {
-    titre: "Valable jusqu'au",
-    rendu: (d) => <span className="doux">{dateCourte(d.echeance)}</span>,
-    tri: (d) => d.echeance ?? "",
-    export: (d) => d.echeance ?? "",
-  };
+  const echeance: Colonne<DocumentVente> =
+    type === "facture"
+      ? {
+          titre: "Échéance",
+          rendu: (d) => {
+            if (d.type === "avoir" || !d.echeance) return "—";
+            const relance = derniereRelance(d, relances);
+            const retard = statutEffectif(d) === "en_retard";
+            return (
+              <span className={retard ? "ton-rouge" : "doux"} title={relance ? `Relancé le ${dateCourte(relance)}` : undefined}>
+                {dateCourte(d.echeance)}
+                {retard && relance ? " · relancé" : ""}
+              </span>
+            );
+          },
+          tri: (d) => (d.type === "avoir" ? "" : (d.echeance ?? "")),
+          export: (d) => (d.type === "avoir" ? "" : (d.echeance ?? "")),
+        }
+      : {
+          titre: "Valable jusqu'au",
+          rendu: (d) => <span className="doux">{dateCourte(d.echeance)}</span>,
+          tri: (d) => d.echeance ?? "",
+          export: (d) => d.echeance ?? "",
+        };
   return [
-    { titre: "Numéro", rendu: (d) => <Cellule titre={d.numero || "—"} sous={sousNumero(d)} />, tri: (d) => d.numero, export: (d) => d.numero },
-    { titre: "Client", rendu: (d) => tiret(d.client_nom), tri: (d) => (d.client_nom ?? "").toLowerCase(), export: (d) => d.client_nom ?? "" },
+    {
+      titre: "Numéro",
+      rendu: (d) => <Cellule titre={d.numero || "—"} sous={sousNumero(d)} />,
+      tri: (d) => d.numero,
+      export: (d) => d.numero,
+    },
+    {
+      titre: "Client",
+      rendu: (d) => tiret(d.client_nom),
+      tri: (d) => (d.client_nom ?? "").toLowerCase(),
+      export: (d) => d.client_nom ?? "",
+    },
     { titre: "Objet", rendu: (d) => tiret(d.objet), tri: (d) => (d.objet ?? "").toLowerCase(), export: (d) => d.objet ?? "" },
     { titre: "Date", rendu: (d) => dateCourte(d.date_emission), tri: (d) => d.date_emission, export: (d) => d.date_emission },
     echeance,
@@ -84,17 +109,30 @@ function colonnes(type: "facture" | "devis", tvaApplicable: boolean, relances: R
       },
       export: (d) => statutEffectif(d),
     },
-    { titre: "HT", nombre: true, cache: !tvaApplicable, rendu: (d) => formaterEuros(lireNombre(d.total_ht)), tri: (d) => lireNombre(d.total_ht), export: (d) => lireNombre(d.total_ht) },
     {
-      titre: tvaApplicable ? "TTC" : "Montant", nombre: true,
-      rendu: (d) => formaterEuros(lireNombre(d.total_ttc)), tri: (d) => lireNombre(d.total_ttc), export: (d) => lireNombre(d.total_ttc),
+      titre: "HT",
+      nombre: true,
+      cache: !tvaApplicable,
+      rendu: (d) => formaterEuros(lireNombre(d.total_ht)),
+      tri: (d) => lireNombre(d.total_ht),
+      export: (d) => lireNombre(d.total_ht),
+    },
+    {
+      titre: tvaApplicable ? "TTC" : "Montant",
+      nombre: true,
+      rendu: (d) => formaterEuros(lireNombre(d.total_ttc)),
+      tri: (d) => lireNombre(d.total_ttc),
+      export: (d) => lireNombre(d.total_ttc),
     },
   ];
 }
 
 function filtresFactures(): FiltreTableau<DocumentVente>[] {
   const statuts = Object.entries(FILTRES_STATUTS.facture).map(([statut, nom]) => ({
-    id: statut, nom, plus: statut === "annulee", test: (d: DocumentVente) => d.type === "facture" && statutEffectif(d) === statut,
+    id: statut,
+    nom,
+    plus: statut === "annulee",
+    test: (d: DocumentVente) => d.type === "facture" && statutEffectif(d) === statut,
   }));
   return [
     ...statuts,
@@ -106,14 +144,22 @@ function filtresFactures(): FiltreTableau<DocumentVente>[] {
 
 function filtresDevis(factures: Set<string>): FiltreTableau<DocumentVente>[] {
   const statuts = Object.entries(FILTRES_STATUTS.devis).map(([statut, nom]) => ({
-    id: statut, nom, test: (d: DocumentVente) => d.statut === statut && !(d.id && factures.has(d.id)),
+    id: statut,
+    nom,
+    test: (d: DocumentVente) => d.statut === statut && !(d.id && factures.has(d.id)),
   }));
   return [...statuts, { id: "factures", nom: "Facturés", test: (d) => etapeDevis(d, factures) === "facture" }];
 }
 
 function CarteRecurrentes({ modeles, onEditer }: { modeles: ModeleDocument[]; onEditer: (m: ModeleDocument) => void }) {
   return (
-    <Carte titre={<>Factures récurrentes <Badge>{modeles.length}</Badge></>}>
+    <Carte
+      titre={
+        <>
+          Factures récurrentes <Badge>{modeles.length}</Badge>
+        </>
+      }
+    >
       <ul className={styles.recurrentes}>
         {modeles.map((m) => (
           <li key={m.id}>
@@ -135,7 +181,10 @@ function CarteRecurrentes({ modeles, onEditer }: { modeles: ModeleDocument[]; on
 }
 
 const ETAPES: { id: EtapeDevis; nom: string }[] = [
-  { id: "brouillon", nom: "Brouillons" }, { id: "envoyee", nom: "Envoyés" }, { id: "accepte", nom: "Acceptés" }, { id: "facture", nom: "Facturés" },
+  { id: "brouillon", nom: "Brouillons" },
+  { id: "envoyee", nom: "Envoyés" },
+  { id: "accepte", nom: "Acceptés" },
+  { id: "facture", nom: "Facturés" },
 ];
 
 function Entonnoir({ liste, factures, tvaApplicable }: { liste: DocumentVente[]; factures: Set<string>; tvaApplicable: boolean }) {
@@ -145,7 +194,11 @@ function Entonnoir({ liste, factures, tvaApplicable }: { liste: DocumentVente[];
       <div className={styles.entonnoir}>
         {ETAPES.map((etape, i) => (
           <Fragment key={etape.id}>
-            {i > 0 && <span className={styles.fleche} aria-hidden="true">→</span>}
+            {i > 0 && (
+              <span className={styles.fleche} aria-hidden="true">
+                →
+              </span>
+            )}
             <div className={styles.etape} data-etape={etape.id}>
               <span className={`${styles.marque} ${styles[`marque${i}`]}`} />
               <span className="stat-label">{etape.nom}</span>
@@ -157,34 +210,75 @@ function Entonnoir({ liste, factures, tvaApplicable }: { liste: DocumentVente[];
         <div className={styles.taux}>
           <span className="stat-label">Taux d'accord</span>
           <strong className="stat-valeur">{e.taux === null ? "—" : `${e.taux} %`}</strong>
-          <span className="stat-detail">{e.nRefuses ? `${pluriel(e.nRefuses, "refusé")} · ${formaterEuros(e.refuses)}` : "aucun refus"}</span>
+          <span className="stat-detail">
+            {e.nRefuses ? `${pluriel(e.nRefuses, "refusé")} · ${formaterEuros(e.refuses)}` : "aucun refus"}
+          </span>
         </div>
       </div>
     </Carte>
   );
 }
 
-function ChiffresDeFactures({ liste, listeAvant, toutes, relances, periode, tvaApplicable }: {
-  liste: DocumentVente[]; listeAvant: DocumentVente[]; toutes: DocumentVente[]; relances: Relance[]; periode: Periode; tvaApplicable: boolean;
+function ChiffresDeFactures({
+  liste,
+  listeAvant,
+  toutes,
+  relances,
+  periode,
+  tvaApplicable,
+}: {
+  liste: DocumentVente[];
+  listeAvant: DocumentVente[];
+  toutes: DocumentVente[];
+  relances: Relance[];
+  periode: Periode;
+  tvaApplicable: boolean;
 }) {
   const c = chiffresFactures(liste, toutes, relances, tvaApplicable);
   const avant = chiffresFactures(listeAvant, toutes, relances, tvaApplicable);
   const comptes = c.nAvoirs ? `${pluriel(c.nFactures, "facture")} − ${pluriel(c.nAvoirs, "avoir")}` : pluriel(c.nFactures, "facture");
   return (
     <Chiffres>
-      <Chiffre label={tvaApplicable ? "Facturé HT" : "Facturé"} valeur={c.facture} precedent={avant.facture} format="euros" detail={vsPeriode(periode)}
-        aide={`${comptes} émises sur ${libellePeriode(periode)}`} />
-      <Chiffre label="Payé" valeur={c.paye} precedent={avant.paye} format="euros" detail={vsPeriode(periode)}
-        aide={`${pluriel(c.nPayees, "facture")} émise(s) sur la période et payée(s)`} />
+      <Chiffre
+        label={tvaApplicable ? "Facturé HT" : "Facturé"}
+        valeur={c.facture}
+        precedent={avant.facture}
+        format="euros"
+        detail={vsPeriode(periode)}
+        aide={`${comptes} émises sur ${libellePeriode(periode)}`}
+      />
+      <Chiffre
+        label="Payé"
+        valeur={c.paye}
+        precedent={avant.paye}
+        format="euros"
+        detail={vsPeriode(periode)}
+        aide={`${pluriel(c.nPayees, "facture")} émise(s) sur la période et payée(s)`}
+      />
       <ChiffreFixe label="En attente" valeur={formaterEuros(c.attente)} detail={pluriel(c.nAttente, "facture")} />
-      <ChiffreFixe label="En retard" valeur={formaterEuros(c.retard)} ton={c.nRetard ? "rouge" : undefined}
-        detail={c.nRetard ? `${pluriel(c.nRetard, "facture")}${c.relanceesEnRetard ? ", relancées" : ""}` : "aucune"} />
+      <ChiffreFixe
+        label="En retard"
+        valeur={formaterEuros(c.retard)}
+        ton={c.nRetard ? "rouge" : undefined}
+        detail={c.nRetard ? `${pluriel(c.nRetard, "facture")}${c.relanceesEnRetard ? ", relancées" : ""}` : "aucune"}
+      />
     </Chiffres>
   );
 }
 
 export function ListeDocuments({
-  liste, listeAvant, toutes, type, periode, modeles, relances, onOuvrir, onNouvelle, onModele, onEditerModele, charge = true,
+  liste,
+  listeAvant,
+  toutes,
+  type,
+  periode,
+  modeles,
+  relances,
+  onOuvrir,
+  onNouvelle,
+  onModele,
+  onEditerModele,
+  charge = true,
 }: Proprietes) {
   const { entreprise } = useContexte();
   const tvaApplicable = entreprise?.tva_applicable !== false;
@@ -201,26 +295,45 @@ export function ListeDocuments({
   if (liste.length === 0 && aucunDuType) {
     tableau = (
       <Carte>
-        <Vide icone="compta" titre={devis ? "Ton premier devis" : "Ta première facture"}
-          texte={devis
-            ? "Envoie-le, suis-le jusqu'à l'accord, puis transforme-le en facture (avec acompte si besoin) en un clic."
-            : "Numérotation automatique, TVA, mentions légales, PDF aux couleurs de l'entreprise, relances et lien de paiement."}
+        <Vide
+          icone="compta"
+          titre={devis ? "Ton premier devis" : "Ta première facture"}
+          texte={
+            devis
+              ? "Envoie-le, suis-le jusqu'à l'accord, puis transforme-le en facture (avec acompte si besoin) en un clic."
+              : "Numérotation automatique, TVA, mentions légales, PDF aux couleurs de l'entreprise, relances et lien de paiement."
+          }
           action={
             <div className={styles.boutons}>
-              <Bouton variante="principal" icone="plus" onClick={onNouvelle}>{devis ? "Créer un devis" : "Créer une facture"}</Bouton>
+              <Bouton variante="principal" icone="plus" onClick={onNouvelle}>
+                {devis ? "Créer un devis" : "Créer une facture"}
+              </Bouton>
               {modelesDuType.length > 0 && <Bouton onClick={onModele}>Depuis un modèle</Bouton>}
             </div>
-          } />
+          }
+        />
       </Carte>
     );
   } else if (liste.length === 0) {
-    tableau = <Carte><Vide icone="compta" titre={`${devis ? "Aucun devis" : "Aucune facture"} sur ${libellePeriode(periode)}`} /></Carte>;
+    tableau = (
+      <Carte>
+        <Vide icone="compta" titre={`${devis ? "Aucun devis" : "Aucune facture"} sur ${libellePeriode(periode)}`} />
+      </Carte>
+    );
   } else {
     tableau = (
-      <Tableau lignes={liste} colonnes={cols} cle={(d) => d.id ?? d.numero} recherche={recherche}
-        filtres={devis ? filtresDevis(factures) : filtresFactures()} onLigne={onOuvrir} unite={devis ? ["devis", "devis"] : ["document", "documents"]}
+      <Tableau
+        lignes={liste}
+        colonnes={cols}
+        cle={(d) => d.id ?? d.numero}
+        recherche={recherche}
+        filtres={devis ? filtresDevis(factures) : filtresFactures()}
+        onLigne={onOuvrir}
+        unite={devis ? ["devis", "devis"] : ["document", "documents"]}
         exporter={devis ? `Devis ${entreprise?.nom ?? ""} ${nomPeriodeFichier(periode)}` : undefined}
-        triInitial={{ col: 3, desc: true }} vide="Rien ne correspond" />
+        triInitial={{ col: 3, desc: true }}
+        vide="Rien ne correspond"
+      />
     );
   }
 
@@ -229,7 +342,14 @@ export function ListeDocuments({
       {devis ? (
         <Entonnoir liste={liste} factures={factures} tvaApplicable={tvaApplicable} />
       ) : (
-        <ChiffresDeFactures liste={liste} listeAvant={listeAvant} toutes={toutes} relances={relances} periode={periode} tvaApplicable={tvaApplicable} />
+        <ChiffresDeFactures
+          liste={liste}
+          listeAvant={listeAvant}
+          toutes={toutes}
+          relances={relances}
+          periode={periode}
+          tvaApplicable={tvaApplicable}
+        />
       )}
       {recurrentes.length > 0 && <CarteRecurrentes modeles={recurrentes} onEditer={onEditerModele} />}
       {tableau}

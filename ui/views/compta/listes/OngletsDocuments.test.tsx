@@ -15,28 +15,64 @@ import { FIRME_COMPTA, finir, rendrePageCompta, repartir } from "../../../tests/
 
 const f = () => faux.courant!.etat;
 const A_LA_TVA: Entreprise = { ...FIRME_COMPTA, tva_applicable: true, delai_paiement: 30 };
-const valeur = (label: string) => screen.getByText(label, { selector: ".stat-label" }).parentElement?.querySelector(".stat-valeur")?.textContent;
+const valeur = (label: string) =>
+  screen.getByText(label, { selector: ".stat-label" }).parentElement?.querySelector(".stat-valeur")?.textContent;
 const detail = (label: string) => screen.getByText(label, { selector: ".stat-label" }).parentElement?.querySelector(".stat-detail");
 
 const document = (champs: Record<string, unknown>) => ({
-  entreprise_id: "e1", type: "facture", statut: "envoyee", date_emission: "2026-03-02", echeance: "2026-04-01", lignes: [], remise: 0,
-  client_nom: "", client_adresse: "", client_email: "", objet: "", note: "", nature: "", liee_a: null, total_ht: 100, total_tva: 20, total_ttc: 120,
+  entreprise_id: "e1",
+  type: "facture",
+  statut: "envoyee",
+  date_emission: "2026-03-02",
+  echeance: "2026-04-01",
+  lignes: [],
+  remise: 0,
+  client_nom: "",
+  client_adresse: "",
+  client_email: "",
+  objet: "",
+  note: "",
+  nature: "",
+  liee_a: null,
+  total_ht: 100,
+  total_tva: 20,
+  total_ttc: 120,
   ...champs,
 });
 const CONTENU = {
-  contact_id: null, client_nom: "Julie Bernard", client_adresse: "3 rue des Lilas", client_email: "julie@exemple.test", objet: "Forfait entretien",
-  note: "", lignes: [{ designation: "Entretien", quantite: 2, prix_ht: 40, tva: 20 }], remise: 0, total_ht: 80, total_tva: 16, total_ttc: 96,
+  contact_id: null,
+  client_nom: "Julie Bernard",
+  client_adresse: "3 rue des Lilas",
+  client_email: "julie@exemple.test",
+  objet: "Forfait entretien",
+  note: "",
+  lignes: [{ designation: "Entretien", quantite: 2, prix_ht: 40, tva: 20 }],
+  remise: 0,
+  total_ht: 80,
+  total_tva: 16,
+  total_ttc: 96,
 };
 const modele = (champs: Record<string, unknown>) => ({
-  id: "m1", entreprise_id: "e1", nom: "Forfait mensuel", type: "facture", contenu: CONTENU, recurrence: null, prochaine: null, fin: null, actif: true, ...champs,
+  id: "m1",
+  entreprise_id: "e1",
+  nom: "Forfait mensuel",
+  type: "facture",
+  contenu: CONTENU,
+  recurrence: null,
+  prochaine: null,
+  fin: null,
+  actif: true,
+  ...champs,
 });
 const ecrituresModeles = () => f().ecritures.filter((e) => e.table === "factures_modeles");
 
 beforeEach(() => {
   repartir(f());
-  f().repondre((fonction, args) => fonction === "prochain_numero"
-    ? { data: (args as { t: string }).t === "devis" ? "D2026-003" : "F2026-007", error: null }
-    : { data: { factures: 1, relances: 0 }, error: null });
+  f().repondre((fonction, args) =>
+    fonction === "prochain_numero"
+      ? { data: (args as { t: string }).t === "devis" ? "D2026-003" : "F2026-007", error: null }
+      : { data: { factures: 1, relances: 0 }, error: null },
+  );
 });
 
 afterEach(finir);
@@ -45,21 +81,59 @@ describe("onglet Factures", () => {
   test("chiffres, factures récurrentes et tableau d'une entreprise à la TVA", async () => {
     f().tables.factures = [
       document({ id: "f1", numero: "F2026-001", statut: "payee", client_nom: "Lune", objet: "Atelier", total_ht: 300, total_ttc: 360 }),
-      document({ id: "f2", numero: "F2026-002", date_emission: "2026-03-01", echeance: "2026-03-10", client_nom: "Julie Bernard", modele_id: "m1", client_email: "julie@exemple.test" }),
-      document({ id: "a1", numero: "AV-2026-001", date_emission: "2026-03-03", type: "avoir", liee_a: "f1", echeance: null, total_ht: -100, total_ttc: -120 }),
+      document({
+        id: "f2",
+        numero: "F2026-002",
+        date_emission: "2026-03-01",
+        echeance: "2026-03-10",
+        client_nom: "Julie Bernard",
+        modele_id: "m1",
+        client_email: "julie@exemple.test",
+      }),
+      document({
+        id: "a1",
+        numero: "AV-2026-001",
+        date_emission: "2026-03-03",
+        type: "avoir",
+        liee_a: "f1",
+        echeance: null,
+        total_ht: -100,
+        total_ttc: -120,
+      }),
       document({ id: "f3", numero: "F2026-003", nature: "acompte", date_emission: "2026-03-05" }),
       document({ id: "f0", numero: "F2025-090", date_emission: "2025-12-01", total_ht: 50, total_ttc: 60, statut: "payee" }),
     ];
-    f().tables.relances = [{ id: "r1", entreprise_id: "e1", facture_id: "f2", niveau: 0, statut: "envoyee", prevue_le: "2026-03-10", envoyee_le: "2026-03-11T09:00:00Z", a: "", objet: "" }];
+    f().tables.relances = [
+      {
+        id: "r1",
+        entreprise_id: "e1",
+        facture_id: "f2",
+        niveau: 0,
+        statut: "envoyee",
+        prevue_le: "2026-03-10",
+        envoyee_le: "2026-03-11T09:00:00Z",
+        a: "",
+        objet: "",
+      },
+    ];
     f().tables.factures_modeles = [
       modele({ recurrence: "mensuelle", prochaine: "2026-04-01" }),
-      modele({ id: "m2", nom: "Maintenance", recurrence: "trimestrielle", prochaine: "2026-06-01", actif: false, contenu: { ...CONTENU, client_nom: "" } }),
+      modele({
+        id: "m2",
+        nom: "Maintenance",
+        recurrence: "trimestrielle",
+        prochaine: "2026-06-01",
+        actif: false,
+        contenu: { ...CONTENU, client_nom: "" },
+      }),
       modele({ id: "m3", nom: "Simple" }),
     ];
     rendrePageCompta("factures", A_LA_TVA);
     await screen.findByText("F2026-002");
     expect(valeur("Facturé HT")).toBe(formaterEuros(400));
-    expect(screen.getByText("Facturé HT").closest(".stat")?.getAttribute("title")).toMatch(/^3 factures − 1 avoir émises sur 1 janv\. – 14 mars 2026/);
+    expect(screen.getByText("Facturé HT").closest(".stat")?.getAttribute("title")).toMatch(
+      /^3 factures − 1 avoir émises sur 1 janv\. – 14 mars 2026/,
+    );
     expect(valeur("Payé")).toBe(formaterEuros(360));
     expect(valeur("En attente")).toBe(formaterEuros(240));
     expect(valeur("En retard")).toBe(formaterEuros(120));
@@ -82,8 +156,21 @@ describe("onglet Factures", () => {
     expect(retard.className).toBe("ton-rouge");
     expect(retard.getAttribute("title")).toBe("Relancé le 11 mars");
     expect(screen.queryByText("F2025-090")).toBeNull();
-    expect(screen.getAllByRole("columnheader").map((c) => c.textContent)).toEqual(["Numéro", "Client", "Objet", "Date ↓", "Échéance", "Statut", "HT", "TTC"]);
-    const premieres = () => screen.getAllByRole("row").slice(1).map((r) => within(r).getAllByRole("cell")[0].textContent);
+    expect(screen.getAllByRole("columnheader").map((c) => c.textContent)).toEqual([
+      "Numéro",
+      "Client",
+      "Objet",
+      "Date ↓",
+      "Échéance",
+      "Statut",
+      "HT",
+      "TTC",
+    ]);
+    const premieres = () =>
+      screen
+        .getAllByRole("row")
+        .slice(1)
+        .map((r) => within(r).getAllByRole("cell")[0].textContent);
     expect(premieres()).toEqual(["F2026-003Acompte", "AV-2026-001Avoir", "F2026-001", "F2026-002Récurrente"]);
 
     fireEvent.click(screen.getByRole("button", { name: /^En retard/ }));
@@ -103,7 +190,10 @@ describe("onglet Factures", () => {
   });
 
   test("première facture : « Depuis un modèle » ouvre le choix, et le modèle choisi ouvre une facture neuve remplie", async () => {
-    f().tables.factures_modeles = [modele({ recurrence: "mensuelle", prochaine: "2026-04-01" }), modele({ id: "d1", nom: "Devis type", type: "devis" })];
+    f().tables.factures_modeles = [
+      modele({ recurrence: "mensuelle", prochaine: "2026-04-01" }),
+      modele({ id: "d1", nom: "Devis type", type: "devis" }),
+    ];
     rendrePageCompta("factures", A_LA_TVA);
     expect(await screen.findByText("Ta première facture")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Depuis un modèle" }));
@@ -151,9 +241,19 @@ describe("onglet Devis", () => {
     expect(within(screen.getByText("D2026-001").closest("tr") as HTMLElement).getByText("Facturé")).toBeTruthy();
     expect(screen.getAllByRole("columnheader").map((c) => c.textContent)).toContain("Valable jusqu'au");
     fireEvent.click(screen.getByRole("button", { name: /^Acceptés/ }));
-    expect(screen.getAllByRole("row").slice(1).map((r) => within(r).getAllByRole("cell")[0].textContent)).toEqual(["D2026-002"]);
+    expect(
+      screen
+        .getAllByRole("row")
+        .slice(1)
+        .map((r) => within(r).getAllByRole("cell")[0].textContent),
+    ).toEqual(["D2026-002"]);
     fireEvent.click(screen.getByRole("button", { name: /^Facturés/ }));
-    expect(screen.getAllByRole("row").slice(1).map((r) => within(r).getAllByRole("cell")[0].textContent)).toEqual(["D2026-001"]);
+    expect(
+      screen
+        .getAllByRole("row")
+        .slice(1)
+        .map((r) => within(r).getAllByRole("cell")[0].textContent),
+    ).toEqual(["D2026-001"]);
   });
 
   test("aucun devis du tout : « Ton premier devis »", async () => {
@@ -166,8 +266,19 @@ describe("onglet Devis", () => {
 
 describe("formulaire de modèle", () => {
   const ouvrirDepuisEditeur = async (ouvrir: string, entree: string, champs: Record<string, unknown>) => {
-    f().tables.factures = [document({ id: "x1", numero: ouvrir === "devis" ? "D2026-001" : "F2026-001", client_nom: "Julie Bernard", objet: "Forfait entretien",
-      lignes: [{ designation: "Entretien", quantite: 2, prix_ht: 40, tva: 20 }, { designation: "", quantite: 1, prix_ht: 0, tva: 20 }], ...champs })];
+    f().tables.factures = [
+      document({
+        id: "x1",
+        numero: ouvrir === "devis" ? "D2026-001" : "F2026-001",
+        client_nom: "Julie Bernard",
+        objet: "Forfait entretien",
+        lignes: [
+          { designation: "Entretien", quantite: 2, prix_ht: 40, tva: 20 },
+          { designation: "", quantite: 1, prix_ht: 0, tva: 20 },
+        ],
+        ...champs,
+      }),
+    ];
     rendrePageCompta(ouvrir, A_LA_TVA);
     fireEvent.click(await screen.findByText(ouvrir === "devis" ? "D2026-001" : "F2026-001"));
     const editeur = within(await screen.findByRole("dialog"));
@@ -179,20 +290,49 @@ describe("formulaire de modèle", () => {
 
   // tab, editor entry, what the user changes, the stored row, the toast
   test.each([
-    ["factures", "Enregistrer comme modèle", () => {}, { recurrence: null, prochaine: null, fin: null, type: "facture" }, "Modèle enregistré"],
-    ["factures", "Rendre récurrente…", () => {}, { recurrence: "mensuelle", prochaine: "2026-04-01", fin: null, type: "facture" },
-      "Récurrente : la prochaine facture se crée en brouillon le 1 avr."],
-    ["factures", "Enregistrer comme modèle", (form: ReturnType<typeof within>) => {
-      fireEvent.change(form.getByLabelText(/^Facture récurrente/), { target: { value: "annuelle" } });
-      fireEvent.change(form.getByLabelText("Prochaine facture le"), { target: { value: "2026-09-15" } });
-      fireEvent.change(form.getByLabelText("Jusqu'au (facultatif)"), { target: { value: "2029-09-15" } });
-    }, { recurrence: "annuelle", prochaine: "2026-09-15", fin: "2029-09-15", type: "facture" }, "Récurrente : la prochaine facture se crée en brouillon le 15 sept."],
-    ["factures", "Rendre récurrente…", (form: ReturnType<typeof within>) => {
-      fireEvent.change(form.getByLabelText("Prochaine facture le"), { target: { value: "" } });
-    }, { recurrence: "mensuelle", prochaine: "2026-04-01", fin: null, type: "facture" }, "Récurrente : la prochaine facture se crée en brouillon le 1 avr."],
-    ["devis", "Enregistrer comme modèle", (form: ReturnType<typeof within>) => {
-      expect(form.queryByLabelText(/^Facture récurrente/)).toBeNull();
-    }, { recurrence: null, prochaine: null, fin: null, type: "devis" }, "Modèle enregistré"],
+    [
+      "factures",
+      "Enregistrer comme modèle",
+      () => {},
+      { recurrence: null, prochaine: null, fin: null, type: "facture" },
+      "Modèle enregistré",
+    ],
+    [
+      "factures",
+      "Rendre récurrente…",
+      () => {},
+      { recurrence: "mensuelle", prochaine: "2026-04-01", fin: null, type: "facture" },
+      "Récurrente : la prochaine facture se crée en brouillon le 1 avr.",
+    ],
+    [
+      "factures",
+      "Enregistrer comme modèle",
+      (form: ReturnType<typeof within>) => {
+        fireEvent.change(form.getByLabelText(/^Facture récurrente/), { target: { value: "annuelle" } });
+        fireEvent.change(form.getByLabelText("Prochaine facture le"), { target: { value: "2026-09-15" } });
+        fireEvent.change(form.getByLabelText("Jusqu'au (facultatif)"), { target: { value: "2029-09-15" } });
+      },
+      { recurrence: "annuelle", prochaine: "2026-09-15", fin: "2029-09-15", type: "facture" },
+      "Récurrente : la prochaine facture se crée en brouillon le 15 sept.",
+    ],
+    [
+      "factures",
+      "Rendre récurrente…",
+      (form: ReturnType<typeof within>) => {
+        fireEvent.change(form.getByLabelText("Prochaine facture le"), { target: { value: "" } });
+      },
+      { recurrence: "mensuelle", prochaine: "2026-04-01", fin: null, type: "facture" },
+      "Récurrente : la prochaine facture se crée en brouillon le 1 avr.",
+    ],
+    [
+      "devis",
+      "Enregistrer comme modèle",
+      (form: ReturnType<typeof within>) => {
+        expect(form.queryByLabelText(/^Facture récurrente/)).toBeNull();
+      },
+      { recurrence: null, prochaine: null, fin: null, type: "devis" },
+      "Modèle enregistré",
+    ],
   ] as const)("onglet %s, « %s »", async (ouvrir, entree, saisir, attendu, annonce) => {
     const form = await ouvrirDepuisEditeur(ouvrir, entree, ouvrir === "devis" ? { type: "devis", statut: "brouillon" } : {});
     expect((form.getByLabelText("Nom du modèle") as HTMLInputElement).value).toBe("Forfait entretien");
@@ -200,13 +340,20 @@ describe("formulaire de modèle", () => {
     saisir(form);
     fireEvent.click(form.getByRole("button", { name: "Enregistrer" }));
     expect(await screen.findByText(annonce)).toBeTruthy();
-    expect(ecrituresModeles()).toEqual([{
-      table: "factures_modeles", operation: "insert", options: undefined,
-      valeurs: {
-        entreprise_id: "e1", nom: "Forfait entretien", actif: true, ...attendu,
-        contenu: { ...CONTENU, contact_id: null, client_adresse: "", client_email: "" },
+    expect(ecrituresModeles()).toEqual([
+      {
+        table: "factures_modeles",
+        operation: "insert",
+        options: undefined,
+        valeurs: {
+          entreprise_id: "e1",
+          nom: "Forfait entretien",
+          actif: true,
+          ...attendu,
+          contenu: { ...CONTENU, contact_id: null, client_adresse: "", client_email: "" },
+        },
       },
-    }]);
+    ]);
     expect(f().appels.some((a) => a.fonction === "preparer_finances")).toBe(false);
   });
 
@@ -223,12 +370,20 @@ describe("formulaire de modèle", () => {
   });
 
   test("la facture d'un modèle refusée par le serveur est dite, le modèle reste enregistré et le formulaire ouvert", async () => {
-    f().repondre(() => ({ data: { factures: 0, relances: 0, erreurs: [{ modele: "Forfait entretien", erreur: "Ligne 1 : la quantité doit être un nombre positif." }] }, error: null }));
+    f().repondre(() => ({
+      data: {
+        factures: 0,
+        relances: 0,
+        erreurs: [{ modele: "Forfait entretien", erreur: "Ligne 1 : la quantité doit être un nombre positif." }],
+      },
+      error: null,
+    }));
     const form = await ouvrirDepuisEditeur("factures", "Rendre récurrente…", {});
     fireEvent.change(form.getByLabelText("Prochaine facture le"), { target: { value: "2026-03-01" } });
     fireEvent.click(form.getByRole("button", { name: "Enregistrer" }));
     expect((await form.findByRole("alert")).textContent).toBe(
-      "Modèle enregistré, mais sa facture n'a pas pu être créée : Ligne 1 : la quantité doit être un nombre positif.");
+      "Modèle enregistré, mais sa facture n'a pas pu être créée : Ligne 1 : la quantité doit être un nombre positif.",
+    );
     expect(form.getByRole("heading", { name: "Enregistrer comme modèle" })).toBeTruthy();
   });
 

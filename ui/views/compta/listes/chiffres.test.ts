@@ -7,12 +7,35 @@ import { chiffresFactures, derniereRelance, devisFactures, entonnoirDevis, etape
 const AUJOURDHUI = "2026-03-14";
 let n = 0;
 const doc = (champs: Partial<DocumentVente>): DocumentVente => ({
-  id: `d${++n}`, type: "facture", numero: `F2026-${n}`, statut: "envoyee", date_emission: "2026-03-01", echeance: "2026-03-31",
-  lignes: [], remise: 0, client_nom: "", client_adresse: "", client_email: "", objet: "", note: "", nature: "", liee_a: null,
-  total_ht: 100, total_tva: 20, total_ttc: 120, ...champs,
+  id: `d${++n}`,
+  type: "facture",
+  numero: `F2026-${n}`,
+  statut: "envoyee",
+  date_emission: "2026-03-01",
+  echeance: "2026-03-31",
+  lignes: [],
+  remise: 0,
+  client_nom: "",
+  client_adresse: "",
+  client_email: "",
+  objet: "",
+  note: "",
+  nature: "",
+  liee_a: null,
+  total_ht: 100,
+  total_tva: 20,
+  total_ttc: 120,
+  ...champs,
 });
 const relance = (facture_id: string, statut: string, envoyee_le: string | null): Relance => ({
-  id: `r${++n}`, facture_id, niveau: 0, statut, prevue_le: "2026-03-01", envoyee_le, a: "", objet: "",
+  id: `r${++n}`,
+  facture_id,
+  niveau: 0,
+  statut,
+  prevue_le: "2026-03-01",
+  envoyee_le,
+  a: "",
+  objet: "",
 });
 
 describe("chiffres de l'onglet Factures", () => {
@@ -37,10 +60,21 @@ describe("chiffres de l'onglet Factures", () => {
     ["rien en retard", [["2026-03-14", null]], 0, 0, false],
     ["échue hier", [["2026-03-13", null]], 120, 1, false],
     ["échue et relancée", [["2026-03-13", "envoyee"]], 120, 1, true],
-    ["une relance seulement prévue ne compte pas", [["2026-03-10", "a_envoyer"], ["2026-03-01", null]], 240, 2, false],
+    [
+      "une relance seulement prévue ne compte pas",
+      [
+        ["2026-03-10", "a_envoyer"],
+        ["2026-03-01", null],
+      ],
+      240,
+      2,
+      false,
+    ],
   ] as const)("en retard : %s", (_cas, factures, montant, nombre, relancees) => {
     const liste = factures.map(([echeance]) => doc({ echeance }));
-    const relances = factures.flatMap(([, statut], i) => (statut ? [relance(liste[i].id!, statut, statut === "envoyee" ? "2026-03-13T09:00:00Z" : null)] : []));
+    const relances = factures.flatMap(([, statut], i) =>
+      statut ? [relance(liste[i].id!, statut, statut === "envoyee" ? "2026-03-13T09:00:00Z" : null)] : [],
+    );
     const c = chiffresFactures(liste, liste, relances, true, AUJOURDHUI);
     expect([c.retard, c.nRetard, c.relanceesEnRetard]).toEqual([montant, nombre, relancees]);
   });
@@ -73,11 +107,19 @@ describe("entonnoir des devis", () => {
     const acceptes = [1, 2, 3].map(() => doc({ type: "devis", statut: "accepte", total_ht: 100 }));
     const refuse = doc({ type: "devis", statut: "refuse", total_ht: 40, total_ttc: 48 });
     const facture = doc({ liee_a: acceptes[0].id! });
-    const liste = [...acceptes, refuse, doc({ type: "devis", statut: "brouillon", total_ht: 10 }), doc({ type: "devis", statut: "envoyee", total_ht: 20.05 })];
+    const liste = [
+      ...acceptes,
+      refuse,
+      doc({ type: "devis", statut: "brouillon", total_ht: 10 }),
+      doc({ type: "devis", statut: "envoyee", total_ht: 20.05 }),
+    ];
     const e = entonnoirDevis(liste, devisFactures([...liste, facture]), true);
     expect(e.taux).toBe(75);
     expect(e.etapes).toEqual({
-      brouillon: { n: 1, montant: 10 }, envoyee: { n: 1, montant: 20.05 }, accepte: { n: 2, montant: 200 }, facture: { n: 1, montant: 100 },
+      brouillon: { n: 1, montant: 10 },
+      envoyee: { n: 1, montant: 20.05 },
+      accepte: { n: 2, montant: 200 },
+      facture: { n: 1, montant: 100 },
     });
     expect([e.nRefuses, e.refuses]).toEqual([1, 40]);
     expect(entonnoirDevis(liste, new Set(), false).refuses).toBe(48);
@@ -88,6 +130,12 @@ describe("entonnoir des devis", () => {
     ["deux acceptés sur trois", ["accepte", "accepte", "refuse"], 67],
     ["un sur trois", ["accepte", "refuse", "refuse"], 33],
   ] as const)("taux d'accord : %s", (_cas, statuts, taux) => {
-    expect(entonnoirDevis(statuts.map((statut) => doc({ type: "devis", statut })), new Set(), true).taux).toBe(taux);
+    expect(
+      entonnoirDevis(
+        statuts.map((statut) => doc({ type: "devis", statut })),
+        new Set(),
+        true,
+      ).taux,
+    ).toBe(taux);
   });
 });

@@ -25,7 +25,13 @@ export interface ChiffresFactures {
 }
 
 /** The invoices tab's figures for the period's documents (invoices and credit notes), `toutes` giving the credit notes of each. */
-export function chiffresFactures(liste: DocumentVente[], toutes: DocumentVente[], relances: Relance[], tvaApplicable: boolean, aujourdhui?: string): ChiffresFactures {
+export function chiffresFactures(
+  liste: DocumentVente[],
+  toutes: DocumentVente[],
+  relances: Relance[],
+  tvaApplicable: boolean,
+  aujourdhui?: string,
+): ChiffresFactures {
   const factures = liste.filter((d) => d.type === "facture");
   const emises = factures.filter((d) => ["envoyee", "en_retard", "payee"].includes(statutEffectif(d, aujourdhui)));
   const avoirs = liste.filter((d) => d.type === "avoir" && documentCompte(d));
@@ -86,7 +92,10 @@ export interface EntonnoirDevis {
 
 export function entonnoirDevis(liste: DocumentVente[], factures: Set<string>, tvaApplicable: boolean): EntonnoirDevis {
   const etapes: EntonnoirDevis["etapes"] = {
-    brouillon: { n: 0, montant: 0 }, envoyee: { n: 0, montant: 0 }, accepte: { n: 0, montant: 0 }, facture: { n: 0, montant: 0 },
+    brouillon: { n: 0, montant: 0 },
+    envoyee: { n: 0, montant: 0 },
+    accepte: { n: 0, montant: 0 },
+    facture: { n: 0, montant: 0 },
   };
   const devis = liste.filter((d) => d.type === "devis");
   for (const d of devis) {

@@ -12,7 +12,13 @@ export function ligneChoix(m: ModeleDocument): string {
   return texte || pluriel(m.contenu?.lignes?.length ?? 0, "ligne");
 }
 
-export function ChoixModele({ type, modeles, onFermer, onChoisir, onEditer }: {
+export function ChoixModele({
+  type,
+  modeles,
+  onFermer,
+  onChoisir,
+  onEditer,
+}: {
   type: "facture" | "devis";
   modeles: ModeleDocument[];
   onFermer: () => void;
@@ -24,8 +30,11 @@ export function ChoixModele({ type, modeles, onFermer, onChoisir, onEditer }: {
   return (
     <Modale titre={devis ? "Créer un devis depuis un modèle" : "Créer une facture depuis un modèle"} onFermer={onFermer}>
       {liste.length === 0 ? (
-        <Vide icone="compta" titre="Aucun modèle pour l'instant"
-          texte={`Ouvre ${devis ? "un devis" : "une facture"} que tu refais souvent, puis « Enregistrer comme modèle ».`} />
+        <Vide
+          icone="compta"
+          titre="Aucun modèle pour l'instant"
+          texte={`Ouvre ${devis ? "un devis" : "une facture"} que tu refais souvent, puis « Enregistrer comme modèle ».`}
+        />
       ) : (
         <ul className={styles.liste}>
           {liste.map((m) => (
@@ -38,7 +47,13 @@ export function ChoixModele({ type, modeles, onFermer, onChoisir, onEditer }: {
                 {m.recurrence && (m.actif ? <Badge ton="violet">Récurrente</Badge> : <Badge>En pause</Badge>)}
                 <strong>{formaterEuros(lireNombre(m.contenu?.total_ttc))}</strong>
               </button>
-              <Bouton variante="discret" icone="crayon" title="Modifier le modèle" aria-label="Modifier le modèle" onClick={() => onEditer(m)} />
+              <Bouton
+                variante="discret"
+                icone="crayon"
+                title="Modifier le modèle"
+                aria-label="Modifier le modèle"
+                onClick={() => onEditer(m)}
+              />
             </li>
           ))}
         </ul>

@@ -18,7 +18,8 @@ export function resumeContenu(m: Pick<ModeleDocument, "contenu">): string {
 export function EditeurModele({ m, onFermer }: { m: ModeleDocument; onFermer: () => void }) {
   const { entreprise } = useContexte();
   const [s, setS] = useState<ModeleDocument>(() => ({
-    ...m, prochaine: m.recurrence ? m.prochaine || premierJourMoisProchain() : m.prochaine,
+    ...m,
+    prochaine: m.recurrence ? m.prochaine || premierJourMoisProchain() : m.prochaine,
   }));
   const [enCours, setEnCours] = useState(false);
   const [erreur, setErreur] = useState("");
@@ -38,19 +39,22 @@ export function EditeurModele({ m, onFermer }: { m: ModeleDocument; onFermer: ()
     }
   };
 
-  const enregistrer = () => agir(async () => {
-    if (!entreprise) throw new Error("Aucune entreprise ouverte.");
-    const { id, ligne, erreur: echec } = await enregistrerModele(entreprise.id, s);
-    if (echec) {
-      changer({ id });
-      setErreur(echec);
-      return false;
-    }
-    toast(ligne.recurrence && ligne.prochaine
-      ? `Récurrente : la prochaine facture se crée en brouillon le ${dateCourte(ligne.prochaine)}`
-      : "Modèle enregistré");
-    return true;
-  });
+  const enregistrer = () =>
+    agir(async () => {
+      if (!entreprise) throw new Error("Aucune entreprise ouverte.");
+      const { id, ligne, erreur: echec } = await enregistrerModele(entreprise.id, s);
+      if (echec) {
+        changer({ id });
+        setErreur(echec);
+        return false;
+      }
+      toast(
+        ligne.recurrence && ligne.prochaine
+          ? `Récurrente : la prochaine facture se crée en brouillon le ${dateCourte(ligne.prochaine)}`
+          : "Modèle enregistré",
+      );
+      return true;
+    });
 
   const effacer = async () => {
     const id = s.id;
@@ -68,13 +72,23 @@ export function EditeurModele({ m, onFermer }: { m: ModeleDocument; onFermer: ()
   };
 
   return (
-    <Modale titre={stocke ? "Modèle" : "Enregistrer comme modèle"} onFermer={onFermer} pied={
-      <>
-        {stocke && <Bouton variante="danger" icone="poubelle" onClick={() => void effacer()} disabled={enCours}>Supprimer</Bouton>}
-        <Bouton onClick={onFermer}>Annuler</Bouton>
-        <Bouton variante="principal" onClick={() => void enregistrer()} disabled={!s.nom.trim() || enCours}>Enregistrer</Bouton>
-      </>
-    }>
+    <Modale
+      titre={stocke ? "Modèle" : "Enregistrer comme modèle"}
+      onFermer={onFermer}
+      pied={
+        <>
+          {stocke && (
+            <Bouton variante="danger" icone="poubelle" onClick={() => void effacer()} disabled={enCours}>
+              Supprimer
+            </Bouton>
+          )}
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" onClick={() => void enregistrer()} disabled={!s.nom.trim() || enCours}>
+            Enregistrer
+          </Bouton>
+        </>
+      }
+    >
       <div className={styles.pile}>
         <Champ label="Nom du modèle" large>
           <input value={s.nom} placeholder="Ex. : Forfait mensuel" onChange={(e) => changer({ nom: e.target.value })} autoFocus />
@@ -85,11 +99,18 @@ export function EditeurModele({ m, onFermer }: { m: ModeleDocument; onFermer: ()
         </div>
         {facture && (
           <>
-            <Champ label="Facture récurrente" large
-              aide="À chaque échéance, la facture se crée toute seule en brouillon : tu la vérifies, puis tu l'envoies.">
+            <Champ
+              label="Facture récurrente"
+              large
+              aide="À chaque échéance, la facture se crée toute seule en brouillon : tu la vérifies, puis tu l'envoies."
+            >
               <select value={s.recurrence ?? ""} onChange={(e) => choisirRecurrence(e.target.value)}>
                 <option value="">Non, simple modèle</option>
-                {(Object.keys(RECURRENCES) as Recurrence[]).map((r) => <option key={r} value={r}>{RECURRENCES[r]}</option>)}
+                {(Object.keys(RECURRENCES) as Recurrence[]).map((r) => (
+                  <option key={r} value={r}>
+                    {RECURRENCES[r]}
+                  </option>
+                ))}
               </select>
             </Champ>
             {s.recurrence && (
@@ -110,7 +131,11 @@ export function EditeurModele({ m, onFermer }: { m: ModeleDocument; onFermer: ()
             )}
           </>
         )}
-        {erreur && <p className={styles.erreur} role="alert">{erreur}</p>}
+        {erreur && (
+          <p className={styles.erreur} role="alert">
+            {erreur}
+          </p>
+        )}
       </div>
     </Modale>
   );

@@ -9,7 +9,7 @@ import { numeroJour } from "../../../ventes/finances";
 /** The row a template is stored as: a trimmed name, no recurrence for a quote, dates only with a recurrence. */
 export function ligneModele(m: ModeleDocument, maintenant: Date = new Date()) {
   const type = m.type === "devis" ? "devis" : "facture";
-  const recurrence = type === "facture" ? m.recurrence ?? null : null;
+  const recurrence = type === "facture" ? (m.recurrence ?? null) : null;
   return {
     nom: m.nom.trim(),
     type,

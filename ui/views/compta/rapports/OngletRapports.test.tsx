@@ -17,7 +17,8 @@ const f = () => faux.courant!.etat;
 
 const rendre = (entreprise: Entreprise = FIRME_COMPTA, ouvrir = "rapports") => rendrePageCompta(ouvrir, entreprise);
 
-const valeur = (label: string) => screen.getByText(label, { selector: ".stat-label" }).closest(".stat")?.querySelector(".stat-valeur")?.textContent;
+const valeur = (label: string) =>
+  screen.getByText(label, { selector: ".stat-label" }).closest(".stat")?.querySelector(".stat-valeur")?.textContent;
 
 beforeEach(() => repartir(f()));
 
@@ -25,7 +26,19 @@ afterEach(finir);
 
 describe("rapports et URSSAF", () => {
   test("76 000 € arrivés : 91 % du seuil des services en alerte, déclarations du mois et mois terminés", async () => {
-    f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F2026-001", statut: "payee", date_emission: "2026-01-20", payee_le: "2026-02-10", total_ttc: 76000, client_nom: "Lune" }];
+    f().tables.factures = [
+      {
+        id: "f1",
+        entreprise_id: "e1",
+        type: "facture",
+        numero: "F2026-001",
+        statut: "payee",
+        date_emission: "2026-01-20",
+        payee_le: "2026-02-10",
+        total_ttc: 76000,
+        client_nom: "Lune",
+      },
+    ];
     rendre();
     await screen.findByText("Seuils 2026");
     expect(valeur("Arrivé sur la période")).toBe(formaterEuros(76000));
@@ -39,24 +52,50 @@ describe("rapports et URSSAF", () => {
     expect(screen.getByText("37 % atteint")).toBeTruthy();
     expect(screen.getByText(/^203 % atteint · seuil majoré 41/).textContent).toBe(`203 % atteint · seuil majoré ${formaterEuros(41250)}`);
     expect(screen.getByText(/^89 % atteint · seuil majoré 93/).className).toBe("doux");
-    expect(screen.getAllByText(/^(Mars|Février|Janvier) 2026$/).map((e) => e.textContent)).toEqual(["Février 2026", "Mars 2026", "Février 2026", "Janvier 2026", "Février 2026", "Janvier 2026"]);
+    expect(screen.getAllByText(/^(Mars|Février|Janvier) 2026$/).map((e) => e.textContent)).toEqual([
+      "Février 2026",
+      "Mars 2026",
+      "Février 2026",
+      "Janvier 2026",
+      "Février 2026",
+      "Janvier 2026",
+    ]);
     expect(screen.getByText("à déclarer avant le 30 avril · période en cours")).toBeTruthy();
     expect(screen.getByText("date limite : 28 février")).toBeTruthy();
   });
 
   test("une entreprise à la TVA n'a pas les jauges de franchise ; avec un taux, l'estimation est donnée", async () => {
-    f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F1", statut: "payee", date_emission: "2026-02-02", payee_le: "2026-02-10", total_ttc: 1000, client_nom: "Lune" }];
+    f().tables.factures = [
+      {
+        id: "f1",
+        entreprise_id: "e1",
+        type: "facture",
+        numero: "F1",
+        statut: "payee",
+        date_emission: "2026-02-02",
+        payee_le: "2026-02-10",
+        total_ttc: 1000,
+        client_nom: "Lune",
+      },
+    ];
     rendre({ ...FIRME_COMPTA, tva_applicable: true, urssaf_taux: 21.2 });
     await screen.findByText("Seuils 2026");
     expect(screen.queryByRole("meter", { name: "Franchise de TVA · services" })).toBeNull();
     expect(valeur("URSSAF estimée")).toBe(formaterEuros(212));
-    expect(screen.getByText("Prochaine déclaration").closest(".stat")?.querySelector(".stat-detail")?.textContent).toBe(`Février 2026 · ≈ ${formaterEuros(212)}`);
+    expect(screen.getByText("Prochaine déclaration").closest(".stat")?.querySelector(".stat-detail")?.textContent).toBe(
+      `Février 2026 · ≈ ${formaterEuros(212)}`,
+    );
   });
 
   test("le choix « Chaque trimestre » est enregistré tout de suite", async () => {
     rendre();
     fireEvent.click(await screen.findByRole("tab", { name: "Chaque trimestre" }));
-    await waitFor(() => expect(f().ecritures.find((e) => e.table === "finances_reglages")?.valeurs).toMatchObject({ entreprise_id: "e1", periodicite_urssaf: "trimestrielle" }));
+    await waitFor(() =>
+      expect(f().ecritures.find((e) => e.table === "finances_reglages")?.valeurs).toMatchObject({
+        entreprise_id: "e1",
+        periodicite_urssaf: "trimestrielle",
+      }),
+    );
   });
 
   test("une première activité ce mois-ci : pas de chiffres, pas de rapport fabriqué", async () => {

@@ -3,7 +3,20 @@
 // month, made by itself for the last finished month.
 import { useEffect, useMemo, useRef, useState } from "react";
 import { texteErreur, useLignes } from "../../../donnees";
-import { Badge, Bouton, Carte, dateCourte, formaterEuros, MenuActions, SegmentPeriode, Squelette, Tableau, toast, useContexte, type Colonne } from "../../../kit";
+import {
+  Badge,
+  Bouton,
+  Carte,
+  dateCourte,
+  formaterEuros,
+  MenuActions,
+  SegmentPeriode,
+  Squelette,
+  Tableau,
+  toast,
+  useContexte,
+  type Colonne,
+} from "../../../kit";
 import type { Vente } from "../../../donnees/lignes";
 import type { Depense } from "../../../ventes/depenses";
 import type { DocumentVente } from "../../../ventes/documents";
@@ -22,11 +35,36 @@ const virgule = (n: number) => String(n).replace(".", ",");
 const DATE_JOUR_MOIS = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long" });
 const DATE_JOUR_MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long", year: "numeric" });
 
-interface LigneMois { mois: string; arrive: number; rapport: Rapport | undefined }
+interface LigneMois {
+  mois: string;
+  arrive: number;
+  rapport: Rapport | undefined;
+}
 
-export function OngletRapports({ ventes, factures, depenses, recus, prevus = [], periode, reglages, onReglages, onFec, onExport, charge }: {
-  ventes: Vente[]; factures: DocumentVente[]; depenses: Depense[]; recus: VersementRecu[]; prevus?: VersementPrevu[]; periode: Periode;
-  reglages: ReglagesFinances; onReglages: (patch: Partial<ReglagesFinances>) => Promise<void>; onFec: () => void; onExport: () => void; charge: boolean;
+export function OngletRapports({
+  ventes,
+  factures,
+  depenses,
+  recus,
+  prevus = [],
+  periode,
+  reglages,
+  onReglages,
+  onFec,
+  onExport,
+  charge,
+}: {
+  ventes: Vente[];
+  factures: DocumentVente[];
+  depenses: Depense[];
+  recus: VersementRecu[];
+  prevus?: VersementPrevu[];
+  periode: Periode;
+  reglages: ReglagesFinances;
+  onReglages: (patch: Partial<ReglagesFinances>) => Promise<void>;
+  onFec: () => void;
+  onExport: () => void;
+  charge: boolean;
 }) {
   const { entreprise } = useContexte();
   const rapports = useLignes<Rapport>("rapports", entreprise?.id, { ordre: "mois", desc: true });
@@ -38,7 +76,9 @@ export function OngletRapports({ ventes, factures, depenses, recus, prevus = [],
   const maintenant = new Date();
 
   const premier = useMemo(() => {
-    const jours = [...ventes.map((v) => jourDe(v.date)), ...factures.map((d) => d.date_emission), ...depenses.map((d) => d.date)].filter(Boolean).sort();
+    const jours = [...ventes.map((v) => jourDe(v.date)), ...factures.map((d) => d.date_emission), ...depenses.map((d) => d.date)]
+      .filter(Boolean)
+      .sort();
     return jours[0]?.slice(0, 7) ?? null;
   }, [ventes, factures, depenses]);
   const termines = useMemo(() => (premier ? moisTermines(premier) : []), [premier]);
@@ -97,18 +137,28 @@ export function OngletRapports({ ventes, factures, depenses, recus, prevus = [],
   const jauges: [string, number, number | null][] = [
     ["Micro-entreprise · prestations de services", SEUILS_MICRO.micro.services, null],
     ["Micro-entreprise · vente de marchandises", SEUILS_MICRO.micro.vente, null],
-    ...(entreprise?.tva_applicable === true ? [] : [
-      ["Franchise de TVA · services", SEUILS_MICRO.tva.services, SEUILS_MICRO.tva.servicesMajore] as [string, number, number],
-      ["Franchise de TVA · vente", SEUILS_MICRO.tva.vente, SEUILS_MICRO.tva.venteMajore] as [string, number, number],
-    ]),
+    ...(entreprise?.tva_applicable === true
+      ? []
+      : [
+          ["Franchise de TVA · services", SEUILS_MICRO.tva.services, SEUILS_MICRO.tva.servicesMajore] as [string, number, number],
+          ["Franchise de TVA · vente", SEUILS_MICRO.tva.vente, SEUILS_MICRO.tva.venteMajore] as [string, number, number],
+        ]),
   ];
 
-  const lignesMois: LigneMois[] = termines.filter((m) => dansPeriode(periode)(`${m}-01`) || dansPeriode(periode)(`${m}-28`))
+  const lignesMois: LigneMois[] = termines
+    .filter((m) => dansPeriode(periode)(`${m}-01`) || dansPeriode(periode)(`${m}-28`))
     .map((mois) => ({ mois, arrive: arriveMois(mois), rapport: rapports.lignes.find((r) => r.mois === mois) }));
   const colonnes: Colonne<LigneMois>[] = [
     { titre: "Mois", rendu: (l) => nomMois(l.mois), tri: (l) => l.mois, export: (l) => l.mois },
     { titre: "Arrivé sur le compte", nombre: true, rendu: (l) => formaterEuros(l.arrive), tri: (l) => l.arrive, export: (l) => l.arrive },
-    { titre: "URSSAF estimée", nombre: true, cache: taux === null, rendu: (l) => formaterEuros(estimation(l.arrive)), tri: (l) => l.arrive, export: (l) => estimation(l.arrive) },
+    {
+      titre: "URSSAF estimée",
+      nombre: true,
+      cache: taux === null,
+      rendu: (l) => formaterEuros(estimation(l.arrive)),
+      tri: (l) => l.arrive,
+      export: (l) => estimation(l.arrive),
+    },
     {
       titre: "Rapport",
       rendu: (l) => (l.rapport ? <Badge ton="vert">{`Prêt · ${dateCourte(l.rapport.cree_le)}`}</Badge> : <Badge>Pas encore fait</Badge>),
@@ -117,7 +167,11 @@ export function OngletRapports({ ventes, factures, depenses, recus, prevus = [],
     {
       rendu: (l) => (
         <span className={styles.boutons}>
-          {l.rapport && <Bouton taille="petit" onClick={() => void ouvrir(l.rapport as Rapport)}>Ouvrir le PDF</Bouton>}
+          {l.rapport && (
+            <Bouton taille="petit" onClick={() => void ouvrir(l.rapport as Rapport)}>
+              Ouvrir le PDF
+            </Bouton>
+          )}
           <Bouton taille="petit" disabled={enCours.has(l.mois)} onClick={() => void fabriquer(l.mois)}>
             {enCours.has(l.mois) ? "…" : l.rapport ? "Refaire" : "Fabriquer"}
           </Bouton>
@@ -126,37 +180,78 @@ export function OngletRapports({ ventes, factures, depenses, recus, prevus = [],
     },
   ];
 
-  if (!rapports.charge || !charge) return <><Squelette type="chiffres" lignes={4} /><Squelette type="tableau" /></>;
+  if (!rapports.charge || !charge)
+    return (
+      <>
+        <Squelette type="chiffres" lignes={4} />
+        <Squelette type="tableau" />
+      </>
+    );
   const dernier = termines[0];
   return (
     <div className={styles.pile}>
       {dernier && (
         <Chiffres>
-          <Chiffre label="Arrivé sur la période" valeur={arrive} precedent={arriveAvant} format="euros" detail={vsPeriode(periode)}
-            aide={`Ce qui est arrivé sur le compte sur ${libellePeriode(periode)} : la base URSSAF`} />
-          {taux === null
-            ? <ChiffreFixe label="URSSAF estimée" valeur="—" detail="taux à renseigner dans Réglages" ton="orange" />
-            : <Chiffre label="URSSAF estimée" valeur={estimation(arrive)} precedent={estimation(arriveAvant)} format="euros" inverse detail={vsPeriode(periode)}
-                aide={`${virgule(taux)} % de ce qui est arrivé`} />}
-          <ChiffreFixe label={`Arrivé en ${nomMois(dernier).toLowerCase()}`} valeur={formaterEuros(arriveMois(dernier))} detail="dernier mois terminé" />
+          <Chiffre
+            label="Arrivé sur la période"
+            valeur={arrive}
+            precedent={arriveAvant}
+            format="euros"
+            detail={vsPeriode(periode)}
+            aide={`Ce qui est arrivé sur le compte sur ${libellePeriode(periode)} : la base URSSAF`}
+          />
+          {taux === null ? (
+            <ChiffreFixe label="URSSAF estimée" valeur="—" detail="taux à renseigner dans Réglages" ton="orange" />
+          ) : (
+            <Chiffre
+              label="URSSAF estimée"
+              valeur={estimation(arrive)}
+              precedent={estimation(arriveAvant)}
+              format="euros"
+              inverse
+              detail={vsPeriode(periode)}
+              aide={`${virgule(taux)} % de ce qui est arrivé`}
+            />
+          )}
+          <ChiffreFixe
+            label={`Arrivé en ${nomMois(dernier).toLowerCase()}`}
+            valeur={formaterEuros(arriveMois(dernier))}
+            detail="dernier mois terminé"
+          />
           {prochaine && (
-            <ChiffreFixe label="Prochaine déclaration" valeur={dateCourte(prochaine.limite)}
-              detail={`${prochaine.periode}${taux === null ? "" : ` · ≈ ${formaterEuros(estimation(arriveDeclaration(prochaine.mois)))}`}`} />
+            <ChiffreFixe
+              label="Prochaine déclaration"
+              valeur={dateCourte(prochaine.limite)}
+              detail={`${prochaine.periode}${taux === null ? "" : ` · ≈ ${formaterEuros(estimation(arriveDeclaration(prochaine.mois)))}`}`}
+            />
           )}
         </Chiffres>
       )}
       <div className={styles.colonnes}>
-        <Carte titre="Déclarations URSSAF" actions={
-          <SegmentPeriode valeur={reglages.periodicite_urssaf} onChange={(p) => void changerPeriodicite(p)}
-            options={[{ id: "mensuelle", nom: "Chaque mois" }, { id: "trimestrielle", nom: "Chaque trimestre" }]} />
-        }>
-          {declarations.length === 0 ? <p className="doux">{`Aucune déclaration sur ${libellePeriode(periode)}.`}</p> : (
+        <Carte
+          titre="Déclarations URSSAF"
+          actions={
+            <SegmentPeriode
+              valeur={reglages.periodicite_urssaf}
+              onChange={(p) => void changerPeriodicite(p)}
+              options={[
+                { id: "mensuelle", nom: "Chaque mois" },
+                { id: "trimestrielle", nom: "Chaque trimestre" },
+              ]}
+            />
+          }
+        >
+          {declarations.length === 0 ? (
+            <p className="doux">{`Aucune déclaration sur ${libellePeriode(periode)}.`}</p>
+          ) : (
             <ul className={styles.declarations}>
               {visibles.map((p) => {
                 const limite = numeroJour(p.limite);
                 const finie = numeroJour(p.fin) < aujourdhui;
                 const enCoursPeriode = numeroJour(p.debut) <= aujourdhui && aujourdhui <= numeroJour(p.fin);
-                const date = (Number(p.limite.slice(0, 4)) === maintenant.getFullYear() ? DATE_JOUR_MOIS : DATE_JOUR_MOIS_ANNEE).format(new Date(`${p.limite}T12:00:00`));
+                const date = (Number(p.limite.slice(0, 4)) === maintenant.getFullYear() ? DATE_JOUR_MOIS : DATE_JOUR_MOIS_ANNEE).format(
+                  new Date(`${p.limite}T12:00:00`),
+                );
                 const montant = arriveDeclaration(p.mois);
                 return (
                   <li key={p.debut} className={styles.declaration}>
@@ -175,25 +270,45 @@ export function OngletRapports({ ventes, factures, depenses, recus, prevus = [],
             </ul>
           )}
           {declarations.length > 6 && (
-            <Bouton variante="discret" onClick={() => setTout((t) => !t)}>{tout ? "Voir moins" : `Voir les ${declarations.length}`}</Bouton>
+            <Bouton variante="discret" onClick={() => setTout((t) => !t)}>
+              {tout ? "Voir moins" : `Voir les ${declarations.length}`}
+            </Bouton>
           )}
           <p className={`doux ${styles.note}`}>
-            Sur ce qui est arrivé sur le compte. Une date qui tombe un week-end ou un jour férié passe au jour ouvré suivant.
-            {" "}La déclaration se fait sur le site de l'URSSAF des micro-entrepreneurs ({SITE_DECLARATION.replace("https://", "")}).
+            Sur ce qui est arrivé sur le compte. Une date qui tombe un week-end ou un jour férié passe au jour ouvré suivant. La déclaration
+            se fait sur le site de l'URSSAF des micro-entrepreneurs ({SITE_DECLARATION.replace("https://", "")}).
           </p>
         </Carte>
         <Carte titre={`Seuils ${SEUILS_MICRO.annee}`}>
           <div className={styles.jauges}>
-            <div className={styles.jaugeTexte}><span>{`Encaissé en ${anneeFin}`}</span><strong>{formaterEuros(arriveAnnee)}</strong></div>
+            <div className={styles.jaugeTexte}>
+              <span>{`Encaissé en ${anneeFin}`}</span>
+              <strong>{formaterEuros(arriveAnnee)}</strong>
+            </div>
             {jauges.map(([nom, seuil, majore]) => {
               const part = (arriveAnnee / seuil) * 100;
               return (
                 <div key={nom} className={styles.jauge}>
-                  <div className={styles.jaugeTexte}><span>{nom}</span><span className="doux">{formaterEuros(seuil)}</span></div>
-                  <div className={styles.jaugeFond} role="meter" aria-label={nom} aria-valuenow={Math.round(part)} aria-valuemin={0} aria-valuemax={100}>
-                    <div className={part >= 90 ? `${styles.jaugeBarre} ${styles.alerte}` : styles.jaugeBarre} style={{ width: `${Math.min(100, part)}%` }} />
+                  <div className={styles.jaugeTexte}>
+                    <span>{nom}</span>
+                    <span className="doux">{formaterEuros(seuil)}</span>
                   </div>
-                  <span className={part >= 90 ? "ton-orange" : "doux"}>{`${Math.round(part)} % atteint${majore ? ` · seuil majoré ${formaterEuros(majore)}` : ""}`}</span>
+                  <div
+                    className={styles.jaugeFond}
+                    role="meter"
+                    aria-label={nom}
+                    aria-valuenow={Math.round(part)}
+                    aria-valuemin={0}
+                    aria-valuemax={100}
+                  >
+                    <div
+                      className={part >= 90 ? `${styles.jaugeBarre} ${styles.alerte}` : styles.jaugeBarre}
+                      style={{ width: `${Math.min(100, part)}%` }}
+                    />
+                  </div>
+                  <span
+                    className={part >= 90 ? "ton-orange" : "doux"}
+                  >{`${Math.round(part)} % atteint${majore ? ` · seuil majoré ${formaterEuros(majore)}` : ""}`}</span>
                 </div>
               );
             })}
@@ -203,13 +318,30 @@ export function OngletRapports({ ventes, factures, depenses, recus, prevus = [],
           </p>
         </Carte>
       </div>
-      <Tableau lignes={lignesMois} colonnes={colonnes} cle={(l) => l.mois} parPage={12} unite={["mois", "mois"]} triInitial={{ col: 0, desc: true }}
-        outils={<MenuActions libelle="Exporter" titre="Exporter la période" items={[
-          { nom: `Fichier FEC · ${libellePeriode(periode)}`, action: onFec },
-          { nom: `Export comptable (CSV) · ${libellePeriode(periode)}`, action: onExport },
-        ]} />}
-        vide={<div className="vide"><strong>{termines.length ? `Pas de mois terminé sur ${libellePeriode(periode)}` : "Pas encore de mois terminé"}</strong>
-          <span>Le rapport de chaque mois se fabrique tout seul quand le mois est fini.</span></div>} />
+      <Tableau
+        lignes={lignesMois}
+        colonnes={colonnes}
+        cle={(l) => l.mois}
+        parPage={12}
+        unite={["mois", "mois"]}
+        triInitial={{ col: 0, desc: true }}
+        outils={
+          <MenuActions
+            libelle="Exporter"
+            titre="Exporter la période"
+            items={[
+              { nom: `Fichier FEC · ${libellePeriode(periode)}`, action: onFec },
+              { nom: `Export comptable (CSV) · ${libellePeriode(periode)}`, action: onExport },
+            ]}
+          />
+        }
+        vide={
+          <div className="vide">
+            <strong>{termines.length ? `Pas de mois terminé sur ${libellePeriode(periode)}` : "Pas encore de mois terminé"}</strong>
+            <span>Le rapport de chaque mois se fabrique tout seul quand le mois est fini.</span>
+          </div>
+        }
+      />
     </div>
   );
 }

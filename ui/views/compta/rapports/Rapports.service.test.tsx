@@ -34,11 +34,18 @@ test("le rapport du dernier mois terminé se fabrique tout seul, puis se refait 
   const maintenant = new Date();
   const mois = new Date(maintenant.getFullYear(), maintenant.getMonth() - 1, 10, 12);
   const cle = `${mois.getFullYear()}-${String(mois.getMonth() + 1).padStart(2, "0")}`;
-  const { error } = await base.from("depenses").insert({ entreprise_id: ENTREPRISE, date: `${cle}-10`, libelle: "Ticket sans justificatif", montant_ttc: 12, tva: 2 });
+  const { error } = await base
+    .from("depenses")
+    .insert({ entreprise_id: ENTREPRISE, date: `${cle}-10`, libelle: "Ticket sans justificatif", montant_ttc: 12, tva: 2 });
   if (error) throw error;
 
   const contexte: Contexte = { ...CONTEXTE_VIDE, entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai" } };
-  render(<ContexteApp.Provider value={contexte}><PageCompta ouvrir="rapports" /><Toasts /></ContexteApp.Provider>);
+  render(
+    <ContexteApp.Provider value={contexte}>
+      <PageCompta ouvrir="rapports" />
+      <Toasts />
+    </ContexteApp.Provider>,
+  );
   const ligne = async () => (await base.from("rapports").select("mois, chemin, cree_le").eq("entreprise_id", ENTREPRISE)).data ?? [];
   await waitFor(async () => expect(await ligne()).toHaveLength(1), ATTENTE);
   const [premier] = await ligne();

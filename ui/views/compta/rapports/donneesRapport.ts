@@ -35,8 +35,15 @@ export function tauxUrssaf(entreprise: FirmeRapport | null | undefined): number 
 const DATE_FR = new Intl.DateTimeFormat("fr-FR", { day: "2-digit", month: "2-digit", year: "numeric" });
 
 export function donneesRapport(
-  mois: string, entreprise: FirmeRapport, ventes: Vente[], documents: DocumentVente[], depenses: Depense[], recus: VersementRecu[],
-  extra: DonneesRapport["brenmoorplus"] = null, prevus: VersementPrevu[] = [], maintenant = new Date(),
+  mois: string,
+  entreprise: FirmeRapport,
+  ventes: Vente[],
+  documents: DocumentVente[],
+  depenses: Depense[],
+  recus: VersementRecu[],
+  extra: DonneesRapport["brenmoorplus"] = null,
+  prevus: VersementPrevu[] = [],
+  maintenant = new Date(),
 ): DonneesRapport {
   const [a, m] = mois.split("-").map(Number);
   const finMois = finDeMois(a, m - 1);
@@ -53,8 +60,15 @@ export function donneesRapport(
     g.nb += 1;
     groupes.set(source, g);
   }
-  const payees = documents.filter((d) => d.type === "facture" && d.statut === "payee" && (d.payee_le || d.date_emission || "").slice(0, 10).startsWith(mois));
-  const gagne = [...groupes.values()].map((g) => ({ ...g, brut: arrondiCents(g.brut), frais: arrondiCents(g.frais), net: arrondiCents(g.net) }));
+  const payees = documents.filter(
+    (d) => d.type === "facture" && d.statut === "payee" && (d.payee_le || d.date_emission || "").slice(0, 10).startsWith(mois),
+  );
+  const gagne = [...groupes.values()].map((g) => ({
+    ...g,
+    brut: arrondiCents(g.brut),
+    frais: arrondiCents(g.frais),
+    net: arrondiCents(g.net),
+  }));
   if (payees.length) {
     const total = arrondiCents(payees.reduce((t, d) => t + lireNombre(d.total_ttc), 0));
     gagne.push({ source: "Factures payées", brut: total, frais: 0, net: total, nb: payees.length });
@@ -69,7 +83,9 @@ export function donneesRapport(
     c.nb += 1;
     parCategorie.set(categorie, c);
   }
-  const parMontant = [...parCategorie.values()].map((c) => ({ ...c, montant: arrondiCents(c.montant) })).sort((x, y) => y.montant - x.montant);
+  const parMontant = [...parCategorie.values()]
+    .map((c) => ({ ...c, montant: arrondiCents(c.montant) }))
+    .sort((x, y) => y.montant - x.montant);
 
   const ventesJusque = ventes.filter((v) => numeroJour(jourDe(v.date)) <= dernierJour);
   const recusJusque = recus.filter((r) => numeroJour(r.recu_le) <= dernierJour);
@@ -77,18 +93,29 @@ export function donneesRapport(
 
   const attention: string[] = [];
   const aujourdhui = numeroJour(jourIso(maintenant));
-  const enRetard = documents.filter((d) => d.type === "facture" && d.statut === "envoyee" && d.echeance && numeroJour(d.echeance) < aujourdhui);
+  const enRetard = documents.filter(
+    (d) => d.type === "facture" && d.statut === "envoyee" && d.echeance && numeroJour(d.echeance) < aujourdhui,
+  );
   if (enRetard.length) {
-    attention.push(`${enRetard.length} ${enRetard.length > 1 ? "factures" : "facture"} en retard de paiement : ${enRetard.map((d) => `${d.numero} (${d.client_nom})`).join(", ")}.`);
+    attention.push(
+      `${enRetard.length} ${enRetard.length > 1 ? "factures" : "facture"} en retard de paiement : ${enRetard.map((d) => `${d.numero} (${d.client_nom})`).join(", ")}.`,
+    );
   }
   const sansJustificatif = duMois.filter((d) => !d.justificatif && !(d.note ?? "").includes("Charge fixe"));
   if (sansJustificatif.length) {
-    const noms = sansJustificatif.slice(0, 5).map((d) => d.libelle).join(", ");
-    attention.push(`${sansJustificatif.length} ${sansJustificatif.length > 1 ? "dépenses" : "dépense"} sans justificatif : ${noms}${sansJustificatif.length > 5 ? "…" : ""}.`);
+    const noms = sansJustificatif
+      .slice(0, 5)
+      .map((d) => d.libelle)
+      .join(", ");
+    attention.push(
+      `${sansJustificatif.length} ${sansJustificatif.length > 1 ? "dépenses" : "dépense"} sans justificatif : ${noms}${sansJustificatif.length > 5 ? "…" : ""}.`,
+    );
   }
   const manques = attendus.filter((e) => e.prevu.getTime() < maintenant.getTime() && e.source !== "impact");
   if (manques.length) {
-    attention.push(`${manques.length > 1 ? "Versements qui auraient dû arriver : " : "Versement qui aurait dû arriver : "}${manques.map((e) => e.titre).join(", ")}. Si c'est arrivé, clique « C'est reçu » dans À recevoir.`);
+    attention.push(
+      `${manques.length > 1 ? "Versements qui auraient dû arriver : " : "Versement qui aurait dû arriver : "}${manques.map((e) => e.titre).join(", ")}. Si c'est arrivé, clique « C'est reçu » dans À recevoir.`,
+    );
   }
   const taux = tauxUrssaf(entreprise);
   if (taux === null && entreprise.tva_applicable !== true) {

@@ -19,7 +19,10 @@ export const cheminRapport = (entrepriseId: string, mois: string) => `${entrepri
 export async function chiffresBrenmoorplus(entreprise: { id: string; slug?: unknown }): Promise<DonneesRapport["brenmoorplus"]> {
   if (entreprise.slug !== "brenmoor") return null;
   try {
-    const r = await appelConnexions<{ brenmoorplus?: DonneesRapport["brenmoorplus"] } | null>({ action: "brenmoor_live", entreprise: entreprise.id });
+    const r = await appelConnexions<{ brenmoorplus?: DonneesRapport["brenmoorplus"] } | null>({
+      action: "brenmoor_live",
+      entreprise: entreprise.id,
+    });
     return r?.brenmoorplus ?? null;
   } catch {
     return null;
@@ -44,7 +47,9 @@ export async function ouvrirRapport(r: Rapport, nomEntreprise: string): Promise<
   if (!reponse.ok) throw new Error(`Rapport illisible (${reponse.status}).`);
   const octets = new Uint8Array(await reponse.arrayBuffer());
   const chemin = await enregistrerFichier({
-    nom: `Compta ${nomEntreprise} ${r.mois}.pdf`, base64: base64DOctets(octets), filtre: { name: "PDF", extensions: ["pdf"] },
+    nom: `Compta ${nomEntreprise} ${r.mois}.pdf`,
+    base64: base64DOctets(octets),
+    filtre: { name: "PDF", extensions: ["pdf"] },
   });
   if (!chemin) return false;
   await commandesNatives.systeme.ouvrirChemin(chemin).catch(() => null);

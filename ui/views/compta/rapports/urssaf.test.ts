@@ -21,9 +21,27 @@ describe("périodes de déclaration d'une période", () => {
   test("par trimestre : le trimestre du début, jusqu'à aujourd'hui, les plus récentes d'abord", () => {
     const liste = periodesUrssaf("trimestrielle", { debut: "2026-02-10", fin: "2026-12-31" }, new Date(2026, 7, 20, 10));
     expect(liste).toEqual([
-      { periode: "3e trimestre 2026", debut: "2026-07-01", fin: "2026-09-30", limite: "2026-10-31", mois: ["2026-07", "2026-08", "2026-09"] },
-      { periode: "2e trimestre 2026", debut: "2026-04-01", fin: "2026-06-30", limite: "2026-07-31", mois: ["2026-04", "2026-05", "2026-06"] },
-      { periode: "1er trimestre 2026", debut: "2026-01-01", fin: "2026-03-31", limite: "2026-04-30", mois: ["2026-01", "2026-02", "2026-03"] },
+      {
+        periode: "3e trimestre 2026",
+        debut: "2026-07-01",
+        fin: "2026-09-30",
+        limite: "2026-10-31",
+        mois: ["2026-07", "2026-08", "2026-09"],
+      },
+      {
+        periode: "2e trimestre 2026",
+        debut: "2026-04-01",
+        fin: "2026-06-30",
+        limite: "2026-07-31",
+        mois: ["2026-04", "2026-05", "2026-06"],
+      },
+      {
+        periode: "1er trimestre 2026",
+        debut: "2026-01-01",
+        fin: "2026-03-31",
+        limite: "2026-04-30",
+        mois: ["2026-01", "2026-02", "2026-03"],
+      },
     ]);
   });
   test("par mois, sur une année passée : douze périodes, la fin de la période arrête la liste", () => {
@@ -37,7 +55,12 @@ describe("périodes de déclaration d'une période", () => {
   });
 });
 
-test.each([[2026, 1, "2026-02-28"], [2028, 1, "2028-02-29"], [2026, 12, "2027-01-31"], [2026, 11, "2026-12-31"]])("fin du mois %i/%i", (a, m, jour) => {
+test.each([
+  [2026, 1, "2026-02-28"],
+  [2028, 1, "2028-02-29"],
+  [2026, 12, "2027-01-31"],
+  [2026, 11, "2026-12-31"],
+])("fin du mois %i/%i", (a, m, jour) => {
   const d = finDeMois(a, m);
   expect([jourIso(d), d.getHours()]).toEqual([jour, 12]);
 });

@@ -17,10 +17,7 @@ export const SEUILS_MICRO = {
   annee: 2026,
   micro: { vente: 203_100, services: 83_600 },
   tva: { vente: 85_000, venteMajore: 93_500, services: 37_500, servicesMajore: 41_250 },
-  sources: [
-    "https://entreprendre.service-public.fr/vosdroits/F32353",
-    "https://entreprendre.service-public.fr/vosdroits/F21746",
-  ],
+  sources: ["https://entreprendre.service-public.fr/vosdroits/F32353", "https://entreprendre.service-public.fr/vosdroits/F21746"],
 } as const;
 
 export const SITE_DECLARATION = "https://autoentrepreneur.urssaf.fr";
@@ -51,7 +48,10 @@ function periodeDe(annee: number, mois: number, pas: number): PeriodeDeclaration
   const trimestre = Math.floor(m / 3) + 1;
   const libelle = pas === 1 ? MOIS_LONG.format(premier) : `${trimestre}${trimestre === 1 ? "er" : "e"} trimestre ${a}`;
   return {
-    periode: majuscule(libelle), debut: jourIso(premier), fin: jourIso(fin), limite: jourIso(limite),
+    periode: majuscule(libelle),
+    debut: jourIso(premier),
+    fin: jourIso(fin),
+    limite: jourIso(limite),
     mois: Array.from({ length: pas }, (_, k) => cleMois(a, m + k)),
   };
 }
@@ -98,7 +98,11 @@ export function prochainesDeclarations(periodicite: Periodicite, date = new Date
 export function moisTermines(depuis: string, maintenant = new Date()): string[] {
   const [a, m] = depuis.split("-").map(Number);
   const liste: string[] = [];
-  for (let d = new Date(a, m - 1, 1, 12); d < new Date(maintenant.getFullYear(), maintenant.getMonth(), 1); d = new Date(d.getFullYear(), d.getMonth() + 1, 1, 12)) {
+  for (
+    let d = new Date(a, m - 1, 1, 12);
+    d < new Date(maintenant.getFullYear(), maintenant.getMonth(), 1);
+    d = new Date(d.getFullYear(), d.getMonth() + 1, 1, 12)
+  ) {
     liste.push(cleMois(d.getFullYear(), d.getMonth()));
   }
   return liste.reverse();

@@ -16,7 +16,6 @@ const f = () => faux.courant!.etat;
 
 const rendre = (entreprise: Entreprise = FIRME_COMPTA, ouvrir = "recevoir") => rendrePageCompta(ouvrir, entreprise);
 
-
 beforeEach(() => repartir(f()));
 
 afterEach(finir);
@@ -24,10 +23,44 @@ afterEach(finir);
 describe("à recevoir", () => {
   test("un mois de l'App Store noté reçu avec son montant réel ; une facture envoyée s'ouvre, elle ne se note pas ici", async () => {
     f().tables.ventes = [
-      { id: "a1", entreprise_id: "e1", source: "brenmoorplus_apple", date: "2026-01-15T10:00:00Z", libelle: "Abonnement", brut: 120, tva: 20, frais: 0, net: 100, details: {} },
-      { id: "i1", entreprise_id: "e1", source: "impact", date: "2026-03-01T10:00:00Z", libelle: "Billets", brut: 40, tva: 0, frais: 0, net: 40, details: {} },
+      {
+        id: "a1",
+        entreprise_id: "e1",
+        source: "brenmoorplus_apple",
+        date: "2026-01-15T10:00:00Z",
+        libelle: "Abonnement",
+        brut: 120,
+        tva: 20,
+        frais: 0,
+        net: 100,
+        details: {},
+      },
+      {
+        id: "i1",
+        entreprise_id: "e1",
+        source: "impact",
+        date: "2026-03-01T10:00:00Z",
+        libelle: "Billets",
+        brut: 40,
+        tva: 0,
+        frais: 0,
+        net: 40,
+        details: {},
+      },
     ];
-    f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F2026-004", statut: "envoyee", date_emission: "2026-03-01", echeance: "2026-03-31", client_nom: "Lune", total_ttc: 90 }];
+    f().tables.factures = [
+      {
+        id: "f1",
+        entreprise_id: "e1",
+        type: "facture",
+        numero: "F2026-004",
+        statut: "envoyee",
+        date_emission: "2026-03-01",
+        echeance: "2026-03-31",
+        client_nom: "Lune",
+        total_ttc: 90,
+      },
+    ];
     rendre();
     await screen.findByText("App Store · ventes de janvier 2026");
     expect(screen.getByRole("button", { name: "Ouvrir la facture" })).toBeTruthy();
@@ -40,11 +73,30 @@ describe("à recevoir", () => {
     fireEvent.change(dialogue.getByLabelText("Montant reçu (relevé de banque)", { exact: false }), { target: { value: "97,40" } });
     fireEvent.click(dialogue.getByRole("button", { name: "Enregistrer" }));
     await screen.findByText("Versement noté : il compte dans « arrivé sur le compte »");
-    expect(f().ecritures.find((e) => e.table === "versements_recus")?.valeurs).toEqual({ entreprise_id: "e1", cle: "apple:2026-01", recu_le: "2026-03-14", montant: 97.4, note: null });
+    expect(f().ecritures.find((e) => e.table === "versements_recus")?.valeurs).toEqual({
+      entreprise_id: "e1",
+      cle: "apple:2026-01",
+      recu_le: "2026-03-14",
+      montant: 97.4,
+      note: null,
+    });
   });
 
   test("les commissions Impact en attente deviennent le versement du jour reçu ; un montant nul est refusé", async () => {
-    f().tables.ventes = [{ id: "i1", entreprise_id: "e1", source: "impact", date: "2026-03-01T10:00:00Z", libelle: "Billets", brut: 40, tva: 0, frais: 0, net: 40, details: {} }];
+    f().tables.ventes = [
+      {
+        id: "i1",
+        entreprise_id: "e1",
+        source: "impact",
+        date: "2026-03-01T10:00:00Z",
+        libelle: "Billets",
+        brut: 40,
+        tva: 0,
+        frais: 0,
+        net: 40,
+        details: {},
+      },
+    ];
     rendre();
     fireEvent.click(await screen.findByRole("button", { name: "C'est reçu" }));
     const dialogue = within(await screen.findByRole("dialog"));
@@ -54,7 +106,13 @@ describe("à recevoir", () => {
     fireEvent.change(dialogue.getByLabelText("Montant reçu (relevé de banque)", { exact: false }), { target: { value: "38" } });
     fireEvent.change(dialogue.getByLabelText("Note", { exact: false }), { target: { value: "Ticketmaster France" } });
     fireEvent.click(dialogue.getByRole("button", { name: "Enregistrer" }));
-    await waitFor(() => expect(f().ecritures.find((e) => e.table === "versements_recus")?.valeurs).toMatchObject({ cle: "impact:2026-03-14", montant: 38, note: "Ticketmaster France" }));
+    await waitFor(() =>
+      expect(f().ecritures.find((e) => e.table === "versements_recus")?.valeurs).toMatchObject({
+        cle: "impact:2026-03-14",
+        montant: 38,
+        note: "Ticketmaster France",
+      }),
+    );
   });
 
   test("rien d'attendu ni de reçu : l'état vide le dit", async () => {

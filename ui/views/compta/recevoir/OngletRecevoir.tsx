@@ -2,7 +2,22 @@
 // invoices) with when they should arrive, and those recorded as arrived over the period.
 import { useMemo, useState } from "react";
 import { texteErreur } from "../../../donnees";
-import { Badge, Bouton, Carte, Champ, confirmer, dateCourte, formaterEuros, jourIso, LigneStats, Modale, Squelette, toast, useContexte, Vide } from "../../../kit";
+import {
+  Badge,
+  Bouton,
+  Carte,
+  Champ,
+  confirmer,
+  dateCourte,
+  formaterEuros,
+  jourIso,
+  LigneStats,
+  Modale,
+  Squelette,
+  toast,
+  useContexte,
+  Vide,
+} from "../../../kit";
 import type { Vente } from "../../../donnees/lignes";
 import type { DocumentVente } from "../../../ventes/documents";
 import { versementsAttendus, type VersementAttendu, type VersementPrevu, type VersementRecu } from "../../../ventes/encaissements";
@@ -32,29 +47,63 @@ function FormulaireRecu({ v, onFermer }: { v: VersementAttendu; onFermer: () => 
     }
   };
   return (
-    <Modale titre="C'est reçu" onFermer={onFermer} pied={
-      <><Bouton onClick={onFermer}>Annuler</Bouton><Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>Enregistrer</Bouton></>
-    }>
-      <p><strong>{v.titre}</strong> <span className="doux">{`estimé ${formaterEuros(v.estime)}`}</span></p>
+    <Modale
+      titre="C'est reçu"
+      onFermer={onFermer}
+      pied={
+        <>
+          <Bouton onClick={onFermer}>Annuler</Bouton>
+          <Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>
+            Enregistrer
+          </Bouton>
+        </>
+      }
+    >
+      <p>
+        <strong>{v.titre}</strong> <span className="doux">{`estimé ${formaterEuros(v.estime)}`}</span>
+      </p>
       <Champ label="Montant reçu (relevé de banque)" aide="L'écart avec l'estimation est gardé à part (taux de change, arrondis).">
         <input inputMode="decimal" value={montant} onChange={(e) => setMontant(e.target.value)} autoFocus />
       </Champ>
-      <Champ label="Reçu le"><input type="date" value={recuLe} onChange={(e) => setRecuLe(e.target.value)} /></Champ>
+      <Champ label="Reçu le">
+        <input type="date" value={recuLe} onChange={(e) => setRecuLe(e.target.value)} />
+      </Champ>
       {v.cle === EN_ATTENTE && (
-        <Champ label="Note" aide="Ex. : Ticketmaster France, paiement d'octobre"><input value={note} onChange={(e) => setNote(e.target.value)} /></Champ>
+        <Champ label="Note" aide="Ex. : Ticketmaster France, paiement d'octobre">
+          <input value={note} onChange={(e) => setNote(e.target.value)} />
+        </Champ>
       )}
     </Modale>
   );
 }
 
-export function OngletRecevoir({ ventes, factures, recus, prevus, periode, charge, onFacture }: {
-  ventes: Vente[]; factures: DocumentVente[]; recus: VersementRecu[]; prevus: VersementPrevu[]; periode: Periode; charge: boolean;
+export function OngletRecevoir({
+  ventes,
+  factures,
+  recus,
+  prevus,
+  periode,
+  charge,
+  onFacture,
+}: {
+  ventes: Vente[];
+  factures: DocumentVente[];
+  recus: VersementRecu[];
+  prevus: VersementPrevu[];
+  periode: Periode;
+  charge: boolean;
   onFacture: (id: string) => void;
 }) {
   const { entreprise } = useContexte();
   const [ouvert, setOuvert] = useState<VersementAttendu | null>(null);
   const tous = useMemo(() => versementsAttendus(ventes, recus, factures, prevus), [ventes, recus, factures, prevus]);
-  if (!charge) return <><Squelette type="chiffres" lignes={4} /><Squelette type="cartes" /></>;
+  if (!charge)
+    return (
+      <>
+        <Squelette type="chiffres" lignes={4} />
+        <Squelette type="cartes" />
+      </>
+    );
   const maintenant = new Date();
   const attendus = tous.filter((v) => !v.recu && v.estime > 0.005);
   const recusTous = tous.filter((v) => v.recu).sort((a, b) => (b.recu?.recu_le ?? "").localeCompare(a.recu?.recu_le ?? ""));
@@ -66,8 +115,13 @@ export function OngletRecevoir({ ventes, factures, recus, prevus, periode, charg
   const somme = (l: { montant?: unknown }[]) => arrondiCents(l.reduce((t, r) => t + Number(r.montant ?? 0), 0));
   if (attendus.length === 0 && recusTous.length === 0) {
     return (
-      <Carte><Vide icone="portefeuille" titre="Rien à recevoir pour l'instant"
-        texte="Tes factures envoyées et les versements des stores (App Store, Google Play, Impact) apparaissent ici, avec la date où l'argent doit arriver." /></Carte>
+      <Carte>
+        <Vide
+          icone="portefeuille"
+          titre="Rien à recevoir pour l'instant"
+          texte="Tes factures envoyées et les versements des stores (App Store, Google Play, Impact) apparaissent ici, avec la date où l'argent doit arriver."
+        />
+      </Carte>
     );
   }
   const annuler = async (cle: string) => {
@@ -80,31 +134,66 @@ export function OngletRecevoir({ ventes, factures, recus, prevus, periode, charg
   };
   return (
     <div className={styles.pile}>
-      <LigneStats items={[
-        { label: "Encore à recevoir", valeur: formaterEuros(arrondiCents(attendus.reduce((t, v) => t + v.estime, 0))), detail: `${plurielSimple(attendus.length, "versement")} attendu${attendus.length > 1 ? "s" : ""}` },
-        prochain
-          ? { label: "Prochain versement", valeur: formaterEuros(prochain.estime), detail: `${prochain.titre} · ${dateCourte(prochain.prevu)}`, aide: "Apple ≈ 33 jours après son mois fiscal · Google le 15 du mois suivant · factures à leur échéance" }
-          : { label: "Prochain versement", valeur: "—", detail: "rien en attente" },
-        { label: "En retard", valeur: String(retard.length), detail: retard.length ? formaterEuros(arrondiCents(retard.reduce((t, v) => t + v.estime, 0))) : "rien en retard", ton: retard.length ? ("rouge" as const) : ("vert" as const) },
-      ]} />
-      <Chiffre label="Reçu sur la période" valeur={somme(recusPeriode.map((v) => v.recu as VersementRecu))}
-        precedent={somme(recusTous.filter((v) => avant(v.recu?.recu_le)).map((v) => v.recu as VersementRecu))} format="euros" detail={vsPeriode(periode)}
-        aide={`${plurielSimple(recusPeriode.length, "versement")} reçu(s) sur ${libellePeriode(periode)}`} />
+      <LigneStats
+        items={[
+          {
+            label: "Encore à recevoir",
+            valeur: formaterEuros(arrondiCents(attendus.reduce((t, v) => t + v.estime, 0))),
+            detail: `${plurielSimple(attendus.length, "versement")} attendu${attendus.length > 1 ? "s" : ""}`,
+          },
+          prochain
+            ? {
+                label: "Prochain versement",
+                valeur: formaterEuros(prochain.estime),
+                detail: `${prochain.titre} · ${dateCourte(prochain.prevu)}`,
+                aide: "Apple ≈ 33 jours après son mois fiscal · Google le 15 du mois suivant · factures à leur échéance",
+              }
+            : { label: "Prochain versement", valeur: "—", detail: "rien en attente" },
+          {
+            label: "En retard",
+            valeur: String(retard.length),
+            detail: retard.length ? formaterEuros(arrondiCents(retard.reduce((t, v) => t + v.estime, 0))) : "rien en retard",
+            ton: retard.length ? ("rouge" as const) : ("vert" as const),
+          },
+        ]}
+      />
+      <Chiffre
+        label="Reçu sur la période"
+        valeur={somme(recusPeriode.map((v) => v.recu as VersementRecu))}
+        precedent={somme(recusTous.filter((v) => avant(v.recu?.recu_le)).map((v) => v.recu as VersementRecu))}
+        format="euros"
+        detail={vsPeriode(periode)}
+        aide={`${plurielSimple(recusPeriode.length, "versement")} reçu(s) sur ${libellePeriode(periode)}`}
+      />
       <div className={styles.deux}>
         <Carte titre="À venir" actions={<Badge>{attendus.length}</Badge>}>
-          {attendus.length === 0 ? <div className="vide"><strong>Rien en attente</strong><span>Tout l'argent attendu est arrivé.</span></div> : (
+          {attendus.length === 0 ? (
+            <div className="vide">
+              <strong>Rien en attente</strong>
+              <span>Tout l'argent attendu est arrivé.</span>
+            </div>
+          ) : (
             <ul className={styles.liste}>
               {attendus.map((v) => {
                 const enRetard = v.prevu < maintenant;
                 return (
                   <li key={v.cle} className={styles.item}>
                     <DateTuile d={v.prevu.toISOString()} ton={enRetard ? "rouge" : undefined} />
-                    <span className={styles.textes}><strong>{v.titre}</strong><span className="doux">{`${v.detail}${v.nb > 1 ? ` · ${v.nb} ventes` : ""}`}</span></span>
+                    <span className={styles.textes}>
+                      <strong>{v.titre}</strong>
+                      <span className="doux">{`${v.detail}${v.nb > 1 ? ` · ${v.nb} ventes` : ""}`}</span>
+                    </span>
                     {enRetard && <Badge ton="rouge">Devrait être arrivé</Badge>}
                     <strong>{formaterEuros(v.estime)}</strong>
-                    {v.source === "facture"
-                      ? <Bouton taille="petit" onClick={() => onFacture(v.cle.slice("facture:".length))}>Ouvrir la facture</Bouton>
-                      : <Bouton taille="petit" onClick={() => setOuvert(v)}>C'est reçu</Bouton>}
+                    {v.source === "facture" ? (
+                      <Bouton taille="petit" onClick={() => onFacture(v.cle.slice("facture:".length))}>
+                        Ouvrir la facture
+                      </Bouton>
+                    ) : (
+                      <Bouton taille="petit" onClick={() => setOuvert(v)}>
+                        C'est reçu
+                      </Bouton>
+                    )}
                   </li>
                 );
               })}
@@ -112,7 +201,11 @@ export function OngletRecevoir({ ventes, factures, recus, prevus, periode, charg
           )}
         </Carte>
         <Carte titre={`Reçu · ${libellePeriode(periode)}`} actions={<Badge>{recusPeriode.length}</Badge>}>
-          {recusPeriode.length === 0 ? <p className="doux">{recusTous.length ? `Aucun versement reçu sur ${libellePeriode(periode)}.` : "Aucun versement noté pour l'instant."}</p> : (
+          {recusPeriode.length === 0 ? (
+            <p className="doux">
+              {recusTous.length ? `Aucun versement reçu sur ${libellePeriode(periode)}.` : "Aucun versement noté pour l'instant."}
+            </p>
+          ) : (
             <ul className={styles.liste}>
               {recusPeriode.slice(0, 30).map((v) => {
                 const r = v.recu as VersementRecu;
@@ -122,12 +215,17 @@ export function OngletRecevoir({ ventes, factures, recus, prevus, periode, charg
                     <DateTuile d={r.recu_le} ton="vert" />
                     <span className={styles.textes}>
                       <strong>{v.titre}</strong>
-                      <span className="doux" title={Math.abs(ecart) >= 0.01 ? "Écart avec l'estimation : change, arrondis, remboursements" : undefined}>
+                      <span
+                        className="doux"
+                        title={Math.abs(ecart) >= 0.01 ? "Écart avec l'estimation : change, arrondis, remboursements" : undefined}
+                      >
                         {`estimé ${formaterEuros(v.estime)}${Math.abs(ecart) >= 0.01 ? ` · écart ${ecart > 0 ? "+" : ""}${formaterEuros(ecart)}` : ""}`}
                       </span>
                     </span>
                     <strong>{formaterEuros(Number(r.montant ?? 0))}</strong>
-                    <Bouton taille="petit" variante="discret" onClick={() => void annuler(v.cle)}>Annuler</Bouton>
+                    <Bouton taille="petit" variante="discret" onClick={() => void annuler(v.cle)}>
+                      Annuler
+                    </Bouton>
                   </li>
                 );
               })}

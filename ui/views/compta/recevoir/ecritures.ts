@@ -8,14 +8,22 @@ import { lireMontant } from "../depenses/ecritures";
 export const EN_ATTENTE = "impact:en-attente";
 
 /** Records a payout as arrived; an Impact pending amount becomes the payout of the day it arrived. */
-export async function noterRecu(entrepriseId: string, v: VersementAttendu, saisie: { montant: string; recu_le: string; note: string }): Promise<void> {
+export async function noterRecu(
+  entrepriseId: string,
+  v: VersementAttendu,
+  saisie: { montant: string; recu_le: string; note: string },
+): Promise<void> {
   const montant = lireMontant(saisie.montant, "Montant reçu");
   if (montant === 0) throw new Error("Indique le montant reçu");
   const cle = v.cle === EN_ATTENTE ? `impact:${saisie.recu_le}` : v.cle;
-  valeurDe(await base.from("versements_recus").upsert(
-    { entreprise_id: entrepriseId, cle, recu_le: saisie.recu_le, montant, note: saisie.note || null },
-    { onConflict: "entreprise_id,cle" },
-  ));
+  valeurDe(
+    await base
+      .from("versements_recus")
+      .upsert(
+        { entreprise_id: entrepriseId, cle, recu_le: saisie.recu_le, montant, note: saisie.note || null },
+        { onConflict: "entreprise_id,cle" },
+      ),
+  );
   invalider("versements_recus");
 }
 

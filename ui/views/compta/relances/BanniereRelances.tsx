@@ -3,7 +3,13 @@ import { Bouton } from "../../../kit/Bouton";
 import { texteCompte } from "../../../kit/format";
 import styles from "./relances.module.css";
 
-export function BanniereRelances({ n, boite, envoi, onEnvoyer, onBrancher }: {
+export function BanniereRelances({
+  n,
+  boite,
+  envoi,
+  onEnvoyer,
+  onBrancher,
+}: {
   n: number;
   boite: string | null;
   envoi: boolean;
@@ -15,11 +21,15 @@ export function BanniereRelances({ n, boite, envoi, onEnvoyer, onBrancher }: {
       <div>
         <strong>{texteCompte(n, "relance")} à envoyer</strong>
         <span className="doux">
-          {boite ? `Elles partent de ${boite}, avec la facture en PDF.` : "Branche ta boîte dans Mails pour qu'elles partent toutes seules."}
+          {boite
+            ? `Elles partent de ${boite}, avec la facture en PDF.`
+            : "Branche ta boîte dans Mails pour qu'elles partent toutes seules."}
         </span>
       </div>
       {boite ? (
-        <Bouton variante="principal" disabled={envoi} onClick={onEnvoyer}>{envoi ? "Envoi…" : "Envoyer maintenant"}</Bouton>
+        <Bouton variante="principal" disabled={envoi} onClick={onEnvoyer}>
+          {envoi ? "Envoi…" : "Envoyer maintenant"}
+        </Bouton>
       ) : (
         <Bouton onClick={onBrancher}>Brancher ma boîte</Bouton>
       )}

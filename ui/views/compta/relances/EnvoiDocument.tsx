@@ -24,7 +24,15 @@ import styles from "./relances.module.css";
 
 export const SANS_EMAIL = "Ajoute l'e-mail du client pour lui envoyer le document.";
 
-export function EnvoiDocument({ f, reste, toutes, reglages, relance, onFermer, onEnvoye }: {
+export function EnvoiDocument({
+  f,
+  reste,
+  toutes,
+  reglages,
+  relance,
+  onFermer,
+  onEnvoye,
+}: {
   f: DocumentVente;
   reste: number;
   toutes: DocumentVente[];
@@ -41,7 +49,12 @@ export function EnvoiDocument({ f, reste, toutes, reglages, relance, onFermer, o
   const depart = useMemo(() => {
     const signataires = { entreprise: entreprise?.nom ?? "", utilisateur: profil?.nom ?? "" };
     return etape
-      ? messageRelance({ ...f, total_ttc: reste }, etape, toutes.filter((d) => d.liee_a !== f.id), signataires)
+      ? messageRelance(
+          { ...f, total_ttc: reste },
+          etape,
+          toutes.filter((d) => d.liee_a !== f.id),
+          signataires,
+        )
       : messageEnvoi(f, signataires, typeof entreprise?.iban === "string" ? entreprise.iban : "");
     // the texts start once; the user edits them afterwards
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -66,9 +79,10 @@ export function EnvoiDocument({ f, reste, toutes, reglages, relance, onFermer, o
     if (!rappel || f.type === "devis" || !firme || !f.id) return;
     const maintenant = new Date().toISOString();
     const ligne = { statut: "envoyee", envoyee_le: maintenant, objet, a };
-    await (relance
-      ? modifier("relances", relance.id, ligne)
-      : inserer("relances", { ...ligne, entreprise_id: firme.id, facture_id: f.id, niveau: -1, prevue_le: jourIso() })
+    await (
+      relance
+        ? modifier("relances", relance.id, ligne)
+        : inserer("relances", { ...ligne, entreprise_id: firme.id, facture_id: f.id, niveau: -1, prevue_le: jourIso() })
     ).catch(() => undefined);
   };
 
@@ -87,7 +101,14 @@ export function EnvoiDocument({ f, reste, toutes, reglages, relance, onFermer, o
       await prendre();
       try {
         const piece = await pieceDocument(firme, f);
-        await commandesNatives.mail.envoyer(cle, { a: [a], cc: [], objet, texte, pieces: [piece], dossier_envoyes: await dossierEnvoyes(cle) });
+        await commandesNatives.mail.envoyer(cle, {
+          a: [a],
+          cc: [],
+          objet,
+          texte,
+          pieces: [piece],
+          dossier_envoyes: await dossierEnvoyes(cle),
+        });
       } catch (e) {
         await rendre();
         throw e;
@@ -106,7 +127,9 @@ export function EnvoiDocument({ f, reste, toutes, reglages, relance, onFermer, o
     setErreur("");
     try {
       await prendre();
-      await commandesNatives.systeme.ouvrirUrl(`mailto:${encodeURIComponent(a)}?subject=${encodeURIComponent(objet)}&body=${encodeURIComponent(texte)}`);
+      await commandesNatives.systeme.ouvrirUrl(
+        `mailto:${encodeURIComponent(a)}?subject=${encodeURIComponent(objet)}&body=${encodeURIComponent(texte)}`,
+      );
       setAttenteMail(true);
     } catch (e) {
       await rendre();
@@ -120,15 +143,30 @@ export function EnvoiDocument({ f, reste, toutes, reglages, relance, onFermer, o
   };
 
   const actions = (
-    <MenuActions titre="Plus d'actions" items={[
-      { nom: "Enregistrer le PDF à joindre", action: () => firme && void enregistrerPdfDocument(firme, f as DocumentAImprimer).catch((e: unknown) => toast(texteErreur(e))) },
-      { nom: "Copier le texte", action: () => void navigator.clipboard.writeText(texte).then(() => toast("Texte copié"), () => undefined) },
-    ]} />
+    <MenuActions
+      titre="Plus d'actions"
+      items={[
+        {
+          nom: "Enregistrer le PDF à joindre",
+          action: () => firme && void enregistrerPdfDocument(firme, f as DocumentAImprimer).catch((e: unknown) => toast(texteErreur(e))),
+        },
+        {
+          nom: "Copier le texte",
+          action: () =>
+            void navigator.clipboard.writeText(texte).then(
+              () => toast("Texte copié"),
+              () => undefined,
+            ),
+        },
+      ]}
+    />
   );
   const pied = attenteMail ? (
     <>
       <Bouton onClick={annuler}>Il n'est pas parti</Bouton>
-      <Bouton variante="principal" onClick={() => void finir()}>Le mail est parti</Bouton>
+      <Bouton variante="principal" onClick={() => void finir()}>
+        Le mail est parti
+      </Bouton>
     </>
   ) : (
     <>
@@ -136,9 +174,13 @@ export function EnvoiDocument({ f, reste, toutes, reglages, relance, onFermer, o
       <span className={styles.espace} />
       <Bouton onClick={annuler}>Annuler</Bouton>
       {compte ? (
-        <Bouton variante="principal" icone="envoyer" disabled={enCours} onClick={() => void envoyer()}>{enCours ? "Envoi…" : "Envoyer avec le PDF"}</Bouton>
+        <Bouton variante="principal" icone="envoyer" disabled={enCours} onClick={() => void envoyer()}>
+          {enCours ? "Envoi…" : "Envoyer avec le PDF"}
+        </Bouton>
       ) : (
-        <Bouton variante="principal" onClick={() => void ouvrirMail()}>Ouvrir dans Mail</Bouton>
+        <Bouton variante="principal" onClick={() => void ouvrirMail()}>
+          Ouvrir dans Mail
+        </Bouton>
       )}
     </>
   );
@@ -153,10 +195,18 @@ export function EnvoiDocument({ f, reste, toutes, reglages, relance, onFermer, o
             : `Le message s'ouvre dans ton logiciel de mail, adressé à ${a}. Enregistre le PDF (bouton à gauche) et glisse-le dans le message. Astuce : branche ta boîte dans Mails pour envoyer directement avec le PDF.`}
       </p>
       <div className={styles.formulaire}>
-        <Champ label="Objet" large><input value={objet} disabled={attenteMail} onChange={(e) => setObjet(e.target.value)} /></Champ>
-        <Champ label="Message" large><textarea rows={11} value={texte} disabled={attenteMail} onChange={(e) => setTexte(e.target.value)} /></Champ>
+        <Champ label="Objet" large>
+          <input value={objet} disabled={attenteMail} onChange={(e) => setObjet(e.target.value)} />
+        </Champ>
+        <Champ label="Message" large>
+          <textarea rows={11} value={texte} disabled={attenteMail} onChange={(e) => setTexte(e.target.value)} />
+        </Champ>
       </div>
-      {erreur && <p className={`${styles.erreur} ton-rouge`} role="alert">{erreur}</p>}
+      {erreur && (
+        <p className={`${styles.erreur} ton-rouge`} role="alert">
+          {erreur}
+        </p>
+      )}
     </Modale>
   );
 }

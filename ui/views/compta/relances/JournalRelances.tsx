@@ -5,7 +5,11 @@ import type { EtapeRelance } from "../../../ventes/relancesDefaut";
 import { etatRelance, nomRelance, type Relance } from "./messages";
 import styles from "./relances.module.css";
 
-export function JournalRelances({ relances, etapes, onEnvoyer }: {
+export function JournalRelances({
+  relances,
+  etapes,
+  onEnvoyer,
+}: {
   relances: Relance[];
   etapes: EtapeRelance[];
   onEnvoyer: (r: Relance) => void;
@@ -18,8 +22,14 @@ export function JournalRelances({ relances, etapes, onEnvoyer }: {
         {relances.map((r) => (
           <li key={r.id}>
             <Icone nom={r.statut === "envoyee" ? "check" : "horloge"} taille={14} />
-            <span>{nomRelance(r, etapes)} · {etatRelance(r)}</span>
-            {r.statut === "a_envoyer" && <Bouton taille="petit" onClick={() => onEnvoyer(r)}>Envoyer</Bouton>}
+            <span>
+              {nomRelance(r, etapes)} · {etatRelance(r)}
+            </span>
+            {r.statut === "a_envoyer" && (
+              <Bouton taille="petit" onClick={() => onEnvoyer(r)}>
+                Envoyer
+              </Bouton>
+            )}
           </li>
         ))}
       </ul>

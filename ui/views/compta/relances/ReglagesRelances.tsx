@@ -18,7 +18,12 @@ export function etapesEnregistrees(etapes: EtapeRelance[]): EtapeRelance[] {
   return etapes.map((e) => ({ ...e, jours: Math.max(0, Math.round(lireNombre(e.jours))) })).sort((x, y) => x.jours - y.jours);
 }
 
-export function ReglagesRelances({ reglages, boite, onEnregistrer, onFermer }: {
+export function ReglagesRelances({
+  reglages,
+  boite,
+  onEnregistrer,
+  onFermer,
+}: {
   reglages: ReglagesFinances;
   boite: string | null;
   onEnregistrer: (patch: Partial<ReglagesFinances>) => Promise<void>;
@@ -47,10 +52,14 @@ export function ReglagesRelances({ reglages, boite, onEnregistrer, onFermer }: {
 
   const pied = (
     <>
-      <Bouton variante="discret" onClick={() => setEtapes(RELANCES_DEFAUT.map((e) => ({ ...e })))}>Remettre les textes d'origine</Bouton>
+      <Bouton variante="discret" onClick={() => setEtapes(RELANCES_DEFAUT.map((e) => ({ ...e })))}>
+        Remettre les textes d'origine
+      </Bouton>
       <span className={styles.espace} />
       <Bouton onClick={onFermer}>Annuler</Bouton>
-      <Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>Enregistrer</Bouton>
+      <Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>
+        Enregistrer
+      </Bouton>
     </>
   );
 
@@ -69,7 +78,12 @@ export function ReglagesRelances({ reglages, boite, onEnregistrer, onFermer }: {
       </label>
       {etapes.map((e, i) => (
         <section key={i} className={styles.etape}>
-          <button type="button" className={styles.etapeTete} aria-expanded={ouverte === i} onClick={() => setOuverte(ouverte === i ? -1 : i)}>
+          <button
+            type="button"
+            className={styles.etapeTete}
+            aria-expanded={ouverte === i}
+            onClick={() => setOuverte(ouverte === i ? -1 : i)}
+          >
             <span className={styles.numero}>{i + 1}</span>
             <span className={styles.etapeNom}>
               <strong>{lireNombre(e.jours) === 0 ? "Le jour de l'échéance" : `${lireNombre(e.jours)} jours après l'échéance`}</strong>
@@ -80,7 +94,11 @@ export function ReglagesRelances({ reglages, boite, onEnregistrer, onFermer }: {
           {ouverte === i && (
             <div className={styles.formulaire}>
               <Champ label="Quand (jours après l'échéance)">
-                <input inputMode="numeric" value={String(e.jours)} onChange={(ev) => changer(i, { jours: ev.target.value as unknown as number })} />
+                <input
+                  inputMode="numeric"
+                  value={String(e.jours)}
+                  onChange={(ev) => changer(i, { jours: ev.target.value as unknown as number })}
+                />
               </Champ>
               <Champ label="Ton">
                 <select value={e.ton} onChange={(ev) => changer(i, { ton: ev.target.value === "ferme" ? "ferme" : "cordial" })}>
@@ -88,13 +106,21 @@ export function ReglagesRelances({ reglages, boite, onEnregistrer, onFermer }: {
                   <option value="ferme">Ferme</option>
                 </select>
               </Champ>
-              <Champ label="Objet" large><input value={e.objet} onChange={(ev) => changer(i, { objet: ev.target.value })} /></Champ>
-              <Champ label="Message" large aide={AIDE_MODELES}><textarea rows={8} value={e.texte} onChange={(ev) => changer(i, { texte: ev.target.value })} /></Champ>
+              <Champ label="Objet" large>
+                <input value={e.objet} onChange={(ev) => changer(i, { objet: ev.target.value })} />
+              </Champ>
+              <Champ label="Message" large aide={AIDE_MODELES}>
+                <textarea rows={8} value={e.texte} onChange={(ev) => changer(i, { texte: ev.target.value })} />
+              </Champ>
             </div>
           )}
         </section>
       ))}
-      {erreur && <p className="ton-rouge" role="alert">{erreur}</p>}
+      {erreur && (
+        <p className="ton-rouge" role="alert">
+          {erreur}
+        </p>
+      )}
     </Modale>
   );
 }

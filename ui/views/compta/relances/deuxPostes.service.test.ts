@@ -33,7 +33,7 @@ afterAll(async () => {
   await firme.retirer();
 });
 
-const valeur = <T,>(r: { data: T | null; error: { message: string } | null }): T => {
+const valeur = <T>(r: { data: T | null; error: { message: string } | null }): T => {
   if (r.error) throw new Error(r.error.message);
   return r.data as T;
 };
@@ -41,18 +41,33 @@ const valeur = <T,>(r: { data: T | null; error: { message: string } | null }): T
 test("deux postes qui envoient les relances en même temps n'envoient chacune qu'une fois", async () => {
   // Days as the service counts them, in Paris: just after midnight there, the UTC day is still the day before.
   const jour = (decalage: number) => jourIso(new Date(Date.now() + decalage * 86_400_000));
-  const factures = valeur(await serveur.from("factures").insert([1, 2, 3].map((i) => ({
-    entreprise_id: firme.id, type: "facture", statut: "envoyee", date_emission: jour(-40), echeance: jour(-3 - i),
-    client_nom: `Client ${i}`, client_email: `client${i}@exemple.test`, lignes: [{ designation: "Savon", quantite: i, prix_ht: 10, tva: 20 }],
-    total_ht: 10 * i, total_tva: 2 * i, total_ttc: 12 * i,
-  }))).select("*")) as DocumentVente[];
+  const factures = valeur(
+    await serveur
+      .from("factures")
+      .insert(
+        [1, 2, 3].map((i) => ({
+          entreprise_id: firme.id,
+          type: "facture",
+          statut: "envoyee",
+          date_emission: jour(-40),
+          echeance: jour(-3 - i),
+          client_nom: `Client ${i}`,
+          client_email: `client${i}@exemple.test`,
+          lignes: [{ designation: "Savon", quantite: i, prix_ht: 10, tva: 20 }],
+          total_ht: 10 * i,
+          total_tva: 2 * i,
+          total_ttc: 12 * i,
+        })),
+      )
+      .select("*"),
+  ) as DocumentVente[];
   valeur(await serveur.from("finances_reglages").insert({ entreprise_id: firme.id, relances_actif: true }).select("entreprise_id"));
 
   const envoyes: string[] = [];
   installerPontFactice(async (a) => {
     if (a.nom === "mail_dossiers") return [{ nom: "Sent", role: "sent" }];
     if (a.nom === "mail_envoyer") {
-      envoyes.push(((a.args as { envoi: Envoi }).envoi.a[0]));
+      envoyes.push((a.args as { envoi: Envoi }).envoi.a[0]);
       await new Promise((r) => setTimeout(r, 20));
     }
     return null;
@@ -67,7 +82,10 @@ test("deux postes qui envoient les relances en même temps n'envoient chacune qu
   const relances = valeur(await premier.base.from("relances").select("*").eq("entreprise_id", firme.id)) as never[];
   expect(relances).toHaveLength(3);
   const expediteur = {
-    cle: "boutique", firme: { id: firme.id, nom: firme.nom, tva_applicable: true }, documents: factures, etapes: RELANCES_DEFAUT,
+    cle: "boutique",
+    firme: { id: firme.id, nom: firme.nom, tva_applicable: true },
+    documents: factures,
+    etapes: RELANCES_DEFAUT,
     signataires: { entreprise: firme.nom, utilisateur: "Camille" },
   };
   const comptes = await Promise.all([
@@ -77,7 +95,12 @@ test("deux postes qui envoient les relances en même temps n'envoient chacune qu
   expect(comptes[0] + comptes[1]).toBe(3);
   expect(envoyes.sort()).toEqual(["client1@exemple.test", "client2@exemple.test", "client3@exemple.test"]);
 
-  const apres = valeur(await serveur.from("relances").select("statut, a, objet, envoyee_le").eq("entreprise_id", firme.id)) as { statut: string; a: string; objet: string; envoyee_le: string | null }[];
+  const apres = valeur(await serveur.from("relances").select("statut, a, objet, envoyee_le").eq("entreprise_id", firme.id)) as {
+    statut: string;
+    a: string;
+    objet: string;
+    envoyee_le: string | null;
+  }[];
   expect(apres.map((r) => r.statut)).toEqual(["envoyee", "envoyee", "envoyee"]);
   for (const r of apres) {
     expect(r.envoyee_le).not.toBeNull();

@@ -37,7 +37,11 @@ export async function dossierEnvoyes(cle: string): Promise<string | null> {
 
 /** The PDF attachment of a document, as every mail carries it. */
 export async function pieceDocument(firme: EntreprisePdf, document: DocumentVente) {
-  return { nom: nomPdfDocument(document), type_mime: "application/pdf", base64: await pdfDocumentBase64(firme, document as DocumentAImprimer) };
+  return {
+    nom: nomPdfDocument(document),
+    type_mime: "application/pdf",
+    base64: await pdfDocumentBase64(firme, document as DocumentAImprimer),
+  };
 }
 
 export interface Expediteur {
@@ -72,7 +76,14 @@ export async function envoyerRelances(
     if (!Array.isArray(prises) || prises.length === 0) continue;
     const { objet, texte } = messageRelance(facture, etape, documents, signataires);
     try {
-      await commandesNatives.mail.envoyer(cle, { a: [a], cc: [], objet, texte, pieces: [await pieceDocument(firme, facture)], dossier_envoyes: envoyes });
+      await commandesNatives.mail.envoyer(cle, {
+        a: [a],
+        cc: [],
+        objet,
+        texte,
+        pieces: [await pieceDocument(firme, facture)],
+        dossier_envoyes: envoyes,
+      });
     } catch (e) {
       await appelRpc("relance_rendre", { r: relance.id }).catch(() => undefined);
       signaler?.(`${facture.numero} : ${texteErreur(e)}`);

@@ -76,18 +76,16 @@ export function etatRelance(r: Relance): string {
 }
 
 /** The first sending of a document, before the user edits it. */
-export function messageEnvoi(
-  d: DocumentVente,
-  { entreprise, utilisateur }: Signataires,
-  iban: string,
-): { objet: string; texte: string } {
+export function messageEnvoi(d: DocumentVente, { entreprise, utilisateur }: Signataires, iban: string): { objet: string; texte: string } {
   const devis = d.type === "devis";
   const libelle = d.type === "avoir" ? "Avoir" : devis ? "Devis" : "Facture";
   const lignes = [
-    "Bonjour,", "",
+    "Bonjour,",
+    "",
     `Vous trouverez ci-joint ${devis ? `le devis ${d.numero}` : `la facture ${d.numero}`}${d.objet ? ` (${d.objet})` : ""}, d'un montant de ${formaterEuros(Number(d.total_ttc) || 0)}.`,
   ];
-  if (!devis && d.echeance) lignes.push("", avecPoint(`À régler avant le ${dateCourte(d.echeance)}${iban ? ` par virement : ${iban}` : ""}`));
+  if (!devis && d.echeance)
+    lignes.push("", avecPoint(`À régler avant le ${dateCourte(d.echeance)}${iban ? ` par virement : ${iban}` : ""}`));
   if (d.type === "facture" && d.lien_paiement) lignes.push("", `Pour régler en ligne par carte : ${d.lien_paiement}`);
   lignes.push("", "N'hésitez pas si vous avez la moindre question.", "", "Bien à vous,", utilisateur, entreprise);
   return { objet: `${libelle} ${d.numero} · ${entreprise}`, texte: lignes.join("\n") };
@@ -97,4 +95,3 @@ export function messageEnvoi(
 export function enAttente(r: Relance, documents: DocumentVente[]): boolean {
   return r.statut === "a_envoyer" && documents.some((d) => d.id === r.facture_id && d.statut === "envoyee");
 }
-

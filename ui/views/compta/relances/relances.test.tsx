@@ -24,7 +24,18 @@ import { useRelancesAuto } from "./useRelancesAuto";
 import type { Relance } from "./messages";
 
 const etat = () => faux.courant!.etat;
-const BOITE = { cle: "pelvarin", compte: { email: "boutique@pelvarin.test", nom: "Boutique", utilisateur: "b", imap_hote: "i", imap_port: 993, smtp_hote: "s", smtp_port: 465 } };
+const BOITE = {
+  cle: "pelvarin",
+  compte: {
+    email: "boutique@pelvarin.test",
+    nom: "Boutique",
+    utilisateur: "b",
+    imap_hote: "i",
+    imap_port: 993,
+    smtp_hote: "s",
+    smtp_port: 465,
+  },
+};
 let slug = 0;
 
 function firme(): Entreprise {
@@ -33,21 +44,47 @@ function firme(): Entreprise {
 
 function facture(champs: Partial<DocumentVente> = {}): DocumentVente {
   return {
-    id: "f1", type: "facture", numero: "F2026-012", statut: "envoyee", date_emission: "2026-02-01", echeance: "2026-03-03",
-    lignes: [{ designation: "Savon", quantite: 2, prix_ht: 100, tva: 20 }], remise: 0, total_ttc: 240, client_nom: "Atelier Lune",
-    client_adresse: "", client_email: "lune@exemple.test", objet: "", note: "", nature: "", liee_a: null, ...champs,
+    id: "f1",
+    type: "facture",
+    numero: "F2026-012",
+    statut: "envoyee",
+    date_emission: "2026-02-01",
+    echeance: "2026-03-03",
+    lignes: [{ designation: "Savon", quantite: 2, prix_ht: 100, tva: 20 }],
+    remise: 0,
+    total_ttc: 240,
+    client_nom: "Atelier Lune",
+    client_adresse: "",
+    client_email: "lune@exemple.test",
+    objet: "",
+    note: "",
+    nature: "",
+    liee_a: null,
+    ...champs,
   };
 }
 
 const ligne = (champs: Partial<Relance> = {}): Relance => ({
-  id: "r1", facture_id: "f1", niveau: 1, statut: "a_envoyer", prevue_le: "2026-03-10", envoyee_le: null, a: "", objet: "", ...champs,
+  id: "r1",
+  facture_id: "f1",
+  niveau: 1,
+  statut: "a_envoyer",
+  prevue_le: "2026-03-10",
+  envoyee_le: null,
+  a: "",
+  objet: "",
+  ...champs,
 });
 
 /** The bridge: a connected mailbox (or none), its folders, and how the mail server answers a sending. */
 function pont(boite: boolean, envoi: (a: Appel) => unknown = () => null) {
   return installerPontFactice((a) => {
     if (a.nom === "mail_comptes") return boite ? [BOITE] : [];
-    if (a.nom === "mail_dossiers") return [{ nom: "INBOX", role: "inbox" }, { nom: "Envoyés", role: "sent" }];
+    if (a.nom === "mail_dossiers")
+      return [
+        { nom: "INBOX", role: "inbox" },
+        { nom: "Envoyés", role: "sent" },
+      ];
     if (a.nom === "mail_envoyer") return envoi(a);
     return null;
   });
@@ -70,7 +107,9 @@ beforeEach(() => {
   for (const t of Object.keys(etat().tables)) delete etat().tables[t];
   etat().ecritures.length = 0;
   etat().appels.length = 0;
-  etat().repondre((fonction, args) => (fonction === "relance_prendre" ? { data: [{ id: (args as { r: string }).r }], error: null } : { data: null, error: null }));
+  etat().repondre((fonction, args) =>
+    fonction === "relance_prendre" ? { data: [{ id: (args as { r: string }).r }], error: null } : { data: null, error: null },
+  );
   viderCache();
 });
 
@@ -85,11 +124,28 @@ describe("formulaire d'envoi", () => {
     const p = pont(true);
     const onEnvoye = vi.fn();
     const onFermer = vi.fn();
-    render(avecContexte(<EnvoiDocument f={facture()} reste={200} toutes={[facture()]} reglages={reglagesAvecDefauts(undefined)} onFermer={onFermer} onEnvoye={onEnvoye} />));
+    render(
+      avecContexte(
+        <EnvoiDocument
+          f={facture()}
+          reste={200}
+          toutes={[facture()]}
+          reglages={reglagesAvecDefauts(undefined)}
+          onFermer={onFermer}
+          onEnvoye={onEnvoye}
+        />,
+      ),
+    );
     expect(screen.getByRole("heading", { name: "Relancer le client" })).toBeTruthy();
     expect((screen.getByLabelText("Objet") as HTMLInputElement).value).toBe("Relance : facture F2026-012");
-    expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value.replace(/\u202f|\u00a0/g, " ")).toContain("la facture F2026-012 de 200,00 €");
-    expect(await screen.findByText("Le mail part directement de boutique@pelvarin.test, avec le PDF en pièce jointe, et une copie reste dans tes Envoyés.")).toBeTruthy();
+    expect((screen.getByLabelText("Message") as HTMLTextAreaElement).value.replace(/\u202f|\u00a0/g, " ")).toContain(
+      "la facture F2026-012 de 200,00 €",
+    );
+    expect(
+      await screen.findByText(
+        "Le mail part directement de boutique@pelvarin.test, avec le PDF en pièce jointe, et une copie reste dans tes Envoyés.",
+      ),
+    ).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Envoyer avec le PDF" }));
     await waitFor(() => expect(onFermer).toHaveBeenCalled());
     const { entreprise, envoi } = p.appelsDe("mail_envoyer")[0].args as { entreprise: string; envoi: Envoi };
@@ -98,10 +154,20 @@ describe("formulaire d'envoi", () => {
     expect(envoi.pieces.map((x) => [x.nom, x.type_mime])).toEqual([["Facture F2026-012 - Atelier Lune.pdf", "application/pdf"]]);
     expect(atob(envoi.pieces[0].base64).startsWith("%PDF-")).toBe(true);
     expect(onEnvoye).toHaveBeenCalled();
-    expect(ecrituresRelances()).toEqual([expect.objectContaining({
-      operation: "insert",
-      valeurs: expect.objectContaining({ entreprise_id: "e1", facture_id: "f1", niveau: -1, statut: "envoyee", prevue_le: "2026-03-14", a: "lune@exemple.test", objet: "Relance : facture F2026-012" }),
-    })]);
+    expect(ecrituresRelances()).toEqual([
+      expect.objectContaining({
+        operation: "insert",
+        valeurs: expect.objectContaining({
+          entreprise_id: "e1",
+          facture_id: "f1",
+          niveau: -1,
+          statut: "envoyee",
+          prevue_le: "2026-03-14",
+          a: "lune@exemple.test",
+          objet: "Relance : facture F2026-012",
+        }),
+      }),
+    ]);
     expect(await screen.findByText("Envoyé à lune@exemple.test avec le PDF")).toBeTruthy();
   });
 
@@ -110,18 +176,45 @@ describe("formulaire d'envoi", () => {
       throw "Le serveur SMTP a refusé le message : 550 boîte pleine";
     });
     const onEnvoye = vi.fn();
-    render(avecContexte(<EnvoiDocument f={facture()} reste={240} toutes={[facture()]} reglages={reglagesAvecDefauts(undefined)} relance={ligne()} onFermer={vi.fn()} onEnvoye={onEnvoye} />));
+    render(
+      avecContexte(
+        <EnvoiDocument
+          f={facture()}
+          reste={240}
+          toutes={[facture()]}
+          reglages={reglagesAvecDefauts(undefined)}
+          relance={ligne()}
+          onFermer={vi.fn()}
+          onEnvoye={onEnvoye}
+        />,
+      ),
+    );
     fireEvent.click(await screen.findByRole("button", { name: "Envoyer avec le PDF" }));
     expect(await screen.findByRole("alert")).toHaveProperty("textContent", "Le serveur SMTP a refusé le message : 550 boîte pleine");
     expect(onEnvoye).not.toHaveBeenCalled();
     expect(ecrituresRelances()).toEqual([]);
-    expect(etat().appels).toEqual([{ fonction: "relance_prendre", args: { r: "r1" } }, { fonction: "relance_rendre", args: { r: "r1" } }]);
+    expect(etat().appels).toEqual([
+      { fonction: "relance_prendre", args: { r: "r1" } },
+      { fonction: "relance_rendre", args: { r: "r1" } },
+    ]);
   });
 
   test("une relance déjà prise par un autre poste ne part pas d'ici", async () => {
     const p = pont(true);
     etat().repondre(() => ({ data: [], error: null }));
-    render(avecContexte(<EnvoiDocument f={facture()} reste={240} toutes={[facture()]} reglages={reglagesAvecDefauts(undefined)} relance={ligne()} onFermer={vi.fn()} onEnvoye={vi.fn()} />));
+    render(
+      avecContexte(
+        <EnvoiDocument
+          f={facture()}
+          reste={240}
+          toutes={[facture()]}
+          reglages={reglagesAvecDefauts(undefined)}
+          relance={ligne()}
+          onFermer={vi.fn()}
+          onEnvoye={vi.fn()}
+        />,
+      ),
+    );
     fireEvent.click(await screen.findByRole("button", { name: "Envoyer avec le PDF" }));
     expect(await screen.findByText("Cette relance part déjà d'un autre poste.")).toBeTruthy();
     expect(p.appelsDe("mail_envoyer")).toEqual([]);
@@ -129,7 +222,18 @@ describe("formulaire d'envoi", () => {
 
   test("un client sans e-mail : rien ne part", async () => {
     const p = pont(true);
-    render(avecContexte(<EnvoiDocument f={facture({ client_email: " ", echeance: "2026-04-01" })} reste={240} toutes={[]} reglages={reglagesAvecDefauts(undefined)} onFermer={vi.fn()} onEnvoye={vi.fn()} />));
+    render(
+      avecContexte(
+        <EnvoiDocument
+          f={facture({ client_email: " ", echeance: "2026-04-01" })}
+          reste={240}
+          toutes={[]}
+          reglages={reglagesAvecDefauts(undefined)}
+          onFermer={vi.fn()}
+          onEnvoye={vi.fn()}
+        />,
+      ),
+    );
     expect(screen.getByRole("heading", { name: "Envoyer par e-mail" })).toBeTruthy();
     fireEvent.click(await screen.findByRole("button", { name: "Envoyer avec le PDF" }));
     expect(await screen.findByText(SANS_EMAIL)).toBeTruthy();
@@ -141,7 +245,11 @@ describe("formulaire d'envoi", () => {
     const onEnvoye = vi.fn();
     const onFermer = vi.fn();
     const f = facture({ client_email: "julie+factures@exemple.test" });
-    render(avecContexte(<EnvoiDocument f={f} reste={240} toutes={[f]} reglages={reglagesAvecDefauts(undefined)} onFermer={onFermer} onEnvoye={onEnvoye} />));
+    render(
+      avecContexte(
+        <EnvoiDocument f={f} reste={240} toutes={[f]} reglages={reglagesAvecDefauts(undefined)} onFermer={onFermer} onEnvoye={onEnvoye} />,
+      ),
+    );
     fireEvent.change(screen.getByLabelText("Objet"), { target: { value: "Relance & rappel ?" } });
     fireEvent.change(screen.getByLabelText("Message"), { target: { value: "Bonjour,\nmerci" } });
     fireEvent.click(await screen.findByRole("button", { name: "Ouvrir dans Mail" }));
@@ -160,7 +268,18 @@ describe("formulaire d'envoi", () => {
     pont(true);
     const onEnvoye = vi.fn();
     const devis = facture({ type: "devis", numero: "D2026-003", statut: "brouillon" });
-    render(avecContexte(<EnvoiDocument f={devis} reste={240} toutes={[devis]} reglages={reglagesAvecDefauts(undefined)} onFermer={vi.fn()} onEnvoye={onEnvoye} />));
+    render(
+      avecContexte(
+        <EnvoiDocument
+          f={devis}
+          reste={240}
+          toutes={[devis]}
+          reglages={reglagesAvecDefauts(undefined)}
+          onFermer={vi.fn()}
+          onEnvoye={onEnvoye}
+        />,
+      ),
+    );
     expect((screen.getByLabelText("Objet") as HTMLInputElement).value).toBe("Devis D2026-003 · Pelvarin");
     fireEvent.click(await screen.findByRole("button", { name: "Envoyer avec le PDF" }));
     await waitFor(() => expect(onEnvoye).toHaveBeenCalled());
@@ -174,20 +293,33 @@ describe("envoi automatique", () => {
   test("chaque relance due part une fois, avec son étape ; une facture payée ou prise ailleurs n'envoie rien", async () => {
     const p = pont(true);
     etat().repondre((fonction, args) => {
-      if (fonction === "relance_prendre") return { data: (args as { r: string }).r === "r4" ? [] : [{ id: (args as { r: string }).r }], error: null };
+      if (fonction === "relance_prendre")
+        return { data: (args as { r: string }).r === "r4" ? [] : [{ id: (args as { r: string }).r }], error: null };
       return { data: { factures: 0, relances: 0 }, error: null };
     });
     const documents = [facture(), facture({ id: "f2", numero: "F2026-013", statut: "payee" }), facture({ id: "f3", numero: "F2026-014" })];
-    const relances = [ligne({ id: "r1", niveau: 5 }), ligne({ id: "r2", facture_id: "f2" }), ligne({ id: "r3", facture_id: "f1", statut: "envoyee" }), ligne({ id: "r4", facture_id: "f3" })];
+    const relances = [
+      ligne({ id: "r1", niveau: 5 }),
+      ligne({ id: "r2", facture_id: "f2" }),
+      ligne({ id: "r3", facture_id: "f1", statut: "envoyee" }),
+      ligne({ id: "r4", facture_id: "f3" }),
+    ];
     const entreprise = firme();
-    const { result } = renderHook(() => useRelancesAuto(documents, relances, reglages, true), { wrapper: ({ children }) => avecContexte(children, entreprise) });
+    const { result } = renderHook(() => useRelancesAuto(documents, relances, reglages, true), {
+      wrapper: ({ children }) => avecContexte(children, entreprise),
+    });
     expect(result.current.aEnvoyer.map((r) => r.id)).toEqual(["r1", "r4"]);
     await waitFor(() => expect(p.appelsDe("mail_envoyer")).toHaveLength(1));
     await waitFor(() => expect(result.current.envoi).toBe(false));
     const { envoi } = p.appelsDe("mail_envoyer")[0].args as { envoi: Envoi };
     expect(envoi.objet).toBe("Deuxième relance : facture F2026-012 impayée");
     expect(await screen.findByText(/^1 relance envoyée depuis boutique@pelvarin\.test$/)).toBeTruthy();
-    expect(ecrituresRelances()).toEqual([expect.objectContaining({ operation: "update", valeurs: expect.objectContaining({ statut: "envoyee", objet: envoi.objet, a: "lune@exemple.test" }) })]);
+    expect(ecrituresRelances()).toEqual([
+      expect.objectContaining({
+        operation: "update",
+        valeurs: expect.objectContaining({ statut: "envoyee", objet: envoi.objet, a: "lune@exemple.test" }),
+      }),
+    ]);
 
     // pressing « Envoyer maintenant » afterwards sends nothing again while the interface runs
     await act(async () => expect(await result.current.envoyer(relances)).toBe(0));
@@ -198,7 +330,9 @@ describe("envoi automatique", () => {
   test("sans relances activées rien ne part tout seul ; sans boîte, rien ne part", async () => {
     const p = pont(false);
     const entreprise = firme();
-    const { result } = renderHook(() => useRelancesAuto([facture()], [ligne({ id: "r9" })], reglages, true), { wrapper: ({ children }) => avecContexte(children, entreprise) });
+    const { result } = renderHook(() => useRelancesAuto([facture()], [ligne({ id: "r9" })], reglages, true), {
+      wrapper: ({ children }) => avecContexte(children, entreprise),
+    });
     await act(async () => {});
     expect(result.current.boite).toBeNull();
     await act(async () => expect(await result.current.envoyer(result.current.aEnvoyer)).toBe(0));
@@ -210,22 +344,34 @@ describe("réglages des relances", () => {
   test("enregistrer trie les étapes par jours ; les textes d'origine reviennent sans toucher l'interrupteur", async () => {
     const onEnregistrer = vi.fn(async () => undefined);
     const onFermer = vi.fn();
-    render(avecContexte(<ReglagesRelances reglages={reglagesAvecDefauts(undefined)} boite={null} onEnregistrer={onEnregistrer} onFermer={onFermer} />));
+    render(
+      avecContexte(
+        <ReglagesRelances reglages={reglagesAvecDefauts(undefined)} boite={null} onEnregistrer={onEnregistrer} onFermer={onFermer} />,
+      ),
+    );
     expect(screen.getByText("Branche ta boîte dans Mails : sinon les relances t'attendent ici, prêtes à envoyer.")).toBeTruthy();
     fireEvent.change(screen.getByLabelText("Quand (jours après l'échéance)"), { target: { value: "30" } });
     fireEvent.click(screen.getByRole("switch"));
     fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
     await waitFor(() => expect(onFermer).toHaveBeenCalled());
-    const patch = (onEnregistrer.mock.calls[0] as unknown[])[0] as { relances_actif: boolean; relances_etapes: { jours: number; objet: string }[] };
+    const patch = (onEnregistrer.mock.calls[0] as unknown[])[0] as {
+      relances_actif: boolean;
+      relances_etapes: { jours: number; objet: string }[];
+    };
     expect(patch.relances_actif).toBe(true);
     expect(patch.relances_etapes.map((e) => [e.jours, e.objet])).toEqual([
-      [7, "Relance : facture {numero}"], [15, "Deuxième relance : facture {numero} impayée"], [30, "Rappel : facture {numero} à régler aujourd'hui"],
+      [7, "Relance : facture {numero}"],
+      [15, "Deuxième relance : facture {numero} impayée"],
+      [30, "Rappel : facture {numero} à régler aujourd'hui"],
     ]);
     expect(await screen.findByText("Relances automatiques activées")).toBeTruthy();
   });
 
   test.each([
-    [[{ jours: "2,6" }, { jours: "-4" }, { jours: "abc" }], [0, 0, 3]],
+    [
+      [{ jours: "2,6" }, { jours: "-4" }, { jours: "abc" }],
+      [0, 0, 3],
+    ],
   ])("jours lus, arrondis, au moins 0", (etapes, jours) => {
     const lues = etapesEnregistrees(etapes.map((e) => ({ ...RELANCES_DEFAUT[0], jours: e.jours as unknown as number })));
     expect(lues.map((e) => e.jours)).toEqual(jours);
@@ -233,8 +379,18 @@ describe("réglages des relances", () => {
 
   test("une erreur d'enregistrement reste affichée, le formulaire ouvert", async () => {
     const onFermer = vi.fn();
-    render(avecContexte(<ReglagesRelances reglages={reglagesAvecDefauts(undefined)} boite="boutique@pelvarin.test"
-      onEnregistrer={async () => { throw new Error("Tu n'as pas accès à ce module."); }} onFermer={onFermer} />));
+    render(
+      avecContexte(
+        <ReglagesRelances
+          reglages={reglagesAvecDefauts(undefined)}
+          boite="boutique@pelvarin.test"
+          onEnregistrer={async () => {
+            throw new Error("Tu n'as pas accès à ce module.");
+          }}
+          onFermer={onFermer}
+        />,
+      ),
+    );
     fireEvent.click(screen.getByRole("button", { name: "Remettre les textes d'origine" }));
     fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
     expect(await screen.findByRole("alert")).toHaveProperty("textContent", "Tu n'as pas accès à ce module.");

@@ -30,18 +30,28 @@ export function useRelancesAuto(documents: DocumentVente[], relances: Relance[],
 
   const aEnvoyer = useMemo(() => relances.filter((r) => enAttente(r, documents)), [relances, documents]);
 
-  const envoyer = useCallback(async (liste: Relance[], silencieux = false): Promise<number> => {
-    if (!compte || !cle || !entreprise) return 0;
-    setEnvoi(true);
-    try {
-      return await envoyerRelances(liste, {
-        cle, firme: entreprise as EntreprisePdf & { id: string }, documents, etapes: reglages.relances_etapes,
-        signataires: { entreprise: entreprise.nom, utilisateur: profil?.nom ?? "" },
-      }, silencieux ? null : toast);
-    } finally {
-      setEnvoi(false);
-    }
-  }, [compte, cle, entreprise, profil, documents, reglages.relances_etapes]);
+  const envoyer = useCallback(
+    async (liste: Relance[], silencieux = false): Promise<number> => {
+      if (!compte || !cle || !entreprise) return 0;
+      setEnvoi(true);
+      try {
+        return await envoyerRelances(
+          liste,
+          {
+            cle,
+            firme: entreprise as EntreprisePdf & { id: string },
+            documents,
+            etapes: reglages.relances_etapes,
+            signataires: { entreprise: entreprise.nom, utilisateur: profil?.nom ?? "" },
+          },
+          silencieux ? null : toast,
+        );
+      } finally {
+        setEnvoi(false);
+      }
+    },
+    [compte, cle, entreprise, profil, documents, reglages.relances_etapes],
+  );
 
   useEffect(() => {
     if (automatique.current || !pret || !reglages.relances_actif || !compte || aEnvoyer.length === 0) return;

@@ -17,7 +17,8 @@ const f = () => faux.courant!.etat;
 
 const rendre = (entreprise: Entreprise = FIRME_COMPTA, ouvrir = "synthese") => rendrePageCompta(ouvrir, entreprise);
 
-const valeur = (label: string) => screen.getByText(label, { selector: ".stat-label" }).closest(".stat")?.querySelector(".stat-valeur")?.textContent;
+const valeur = (label: string) =>
+  screen.getByText(label, { selector: ".stat-label" }).closest(".stat")?.querySelector(".stat-valeur")?.textContent;
 
 beforeEach(() => repartir(f()));
 
@@ -36,8 +37,24 @@ describe("vue d'ensemble", () => {
     [false, null],
     [true, 20 - 4],
   ])("TVA applicable %s : la ligne « TVA à reverser »", async (tva, attendu) => {
-    f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F1", statut: "payee", date_emission: "2026-03-02", payee_le: "2026-03-03", total_ht: 100, total_tva: 20, total_ttc: 120, client_nom: "Lune" }];
-    f().tables.depenses = [{ id: "d1", entreprise_id: "e1", date: "2026-03-05", libelle: "Ticket", categorie: "Repas", montant_ttc: 24, tva: 4 }];
+    f().tables.factures = [
+      {
+        id: "f1",
+        entreprise_id: "e1",
+        type: "facture",
+        numero: "F1",
+        statut: "payee",
+        date_emission: "2026-03-02",
+        payee_le: "2026-03-03",
+        total_ht: 100,
+        total_tva: 20,
+        total_ttc: 120,
+        client_nom: "Lune",
+      },
+    ];
+    f().tables.depenses = [
+      { id: "d1", entreprise_id: "e1", date: "2026-03-05", libelle: "Ticket", categorie: "Repas", montant_ttc: 24, tva: 4 },
+    ];
     rendre({ ...FIRME_COMPTA, tva_applicable: tva, urssaf_taux: 22 });
     await screen.findByText("Détail du résultat");
     expect(valeur("Recettes HT")).toBe(formaterEuros(100));
@@ -50,7 +67,20 @@ describe("vue d'ensemble", () => {
   });
 
   test("ventes en ligne : aucune sur la période ; « Voir les 12 derniers mois » change la période", async () => {
-    f().tables.ventes = [{ id: "shopify:1", entreprise_id: "e1", source: "shopify", date: "2025-12-10T10:00:00Z", libelle: "Commande", brut: 35, tva: 5.83, frais: 1.3, net: 33.7, details: {} }];
+    f().tables.ventes = [
+      {
+        id: "shopify:1",
+        entreprise_id: "e1",
+        source: "shopify",
+        date: "2025-12-10T10:00:00Z",
+        libelle: "Commande",
+        brut: 35,
+        tva: 5.83,
+        frais: 1.3,
+        net: 33.7,
+        details: {},
+      },
+    ];
     rendre(FIRME_COMPTA, "ventes");
     await screen.findByText("Aucune vente en ligne sur 1 janv. – 14 mars 2026");
     fireEvent.click(screen.getByRole("button", { name: "Voir les 12 derniers mois" }));
@@ -62,8 +92,33 @@ describe("vue d'ensemble", () => {
     ["connectée par son lien", "connecte", true],
     ["en erreur", "erreur", false],
   ])("une boutique %s : la colonne des ventes en ligne propose d'ajouter la clé (%s)", async (_, etat, montre) => {
-    f().tables.factures = [{ id: "f1", entreprise_id: "e1", type: "facture", numero: "F1", statut: "payee", date_emission: "2026-03-02", payee_le: "2026-03-03", total_ht: 100, total_tva: 20, total_ttc: 120, client_nom: "Lune" }];
-    f().tables.connexions = [{ id: "c1", entreprise_id: "e1", type: "shopify", etat, compte: "Lune · lune.fr", derniere_synchro: null, erreur: null, avec_cle: false }];
+    f().tables.factures = [
+      {
+        id: "f1",
+        entreprise_id: "e1",
+        type: "facture",
+        numero: "F1",
+        statut: "payee",
+        date_emission: "2026-03-02",
+        payee_le: "2026-03-03",
+        total_ht: 100,
+        total_tva: 20,
+        total_ttc: 120,
+        client_nom: "Lune",
+      },
+    ];
+    f().tables.connexions = [
+      {
+        id: "c1",
+        entreprise_id: "e1",
+        type: "shopify",
+        etat,
+        compte: "Lune · lune.fr",
+        derniere_synchro: null,
+        erreur: null,
+        avec_cle: false,
+      },
+    ];
     const aller = vi.fn();
     rendrePageCompta("synthese", FIRME_COMPTA, { aller });
     await screen.findByText("Une boutique en ligne, un terminal CB ?");

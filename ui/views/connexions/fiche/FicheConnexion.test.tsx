@@ -25,7 +25,14 @@ let pont: PontFactice;
 
 const service = (id: string) => CATALOGUE_CONNEXIONS.find((s) => s.id === id)!;
 const ligne = (type: string, champs: Partial<Connexion> = {}): Connexion => ({
-  id: `c-${type}`, type, etat: "connecte", compte: "Compte", derniere_synchro: null, erreur: null, avec_cle: true, ...champs,
+  id: `c-${type}`,
+  type,
+  etat: "connecte",
+  compte: "Compte",
+  derniere_synchro: null,
+  erreur: null,
+  avec_cle: true,
+  ...champs,
 });
 const appels = () => faux.courant!.etat.appels.filter((a) => a.fonction === "fonctions/connexions").map((a) => a.args as Corps);
 const ok = (data: unknown): Reponse => ({ data, error: null });
@@ -33,7 +40,10 @@ const refus = (message: string): Reponse => ({ data: null, error: { message } })
 
 function rendre(id: string, o: { ligne?: Connexion; admin?: boolean; sansCle?: boolean; cleDirecte?: boolean } = {}) {
   const contexte: Contexte = {
-    ...CONTEXTE_VIDE, entreprise: { id: "e1", nom: "Atelier Lune", slug: "lune" }, admin: o.admin ?? true, aller: vi.fn(),
+    ...CONTEXTE_VIDE,
+    entreprise: { id: "e1", nom: "Atelier Lune", slug: "lune" },
+    admin: o.admin ?? true,
+    aller: vi.fn(),
   };
   const onFermer = vi.fn();
   const props = { service: service(id), sansCle: o.sansCle ?? false, cleDirecte: o.cleDirecte ?? false, onFermer };
@@ -43,17 +53,21 @@ function rendre(id: string, o: { ligne?: Connexion; admin?: boolean; sansCle?: b
       <FicheConnexion {...props} ligne={o.ligne} />
     </ContexteApp.Provider>,
   );
-  const changerLigne = (l: Connexion | undefined) => vue.rerender(
-    <ContexteApp.Provider value={contexte}>
-      <Toasts />
-      <FicheConnexion {...props} ligne={l} />
-    </ContexteApp.Provider>,
-  );
+  const changerLigne = (l: Connexion | undefined) =>
+    vue.rerender(
+      <ContexteApp.Provider value={contexte}>
+        <Toasts />
+        <FicheConnexion {...props} ligne={l} />
+      </ContexteApp.Provider>,
+    );
   return { contexte, onFermer, changerLigne };
 }
 
 const pied = () => within(screen.getByRole("dialog").querySelector("footer") as HTMLElement);
-const boutonsDuPied = () => pied().queryAllByRole("button").map((b) => b.textContent);
+const boutonsDuPied = () =>
+  pied()
+    .queryAllByRole("button")
+    .map((b) => b.textContent);
 // A field's label also holds its help text: the field is found by the label's start.
 const echappe = (t: string) => t.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 const champ = (label: string) => screen.getByLabelText(new RegExp(`^${echappe(label)}`)) as HTMLInputElement;
@@ -107,8 +121,14 @@ describe("the footer", () => {
     repondre = () => ok({ compte: "Compte", importes: 2 });
     const { contexte, onFermer } = rendre(id);
     if (id === "stripe") saisir("Clé limitée Stripe", "rk_live_1");
-    if (id === "qonto") { saisir("Identifiant", "lune-1"); saisir("Clé secrète", "s"); }
-    if (id === "impact") { saisir("Account SID", "IR1"); saisir("Auth Token", "t"); }
+    if (id === "qonto") {
+      saisir("Identifiant", "lune-1");
+      saisir("Clé secrète", "s");
+    }
+    if (id === "impact") {
+      saisir("Account SID", "IR1");
+      saisir("Auth Token", "t");
+    }
     fireEvent.click(bouton("Connecter"));
     await screen.findByText("C'est connecté");
     expect(boutonsDuPied()).toEqual(["Fermer", libelle]);
@@ -118,7 +138,12 @@ describe("the footer", () => {
   });
 
   test("« Voir dans les stats » for a network connected in the browser", async () => {
-    repondre = (c) => (c.action === "config" ? ok({ meta: true, tiktok: true }) : c.action === "tiktok_debut" ? ok({ url: "https://tiktok.test/auth" }) : ok(null));
+    repondre = (c) =>
+      c.action === "config"
+        ? ok({ meta: true, tiktok: true })
+        : c.action === "tiktok_debut"
+          ? ok({ url: "https://tiktok.test/auth" })
+          : ok(null);
     const { changerLigne } = rendre("tiktok");
     fireEvent.click(await screen.findByRole("button", { name: "Se connecter avec TikTok" }));
     await waitFor(() => expect(pont.appelsDe("plugin:opener|open_url").map((a) => a.args)).toEqual([{ url: "https://tiktok.test/auth" }]));
@@ -152,15 +177,37 @@ describe("typed keys", () => {
     fireEvent.keyDown(champ("Clé secrète"), { key: "Enter" });
     await screen.findByText("C'est connecté");
     expect(appels()).toEqual([{ action: "connecter", entreprise: "e1", type: "qonto", identifiants: { login: "lune-1234", cle: " sk " } }]);
-    expect(screen.getByText("Lune SAS · 3 mouvements importés sur les 13 derniers mois, prêts à rapprocher dans Finances › Banque.")).toBeTruthy();
+    expect(
+      screen.getByText("Lune SAS · 3 mouvements importés sur les 13 derniers mois, prêts à rapprocher dans Finances › Banque."),
+    ).toBeTruthy();
   });
 
   test.each([
-    ["stripe", 1, "Stripe FR · 1 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes."],
-    ["stripe", 0, "Stripe FR · 0 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes."],
-    ["stripe", 12, "Stripe FR · 12 paiements et remboursements importés sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes."],
-    ["stripe", undefined, "Stripe FR · 0 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes."],
-    ["notion", 0, "Stripe FR · Aucune page partagée pour l'instant : dans Notion, ajoute Vestrio à tes pages (« ⋯ » › Connexions), puis « Synchroniser maintenant »."],
+    [
+      "stripe",
+      1,
+      "Stripe FR · 1 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+    ],
+    [
+      "stripe",
+      0,
+      "Stripe FR · 0 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+    ],
+    [
+      "stripe",
+      12,
+      "Stripe FR · 12 paiements et remboursements importés sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+    ],
+    [
+      "stripe",
+      undefined,
+      "Stripe FR · 0 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+    ],
+    [
+      "notion",
+      0,
+      "Stripe FR · Aucune page partagée pour l'instant : dans Notion, ajoute Vestrio à tes pages (« ⋯ » › Connexions), puis « Synchroniser maintenant ».",
+    ],
     ["notion", 4, "Stripe FR · 4 pages importées dans Pages."],
     ["sumup", 1, "Stripe FR · 1 paiement par carte importé sur les 13 derniers mois."],
     ["google_agenda", 2, "Stripe FR · 2 événements dans le Planning. Les nouveautés de Google arrivent chaque heure."],
@@ -175,7 +222,10 @@ describe("typed keys", () => {
 
   test("a refused key shows the function's message, and the button reads « Réessayer »", async () => {
     let finir: (r: Reponse) => void = () => {};
-    repondre = () => new Promise<Reponse>((r) => { finir = r; }) as unknown as Reponse;
+    repondre = () =>
+      new Promise<Reponse>((r) => {
+        finir = r;
+      }) as unknown as Reponse;
     rendre("stripe");
     saisir("Clé limitée Stripe", "rk_live_x");
     fireEvent.click(bouton("Connecter"));
@@ -210,7 +260,11 @@ describe("the header", () => {
     ["in error with its message", { etat: "erreur", erreur: "Clé expirée" }, ["Erreur", "Clé expirée"]],
     ["in error without a message", { etat: "erreur", erreur: null }, ["Erreur", "Problème à vérifier"]],
     ["named as the service, never synchronised", { compte: "Stripe", derniere_synchro: null }, ["Branché", "pas encore synchronisé"]],
-    ["with its own account, just synchronised", { compte: "Lune SAS", derniere_synchro: new Date().toISOString() }, ["Branché", "Lune SAS · à jour à l'instant"]],
+    [
+      "with its own account, just synchronised",
+      { compte: "Lune SAS", derniere_synchro: new Date().toISOString() },
+      ["Branché", "Lune SAS · à jour à l'instant"],
+    ],
   ])("a row %s", (_, champs: Partial<Connexion>, textes) => {
     rendre("stripe", { ligne: ligne("stripe", champs) });
     for (const t of textes) expect(screen.getByText(t)).toBeTruthy();
@@ -233,7 +287,9 @@ describe("the shop", () => {
     vi.useFakeTimers();
     rendre("shopify");
     saisir("Lien de ta boutique", lien);
-    await act(async () => { vi.advanceTimersByTime(700); });
+    await act(async () => {
+      vi.advanceTimersByTime(700);
+    });
     expect(appels().filter((c) => c.action === "apercu_boutique").length).toBe(demande ? 1 : 0);
   });
 
@@ -242,12 +298,18 @@ describe("the shop", () => {
     repondre = (c) => (c.action === "apercu_boutique" ? ok({ nom: "Lune", articles: 12, lien: "https://lune.fr" }) : ok(null));
     rendre("shopify");
     saisir("Lien de ta boutique", "lune.f");
-    await act(async () => { vi.advanceTimersByTime(599); });
+    await act(async () => {
+      vi.advanceTimersByTime(599);
+    });
     saisir("Lien de ta boutique", "lune.fr");
     expect(screen.getByText("On cherche la boutique…")).toBeTruthy();
-    await act(async () => { vi.advanceTimersByTime(599); });
+    await act(async () => {
+      vi.advanceTimersByTime(599);
+    });
     expect(appels()).toEqual([]);
-    await act(async () => { vi.advanceTimersByTime(1); });
+    await act(async () => {
+      vi.advanceTimersByTime(1);
+    });
     expect(appels()).toEqual([{ action: "apercu_boutique", entreprise: "e1", lien: "lune.fr" }]);
     vi.useRealTimers();
     expect(await screen.findByText("12 articles publiés · lune.fr", { exact: false })).toBeTruthy();
@@ -263,12 +325,32 @@ describe("the shop", () => {
   });
 
   test.each([
-    [null, { lien: "lune.fr" }, "On récupère les articles de la boutique…", "Lune · 1 article dans Produits & stock. Ajoute la clé (facultatif) pour avoir aussi les commandes et les clients."],
-    ["jeton", { lien: "lune.fr", jeton: "shpat_1" }, "On récupère les articles de la boutique, les commandes et les clients…", "Lune · 8 articles dans Produits & stock, avec les commandes, les clients et le stock exact."],
-    ["client", { lien: "lune.fr", client_id: "id", client_secret: "s" }, "On récupère les articles de la boutique, les commandes et les clients…", "Lune · 8 articles dans Produits & stock, avec les commandes, les clients et le stock exact."],
+    [
+      null,
+      { lien: "lune.fr" },
+      "On récupère les articles de la boutique…",
+      "Lune · 1 article dans Produits & stock. Ajoute la clé (facultatif) pour avoir aussi les commandes et les clients.",
+    ],
+    [
+      "jeton",
+      { lien: "lune.fr", jeton: "shpat_1" },
+      "On récupère les articles de la boutique, les commandes et les clients…",
+      "Lune · 8 articles dans Produits & stock, avec les commandes, les clients et le stock exact.",
+    ],
+    [
+      "client",
+      { lien: "lune.fr", client_id: "id", client_secret: "s" },
+      "On récupère les articles de la boutique, les commandes et les clients…",
+      "Lune · 8 articles dans Produits & stock, avec les commandes, les clients et le stock exact.",
+    ],
   ])("connecting with key mode %s", async (mode, envoyes, attente, fait) => {
     let finir: (r: Reponse) => void = () => {};
-    repondre = (c) => (c.action === "connecter" ? new Promise<Reponse>((r) => { finir = r; }) as unknown as Reponse : ok(null));
+    repondre = (c) =>
+      c.action === "connecter"
+        ? (new Promise<Reponse>((r) => {
+            finir = r;
+          }) as unknown as Reponse)
+        : ok(null);
     rendre("shopify");
     saisir("Lien de ta boutique", "lune.fr");
     if (mode) {
@@ -277,13 +359,21 @@ describe("the shop", () => {
       expect(screen.getByRole("dialog").className).toContain("large");
       if (mode === "client") fireEvent.click(bouton("Utiliser plutôt l'identifiant client et la clé secrète"));
       expect(bouton("Connecter").disabled).toBe(true);
-      for (const [c, v] of Object.entries(envoyes)) if (c !== "lien") saisir({ jeton: "Jeton de l'API Admin", client_id: "Client ID", client_secret: "Client secret" }[c]!, v);
+      for (const [c, v] of Object.entries(envoyes))
+        if (c !== "lien") saisir({ jeton: "Jeton de l'API Admin", client_id: "Client ID", client_secret: "Client secret" }[c]!, v);
     }
     fireEvent.click(bouton("Connecter"));
     expect(progression().textContent).toContain(attente);
-    await act(async () => finir(ok(mode ? { compte: "Lune", articles: 8, avec_cle: true } : { compte: "Lune", articles: 1, avec_cle: false })));
+    await act(async () =>
+      finir(ok(mode ? { compte: "Lune", articles: 8, avec_cle: true } : { compte: "Lune", articles: 1, avec_cle: false })),
+    );
     expect(screen.getByText(fait)).toBeTruthy();
-    expect(appels().find((c) => c.action === "connecter")).toEqual({ action: "connecter", entreprise: "e1", type: "shopify", identifiants: envoyes });
+    expect(appels().find((c) => c.action === "connecter")).toEqual({
+      action: "connecter",
+      entreprise: "e1",
+      type: "shopify",
+      identifiants: envoyes,
+    });
   });
 
   test("opened on the key section of a connected shop: the link comes from the account, « Enregistrer la clé »", () => {
@@ -314,12 +404,15 @@ describe("the firm's own apps", () => {
   test("not saved: the set-up with the function's return address, copied on request; validating saves it", async () => {
     const ecrire = vi.fn(async () => {});
     Object.defineProperty(navigator, "clipboard", { value: { writeText: ecrire }, configurable: true });
-    repondre = (c) => (c.action === "config" ? ok({ meta: false, tiktok: false, redirection: "https://service.test/retour-meta" }) : ok(null));
+    repondre = (c) =>
+      c.action === "config" ? ok({ meta: false, tiktok: false, redirection: "https://service.test/retour-meta" }) : ok(null);
     rendre("meta");
     expect(screen.getByText("Vérification…")).toBeTruthy();
     expect(await screen.findByText("À faire une seule fois pour toute l'entreprise (5 minutes)")).toBeTruthy();
     expect((screen.getByLabelText("Adresse de retour") as HTMLInputElement).value).toBe("https://service.test/retour-meta");
-    expect(screen.getByText("Ton compte Instagram doit être un compte pro (Créateur ou Entreprise) relié à la page Facebook de Atelier Lune.")).toBeTruthy();
+    expect(
+      screen.getByText("Ton compte Instagram doit être un compte pro (Créateur ou Entreprise) relié à la page Facebook de Atelier Lune."),
+    ).toBeTruthy();
     fireEvent.click(bouton("Copier"));
     expect(await screen.findByText("Adresse copiée")).toBeTruthy();
     expect(ecrire).toHaveBeenCalledWith("https://service.test/retour-meta");
@@ -369,7 +462,9 @@ describe("disconnecting", () => {
     const { onFermer } = rendre("qonto", { ligne: ligne("qonto") });
     fireEvent.click(bouton("Débrancher"));
     await waitFor(() => expect(onFermer).toHaveBeenCalled());
-    expect(pont.appelsDe("plugin:dialog|message")[0].args).toMatchObject({ message: "Débrancher Qonto (banque) ? Les chiffres déjà importés restent." });
+    expect(pont.appelsDe("plugin:dialog|message")[0].args).toMatchObject({
+      message: "Débrancher Qonto (banque) ? Les chiffres déjà importés restent.",
+    });
     expect(appels()).toEqual([{ action: "deconnecter", entreprise: "e1", type: "qonto" }]);
   });
 

@@ -23,8 +23,18 @@ import { Champs, Etapes } from "./Etapes";
 import { ETAPES_IMPACT, FORMULAIRES_CLES, RETOUR_META, RETOUR_TIKTOK, texteSynchro } from "./formulaires";
 import { Progression } from "./Progression";
 import {
-  boutonPret, boutonPrincipal, identifiants, lienDuCompte, suite, texteAttente, texteConnecte,
-  type BoutonPrincipal, type CleBoutique, type Phase, type ReponseConnecter, type Valeurs,
+  boutonPret,
+  boutonPrincipal,
+  identifiants,
+  lienDuCompte,
+  suite,
+  texteAttente,
+  texteConnecte,
+  type BoutonPrincipal,
+  type CleBoutique,
+  type Phase,
+  type ReponseConnecter,
+  type Valeurs,
 } from "./regles";
 import { SectionApp } from "./SectionApp";
 import { SectionBoutique } from "./SectionBoutique";
@@ -50,18 +60,36 @@ function EtatService({ service, ligne, sansCle }: { service: ServiceConnexion; l
   if (!ligne) {
     return <Badge>{service.dispo === "bientot" ? "Bientôt" : service.dispo === "manuel" ? "À la main" : "Pas branché"}</Badge>;
   }
-  if (ligne.etat === "erreur") return <><Badge ton="rouge">Erreur</Badge> <span className="ton-rouge">{ligne.erreur || "Problème à vérifier"}</span></>;
+  if (ligne.etat === "erreur")
+    return (
+      <>
+        <Badge ton="rouge">Erreur</Badge> <span className="ton-rouge">{ligne.erreur || "Problème à vérifier"}</span>
+      </>
+    );
   const compte = ligne.compte && ligne.compte !== service.nom ? `${ligne.compte} · ` : "";
   return (
     <>
       {sansCle ? <Badge ton="orange">Articles seulement</Badge> : <Badge ton="vert">Branché</Badge>}{" "}
-      <span className="doux">{compte}{ligne.derniere_synchro ? `à jour ${ilYa(ligne.derniere_synchro)}` : "pas encore synchronisé"}</span>
+      <span className="doux">
+        {compte}
+        {ligne.derniere_synchro ? `à jour ${ilYa(ligne.derniere_synchro)}` : "pas encore synchronisé"}
+      </span>
     </>
   );
 }
 
-export function FicheConnexion({ service, ligne, sansCle, cleDirecte, onFermer }: {
-  service: ServiceConnexion; ligne: Connexion | undefined; sansCle: boolean; cleDirecte: boolean; onFermer: () => void;
+export function FicheConnexion({
+  service,
+  ligne,
+  sansCle,
+  cleDirecte,
+  onFermer,
+}: {
+  service: ServiceConnexion;
+  ligne: Connexion | undefined;
+  sansCle: boolean;
+  cleDirecte: boolean;
+  onFermer: () => void;
 }) {
   const { entreprise, admin, aller } = useContexte();
   const firme = entreprise?.nom ?? "";
@@ -71,7 +99,9 @@ export function FicheConnexion({ service, ligne, sansCle, cleDirecte, onFermer }
   const [phase, setPhase] = useState<Phase>({ etat: "saisie" });
   const [echec, setEchec] = useState(false);
   const [cle, setCle] = useState<CleBoutique>(boutique && cleDirecte && connecte ? "jeton" : null);
-  const [valeurs, setValeurs] = useState<Valeurs>(() => (boutique && cleDirecte && connecte ? { lien: lienDuCompte(ligne?.compte) } : ({} as Valeurs)));
+  const [valeurs, setValeurs] = useState<Valeurs>(() =>
+    boutique && cleDirecte && connecte ? { lien: lienDuCompte(ligne?.compte) } : ({} as Valeurs),
+  );
   const [apps, setApps] = useState<Apps>({ prete: null, retourMeta: RETOUR_META, retourTiktok: RETOUR_TIKTOK });
   const compteEnCours = useRef<string | null | undefined>(undefined);
 
@@ -85,11 +115,13 @@ export function FicheConnexion({ service, ligne, sansCle, cleDirecte, onFermer }
     if (!app) return;
     let vivant = true;
     appelConnexions<ReponseConfig>({ action: "config", entreprise: entrepriseId }).then(
-      (r) => vivant && setApps({
-        prete: Boolean(r?.[service.id as "meta" | "tiktok"]),
-        retourMeta: r?.redirection || RETOUR_META,
-        retourTiktok: r?.redirection_tiktok || RETOUR_TIKTOK,
-      }),
+      (r) =>
+        vivant &&
+        setApps({
+          prete: Boolean(r?.[service.id as "meta" | "tiktok"]),
+          retourMeta: r?.redirection || RETOUR_META,
+          retourTiktok: r?.redirection_tiktok || RETOUR_TIKTOK,
+        }),
       () => vivant && setApps((a) => ({ ...a, prete: false })),
     );
     return () => {
@@ -146,16 +178,22 @@ export function FicheConnexion({ service, ligne, sansCle, cleDirecte, onFermer }
       else await appel("configurer_tiktok", { client_key: valeurs.tt_cle, secret: valeurs.tt_secret });
       setApps((a) => ({ ...a, prete: true }));
       setPhase({ etat: "saisie" });
-      toast(type === "meta" ? "App Meta enregistrée : il reste à te connecter avec Facebook" : "App TikTok enregistrée : il reste à te connecter avec TikTok");
+      toast(
+        type === "meta"
+          ? "App Meta enregistrée : il reste à te connecter avec Facebook"
+          : "App TikTok enregistrée : il reste à te connecter avec TikTok",
+      );
     } catch (e) {
       echouer(e);
     }
   }
 
   async function debuterApp(type: "meta" | "tiktok") {
-    attendre(type === "meta"
-      ? `Une page Facebook vient de s'ouvrir dans ton navigateur : choisis la page et le compte Instagram de ${firme}, puis « Autoriser ». Cette fenêtre se met à jour toute seule.`
-      : `Une page TikTok vient de s'ouvrir dans ton navigateur : connecte le compte TikTok de ${firme} et « Autoriser ». Cette fenêtre se met à jour toute seule.`);
+    attendre(
+      type === "meta"
+        ? `Une page Facebook vient de s'ouvrir dans ton navigateur : choisis la page et le compte Instagram de ${firme}, puis « Autoriser ». Cette fenêtre se met à jour toute seule.`
+        : `Une page TikTok vient de s'ouvrir dans ton navigateur : connecte le compte TikTok de ${firme} et « Autoriser ». Cette fenêtre se met à jour toute seule.`,
+    );
     try {
       const { url } = await appel<{ url: string }>(type === "meta" ? "meta_debut" : "tiktok_debut");
       await commandesNatives.systeme.ouvrirUrl(url).catch(() => undefined);
@@ -198,18 +236,34 @@ export function FicheConnexion({ service, ligne, sansCle, cleDirecte, onFermer }
     pied = (
       <>
         <Bouton onClick={onFermer}>Fermer</Bouton>
-        <Bouton variante="principal" onClick={() => { onFermer(); aller(ensuite.page, ensuite.param); }}>{ensuite.libelle}</Bouton>
+        <Bouton
+          variante="principal"
+          onClick={() => {
+            onFermer();
+            aller(ensuite.page, ensuite.param);
+          }}
+        >
+          {ensuite.libelle}
+        </Bouton>
       </>
     );
   } else {
     pied = (
       <>
         {admin && connecte && service.id !== "app_brenmoor" && phase.etat !== "cours" && (
-          <Bouton variante="danger" className={styles.aGauche} onClick={() => void debrancher()}>Débrancher</Bouton>
+          <Bouton variante="danger" className={styles.aGauche} onClick={() => void debrancher()}>
+            Débrancher
+          </Bouton>
         )}
-        {!admin && !connecte && service.dispo === "oui" && <span className={`doux ${styles.aGauche}`}>Demande à un admin de l'entreprise de le brancher.</span>}
+        {!admin && !connecte && service.dispo === "oui" && (
+          <span className={`doux ${styles.aGauche}`}>Demande à un admin de l'entreprise de le brancher.</span>
+        )}
         <Bouton onClick={onFermer}>Fermer</Bouton>
-        {principal && <Bouton variante="principal" disabled={!pret} onClick={() => lancer(principal)}>{principal.libelle}</Bouton>}
+        {principal && (
+          <Bouton variante="principal" disabled={!pret} onClick={() => lancer(principal)}>
+            {principal.libelle}
+          </Bouton>
+        )}
       </>
     );
   }
@@ -221,38 +275,63 @@ export function FicheConnexion({ service, ligne, sansCle, cleDirecte, onFermer }
       {service.note && <p className={styles.note}>{service.note}</p>}
       <Progression phase={phase} />
       {enSaisie && (
-        <div className={styles.formulaire} onKeyDown={(e) => {
-          if (e.key === "Enter" && e.target instanceof HTMLInputElement && e.target.type !== "checkbox") {
-            e.preventDefault();
-            soumettre();
-          }
-        }}>
+        <div
+          className={styles.formulaire}
+          onKeyDown={(e) => {
+            if (e.key === "Enter" && e.target instanceof HTMLInputElement && e.target.type !== "checkbox") {
+              e.preventDefault();
+              soumettre();
+            }
+          }}
+        >
           {sectionBoutique && (
             <SectionBoutique valeurs={valeurs} onChange={changer} cle={cle} onCle={setCle} apercu={apercu} connectee={connecte} />
           )}
           {boutique && connecte && cle === null && (
-            <button type="button" className={styles.lien} onClick={() => { setCle("jeton"); changer("lien", lienDuCompte(ligne?.compte)); }}>
+            <button
+              type="button"
+              className={styles.lien}
+              onClick={() => {
+                setCle("jeton");
+                changer("lien", lienDuCompte(ligne?.compte));
+              }}
+            >
               Ajouter la clé pour les commandes et les clients
             </button>
           )}
           {service.id === "impact" && !connecte && (
             <>
               <Etapes titre="Récupérer tes identifiants Impact" etapes={ETAPES_IMPACT} />
-              <Champs valeurs={valeurs} onChange={changer} premierActif champs={[
-                { cle: "sid", label: "Account SID" },
-                { cle: "jeton", label: "Auth Token", secret: true },
-              ]} />
+              <Champs
+                valeurs={valeurs}
+                onChange={changer}
+                premierActif
+                champs={[
+                  { cle: "sid", label: "Account SID" },
+                  { cle: "jeton", label: "Auth Token", secret: true },
+                ]}
+              />
             </>
           )}
           {formulaire && !connecte && (
             <>
-              <Etapes titre={formulaire.titre} etapes={formulaire.etapes} bouton={{ libelle: formulaire.lien, adresse: formulaire.adresse }} />
+              <Etapes
+                titre={formulaire.titre}
+                etapes={formulaire.etapes}
+                bouton={{ libelle: formulaire.lien, adresse: formulaire.adresse }}
+              />
               <Champs champs={formulaire.champs} valeurs={valeurs} onChange={changer} premierActif />
             </>
           )}
           {estApp(service.id) && !connecte && (
-            <SectionApp type={service.id} prete={apps.prete} retour={service.id === "meta" ? apps.retourMeta : apps.retourTiktok}
-              firme={firme} valeurs={valeurs} onChange={changer} />
+            <SectionApp
+              type={service.id}
+              prete={apps.prete}
+              retour={service.id === "meta" ? apps.retourMeta : apps.retourTiktok}
+              firme={firme}
+              valeurs={valeurs}
+              onChange={changer}
+            />
           )}
         </div>
       )}

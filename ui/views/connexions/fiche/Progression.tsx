@@ -7,7 +7,11 @@ export function Progression({ phase }: { phase: Phase }) {
   if (phase.etat === "cours") {
     return (
       <div className={styles.progression} role="status" aria-label="Progression">
-        <span className={styles.points} aria-hidden="true"><i /><i /><i /></span>
+        <span className={styles.points} aria-hidden="true">
+          <i />
+          <i />
+          <i />
+        </span>
         <span>{phase.texte}</span>
       </div>
     );
@@ -15,7 +19,9 @@ export function Progression({ phase }: { phase: Phase }) {
   const ok = phase.etat === "ok";
   return (
     <div className={ok ? styles.reussite : styles.echec} role={ok ? "status" : "alert"} aria-label="Progression">
-      <span className={styles.marqueResultat} aria-hidden="true">{ok ? "✓" : "!"}</span>
+      <span className={styles.marqueResultat} aria-hidden="true">
+        {ok ? "✓" : "!"}
+      </span>
       <div>
         <strong>{ok ? "C'est connecté" : "Ça n'a pas marché"}</strong>
         <p>{phase.texte}</p>

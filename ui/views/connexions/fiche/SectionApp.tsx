@@ -24,8 +24,10 @@ const APPS: Record<"meta" | "tiktok", App> = {
       { cle: "app_id", label: "ID de l'app", placeholder: "1234567890123456" },
       { cle: "secret", label: "Clé secrète", secret: true },
     ],
-    prete: (firme) => `L'app Meta est prête. Clique sur « Se connecter avec Facebook » : choisis la page et le compte Instagram de ${firme}, puis « Autoriser ».`,
-    pied: (firme) => avecPoint(`Ton compte Instagram doit être un compte pro (Créateur ou Entreprise) relié à la page Facebook de ${firme}`),
+    prete: (firme) =>
+      `L'app Meta est prête. Clique sur « Se connecter avec Facebook » : choisis la page et le compte Instagram de ${firme}, puis « Autoriser ».`,
+    pied: (firme) =>
+      avecPoint(`Ton compte Instagram doit être un compte pro (Créateur ou Entreprise) relié à la page Facebook de ${firme}`),
   },
   tiktok: {
     intro: "TikTok exige une « app » à ton nom avant d'envoyer les chiffres.",
@@ -40,25 +42,48 @@ const APPS: Record<"meta" | "tiktok", App> = {
 };
 
 function AdresseRetour({ adresse }: { adresse: string }) {
-  const copier = () => void navigator.clipboard?.writeText(adresse).then(() => toast("Adresse copiée"), () => undefined);
+  const copier = () =>
+    void navigator.clipboard?.writeText(adresse).then(
+      () => toast("Adresse copiée"),
+      () => undefined,
+    );
   return (
     <div className={styles.retour}>
       <input type="text" readOnly value={adresse} aria-label="Adresse de retour" onFocus={(e) => e.currentTarget.select()} />
-      <Bouton taille="petit" icone="copier" onClick={copier}>Copier</Bouton>
+      <Bouton taille="petit" icone="copier" onClick={copier}>
+        Copier
+      </Bouton>
     </div>
   );
 }
 
-export function SectionApp({ type, prete, retour, firme, valeurs, onChange }: {
-  type: "meta" | "tiktok"; prete: boolean | null; retour: string; firme: string; valeurs: Valeurs; onChange: (cle: string, valeur: string) => void;
+export function SectionApp({
+  type,
+  prete,
+  retour,
+  firme,
+  valeurs,
+  onChange,
+}: {
+  type: "meta" | "tiktok";
+  prete: boolean | null;
+  retour: string;
+  firme: string;
+  valeurs: Valeurs;
+  onChange: (cle: string, valeur: string) => void;
 }) {
   const app = APPS[type];
   if (prete === null) return <p className="doux">Vérification…</p>;
   if (prete) return <p className={styles.prete}>{app.prete(firme)}</p>;
   return (
     <div className={styles.section}>
-      <Etapes titre="À faire une seule fois pour toute l'entreprise (5 minutes)" intro={app.intro} etapes={app.etapes.etapes}
-        apres={{ index: app.etapes.apresRetour, contenu: <AdresseRetour adresse={retour} /> }} bouton={app.bouton} />
+      <Etapes
+        titre="À faire une seule fois pour toute l'entreprise (5 minutes)"
+        intro={app.intro}
+        etapes={app.etapes.etapes}
+        apres={{ index: app.etapes.apresRetour, contenu: <AdresseRetour adresse={retour} /> }}
+        bouton={app.bouton}
+      />
       <Champs champs={app.champs} valeurs={valeurs} onChange={onChange} />
       {app.pied && <p className="doux">{app.pied(firme)}</p>}
     </div>

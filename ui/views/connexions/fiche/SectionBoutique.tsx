@@ -11,7 +11,12 @@ const RESTE = "Il reste sur le serveur, jamais affiché à l'équipe.";
 function Apercu({ apercu }: { apercu: EtatApercu }) {
   if (apercu.etat === "aucun") return null;
   if (apercu.etat === "attente") return <p className={`doux ${styles.apercu}`}>On cherche la boutique…</p>;
-  if (apercu.etat === "erreur") return <p className={`ton-rouge ${styles.apercu}`} role="alert">{apercu.texte}</p>;
+  if (apercu.etat === "erreur")
+    return (
+      <p className={`ton-rouge ${styles.apercu}`} role="alert">
+        {apercu.texte}
+      </p>
+    );
   const { nom, articles, lien } = apercu.apercu;
   return (
     <p className={styles.apercu}>
@@ -20,15 +25,37 @@ function Apercu({ apercu }: { apercu: EtatApercu }) {
   );
 }
 
-export function SectionBoutique({ valeurs, onChange, cle, onCle, apercu, connectee }: {
-  valeurs: Valeurs; onChange: (cle: string, valeur: string) => void; cle: CleBoutique; onCle: (cle: CleBoutique) => void;
-  apercu: EtatApercu; connectee: boolean;
+export function SectionBoutique({
+  valeurs,
+  onChange,
+  cle,
+  onCle,
+  apercu,
+  connectee,
+}: {
+  valeurs: Valeurs;
+  onChange: (cle: string, valeur: string) => void;
+  cle: CleBoutique;
+  onCle: (cle: CleBoutique) => void;
+  apercu: EtatApercu;
+  connectee: boolean;
 }) {
   return (
     <div className={styles.section}>
-      <Champ label="Lien de ta boutique" aide={`Le lien que tes clients connaissent : ex. ${EXEMPLE_BOUTIQUE} (ou la page d'un article, ça marche aussi).`}>
-        <input type="text" name="lien" placeholder={EXEMPLE_BOUTIQUE} value={valeurs.lien ?? ""} autoComplete="off" spellCheck={false}
-          autoFocus={!connectee} onChange={(e) => onChange("lien", e.target.value)} />
+      <Champ
+        label="Lien de ta boutique"
+        aide={`Le lien que tes clients connaissent : ex. ${EXEMPLE_BOUTIQUE} (ou la page d'un article, ça marche aussi).`}
+      >
+        <input
+          type="text"
+          name="lien"
+          placeholder={EXEMPLE_BOUTIQUE}
+          value={valeurs.lien ?? ""}
+          autoComplete="off"
+          spellCheck={false}
+          autoFocus={!connectee}
+          onChange={(e) => onChange("lien", e.target.value)}
+        />
       </Champ>
       <Apercu apercu={apercu} />
       {!connectee && (
@@ -45,18 +72,32 @@ export function SectionBoutique({ valeurs, onChange, cle, onCle, apercu, connect
           <Etapes titre="Créer la clé Shopify" etapes={ETAPES_SHOPIFY} />
           {cle === "jeton" ? (
             <>
-              <Champs valeurs={valeurs} onChange={onChange} premierActif={connectee} champs={[
-                { cle: "jeton", label: "Jeton de l'API Admin", secret: true, aide: `Il commence par ${PREFIXE_SHOPIFY}. ${RESTE}` },
-              ]} />
-              <button type="button" className={styles.lien} onClick={() => onCle("client")}>Utiliser plutôt l'identifiant client et la clé secrète</button>
+              <Champs
+                valeurs={valeurs}
+                onChange={onChange}
+                premierActif={connectee}
+                champs={[
+                  { cle: "jeton", label: "Jeton de l'API Admin", secret: true, aide: `Il commence par ${PREFIXE_SHOPIFY}. ${RESTE}` },
+                ]}
+              />
+              <button type="button" className={styles.lien} onClick={() => onCle("client")}>
+                Utiliser plutôt l'identifiant client et la clé secrète
+              </button>
             </>
           ) : (
             <>
-              <Champs valeurs={valeurs} onChange={onChange} premierActif={connectee} champs={[
-                { cle: "client_id", label: "Client ID" },
-                { cle: "client_secret", label: "Client secret", secret: true, aide: RESTE },
-              ]} />
-              <button type="button" className={styles.lien} onClick={() => onCle("jeton")}>J'ai déjà un jeton qui commence par {PREFIXE_SHOPIFY}</button>
+              <Champs
+                valeurs={valeurs}
+                onChange={onChange}
+                premierActif={connectee}
+                champs={[
+                  { cle: "client_id", label: "Client ID" },
+                  { cle: "client_secret", label: "Client secret", secret: true, aide: RESTE },
+                ]}
+              />
+              <button type="button" className={styles.lien} onClick={() => onCle("jeton")}>
+                J'ai déjà un jeton qui commence par {PREFIXE_SHOPIFY}
+              </button>
             </>
           )}
         </>

@@ -55,7 +55,11 @@ export const FORMULAIRES_CLES: Record<string, FormulaireCles> = {
     adresse: "https://dashboard.stripe.com/apikeys",
     champs: [{ cle: "cle", label: "Clé limitée Stripe", placeholder: `${PREFIXE_STRIPE}…`, aide: RESTE_SUR_LE_SERVEUR, secret: true }],
     attente: "On vérifie la clé et on importe les paiements des 13 derniers mois…",
-    fait: (n) => accorde(n, "paiement(s) et remboursement(s) importé(s) sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes."),
+    fait: (n) =>
+      accorde(
+        n,
+        "paiement(s) et remboursement(s) importé(s) sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+      ),
   },
   sumup: {
     titre: "Créer une clé SumUp (2 minutes)",
@@ -97,11 +101,15 @@ export const FORMULAIRES_CLES: Record<string, FormulaireCles> = {
     ],
     lien: "Ouvrir les paramètres Google Agenda",
     adresse: "https://calendar.google.com/calendar/r/settings",
-    champs: [{
-      cle: "lien", label: "Adresse secrète au format iCal", secret: true,
-      placeholder: "https://calendar.google.com/calendar/ical/toi%40gmail.com/private-0123abcd/basic.ics",
-      aide: "Garde-la pour toi : elle donne accès à ton agenda.",
-    }],
+    champs: [
+      {
+        cle: "lien",
+        label: "Adresse secrète au format iCal",
+        secret: true,
+        placeholder: "https://calendar.google.com/calendar/ical/toi%40gmail.com/private-0123abcd/basic.ics",
+        aide: "Garde-la pour toi : elle donne accès à ton agenda.",
+      },
+    ],
     note: "Lecture seule : les événements de Google arrivent dans le Planning chaque heure, mais ce que tu crées dans Vestrio ne part pas dans Google.",
     attente: "On lit ton agenda Google…",
     fait: (n) => accorde(n, "événement(s) dans le Planning. Les nouveautés de Google arrivent chaque heure."),
@@ -115,12 +123,21 @@ export const FORMULAIRES_CLES: Record<string, FormulaireCles> = {
     ],
     lien: "Ouvrir les intégrations Notion",
     adresse: "https://www.notion.so/my-integrations",
-    champs: [{ cle: "cle", label: "Secret d'intégration interne", placeholder: `${PREFIXE_NOTION}…`, aide: "Il reste sur le serveur, jamais affiché à l'équipe.", secret: true }],
+    champs: [
+      {
+        cle: "cle",
+        label: "Secret d'intégration interne",
+        placeholder: `${PREFIXE_NOTION}…`,
+        aide: "Il reste sur le serveur, jamais affiché à l'équipe.",
+        secret: true,
+      },
+    ],
     note: "Les pages arrivent dans Pages (200 au plus). Une page que tu modifies dans Vestrio n'est plus remplacée par sa version Notion.",
     attente: "On vérifie le jeton et on importe les pages partagées…",
-    fait: (n) => n === 0
-      ? "Aucune page partagée pour l'instant : dans Notion, ajoute Vestrio à tes pages (« ⋯ » › Connexions), puis « Synchroniser maintenant »."
-      : accorde(n, "page(s) importée(s) dans Pages."),
+    fait: (n) =>
+      n === 0
+        ? "Aucune page partagée pour l'instant : dans Notion, ajoute Vestrio à tes pages (« ⋯ » › Connexions), puis « Synchroniser maintenant »."
+        : accorde(n, "page(s) importée(s) dans Pages."),
   },
 };
 
@@ -165,10 +182,13 @@ export const ETAPES_TIKTOK: EtapesApp = {
 
 /** What a shop connection brought: its articles, and the orders and customers when it has its key. */
 export function texteShopify(compte: string, articles: number, avecCle: boolean): string {
-  const suite = avecCle ? ", avec les commandes, les clients et le stock exact" : ". Ajoute la clé (facultatif) pour avoir aussi les commandes et les clients";
+  const suite = avecCle
+    ? ", avec les commandes, les clients et le stock exact"
+    : ". Ajoute la clé (facultatif) pour avoir aussi les commandes et les clients";
   return `${compte} · ${articles} article${articles > 1 ? "s" : ""} dans Produits & stock${suite}.`;
 }
 
-export const texteImpact = (compte: string, n: number) => `${compte} · ${accorde(n, "commission(s) importée(s) sur les 12 derniers mois.")}`;
+export const texteImpact = (compte: string, n: number) =>
+  `${compte} · ${accorde(n, "commission(s) importée(s) sur les 12 derniers mois.")}`;
 
 export const texteSynchro = (n: number) => `À jour : ${accorde(n, "ligne(s) vérifiée(s).")}`;

@@ -12,7 +12,8 @@ export interface ApercuBoutique {
   lien: string;
 }
 
-export type EtatApercu = { etat: "aucun" } | { etat: "attente" } | { etat: "trouve"; apercu: ApercuBoutique } | { etat: "erreur"; texte: string };
+export type EtatApercu =
+  { etat: "aucun" } | { etat: "attente" } | { etat: "trouve"; apercu: ApercuBoutique } | { etat: "erreur"; texte: string };
 
 export const demandeApercu = (lien: string) => lien.trim().length >= 4 && lien.includes(".");
 

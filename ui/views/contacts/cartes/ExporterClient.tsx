@@ -7,8 +7,14 @@ import { Avancement } from "../../sauvegarde/Avancement";
 import { choisirEmplacement, sauvegardePrete, type EntrepriseSauvegardee, type Progres } from "../../sauvegarde/sauvegarder";
 import { exporterClient, nomArchiveClient, nomPersonne } from "./exportClient";
 
-export function ExporterClient({ contact, taille, variante = "normal" }: {
-  contact: Contact; taille?: "petit" | "grand" | "large"; variante?: "normal" | "principal" | "discret";
+export function ExporterClient({
+  contact,
+  taille,
+  variante = "normal",
+}: {
+  contact: Contact;
+  taille?: "petit" | "grand" | "large";
+  variante?: "normal" | "principal" | "discret";
 }) {
   const { admin, entreprise } = useContexte();
   const [progres, setProgres] = useState<Progres | null>(null);

@@ -30,7 +30,12 @@ describe("ce que l'export d'un client emporte", () => {
   });
 
   it("les fichiers des documents et signatures, dans l'entreprise, chacun une fois", () => {
-    expect(fichiersDuClient("e1", [{ chemin: "e1/a.pdf" }, { chemin: "e1/a.pdf" }, { chemin: "e2/b.pdf" }, { chemin: null }],
-      [{ fichier: "e1/s.pdf", document: "e1/a.pdf" }, { fichier: "../e1/x" }])).toEqual(["e1/a.pdf", "e1/s.pdf"]);
+    expect(
+      fichiersDuClient(
+        "e1",
+        [{ chemin: "e1/a.pdf" }, { chemin: "e1/a.pdf" }, { chemin: "e2/b.pdf" }, { chemin: null }],
+        [{ fichier: "e1/s.pdf", document: "e1/a.pdf" }, { fichier: "../e1/x" }],
+      ),
+    ).toEqual(["e1/a.pdf", "e1/s.pdf"]);
   });
 });

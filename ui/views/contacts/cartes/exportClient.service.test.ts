@@ -57,7 +57,8 @@ afterAll(async () => {
 });
 
 const noms = (nom: string) => pont.appelsDe(nom).map((a) => (a.args as { nom?: string })?.nom ?? decodeURIComponent(a.entetes?.nom ?? ""));
-const contenu = (nom: string) => (pont.appelsDe("sauvegarde_texte").find((a) => (a.args as { nom: string }).nom === nom)?.args as { contenu: string }).contenu;
+const contenu = (nom: string) =>
+  (pont.appelsDe("sauvegarde_texte").find((a) => (a.args as { nom: string }).nom === nom)?.args as { contenu: string }).contenu;
 
 describe("export des données d'un client", () => {
   test("ses tables en CSV et JSON, puis ses documents une seule fois, puis le lisez-moi", async () => {
@@ -68,13 +69,17 @@ describe("export des données d'un client", () => {
       { entreprise_id: FIRME, contact_id: contact.id, nom: "Vaccins.pdf", dossier: "Clients", chemin: objet },
       { entreprise_id: FIRME, contact_id: contact.id, nom: "Vaccins (copie).pdf", dossier: "Clients", chemin: objet },
     ]);
-    await base.from("factures").insert({ entreprise_id: FIRME, type: "devis", numero: "", contact_id: contact.id, total_ttc: 120, objet: "Séance" });
+    await base
+      .from("factures")
+      .insert({ entreprise_id: FIRME, type: "devis", numero: "", contact_id: contact.id, total_ttc: 120, objet: "Séance" });
 
     const etapes: string[] = [];
     const r = await exporterClient(ENTREPRISE, contact, { chemin: "/tmp/Donnees-Export-Léa.zip", progres: (p) => etapes.push(p.etape) });
 
     expect(etapes[0]).toBe("Recherche des données de Export Léa");
-    expect(etapes).toEqual(expect.arrayContaining(["Notes sur les clients", "Factures, devis et avoirs", "Ventes", "Signatures", "Documents"]));
+    expect(etapes).toEqual(
+      expect.arrayContaining(["Notes sur les clients", "Factures, devis et avoirs", "Ventes", "Signatures", "Documents"]),
+    );
     const [ouverture] = pont.appelsDe("sauvegarde_ouvrir").map((a) => a.args as { slug: string; nom: string; chemin: string });
     expect(ouverture).toMatchObject({ slug: ENTREPRISE.slug, chemin: "/tmp/Donnees-Export-Léa.zip" });
     expect(ouverture.nom).toMatch(/^Donnees-Export-Lea-\d{4}-\d{2}-\d{2}-\d{2}h\d{2}\.zip$/);
@@ -84,7 +89,12 @@ describe("export des données d'un client", () => {
     expect(textes.slice(-2)).toEqual(["donnees.json", "LISEZ-MOI.txt"]);
     expect(textes).not.toContain("tableaux/ventes.csv");
     const json = JSON.parse(contenu("donnees.json"));
-    expect(json).toMatchObject({ format: "vestrio-export-personne", version: 1, entreprise: "Essai", personne: { id: contact.id, nom: "Export Léa" } });
+    expect(json).toMatchObject({
+      format: "vestrio-export-personne",
+      version: 1,
+      entreprise: "Essai",
+      personne: { id: contact.id, nom: "Export Léa" },
+    });
     expect(Object.keys(json.donnees)[0]).toBe("contacts");
     expect(json.donnees.contact_notes.map((n: { texte: string }) => n.texte)).toEqual(["Allergique au pollen"]);
     expect(json.donnees.factures).toMatchObject([{ objet: "Séance", total_ttc: 120 }]);
@@ -105,7 +115,9 @@ describe("export des données d'un client", () => {
   });
 
   test("un fichier introuvable est listé dans le lisez-moi et l'archive se termine", async () => {
-    await base.from("documents").insert({ entreprise_id: FIRME, contact_id: contact.id, nom: "Perdu.pdf", chemin: `${FIRME}/documents/absent.pdf` });
+    await base
+      .from("documents")
+      .insert({ entreprise_id: FIRME, contact_id: contact.id, nom: "Perdu.pdf", chemin: `${FIRME}/documents/absent.pdf` });
     const r = await exporterClient(ENTREPRISE, contact, { chemin: "/tmp/x.zip" });
     expect(r.manquants).toEqual(["documents/absent.pdf"]);
     expect(contenu("LISEZ-MOI.txt")).toContain("   Non récupérés : documents/absent.pdf");

@@ -6,7 +6,14 @@ import { appelRpc, base, noterJournal } from "../../../donnees";
 import type { Contact } from "../../../donnees/lignes";
 import { ecrivainBureau, ecrivainNavigateur } from "../../sauvegarde/ecrivains";
 import { csvTable, dejaCompresse, horodatage, libelleTable, nomSur, sansSecrets, type Ligne } from "../../sauvegarde/regles";
-import { lireTable, noterSauvegarde, telechargerStockage, type EntrepriseSauvegardee, type Progres, type ResultatSauvegarde } from "../../sauvegarde/sauvegarder";
+import {
+  lireTable,
+  noterSauvegarde,
+  telechargerStockage,
+  type EntrepriseSauvegardee,
+  type Progres,
+  type ResultatSauvegarde,
+} from "../../sauvegarde/sauvegarder";
 import { dansLeBureau } from "../../../plateforme/pont";
 
 export function nomPersonne(c: Pick<Contact, "nom" | "societe" | "email">): string {
@@ -14,7 +21,10 @@ export function nomPersonne(c: Pick<Contact, "nom" | "societe" | "email">): stri
 }
 
 export function nomArchiveClient(c: Pick<Contact, "nom">): string {
-  const nom = (c.nom || "client").replace(/[^\p{L}\p{N} _-]/gu, "").trim().replace(/\s+/g, "-");
+  const nom = (c.nom || "client")
+    .replace(/[^\p{L}\p{N} _-]/gu, "")
+    .trim()
+    .replace(/\s+/g, "-");
   return `Donnees-${nom}.zip`;
 }
 
@@ -31,7 +41,14 @@ export function fichiersDuClient(entrepriseId: string, documents: Ligne[], signa
   return [...new Set(chemins.filter((c): c is string => typeof c === "string" && c.startsWith(`${entrepriseId}/`)))];
 }
 
-export function lisezMoiClient(entreprise: { nom: string }, nom: string, donnees: [string, Ligne[]][], fichiers: number, manquants: string[], d: Date = new Date()): string {
+export function lisezMoiClient(
+  entreprise: { nom: string },
+  nom: string,
+  donnees: [string, Ligne[]][],
+  fichiers: number,
+  manquants: string[],
+  d: Date = new Date(),
+): string {
   const le = d.toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long", year: "numeric" });
   const l = [
     `DONNÉES PERSONNELLES DE ${nom.toUpperCase()}`,
@@ -40,7 +57,10 @@ export function lisezMoiClient(entreprise: { nom: string }, nom: string, donnees
     "Ce dossier contient la copie de toutes les informations enregistrées à ton sujet.",
     "",
     "tableaux/ — un fichier par sorte d'information (s'ouvre avec Excel, Numbers ou LibreOffice) :",
-    ...donnees.map(([t, lignes]) => `   tableaux/${t}.csv — ${t === "contacts" ? "ta fiche" : libelleTable(t)} (${lignes.length} ${lignes.length > 1 ? "lignes" : "ligne"})`),
+    ...donnees.map(
+      ([t, lignes]) =>
+        `   tableaux/${t}.csv — ${t === "contacts" ? "ta fiche" : libelleTable(t)} (${lignes.length} ${lignes.length > 1 ? "lignes" : "ligne"})`,
+    ),
     "donnees.json — les mêmes informations dans un format standard, lisible par un autre logiciel",
     "   (droit à la portabilité : format structuré, couramment utilisé et lisible par machine).",
     `fichiers/ — les documents te concernant (${fichiers}).`,
@@ -91,7 +111,13 @@ export async function exporterClient(
   const total = tables.length + 4;
   let fait = 0;
   const duFirme = (table: string) => base.from(table).select("*").eq("entreprise_id", entreprise.id);
-  const lue = await duFirme("contacts").eq("id", contact.id).maybeSingle().then((r) => r.data as Ligne | null, () => null);
+  const lue = await duFirme("contacts")
+    .eq("id", contact.id)
+    .maybeSingle()
+    .then(
+      (r) => r.data as Ligne | null,
+      () => null,
+    );
   const personne = sansSecrets(lue ?? (contact as unknown as Ligne));
   const donnees: [string, Ligne[]][] = [["contacts", [personne]]];
   for (const t of tables) {
@@ -100,7 +126,9 @@ export async function exporterClient(
     if (lignes.length) donnees.push([t.nom, lignes]);
   }
   progres({ etape: "Ventes", fait: ++fait, total });
-  const ventes = await lignesOuRien(() => lireTable("ventes", (q) => q.eq("entreprise_id", entreprise.id).eq("details->>client_id", contact.id)));
+  const ventes = await lignesOuRien(() =>
+    lireTable("ventes", (q) => q.eq("entreprise_id", entreprise.id).eq("details->>client_id", contact.id)),
+  );
   if (ventes.length) donnees.push(["ventes", ventes]);
   progres({ etape: "Signatures", fait: ++fait, total });
   const factures = (donnees.find(([t]) => t === "factures")?.[1] ?? []).map((f) => String(f.id));
@@ -109,14 +137,22 @@ export async function exporterClient(
     ...(factures.length ? [`facture_id.in.(${factures.join(",")})`] : []),
   ];
   const signatures = await lignesOuRien(() =>
-    lireTable("signatures", (q) => (conditions.length ? q.eq("entreprise_id", entreprise.id).or(conditions.join(",")) : q.eq("id", AUCUN))));
+    lireTable("signatures", (q) => (conditions.length ? q.eq("entreprise_id", entreprise.id).or(conditions.join(",")) : q.eq("id", AUCUN))),
+  );
   if (signatures.length) donnees.push(["signatures", signatures]);
 
   const nomArchive = `Donnees-${nomSur(nom)}-${horodatage()}.zip`;
   const ecrivain = dansLeBureau() ? await ecrivainBureau(entreprise.slug, nomArchive, chemin) : ecrivainNavigateur(nomArchive);
   try {
     for (const [t, lignes] of donnees) await ecrivain.texte(`tableaux/${t}.csv`, csvTable(lignes));
-    const json = { format: "vestrio-export-personne", version: 1, exporte_le: new Date().toISOString(), entreprise: entreprise.nom, personne, donnees: Object.fromEntries(donnees) };
+    const json = {
+      format: "vestrio-export-personne",
+      version: 1,
+      exporte_le: new Date().toISOString(),
+      entreprise: entreprise.nom,
+      personne,
+      donnees: Object.fromEntries(donnees),
+    };
     await ecrivain.texte("donnees.json", JSON.stringify(json, null, 1));
     progres({ etape: "Documents", fait: ++fait, total });
     const documents = donnees.find(([t]) => t === "documents")?.[1] ?? [];
@@ -133,7 +169,13 @@ export async function exporterClient(
     }
     await ecrivain.texte("LISEZ-MOI.txt", lisezMoiClient(entreprise, nom, donnees, fichiers, manquants));
     const archive = await ecrivain.fermer();
-    const resultat: ResultatSauvegarde = { ...archive, tables: donnees.length, lignes: donnees.reduce((s, [, l]) => s + l.length, 0), fichiers, manquants };
+    const resultat: ResultatSauvegarde = {
+      ...archive,
+      tables: donnees.length,
+      lignes: donnees.reduce((s, [, l]) => s + l.length, 0),
+      fichiers,
+      manquants,
+    };
     await noterSauvegarde(entreprise, "client", resultat, { id: contact.id, nom: contact.nom || contact.societe || contact.email || "" });
     noterJournal(entreprise.id, "a exporté les données du client", nom);
     return resultat;

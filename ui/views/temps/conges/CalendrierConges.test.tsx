@@ -17,9 +17,20 @@ import { CongesEquipe } from "./CongesEquipe";
 
 const CAMILLE = "camille";
 const NORA = "nora";
-const PERSONNES = [{ id: CAMILLE, nom: "Camille Rivière", couleur: null }, { id: NORA, nom: "Nora Belkacem", couleur: null }];
-const absence = (id: string, type: string, debut: string, fin: string, statut = "acceptee", user_id = NORA): Absence =>
-  ({ id, user_id, type, debut, fin, statut, jours: 1, created_at: "2027-04-01T10:00:00Z" });
+const PERSONNES = [
+  { id: CAMILLE, nom: "Camille Rivière", couleur: null },
+  { id: NORA, nom: "Nora Belkacem", couleur: null },
+];
+const absence = (id: string, type: string, debut: string, fin: string, statut = "acceptee", user_id = NORA): Absence => ({
+  id,
+  user_id,
+  type,
+  debut,
+  fin,
+  statut,
+  jours: 1,
+  created_at: "2027-04-01T10:00:00Z",
+});
 
 const ABSENCES = [
   absence("a1", "cp", "2027-04-26", "2027-05-07"),
@@ -34,13 +45,21 @@ const ABSENCES = [
 describe("the month's bars", () => {
   test("cut each accepted or pending absence to the month and stack the overlapping ones", () => {
     expect(barresDuMois(ABSENCES, NORA, "2027-05").map((b) => [b.absence.id, b.debut, b.fin, b.ligne])).toEqual([
-      ["a1", 1, 7, 0], ["a2", 5, 5, 1], ["a7", 6, 10, 1], ["a3", 20, 31, 0],
+      ["a1", 1, 7, 0],
+      ["a2", 5, 5, 1],
+      ["a7", 6, 10, 1],
+      ["a3", 20, 31, 0],
     ]);
     expect(barresDuMois(ABSENCES, NORA, "2027-06").map((b) => [b.absence.id, b.debut, b.fin])).toEqual([["a3", 1, 2]]);
     expect(barresDuMois(ABSENCES, NORA, "2027-07")).toEqual([]);
   });
 
-  test.each([["2027-05", 1, "2027-06"], ["2027-12", 1, "2028-01"], ["2027-01", -1, "2026-12"], ["2027-05", -17, "2025-12"]])("%s shifted by %i is %s", (mois, n, attendu) => {
+  test.each([
+    ["2027-05", 1, "2027-06"],
+    ["2027-12", 1, "2028-01"],
+    ["2027-01", -1, "2026-12"],
+    ["2027-05", -17, "2025-12"],
+  ])("%s shifted by %i is %s", (mois, n, attendu) => {
     expect(decalerMois(mois, n)).toBe(attendu);
   });
 });
@@ -64,7 +83,9 @@ describe("the team's calendar", () => {
     expect(within(carte).getByText("Mai 2027")).toBeTruthy();
     const feries = [...carte.querySelectorAll('[title="Jour férié"]')].map((e) => e.textContent);
     expect(feries).toEqual(["S1", "J6", "S8", "L17"]);
-    const barres = within(carte).getAllByRole("button").filter((b) => b.title);
+    const barres = within(carte)
+      .getAllByRole("button")
+      .filter((b) => b.title);
     expect(barres.map((b) => [b.textContent, b.title])).toEqual([
       ["CP", "Congés payés · 24 mai → 28 mai"],
       ["CP", "Congés payés · 26 avr. → 7 mai"],
@@ -81,7 +102,12 @@ describe("the team's calendar", () => {
     const carte = screen.getByText("Calendrier de l'équipe").closest("section") as HTMLElement;
     fireEvent.click(within(carte).getByRole("button", { name: "Mois suivant" }));
     expect(within(carte).getByText("Juin 2027")).toBeTruthy();
-    expect(within(carte).getAllByRole("button").filter((b) => b.title).map((b) => b.textContent)).toEqual(["Maladie"]);
+    expect(
+      within(carte)
+        .getAllByRole("button")
+        .filter((b) => b.title)
+        .map((b) => b.textContent),
+    ).toEqual(["Maladie"]);
   });
 
   test("the intention opens the absence form", () => {

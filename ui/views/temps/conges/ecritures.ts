@@ -24,7 +24,13 @@ export async function poserAbsence(entrepriseId: string, admin: boolean, d: Dema
   }
 }
 
-export async function repondreAbsence(entrepriseId: string, absence: Absence, statut: "acceptee" | "refusee", reponse: string, nom: string): Promise<void> {
+export async function repondreAbsence(
+  entrepriseId: string,
+  absence: Absence,
+  statut: "acceptee" | "refusee",
+  reponse: string,
+  nom: string,
+): Promise<void> {
   await modifier("temps_absences", absence.id, { statut, reponse: reponse.trim() });
   noterJournal(entrepriseId, statut === "acceptee" ? "a accepté une absence" : "a refusé une absence", nom);
 }
@@ -45,7 +51,9 @@ export interface ChampsContrat {
 
 /** Updates the person's contract in this firm, or inserts it when there is none. */
 export async function enregistrerContrat(entrepriseId: string, user: string, champs: ChampsContrat): Promise<void> {
-  const maj = valeurDe(await base.from("temps_salaries").update(champs).eq("entreprise_id", entrepriseId).eq("user_id", user).select("user_id"));
+  const maj = valeurDe(
+    await base.from("temps_salaries").update(champs).eq("entreprise_id", entrepriseId).eq("user_id", user).select("user_id"),
+  );
   if (!maj || (maj as unknown[]).length === 0) await inserer("temps_salaries", { entreprise_id: entrepriseId, user_id: user, ...champs });
   invalider("temps_salaries");
 }

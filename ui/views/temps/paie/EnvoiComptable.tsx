@@ -9,8 +9,18 @@ import type { DonneesTemps } from "../useTemps";
 import { adresseValide, envoyerPaie, retenirComptable } from "./envoi";
 import styles from "../temps.module.css";
 
-export function EnvoiComptable({ d, mois, lignes, periode, onFermer }: {
-  d: DonneesTemps; mois: string; lignes: LignePaie[]; periode: PeriodeHeures | null; onFermer: () => void;
+export function EnvoiComptable({
+  d,
+  mois,
+  lignes,
+  periode,
+  onFermer,
+}: {
+  d: DonneesTemps;
+  mois: string;
+  lignes: LignePaie[];
+  periode: PeriodeHeures | null;
+  onFermer: () => void;
 }) {
   const { entreprise, profil } = useContexte();
   const { compte, cle } = useBoiteMail();
@@ -37,27 +47,36 @@ export function EnvoiComptable({ d, mois, lignes, periode, onFermer }: {
   };
 
   return (
-    <Modale titre="Envoyer au comptable" onFermer={onFermer} pied={
-      <Bouton variante="principal" icone="envoyer" disabled={enCours || !cle || !adresseValide(adresse)} onClick={() => void envoyer()}>
-        {enCours ? "Envoi…" : "Envoyer"}
-      </Bouton>
-    }>
+    <Modale
+      titre="Envoyer au comptable"
+      onFermer={onFermer}
+      pied={
+        <Bouton variante="principal" icone="envoyer" disabled={enCours || !cle || !adresseValide(adresse)} onClick={() => void envoyer()}>
+          {enCours ? "Envoi…" : "Envoyer"}
+        </Bouton>
+      }
+    >
       <div className={styles.formulaire}>
         <Champ label="E-mail du comptable">
           <input type="email" value={adresse} placeholder="paie@cabinet-comptable.fr" onChange={(e) => setAdresse(e.target.value)} />
         </Champ>
         <dl className={styles.details}>
-          <dt>Mois</dt><dd>{libelleMoisPaie(mois)}</dd>
-          <dt>Salariés</dt><dd>{lignes.length}</dd>
-          <dt>Pièces jointes</dt><dd>PDF + CSV</dd>
+          <dt>Mois</dt>
+          <dd>{libelleMoisPaie(mois)}</dd>
+          <dt>Salariés</dt>
+          <dd>{lignes.length}</dd>
+          <dt>Pièces jointes</dt>
+          <dd>PDF + CSV</dd>
         </dl>
         {aCorriger > 0 && (
           <p className={styles.alerte}>
-            {aCorriger} journée{aCorriger > 1 ? "s" : ""} sans départ pointé : {aCorriger > 1 ? "corrige-les" : "corrige-la"} d'abord (onglet Aujourd'hui), sinon ces heures manquent.
+            {aCorriger} journée{aCorriger > 1 ? "s" : ""} sans départ pointé : {aCorriger > 1 ? "corrige-les" : "corrige-la"} d'abord
+            (onglet Aujourd'hui), sinon ces heures manquent.
           </p>
         )}
         <p className="doux">
-          {compte ? `Le mail part de ${compte.email}, une copie reste dans tes Envoyés.`
+          {compte
+            ? `Le mail part de ${compte.email}, une copie reste dans tes Envoyés.`
             : "Branche ta boîte dans Mails pour envoyer d'ici. Tu peux déjà exporter le PDF et le CSV."}
         </p>
       </div>

@@ -42,7 +42,11 @@ export function OngletPaie({ d, mois, onMois }: { d: DonneesTemps; mois: string;
   const exporterPdf = async () => {
     try {
       const doc = await pdfPaie(firme, mois, lignes, periode);
-      const chemin = await enregistrerFichier({ nom: `${nom}.pdf`, base64: base64DOctets(new Uint8Array(doc.output("arraybuffer"))), filtre: { name: "PDF", extensions: ["pdf"] } });
+      const chemin = await enregistrerFichier({
+        nom: `${nom}.pdf`,
+        base64: base64DOctets(new Uint8Array(doc.output("arraybuffer"))),
+        filtre: { name: "PDF", extensions: ["pdf"] },
+      });
       if (chemin) toast("PDF enregistré");
     } catch (e) {
       toast(messageEchec(e));
@@ -58,23 +62,44 @@ export function OngletPaie({ d, mois, onMois }: { d: DonneesTemps; mois: string;
 
   const colonnes: Colonne<LignePaie>[] = [
     {
-      titre: "Salarié", rendu: (l) => (
-        <Cellule titre={l.nom} sous={l.aCorriger ? <span className="ton-rouge">{l.aCorriger} journée{l.aCorriger > 1 ? "s" : ""} à corriger</span>
-          : l.tiers ? <span className="ton-rouge">Compl. au-delà du 1/3 du contrat</span>
-            : l.contrat.heures_semaine < 35 ? `Temps partiel · ${l.contrat.heures_semaine} h` : `${l.contrat.heures_semaine} h / semaine`} />
+      titre: "Salarié",
+      rendu: (l) => (
+        <Cellule
+          titre={l.nom}
+          sous={
+            l.aCorriger ? (
+              <span className="ton-rouge">
+                {l.aCorriger} journée{l.aCorriger > 1 ? "s" : ""} à corriger
+              </span>
+            ) : l.tiers ? (
+              <span className="ton-rouge">Compl. au-delà du 1/3 du contrat</span>
+            ) : l.contrat.heures_semaine < 35 ? (
+              `Temps partiel · ${l.contrat.heures_semaine} h`
+            ) : (
+              `${l.contrat.heures_semaine} h / semaine`
+            )
+          }
+        />
       ),
     },
     { titre: "Travaillées", nombre: true, rendu: (l) => duree(l.travail) },
     { titre: "Normales", nombre: true, rendu: (l) => duree(l.normales) },
-    ...(plein ? [
-      { titre: "Sup. +25 %", nombre: true, rendu: (l: LignePaie) => duree(l.hs25) },
-      { titre: "Sup. +50 %", nombre: true, rendu: (l: LignePaie) => duree(l.hs50) },
-    ] : []),
-    ...(partiel ? [
-      { titre: "Compl. +10 %", nombre: true, rendu: (l: LignePaie) => duree(l.hc10) },
-      { titre: "Compl. +25 %", nombre: true, rendu: (l: LignePaie) => duree(l.hc25) },
-    ] : []),
-    { titre: "Absences", rendu: (l) => l.absences.map((a) => `${nomCourtAbsence(a.type)} ${String(a.jours).replace(".", ",")}`).join(", ") || "—" },
+    ...(plein
+      ? [
+          { titre: "Sup. +25 %", nombre: true, rendu: (l: LignePaie) => duree(l.hs25) },
+          { titre: "Sup. +50 %", nombre: true, rendu: (l: LignePaie) => duree(l.hs50) },
+        ]
+      : []),
+    ...(partiel
+      ? [
+          { titre: "Compl. +10 %", nombre: true, rendu: (l: LignePaie) => duree(l.hc10) },
+          { titre: "Compl. +25 %", nombre: true, rendu: (l: LignePaie) => duree(l.hc25) },
+        ]
+      : []),
+    {
+      titre: "Absences",
+      rendu: (l) => l.absences.map((a) => `${nomCourtAbsence(a.type)} ${String(a.jours).replace(".", ",")}`).join(", ") || "—",
+    },
     { titre: "Primes", nombre: true, rendu: (l) => (l.totalPrimes ? formaterEuros(l.totalPrimes) : "—") },
   ];
   const ligneDetail = detail ? lignes.find((l) => l.id === detail) : undefined;
@@ -82,27 +107,59 @@ export function OngletPaie({ d, mois, onMois }: { d: DonneesTemps; mois: string;
   return (
     <div className={styles.pile}>
       <div className={styles.ligneEntree}>
-        <Bouton variante="discret" aria-label="Mois précédent" onClick={() => onMois(decaler(mois, -1))}>‹</Bouton>
+        <Bouton variante="discret" aria-label="Mois précédent" onClick={() => onMois(decaler(mois, -1))}>
+          ‹
+        </Bouton>
         <strong>{libelleMoisPaie(mois)}</strong>
-        <Bouton variante="discret" aria-label="Mois suivant" onClick={() => onMois(decaler(mois, 1))}>›</Bouton>
-        <MenuActions libelle="Exporter" items={[
-          { nom: "Fichier CSV (Excel)", action: () => void exporterTableau() },
-          { nom: "PDF", action: () => void exporterPdf() },
-        ]} />
-        {d.admin && <Bouton variante="principal" icone="envoyer" onClick={() => setEnvoi(true)}>Envoyer au comptable</Bouton>}
+        <Bouton variante="discret" aria-label="Mois suivant" onClick={() => onMois(decaler(mois, 1))}>
+          ›
+        </Bouton>
+        <MenuActions
+          libelle="Exporter"
+          items={[
+            { nom: "Fichier CSV (Excel)", action: () => void exporterTableau() },
+            { nom: "PDF", action: () => void exporterPdf() },
+          ]}
+        />
+        {d.admin && (
+          <Bouton variante="principal" icone="envoyer" onClick={() => setEnvoi(true)}>
+            Envoyer au comptable
+          </Bouton>
+        )}
       </div>
       <p className="doux">Vestrio ne calcule pas la paie : ces éléments sont pour ton comptable.</p>
-      <LigneStats items={[
-        { label: d.admin ? "Heures travaillées" : "Mes heures travaillées", valeur: texteMinutes(somme((l) => l.travail)) },
-        { label: "Heures sup. et compl.", valeur: texteMinutes(somme((l) => l.hs25 + l.hs50 + l.hc10 + l.hc25)), detail: palier2 ? `dont ${texteMinutes(palier2)} au 2e palier` : undefined },
-        { label: "Jours d'absence", valeur: texteJours(somme((l) => l.cp + l.autres)), detail: cp > 0 ? `dont ${texteJours(cp)} de congés payés` : undefined },
-        { label: "Primes", valeur: formaterEuros(somme((l) => l.totalPrimes)) },
-        aCorriger > 0 && { label: "Journées à corriger", valeur: String(aCorriger), ton: "rouge", detail: "Départ non pointé" },
-      ]} />
+      <LigneStats
+        items={[
+          { label: d.admin ? "Heures travaillées" : "Mes heures travaillées", valeur: texteMinutes(somme((l) => l.travail)) },
+          {
+            label: "Heures sup. et compl.",
+            valeur: texteMinutes(somme((l) => l.hs25 + l.hs50 + l.hc10 + l.hc25)),
+            detail: palier2 ? `dont ${texteMinutes(palier2)} au 2e palier` : undefined,
+          },
+          {
+            label: "Jours d'absence",
+            valeur: texteJours(somme((l) => l.cp + l.autres)),
+            detail: cp > 0 ? `dont ${texteJours(cp)} de congés payés` : undefined,
+          },
+          { label: "Primes", valeur: formaterEuros(somme((l) => l.totalPrimes)) },
+          aCorriger > 0 && { label: "Journées à corriger", valeur: String(aCorriger), ton: "rouge", detail: "Départ non pointé" },
+        ]}
+      />
       <Carte serre>
-        <Tableau lignes={lignes} colonnes={colonnes} cle={(l) => l.id} onLigne={(l) => setDetail(l.id)} unite={["salarié", "salariés"]} vide="Personne dans l'équipe" />
+        <Tableau
+          lignes={lignes}
+          colonnes={colonnes}
+          cle={(l) => l.id}
+          onLigne={(l) => setDetail(l.id)}
+          unite={["salarié", "salariés"]}
+          vide="Personne dans l'équipe"
+        />
       </Carte>
-      {rien && <p className="doux">Rien de pointé ni d'absence ce mois-ci. Les heures arrivent ici dès que l'équipe pointe (onglet Aujourd'hui, ou sur le téléphone).</p>}
+      {rien && (
+        <p className="doux">
+          Rien de pointé ni d'absence ce mois-ci. Les heures arrivent ici dès que l'équipe pointe (onglet Aujourd'hui, ou sur le téléphone).
+        </p>
+      )}
       {periode && (
         <p className="doux">
           {`Heures du lundi ${jourCourtPaie(periode.de)} au dimanche ${jourCourtPaie(periode.a)} (semaine civile ; une semaine à cheval compte dans le mois où elle finit). Absences du 1er au ${Number(dernier.slice(8))} ${moisEnMinuscules(mois).split(" ")[0]}. Majorations légales par défaut, hors accord : +25 % de la 36e à la 43e heure, +50 % au-delà ; les congés payés de la semaine comptent pour le seuil.`}

@@ -8,11 +8,23 @@ describe("the payroll mail", () => {
     expect(nomFichierPaie("2026-12", 'x:y*z?"<>|\\')).toBe("Éléments de paie décembre 2026 - x-y-z------");
   });
 
-  it.each([["cabinet@exemple.fr", true], ["cabinet@exemple", false], ["@x.fr", false], [" a@b.c ", true]])("%s is valid: %s", (adresse, attendu) => {
+  it.each([
+    ["cabinet@exemple.fr", true],
+    ["cabinet@exemple", false],
+    ["@x.fr", false],
+    [" a@b.c ", true],
+  ])("%s is valid: %s", (adresse, attendu) => {
     expect(adresseValide(adresse)).toBe(attendu);
   });
 
-  it.each([["1 234,50", 1234.5], ["150", 150], ["-20,5", -20.5], ["0", null], ["", null], ["abc", null]])("a bonus typed %j is %s", (texte, attendu) => {
+  it.each([
+    ["1 234,50", 1234.5],
+    ["150", 150],
+    ["-20,5", -20.5],
+    ["0", null],
+    ["", null],
+    ["abc", null],
+  ])("a bonus typed %j is %s", (texte, attendu) => {
     expect(montantPrime(texte)).toBe(attendu);
   });
 
@@ -20,9 +32,15 @@ describe("the payroll mail", () => {
     const { objet, texte } = messagePaie("2026-03", "Pelvarin SAS", 1, "Camille Rivière");
     expect(objet).toBe("Éléments de paie mars 2026 · Pelvarin SAS");
     expect(texte.split("\n")).toEqual([
-      "Bonjour,", "",
-      "Vous trouverez ci-joint les éléments de paie de mars 2026 pour Pelvarin SAS (1 salarié) : heures travaillées, heures supplémentaires et complémentaires, absences, congés pris et primes.", "",
-      "Le détail est dans le PDF et dans le fichier CSV pour Excel.", "", "Bien à vous,", "Camille Rivière", "Pelvarin SAS",
+      "Bonjour,",
+      "",
+      "Vous trouverez ci-joint les éléments de paie de mars 2026 pour Pelvarin SAS (1 salarié) : heures travaillées, heures supplémentaires et complémentaires, absences, congés pris et primes.",
+      "",
+      "Le détail est dans le PDF et dans le fichier CSV pour Excel.",
+      "",
+      "Bien à vous,",
+      "Camille Rivière",
+      "Pelvarin SAS",
     ]);
     expect(messagePaie("2026-03", "P", 3, "C").texte).toContain("(3 salariés)");
   });

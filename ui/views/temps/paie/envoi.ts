@@ -20,10 +20,15 @@ export function messagePaie(mois: string, firme: string, salaries: number, signa
   return {
     objet: `Éléments de paie ${m} · ${firme}`,
     texte: [
-      "Bonjour,", "",
-      `Vous trouverez ci-joint les éléments de paie de ${m} pour ${firme} (${salaries} salarié${salaries > 1 ? "s" : ""}) : heures travaillées, heures supplémentaires et complémentaires, absences, congés pris et primes.`, "",
-      "Le détail est dans le PDF et dans le fichier CSV pour Excel.", "",
-      "Bien à vous,", signataire, firme,
+      "Bonjour,",
+      "",
+      `Vous trouverez ci-joint les éléments de paie de ${m} pour ${firme} (${salaries} salarié${salaries > 1 ? "s" : ""}) : heures travaillées, heures supplémentaires et complémentaires, absences, congés pris et primes.`,
+      "",
+      "Le détail est dans le PDF et dans le fichier CSV pour Excel.",
+      "",
+      "Bien à vous,",
+      signataire,
+      firme,
     ].join("\n"),
   };
 }
@@ -62,7 +67,10 @@ export async function envoyerPaie(e: EnvoiPaie): Promise<void> {
   const nom = nomFichierPaie(e.mois, e.firme);
   const { objet, texte } = messagePaie(e.mois, e.firme, e.lignes.length, e.signataire);
   await commandesNatives.mail.envoyer(e.cle, {
-    a: [e.adresse], cc: [], objet, texte,
+    a: [e.adresse],
+    cc: [],
+    objet,
+    texte,
     pieces: [
       { nom: `${nom}.pdf`, type_mime: "application/pdf", base64: pdf },
       { nom: `${nom}.csv`, type_mime: "text/csv", base64: base64DeTexte(csvPaie(tableauPaie(e.lignes))) },
@@ -71,4 +79,3 @@ export async function envoyerPaie(e: EnvoiPaie): Promise<void> {
   });
   noterJournal(e.entrepriseId, "a envoyé les éléments de paie au comptable", moisEnMinuscules(e.mois));
 }
-

@@ -22,16 +22,30 @@ const NORA = "nora";
 // Wednesday 19 May 2027; the week from Monday 17 starts on Whit Monday.
 const MAINTENANT = new Date(2027, 4, 19, 10, 0);
 const LUNDI = "2027-05-17";
-const PERSONNES = [{ id: CAMILLE, nom: "Camille Rivière", couleur: null }, { id: NORA, nom: "Nora Belkacem", couleur: null }];
+const PERSONNES = [
+  { id: CAMILLE, nom: "Camille Rivière", couleur: null },
+  { id: NORA, nom: "Nora Belkacem", couleur: null },
+];
 const etat = () => faux.courant!.etat;
 let pont: PontFactice;
 let question: string[] = [];
 
-const creneau = (jour: string, debut: string, fin: string, user_id = NORA, pause_min = 60, note = ""): Creneau => ({ id: `${user_id}-${jour}-${debut}`, user_id, jour, debut: `${debut}:00`, fin: `${fin}:00`, pause_min, note });
+const creneau = (jour: string, debut: string, fin: string, user_id = NORA, pause_min = 60, note = ""): Creneau => ({
+  id: `${user_id}-${jour}-${debut}`,
+  user_id,
+  jour,
+  debut: `${debut}:00`,
+  fin: `${fin}:00`,
+  pause_min,
+  note,
+});
 
 function afficher(admin: boolean, rangs: RangsTemps = {}, intention: Intention | null = null, lundi = LUNDI): ReactNode {
   const moi = admin ? CAMILLE : NORA;
-  const d = donneesTempsFactices(moi, admin, MAINTENANT, { personnes: admin ? PERSONNES : PERSONNES.filter((p) => p.id === NORA), ...rangs });
+  const d = donneesTempsFactices(moi, admin, MAINTENANT, {
+    personnes: admin ? PERSONNES : PERSONNES.filter((p) => p.id === NORA),
+    ...rangs,
+  });
   render(
     <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, admin, entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin" }, intention }}>
       <Toasts />
@@ -64,13 +78,20 @@ afterEach(() => {
 
 describe("the week's grid", () => {
   const rangs: RangsTemps = {
-    creneaux: [creneau("2027-05-17", "09:00", "17:00"), creneau("2027-05-18", "14:00", "18:00", NORA, 0, "inventaire"), creneau("2027-05-17", "08:00", "12:00", CAMILLE, 0)],
+    creneaux: [
+      creneau("2027-05-17", "09:00", "17:00"),
+      creneau("2027-05-18", "14:00", "18:00", NORA, 0, "inventaire"),
+      creneau("2027-05-17", "08:00", "12:00", CAMILLE, 0),
+    ],
     absences: [
       { id: "a1", user_id: NORA, type: "cp", debut: "2027-05-21", fin: "2027-05-21", statut: "acceptee", jours: 2 },
       { id: "a2", user_id: NORA, type: "rtt", debut: "2027-05-19", fin: "2027-05-19", statut: "en_attente", jours: 1 },
     ],
-    pointages: [{ user_id: NORA, type: "arrivee", quand: "2027-05-17T09:02:00+02:00" }, { user_id: NORA, type: "depart", quand: "2027-05-17T17:00:00+02:00" },
-      { user_id: NORA, type: "arrivee", quand: "2027-05-18T14:00:00+02:00" }],
+    pointages: [
+      { user_id: NORA, type: "arrivee", quand: "2027-05-17T09:02:00+02:00" },
+      { user_id: NORA, type: "depart", quand: "2027-05-17T17:00:00+02:00" },
+      { user_id: NORA, type: "arrivee", quand: "2027-05-18T14:00:00+02:00" },
+    ],
     contrats: [{ user_id: NORA, heures_semaine: 24, jours_semaine: 3 }],
   };
 
@@ -141,7 +162,9 @@ describe("copying the previous week", () => {
     afficher(true, { creneaux: [...precedente, creneau("2027-05-17", "13:00", "19:00"), creneau("2027-05-19", "13:00", "19:00")] });
     fireEvent.click(screen.getByRole("button", { name: "Copier la semaine d'avant" }));
     await waitFor(() => expect(pont.appelsDe("plugin:dialog|message")).toHaveLength(1));
-    expect((pont.appelsDe("plugin:dialog|message")[0].args as { message: string }).message).toBe("Cette semaine a déjà 2 créneaux. Ajouter quand même ceux de la semaine d'avant ?");
+    expect((pont.appelsDe("plugin:dialog|message")[0].args as { message: string }).message).toBe(
+      "Cette semaine a déjà 2 créneaux. Ajouter quand même ceux de la semaine d'avant ?",
+    );
     cleanup();
     afficher(true, { creneaux: [creneau("2027-05-17", "13:00", "19:00")] });
     fireEvent.click(screen.getByRole("button", { name: "Copier la semaine d'avant" }));
@@ -168,7 +191,9 @@ describe("the slot form", () => {
     fireEvent.click(enregistrer());
     await screen.findByText("3 créneaux ajoutés");
     expect((inserts()[0].valeurs as Creneau[]).map((c) => [c.user_id, c.jour, c.debut, c.fin, c.pause_min])).toEqual([
-      [NORA, "2027-05-18", "08:00", "20:00", 600], [NORA, "2027-05-17", "08:00", "20:00", 600], [NORA, "2027-05-21", "08:00", "20:00", 600],
+      [NORA, "2027-05-18", "08:00", "20:00", 600],
+      [NORA, "2027-05-17", "08:00", "20:00", 600],
+      [NORA, "2027-05-21", "08:00", "20:00", 600],
     ]);
   });
 
@@ -197,7 +222,12 @@ describe("the slot form", () => {
     fireEvent.change(champ("Fin"), { target: { value: "16:30" } });
     fireEvent.click(enregistrer());
     await screen.findByText("Créneau modifié");
-    expect(etat().ecritures.find((e) => e.operation === "update")?.valeurs).toMatchObject({ jour: "2027-05-17", debut: "09:00", fin: "16:30", pause_min: 60 });
+    expect(etat().ecritures.find((e) => e.operation === "update")?.valeurs).toMatchObject({
+      jour: "2027-05-17",
+      debut: "09:00",
+      fin: "16:30",
+      pause_min: 60,
+    });
     fireEvent.click(screen.getByRole("button", { name: "09:00–17:00" }));
     fireEvent.click(within(dialogue()).getByRole("button", { name: "Retirer" }));
     await screen.findByText("Créneau retiré");

@@ -3,16 +3,39 @@ import { describe, expect, it } from "vitest";
 import type { Absence } from "../regles/absences";
 import { lundiDe } from "../regles/calendrier";
 import { cleJournee, journeesPointage, type Creneau, type Pointage } from "../regles/pointages";
-import { copieSemaine, erreurHoraires, figuresSemaine, joursDeLaSemaine, pauseSaisie, seChevauchent, semainePersonne, titreSemaine, type SourcesSemaine } from "./horaires";
+import {
+  copieSemaine,
+  erreurHoraires,
+  figuresSemaine,
+  joursDeLaSemaine,
+  pauseSaisie,
+  seChevauchent,
+  semainePersonne,
+  titreSemaine,
+  type SourcesSemaine,
+} from "./horaires";
 import { texteCopie } from "./PlanningHoraires";
 
 const NORA = "nora";
 const LEA = "lea";
 const TEMPS_PLEIN = { heures_semaine: 35, jours_semaine: 5 };
 
-const creneau = (jour: string, debut: string, fin: string, pause_min = 0, user_id = NORA): Creneau => ({ id: `${user_id}${jour}${debut}`, user_id, jour, debut, fin, pause_min, note: "" });
+const creneau = (jour: string, debut: string, fin: string, pause_min = 0, user_id = NORA): Creneau => ({
+  id: `${user_id}${jour}${debut}`,
+  user_id,
+  jour,
+  debut,
+  fin,
+  pause_min,
+  note: "",
+});
 
-function sources(creneaux: Creneau[], pointages: Pointage[] = [], absences: Absence[] = [], maintenant = "2027-04-15T12:00:00+02:00"): SourcesSemaine {
+function sources(
+  creneaux: Creneau[],
+  pointages: Pointage[] = [],
+  absences: Absence[] = [],
+  maintenant = "2027-04-15T12:00:00+02:00",
+): SourcesSemaine {
   const journees = journeesPointage(pointages, new Date(maintenant));
   return {
     creneauxDu: (user, jour) => creneaux.filter((c) => c.user_id === user && c.jour === jour),
@@ -61,7 +84,16 @@ describe("what a slot may be", () => {
     else expect(erreur).toMatch(attendu);
   });
 
-  it.each([["60", 60], ["900", 600], ["600", 600], ["0", 0], ["", 0], ["1a5", 15], ["-30", 30], ["45 min", 45]])("a pause typed %j is saved as %i minutes", (texte, minutes) => {
+  it.each([
+    ["60", 60],
+    ["900", 600],
+    ["600", 600],
+    ["0", 0],
+    ["", 0],
+    ["1a5", 15],
+    ["-30", 30],
+    ["45 min", 45],
+  ])("a pause typed %j is saved as %i minutes", (texte, minutes) => {
     expect(pauseSaisie(texte)).toBe(minutes);
   });
 
@@ -102,17 +134,27 @@ describe("copying the previous week", () => {
   });
 
   it("adds to a week already planned, never over a slot already there", () => {
-    const deja = [creneau("2027-03-22", "13:00", "18:00"), creneau("2027-03-23", "14:00", "16:00"), creneau("2027-03-24", "09:00", "10:00", 0, LEA)];
+    const deja = [
+      creneau("2027-03-22", "13:00", "18:00"),
+      creneau("2027-03-23", "14:00", "16:00"),
+      creneau("2027-03-24", "09:00", "10:00", 0, LEA),
+    ];
     const copie = copieSemaine([...precedente, ...deja], "2027-03-22", new Set([NORA, LEA]));
     expect(copie.deja).toBe(3);
     expect(copie.ecartes).toBe(1);
     expect(copie.aCopier.map((c) => `${c.user_id} ${c.jour} ${c.debut}`)).toEqual([
-      "nora 2027-03-23 09:00", "nora 2027-03-28 10:00", "lea 2027-03-22 08:00",
+      "nora 2027-03-23 09:00",
+      "nora 2027-03-28 10:00",
+      "lea 2027-03-22 08:00",
     ]);
   });
 
   it("finds nothing to copy after an empty week", () => {
-    expect(copieSemaine([creneau("2027-03-22", "09:00", "12:00")], "2027-03-22", new Set([NORA]))).toEqual({ deja: 1, aCopier: [], ecartes: 0 });
+    expect(copieSemaine([creneau("2027-03-22", "09:00", "12:00")], "2027-03-22", new Set([NORA]))).toEqual({
+      deja: 1,
+      aCopier: [],
+      ecartes: 0,
+    });
   });
 
   it.each([
@@ -171,12 +213,20 @@ describe("a person's week and the team's figures", () => {
 
   it.each([
     ["a week over", "2027-04-15", { finie: true, enCours: false, ecart: 11.5 * 60 - 2 * 39 * 60 }],
-    ["the Wednesday of the week", "2027-03-24", { finie: false, enCours: true, prevuAuJour: 2 * 3 * 7 * 60, ecart: 11.5 * 60 - 2 * 3 * 7 * 60 }],
+    [
+      "the Wednesday of the week",
+      "2027-03-24",
+      { finie: false, enCours: true, prevuAuJour: 2 * 3 * 7 * 60, ecart: 11.5 * 60 - 2 * 3 * 7 * 60 },
+    ],
     ["a week to come", "2027-03-15", { finie: false, enCours: false, prevuAuJour: 0, ecart: null }],
   ])("the team's gap, seen in %s", (_cas, aujourdhui, attendu) => {
     const equipe = [...semaine, ...semaine.map((c) => ({ ...c, id: `${c.id}-lea`, user_id: LEA }))];
     const src = sources(equipe, pointages);
-    const f = figuresSemaine([NORA, LEA].map((u) => semainePersonne(src, u, lundi, aujourdhui, TEMPS_PLEIN)), lundi, aujourdhui);
+    const f = figuresSemaine(
+      [NORA, LEA].map((u) => semainePersonne(src, u, lundi, aujourdhui, TEMPS_PLEIN)),
+      lundi,
+      aujourdhui,
+    );
     expect(f).toMatchObject({ prevu: 2 * 39 * 60, pointe: 11.5 * 60, ...attendu });
   });
 

@@ -69,7 +69,12 @@ export function copieSemaine(creneaux: readonly Creneau[], lundi: string, person
   const existants = creneaux.filter((c) => dansLaSemaine(c.jour, lundi));
   const precedents = creneaux.filter((c) => dansLaSemaine(c.jour, avant) && personnes.has(c.user_id));
   const decales = precedents.map((c) => ({
-    user_id: c.user_id, jour: decalerJour(c.jour, 7), debut: court(c.debut), fin: court(c.fin), pause_min: Number(c.pause_min) || 0, note: c.note ?? "",
+    user_id: c.user_id,
+    jour: decalerJour(c.jour, 7),
+    debut: court(c.debut),
+    fin: court(c.fin),
+    pause_min: Number(c.pause_min) || 0,
+    note: c.note ?? "",
   }));
   const aCopier = decales.filter((n) => !existants.some((c) => seChevauchent(c, n)));
   return { deja: existants.length, aCopier, ecartes: decales.length - aCopier.length };
@@ -94,7 +99,13 @@ export interface SourcesSemaine {
 }
 
 /** One person's week from `lundi`: planned and clocked minutes, planned extra hours, accepted absence days. */
-export function semainePersonne(s: SourcesSemaine, user: string, lundi: string, aujourdhui: string, contrat: Pick<Contrat, "heures_semaine" | "jours_semaine">): SemainePersonne {
+export function semainePersonne(
+  s: SourcesSemaine,
+  user: string,
+  lundi: string,
+  aujourdhui: string,
+  contrat: Pick<Contrat, "heures_semaine" | "jours_semaine">,
+): SemainePersonne {
   const jours = joursDeLaSemaine(lundi);
   const prevuDu = (jour: string) => s.creneauxDu(user, jour).reduce((t, c) => t + dureeCreneau(c), 0);
   const regles = heuresSemaine(lundi, prevuDu, joursCpDeLaSemaine(s.absences, user, lundi), contrat);
@@ -106,7 +117,9 @@ export function semainePersonne(s: SourcesSemaine, user: string, lundi: string, 
     extraPrevu: regles.hs25 + regles.hs50,
     partiel: regles.partiel,
     depasseTiers: regles.depasseTiers,
-    joursAbsence: s.absences.filter((a) => a.user_id === user && a.statut === "acceptee").reduce((t, a) => t + joursDansPeriode(a, lundi, dimanche), 0),
+    joursAbsence: s.absences
+      .filter((a) => a.user_id === user && a.statut === "acceptee")
+      .reduce((t, a) => t + joursDansPeriode(a, lundi, dimanche), 0),
   };
 }
 
@@ -130,7 +143,10 @@ export function figuresSemaine(semaines: readonly SemainePersonne[], lundi: stri
   const prevuAuJour = somme((s) => s.prevuAuJour);
   const reference = finie ? prevu : prevuAuJour;
   return {
-    prevu, pointe, prevuAuJour, finie,
+    prevu,
+    pointe,
+    prevuAuJour,
+    finie,
     enCours: dansLaSemaine(aujourdhui, lundi),
     ecart: reference > 0 ? pointe - reference : null,
     joursAbsence: somme((s) => s.joursAbsence),

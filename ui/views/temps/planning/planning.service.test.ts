@@ -15,16 +15,32 @@ let ENTREPRISE = "";
 let retirer = async () => {};
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
 
-const slot = (jour: string, debut: string, fin: string, user_id = membre.id): NouveauCreneau => ({ user_id, jour, debut, fin, pause_min: 0, note: "" });
+const slot = (jour: string, debut: string, fin: string, user_id = membre.id): NouveauCreneau => ({
+  user_id,
+  jour,
+  debut,
+  fin,
+  pause_min: 0,
+  note: "",
+});
 const plages = async () => {
-  const { data, error } = await serveur.from("temps_creneaux").select("user_id, jour, debut, fin").eq("entreprise_id", ENTREPRISE).order("jour").order("debut");
+  const { data, error } = await serveur
+    .from("temps_creneaux")
+    .select("user_id, jour, debut, fin")
+    .eq("entreprise_id", ENTREPRISE)
+    .order("jour")
+    .order("debut");
   if (error) throw error;
   return (data ?? []).map((c) => `${c.user_id === admin.id ? "admin" : "membre"} ${c.jour} ${c.debut.slice(0, 5)}–${c.fin.slice(0, 5)}`);
 };
 
 beforeAll(async () => {
   ({ id: ENTREPRISE, retirer } = await creerEntreprisePropre("Essai planning"));
-  const { error } = await serveur.from("membres").update({ droits: ["temps"] }).eq("entreprise_id", ENTREPRISE).eq("user_id", membre.id);
+  const { error } = await serveur
+    .from("membres")
+    .update({ droits: ["temps"] })
+    .eq("entreprise_id", ENTREPRISE)
+    .eq("user_id", membre.id);
   if (error) throw error;
 });
 beforeEach(async () => {
@@ -35,7 +51,11 @@ afterAll(() => retirer());
 
 describe("planned slots through the hosted client", () => {
   it("an admin adds a week's slots in one insert and changes one in place", async () => {
-    await ajouterCreneaux(ENTREPRISE, [slot("2027-03-22", "09:00", "12:00"), slot("2027-03-22", "13:00", "17:00"), slot("2027-03-28", "09:00", "12:00", admin.id)]);
+    await ajouterCreneaux(ENTREPRISE, [
+      slot("2027-03-22", "09:00", "12:00"),
+      slot("2027-03-22", "13:00", "17:00"),
+      slot("2027-03-28", "09:00", "12:00", admin.id),
+    ]);
     const { data } = await serveur.from("temps_creneaux").select("id").eq("entreprise_id", ENTREPRISE).eq("debut", "13:00");
     await modifierCreneau(data![0].id, slot("2027-03-22", "12:00", "18:00"));
     expect(await plages()).toEqual(["membre 2027-03-22 09:00–12:00", "membre 2027-03-22 12:00–18:00", "admin 2027-03-28 09:00–12:00"]);
@@ -43,10 +63,14 @@ describe("planned slots through the hosted client", () => {
 
   it("a copy of which one slot overlaps a planned one stores none, with the server's reason", async () => {
     const avant = await plages();
-    const echec = await ajouterCreneaux(ENTREPRISE, [slot("2027-03-23", "09:00", "12:00"), slot("2027-03-22", "11:00", "13:00")]).catch((e: unknown) => e);
+    const echec = await ajouterCreneaux(ENTREPRISE, [slot("2027-03-23", "09:00", "12:00"), slot("2027-03-22", "11:00", "13:00")]).catch(
+      (e: unknown) => e,
+    );
     expect(messageEchec(echec)).toBe("Ce créneau chevauche celui de 09:00–12:00 le même jour.");
     const minuit = await ajouterCreneaux(ENTREPRISE, [slot("2027-03-24", "22:00", "02:00")]).catch((e: unknown) => e);
-    expect(messageEchec(minuit)).toBe("Le créneau doit finir après son début, le même jour : un créneau qui passe minuit se coupe en deux.");
+    expect(messageEchec(minuit)).toBe(
+      "Le créneau doit finir après son début, le même jour : un créneau qui passe minuit se coupe en deux.",
+    );
     expect(await plages()).toEqual(avant);
   });
 

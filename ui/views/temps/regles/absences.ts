@@ -19,7 +19,13 @@ export interface Absence {
 }
 
 /** Leave days of a range (a multiple of 0.5). Paid leave ending on a Friday runs to the Saturday. */
-export function joursAbsence(debut: string | null | undefined, fin: string | null | undefined, type: string, demiDebut = false, demiFin = false): number {
+export function joursAbsence(
+  debut: string | null | undefined,
+  fin: string | null | undefined,
+  type: string,
+  demiDebut = false,
+  demiFin = false,
+): number {
   if (!debut || !fin || fin < debut) return 0;
   let dernier = fin;
   if (type === "cp" && jourDeSemaine(fin) === 5 && !demiFin && jourOuvrable(decalerJour(fin, 1))) dernier = decalerJour(fin, 1);

@@ -41,7 +41,13 @@ function joursCouverts(absences: readonly Absence[], type: string, de: string, a
   return couverts.size;
 }
 
-export function soldeConges(user: string, absences: readonly Absence[], contrat: Pick<Contrat, "date_entree" | "cp_report">, reglage: string | null | undefined, aujourdhui: string): SoldeConges {
+export function soldeConges(
+  user: string,
+  absences: readonly Absence[],
+  contrat: Pick<Contrat, "date_entree" | "cp_report">,
+  reglage: string | null | undefined,
+  aujourdhui: string,
+): SoldeConges {
   const periode = debutPeriodeConges(reglage, aujourdhui);
   const siennes = absences.filter((a) => a.user_id === user);
   const debut = contrat.date_entree && contrat.date_entree > periode ? contrat.date_entree : periode;
@@ -62,9 +68,10 @@ export function soldeConges(user: string, absences: readonly Absence[], contrat:
   }
   if (maladie > 24) acquis -= maladie - 24;
   const acquisArrondi = Math.min(30, arrondiDixieme(acquis));
-  const somme = (statut: string) => siennes
-    .filter((a) => a.type === "cp" && a.statut === statut && a.fin >= periode)
-    .reduce((total, a) => total + joursDansPeriode(a, periode, "9999-12-31"), 0);
+  const somme = (statut: string) =>
+    siennes
+      .filter((a) => a.type === "cp" && a.statut === statut && a.fin >= periode)
+      .reduce((total, a) => total + joursDansPeriode(a, periode, "9999-12-31"), 0);
   const pris = somme("acceptee");
   const report = Number(contrat.cp_report) || 0;
   return {

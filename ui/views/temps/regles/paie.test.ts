@@ -25,7 +25,10 @@ function donnees(): DonneesPaie {
     { user_id: "partiel", type: "formation", debut: "2024-06-25", fin: "2024-06-25", statut: "acceptee" },
   ];
   return {
-    personnes: [{ id: "plein", nom: "Camille Martin" }, { id: "partiel", nom: "Nora \"N\" Petit" }],
+    personnes: [
+      { id: "plein", nom: "Camille Martin" },
+      { id: "partiel", nom: 'Nora "N" Petit' },
+    ],
     contrats: [{ user_id: "partiel", heures_semaine: 24, jours_semaine: 4 }],
     absences,
     journees: journeesPointage(pointages, new Date("2024-07-10T12:00:00+02:00")),
@@ -45,12 +48,30 @@ describe("payroll elements of a month", () => {
   });
 
   it("gives full time overtime by tier, the leave week counted toward the threshold", () => {
-    expect(plein).toMatchObject({ travail: 45 * 60, normales: 35 * 60, hs25: 480, hs50: 120, hc10: 0, hc25: 0, aCorriger: 1, tiers: false });
+    expect(plein).toMatchObject({
+      travail: 45 * 60,
+      normales: 35 * 60,
+      hs25: 480,
+      hs50: 120,
+      hc10: 0,
+      hc25: 0,
+      aCorriger: 1,
+      tiers: false,
+    });
     expect(plein.semaines.map((s) => s.cpMin)).toEqual([0, 0, 0, 5 * 420, 0]);
   });
 
   it("gives part time complementary hours, not overtime", () => {
-    expect(partiel).toMatchObject({ travail: 28 * 60, normales: 24 * 60, hs25: 0, hs50: 0, hc10: 144, hc25: 96, tiers: false, aCorriger: 0 });
+    expect(partiel).toMatchObject({
+      travail: 28 * 60,
+      normales: 24 * 60,
+      hs25: 0,
+      hs50: 0,
+      hc10: 144,
+      hc25: 96,
+      tiers: false,
+      aCorriger: 0,
+    });
   });
 
   it("lists the month's accepted absences clipped to the month, and the month's bonuses", () => {
@@ -67,11 +88,30 @@ describe("payroll elements of a month", () => {
     const tableau = tableauPaie(lignes);
     expect(tableau[0]).toEqual(COLONNES_PAIE);
     expect(tableau[0].slice(9, 12)).toEqual(["RTT (j)", "Arrêt maladie (j)", "Accident du travail / maladie pro (j)"]);
-    expect(tableau[1]).toEqual(["Camille Martin", 35, 45, 35, 8, 2, 0, 0, 6, 0, 3, 0, 0, 0, 0, 0,
-      "Congés payés : 17 juin → 21 juin ; Arrêt maladie : 1 juin → 4 juin", 150.5, "Prime d'été 150,5 €"]);
-    expect(tableau[2].slice(0, 8)).toEqual(["Nora \"N\" Petit", 24, 28, 24, 0, 0, 2.4, 1.6]);
+    expect(tableau[1]).toEqual([
+      "Camille Martin",
+      35,
+      45,
+      35,
+      8,
+      2,
+      0,
+      0,
+      6,
+      0,
+      3,
+      0,
+      0,
+      0,
+      0,
+      0,
+      "Congés payés : 17 juin → 21 juin ; Arrêt maladie : 1 juin → 4 juin",
+      150.5,
+      "Prime d'été 150,5 €",
+    ]);
+    expect(tableau[2].slice(0, 8)).toEqual(['Nora "N" Petit', 24, 28, 24, 0, 0, 2.4, 1.6]);
     const csv = csvPaie(tableau);
-    expect(csv.startsWith("\uFEFF\"Salarié\";\"Contrat (h/sem.)\"")).toBe(true);
+    expect(csv.startsWith('\uFEFF"Salarié";"Contrat (h/sem.)"')).toBe(true);
     const rangs = csv.slice(1).split("\r\n");
     expect(rangs).toHaveLength(3);
     expect(rangs[2].startsWith('"Nora ""N"" Petit";"24";"28";"24";"0";"0";"2,4";"1,6"')).toBe(true);

@@ -129,9 +129,19 @@ export function elementsPaie(donnees: DonneesPaie, mois: string): { lignes: Lign
 const AUTRES_TYPES = TYPES_ABSENCE.filter((t) => t.id !== "cp");
 
 export const COLONNES_PAIE: string[] = [
-  "Salarié", "Contrat (h/sem.)", "Heures travaillées", "Heures normales", "Heures sup. +25 %", "Heures sup. +50 %",
-  "Heures compl. +10 %", "Heures compl. +25 %", "Congés payés (j)", ...AUTRES_TYPES.map((t) => `${t.nom} (j)`),
-  "Détail des absences", "Primes (€)", "Détail des primes",
+  "Salarié",
+  "Contrat (h/sem.)",
+  "Heures travaillées",
+  "Heures normales",
+  "Heures sup. +25 %",
+  "Heures sup. +50 %",
+  "Heures compl. +10 %",
+  "Heures compl. +25 %",
+  "Congés payés (j)",
+  ...AUTRES_TYPES.map((t) => `${t.nom} (j)`),
+  "Détail des absences",
+  "Primes (€)",
+  "Détail des primes",
 ];
 
 export type CellulePaie = string | number;

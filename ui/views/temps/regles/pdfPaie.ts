@@ -21,7 +21,12 @@ export function jourCourtPaie(jour: string): string {
 const ouTiret = (minutes: number) => (Math.round(minutes) ? texteMinutes(minutes) : "—");
 const euros = (montant: number) => montantPdf(montant).replace(/[\u00a0\u202f]/g, " ");
 
-export async function pdfPaie(entreprise: string, mois: string, lignes: readonly LignePaie[], periode: PeriodeHeures | null): Promise<jsPDF> {
+export async function pdfPaie(
+  entreprise: string,
+  mois: string,
+  lignes: readonly LignePaie[],
+  periode: PeriodeHeures | null,
+): Promise<jsPDF> {
   await chargerPdf();
   const { doc, tableau } = nouveauPdf("a4", "landscape");
   const police = (taille: number, couleur: Rvb, gras = false) => {
@@ -33,21 +38,51 @@ export async function pdfPaie(entreprise: string, mois: string, lignes: readonly
   doc.text(`Éléments de paie · ${libelleMoisPaie(mois)}`, 14, 18);
   police(10, [100, 100, 100]);
   doc.text(`${entreprise} · préparé le ${AUJOURDHUI.format(new Date())} avec Vestrio`, 14, 25);
-  doc.text("Vestrio ne calcule pas la paie : ces éléments sont à vérifier et à reporter par le cabinet comptable sur les bulletins.", 14, 31);
+  doc.text(
+    "Vestrio ne calcule pas la paie : ces éléments sont à vérifier et à reporter par le cabinet comptable sur les bulletins.",
+    14,
+    31,
+  );
   if (periode) {
-    doc.text(`Heures : semaines du lundi ${jourCourtPaie(periode.de)} au dimanche ${jourCourtPaie(periode.a)} (une semaine à cheval compte dans le mois où elle finit). Absences : du 1er au dernier jour du mois.`, 14, 37);
+    doc.text(
+      `Heures : semaines du lundi ${jourCourtPaie(periode.de)} au dimanche ${jourCourtPaie(periode.a)} (une semaine à cheval compte dans le mois où elle finit). Absences : du 1er au dernier jour du mois.`,
+      14,
+      37,
+    );
   }
   const aDroite = { halign: "right" as const };
   tableau(doc, {
     startY: 43,
     margin: { left: 14, right: 14 },
-    head: [["Salarié", "Contrat", "Travaillées", "Normales", "Sup. +25 %", "Sup. +50 %", "Compl. +10 %", "Compl. +25 %", "Congés payés", "Autres absences", "Primes"]],
+    head: [
+      [
+        "Salarié",
+        "Contrat",
+        "Travaillées",
+        "Normales",
+        "Sup. +25 %",
+        "Sup. +50 %",
+        "Compl. +10 %",
+        "Compl. +25 %",
+        "Congés payés",
+        "Autres absences",
+        "Primes",
+      ],
+    ],
     body: lignes.map((l) => [
       l.nom,
       `${String(l.contrat.heures_semaine).replace(".", ",")} h`,
-      ouTiret(l.travail), ouTiret(l.normales), ouTiret(l.hs25), ouTiret(l.hs50), ouTiret(l.hc10), ouTiret(l.hc25),
+      ouTiret(l.travail),
+      ouTiret(l.normales),
+      ouTiret(l.hs25),
+      ouTiret(l.hs50),
+      ouTiret(l.hc10),
+      ouTiret(l.hc25),
       l.cp ? texteJours(l.cp) : "—",
-      l.absences.filter((a) => a.type !== "cp").map((a) => `${nomCourtAbsence(a.type)} ${String(a.jours).replace(".", ",")}`).join(", ") || "—",
+      l.absences
+        .filter((a) => a.type !== "cp")
+        .map((a) => `${nomCourtAbsence(a.type)} ${String(a.jours).replace(".", ",")}`)
+        .join(", ") || "—",
       l.totalPrimes ? euros(l.totalPrimes) : "—",
     ]),
     styles: { font: POLICE, fontSize: 9, cellPadding: 2.2 },
@@ -76,6 +111,10 @@ export async function pdfPaie(entreprise: string, mois: string, lignes: readonly
     }
   }
   police(8, [120, 120, 120]);
-  doc.text("Majorations légales par défaut (sans accord) : +25 % de la 36e à la 43e heure, +50 % au-delà ; temps partiel : +10 % dans le 1/10e du contrat, +25 % au-delà (Code du travail, L3121-36 et suivants).", 14, 203);
+  doc.text(
+    "Majorations légales par défaut (sans accord) : +25 % de la 36e à la 43e heure, +50 % au-delà ; temps partiel : +10 % dans le 1/10e du contrat, +25 % au-delà (Code du travail, L3121-36 et suivants).",
+    14,
+    203,
+  );
   return doc;
 }

@@ -35,7 +35,18 @@ export const cleJournee = (user: string, jour: string): string => `${user}|${jou
 const minutesEntre = (de: number, a: number) => Math.max(0, (a - de) / 60_000);
 
 function parcourir(user: string, jour: string, pointages: Pointage[], maintenant: number): JourneePointage {
-  const journee: JourneePointage = { user, jour, minutes: 0, pauseMin: 0, arrivee: null, depart: null, etat: "absent", depuis: null, incomplet: false, pointages };
+  const journee: JourneePointage = {
+    user,
+    jour,
+    minutes: 0,
+    pauseMin: 0,
+    arrivee: null,
+    depart: null,
+    etat: "absent",
+    depuis: null,
+    incomplet: false,
+    pointages,
+  };
   let travail: number | null = null;
   let pause: number | null = null;
   for (const p of pointages) {

@@ -21,8 +21,20 @@ describe("public holidays", () => {
     expect(datePaques(annee)).toBe(paques);
     const feries = joursFeries(annee);
     expect(feries.size).toBe(11);
-    for (const jour of [lundi, ascension, pentecote, `${annee}-01-01`, `${annee}-05-01`, `${annee}-05-08`, `${annee}-07-14`,
-      `${annee}-08-15`, `${annee}-11-01`, `${annee}-11-11`, `${annee}-12-25`]) expect(estFerie(jour), jour).toBe(true);
+    for (const jour of [
+      lundi,
+      ascension,
+      pentecote,
+      `${annee}-01-01`,
+      `${annee}-05-01`,
+      `${annee}-05-08`,
+      `${annee}-07-14`,
+      `${annee}-08-15`,
+      `${annee}-11-01`,
+      `${annee}-11-11`,
+      `${annee}-12-25`,
+    ])
+      expect(estFerie(jour), jour).toBe(true);
     expect(estFerie(paques), "Easter Sunday itself is no extra holiday").toBe(false);
   });
 
@@ -53,7 +65,16 @@ describe("leave days", () => {
     expect(joursAbsence(debut, fin, type, demiDebut, demiFin)).toBe(attendu);
   });
 
-  const absence: Absence = { user_id: "u", type: "cp", debut: "2024-06-03", fin: "2024-06-14", demi_debut: true, demi_fin: false, jours: 11.5, statut: "acceptee" };
+  const absence: Absence = {
+    user_id: "u",
+    type: "cp",
+    debut: "2024-06-03",
+    fin: "2024-06-14",
+    demi_debut: true,
+    demi_fin: false,
+    jours: 11.5,
+    statut: "acceptee",
+  };
   it.each([
     ["the whole absence takes its stored days", "2024-06-01", "2024-06-30", 11.5],
     ["no overlap", "2024-07-01", "2024-07-31", 0],
@@ -69,37 +90,89 @@ describe("clocked days", () => {
   const maintenant = new Date("2024-06-12T12:30:00+02:00");
 
   it("a past day with a pause counts the worked and paused minutes between the entries", () => {
-    const jours = journeesPointage([
-      p("a", "depart", "2024-06-10T17:30:00+02:00"),
-      p("a", "arrivee", "2024-06-10T09:00:00+02:00"),
-      p("a", "pause", "2024-06-10T12:00:00+02:00"),
-      p("a", "reprise", "2024-06-10T13:00:00+02:00"),
-    ], maintenant);
+    const jours = journeesPointage(
+      [
+        p("a", "depart", "2024-06-10T17:30:00+02:00"),
+        p("a", "arrivee", "2024-06-10T09:00:00+02:00"),
+        p("a", "pause", "2024-06-10T12:00:00+02:00"),
+        p("a", "reprise", "2024-06-10T13:00:00+02:00"),
+      ],
+      maintenant,
+    );
     expect(jours.get(cleJournee("a", "2024-06-10"))).toMatchObject({
-      minutes: 450, pauseMin: 60, etat: "parti", incomplet: false,
-      arrivee: "2024-06-10T09:00:00+02:00", depart: "2024-06-10T17:30:00+02:00", depuis: "2024-06-10T17:30:00+02:00",
+      minutes: 450,
+      pauseMin: 60,
+      etat: "parti",
+      incomplet: false,
+      arrivee: "2024-06-10T09:00:00+02:00",
+      depart: "2024-06-10T17:30:00+02:00",
+      depuis: "2024-06-10T17:30:00+02:00",
     });
   });
 
   it("today's pause counts from the pause's own time, and the open pause runs to now", () => {
-    const jour = journeesPointage([p("a", "arrivee", "2024-06-12T09:00:00+02:00"), p("a", "pause", "2024-06-12T12:00:00+02:00")], maintenant)
-      .get(cleJournee("a", "2024-06-12"));
+    const jour = journeesPointage(
+      [p("a", "arrivee", "2024-06-12T09:00:00+02:00"), p("a", "pause", "2024-06-12T12:00:00+02:00")],
+      maintenant,
+    ).get(cleJournee("a", "2024-06-12"));
     expect(jour).toMatchObject({ minutes: 180, pauseMin: 30, etat: "pause", incomplet: false });
   });
 
   it.each([
-    ["an arrival alone on a past day is incomplete and counts nothing", [p("a", "arrivee", "2024-06-11T09:00:00+02:00")], "2024-06-11", { minutes: 0, etat: "travail", incomplet: true }],
-    ["today's open work runs to now", [p("a", "arrivee", "2024-06-12T09:00:00+02:00")], "2024-06-12", { minutes: 210, etat: "travail", incomplet: false }],
-    ["a removed entry does not count", [p("a", "arrivee", "2024-06-11T09:00:00+02:00"), p("a", "depart", "2024-06-11T18:00:00+02:00", true), p("a", "depart", "2024-06-11T17:00:00+02:00")], "2024-06-11", { minutes: 480, incomplet: false }],
-    ["a departure then a new arrival works again", [p("a", "arrivee", "2024-06-11T08:00:00+02:00"), p("a", "depart", "2024-06-11T10:00:00+02:00"), p("a", "arrivee", "2024-06-11T14:00:00+02:00"), p("a", "depart", "2024-06-11T15:00:00+02:00")], "2024-06-11", { minutes: 180, arrivee: "2024-06-11T08:00:00+02:00", depart: "2024-06-11T15:00:00+02:00" }],
-    ["the day of an entry is the local one, past midnight in Paris", [p("a", "arrivee", "2024-06-10T22:30:00Z"), p("a", "depart", "2024-06-11T00:30:00+02:00")], "2024-06-11", { minutes: 0, etat: "parti" }],
-    ["the day daylight saving starts", [p("a", "arrivee", "2024-03-31T09:00:00+02:00"), p("a", "depart", "2024-03-31T17:00:00+02:00")], "2024-03-31", { minutes: 480 }],
+    [
+      "an arrival alone on a past day is incomplete and counts nothing",
+      [p("a", "arrivee", "2024-06-11T09:00:00+02:00")],
+      "2024-06-11",
+      { minutes: 0, etat: "travail", incomplet: true },
+    ],
+    [
+      "today's open work runs to now",
+      [p("a", "arrivee", "2024-06-12T09:00:00+02:00")],
+      "2024-06-12",
+      { minutes: 210, etat: "travail", incomplet: false },
+    ],
+    [
+      "a removed entry does not count",
+      [
+        p("a", "arrivee", "2024-06-11T09:00:00+02:00"),
+        p("a", "depart", "2024-06-11T18:00:00+02:00", true),
+        p("a", "depart", "2024-06-11T17:00:00+02:00"),
+      ],
+      "2024-06-11",
+      { minutes: 480, incomplet: false },
+    ],
+    [
+      "a departure then a new arrival works again",
+      [
+        p("a", "arrivee", "2024-06-11T08:00:00+02:00"),
+        p("a", "depart", "2024-06-11T10:00:00+02:00"),
+        p("a", "arrivee", "2024-06-11T14:00:00+02:00"),
+        p("a", "depart", "2024-06-11T15:00:00+02:00"),
+      ],
+      "2024-06-11",
+      { minutes: 180, arrivee: "2024-06-11T08:00:00+02:00", depart: "2024-06-11T15:00:00+02:00" },
+    ],
+    [
+      "the day of an entry is the local one, past midnight in Paris",
+      [p("a", "arrivee", "2024-06-10T22:30:00Z"), p("a", "depart", "2024-06-11T00:30:00+02:00")],
+      "2024-06-11",
+      { minutes: 0, etat: "parti" },
+    ],
+    [
+      "the day daylight saving starts",
+      [p("a", "arrivee", "2024-03-31T09:00:00+02:00"), p("a", "depart", "2024-03-31T17:00:00+02:00")],
+      "2024-03-31",
+      { minutes: 480 },
+    ],
   ])("%s", (_cas, entrees, jour, attendu) => {
     expect(journeesPointage(entrees, maintenant).get(cleJournee("a", jour))).toMatchObject(attendu);
   });
 
   it("people are kept apart", () => {
-    const jours = journeesPointage([p("a", "arrivee", "2024-06-11T09:00:00+02:00"), p("b", "depart", "2024-06-11T17:00:00+02:00")], maintenant);
+    const jours = journeesPointage(
+      [p("a", "arrivee", "2024-06-11T09:00:00+02:00"), p("b", "depart", "2024-06-11T17:00:00+02:00")],
+      maintenant,
+    );
     expect(jours.get(cleJournee("a", "2024-06-11"))?.pointages).toHaveLength(1);
     expect(jours.get(cleJournee("b", "2024-06-11"))?.etat).toBe("parti");
   });
@@ -121,9 +194,27 @@ describe("weekly hours", () => {
     ["45 h full time", 45 * 60, 0, plein, { normales: 2100, hs25: 480, hs50: 120, partiel: false }],
     ["30 h and a paid-leave day worth 7 h", 30 * 60, 1, plein, { normales: 1680, hs25: 120, hs50: 0, cpMin: 420 }],
     ["5 h and four paid-leave days", 5 * 60, 4, plein, { normales: 300, hs25: 0, hs50: 0 }],
-    ["a 39 h contract keeps the threshold at 35 h", 39 * 60, 0, { heures_semaine: 39, jours_semaine: 5 }, { normales: 2100, hs25: 240, partiel: false }],
-    ["part time 24 h working 28 h", 28 * 60, 0, { heures_semaine: 24, jours_semaine: 4 }, { normales: 1440, hs25: 144, hs50: 96, partiel: true, depasseTiers: false }],
-    ["part time 24 h working 33 h passes a third", 33 * 60, 0, { heures_semaine: 24, jours_semaine: 4 }, { hs25: 144, hs50: 396, depasseTiers: true }],
+    [
+      "a 39 h contract keeps the threshold at 35 h",
+      39 * 60,
+      0,
+      { heures_semaine: 39, jours_semaine: 5 },
+      { normales: 2100, hs25: 240, partiel: false },
+    ],
+    [
+      "part time 24 h working 28 h",
+      28 * 60,
+      0,
+      { heures_semaine: 24, jours_semaine: 4 },
+      { normales: 1440, hs25: 144, hs50: 96, partiel: true, depasseTiers: false },
+    ],
+    [
+      "part time 24 h working 33 h passes a third",
+      33 * 60,
+      0,
+      { heures_semaine: 24, jours_semaine: 4 },
+      { hs25: 144, hs50: 396, depasseTiers: true },
+    ],
     ["part time under its contract", 20 * 60, 0, { heures_semaine: 24, jours_semaine: 4 }, { normales: 1200, hs25: 0, hs50: 0 }],
   ])("%s", (_cas, minutes, joursCp, contrat, attendu) => {
     const semaine = heuresSemaine(lundi, surLundi(minutes), joursCp, contrat);
@@ -158,20 +249,59 @@ describe("paid-leave balance", () => {
     expect(debutPeriodeConges(reglage, aujourdhui)).toBe(attendu);
   });
 
-  const abs = (type: string, debut: string, fin: string, statut = "acceptee", jours: number | null = null): Absence => ({ user_id: "a", type, debut, fin, statut, jours });
+  const abs = (type: string, debut: string, fin: string, statut = "acceptee", jours: number | null = null): Absence => ({
+    user_id: "a",
+    type,
+    debut,
+    fin,
+    statut,
+    jours,
+  });
   const contrat = { ...CONTRAT_DEFAUT };
   it.each([
     ["eleven slices ended before the period's last day", [], contrat, "2025-05-31", { moisComptes: 11, acquis: 27.5, solde: 27.5 }],
     ["nothing has ended yet on the first day", [], contrat, "2024-06-01", { moisComptes: 0, acquis: 0 }],
-    ["hired mid-period, counted from the hiring day", [], { ...contrat, date_entree: "2024-09-10" }, "2025-01-20", { debutPeriode: "2024-09-10", moisComptes: 4, acquis: 10 }],
-    ["a slice of 30 days with 15 sick days accrues 2.25", [abs("maladie", "2024-06-01", "2024-06-15")], contrat, "2024-07-05", { moisComptes: 1, acquis: 2.3, dontMaladie: 1 }],
-    ["a whole year sick accrues 2 days a month", [abs("maladie", "2024-05-01", "2025-06-30")], contrat, "2025-05-31", { acquis: 22, dontMaladie: 22 }],
-    ["an unpaid month accrues nothing", [abs("sans_solde", "2024-07-01", "2024-07-31")], contrat, "2024-09-15", { moisComptes: 3, acquis: 5 }],
+    [
+      "hired mid-period, counted from the hiring day",
+      [],
+      { ...contrat, date_entree: "2024-09-10" },
+      "2025-01-20",
+      { debutPeriode: "2024-09-10", moisComptes: 4, acquis: 10 },
+    ],
+    [
+      "a slice of 30 days with 15 sick days accrues 2.25",
+      [abs("maladie", "2024-06-01", "2024-06-15")],
+      contrat,
+      "2024-07-05",
+      { moisComptes: 1, acquis: 2.3, dontMaladie: 1 },
+    ],
+    [
+      "a whole year sick accrues 2 days a month",
+      [abs("maladie", "2024-05-01", "2025-06-30")],
+      contrat,
+      "2025-05-31",
+      { acquis: 22, dontMaladie: 22 },
+    ],
+    [
+      "an unpaid month accrues nothing",
+      [abs("sans_solde", "2024-07-01", "2024-07-31")],
+      contrat,
+      "2024-09-15",
+      { moisComptes: 3, acquis: 5 },
+    ],
     ["a work accident accrues like work", [abs("at_mp", "2024-07-01", "2024-07-31")], contrat, "2024-09-15", { acquis: 7.5 }],
-    ["the carried-over days, the taken and the pending ones", [
-      abs("cp", "2024-08-05", "2024-08-09", "acceptee", 6), abs("cp", "2024-05-27", "2024-05-31", "acceptee", 6),
-      abs("cp", "2024-12-23", "2024-12-27", "en_attente"), abs("cp", "2024-10-07", "2024-10-07", "refusee"),
-    ], { ...contrat, cp_report: 4.5 }, "2024-11-15", { acquis: 12.5, pris: 6, enAttente: 5, report: 4.5, solde: 11 }],
+    [
+      "the carried-over days, the taken and the pending ones",
+      [
+        abs("cp", "2024-08-05", "2024-08-09", "acceptee", 6),
+        abs("cp", "2024-05-27", "2024-05-31", "acceptee", 6),
+        abs("cp", "2024-12-23", "2024-12-27", "en_attente"),
+        abs("cp", "2024-10-07", "2024-10-07", "refusee"),
+      ],
+      { ...contrat, cp_report: 4.5 },
+      "2024-11-15",
+      { acquis: 12.5, pris: 6, enAttente: 5, report: 4.5, solde: 11 },
+    ],
   ])("%s", (_cas, absences, c, aujourdhui, attendu) => {
     expect(soldeConges("a", absences, c, "06-01", aujourdhui)).toMatchObject(attendu);
   });
@@ -186,8 +316,12 @@ describe("paid-leave balance", () => {
 describe("contracts and texts", () => {
   it("overlays the person's row on the default contract", () => {
     expect(contratDe([], "a")).toEqual(CONTRAT_DEFAUT);
-    expect(contratDe([{ user_id: "a", heures_semaine: 24, jours_semaine: null as unknown as number, cp_report: "2.5" as unknown as number }], "a"))
-      .toEqual({ ...CONTRAT_DEFAUT, heures_semaine: 24, cp_report: 2.5 });
+    expect(
+      contratDe(
+        [{ user_id: "a", heures_semaine: 24, jours_semaine: null as unknown as number, cp_report: "2.5" as unknown as number }],
+        "a",
+      ),
+    ).toEqual({ ...CONTRAT_DEFAUT, heures_semaine: 24, cp_report: 2.5 });
   });
 
   it.each([
@@ -201,6 +335,14 @@ describe("contracts and texts", () => {
     expect(texteMinutes(minutes, signe)).toBe(attendu);
   });
 
-  it.each([[144, 2.4], [100, 1.67], [0, 0]])("%i minutes are %d hours", (minutes, heures) => expect(heuresDecimales(minutes)).toBe(heures));
-  it.each([[2.5, "2,5 j"], [6, "6 j"], [0.25, "0,3 j"]])("%d days read %s", (jours, attendu) => expect(texteJours(jours)).toBe(attendu));
+  it.each([
+    [144, 2.4],
+    [100, 1.67],
+    [0, 0],
+  ])("%i minutes are %d hours", (minutes, heures) => expect(heuresDecimales(minutes)).toBe(heures));
+  it.each([
+    [2.5, "2,5 j"],
+    [6, "6 j"],
+    [0.25, "0,3 j"],
+  ])("%d days read %s", (jours, attendu) => expect(texteJours(jours)).toBe(attendu));
 });

@@ -19,7 +19,12 @@ const SEUIL_LEGAL = 35 * 60;
 const PREMIER_PALIER = 8 * 60;
 
 /** Paid leave counts toward the threshold but never becomes extra hours itself. */
-export function heuresSemaine(lundi: string, minutesDuJour: (jour: string) => number, joursCp: number, contrat: Pick<Contrat, "heures_semaine" | "jours_semaine">): Semaine {
+export function heuresSemaine(
+  lundi: string,
+  minutesDuJour: (jour: string) => number,
+  joursCp: number,
+  contrat: Pick<Contrat, "heures_semaine" | "jours_semaine">,
+): Semaine {
   let travail = 0;
   for (let i = 0; i < 7; i += 1) travail += minutesDuJour(decalerJour(lundi, i)) || 0;
   const contractuelles = contrat.heures_semaine * 60;
@@ -46,7 +51,8 @@ export function joursCpDeLaSemaine(absences: readonly Absence[], user: string, l
   let jours = 0;
   for (let i = 0; i < 7; i += 1) {
     const jour = decalerJour(lundi, i);
-    if (absences.some((a) => a.user_id === user && a.statut === "acceptee" && a.type === "cp" && a.debut <= jour && a.fin >= jour)) jours += 1;
+    if (absences.some((a) => a.user_id === user && a.statut === "acceptee" && a.type === "cp" && a.debut <= jour && a.fin >= jour))
+      jours += 1;
   }
   return jours;
 }
