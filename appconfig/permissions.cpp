@@ -24,76 +24,139 @@ constexpr std::array<CommandeAutorisee, N> triees(std::array<CommandeAutorisee, 
 
 constexpr auto kCommandes = triees(std::array{
     // app
-    permise("plugin:app|bundle_type"), permise("plugin:app|identifier"), permise("plugin:app|name"),
-    permise("plugin:app|register_listener"), permise("plugin:app|remove_listener"),
-    permise("plugin:app|shell_version"), permise("plugin:app|supports_multiple_windows"),
+    permise("plugin:app|bundle_type"),
+    permise("plugin:app|identifier"),
+    permise("plugin:app|name"),
+    permise("plugin:app|register_listener"),
+    permise("plugin:app|remove_listener"),
+    permise("plugin:app|shell_version"),
+    permise("plugin:app|supports_multiple_windows"),
     permise("plugin:app|version"),
     // event
-    permise("plugin:event|emit"), permise("plugin:event|emit_to"), permise("plugin:event|listen"),
+    permise("plugin:event|emit"),
+    permise("plugin:event|emit_to"),
+    permise("plugin:event|listen"),
     permise("plugin:event|unlisten"),
     // window: queries only, nothing that changes or creates a window
-    permise("plugin:window|activity_name"), permise("plugin:window|available_monitors"),
-    permise("plugin:window|current_monitor"), permise("plugin:window|cursor_position"),
-    permise("plugin:window|get_all_windows"), permise("plugin:window|inner_position"),
-    permise("plugin:window|inner_size"), permise("plugin:window|internal_toggle_maximize"),
-    permise("plugin:window|is_always_on_top"), permise("plugin:window|is_closable"),
-    permise("plugin:window|is_decorated"), permise("plugin:window|is_enabled"),
-    permise("plugin:window|is_focused"), permise("plugin:window|is_fullscreen"),
-    permise("plugin:window|is_maximizable"), permise("plugin:window|is_maximized"),
-    permise("plugin:window|is_minimizable"), permise("plugin:window|is_minimized"),
-    permise("plugin:window|is_resizable"), permise("plugin:window|is_visible"),
-    permise("plugin:window|monitor_from_point"), permise("plugin:window|outer_position"),
-    permise("plugin:window|outer_size"), permise("plugin:window|primary_monitor"),
-    permise("plugin:window|scale_factor"), permise("plugin:window|scene_identifier"),
-    permise("plugin:window|theme"), permise("plugin:window|title"),
+    permise("plugin:window|activity_name"),
+    permise("plugin:window|available_monitors"),
+    permise("plugin:window|current_monitor"),
+    permise("plugin:window|cursor_position"),
+    permise("plugin:window|get_all_windows"),
+    permise("plugin:window|inner_position"),
+    permise("plugin:window|inner_size"),
+    permise("plugin:window|internal_toggle_maximize"),
+    permise("plugin:window|is_always_on_top"),
+    permise("plugin:window|is_closable"),
+    permise("plugin:window|is_decorated"),
+    permise("plugin:window|is_enabled"),
+    permise("plugin:window|is_focused"),
+    permise("plugin:window|is_fullscreen"),
+    permise("plugin:window|is_maximizable"),
+    permise("plugin:window|is_maximized"),
+    permise("plugin:window|is_minimizable"),
+    permise("plugin:window|is_minimized"),
+    permise("plugin:window|is_resizable"),
+    permise("plugin:window|is_visible"),
+    permise("plugin:window|monitor_from_point"),
+    permise("plugin:window|outer_position"),
+    permise("plugin:window|outer_size"),
+    permise("plugin:window|primary_monitor"),
+    permise("plugin:window|scale_factor"),
+    permise("plugin:window|scene_identifier"),
+    permise("plugin:window|theme"),
+    permise("plugin:window|title"),
     // webview
-    permise("plugin:webview|get_all_webviews"), permise("plugin:webview|internal_toggle_devtools"),
-    permise("plugin:webview|webview_position"), permise("plugin:webview|webview_size"),
+    permise("plugin:webview|get_all_webviews"),
+    permise("plugin:webview|internal_toggle_devtools"),
+    permise("plugin:webview|webview_position"),
+    permise("plugin:webview|webview_size"),
     // path
-    permise("plugin:path|basename"), permise("plugin:path|dirname"), permise("plugin:path|extname"),
-    permise("plugin:path|is_absolute"), permise("plugin:path|join"), permise("plugin:path|normalize"),
-    permise("plugin:path|resolve"), permise("plugin:path|resolve_directory"),
+    permise("plugin:path|basename"),
+    permise("plugin:path|dirname"),
+    permise("plugin:path|extname"),
+    permise("plugin:path|is_absolute"),
+    permise("plugin:path|join"),
+    permise("plugin:path|normalize"),
+    permise("plugin:path|resolve"),
+    permise("plugin:path|resolve_directory"),
     // resources
     permise("plugin:resources|close"),
     // image
-    permise("plugin:image|from_bytes"), permise("plugin:image|from_path"), permise("plugin:image|new"),
-    permise("plugin:image|rgba"), permise("plugin:image|size"),
+    permise("plugin:image|from_bytes"),
+    permise("plugin:image|from_path"),
+    permise("plugin:image|new"),
+    permise("plugin:image|rgba"),
+    permise("plugin:image|size"),
     // menu
-    permise("plugin:menu|append"), permise("plugin:menu|create_default"), permise("plugin:menu|get"),
-    permise("plugin:menu|insert"), permise("plugin:menu|is_checked"), permise("plugin:menu|is_enabled"),
-    permise("plugin:menu|items"), permise("plugin:menu|new"), permise("plugin:menu|popup"),
-    permise("plugin:menu|prepend"), permise("plugin:menu|remove"), permise("plugin:menu|remove_at"),
-    permise("plugin:menu|set_accelerator"), permise("plugin:menu|set_as_app_menu"),
-    permise("plugin:menu|set_as_help_menu_for_nsapp"), permise("plugin:menu|set_as_window_menu"),
-    permise("plugin:menu|set_as_windows_menu_for_nsapp"), permise("plugin:menu|set_checked"),
-    permise("plugin:menu|set_enabled"), permise("plugin:menu|set_icon"), permise("plugin:menu|set_text"),
+    permise("plugin:menu|append"),
+    permise("plugin:menu|create_default"),
+    permise("plugin:menu|get"),
+    permise("plugin:menu|insert"),
+    permise("plugin:menu|is_checked"),
+    permise("plugin:menu|is_enabled"),
+    permise("plugin:menu|items"),
+    permise("plugin:menu|new"),
+    permise("plugin:menu|popup"),
+    permise("plugin:menu|prepend"),
+    permise("plugin:menu|remove"),
+    permise("plugin:menu|remove_at"),
+    permise("plugin:menu|set_accelerator"),
+    permise("plugin:menu|set_as_app_menu"),
+    permise("plugin:menu|set_as_help_menu_for_nsapp"),
+    permise("plugin:menu|set_as_window_menu"),
+    permise("plugin:menu|set_as_windows_menu_for_nsapp"),
+    permise("plugin:menu|set_checked"),
+    permise("plugin:menu|set_enabled"),
+    permise("plugin:menu|set_icon"),
+    permise("plugin:menu|set_text"),
     permise("plugin:menu|text"),
     // tray: allowed, but the program registers no tray module
-    permise("plugin:tray|get_by_id"), permise("plugin:tray|new"), permise("plugin:tray|remove_by_id"),
-    permise("plugin:tray|set_icon"), permise("plugin:tray|set_icon_as_template"),
-    permise("plugin:tray|set_icon_with_as_template"), permise("plugin:tray|set_menu"),
-    permise("plugin:tray|set_show_menu_on_left_click"), permise("plugin:tray|set_temp_dir_path"),
-    permise("plugin:tray|set_title"), permise("plugin:tray|set_tooltip"), permise("plugin:tray|set_visible"),
+    permise("plugin:tray|get_by_id"),
+    permise("plugin:tray|new"),
+    permise("plugin:tray|remove_by_id"),
+    permise("plugin:tray|set_icon"),
+    permise("plugin:tray|set_icon_as_template"),
+    permise("plugin:tray|set_icon_with_as_template"),
+    permise("plugin:tray|set_menu"),
+    permise("plugin:tray|set_show_menu_on_left_click"),
+    permise("plugin:tray|set_temp_dir_path"),
+    permise("plugin:tray|set_title"),
+    permise("plugin:tray|set_tooltip"),
+    permise("plugin:tray|set_visible"),
     // dialog
-    permise("plugin:dialog|message"), permise("plugin:dialog|open"), permise("plugin:dialog|save"),
+    permise("plugin:dialog|message"),
+    permise("plugin:dialog|open"),
+    permise("plugin:dialog|save"),
     // notification
-    permise("plugin:notification|batch"), permise("plugin:notification|cancel"),
-    permise("plugin:notification|check_permissions"), permise("plugin:notification|create_channel"),
-    permise("plugin:notification|delete_channel"), permise("plugin:notification|get_active"),
-    permise("plugin:notification|get_pending"), permise("plugin:notification|is_permission_granted"),
-    permise("plugin:notification|list_channels"), permise("plugin:notification|notify"),
-    permise("plugin:notification|permission_state"), permise("plugin:notification|register_action_types"),
-    permise("plugin:notification|register_listener"), permise("plugin:notification|remove_active"),
-    permise("plugin:notification|remove_listener"), permise("plugin:notification|request_permission"),
+    permise("plugin:notification|batch"),
+    permise("plugin:notification|cancel"),
+    permise("plugin:notification|check_permissions"),
+    permise("plugin:notification|create_channel"),
+    permise("plugin:notification|delete_channel"),
+    permise("plugin:notification|get_active"),
+    permise("plugin:notification|get_pending"),
+    permise("plugin:notification|is_permission_granted"),
+    permise("plugin:notification|list_channels"),
+    permise("plugin:notification|notify"),
+    permise("plugin:notification|permission_state"),
+    permise("plugin:notification|register_action_types"),
+    permise("plugin:notification|register_listener"),
+    permise("plugin:notification|remove_active"),
+    permise("plugin:notification|remove_listener"),
+    permise("plugin:notification|request_permission"),
     permise("plugin:notification|show"),
     // opener
-    permise("plugin:opener|open_path", chemins_autorises), permise("plugin:opener|open_url", urls_autorisees),
+    permise("plugin:opener|open_path", chemins_autorises),
+    permise("plugin:opener|open_url", urls_autorisees),
     permise("plugin:opener|reveal_item_in_dir"),
     // process: the restart after an update, never exit
     permise("plugin:process|restart"),
     // updater
-    permise("plugin:updater|check"), permise("plugin:updater|download"),
-    permise("plugin:updater|download_and_install"), permise("plugin:updater|install"),
+    permise("plugin:updater|check"),
+    permise("plugin:updater|download"),
+    permise("plugin:updater|download_and_install"),
+    permise("plugin:updater|install"),
 });
 static_assert(kCommandes.size() == 120);
 
@@ -174,7 +237,8 @@ bool chemin_couvert_par(const std::filesystem::path& chemin, std::span<const Tex
 }
 
 bool url_couverte(std::string_view url, std::span<const std::string_view> motifs) {
-  return std::any_of(motifs.begin(), motifs.end(), [&](std::string_view motif) { return motif_correspond(motif, url); });
+  return std::any_of(motifs.begin(), motifs.end(),
+                     [&](std::string_view motif) { return motif_correspond(motif, url); });
 }
 
 // An argument as the refusal shows it, and whether it is a text at all.
@@ -191,25 +255,26 @@ Argument argument(const Json& arguments, const char* cle) {
   return {true, trouve->get<std::string>()};
 }
 
-std::optional<std::string> refus_de_portee(const CommandeAutorisee& commande, const Json& arguments) {
+Resultat<void> autoriser_portee(const CommandeAutorisee& commande, const Json& arguments) {
   switch (commande.portee) {
     case aucune:
-      return std::nullopt;
+      return Resultat<void>::ok();
     case urls_autorisees: {
       const auto url = argument(arguments, "url");
-      if (url.texte && (url_couverte(url.valeur, kUrls) || url_couverte(url.valeur, kUrlsOpener))) return std::nullopt;
-      return "Not allowed to open url " + url.valeur;
+      if (url.texte && (url_couverte(url.valeur, kUrls) || url_couverte(url.valeur, kUrlsOpener)))
+        return Resultat<void>::ok();
+      return Resultat<void>::echec("Not allowed to open url " + url.valeur);
     }
     case chemins_autorises: {
       const auto chemin = argument(arguments, "path");
       if (chemin.texte && chemin.valeur.find('\0') == std::string::npos &&
           chemin_couvert_par(std::filesystem::path(chemin.valeur), std::span<const std::string_view>(kChemins))) {
-        return std::nullopt;
+        return Resultat<void>::ok();
       }
-      return "Not allowed to open path " + chemin.valeur;
+      return Resultat<void>::echec("Not allowed to open path " + chemin.valeur);
     }
   }
-  return std::nullopt;
+  return Resultat<void>::ok();
 }
 
 }  // namespace
@@ -248,19 +313,18 @@ bool chemin_couvert(const std::filesystem::path& chemin, std::span<const std::st
   return chemin_couvert_par(chemin, motifs);
 }
 
-std::optional<std::string> refus_appel_integre(std::string_view nom, const Json& arguments,
-                                               const ContexteAppel& contexte) {
+Resultat<void> autoriser_appel_integre(std::string_view nom, const Json& arguments, const ContexteAppel& contexte) {
   constexpr std::string_view kPrefixe = "plugin:";
-  if (!nom.starts_with(kPrefixe)) return std::nullopt;
+  if (!nom.starts_with(kPrefixe)) return Resultat<void>::ok();
   const auto* commande = commande_autorisee(nom);
   if (commande == nullptr || !contexte.origine_interface || !motif_correspond(commande->fenetre, contexte.fenetre)) {
-    return "Command " + std::string(nom) + " not allowed by ACL";
+    return Resultat<void>::echec("Command " + std::string(nom) + " not allowed by ACL");
   }
   const auto module = nom.substr(kPrefixe.size(), nom.find('|') - kPrefixe.size());
   if (std::find(kModulesAbsents.begin(), kModulesAbsents.end(), module) != kModulesAbsents.end()) {
-    return "plugin " + std::string(module) + " not found";
+    return Resultat<void>::echec("plugin " + std::string(module) + " not found");
   }
-  return refus_de_portee(*commande, arguments);
+  return autoriser_portee(*commande, arguments);
 }
 
 }  // namespace vestrio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/reponse_commande.hpp"
+#include "lib/resultat.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -36,11 +37,11 @@ struct ContexteAppel {
   bool origine_interface;    // is the calling page served by our own scheme?
 };
 
-// nullopt: allowed. Otherwise the refusal text to answer ("Command plugin:x|y not allowed by ACL",
+// Allowed, or the refusal text to answer ("Command plugin:x|y not allowed by ACL",
 // "plugin tray not found", "Not allowed to open url …", "Not allowed to open path …"). Names that do not
 // begin with "plugin:" are the program's own commands and pass. The scope of open_url (argument `url`)
 // and open_path (argument `path`) is checked here, from the arguments.
-std::optional<std::string> refus_appel_integre(std::string_view nom, const Json& arguments, const ContexteAppel&);
+Resultat<void> autoriser_appel_integre(std::string_view nom, const Json& arguments, const ContexteAppel&);
 
 // An address pattern match: `*` stands for any text, slashes included; letters match in case.
 bool motif_correspond(std::string_view motif, std::string_view texte);

@@ -87,14 +87,14 @@ void run() {
   OptionsApplication options;
   options.automatisation = std::find(arguments.begin(), arguments.end(), "--automation") != arguments.end();
   ServicesShell services;
-  services.refus_appel = [](const std::string& nom, const Json& arguments, const std::string& fenetre,
-                            bool origine_interface) {
-    return refus_appel_integre(nom, arguments, ContexteAppel{fenetre, origine_interface});
+  services.autoriser_appel = [](const std::string& nom, const Json& arguments, const std::string& fenetre,
+                                bool origine_interface) {
+    return autoriser_appel_integre(nom, arguments, ContexteAppel{fenetre, origine_interface});
   };
   services.servir = servir_fichier_interface;
   auto construction = construire_application(std::move(constructeur), *configuration, std::move(services), options);
   if (!construction) arret_fatal("Vestrio n'a pas pu démarrer", construction.erreur);
-  // 7. The event loop, until the window closes.
+  // 7. The event loop, until the window closes; the process then ends at once.
   executer_boucle(**construction);
 }
 

@@ -107,11 +107,11 @@ int main(int argc, char** argv) {
   }
   std::unique_lock attente(verrou);
   fin.wait(attente, [&] { return reponse.has_value(); });
-  if (reponse->ok)
-    std::cout << "ok " << json_compact(reponse->valeur) << std::endl;
+  if (*reponse)
+    std::cout << "ok " << json_compact(**reponse) << std::endl;
   else
     std::cout << "erreur " << reponse->erreur << std::endl;
-  if (attendu && reponse->ok) fin.wait(attente, [&] { return arrive; });
+  if (attendu && *reponse) fin.wait(attente, [&] { return arrive; });
   // Reader threads of a run may still be going: leave without running destructors under them.
   std::cout.flush();
   std::_Exit(0);

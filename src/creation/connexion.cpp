@@ -2,13 +2,15 @@
 
 #include "creation/outil_moteur.hpp"
 #include "creation/processus.hpp"
+#include "lib/blancs.hpp"
 #include "lib/dossiers.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "lib/utf8.hpp"
 
 #include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -97,17 +99,6 @@ void lecture_connexion(pid_t pid, Descripteur terminal, std::shared_ptr<Ecrivain
   emettre(application, "claude-login-fin", Json(code == 0));
 }
 
-[[noreturn]] void executer_connexion(const VecteursExec& vecteurs, const char* dossier) {
-  if (dossier && ::chdir(dossier) != 0) {
-    // The sign-in still runs, from the folder it was started in.
-  }
-  ::execve(vecteurs.argv[0], vecteurs.argv.data(), vecteurs.envp.data());
-  static constexpr char kEchec[] = "exec failed\n";
-  const ssize_t ecrit = ::write(STDERR_FILENO, kEchec, sizeof kEchec - 1);
-  static_cast<void>(ecrit);
-  ::_exit(127);
-}
-
 }  // namespace
 
 std::optional<std::string> adresse_connexion(std::string_view texte, bool termine) {
@@ -165,19 +156,22 @@ ReponseCommande claude_connexion(Etat& etat, PoigneeApplication application) {
   commande.definir("TERM", "xterm-256color");
   if (const auto profil = dossier_profil()) commande.dossier = *profil;
 
-  VecteursExec vecteurs;
-  preparer_exec(commande, vecteurs);
-  const std::string dossier = commande.dossier ? commande.dossier->string() : std::string();
-
+  // The terminal is close-on-exec from its birth: no child started meanwhile on another thread
+  // inherits it.
+  const int maitre = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (maitre < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
+  Descripteur lecteur(maitre);
+  char secondaire[128];
+  if (::grantpt(maitre) != 0 || ::unlockpt(maitre) != 0 || ::ptsname_r(maitre, secondaire, sizeof secondaire) != 0) {
+    return ReponseCommande::echec(texte_erreur_systeme(errno));
+  }
   winsize taille{};
   taille.ws_col = kColonnes;
   taille.ws_row = kLignes;
-  int maitre = -1;
-  const pid_t pid = ::forkpty(&maitre, nullptr, nullptr, &taille);
-  if (pid < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
-  if (pid == 0) executer_connexion(vecteurs, dossier.empty() ? nullptr : dossier.c_str());
-  Descripteur lecteur(maitre);
-  ::fcntl(maitre, F_SETFD, FD_CLOEXEC);
+  if (::ioctl(maitre, TIOCSWINSZ, &taille) != 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
+  const auto enfant = demarrer_dans_terminal(commande, secondaire);
+  if (!enfant) return ReponseCommande::echec("Impossible de lancer le moteur de création : " + enfant.erreur);
+  const pid_t pid = *enfant;
   const int copie = ::fcntl(maitre, F_DUPFD_CLOEXEC, 0);
   if (copie < 0) {
     const int numero = errno;
@@ -188,7 +182,9 @@ ReponseCommande claude_connexion(Etat& etat, PoigneeApplication application) {
   auto ecrivain = std::make_shared<EcrivainTerminal>();
   ecrivain->terminal = Descripteur(copie);
   {
+    // The earlier sign-in's writer is closed now, though its reader still follows its terminal.
     std::lock_guard garde(etat.terminal_connexion->verrou);
+    if (auto& ancien = etat.terminal_connexion->valeur) ancien->terminal.fermer();
     etat.terminal_connexion->valeur = ecrivain;
   }
   try {
@@ -199,7 +195,7 @@ ReponseCommande claude_connexion(Etat& etat, PoigneeApplication application) {
     ecrivain->raccroche = true;
     return ReponseCommande::echec(std::string("Impossible de lancer le moteur de création : ") + erreur.what());
   }
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 ReponseCommande claude_code(Etat& etat, const std::string& code) {
@@ -216,14 +212,10 @@ ReponseCommande claude_code(Etat& etat, const std::string& code) {
     }
     return std::nullopt;
   };
-  std::string_view nettoye = code;
-  const auto blanc = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!nettoye.empty() && blanc(nettoye.front())) nettoye.remove_prefix(1);
-  while (!nettoye.empty() && blanc(nettoye.back())) nettoye.remove_suffix(1);
-  if (auto echec = ecrire(nettoye)) return ReponseCommande::echec(*echec);
+  if (auto echec = ecrire(rogner_blancs(code))) return ReponseCommande::echec(*echec);
   std::this_thread::sleep_for(std::chrono::milliseconds(kPauseCodeMs));
   if (auto echec = ecrire("\r")) return ReponseCommande::echec(*echec);
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 }  // namespace vestrio

@@ -2,6 +2,7 @@
 
 #include "creation/cp437.hpp"
 #include "creation/marques.hpp"
+#include "creation/repertoire_zip.hpp"
 #include "creation/skills.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "lib/creer_dossiers.hpp"
@@ -15,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -48,17 +51,28 @@ Resultat<Archive> ouvrir_zip(int fd) {
   return R::ok(std::move(lecteur));
 }
 
-std::string nom_entree(archive_entry* entree) {
-  if (const char* utf8 = archive_entry_pathname_utf8(entree)) return utf8;
-  const char* brut = archive_entry_pathname(entree);
-  const std::string_view octets = brut ? brut : "";
-  return est_utf8_valide(octets) ? std::string(octets) : depuis_cp437(octets);
+// A stored name decoded as UTF-8 when it is valid UTF-8, else as code page 437; never rewritten.
+std::string nom_decode(const std::string& brut) { return est_utf8_valide(brut) ? brut : depuis_cp437(brut); }
+
+// Whether the reader can open the entry: neither encrypted nor compressed by a method it lacks.
+std::optional<std::string> refus_ouverture(const EntreeStockee& entree) {
+  constexpr std::uint16_t kChiffree = 0x0001 | 0x0040;
+  constexpr std::array<std::uint16_t, 7> kMethodesLues = {0, 8, 12, 14, 93, 95, 98};
+  const std::string nom = nom_decode(entree.nom);
+  if (entree.drapeaux & kChiffree) return "Ce .zip contient un fichier chiffré : " + nom;
+  if (std::find(kMethodesLues.begin(), kMethodesLues.end(), entree.methode) == kMethodesLues.end()) {
+    return "Ce .zip contient un fichier compressé d'une façon inconnue (méthode " + std::to_string(entree.methode) +
+           ") : " + nom;
+  }
+  return std::nullopt;
 }
 
 // The folders of a name split at "/" and "\", empty and "." pieces dropped, ".." going up; nothing
-// for a name that is absolute, carries a drive, or climbs above the top.
+// for a name that holds a NUL, is absolute, carries a drive, or climbs above the top.
 std::optional<std::vector<std::string>> chemin_sur(std::string_view nom) {
-  if (nom.empty() || nom.front() == '/' || nom.front() == '\\') return std::nullopt;
+  if (nom.empty() || nom.front() == '/' || nom.front() == '\\' || nom.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
   std::vector<std::string> pieces;
   std::size_t debut = 0;
   while (debut <= nom.size()) {
@@ -95,27 +109,17 @@ struct Skill {
   std::string nom;
 };
 
-// First pass: the skill entry, and the caps checked on the entries' announced sizes.
-Resultat<Skill> trouver_skill(archive* lecteur, const fs::path& archive_chemin) {
+// From the central directory: the skill entry, and the caps checked on the entries' announced sizes.
+Resultat<Skill> trouver_skill(const std::vector<EntreeStockee>& entrees, const fs::path& archive_chemin) {
   using R = Resultat<Skill>;
   std::optional<std::string> skill;
-  std::uint64_t entrees = 0;
   std::uint64_t annonce = 0;
-  archive_entry* entree = nullptr;
-  for (;;) {
-    const int etat = archive_read_next_header(lecteur, &entree);
-    if (etat == ARCHIVE_EOF) break;
-    if (etat == ARCHIVE_FATAL) return R::echec(entrees == 0 ? kPasUnZip : texte_archive(lecteur));
-    if (++entrees > kEntreesArchiveMaximum) return R::echec(kTropDEntrees);
-    if (etat < ARCHIVE_WARN) continue;
-    if (archive_entry_size_is_set(entree) && archive_entry_size(entree) > 0) {
-      annonce += static_cast<std::uint64_t>(archive_entry_size(entree));
-      if (annonce > kTailleDecompresseeMaximum) return R::echec(kTropVolumineuse);
-    }
-    const std::string nom = nom_entree(entree);
-    if (!skill && nom.ends_with(kFichierSkill)) skill = nom;
+  for (const EntreeStockee& entree : entrees) {
+    annonce += entree.taille;
+    if (annonce > kTailleDecompresseeMaximum) return R::echec(kTropVolumineuse);
+    const std::string nom = nom_decode(entree.nom);
+    if (!skill && !refus_ouverture(entree) && nom.ends_with(kFichierSkill)) skill = nom;
   }
-  if (entrees == 0) return R::echec(kPasUnZip);
   if (!skill) return R::echec("Pas de SKILL.md dans ce .zip.");
   std::string prefixe = *skill;
   while (prefixe.ends_with(kFichierSkill)) prefixe.resize(prefixe.size() - kFichierSkill.size());
@@ -126,21 +130,30 @@ Resultat<Skill> trouver_skill(archive* lecteur, const fs::path& archive_chemin) 
   return R::ok(Skill{std::move(prefixe), std::move(nom)});
 }
 
-bool sous(const fs::path& chemin, const fs::path& racine) {
-  std::error_code erreur;
-  const fs::path reel = fs::canonical(chemin, erreur);
-  if (erreur) return false;
-  const fs::path base = fs::canonical(racine, erreur);
-  if (erreur) return false;
+bool sous(const fs::path& reel, const fs::path& base) {
   auto [fin_base, fin_reel] = std::mismatch(base.begin(), base.end(), reel.begin(), reel.end());
   return fin_base == base.end();
 }
 
-Resultat<void> ecrire_entree(archive* lecteur, archive_entry* entree, const fs::path& cible,
-                             const fs::path& destination, std::uint64_t& total) {
+// Before anything is created: every part of the target that already exists, links resolved, lies
+// inside the destination. What does not exist yet is made as plain folders below it.
+Resultat<void> verifier_dedans(const fs::path& destination, const std::vector<std::string>& relatif) {
+  std::error_code erreur;
+  const fs::path base = fs::canonical(destination, erreur);
+  if (erreur) return Resultat<void>::echec(texte_erreur_systeme(erreur.value()));
+  fs::path chemin = destination;
+  for (const auto& piece : relatif) {
+    chemin /= piece;
+    if (!fs::exists(fs::symlink_status(chemin, erreur))) break;
+    const fs::path reel = fs::canonical(chemin, erreur);
+    if (erreur || !sous(reel, base)) return Resultat<void>::echec(texte_erreur_systeme(ELOOP));
+  }
+  return Resultat<void>::ok();
+}
+
+Resultat<void> ecrire_entree(archive* lecteur, archive_entry* entree, const fs::path& cible, std::uint64_t& total) {
   using R = Resultat<void>;
   if (auto creation = creer_dossiers(cible.parent_path()); !creation) return creation;
-  if (!sous(cible.parent_path(), destination)) return R::echec(texte_erreur_systeme(ELOOP));
   Descripteur fichier(::open(cible.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fichier) return R::echec(texte_erreur_systeme(errno));
   // A header that announced less than the data holds is a damaged archive (or a bomb): stop there.
@@ -169,31 +182,36 @@ Resultat<void> ecrire_entree(archive* lecteur, archive_entry* entree, const fs::
   return R::ok();
 }
 
-// Second pass: every entry under the prefix, written below the destination.
-Resultat<void> deballer(archive* lecteur, const Skill& skill, const fs::path& destination) {
+// Every entry under the prefix, written below the destination. The reader walks the entries in the
+// order of their data in the file: `stockees` in that order gives each one's name as stored.
+Resultat<void> deballer(archive* lecteur, const std::vector<EntreeStockee>& stockees, const Skill& skill,
+                        const fs::path& destination) {
   using R = Resultat<void>;
   const auto prefixe = pieces_prefixe(skill.prefixe);
   std::uint64_t total = 0;
   archive_entry* entree = nullptr;
-  for (;;) {
+  for (const EntreeStockee& stockee : stockees) {
     const int etat = archive_read_next_header(lecteur, &entree);
-    if (etat == ARCHIVE_EOF) break;
+    if (etat == ARCHIVE_EOF) return R::echec(kPasUnZip);
+    if (auto refus = refus_ouverture(stockee)) return R::echec(*refus);
     if (etat < ARCHIVE_WARN) return R::echec(texte_archive(lecteur));
-    const std::string nom = nom_entree(entree);
+    const std::string nom = nom_decode(stockee.nom);
     const auto pieces = chemin_sur(nom);
     if (!pieces || pieces->size() < prefixe.size() || !std::equal(prefixe.begin(), prefixe.end(), pieces->begin())) {
       continue;
     }
+    const std::vector<std::string> relatif(pieces->begin() + static_cast<std::ptrdiff_t>(prefixe.size()),
+                                           pieces->end());
+    if (relatif.empty()) continue;
+    if (auto dedans = verifier_dedans(destination, relatif); !dedans) return dedans;
     fs::path cible = destination;
-    for (auto it = pieces->begin() + static_cast<std::ptrdiff_t>(prefixe.size()); it != pieces->end(); ++it)
-      cible /= *it;
+    for (const auto& piece : relatif) cible /= piece;
     const bool dossier = nom.ends_with('/') || nom.ends_with('\\') || archive_entry_filetype(entree) == AE_IFDIR;
     if (dossier) {
       if (auto creation = creer_dossiers(cible); !creation) return creation;
       continue;
     }
-    if (cible == destination) continue;
-    if (auto ecrit = ecrire_entree(lecteur, entree, cible, destination, total); !ecrit) return ecrit;
+    if (auto ecrit = ecrire_entree(lecteur, entree, cible, total); !ecrit) return ecrit;
   }
   return R::ok();
 }
@@ -204,20 +222,24 @@ ReponseCommande skill_importer(const std::string& marque, const std::string& che
   if (!chemin_accepte(chemin)) return ReponseCommande::echec("Chemin non autorisé.");
   Descripteur fichier(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fichier) return ReponseCommande::echec(texte_erreur_systeme(errno));
-  auto premier = ouvrir_zip(fichier.fd());
-  if (!premier) return ReponseCommande::echec(premier.erreur);
-  auto skill = trouver_skill(premier->get(), chemin);
+  auto stockees = lire_repertoire_zip(fichier.fd(), kEntreesArchiveMaximum, kTropDEntrees, kPasUnZip);
+  if (!stockees) return ReponseCommande::echec(stockees.erreur);
+  auto skill = trouver_skill(*stockees, chemin);
   if (!skill) return ReponseCommande::echec(skill.erreur);
   if (auto valide = verifier_nom_skill(skill->nom); !valide) return ReponseCommande::echec(valide.erreur);
   auto dossier = dossier_skills(marque);
   if (!dossier) return ReponseCommande::echec(dossier.erreur);
   const fs::path destination = *dossier / skill->nom;
   if (auto creation = creer_dossiers(destination); !creation) return ReponseCommande::echec(creation.erreur);
-  auto second = ouvrir_zip(fichier.fd());
-  if (!second) return ReponseCommande::echec(second.erreur);
-  if (auto deballe = deballer(second->get(), *skill, destination); !deballe)
+  auto lecteur = ouvrir_zip(fichier.fd());
+  if (!lecteur) return ReponseCommande::echec(lecteur.erreur);
+  // The reader goes through the entries in the order of their local headers.
+  std::stable_sort(stockees->begin(), stockees->end(),
+                   [](const EntreeStockee& a, const EntreeStockee& b) { return a.position < b.position; });
+  if (auto deballe = deballer(lecteur->get(), *stockees, *skill, destination); !deballe) {
     return ReponseCommande::echec(deballe.erreur);
-  return ReponseCommande::succes(skill->nom);
+  }
+  return ReponseCommande::ok(skill->nom);
 }
 
 }  // namespace vestrio

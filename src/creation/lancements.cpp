@@ -3,15 +3,14 @@
 #include "creation/lignes.hpp"
 #include "creation/outil_moteur.hpp"
 #include "creation/processus.hpp"
+#include "lib/aleatoire.hpp"
 #include "lib/commande_dossier.hpp"
 #include "lib/creer_dossiers.hpp"
 #include "lib/dossiers.hpp"
 
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -35,22 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Lancements = Verrouille<std::map<std::string, std::shared_ptr<ProcessusMoteur>>>;
-
-std::string identifiant_v4() {
-  std::array<unsigned char, 16> octets{};
-  std::size_t lus = 0;
-  while (lus < octets.size()) {
-    const ssize_t n = ::getrandom(octets.data() + lus, octets.size() - lus, 0);
-    if (n > 0) lus += static_cast<std::size_t>(n);
-  }
-  octets[6] = static_cast<unsigned char>((octets[6] & 0x0F) | 0x40);
-  octets[8] = static_cast<unsigned char>((octets[8] & 0x3F) | 0x80);
-  char texte[37];
-  std::snprintf(texte, sizeof texte, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", octets[0],
-                octets[1], octets[2], octets[3], octets[4], octets[5], octets[6], octets[7], octets[8], octets[9],
-                octets[10], octets[11], octets[12], octets[13], octets[14], octets[15]);
-  return texte;
-}
 
 std::vector<std::string> arguments_lancement(const std::string& message, const std::optional<std::string>& session) {
   std::vector<std::string> arguments = {"-p",
@@ -140,10 +123,12 @@ ReponseCommande lancer(Etat& etat, PoigneeApplication application, const std::st
   commande.dossier = *dossier;
   commande.definir("BRENMOOR_SORTIES", (*dossier / "sorties").string());
   commande.arguments = arguments_lancement(message, session);
+  const auto identifiant = identifiant_v4();
+  if (!identifiant) return ReponseCommande::echec("Impossible de lancer le moteur de création : " + identifiant.erreur);
   auto enfant = demarrer_enfant(commande);
   if (!enfant) return ReponseCommande::echec("Impossible de lancer le moteur de création : " + enfant.erreur);
 
-  const std::string run = identifiant_v4();
+  const std::string& run = *identifiant;
   auto processus = std::make_shared<ProcessusMoteur>();
   processus->pid = enfant->pid;
   {
@@ -163,18 +148,18 @@ ReponseCommande lancer(Etat& etat, PoigneeApplication application, const std::st
     attendre_enfant(processus->pid);
     return ReponseCommande::echec(std::string("Impossible de lancer le moteur de création : ") + erreur.what());
   }
-  return ReponseCommande::succes(run);
+  return ReponseCommande::ok(run);
 }
 
 ReponseCommande arreter(Etat& etat, const std::string& run) {
   std::lock_guard garde(etat.lancements->verrou);
   const auto trouve = etat.lancements->valeur.find(run);
-  if (trouve == etat.lancements->valeur.end()) return ReponseCommande::succes();
+  if (trouve == etat.lancements->valeur.end()) return ReponseCommande::ok(nullptr);
   ProcessusMoteur& processus = *trouve->second;
   // The leader is reaped only after its entry left the map, so its group id still names its group.
   if (!deja_fini(processus.pid)) processus.arrete = true;
   ::kill(-processus.pid, SIGKILL);
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 }  // namespace vestrio

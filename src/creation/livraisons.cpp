@@ -125,7 +125,7 @@ ReponseCommande livraisons(const std::string& marque) {
                    [](const Trouvee& a, const Trouvee& b) { return a.date > b.date; });
   Json reponse = Json::array();
   for (auto& trouvee : trouvees) reponse.push_back(std::move(trouvee.fiche));
-  return ReponseCommande::succes(std::move(reponse));
+  return ReponseCommande::ok(std::move(reponse));
 }
 
 ReponseCommande images_recentes(const std::string& marque, std::uint64_t depuis) {
@@ -148,7 +148,7 @@ ReponseCommande images_recentes(const std::string& marque, std::uint64_t depuis)
     chemins.insert(chemins.end(), rendus.begin(), rendus.end());
   }
   if (chemins.size() > kImagesRecentesMaximum) chemins.resize(kImagesRecentesMaximum);
-  return ReponseCommande::succes(Json(chemins));
+  return ReponseCommande::ok(Json(chemins));
 }
 
 }  // namespace vestrio

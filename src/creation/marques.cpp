@@ -133,7 +133,7 @@ ReponseCommande preparer_marque(const std::string& marque, const std::string& no
   if (!fs::exists(fs::symlink_status(*dossier / "marque.json", erreur))) {
     static_cast<void>(ecrire_atomiquement(*dossier / "marque.json", texte_marque(marque, nom, description), 0644));
   }
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 ReponseCommande marques() {
@@ -149,7 +149,7 @@ ReponseCommande marques() {
   std::stable_sort(trouvees.begin(), trouvees.end(), [](const Json& a, const Json& b) {
     return a["nom"].get_ref<const std::string&>() < b["nom"].get_ref<const std::string&>();
   });
-  return ReponseCommande::succes(Json(trouvees));
+  return ReponseCommande::ok(Json(trouvees));
 }
 
 }  // namespace vestrio

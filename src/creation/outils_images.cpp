@@ -2,6 +2,7 @@
 
 #include "creation/outil_moteur.hpp"
 #include "creation/processus.hpp"
+#include "lib/blancs.hpp"
 #include "lib/utf8.hpp"
 
 #include <string>
@@ -22,32 +23,17 @@ Resultat<Execution> executer_python(const std::filesystem::path& python, std::ve
   return executer_enfant(commande);
 }
 
-std::string rogner(std::string_view texte) {
-  const auto blanc = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!texte.empty() && blanc(texte.front())) texte.remove_prefix(1);
-  while (!texte.empty() && blanc(texte.back())) texte.remove_suffix(1);
-  return std::string(texte);
-}
-
-std::string derniere_ligne(const std::string& flux) {
-  std::string texte = rogner(utf8_avec_remplacement(flux));
-  const auto fin = texte.rfind('\n');
-  std::string ligne = fin == std::string::npos ? texte : texte.substr(fin + 1);
-  if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-  return ligne;
-}
-
 }  // namespace
 
 ReponseCommande verifier_outils() {
   const auto python = trouver_python();
-  if (!python) return ReponseCommande::succes(Json{{"python", nullptr}, {"images", false}});
+  if (!python) return ReponseCommande::ok(Json{{"python", nullptr}, {"images", false}});
   Json version = nullptr;
   if (const auto execution = executer_python(*python, {"--version"})) {
-    version = rogner(utf8_avec_remplacement(execution->sortie.empty() ? execution->erreurs : execution->sortie));
+    version = rogner_blancs(utf8_avec_remplacement(execution->sortie.empty() ? execution->erreurs : execution->sortie));
   }
   const auto verification = executer_python(*python, {"-c", kScriptVerificationImages});
-  return ReponseCommande::succes(Json{{"python", version}, {"images", verification && verification->code == 0}});
+  return ReponseCommande::ok(Json{{"python", version}, {"images", verification && verification->code == 0}});
 }
 
 ReponseCommande installer_outils() {
@@ -70,7 +56,7 @@ ReponseCommande installer_outils() {
     return ReponseCommande::echec(
         "Le navigateur des images n'a pas pu s'installer. Réessaie avec une bonne connexion.");
   }
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 }  // namespace vestrio

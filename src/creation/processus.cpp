@@ -1,6 +1,8 @@
 #include "creation/processus.hpp"
 
+#include "lib/blancs.hpp"
 #include "lib/erreur_systeme.hpp"
+#include "lib/utf8.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -46,7 +49,13 @@ struct Attributs {
   posix_spawnattr_t* get() { return &valeur; }
 };
 
-}  // namespace
+// The argument and environment vectors of a command, ready for exec.
+struct VecteursExec {
+  std::vector<std::string> textes;
+  std::vector<std::string> variables;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
 
 void preparer_exec(const CommandeEnfant& commande, VecteursExec& vecteurs) {
   vecteurs.textes.push_back(commande.programme.string());
@@ -57,6 +66,40 @@ void preparer_exec(const CommandeEnfant& commande, VecteursExec& vecteurs) {
   for (auto& variable : vecteurs.variables) vecteurs.envp.push_back(variable.data());
   vecteurs.envp.push_back(nullptr);
 }
+
+// Starts the program with the actions given, no signal blocked and every signal at its default
+// action, whatever this program set for itself. A text holding a NUL byte cannot be passed whole:
+// nothing is started rather than a shortened command. The failure is the system's text.
+Resultat<pid_t> lancer_programme(const CommandeEnfant& commande, Actions& actions, short drapeaux) {
+  using R = Resultat<pid_t>;
+  const auto coupe = [](const std::string& texte) { return texte.find('\0') != std::string::npos; };
+  const bool nul = std::any_of(commande.arguments.begin(), commande.arguments.end(), coupe) ||
+                   std::any_of(commande.environnement.begin(), commande.environnement.end(),
+                               [&](const auto& variable) { return coupe(variable.first) || coupe(variable.second); });
+  if (nul) return R::echec(texte_erreur_systeme(EINVAL));
+
+  Attributs attributs;
+  sigset_t aucun;
+  sigemptyset(&aucun);
+  sigset_t tous;
+  sigfillset(&tous);
+  posix_spawnattr_setsigmask(attributs.get(), &aucun);
+  posix_spawnattr_setsigdefault(attributs.get(), &tous);
+  posix_spawnattr_setpgroup(attributs.get(), 0);
+  posix_spawnattr_setflags(attributs.get(),
+                           static_cast<short>(drapeaux | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+
+  VecteursExec vecteurs;
+  preparer_exec(commande, vecteurs);
+  if (commande.dossier) posix_spawn_file_actions_addchdir_np(actions.get(), commande.dossier->c_str());
+  pid_t pid = -1;
+  const int resultat =
+      ::posix_spawn(&pid, vecteurs.argv[0], actions.get(), attributs.get(), vecteurs.argv.data(), vecteurs.envp.data());
+  if (resultat != 0) return R::echec(texte_erreur_systeme(resultat));
+  return R::ok(pid);
+}
+
+}  // namespace
 
 Resultat<EnfantLance> demarrer_enfant(const CommandeEnfant& commande) {
   using R = Resultat<EnfantLance>;
@@ -69,26 +112,19 @@ Resultat<EnfantLance> demarrer_enfant(const CommandeEnfant& commande) {
   posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(actions.get(), sortie->ecriture.fd(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(actions.get(), erreurs->ecriture.fd(), STDERR_FILENO);
-  if (commande.dossier) posix_spawn_file_actions_addchdir_np(actions.get(), commande.dossier->c_str());
+  auto pid = lancer_programme(commande, actions, POSIX_SPAWN_SETPGROUP);
+  if (!pid) return R::echec(pid.erreur);
+  return R::ok(EnfantLance{*pid, std::move(sortie->lecture), std::move(erreurs->lecture)});
+}
 
-  Attributs attributs;
-  sigset_t aucun;
-  sigemptyset(&aucun);
-  sigset_t tous;
-  sigfillset(&tous);
-  posix_spawnattr_setsigmask(attributs.get(), &aucun);
-  posix_spawnattr_setsigdefault(attributs.get(), &tous);
-  posix_spawnattr_setpgroup(attributs.get(), 0);
-  posix_spawnattr_setflags(attributs.get(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  VecteursExec vecteurs;
-  preparer_exec(commande, vecteurs);
-
-  pid_t pid = -1;
-  const int resultat =
-      ::posix_spawn(&pid, vecteurs.argv[0], actions.get(), attributs.get(), vecteurs.argv.data(), vecteurs.envp.data());
-  if (resultat != 0) return R::echec(texte_erreur_systeme(resultat));
-  return R::ok(EnfantLance{pid, std::move(sortie->lecture), std::move(erreurs->lecture)});
+Resultat<pid_t> demarrer_dans_terminal(const CommandeEnfant& commande, const std::string& terminal) {
+  // A session of its own (so no process group to set) whose controlling terminal is the one it
+  // opens first.
+  Actions actions;
+  posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, terminal.c_str(), O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(actions.get(), STDIN_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(actions.get(), STDIN_FILENO, STDERR_FILENO);
+  return lancer_programme(commande, actions, POSIX_SPAWN_SETSID);
 }
 
 std::optional<int> attendre_enfant(pid_t pid) {
@@ -126,6 +162,14 @@ Resultat<Execution> executer_enfant(const CommandeEnfant& commande) {
   enfant->erreurs.fermer();
   execution.code = attendre_enfant(enfant->pid);
   return Resultat<Execution>::ok(std::move(execution));
+}
+
+std::string derniere_ligne(const std::string& flux) {
+  std::string texte = rogner_blancs(utf8_avec_remplacement(flux));
+  const auto fin = texte.rfind('\n');
+  std::string ligne = fin == std::string::npos ? texte : texte.substr(fin + 1);
+  if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+  return ligne;
 }
 
 }  // namespace vestrio

@@ -12,16 +12,6 @@
 
 namespace vestrio {
 
-// The argument and environment vectors of a command, ready for exec (made before any fork: the
-// child of a threaded program allocates nothing).
-struct VecteursExec {
-  std::vector<std::string> textes;
-  std::vector<std::string> variables;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-};
-void preparer_exec(const CommandeEnfant& commande, VecteursExec& vecteurs);
-
 // A started child: standard input from /dev/null, standard output and error stream on pipes to us,
 // in a process group of its own (led by the child) so that stopping it ends its children too.
 struct EnfantLance {
@@ -30,8 +20,13 @@ struct EnfantLance {
   Descripteur erreurs;
 };
 
-// Starts the child; the failure is the system's text of the error.
+// Starts the child; the failure is the system's text of the error (an exec that fails included).
 Resultat<EnfantLance> demarrer_enfant(const CommandeEnfant& commande);
+
+// Starts the child on the pseudo terminal whose device path is `terminal`, as its standard input,
+// output and error, in a session of its own whose controlling terminal it is; signals as for
+// `demarrer_enfant`. Gives its process id, or the system's text of the error.
+Resultat<pid_t> demarrer_dans_terminal(const CommandeEnfant& commande, const std::string& terminal);
 
 // Waits for the child and gives its exit code as a signed 32-bit number, or nothing when it did
 // not exit by itself (a signal ended it) or cannot be waited for.
@@ -46,5 +41,9 @@ struct Execution {
 
 // Starts the child, reads both of its streams to their end and waits for it.
 Resultat<Execution> executer_enfant(const CommandeEnfant& commande);
+
+// The last line of what a child wrote (decoded as UTF-8, invalid bytes replaced, white space around
+// the whole text trimmed; lines end at LF, a CR before it dropped); empty for an empty stream.
+std::string derniere_ligne(const std::string& flux);
 
 }  // namespace vestrio

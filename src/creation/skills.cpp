@@ -1,6 +1,7 @@
 #include "creation/skills.hpp"
 
 #include "creation/marques.hpp"
+#include "lib/blancs.hpp"
 #include "lib/creer_dossiers.hpp"
 #include "lib/descripteur.hpp"
 #include "lib/ecrire_atomiquement.hpp"
@@ -67,12 +68,11 @@ std::string description_skill(std::string_view texte) {
     if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
     if (!ligne.starts_with(kPrefixeDescription)) continue;
     ligne.remove_prefix(kPrefixeDescription.size());
-    const auto blanc = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!ligne.empty() && blanc(ligne.front())) ligne.remove_prefix(1);
-    while (!ligne.empty() && blanc(ligne.back())) ligne.remove_suffix(1);
-    while (!ligne.empty() && ligne.front() == '"') ligne.remove_prefix(1);
-    while (!ligne.empty() && ligne.back() == '"') ligne.remove_suffix(1);
-    return std::string(ligne);
+    const std::string rognee = rogner_blancs(ligne);
+    std::string_view valeur = rognee;
+    while (!valeur.empty() && valeur.front() == '"') valeur.remove_prefix(1);
+    while (!valeur.empty() && valeur.back() == '"') valeur.remove_suffix(1);
+    return std::string(valeur);
   }
   return {};
 }
@@ -90,7 +90,7 @@ ReponseCommande skills(const std::string& marque) {
   std::sort(trouves.begin(), trouves.end());
   Json reponse = Json::array();
   for (auto& [nom, description] : trouves) reponse.push_back(Json{{"nom", nom}, {"description", description}});
-  return ReponseCommande::succes(std::move(reponse));
+  return ReponseCommande::ok(std::move(reponse));
 }
 
 ReponseCommande skill_lire(const std::string& marque, const std::string& nom) {
@@ -99,7 +99,7 @@ ReponseCommande skill_lire(const std::string& marque, const std::string& nom) {
   if (!dossier) return ReponseCommande::echec(dossier.erreur);
   auto texte = lire_utf8(*dossier / nom / "SKILL.md");
   if (!texte) return ReponseCommande::echec(texte.erreur);
-  return ReponseCommande::succes(std::move(*texte));
+  return ReponseCommande::ok(std::move(*texte));
 }
 
 ReponseCommande skill_ecrire(const std::string& marque, const std::string& nom, const std::string& contenu) {
@@ -113,7 +113,7 @@ ReponseCommande skill_ecrire(const std::string& marque, const std::string& nom, 
   }
   if (auto ecrit = ecrire_atomiquement(skill / "SKILL.md", contenu, 0644); !ecrit)
     return ReponseCommande::echec(ecrit.erreur);
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 }  // namespace vestrio

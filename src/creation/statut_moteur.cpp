@@ -2,6 +2,7 @@
 
 #include "creation/outil_moteur.hpp"
 #include "creation/processus.hpp"
+#include "lib/descripteur.hpp"
 #include "lib/ecrire_atomiquement.hpp"
 #include "lib/erreur_systeme.hpp"
 #include "reseau/obtenir_https.hpp"
@@ -66,13 +67,13 @@ Json statut_depuis_sortie(const std::string& sortie) {
 ReponseCommande claude_statut() {
   const auto claude = trouver_claude();
   if (!claude) {
-    return ReponseCommande::succes(
+    return ReponseCommande::ok(
         Json{{"installe", false}, {"connecte", false}, {"compte", nullptr}, {"methode", nullptr}});
   }
   auto commande = commande_outil(*claude);
   commande.arguments = {"auth", "status"};
   const auto execution = executer_enfant(commande);
-  return ReponseCommande::succes(statut_depuis_sortie(execution ? execution->sortie : std::string()));
+  return ReponseCommande::ok(statut_depuis_sortie(execution ? execution->sortie : std::string()));
 }
 
 ReponseCommande claude_deconnexion() {
@@ -82,7 +83,7 @@ ReponseCommande claude_deconnexion() {
   commande.arguments = {"auth", "logout"};
   const auto execution = executer_enfant(commande);
   if (!execution) return ReponseCommande::echec(execution.erreur);
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 ReponseCommande installer_moteur(const ReglagesInstallateur& reglages) {
@@ -97,9 +98,7 @@ ReponseCommande installer_moteur(const ReglagesInstallateur& reglages) {
   const auto bash = trouver_executable("bash");
   if (!bash) return ReponseCommande::echec(texte_erreur_systeme(ENOENT));
   std::string modele = (fs::temp_directory_path() / "vestrio-installateur-XXXXXX").string();
-  const int fd = ::mkstemp(modele.data());
-  if (fd < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
-  ::close(fd);
+  if (!Descripteur(::mkstemp(modele.data()))) return ReponseCommande::echec(texte_erreur_systeme(errno));
   FichierTemporaire fichier{modele};
   const std::string_view contenu(reinterpret_cast<const char*>(script.data()), script.size());
   if (auto ecrit = ecrire_atomiquement(fichier.chemin, contenu, 0600); !ecrit)
@@ -109,8 +108,13 @@ ReponseCommande installer_moteur(const ReglagesInstallateur& reglages) {
   commande.arguments = {fichier.chemin.string()};
   const auto execution = executer_enfant(commande);
   if (!execution) return ReponseCommande::echec(execution.erreur);
-  if (execution->code != 0 || !trouver_claude()) return ReponseCommande::echec(kInstallationRatee);
-  return ReponseCommande::succes();
+  if (execution->code != 0 || !trouver_claude()) {
+    // The installer's last complaint tells the user what went wrong.
+    const std::string raison = derniere_ligne(execution->erreurs);
+    return ReponseCommande::echec(raison.empty() ? std::string(kInstallationRatee)
+                                                 : std::string(kInstallationRatee) + " " + raison);
+  }
+  return ReponseCommande::ok(nullptr);
 }
 
 ReponseCommande claude_installer() { return installer_moteur(reglages_installateur()); }

@@ -62,7 +62,7 @@ ReponseCommande ajouter_images(const std::string& marque, const std::vector<std:
     choisis.insert(cible);
     copies.push_back(chemin_texte(cible));
   }
-  return ReponseCommande::succes(std::move(copies));
+  return ReponseCommande::ok(std::move(copies));
 }
 
 ReponseCommande ecrire_upload(const Octets& octets, const std::string& marque, const std::string& nom) {
@@ -75,7 +75,7 @@ ReponseCommande ecrire_upload(const Octets& octets, const std::string& marque, c
   const fs::path cible = uploads / nettoye;
   const std::string_view contenu(reinterpret_cast<const char*>(octets.data()), octets.size());
   if (auto ecrit = ecrire_atomiquement(cible, contenu, 0644); !ecrit) return ReponseCommande::echec(ecrit.erreur);
-  return ReponseCommande::succes(chemin_texte(cible));
+  return ReponseCommande::ok(chemin_texte(cible));
 }
 
 }  // namespace vestrio

@@ -28,19 +28,19 @@ void executer(const Commande& commande, RequeteCommande& requete, Etat& etat) {
   try {
     preparation = commande.preparer(requete, etat);
   } catch (const std::exception& erreur) {
-    preparation.refus = erreur.what();
+    preparation = Preparation::echec(erreur.what());
   }
-  if (preparation.refus) {
-    requete.repondeur.repondre(ReponseCommande::echec(std::move(*preparation.refus)));
+  if (!preparation) {
+    requete.repondeur.repondre(ReponseCommande::echec(std::move(preparation.erreur)));
     return;
   }
   if (commande.lieu == Lieu::bloquant) {
-    lancer_bloquant([corps = std::move(preparation.corps), repondeur = requete.repondeur] {
+    lancer_bloquant([corps = std::move(*preparation), repondeur = requete.repondeur] {
       repondeur.repondre(executer_corps(corps));
     });
     return;
   }
-  requete.repondeur.repondre(executer_corps(preparation.corps));
+  requete.repondeur.repondre(executer_corps(*preparation));
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ std::string erreur_argument(std::string_view cle, std::string_view commande, std
   return texte;
 }
 
+std::string cle_manquante(std::string_view commande, std::string_view cle) {
+  std::string texte = "command ";
+  texte.append(commande).append(" missing required key ").append(cle);
+  return texte;
+}
+
 Resultat<const Json*> valeur_argument(const RequeteCommande& requete, std::string_view cle, bool requis) {
   using R = Resultat<const Json*>;
   const Json* corps = std::get_if<Json>(&requete.corps);
@@ -41,8 +47,7 @@ Resultat<const Json*> valeur_argument(const RequeteCommande& requete, std::strin
     if (const auto trouve = corps->find(std::string(cle)); trouve != corps->end()) return R::ok(&*trouve);
   }
   if (!requis) return R::ok(nullptr);
-  return R::echec(
-      erreur_argument(cle, requete.nom, "command " + requete.nom + " missing required key " + std::string(cle)));
+  return R::echec(erreur_argument(cle, requete.nom, cle_manquante(requete.nom, cle)));
 }
 
 namespace lecteurs {

@@ -17,6 +17,8 @@ namespace vestrio {
 
 // "invalid args `K` for command `C`: " followed by the reason.
 std::string erreur_argument(std::string_view cle, std::string_view commande, std::string_view raison);
+// The reason of a required key the body does not hold: "command C missing required key K".
+std::string cle_manquante(std::string_view commande, std::string_view cle);
 
 // The JSON value under `cle` in the request's body, or the refusal: a raw body refuses every
 // JSON argument; a body without the key refuses a required argument and gives a null pointer for

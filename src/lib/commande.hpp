@@ -3,6 +3,7 @@
 #include "lib/etat.hpp"
 #include "lib/reponse_commande.hpp"
 #include "lib/requete_commande.hpp"
+#include "lib/resultat.hpp"
 
 #include <functional>
 #include <optional>
@@ -22,11 +23,8 @@ enum class Voie { synchrone, asynchrone };
 // and reading a file that may be large without holding up the window).
 enum class Lieu { sur_place, bloquant };
 
-// A command's arguments once read: either the text refusing the call, or the body bound to them.
-struct Preparation {
-  std::optional<std::string> refus;
-  std::function<ReponseCommande()> corps;
-};
+// A command's arguments once read: either the body bound to them, or the text refusing the call.
+using Preparation = Resultat<std::function<ReponseCommande()>>;
 
 // One row of the command table.
 struct Commande {
@@ -42,21 +40,21 @@ template <typename Corps, typename... Lecteurs>
 std::function<Preparation(RequeteCommande&, Etat&)> lier(Corps corps, Lecteurs... lecteurs) {
   return [corps, lecteurs = std::make_tuple(lecteurs...)](RequeteCommande& requete, Etat& etat) -> Preparation {
     std::tuple<std::optional<typename Lecteurs::Type>...> valeurs;
-    std::optional<std::string> refus;
+    auto lecture = Resultat<void>::ok();
     const auto lire_un = [&](const auto& lecteur, auto& valeur) {
       auto lu = lecteur.lire(requete, etat);
-      if (!lu) refus = std::move(lu.erreur);
+      if (!lu) lecture = Resultat<void>::echec(std::move(lu.erreur));
       valeur = std::move(lu.valeur);
-      return !refus;
+      return static_cast<bool>(lecture);
     };
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       static_cast<void>((lire_un(std::get<I>(lecteurs), std::get<I>(valeurs)) && ...));
     }
     (std::index_sequence_for<Lecteurs...>{});
-    if (refus) return {std::move(refus), {}};
-    return {std::nullopt, [corps, valeurs = std::move(valeurs)]() mutable {
-              return std::apply([&](auto&... valeur) { return corps(std::move(*valeur)...); }, valeurs);
-            }};
+    if (!lecture) return Preparation::echec(std::move(lecture.erreur));
+    return Preparation::ok([corps, valeurs = std::move(valeurs)]() mutable {
+      return std::apply([&](auto&... valeur) { return corps(std::move(*valeur)...); }, valeurs);
+    });
   };
 }
 
@@ -69,6 +67,7 @@ struct Indisponible {
     return ReponseCommande::echec(std::string(kTexteIndisponible));
   }
 };
-inline constexpr Indisponible indisponible{};
+// A function object, named like the function it stands for.
+inline constexpr Indisponible indisponible{};  // NOLINT(readability-identifier-naming)
 
 }  // namespace vestrio

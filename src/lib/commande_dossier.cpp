@@ -21,7 +21,7 @@ ReponseCommande dossier(const std::optional<std::string>& marque) {
     cible = *trouve;
   }
   if (auto creation = creer_dossiers(cible); !creation) return ReponseCommande::echec(creation.erreur);
-  return ReponseCommande::succes(chemin_texte(cible));
+  return ReponseCommande::ok(chemin_texte(cible));
 }
 
 }  // namespace vestrio

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace vestrio {
 namespace {
@@ -30,7 +31,7 @@ ReponseCommande ecrire_fichier(const std::string& chemin, const std::string& bas
   if (auto ecriture = ecrire_atomiquement(chemin, contenu, 0666); !ecriture) {
     return ReponseCommande::echec(ecriture.erreur);
   }
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 ReponseCommande lire_fichier(const std::string& chemin) {
@@ -62,7 +63,29 @@ ReponseCommande lire_fichier(const std::string& chemin) {
   }
   if (lu > kTailleMaximaleLecture) return ReponseCommande::echec(kFichierTropLourd);
   contenu.resize(lu);
-  return ReponseCommande::succes(encoder_base64(contenu));
+  return ReponseCommande::ok(encoder_base64(contenu));
+}
+
+ReponseCommande lire_morceau(const std::string& chemin, std::uint64_t debut, std::uint64_t taille) {
+  if (!chemin_accepte(chemin)) return ReponseCommande::echec(kCheminRefuse);
+  Descripteur fichier(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fichier.fd() < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
+  struct stat etat {};
+  if (::fstat(fichier.fd(), &etat) != 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
+  if (S_ISDIR(etat.st_mode)) return ReponseCommande::echec(texte_erreur_systeme(EISDIR));
+  if (!S_ISREG(etat.st_mode)) return ReponseCommande::echec(texte_erreur_systeme(ESPIPE));
+  if (debut > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return ReponseCommande::ok(std::string());
+  std::string contenu(static_cast<std::size_t>(std::min(taille, kTailleMaximaleMorceau)), '\0');
+  std::size_t lu = 0;
+  while (lu < contenu.size()) {
+    const auto n = ::pread(fichier.fd(), contenu.data() + lu, contenu.size() - lu, static_cast<off_t>(debut + lu));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ReponseCommande::echec(texte_erreur_systeme(errno));
+    if (n == 0) break;
+    lu += static_cast<std::size_t>(n);
+  }
+  contenu.resize(lu);
+  return ReponseCommande::ok(encoder_base64(contenu));
 }
 
 }  // namespace vestrio

@@ -27,4 +27,6 @@ Resultat<void> Descripteur::fermer() {
   return Resultat<void>::ok();
 }
 
+int Descripteur::ceder() { return std::exchange(fd_, -1); }
+
 }  // namespace vestrio

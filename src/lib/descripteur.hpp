@@ -19,6 +19,8 @@ class Descripteur {
   explicit operator bool() const { return fd_ >= 0; }
   // Closes now; the system's text of the error when closing fails.
   Resultat<void> fermer();
+  // Hands the descriptor over to a new owner (a library that closes it itself); this one is then empty.
+  int ceder();
 
  private:
   int fd_ = -1;

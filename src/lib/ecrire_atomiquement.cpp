@@ -1,5 +1,6 @@
 #include "lib/ecrire_atomiquement.hpp"
 
+#include "lib/descripteur.hpp"
 #include "lib/erreur_systeme.hpp"
 
 #include <fcntl.h>
@@ -40,31 +41,31 @@ Resultat<void> ecrire_atomiquement(const std::filesystem::path& chemin, std::str
   const auto& destination = cible.empty() ? chemin : cible;
 
   std::filesystem::path temporaire;
-  int fd = -1;
-  for (int essai = 0; essai < 8 && fd < 0; ++essai) {
+  Descripteur fichier;
+  for (int essai = 0; essai < 8 && !fichier; ++essai) {
     temporaire = destination.parent_path() / nom_temporaire(destination);
-    fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST) break;
+    fichier = Descripteur(::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!fichier && errno != EEXIST) break;
   }
-  if (fd < 0) return Resultat<void>::echec(texte_erreur_systeme(errno));
+  if (!fichier) return Resultat<void>::echec(texte_erreur_systeme(errno));
 
   int erreur = 0;
   struct stat ancien {};
   if (::stat(destination.c_str(), &ancien) == 0 && S_ISREG(ancien.st_mode) &&
-      ::fchmod(fd, ancien.st_mode & 07777) != 0) {
+      ::fchmod(fichier.fd(), ancien.st_mode & 07777) != 0) {
     erreur = errno;
   }
-  if (erreur == 0 && (!tout_ecrire(fd, octets) || ::fsync(fd) != 0)) erreur = errno ? errno : EIO;
-  if (::close(fd) != 0 && erreur == 0) erreur = errno;
-  if (erreur == 0 && ::rename(temporaire.c_str(), destination.c_str()) != 0) erreur = errno;
-  if (erreur != 0) {
+  if (erreur == 0 && (!tout_ecrire(fichier.fd(), octets) || ::fsync(fichier.fd()) != 0)) erreur = errno ? errno : EIO;
+  auto ferme = fichier.fermer();
+  if (erreur == 0 && ferme && ::rename(temporaire.c_str(), destination.c_str()) != 0) erreur = errno;
+  if (erreur != 0 || !ferme) {
     ::unlink(temporaire.c_str());
-    return Resultat<void>::echec(texte_erreur_systeme(erreur));
+    return Resultat<void>::echec(erreur != 0 ? texte_erreur_systeme(erreur) : std::move(ferme.erreur));
   }
   // The rename itself is made durable with its folder.
-  if (const int dossier = ::open(destination.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dossier >= 0) {
-    ::fsync(dossier);
-    ::close(dossier);
+  if (const Descripteur dossier(::open(destination.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      dossier) {
+    ::fsync(dossier.fd());
   }
   return Resultat<void>::ok();
 }

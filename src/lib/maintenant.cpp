@@ -10,6 +10,6 @@ std::uint64_t secondes_unix() {
   return secondes < 0 ? 0 : static_cast<std::uint64_t>(secondes);
 }
 
-ReponseCommande maintenant() { return ReponseCommande::succes(secondes_unix()); }
+ReponseCommande maintenant() { return ReponseCommande::ok(secondes_unix()); }
 
 }  // namespace vestrio

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/resultat.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -10,15 +12,9 @@ namespace vestrio {
 // Answers keep their members in the order the records give them.
 using Json = nlohmann::ordered_json;
 
-// What every own command produces: one JSON value on success, one French text on failure.
-struct ReponseCommande {
-  bool ok = true;
-  Json valeur;
-  std::string erreur;
-
-  static ReponseCommande succes(Json valeur = nullptr) { return {true, std::move(valeur), {}}; }
-  static ReponseCommande echec(std::string texte) { return {false, nullptr, std::move(texte)}; }
-};
+// What every own command produces: one JSON value on success (null when it has nothing to
+// give), one French text on failure.
+using ReponseCommande = Resultat<Json>;
 
 // Compact JSON (no spaces, members in their order); invalid UTF-8 in a text becomes U+FFFD.
 inline std::string json_compact(const Json& valeur) {
@@ -28,7 +24,7 @@ inline std::string json_compact(const Json& valeur) {
 // The body handed back to the page: the value as compact JSON on success, the error text as a
 // JSON string on failure.
 inline std::string corps_reponse(const ReponseCommande& reponse) {
-  return reponse.ok ? json_compact(reponse.valeur) : json_compact(Json(reponse.erreur));
+  return reponse ? json_compact(*reponse) : json_compact(Json(reponse.erreur));
 }
 
 }  // namespace vestrio

@@ -161,7 +161,7 @@ Resultat<SessionImap> ouvrir_session_imap(const std::string& hote, std::uint16_t
   using R = Resultat<SessionImap>;
   auto fd = ouvrir_socket(hote, port, delai);
   if (!fd) return R::echec(fd.erreur);
-  auto flux = ouvrir_flux_tls(*fd, hote, delai);
+  auto flux = ouvrir_flux_tls(std::move(*fd), hote, delai);
   if (!flux) return R::echec(flux.erreur);
   SessionImap session{std::make_unique<EtatImap>()};
   session.etat->imap.reset(mailimap_new(0, nullptr));

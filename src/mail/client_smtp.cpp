@@ -107,7 +107,8 @@ Resultat<SessionSmtp> ouvrir(const TransportSmtp& transport) {
   auto fd = ouvrir_socket(compte.smtp_hote, compte.smtp_port, delai);
   if (!fd) return R::echec("Connection error: " + fd.erreur);
   bool implicite = compte.smtp_port == port_implicite.load();
-  auto flux = implicite ? ouvrir_flux_tls(*fd, compte.smtp_hote, delai) : ouvrir_flux_clair(*fd, delai);
+  auto flux =
+      implicite ? ouvrir_flux_tls(std::move(*fd), compte.smtp_hote, delai) : ouvrir_flux_clair(std::move(*fd), delai);
   if (!flux) return R::echec(faute_tls(flux.erreur));
   auto etat = std::make_unique<EtatSmtp>();
   etat->smtp.reset(mailsmtp_new(0, nullptr));

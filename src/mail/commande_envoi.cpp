@@ -33,7 +33,7 @@ ReponseCommande mail_envoyer(const std::string& entreprise, const Envoi& envoi) 
   if (envoi.dossier_envoyes && !envoi.dossier_envoyes->empty() && garde_copie_envoyee(compte->compte)) {
     deposer_copie(*compte, *envoi.dossier_envoyes, message->octets);
   }
-  return ReponseCommande::succes(nullptr);
+  return ReponseCommande::ok(nullptr);
 }
 
 }  // namespace vestrio

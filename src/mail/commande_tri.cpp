@@ -54,9 +54,23 @@ Resultat<std::map<std::uint32_t, std::uint32_t>> tailles(SessionImap& session, c
   return R::ok(std::move(table));
 }
 
+// The messages of a batch: the records of those read, and the UID and reason of those that do not parse.
+struct MessagesLus {
+  std::vector<Json> mails;
+  std::vector<Json> illisibles;
+};
+
+Json illisible(std::uint32_t uid, const std::string& erreur) {
+  Json entree = Json::object();
+  entree["uid"] = uid;
+  entree["erreur"] = erreur;
+  return entree;
+}
+
 // The records of one chunk's messages; placeholders for those too large to fetch.
 Resultat<void> lire_tranche(SessionImap& session, const std::vector<std::uint32_t>& tranche,
-                            const std::map<std::uint32_t, std::uint32_t>& table, std::vector<Json>& mails) {
+                            const std::map<std::uint32_t, std::uint32_t>& table, MessagesLus& lus) {
+  std::vector<Json>& mails = lus.mails;
   std::vector<std::uint32_t> a_lire;
   for (std::uint32_t uid : tranche) {
     auto taille = table.find(uid);
@@ -72,19 +86,24 @@ Resultat<void> lire_tranche(SessionImap& session, const std::vector<std::uint32_
     ElementFetch lu = lire_element_fetch(*static_cast<mailimap_msg_att*>(clist_content(i)));
     if (!lu.uid || !lu.corps) continue;
     auto message = analyser_message(std::string(*lu.corps));
-    if (!message) continue;
+    if (!message) {
+      lus.illisibles.push_back(illisible(*lu.uid, message.erreur));
+      continue;
+    }
     mails.push_back(
         mail_tri(*message, *lu.uid, lu.date_interne ? date_interne_rfc3339(*lu.date_interne) : std::string()));
   }
   return Resultat<void>::ok();
 }
 
-Json lot(const CompteursDossier& compteurs, std::vector<Json> mails, std::uint32_t reste) {
+Json lot(const CompteursDossier& compteurs, MessagesLus lus, std::uint32_t reste) {
   Json reponse = Json::object();
   reponse["uid_validity"] = compteurs.uidvalidity.value_or(0);
   reponse["uid_suivant"] = compteurs.uidnext.value_or(0);
   reponse["mails"] = Json::array();
-  for (Json& mail : mails) reponse["mails"].push_back(std::move(mail));
+  for (Json& mail : lus.mails) reponse["mails"].push_back(std::move(mail));
+  reponse["illisibles"] = Json::array();
+  for (Json& entree : lus.illisibles) reponse["illisibles"].push_back(std::move(entree));
   reponse["reste"] = reste;
   return reponse;
 }
@@ -117,7 +136,7 @@ ReponseCommande mail_tri_lot(const std::string& entreprise, const std::string& d
   const std::size_t taille_lot = max == 0 ? 1 : std::min(max, kLotMaximum);
   const auto reste = static_cast<std::uint32_t>(uids.size() > taille_lot ? uids.size() - taille_lot : 0);
   uids.resize(std::min(uids.size(), taille_lot));
-  std::vector<Json> mails;
+  MessagesLus lus;
   if (!uids.empty()) {
     auto table = tailles(boite->session, uids);
     if (!table) return ReponseCommande::echec(table.erreur);
@@ -125,15 +144,17 @@ ReponseCommande mail_tri_lot(const std::string& entreprise, const std::string& d
       const std::vector<std::uint32_t> tranche(
           uids.begin() + static_cast<std::ptrdiff_t>(debut),
           uids.begin() + static_cast<std::ptrdiff_t>(std::min(uids.size(), debut + kParTranche)));
-      if (auto faute = lire_tranche(boite->session, tranche, *table, mails); !faute)
+      if (auto faute = lire_tranche(boite->session, tranche, *table, lus); !faute)
         return ReponseCommande::echec(faute.erreur);
     }
-    std::stable_sort(mails.begin(), mails.end(), [](const Json& x, const Json& y) {
+    const auto par_uid = [](const Json& x, const Json& y) {
       return x["uid"].get<std::uint32_t>() < y["uid"].get<std::uint32_t>();
-    });
+    };
+    std::stable_sort(lus.mails.begin(), lus.mails.end(), par_uid);
+    std::stable_sort(lus.illisibles.begin(), lus.illisibles.end(), par_uid);
   }
   terminer_session(boite->session);
-  return ReponseCommande::succes(lot(boite->compteurs, std::move(mails), reste));
+  return ReponseCommande::ok(lot(boite->compteurs, std::move(lus), reste));
 }
 
 }  // namespace vestrio

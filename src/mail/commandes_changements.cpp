@@ -9,7 +9,7 @@ ReponseCommande mail_marquer(const std::string& entreprise, const std::string& d
   if (auto faute = imap_marquer(boite->session, uid, Drapeau::Lu, lu); !faute)
     return ReponseCommande::echec(faute.erreur);
   terminer_session(boite->session);
-  return ReponseCommande::succes(nullptr);
+  return ReponseCommande::ok(nullptr);
 }
 
 ReponseCommande mail_corbeille(const std::string& entreprise, const std::string& dossier, std::uint32_t uid,
@@ -22,7 +22,7 @@ ReponseCommande mail_corbeille(const std::string& entreprise, const std::string&
     return ReponseCommande::echec(faute.erreur);
   imap_effacer(boite->session, uid);
   terminer_session(boite->session);
-  return ReponseCommande::succes(nullptr);
+  return ReponseCommande::ok(nullptr);
 }
 
 }  // namespace vestrio

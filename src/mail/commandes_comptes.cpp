@@ -21,14 +21,14 @@ std::string sans_espaces(std::string texte) {
 
 ReponseCommande mail_compte(const std::string& entreprise) {
   auto chemin = chemin_compte_mail(entreprise);
-  if (!chemin) return ReponseCommande::succes(nullptr);
+  if (!chemin) return ReponseCommande::ok(nullptr);
   std::ifstream flux(*chemin, std::ios::binary);
-  if (!flux) return ReponseCommande::succes(nullptr);
+  if (!flux) return ReponseCommande::ok(nullptr);
   std::ostringstream texte;
   texte << flux.rdbuf();
   auto compte = compte_depuis_texte(texte.str());
-  if (!compte) return ReponseCommande::succes(nullptr);
-  return ReponseCommande::succes(compte_json(*compte));
+  if (!compte) return ReponseCommande::ok(nullptr);
+  return ReponseCommande::ok(compte_json(*compte));
 }
 
 ReponseCommande mail_comptes(const std::string& entreprise) {
@@ -39,7 +39,7 @@ ReponseCommande mail_comptes(const std::string& entreprise) {
     entree["compte"] = compte_json(branche.compte);
     liste.push_back(std::move(entree));
   }
-  return ReponseCommande::succes(std::move(liste));
+  return ReponseCommande::ok(std::move(liste));
 }
 
 ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& reglage) {
@@ -75,7 +75,7 @@ ReponseCommande mail_brancher(const std::string& entreprise, const Reglage& regl
   if (auto ecriture = ecrire_atomiquement(*chemin, compte_en_fichier(compte), 0644); !ecriture) {
     return ReponseCommande::echec(ecriture.erreur);
   }
-  return ReponseCommande::succes(nullptr);
+  return ReponseCommande::ok(nullptr);
 }
 
 ReponseCommande mail_debrancher(const std::string& entreprise) {
@@ -86,7 +86,7 @@ ReponseCommande mail_debrancher(const std::string& entreprise) {
   if (!chemin) return ReponseCommande::echec(chemin.erreur);
   std::error_code ignore;
   std::filesystem::remove(*chemin, ignore);
-  return ReponseCommande::succes(nullptr);
+  return ReponseCommande::ok(nullptr);
 }
 
 }  // namespace vestrio

@@ -17,7 +17,7 @@ ReponseCommande mail_dossiers(const std::string& entreprise) {
     entree["role"] = dossier.role;
     liste.push_back(std::move(entree));
   }
-  return ReponseCommande::succes(std::move(liste));
+  return ReponseCommande::ok(std::move(liste));
 }
 
 }  // namespace vestrio

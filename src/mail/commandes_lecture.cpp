@@ -79,7 +79,7 @@ ReponseCommande mail_liste(const std::string& entreprise, const std::string& dos
     for (Json& resume : liste) resumes.push_back(std::move(resume));
   }
   terminer_session(boite->session);
-  return ReponseCommande::succes(Json::array({total, std::move(resumes)}));
+  return ReponseCommande::ok(Json::array({total, std::move(resumes)}));
 }
 
 ReponseCommande mail_lire(const std::string& entreprise, const std::string& dossier, std::uint32_t uid) {
@@ -87,7 +87,7 @@ ReponseCommande mail_lire(const std::string& entreprise, const std::string& doss
   if (!octets) return ReponseCommande::echec(octets.erreur);
   auto message = analyser_message(std::move(*octets));
   if (!message) return ReponseCommande::echec("Mail illisible.");
-  return ReponseCommande::succes(mail_complet(*message, uid));
+  return ReponseCommande::ok(mail_complet(*message, uid));
 }
 
 ReponseCommande mail_piece(const std::string& entreprise, const std::string& dossier, std::uint32_t uid,
@@ -97,7 +97,7 @@ ReponseCommande mail_piece(const std::string& entreprise, const std::string& dos
   auto message = analyser_message(std::move(*octets));
   if (!message) return ReponseCommande::echec("Mail illisible.");
   if (index >= message->pieces.size()) return ReponseCommande::echec("Pièce jointe introuvable.");
-  return ReponseCommande::succes(encoder_base64(contenu_partie(*message, message->pieces[index])));
+  return ReponseCommande::ok(encoder_base64(contenu_partie(*message, message->pieces[index])));
 }
 
 }  // namespace vestrio

@@ -164,9 +164,10 @@ Resultat<CompteCharge> charger_compte(std::string_view cle) {
   auto compte = compte_depuis_texte(texte);
   if (!compte) return Resultat<CompteCharge>::echec(compte.erreur);
   auto mot_de_passe = lire_mot_de_passe(utilisateur_trousseau(cle, compte->email));
-  if (!mot_de_passe)
+  if (!mot_de_passe) return Resultat<CompteCharge>::echec(mot_de_passe.erreur);
+  if (!*mot_de_passe)
     return Resultat<CompteCharge>::echec("Mot de passe introuvable dans le trousseau : rebranche la boîte mail.");
-  return Resultat<CompteCharge>::ok({std::move(*compte), std::move(*mot_de_passe)});
+  return Resultat<CompteCharge>::ok({std::move(*compte), std::move(**mot_de_passe)});
 }
 
 std::vector<CompteBranche> lister_comptes_mail(std::string_view slug) {

@@ -32,38 +32,35 @@ std::filesystem::path autorite_de_test() {
   return autorite_test;
 }
 
-// Connects with a limit of its own; the socket stays blocking afterwards.
-int connecter_avec_delai(const addrinfo& adresse, std::chrono::seconds delai, int& numero) {
-  int fd = ::socket(adresse.ai_family, adresse.ai_socktype | SOCK_CLOEXEC, adresse.ai_protocol);
-  if (fd < 0) {
+// Connects with a limit of its own; the socket stays blocking afterwards. Empty on failure, with
+// the error's number in `numero`.
+Descripteur connecter_avec_delai(const addrinfo& adresse, std::chrono::seconds delai, int& numero) {
+  Descripteur fd(::socket(adresse.ai_family, adresse.ai_socktype | SOCK_CLOEXEC, adresse.ai_protocol));
+  if (!fd) {
     numero = errno;
-    return -1;
+    return fd;
   }
-  int drapeaux = ::fcntl(fd, F_GETFL, 0);
-  ::fcntl(fd, F_SETFL, drapeaux | O_NONBLOCK);
-  int retour = ::connect(fd, adresse.ai_addr, adresse.ai_addrlen);
+  int drapeaux = ::fcntl(fd.fd(), F_GETFL, 0);
+  ::fcntl(fd.fd(), F_SETFL, drapeaux | O_NONBLOCK);
+  int retour = ::connect(fd.fd(), adresse.ai_addr, adresse.ai_addrlen);
   if (retour != 0 && errno == EINPROGRESS) {
-    pollfd attente{fd, POLLOUT, 0};
+    pollfd attente{fd.fd(), POLLOUT, 0};
     int pret = ::poll(&attente, 1, static_cast<int>(std::chrono::milliseconds(delai).count()));
     if (pret == 0) {
       numero = ETIMEDOUT;
-      ::close(fd);
-      return -1;
+      return Descripteur();
     }
     socklen_t taille = sizeof(numero);
     numero = 0;
-    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &numero, &taille);
+    ::getsockopt(fd.fd(), SOL_SOCKET, SO_ERROR, &numero, &taille);
     retour = numero == 0 ? 0 : -1;
   } else if (retour != 0) {
     numero = errno;
   }
-  if (retour != 0) {
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, drapeaux);
+  if (retour != 0) return Descripteur();
+  ::fcntl(fd.fd(), F_SETFL, drapeaux);
   int oui = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &oui, sizeof(oui));
+  ::setsockopt(fd.fd(), IPPROTO_TCP, TCP_NODELAY, &oui, sizeof(oui));
   return fd;
 }
 
@@ -98,7 +95,7 @@ void faire_confiance_pour_tests(const std::filesystem::path& autorite) {
   autorite_test = autorite;
 }
 
-Resultat<int> ouvrir_socket(const std::string& hote, std::uint16_t port, std::chrono::seconds delai) {
+Resultat<Descripteur> ouvrir_socket(const std::string& hote, std::uint16_t port, std::chrono::seconds delai) {
   ignorer_sigpipe();
   addrinfo indices{};
   indices.ai_family = AF_UNSPEC;
@@ -106,16 +103,17 @@ Resultat<int> ouvrir_socket(const std::string& hote, std::uint16_t port, std::ch
   addrinfo* brutes = nullptr;
   std::string service = std::to_string(port);
   int code = ::getaddrinfo(hote.c_str(), service.c_str(), &indices, &brutes);
-  if (code != 0) return Resultat<int>::echec(code == EAI_SYSTEM ? texte_erreur_systeme(errno) : gai_strerror(code));
+  using R = Resultat<Descripteur>;
+  if (code != 0) return R::echec(code == EAI_SYSTEM ? texte_erreur_systeme(errno) : gai_strerror(code));
   const Possede<addrinfo, ::freeaddrinfo> adresses(brutes);
-  if (!adresses) return Resultat<int>::echec("could not resolve to any addresses");
+  if (!adresses) return R::echec("could not resolve to any addresses");
   int numero = 0;
-  int fd = -1;
-  for (addrinfo* adresse = adresses.get(); adresse && fd < 0; adresse = adresse->ai_next) {
+  Descripteur fd;
+  for (addrinfo* adresse = adresses.get(); adresse && !fd; adresse = adresse->ai_next) {
     fd = connecter_avec_delai(*adresse, delai, numero);
   }
-  if (fd < 0) return Resultat<int>::echec(texte_erreur_systeme(numero));
-  return Resultat<int>::ok(fd);
+  if (!fd) return R::echec(texte_erreur_systeme(numero));
+  return R::ok(std::move(fd));
 }
 
 void nommer_serveur_tls(mailstream_ssl_context* contexte, void* hote) {
@@ -123,18 +121,19 @@ void nommer_serveur_tls(mailstream_ssl_context* contexte, void* hote) {
   if (!est_adresse_ip(nom)) mailstream_ssl_set_server_name(contexte, nom.data());
 }
 
-Resultat<mailstream*> ouvrir_flux_tls(int fd, const std::string& hote, std::chrono::seconds delai) {
+Resultat<mailstream*> ouvrir_flux_tls(Descripteur fd, const std::string& hote, std::chrono::seconds delai) {
   using R = Resultat<mailstream*>;
   std::string nom = hote;
   auto debut = std::chrono::steady_clock::now();
-  mailstream* flux = mailstream_ssl_open_with_callback_timeout(fd, delai.count(), nommer_serveur_tls, &nom);
+  mailstream* flux = mailstream_ssl_open_with_callback_timeout(fd.fd(), delai.count(), nommer_serveur_tls, &nom);
   if (!flux) {
-    ::close(fd);
     // The library says only that the handshake failed: a peer that stayed silent until the
     // limit is told apart from one that answered something else than TLS.
     if (std::chrono::steady_clock::now() - debut >= delai) return R::echec(texte_delai_depasse());
     return R::echec("The TLS handshake failed.");
   }
+  // The stream owns the socket from here on.
+  fd.ceder();
   if (auto faute = verifier_certificats(flux, hote); !faute) {
     mailstream_close(flux);
     return R::echec(faute.erreur);
@@ -142,12 +141,10 @@ Resultat<mailstream*> ouvrir_flux_tls(int fd, const std::string& hote, std::chro
   return R::ok(flux);
 }
 
-Resultat<mailstream*> ouvrir_flux_clair(int fd, std::chrono::seconds delai) {
-  mailstream* flux = mailstream_socket_open_timeout(fd, delai.count());
-  if (!flux) {
-    ::close(fd);
-    return Resultat<mailstream*>::echec(texte_erreur_systeme(ENOMEM));
-  }
+Resultat<mailstream*> ouvrir_flux_clair(Descripteur fd, std::chrono::seconds delai) {
+  mailstream* flux = mailstream_socket_open_timeout(fd.fd(), delai.count());
+  if (!flux) return Resultat<mailstream*>::echec(texte_erreur_systeme(ENOMEM));
+  fd.ceder();
   return Resultat<mailstream*>::ok(flux);
 }
 

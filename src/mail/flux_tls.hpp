@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/descripteur.hpp"
 #include "lib/resultat.hpp"
 
 #include <libetpan/libetpan.h>
@@ -14,13 +15,14 @@ namespace vestrio {
 // Resolves the host and tries every address in the resolver's order (IPv6 then IPv4 for a name
 // that has both); the first that connects is kept. The connection itself ends after `delai`.
 // The failure is the system's or the resolver's text.
-Resultat<int> ouvrir_socket(const std::string& hote, std::uint16_t port, std::chrono::seconds delai);
+Resultat<Descripteur> ouvrir_socket(const std::string& hote, std::uint16_t port, std::chrono::seconds delai);
 
 // The mail library's stream over a connected socket, plain or TLS. The TLS handshake sends the
 // host name as server name indication, then the peer's chain is checked against the system's
-// roots and the host name; the failure is the TLS layer's text. The socket is closed on failure.
-Resultat<mailstream*> ouvrir_flux_tls(int fd, const std::string& hote, std::chrono::seconds delai);
-Resultat<mailstream*> ouvrir_flux_clair(int fd, std::chrono::seconds delai);
+// roots and the host name; the failure is the TLS layer's text. The stream owns the socket once
+// made; the socket is closed on failure.
+Resultat<mailstream*> ouvrir_flux_tls(Descripteur fd, const std::string& hote, std::chrono::seconds delai);
+Resultat<mailstream*> ouvrir_flux_clair(Descripteur fd, std::chrono::seconds delai);
 
 // The TLS callback that names the server (a host name, never an address literal); `hote` is
 // the std::string of the host, which must outlive the handshake.

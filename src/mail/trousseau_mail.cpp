@@ -6,9 +6,13 @@
 
 #include <libsecret/secret.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace vestrio {
 
@@ -38,6 +42,30 @@ std::filesystem::path fichier_test;
 
 using SecretG = Possede<gchar, secret_password_free>;
 
+constexpr auto kDelaiTrousseau = std::chrono::seconds(30);
+constexpr const char* kTrousseauMuet = "Le trousseau du système ne répond pas : déverrouille-le puis réessaie.";
+
+// Runs one Secret Service call with a cancellable that a watcher cancels when the call has not
+// answered within 30 s (a keyring asking a password nobody types); gives whether it was cancelled.
+bool sans_reponse(const std::function<void(GCancellable*)>& appel) {
+  const ObjetG<GCancellable> annulation(g_cancellable_new());
+  std::mutex verrou;
+  std::condition_variable fin;
+  bool termine = false;
+  std::thread veilleur([&] {
+    std::unique_lock garde(verrou);
+    if (!fin.wait_for(garde, kDelaiTrousseau, [&] { return termine; })) g_cancellable_cancel(annulation.get());
+  });
+  appel(annulation.get());
+  {
+    std::lock_guard garde(verrou);
+    termine = true;
+  }
+  fin.notify_one();
+  veilleur.join();
+  return g_cancellable_is_cancelled(annulation.get());
+}
+
 std::string message_erreur(const ErreurG& erreur) {
   return erreur && erreur->message ? erreur->message : "erreur inconnue";
 }
@@ -60,22 +88,27 @@ void utiliser_trousseau_fichier_pour_tests(const std::filesystem::path& fichier)
   fichier_test = fichier;
 }
 
-std::optional<std::string> lire_mot_de_passe(const std::string& utilisateur) {
+Resultat<std::optional<std::string>> lire_mot_de_passe(const std::string& utilisateur) {
+  using R = Resultat<std::optional<std::string>>;
   {
     std::lock_guard garde(verrou_fichier);
     if (!fichier_test.empty()) {
       Json json = lire_fichier_test();
       auto trouve = json.find(utilisateur);
-      if (trouve == json.end() || !trouve->is_string()) return std::nullopt;
-      return trouve->get<std::string>();
+      if (trouve == json.end() || !trouve->is_string()) return R::ok(std::nullopt);
+      return R::ok(trouve->get<std::string>());
     }
   }
   GError* brute = nullptr;
-  const SecretG secret(secret_password_lookup_sync(schema_trousseau(), nullptr, &brute, "service", kService, "user",
-                                                   utilisateur.c_str(), nullptr));
+  SecretG secret;
+  const bool muet = sans_reponse([&](GCancellable* annulation) {
+    secret.reset(secret_password_lookup_sync(schema_trousseau(), annulation, &brute, "service", kService, "user",
+                                             utilisateur.c_str(), nullptr));
+  });
   const ErreurG erreur(brute);
-  if (!secret) return std::nullopt;
-  return std::string(secret.get());
+  if (muet) return R::echec(kTrousseauMuet);
+  if (!secret) return R::ok(std::nullopt);
+  return R::ok(std::string(secret.get()));
 }
 
 Resultat<void> ecrire_mot_de_passe(const std::string& utilisateur, const std::string& mot_de_passe) {
@@ -89,10 +122,14 @@ Resultat<void> ecrire_mot_de_passe(const std::string& utilisateur, const std::st
   }
   GError* brute = nullptr;
   std::string libelle = utilisateur + "." + kService;
-  gboolean ok =
-      secret_password_store_sync(schema_trousseau(), SECRET_COLLECTION_DEFAULT, libelle.c_str(), mot_de_passe.c_str(),
-                                 nullptr, &brute, "service", kService, "user", utilisateur.c_str(), nullptr);
+  gboolean ok = FALSE;
+  const bool muet = sans_reponse([&](GCancellable* annulation) {
+    ok =
+        secret_password_store_sync(schema_trousseau(), SECRET_COLLECTION_DEFAULT, libelle.c_str(), mot_de_passe.c_str(),
+                                   annulation, &brute, "service", kService, "user", utilisateur.c_str(), nullptr);
+  });
   const ErreurG erreur(brute);
+  if (muet) return Resultat<void>::echec(kTrousseauMuet);
   if (!ok || erreur) return Resultat<void>::echec(message_erreur(erreur));
   return Resultat<void>::ok();
 }
@@ -107,9 +144,13 @@ Resultat<void> effacer_mot_de_passe(const std::string& utilisateur) {
     }
   }
   GError* brute = nullptr;
-  gboolean efface = secret_password_clear_sync(schema_trousseau(), nullptr, &brute, "service", kService, "user",
-                                               utilisateur.c_str(), nullptr);
+  gboolean efface = FALSE;
+  const bool muet = sans_reponse([&](GCancellable* annulation) {
+    efface = secret_password_clear_sync(schema_trousseau(), annulation, &brute, "service", kService, "user",
+                                        utilisateur.c_str(), nullptr);
+  });
   const ErreurG erreur(brute);
+  if (muet) return Resultat<void>::echec(kTrousseauMuet);
   if (erreur) return Resultat<void>::echec(message_erreur(erreur));
   if (!efface) return Resultat<void>::echec("Aucune entrée");
   return Resultat<void>::ok();

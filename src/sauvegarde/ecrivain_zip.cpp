@@ -3,6 +3,7 @@
 #include "lib/erreur_systeme.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,17 +55,6 @@ struct Champs {
 };
 
 Resultat<void> erreur_systeme() { return Resultat<void>::echec(texte_erreur_systeme(errno)); }
-
-Resultat<void> ecrire_tout(int fd, const std::uint8_t* octets, std::size_t nombre) {
-  while (nombre > 0) {
-    const auto n = ::write(fd, octets, nombre);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return erreur_systeme();
-    octets += n;
-    nombre -= static_cast<std::size_t>(n);
-  }
-  return Resultat<void>::ok();
-}
 
 Resultat<void> ecrire_tout_a(int fd, const std::uint8_t* octets, std::size_t nombre, std::uint64_t position) {
   while (nombre > 0) {
@@ -126,7 +116,7 @@ Resultat<void> EcrivainZip::refus_si_inutilisable() const {
 
 Resultat<void> EcrivainZip::vider() {
   if (tampon_.empty()) return Resultat<void>::ok();
-  auto ecriture = ecrire_tout(fichier_.fd(), tampon_.data(), tampon_.size());
+  auto ecriture = ecrire_tout_a(fichier_.fd(), tampon_.data(), tampon_.size(), debut_tampon_);
   if (!ecriture) return ecriture;
   debut_tampon_ += tampon_.size();
   tampon_.clear();
@@ -162,18 +152,25 @@ Resultat<void> EcrivainZip::corriger(std::uint64_t position, const void* octets,
   return Resultat<void>::ok();
 }
 
-// A failure inside an entry: the file goes back to where the entry began, or, when that cannot be
-// done, the archive stops taking anything.
+// A failure inside an entry: the file goes back to where the entry began. What the buffer still
+// holds of the entries before it reaches the file first, and the file is cut only once everything
+// before the cut is on disk; when that cannot be done, the archive stops taking anything.
 Resultat<void> EcrivainZip::echouer(std::string texte) {
   const std::uint64_t debut = en_cours_ ? en_cours_->position : position_;
   en_cours_.reset();
-  tampon_.clear();
-  if (::ftruncate(fichier_.fd(), static_cast<off_t>(debut)) != 0 ||
-      ::lseek(fichier_.fd(), static_cast<off_t>(debut), SEEK_SET) < 0) {
-    inutilisable_ = texte;
+  bool entier = true;
+  if (debut > debut_tampon_) {
+    const auto avant = static_cast<std::size_t>(debut - debut_tampon_);
+    entier = static_cast<bool>(ecrire_tout_a(fichier_.fd(), tampon_.data(), avant, debut_tampon_));
   }
+  tampon_.clear();
   debut_tampon_ = debut;
   position_ = debut;
+  struct stat etat {};
+  if (!entier || ::ftruncate(fichier_.fd(), static_cast<off_t>(debut)) != 0 || ::fstat(fichier_.fd(), &etat) != 0 ||
+      static_cast<std::uint64_t>(etat.st_size) != debut) {
+    inutilisable_ = texte;
+  }
   return Resultat<void>::echec(std::move(texte));
 }
 

@@ -58,7 +58,7 @@ ReponseCommande sauvegarde_dossier(const std::string& slug) {
   auto dossier = dossier_sauvegardes(slug);
   if (!dossier) return ReponseCommande::echec(dossier.erreur);
   if (auto creation = creer_dossiers(*dossier); !creation) return ReponseCommande::echec(creation.erreur);
-  return ReponseCommande::succes(chemin_texte(*dossier));
+  return ReponseCommande::ok(chemin_texte(*dossier));
 }
 
 ReponseCommande sauvegardes_locales(const std::string& slug) {
@@ -68,7 +68,7 @@ ReponseCommande sauvegardes_locales(const std::string& slug) {
   for (const auto& s : *liste) {
     reponse.push_back(Json{{"nom", s.nom}, {"chemin", s.chemin}, {"taille", s.taille}, {"date", s.date}});
   }
-  return ReponseCommande::succes(std::move(reponse));
+  return ReponseCommande::ok(std::move(reponse));
 }
 
 ReponseCommande sauvegarde_ranger(const std::string& slug, const std::string& prefixe, std::uint64_t garder) {
@@ -84,7 +84,7 @@ ReponseCommande sauvegarde_ranger(const std::string& slug, const std::string& pr
     std::error_code erreur;
     if (std::filesystem::remove(s.chemin, erreur) && !erreur) ++effaces;
   }
-  return ReponseCommande::succes(effaces);
+  return ReponseCommande::ok(effaces);
 }
 
 }  // namespace vestrio

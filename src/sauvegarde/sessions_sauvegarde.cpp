@@ -1,5 +1,6 @@
 #include "sauvegarde/sessions_sauvegarde.hpp"
 
+#include "lib/aleatoire.hpp"
 #include "lib/blancs.hpp"
 #include "lib/chemins_accordes.hpp"
 #include "lib/creer_dossiers.hpp"
@@ -10,13 +11,10 @@
 #include "sauvegarde/sauvegardes_locales.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <map>
@@ -45,6 +43,9 @@ struct SessionSauvegarde {
 struct Sessions {
   std::mutex verrou;
   std::map<std::string, SessionSauvegarde> ouvertes;
+  // The temporary files of sessions being closed: their final path stays taken until the close has
+  // renamed the archive or failed.
+  std::set<fs::path> en_fermeture;
   bool empoisonne = false;
 };
 
@@ -69,28 +70,6 @@ class Garde {
   std::unique_lock<std::mutex> verrou_;
   int exceptions_;
 };
-
-// A version 4 UUID from the system's random source, in its 36-character lower-case form.
-std::string identifiant_session() {
-  std::array<std::uint8_t, 16> octets{};
-  std::size_t lus = 0;
-  while (lus < octets.size()) {
-    const auto n = ::getrandom(octets.data() + lus, octets.size() - lus, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::runtime_error(texte_erreur_systeme(errno));
-    lus += static_cast<std::size_t>(n);
-  }
-  octets[6] = static_cast<std::uint8_t>((octets[6] & 0x0F) | 0x40);
-  octets[8] = static_cast<std::uint8_t>((octets[8] & 0x3F) | 0x80);
-  std::string texte;
-  char chiffres[3];
-  for (std::size_t i = 0; i < octets.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) texte += '-';
-    std::snprintf(chiffres, sizeof chiffres, "%02x", octets[i]);
-    texte += chiffres;
-  }
-  return texte;
-}
 
 // An absolute path whose last component has the extension "zip" in any case (a component that
 // starts with its only "." has no extension).
@@ -148,8 +127,25 @@ ReponseCommande ecrire_entree(const std::string& id, std::string_view nom, std::
   if (auto ecriture = session.writer.ajouter(*nom_ecrit, octets, methode, std::time(nullptr)); !ecriture) {
     return ReponseCommande::echec(ecriture.erreur);
   }
-  return ReponseCommande::succes(*nom_ecrit);
+  return ReponseCommande::ok(*nom_ecrit);
 }
+
+// Keeps a closing session's temporary file taken, from the moment the session leaves the map to
+// the end of its close, whatever the outcome. Made and dropped with the map's lock held for the
+// moment it takes.
+class Reservation {
+ public:
+  explicit Reservation(fs::path forme) : forme_(std::move(forme)) { sessions().en_fermeture.insert(forme_); }
+  Reservation(const Reservation&) = delete;
+  Reservation& operator=(const Reservation&) = delete;
+  ~Reservation() {
+    std::lock_guard verrou(sessions().verrou);
+    sessions().en_fermeture.erase(forme_);
+  }
+
+ private:
+  fs::path forme_;
+};
 
 // The rename reaches the disk with the folder's own sync; a folder that cannot be synced changes
 // nothing of the answer.
@@ -172,18 +168,20 @@ ReponseCommande sauvegarde_ouvrir(const std::string& slug, const std::string& no
   if (!final) return ReponseCommande::echec(final.erreur);
   fs::path temporaire = *final;
   temporaire += kSuffixeTemporaire;
-  const std::string id = identifiant_session();
+  const auto id = identifiant_v4();
+  if (!id) return ReponseCommande::echec(id.erreur);
   // The lock covers the check and the creation: two sessions never share a temporary file.
   Garde garde;
   if (garde.empoisonne()) return ReponseCommande::echec(kVerrou);
   const fs::path forme = forme_comparable(temporaire);
+  if (sessions().en_fermeture.contains(forme)) return ReponseCommande::echec(kDejaEnCours);
   for (const auto& [autre, session] : sessions().ouvertes) {
     if (forme_comparable(session.temporaire) == forme) return ReponseCommande::echec(kDejaEnCours);
   }
   auto writer = EcrivainZip::creer(temporaire);
   if (!writer) return ReponseCommande::echec("Impossible d'écrire la sauvegarde : " + writer.erreur);
-  sessions().ouvertes.emplace(id, SessionSauvegarde{std::move(*writer), *final, temporaire, {}});
-  return ReponseCommande::succes(id);
+  sessions().ouvertes.emplace(*id, SessionSauvegarde{std::move(*writer), *final, temporaire, {}});
+  return ReponseCommande::ok(*id);
 }
 
 ReponseCommande sauvegarde_texte(const std::string& id, const std::string& nom, const std::string& contenu) {
@@ -199,6 +197,7 @@ ReponseCommande sauvegarde_ajouter(const Octets& corps, const std::string& id, c
 
 ReponseCommande sauvegarde_fermer(const std::string& id) {
   std::optional<SessionSauvegarde> session;
+  std::optional<Reservation> reservation;
   {
     Garde garde;
     if (garde.empoisonne()) return ReponseCommande::echec(kVerrou);
@@ -206,6 +205,7 @@ ReponseCommande sauvegarde_fermer(const std::string& id) {
     if (trouve == sessions().ouvertes.end()) return ReponseCommande::echec(kIntrouvable);
     session.emplace(std::move(trouve->second));
     sessions().ouvertes.erase(trouve);
+    reservation.emplace(forme_comparable(session->temporaire));
   }
   if (auto fin = session->writer.terminer(); !fin) return ReponseCommande::echec(fin.erreur);
   if (::rename(session->temporaire.c_str(), session->chemin.c_str()) != 0) {
@@ -215,9 +215,9 @@ ReponseCommande sauvegarde_fermer(const std::string& id) {
   struct stat etat {};
   const std::uint64_t taille =
       ::stat(session->chemin.c_str(), &etat) == 0 ? static_cast<std::uint64_t>(etat.st_size) : 0;
-  return ReponseCommande::succes(Json{{"chemin", chemin_texte(session->chemin)},
-                                      {"nom", chemin_texte(session->chemin.filename())},
-                                      {"taille", taille}});
+  return ReponseCommande::ok(Json{{"chemin", chemin_texte(session->chemin)},
+                                  {"nom", chemin_texte(session->chemin.filename())},
+                                  {"taille", taille}});
 }
 
 ReponseCommande sauvegarde_annuler(const std::string& id) {
@@ -229,7 +229,7 @@ ReponseCommande sauvegarde_annuler(const std::string& id) {
     sessions().ouvertes.erase(trouve);
     ::unlink(temporaire.c_str());
   }
-  return ReponseCommande::succes();
+  return ReponseCommande::ok(nullptr);
 }
 
 }  // namespace vestrio

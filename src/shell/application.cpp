@@ -9,6 +9,8 @@
 #include "shell/navigation.hpp"
 #include "shell/script_pont.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -109,9 +111,17 @@ Resultat<std::shared_ptr<Application>> construire_application(Constructeur const
   application->options = options;
   application->soi = application;
 
+  // The firm lives in Paris time whatever the computer's zone: the web processes started from here take
+  // their zone from this process's environment, so every time the pages show or take is a Paris one.
+  setenv("TZ", "Europe/Paris", 1);
+  tzset();
   const ObjetG<WebKitWebsiteDataManager> donnees(webkit_website_data_manager_new(
       "base-data-directory", dossiers->donnees.c_str(), "base-cache-directory", dossiers->cache.c_str(), nullptr));
   application->contexte.reset(webkit_web_context_new_with_website_data_manager(donnees.get()));
+  // The firm works in French whatever the system's language: date and time fields, the page's default
+  // formats and the languages it announces all follow French.
+  static const gchar* const kLanguesPage[] = {"fr-FR", nullptr};
+  webkit_web_context_set_preferred_languages(application->contexte.get(), kLanguesPage);
   installer_schemas(*application);
   if (options.automatisation) installer_automatisation(*application);
 
@@ -146,11 +156,17 @@ Resultat<std::shared_ptr<Application>> construire_application(Constructeur const
 }
 
 void executer_boucle(Application& application) {
-  if (!application.fenetre) return;
-  const Possede<GMainLoop, g_main_loop_unref> boucle(g_main_loop_new(nullptr, FALSE));
-  application.boucle = boucle.get();
-  g_main_loop_run(boucle.get());
-  application.boucle = nullptr;
+  if (application.fenetre) {
+    const Possede<GMainLoop, g_main_loop_unref> boucle(g_main_loop_new(nullptr, FALSE));
+    application.boucle = boucle.get();
+    g_main_loop_run(boucle.get());
+    application.boucle = nullptr;
+  }
+  // The window is gone, so is the program. A command may still be waiting (a keyring prompt nobody
+  // answers, a mail server that stays silent, a child of the engine): neither it nor the runtime's
+  // threads that run it are waited for, and no destructor runs under them.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 void fermer_application(Application& application) { application.fenetre.reset(); }

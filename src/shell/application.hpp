@@ -19,11 +19,11 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace vestrio {
 
 // What the shell takes from the rest of the program: the permission check of built-in calls
-// (nothing = allowed, else the refusal text) and the files of the interface, by request path.
+// (allowed, or the refusal text) and the files of the interface, by request path.
 struct ServicesShell {
-  std::function<std::optional<std::string>(const std::string& nom, const Json& arguments, const std::string& fenetre,
-                                           bool origine_interface)>
-      refus_appel;
+  std::function<Resultat<void>(const std::string& nom, const Json& arguments, const std::string& fenetre,
+                               bool origine_interface)>
+      autoriser_appel;
   std::function<FichierServi(std::string_view chemin)> servir;
 };
 
@@ -58,8 +58,9 @@ Resultat<std::shared_ptr<Application>> construire_application(Constructeur const
                                                               const Configuration& configuration,
                                                               ServicesShell services, OptionsApplication options);
 
-// Runs the event loop on the calling thread until the main window closes.
-void executer_boucle(Application& application);
+// Runs the event loop on the calling thread until the main window closes, then ends the process at
+// once with status 0, whatever commands are still running.
+[[noreturn]] void executer_boucle(Application& application);
 
 // Closes the main window (the event loop then ends).
 void fermer_application(Application& application);

@@ -1,22 +1,18 @@
 #include "shell/arguments_module.hpp"
 
-namespace vestrio {
+#include "lib/arguments.hpp"
+#include "lib/lecture_json.hpp"
 
-std::string erreur_argument(const AppelModule& appel, const char* cle, const std::string& raison) {
-  return std::string("invalid args `") + cle + "` for command `" + appel.commande + "`: " + raison;
-}
+namespace vestrio {
 
 Resultat<std::string> texte_argument(const AppelModule& appel, const char* cle) {
   using R = Resultat<std::string>;
   if (!appel.arguments.is_object() || !appel.arguments.contains(cle)) {
-    return R::echec(erreur_argument(appel, cle, "command " + appel.commande + " missing required key " + cle));
+    return R::echec(erreur_argument(cle, appel.commande, cle_manquante(appel.commande, cle)));
   }
-  const Json& valeur = appel.arguments[cle];
-  if (!valeur.is_string()) {
-    return R::echec(
-        erreur_argument(appel, cle, std::string("invalid type: ") + valeur.type_name() + ", expected a string"));
-  }
-  return R::ok(valeur.get<std::string>());
+  auto lu = lire_json<std::string>(appel.arguments[cle]);
+  if (!lu) return R::echec(erreur_argument(cle, appel.commande, lu.erreur));
+  return lu;
 }
 
 std::optional<std::string> texte_optionnel(const AppelModule& appel, const char* cle) {

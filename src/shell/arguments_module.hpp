@@ -8,11 +8,10 @@
 
 namespace vestrio {
 
-// Reads the built-in calls' arguments; a missing or mistyped value gives the shell's argument text.
+// Reads the built-in calls' arguments; a missing or mistyped value gives the commands' argument text.
 Resultat<std::string> texte_argument(const AppelModule& appel, const char* cle);
 // The text when it is given as one, nothing otherwise.
 std::optional<std::string> texte_optionnel(const AppelModule& appel, const char* cle);
 bool booleen_optionnel(const AppelModule& appel, const char* cle);
-std::string erreur_argument(const AppelModule& appel, const char* cle, const std::string& raison);
 
 }  // namespace vestrio

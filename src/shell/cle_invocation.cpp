@@ -1,9 +1,8 @@
 #include "shell/cle_invocation.hpp"
 
-#include <sys/random.h>
+#include "lib/aleatoire.hpp"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +11,10 @@ namespace vestrio {
 
 std::string nouvelle_cle_invocation() {
   std::array<std::uint8_t, 16> octets{};
-  std::size_t lus = 0;
-  while (lus < octets.size()) {
-    ssize_t n = getrandom(octets.data() + lus, octets.size() - lus, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // Without randomness the bridge cannot be protected: better not to start at all.
-      std::fputs("le générateur aléatoire du système ne répond pas\n", stderr);
-      std::abort();
-    }
-    lus += static_cast<std::size_t>(n);
+  if (!octets_aleatoires(octets)) {
+    // Without randomness the bridge cannot be protected: better not to start at all.
+    std::fputs("le générateur aléatoire du système ne répond pas\n", stderr);
+    std::abort();
   }
   static constexpr char kChiffres[] = "0123456789abcdef";
   std::string texte;

@@ -73,8 +73,8 @@ void message(AppelModule appel, GtkWindow* fenetre) {
   sur_reponse(
       dialogue,
       [](gint reponse) {
-        return ReponseCommande::succes(reponse == GTK_RESPONSE_OK || reponse == GTK_RESPONSE_YES ||
-                                       reponse == GTK_RESPONSE_ACCEPT);
+        return ReponseCommande::ok(reponse == GTK_RESPONSE_OK || reponse == GTK_RESPONSE_YES ||
+                                   reponse == GTK_RESPONSE_ACCEPT);
       },
       std::move(appel.repondeur));
 }
@@ -134,16 +134,16 @@ void ouvrir(AppelModule appel, GtkWindow* fenetre) {
   sur_reponse(
       dialogue,
       [selecteur, plusieurs](gint reponse) {
-        if (reponse != GTK_RESPONSE_ACCEPT) return ReponseCommande::succes(nullptr);
+        if (reponse != GTK_RESPONSE_ACCEPT) return ReponseCommande::ok(nullptr);
         if (!plusieurs) {
           std::string chemin = accorder(TexteG(gtk_file_chooser_get_filename(selecteur)));
-          return ReponseCommande::succes(chemin.empty() ? Json(nullptr) : Json(chemin));
+          return ReponseCommande::ok(chemin.empty() ? Json(nullptr) : Json(chemin));
         }
         Json chemins = Json::array();
         // Each name is taken by its own owner; the list's cells go with the list.
         const Possede<GSList, g_slist_free> liste(gtk_file_chooser_get_filenames(selecteur));
         for (GSList* e = liste.get(); e; e = e->next) chemins.push_back(accorder(TexteG(static_cast<char*>(e->data))));
-        return ReponseCommande::succes(std::move(chemins));
+        return ReponseCommande::ok(std::move(chemins));
       },
       std::move(appel.repondeur));
 }
@@ -165,9 +165,9 @@ void enregistrer(AppelModule appel, GtkWindow* fenetre) {
   sur_reponse(
       dialogue,
       [selecteur](gint reponse) {
-        if (reponse != GTK_RESPONSE_ACCEPT) return ReponseCommande::succes(nullptr);
+        if (reponse != GTK_RESPONSE_ACCEPT) return ReponseCommande::ok(nullptr);
         std::string chemin = accorder(TexteG(gtk_file_chooser_get_filename(selecteur)));
-        return ReponseCommande::succes(chemin.empty() ? Json(nullptr) : Json(chemin));
+        return ReponseCommande::ok(chemin.empty() ? Json(nullptr) : Json(chemin));
       },
       std::move(appel.repondeur));
 }

@@ -58,7 +58,7 @@ void notifier(const std::string& titre, const std::string& corps, const std::str
         GError* e = nullptr;
         const VariantG reponse(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &e));
         const ErreurG echec(e);
-        r->repondre(reponse ? ReponseCommande::succes() : ReponseCommande::echec(echec->message));
+        r->repondre(reponse ? ReponseCommande::ok(nullptr) : ReponseCommande::echec(echec->message));
       },
       new Repondeur(std::move(repondeur)));
 }
@@ -76,16 +76,16 @@ void appeler_notification(AppelModule appel, GtkWindow*, const std::string& appl
     };
     notifier(texte("title"), texte("body"), texte("icon"), application, std::move(appel.repondeur));
   } else if (commande == "is_permission_granted") {
-    appel.repondeur.repondre(ReponseCommande::succes(true));
+    appel.repondeur.repondre(ReponseCommande::ok(true));
   } else if (commande == "request_permission" || commande == "permission_state") {
-    appel.repondeur.repondre(ReponseCommande::succes("granted"));
+    appel.repondeur.repondre(ReponseCommande::ok("granted"));
   } else if (commande == "check_permissions") {
-    appel.repondeur.repondre(ReponseCommande::succes(Json{{"display", "granted"}}));
+    appel.repondeur.repondre(ReponseCommande::ok(Json{{"display", "granted"}}));
   } else if (commande == "get_active" || commande == "get_pending" || commande == "list_channels") {
-    appel.repondeur.repondre(ReponseCommande::succes(Json::array()));
+    appel.repondeur.repondre(ReponseCommande::ok(Json::array()));
   } else {
     // Channels, listeners, batches and cancellations have nothing to do on this desktop.
-    appel.repondeur.repondre(ReponseCommande::succes());
+    appel.repondeur.repondre(ReponseCommande::ok(nullptr));
   }
 }
 

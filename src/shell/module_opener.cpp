@@ -1,5 +1,6 @@
 // `opener`: addresses and files go to the desktop's default handlers. Its page script sends the
 // link clicks the page leaves alone (a new-window target, or Ctrl/Shift held) to `open_url`.
+#include "lib/arguments.hpp"
 #include "lib/possede_glib.hpp"
 #include "shell/arguments_module.hpp"
 #include "shell/modules.hpp"
@@ -32,7 +33,7 @@ void lancer_adresse(const std::string& adresse, Repondeur repondeur) {
         GError* brute = nullptr;
         const bool lancee = g_app_info_launch_default_for_uri_finish(resultat, &brute);
         const ErreurG erreur(brute);
-        r->repondre(lancee ? ReponseCommande::succes() : ReponseCommande::echec(erreur->message));
+        r->repondre(lancee ? ReponseCommande::ok(nullptr) : ReponseCommande::echec(erreur->message));
       },
       attente);
 }
@@ -72,7 +73,7 @@ void montrer_elements(const std::vector<std::string>& chemins, Repondeur reponde
         std::unique_ptr<Attente> a(static_cast<Attente*>(donnees));
         const VariantG reponse(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, nullptr));
         if (reponse) {
-          a->repondeur.repondre(ReponseCommande::succes());
+          a->repondeur.repondre(ReponseCommande::ok(nullptr));
         } else {
           ouvrir_chemin(a->dossier, std::move(a->repondeur));
         }
@@ -100,8 +101,8 @@ void appeler_opener(AppelModule appel, GtkWindow*) {
       chemins.push_back(*chemin);
     }
     if (chemins.empty())
-      return (void)appel.repondeur.repondre(ReponseCommande::echec(
-          erreur_argument(appel, "paths", "command reveal_item_in_dir missing required key paths")));
+      return (void)appel.repondeur.repondre(
+          ReponseCommande::echec(erreur_argument("paths", appel.commande, cle_manquante(appel.commande, "paths"))));
     montrer_elements(chemins, std::move(appel.repondeur));
   } else {
     appel.repondeur.repondre(commande_inconnue(appel));

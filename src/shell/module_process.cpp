@@ -28,7 +28,7 @@ void redemarrer(AppelModule appel, GtkWindow* fenetre) {
     appel.repondeur.repondre(ReponseCommande::echec(erreur ? erreur->message : "échec du lancement"));
     return;
   }
-  appel.repondeur.repondre(ReponseCommande::succes());
+  appel.repondeur.repondre(ReponseCommande::ok(nullptr));
   if (fenetre) gtk_widget_destroy(GTK_WIDGET(fenetre));
 }
 
@@ -40,7 +40,7 @@ ModuleShell module_process() {
                        if (appel.commande == "restart") {
                          redemarrer(std::move(appel), fenetre);
                        } else if (appel.commande == "exit") {
-                         appel.repondeur.repondre(ReponseCommande::succes());
+                         appel.repondeur.repondre(ReponseCommande::ok(nullptr));
                          if (fenetre) gtk_widget_destroy(GTK_WIDGET(fenetre));
                        } else {
                          appel.repondeur.repondre(commande_inconnue(appel));

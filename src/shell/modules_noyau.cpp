@@ -55,7 +55,7 @@ GdkMonitor* ecran_de(GtkWindow* fenetre) {
 }
 
 Requete drapeau(std::function<bool(GtkWindow*)> lire) {
-  return [lire = std::move(lire)](const AppelModule&, GtkWindow* f) { return ReponseCommande::succes(f && lire(f)); };
+  return [lire = std::move(lire)](const AppelModule&, GtkWindow* f) { return ReponseCommande::ok(f && lire(f)); };
 }
 
 ModuleShell module_window(const std::string& label) {
@@ -75,48 +75,47 @@ ModuleShell module_window(const std::string& label) {
       {"title",
        [](const AppelModule&, GtkWindow* f) {
          const char* titre = f ? gtk_window_get_title(f) : nullptr;
-         return ReponseCommande::succes(titre ? titre : "");
+         return ReponseCommande::ok(titre ? titre : "");
        }},
-      {"scale_factor", [](const AppelModule&, GtkWindow* f) { return ReponseCommande::succes(echelle(f)); }},
+      {"scale_factor", [](const AppelModule&, GtkWindow* f) { return ReponseCommande::ok(echelle(f)); }},
       {"inner_size",
        [](const AppelModule&, GtkWindow* f) {
          GtkWidget* contenu = f ? gtk_bin_get_child(GTK_BIN(f)) : nullptr;
-         if (!contenu) return ReponseCommande::succes(taille(0, 0, 1));
-         return ReponseCommande::succes(
+         if (!contenu) return ReponseCommande::ok(taille(0, 0, 1));
+         return ReponseCommande::ok(
              taille(gtk_widget_get_allocated_width(contenu), gtk_widget_get_allocated_height(contenu), echelle(f)));
        }},
       {"outer_size",
        [](const AppelModule&, GtkWindow* f) {
          int largeur = 0, hauteur = 0;
          if (f) gtk_window_get_size(f, &largeur, &hauteur);
-         return ReponseCommande::succes(taille(largeur, hauteur, echelle(f)));
+         return ReponseCommande::ok(taille(largeur, hauteur, echelle(f)));
        }},
       {"inner_position",
        [](const AppelModule&, GtkWindow* f) {
          int x = 0, y = 0;
          if (GdkWindow* gdk = f ? gtk_widget_get_window(GTK_WIDGET(f)) : nullptr) gdk_window_get_origin(gdk, &x, &y);
-         return ReponseCommande::succes(position(x, y, echelle(f)));
+         return ReponseCommande::ok(position(x, y, echelle(f)));
        }},
       {"outer_position",
        [](const AppelModule&, GtkWindow* f) {
          int x = 0, y = 0;
          if (f) gtk_window_get_position(f, &x, &y);
-         return ReponseCommande::succes(position(x, y, echelle(f)));
+         return ReponseCommande::ok(position(x, y, echelle(f)));
        }},
       {"theme",
        [](const AppelModule&, GtkWindow*) {
          gboolean sombre = FALSE;
          if (GtkSettings* reglages = gtk_settings_get_default())
            g_object_get(reglages, "gtk-application-prefer-dark-theme", &sombre, nullptr);
-         return ReponseCommande::succes(sombre ? "dark" : "light");
+         return ReponseCommande::ok(sombre ? "dark" : "light");
        }},
       {"current_monitor",
-       [](const AppelModule&, GtkWindow* f) { return ReponseCommande::succes(decrire_ecran(ecran_de(f))); }},
+       [](const AppelModule&, GtkWindow* f) { return ReponseCommande::ok(decrire_ecran(ecran_de(f))); }},
       {"primary_monitor",
        [](const AppelModule&, GtkWindow*) {
          GdkDisplay* affichage = gdk_display_get_default();
-         return ReponseCommande::succes(
-             decrire_ecran(affichage ? gdk_display_get_primary_monitor(affichage) : nullptr));
+         return ReponseCommande::ok(decrire_ecran(affichage ? gdk_display_get_primary_monitor(affichage) : nullptr));
        }},
       {"available_monitors",
        [](const AppelModule&, GtkWindow*) {
@@ -124,7 +123,7 @@ ModuleShell module_window(const std::string& label) {
          if (GdkDisplay* affichage = gdk_display_get_default())
            for (int i = 0; i < gdk_display_get_n_monitors(affichage); ++i)
              ecrans.push_back(decrire_ecran(gdk_display_get_monitor(affichage, i)));
-         return ReponseCommande::succes(std::move(ecrans));
+         return ReponseCommande::ok(std::move(ecrans));
        }},
       {"monitor_from_point",
        [](const AppelModule& appel, GtkWindow*) {
@@ -134,7 +133,7 @@ ModuleShell module_window(const std::string& label) {
                       ? appel.arguments[cle].get<double>()
                       : 0.0;
          };
-         return ReponseCommande::succes(
+         return ReponseCommande::ok(
              decrire_ecran(affichage ? gdk_display_get_monitor_at_point(affichage, static_cast<int>(nombre("x")),
                                                                         static_cast<int>(nombre("y")))
                                      : nullptr));
@@ -146,10 +145,10 @@ ModuleShell module_window(const std::string& label) {
          GdkSeat* siege = affichage ? gdk_display_get_default_seat(affichage) : nullptr;
          GdkDevice* pointeur = siege ? gdk_seat_get_pointer(siege) : nullptr;
          if (pointeur) gdk_device_get_position(pointeur, nullptr, &x, &y);
-         return ReponseCommande::succes(position(x, y, echelle(f)));
+         return ReponseCommande::ok(position(x, y, echelle(f)));
        }},
       {"get_all_windows",
-       [label](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(Json::array({label})); }},
+       [label](const AppelModule&, GtkWindow*) { return ReponseCommande::ok(Json::array({label})); }},
       {"internal_toggle_maximize",
        [](const AppelModule&, GtkWindow* f) {
          if (f && gtk_window_get_resizable(f)) {
@@ -158,7 +157,7 @@ ModuleShell module_window(const std::string& label) {
            else
              gtk_window_maximize(f);
          }
-         return ReponseCommande::succes();
+         return ReponseCommande::ok(nullptr);
        }},
       {"activity_name",
        [](const AppelModule&, GtkWindow*) { return ReponseCommande::echec("unsupported on this platform"); }},
@@ -172,33 +171,33 @@ ModuleShell module_webview(const std::string& label) {
   std::map<std::string, Requete> table{
       {"get_all_webviews",
        [label](const AppelModule&, GtkWindow*) {
-         return ReponseCommande::succes(Json::array({Json{{"label", label}, {"windowLabel", label}}}));
+         return ReponseCommande::ok(Json::array({Json{{"label", label}, {"windowLabel", label}}}));
        }},
-      {"webview_position", [](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(position(0, 0, 1)); }},
+      {"webview_position", [](const AppelModule&, GtkWindow*) { return ReponseCommande::ok(position(0, 0, 1)); }},
       {"webview_size",
        [](const AppelModule&, GtkWindow* f) {
          GtkWidget* vue = f ? gtk_bin_get_child(GTK_BIN(f)) : nullptr;
-         return ReponseCommande::succes(
+         return ReponseCommande::ok(
              vue ? taille(gtk_widget_get_allocated_width(vue), gtk_widget_get_allocated_height(vue), echelle(f))
                  : taille(0, 0, 1));
        }},
-      {"internal_toggle_devtools", [](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(); }},
+      {"internal_toggle_devtools", [](const AppelModule&, GtkWindow*) { return ReponseCommande::ok(nullptr); }},
   };
   return module_par_table("webview", std::move(table));
 }
 
 ModuleShell module_app(const Identite& identite) {
   auto valeur = [](std::string texte) {
-    return [texte = std::move(texte)](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(texte); };
+    return [texte = std::move(texte)](const AppelModule&, GtkWindow*) { return ReponseCommande::ok(texte); };
   };
   std::map<std::string, Requete> table{
       {"name", valeur(identite.nom_produit)},
       {"version", valeur(identite.version)},
       {"identifier", valeur(identite.identifiant)},
-      {"bundle_type", [](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(nullptr); }},
-      {"supports_multiple_windows", [](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(false); }},
-      {"register_listener", [](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(); }},
-      {"remove_listener", [](const AppelModule&, GtkWindow*) { return ReponseCommande::succes(); }},
+      {"bundle_type", [](const AppelModule&, GtkWindow*) { return ReponseCommande::ok(nullptr); }},
+      {"supports_multiple_windows", [](const AppelModule&, GtkWindow*) { return ReponseCommande::ok(false); }},
+      {"register_listener", [](const AppelModule&, GtkWindow*) { return ReponseCommande::ok(nullptr); }},
+      {"remove_listener", [](const AppelModule&, GtkWindow*) { return ReponseCommande::ok(nullptr); }},
   };
   return module_par_table("app", std::move(table));
 }
@@ -214,11 +213,11 @@ ModuleShell module_event() {
                            return (void)appel.repondeur.repondre(ReponseCommande::echec(evenement.erreur));
                          appel.application.emettre(
                              *evenement, a.is_object() && a.contains("payload") ? a["payload"] : Json(nullptr));
-                         appel.repondeur.repondre(ReponseCommande::succes());
+                         appel.repondeur.repondre(ReponseCommande::ok(nullptr));
                        } else if (appel.commande == "listen") {
-                         appel.repondeur.repondre(ReponseCommande::succes(++*compteur));
+                         appel.repondeur.repondre(ReponseCommande::ok(++*compteur));
                        } else if (appel.commande == "unlisten") {
-                         appel.repondeur.repondre(ReponseCommande::succes());
+                         appel.repondeur.repondre(ReponseCommande::ok(nullptr));
                        } else {
                          appel.repondeur.repondre(commande_inconnue(appel));
                        }

@@ -52,8 +52,7 @@ gboolean message_recu(WebKitUserContentManager*, JSCValue* valeur, WebKitScriptM
 }  // namespace
 
 std::string texte_reponse(const ReponseCommande& reponse) {
-  Json texte =
-      reponse.ok ? Json{{"ok", true}, {"valeur", reponse.valeur}} : Json{{"ok", false}, {"erreur", reponse.erreur}};
+  Json texte = reponse ? Json{{"ok", true}, {"valeur", *reponse}} : Json{{"ok", false}, {"erreur", reponse.erreur}};
   return texte.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -69,9 +68,9 @@ void router_appel(Application& application, const std::string& nom, Json argumen
     return;
   }
   const std::string& fenetre = application.configuration.fenetres.front().label;
-  if (application.services.refus_appel) {
-    if (auto refus = application.services.refus_appel(nom, arguments, fenetre, origine_interface)) {
-      repondeur.repondre(ReponseCommande::echec(*refus));
+  if (application.services.autoriser_appel) {
+    if (auto autorise = application.services.autoriser_appel(nom, arguments, fenetre, origine_interface); !autorise) {
+      repondeur.repondre(ReponseCommande::echec(std::move(autorise.erreur)));
       return;
     }
   } else {

@@ -27,9 +27,9 @@ void repondre_octets(WebKitURISchemeRequest* requete, int statut, Octets contenu
       webkit_uri_scheme_response_new(flux.get(), static_cast<gint64>(g_bytes_get_size(octets.get()))));
   webkit_uri_scheme_response_set_status(reponse.get(), statut, nullptr);
   webkit_uri_scheme_response_set_content_type(reponse.get(), type.c_str());
-  SoupMessageHeaders* enTetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [nom, valeur] : entetes) soup_message_headers_append(enTetes, nom.c_str(), valeur.c_str());
-  webkit_uri_scheme_response_set_http_headers(reponse.get(), enTetes);
+  SoupMessageHeaders* entetes_http = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [nom, valeur] : entetes) soup_message_headers_append(entetes_http, nom.c_str(), valeur.c_str());
+  webkit_uri_scheme_response_set_http_headers(reponse.get(), entetes_http);
   webkit_uri_scheme_request_finish_with_response(requete, reponse.get());
 }
 
@@ -46,10 +46,10 @@ std::string hote_de(WebKitURISchemeRequest* requete) {
 
 std::map<std::string, std::string> entetes_minuscules(WebKitURISchemeRequest* requete) {
   std::map<std::string, std::string> entetes;
-  SoupMessageHeaders* enTetes = webkit_uri_scheme_request_get_http_headers(requete);
-  if (!enTetes) return entetes;
+  SoupMessageHeaders* entetes_http = webkit_uri_scheme_request_get_http_headers(requete);
+  if (!entetes_http) return entetes;
   SoupMessageHeadersIter iterateur;
-  soup_message_headers_iter_init(&iterateur, enTetes);
+  soup_message_headers_iter_init(&iterateur, entetes_http);
   const char* nom = nullptr;
   const char* valeur = nullptr;
   while (soup_message_headers_iter_next(&iterateur, &nom, &valeur)) {
@@ -148,9 +148,9 @@ void requete_fichier(WebKitURISchemeRequest* requete, gpointer donnees) {
       webkit_uri_scheme_response_new(G_INPUT_STREAM(flux.get()), g_file_info_get_size(infos.get())));
   webkit_uri_scheme_response_set_content_type(reponse.get(), mime ? mime.get() : "application/octet-stream");
   // The interface's pages may also fetch these files, from their own origin only.
-  SoupMessageHeaders* enTetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(enTetes, "Access-Control-Allow-Origin", "vestrio://app");
-  webkit_uri_scheme_response_set_http_headers(reponse.get(), enTetes);
+  SoupMessageHeaders* entetes_http = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(entetes_http, "Access-Control-Allow-Origin", "vestrio://app");
+  webkit_uri_scheme_response_set_http_headers(reponse.get(), entetes_http);
   webkit_uri_scheme_request_finish_with_response(requete, reponse.get());
 }
 

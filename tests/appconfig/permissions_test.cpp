@@ -32,7 +32,8 @@ struct CasAppel {
 void verifier(const std::vector<CasAppel>& cas) {
   for (const auto& [nom, arguments, contexte, refus] : cas) {
     SCOPED_TRACE(nom + " " + arguments.dump() + " " + std::string(contexte.fenetre));
-    EXPECT_EQ(refus_appel_integre(nom, arguments, contexte), refus);
+    const auto autorise = autoriser_appel_integre(nom, arguments, contexte);
+    EXPECT_EQ(autorise ? std::nullopt : std::optional<std::string>(autorise.erreur), refus);
   }
 }
 
@@ -152,22 +153,22 @@ TEST(Permissions, DocumentsDeclaresAilleursEtRepliDuDossierPropre) {
   creer_fichier(ailleurs / "Brenmoor" / "a.pdf");
   creer_fichier(profil.home() / "Documents" / "Brenmoor" / "b.pdf");
   creer_fichier(profil.home() / "Brenmoor" / "c.pdf");
-  EXPECT_FALSE(
-      refus_appel_integre("plugin:opener|open_path", {{"path", (ailleurs / "Brenmoor" / "a.pdf").string()}}, kMain));
-  EXPECT_FALSE(refus_appel_integre("plugin:opener|open_path",
-                                   {{"path", (profil.home() / "Documents" / "Brenmoor" / "b.pdf").string()}}, kMain));
+  EXPECT_TRUE(autoriser_appel_integre("plugin:opener|open_path", {{"path", (ailleurs / "Brenmoor" / "a.pdf").string()}},
+                                      kMain));
+  EXPECT_TRUE(autoriser_appel_integre(
+      "plugin:opener|open_path", {{"path", (profil.home() / "Documents" / "Brenmoor" / "b.pdf").string()}}, kMain));
 
   // Documents no longer resolves: the own folder falls back to the profile, which no pattern covers.
   std::ofstream(profil.home() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/\xff\xfe\"\n";
   const auto repli = profil.home() / "Brenmoor" / "c.pdf";
-  EXPECT_EQ(refus_appel_integre("plugin:opener|open_path", {{"path", repli.string()}}, kMain),
+  EXPECT_EQ(autoriser_appel_integre("plugin:opener|open_path", {{"path", repli.string()}}, kMain).erreur,
             "Not allowed to open path " + repli.string());
   EXPECT_FALSE(chemin_couvert(repli, chemins_autorises()));
 
   // No profile at all: the own folder is the relative "Brenmoor", and nothing is covered.
   const auto sous_documents = profil.home() / "Documents" / "Brenmoor" / "b.pdf";
   profil.environnement.definir("HOME", std::nullopt);
-  EXPECT_EQ(refus_appel_integre("plugin:opener|open_path", {{"path", sous_documents.string()}}, kMain),
+  EXPECT_EQ(autoriser_appel_integre("plugin:opener|open_path", {{"path", sous_documents.string()}}, kMain).erreur,
             "Not allowed to open path " + sous_documents.string());
 }
 

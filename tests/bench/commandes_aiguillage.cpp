@@ -43,7 +43,7 @@ int main() {
     requete.nom = "mail_liste";
     requete.corps = arguments;
     auto preparation = liste->preparer(requete, etat);
-    if (preparation.refus) return 1;
+    if (!preparation) return 1;
   }
   std::printf("mail_liste, lecture des 4 arguments : %.0f ns\n", nanosecondes_par_appel(debut, kNombre));
 
@@ -53,7 +53,7 @@ int main() {
   constexpr int kLectures = 10;
   debut = Horloge::now();
   for (int i = 0; i < kLectures; ++i) {
-    if (!lire_fichier(chemin.string()).ok) return 1;
+    if (!lire_fichier(chemin.string())) return 1;
   }
   const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - debut).count() / kLectures;
   std::printf("lire_fichier, 15 Mio : %.1f ms (%.0f Mo/s)\n", ms, 15.0 / (ms / 1000.0));

@@ -71,7 +71,7 @@ int main() {
               liste / liste_brut);
   std::printf("mail_liste recherche     : %8.2f ms   échange brut : %8.2f ms   rapport : %.2f   (%s résultats)\n",
               recherche, recherche_brut, recherche / recherche_brut,
-              page.ok ? page.valeur[0].dump().c_str() : page.erreur.c_str());
+              page ? (*page)[0].dump().c_str() : page.erreur.c_str());
   utiliser_trousseau_fichier_pour_tests({});
   return 0;
 }

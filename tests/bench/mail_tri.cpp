@@ -85,15 +85,15 @@ int main() {
     auto reponse =
         mail_tri_lot("banc", "INBOX", curseur, curseur ? std::nullopt : std::optional<std::string>("1-Jan-2000"), kLot);
     lots.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut_lot).count());
-    if (!reponse.ok) {
+    if (!reponse) {
       std::printf("échec : %s\n", reponse.erreur.c_str());
       return 1;
     }
-    const Json& mails = reponse.valeur["mails"];
+    const Json& mails = (*reponse)["mails"];
     if (mails.empty()) break;
     lus += mails.size();
     curseur = mails.back()["uid"].get<std::uint32_t>();
-    if (reponse.valeur["reste"] == 0) break;
+    if ((*reponse)["reste"] == 0) break;
   }
   const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
   std::sort(lots.begin(), lots.end());

@@ -34,7 +34,7 @@ struct Rangee {
   char voie;
 };
 
-// The 44 commands in the dispatcher's order, with their way.
+// The 45 commands in the dispatcher's order, with their way.
 constexpr Rangee kTable[] = {
     {"skills", 'S'},
     {"lancer", 'S'},
@@ -55,6 +55,7 @@ constexpr Rangee kTable[] = {
     {"mail_marquer", 'A'},
     {"mail_envoyer", 'A'},
     {"mail_tri_lot", 'A'},
+    {"lire_morceau", 'S'},
     {"claude_statut", 'A'},
     {"ecrire_upload", 'S'},
     {"mail_brancher", 'A'},
@@ -102,7 +103,7 @@ TEST_F(Aiguillage, ChaqueCommandeRepondUneFoisParSaVoie) {
     const bool sur_ce_fil = appel.fil_reponse == std::this_thread::get_id();
     if (voie == 'A') {
       EXPECT_FALSE(sur_ce_fil) << nom;
-    } else if (std::string(nom) != "lire_fichier") {
+    } else if (std::string(nom) != "lire_fichier" && std::string(nom) != "lire_morceau") {
       EXPECT_TRUE(appel.repondue_avant_retour) << nom;
       EXPECT_TRUE(sur_ce_fil) << nom;
     }
@@ -428,7 +429,8 @@ TEST_F(Aiguillage, LesCommandesSansArgumentAcceptentToutCorps) {
   for (const auto& [nom, attendu] : reponses) {
     for (const auto& un_corps : corps) EXPECT_EQ(appeler(nom, un_corps).texte(), attendu) << nom;
   }
-  for (const auto& un_corps : corps) EXPECT_TRUE(appeler("maintenant", un_corps).reponse->valeur.is_number_unsigned());
+  for (const auto& un_corps : corps)
+    EXPECT_TRUE(appeler("maintenant", un_corps).reponse->valeur.value().is_number_unsigned());
 }
 
 }  // namespace

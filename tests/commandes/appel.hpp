@@ -26,7 +26,7 @@ struct Appel {
 
   std::string texte() const {
     if (!reponse) return "<aucune réponse>";
-    return reponse->ok ? "ok " + json_compact(reponse->valeur) : "erreur " + reponse->erreur;
+    return *reponse ? "ok " + json_compact(**reponse) : "erreur " + reponse->erreur;
   }
 };
 

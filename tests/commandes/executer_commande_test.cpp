@@ -60,7 +60,7 @@ TEST(ExecuterCommande, UnCorpsQuiLeveRepondUneFoisAvecSonTexte) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::lock_guard garde(reponses.verrou);
     ASSERT_EQ(reponses.recues.size(), 1u) << commande.nom;
-    EXPECT_FALSE(reponses.recues[0].ok);
+    EXPECT_FALSE(reponses.recues[0]);
     EXPECT_EQ(reponses.recues[0].erreur, "le serveur a lâché");
   }
 }
@@ -78,7 +78,7 @@ TEST(ExecuterCommande, LesCorpsBloquantsNOccupentPasLesTaches) {
     ++arrives;
     tous_la.notify_all();
     const bool ok = tous_la.wait_for(attente, std::chrono::seconds(20), [&] { return arrives >= nombre; });
-    return ok ? ReponseCommande::succes() : ReponseCommande::echec("seul");
+    return ok ? ReponseCommande::ok(nullptr) : ReponseCommande::echec("seul");
   };
   const Commande commande{"essai_b", Voie::asynchrone, Lieu::bloquant, lier(attendre_les_autres, Texte{"x"})};
   Reponses reponses;
@@ -86,18 +86,18 @@ TEST(ExecuterCommande, LesCorpsBloquantsNOccupentPasLesTaches) {
     executer_commande(commande, requete("essai_b", Json{{"x", "a"}}, reponses.repondeur()), etat);
   }
   ASSERT_TRUE(reponses.attendre(nombre));
-  for (const auto& reponse : reponses.recues) EXPECT_TRUE(reponse.ok) << reponse.erreur;
+  for (const auto& reponse : reponses.recues) EXPECT_TRUE(reponse) << reponse.erreur;
 }
 
 TEST(ExecuterCommande, UnCorpsSynchroneSurPlaceRepondSurLeFilAppelant) {
   Etat etat;
   const Commande commande{"essai_s", Voie::synchrone, Lieu::sur_place,
-                          lier([](std::uint32_t n) { return ReponseCommande::succes(n + 1); }, U32{"n"})};
+                          lier([](std::uint32_t n) { return ReponseCommande::ok(n + 1); }, U32{"n"})};
   Reponses reponses;
   executer_commande(commande, requete("essai_s", Json{{"n", 41}}, reponses.repondeur()), etat);
   std::lock_guard garde(reponses.verrou);
   ASSERT_EQ(reponses.recues.size(), 1u);
-  EXPECT_EQ(reponses.recues[0].valeur, 42);
+  EXPECT_EQ(reponses.recues[0].valeur.value(), 42);
   EXPECT_EQ(reponses.fils[0], std::this_thread::get_id());
 }
 

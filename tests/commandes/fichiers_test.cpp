@@ -15,7 +15,9 @@
 
 #include <csignal>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <tuple>
 
 namespace vestrio {
 namespace {
@@ -166,10 +168,64 @@ TEST_F(Fichiers, QuinzeMioAcceptesUnOctetDePlusRefuse) {
   };
   std::ofstream(cible).close();
   const auto juste = taille(kTailleMaximaleLecture);
-  ASSERT_TRUE(juste.reponse && juste.reponse->ok) << juste.texte();
-  EXPECT_EQ(juste.reponse->valeur.get_ref<const std::string&>().size(), 20971520u);
+  ASSERT_TRUE(juste.reponse && *juste.reponse) << juste.texte();
+  EXPECT_EQ(juste.reponse->valeur.value().get_ref<const std::string&>().size(), 20971520u);
   EXPECT_EQ(taille(kTailleMaximaleLecture + 1).texte(), "erreur Fichier trop lourd (15 Mo maximum).");
   EXPECT_EQ(taille(std::uintmax_t{1} << 34).texte(), "erreur Fichier trop lourd (15 Mo maximum).");
+}
+
+std::string morceau(const fs::path& chemin, std::uint64_t debut, std::uint64_t taille) {
+  return appeler("lire_morceau", Json{{"chemin", chemin.string()}, {"debut", debut}, {"taille", taille}}).texte();
+}
+
+TEST_F(Fichiers, UnMorceauDonneSesOctetsDepuisSonDebut) {
+  std::ofstream(propre / "f.bin", std::ios::binary) << std::string("ABCDE\0\xFF", 7);
+  const std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>> cas = {
+      {0, 3, R"(ok "QUJD")"},
+      {3, 2, R"(ok "REU=")"},
+      {5, 10, R"(ok "AP8=")"},
+      {7, 4, R"(ok "")"},
+      {1000, 4, R"(ok "")"},
+      {0, 0, R"(ok "")"},
+      {std::numeric_limits<std::uint64_t>::max(), 4, R"(ok "")"},
+  };
+  for (const auto& [debut, taille, attendu] : cas)
+    EXPECT_EQ(morceau(propre / "f.bin", debut, taille), attendu) << debut << " " << taille;
+}
+
+TEST_F(Fichiers, UnFichierDeCinquanteMioSeLitParMorceauxDeQuatreMioAuPlus) {
+  const auto cible = propre / "video.mp4";
+  std::ofstream(cible).close();
+  fs::resize_file(cible, 50u * 1024 * 1024);
+  std::ofstream(cible, std::ios::binary | std::ios::in | std::ios::out).seekp(48u * 1024 * 1024) << "fin";
+  std::uint64_t total = 0;
+  for (std::uint64_t debut = 0;;) {
+    const auto appel =
+        appeler("lire_morceau", Json{{"chemin", cible.string()}, {"debut", debut}, {"taille", 64u * 1024 * 1024}});
+    ASSERT_TRUE(appel.reponse && *appel.reponse) << appel.texte();
+    const auto octets = decoder_base64(appel.reponse->valeur.value().get_ref<const std::string&>());
+    ASSERT_TRUE(octets);
+    ASSERT_LE(octets->size(), kTailleMaximaleMorceau);
+    if (debut == 48u * 1024 * 1024) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(octets->data()), 3), "fin");
+    }
+    if (octets->empty()) break;
+    total += octets->size();
+    debut += octets->size();
+  }
+  EXPECT_EQ(total, 50u * 1024 * 1024);
+}
+
+TEST_F(Fichiers, UnMorceauSuitLaRegleDesChemins) {
+  EXPECT_EQ(morceau(ailleurs / "x.mp4", 0, 4), "erreur Chemin non autorisé.");
+  const auto choisi = ailleurs / "clip.mov";
+  std::ofstream(choisi) << "ABC";
+  EXPECT_EQ(morceau(choisi, 0, 4), "erreur Chemin non autorisé.");
+  accorder_chemin(choisi);
+  EXPECT_EQ(morceau(choisi, 0, 4), R"(ok "QUJD")");
+  fs::create_directory(propre / "un dossier");
+  EXPECT_EQ(morceau(propre / "un dossier", 0, 4), "erreur " + texte_erreur_systeme(EISDIR));
+  EXPECT_EQ(morceau(propre / "absent.mp4", 0, 4), "erreur " + texte_erreur_systeme(ENOENT));
 }
 
 }  // namespace

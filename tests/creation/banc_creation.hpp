@@ -120,7 +120,7 @@ struct BancCreation : ::testing::Test {
     std::unique_lock verrou(attente->verrou);
     attente->fin.wait_for(verrou, std::chrono::minutes(2), [&] { return attente->reponse.has_value(); });
     if (!attente->reponse) return "<aucune réponse>";
-    return attente->reponse->ok ? "ok " + json_compact(attente->reponse->valeur) : "erreur " + attente->reponse->erreur;
+    return *attente->reponse ? "ok " + json_compact(**attente->reponse) : "erreur " + attente->reponse->erreur;
   }
 
   // The arguments the fake tool received, one text each.

@@ -3,6 +3,8 @@
 #include "banc_creation.hpp"
 
 #include <chrono>
+#include <csignal>
+#include <sstream>
 
 namespace vestrio {
 namespace {
@@ -68,7 +70,11 @@ TEST_F(Connexion, LAdresseEtLaDemandeDeCodeSontRelayeesPuisLeCodeEstTapeDansLeTe
   EXPECT_EQ(nombre(liste, "claude-login-url"), 1u);
 
   const auto avant = std::chrono::steady_clock::now();
-  EXPECT_EQ(appeler("claude_code", {{"code", "  ABC-123 \n"}}), "ok null");
+  // White space around the code, ASCII or not (no-break space, em space), is not typed.
+  EXPECT_EQ(appeler("claude_code", {{"code",
+                                     "  \xC2\xA0"
+                                     "ABC-123 \xE2\x80\x83\n"}}),
+            "ok null");
   EXPECT_GE(std::chrono::steady_clock::now() - avant, std::chrono::milliseconds(kPauseCodeMs));
   liste = evenements->attendre([](const Liste& l) { return nombre(l, "claude-login-fin") == 1; });
   EXPECT_EQ(liste.back(), std::make_pair(std::string("claude-login-fin"), Json(true)));
@@ -99,15 +105,64 @@ TEST_F(Connexion, SansConnexionLeCodeAExpireEtSansOutilRienNeDemarre) {
   EXPECT_EQ(appeler("claude_code", {{"code", "ABC"}}), "erreur Relance la connexion : elle a expiré.");
 }
 
+// How many descriptors of this program lead to a pseudo terminal's main side.
+std::size_t terminaux_ouverts() {
+  std::size_t n = 0;
+  for (const auto& entree : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code erreur;
+    n += fs::read_symlink(entree.path(), erreur).string().find("ptmx") != std::string::npos;
+  }
+  return n;
+}
+
 TEST_F(Connexion, UneNouvelleConnexionRemplaceLAncienTerminal) {
+  const std::size_t avant = terminaux_ouverts();
   EXPECT_EQ(appeler("claude_connexion"), "ok null");
   evenements->attendre([](const Liste& l) { return nombre(l, "claude-login-code") == 1; });
   EXPECT_EQ(appeler("claude_connexion"), "ok null");
   evenements->attendre([](const Liste& l) { return nombre(l, "claude-login-code") == 2; });
+  // Both readers still follow their terminal; only the new sign-in keeps a writer.
+  EXPECT_EQ(terminaux_ouverts(), avant + 3);
   EXPECT_EQ(appeler("claude_code", {{"code", "ABC-123"}}), "ok null");
   auto liste = evenements->attendre([](const Liste& l) { return nombre(l, "claude-login-fin") == 1; });
   EXPECT_EQ(liste.back().second, Json(true));
   EXPECT_EQ(nombre(liste, "claude-login-url"), 2u);
+}
+
+TEST_F(Connexion, UnOutilQuiNeDemarrePasLeDitEtNeGardeAucunTerminal) {
+  // Found and executable, but its interpreter does not exist: the start itself fails.
+  test::ecrire_fichier_texte(bin / "claude", "#!/chemin/absent/interprete\n");
+  fs::permissions(bin / "claude", fs::perms::owner_all);
+  EXPECT_EQ(appeler("claude_connexion"),
+            "erreur Impossible de lancer le moteur de création : No such file or directory (os error 2)");
+  EXPECT_EQ(appeler("claude_code", {{"code", "ABC"}}), "erreur Relance la connexion : elle a expiré.");
+  std::lock_guard garde(evenements->verrou);
+  EXPECT_TRUE(evenements->liste.empty());
+}
+
+TEST_F(Connexion, LaConnexionDemarreAvecLesSignauxParDefautEtSeulementSonTerminal) {
+  // This program ignores SIGPIPE, as the real one does; the sign-in must not inherit it.
+  struct sigaction ignore {
+  }, ancienne{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &ancienne);
+  scenario("signaux");
+  EXPECT_EQ(appeler("claude_connexion"), "ok null");
+  const auto liste = evenements->attendre([](const Liste& l) { return nombre(l, "claude-login-fin") == 1; });
+  sigaction(SIGPIPE, &ancienne, nullptr);
+  ASSERT_EQ(nombre(liste, "claude-login-fin"), 1u);
+  // The standard signals (1 to 31): none blocked, none ignored. The C library's own internal ones
+  // (32 and 33) are its business.
+  std::istringstream signaux(test::lire_fichier_texte(journal.string() + ".signaux"));
+  std::map<std::string, std::uint64_t> masques;
+  for (std::string nom, hex; signaux >> nom >> hex;) masques[nom] = std::stoull(hex, nullptr, 16);
+  ASSERT_EQ(masques.size(), 2u);
+  EXPECT_EQ(masques["SigBlk:"] & 0x7FFFFFFF, 0u);
+  EXPECT_EQ(masques["SigIgn:"] & 0x7FFFFFFF, 0u);
+  std::istringstream descripteurs(test::lire_fichier_texte(journal.string() + ".descripteurs"));
+  for (std::string cible; std::getline(descripteurs, cible);) {
+    EXPECT_EQ(cible.find("ptmx"), std::string::npos) << cible;
+  }
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ TEST_F(ImportSkill, LeSkillEstTrouveNommeEtDeballeSousSonPrefixe) {
         {"h/../h/ok.txt", "ok"},
         {"/etc/evil", "non"},
         {"C:\\Windows\\x", "non"},
-        {"h/a\\b.txt", "barre"}},
+        {"h/a\\b.txt", "barre"},
+        {std::string("h/nul\0.txt", 10), "non"}},
        "h",
        {{"SKILL.md", "h"}, {"ok.txt", "ok"}, {"a/b.txt", "barre"}}},
   };
@@ -95,11 +96,12 @@ TEST_F(ImportSkill, LesArchivesRefuseesLeSontAvecLeurTexte) {
   };
   const std::vector<Cas> cas = {
       {"sans.zip", {{"LISEZMOI.txt", "x"}}, "erreur Pas de SKILL.md dans ce .zip."},
-      {"vide.zip", {}, "erreur Ce fichier n'est pas un .zip valide."},
+      // A readable archive that holds nothing has no SKILL.md either.
+      {"vide.zip", {}, "erreur Pas de SKILL.md dans ce .zip."},
       {"blanc.zip", {{"Mon Style/SKILL.md", "x"}}, regle},
       {"Mon Style.zip", {{"SKILL.md", "x"}}, regle},
-      // The zip reader takes "\" as a folder separator, as archives made on Windows need.
-      {"barre.zip", {{"dossier\\SKILL.md", "x"}}, "ok \"dossier\""},
+      // Only "/" separates folders in the skill's name: this one holds a backslash.
+      {"barre.zip", {{"dossier\\SKILL.md", "x"}}, regle},
   };
   for (const Cas& c : cas) EXPECT_EQ(importer(c.archive, c.entrees), c.reponse) << c.archive;
   test::ecrire_fichier_texte(archives.chemin() / "texte.zip", "ceci n'est pas une archive");
@@ -114,7 +116,7 @@ TEST_F(ImportSkill, LesArchivesRefuseesLeSontAvecLeurTexte) {
   test::ecrire_zip(ailleurs.chemin() / "bon.zip", {{"bon/SKILL.md", "x"}});
   EXPECT_EQ(appeler("skill_importer", {{"marque", "acme"}, {"chemin", (ailleurs.chemin() / "bon.zip").string()}}),
             "erreur Chemin non autorisé.");
-  EXPECT_EQ(arbre(skills()), (std::map<std::string, std::string>{{"bon/SKILL.md", "x"}, {"dossier/SKILL.md", "x"}}));
+  EXPECT_EQ(arbre(skills()), (std::map<std::string, std::string>{{"bon/SKILL.md", "x"}}));
 }
 
 TEST_F(ImportSkill, LesBombesEtLesArchivesSansFinSontArreteesAvantDeRemplirLeDisque) {
@@ -151,6 +153,47 @@ TEST_F(ImportSkill, UnLienDejaLaNeFaitPasSortirDuSkill) {
   EXPECT_EQ(importer("lien.zip", {{"lien/SKILL.md", "x"}, {"lien/sortie/evil.txt", "non"}}),
             "erreur Too many levels of symbolic links (os error 40)");
   EXPECT_FALSE(fs::exists(dehors.chemin() / "evil.txt"));
+}
+
+TEST_F(ImportSkill, UnLienDejaLaNeLaisseCreerAucunDossierDehors) {
+  fs::create_directories(skills() / "lien");
+  test::DossierTemporaire dehors;
+  fs::create_directory_symlink(dehors.chemin(), skills() / "lien" / "sortie");
+  // A folder entry, then a file whose parents do not exist yet: neither may appear outside.
+  EXPECT_EQ(
+      importer("lien.zip", {{"lien/SKILL.md", "x"}, {"lien/sortie/nouveau/", ""}, {"lien/sortie/a/b.txt", "non"}}),
+      "erreur Too many levels of symbolic links (os error 40)");
+  EXPECT_TRUE(fs::is_empty(dehors.chemin()));
+  EXPECT_EQ(importer("lien2.zip", {{"lien/SKILL.md", "x"}, {"lien/sortie/a/b.txt", "non"}}),
+            "erreur Too many levels of symbolic links (os error 40)");
+  EXPECT_TRUE(fs::is_empty(dehors.chemin()));
+}
+
+TEST_F(ImportSkill, UneEntreeQuiNeSOuvrePasArreteLImportMemeHorsDuSkill) {
+  EntreeZip chiffree("ailleurs/secret.txt", "x");
+  chiffree.drapeaux = 0x0001;
+  struct Cas {
+    std::string archive;
+    std::vector<EntreeZip> entrees;
+    std::string reponse;
+  };
+  const std::vector<Cas> cas = {
+      {"chiffree.zip",
+       {{"s/SKILL.md", "x"}, chiffree, {"s/apres.txt", "y"}},
+       "erreur Ce .zip contient un fichier chiffré : ailleurs/secret.txt"},
+      {"inconnue.zip",
+       {{"s/SKILL.md", "x"}, {"LISEZMOI.txt", "z", Methode::inconnue}, {"s/apres.txt", "y"}},
+       "erreur Ce .zip contient un fichier compressé d'une façon inconnue (méthode 19) : LISEZMOI.txt"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(importer(c.archive, c.entrees), c.reponse) << c.archive;
+    // What came before stays; nothing after the failure is written.
+    EXPECT_EQ(arbre(skills() / "s"), (std::map<std::string, std::string>{{"SKILL.md", "x"}})) << c.archive;
+  }
+  // In the search for the skill entry, such an entry is passed over.
+  EntreeZip skill_chiffre("a/SKILL.md", "x");
+  skill_chiffre.drapeaux = 0x0001;
+  EXPECT_EQ(importer("passee.zip", {skill_chiffre}), "erreur Pas de SKILL.md dans ce .zip.");
 }
 
 }  // namespace

@@ -156,6 +156,23 @@ TEST_F(Lancement, SansOutilOuAvecUneMarqueInvalideRienNeDemarre) {
   EXPECT_TRUE(etat.lancements->valeur.empty());
 }
 
+TEST_F(Lancement, UnOctetNulDansLeMessageOuLaSessionNeLanceRien) {
+  // Such a text could only reach the tool cut at its NUL byte.
+  const std::string avec_nul("Un post\0 puis la suite", 23);
+  const Json corps[] = {
+      {{"marque", "acme"}, {"message", avec_nul}},
+      {{"marque", "acme"}, {"message", "m"}, {"session", std::string("ses\0sion", 8)}},
+  };
+  for (const Json& c : corps) {
+    EXPECT_EQ(appeler("lancer", c),
+              "erreur Impossible de lancer le moteur de création : Invalid argument (os error 22)")
+        << c.dump();
+  }
+  EXPECT_FALSE(fs::exists(journal));
+  std::lock_guard garde(etat.lancements->verrou);
+  EXPECT_TRUE(etat.lancements->valeur.empty());
+}
+
 TEST_F(Lancement, UnSousDossierImpossibleDonneLErreurSysteme) {
   test::ecrire_fichier_texte(marque("acme") / "uploads", "x");
   EXPECT_EQ(appeler("lancer", {{"marque", "acme"}, {"message", "m"}}), "erreur File exists (os error 17)");

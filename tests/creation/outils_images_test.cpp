@@ -2,6 +2,10 @@
 
 #include "banc_creation.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 namespace vestrio {
 namespace {
 
@@ -60,6 +64,12 @@ TEST_F(OutilsImages, LInstallationEssaieLesPaquetsDeuxFoisPuisLeNavigateur) {
       {{{"FAUX_PYTHON_PIP", "1"}, {"FAUX_PYTHON_PIP_SECOND", "1"}},
        "erreur L'installation a échoué : ",
        {"--version", premiere, seconde}},
+      // Unicode white space around the text goes too.
+      {{{"FAUX_PYTHON_PIP", "1"},
+        {"FAUX_PYTHON_PIP_SECOND", "1"},
+        {"FAUX_PYTHON_PIP_ERREURS", "ERROR: hors ligne\xC2\xA0\xE2\x80\x83\\r\\n"}},
+       "erreur L'installation a échoué : ERROR: hors ligne",
+       {"--version", premiere, seconde}},
       {{{"FAUX_PYTHON_NAVIGATEUR", "1"}},
        "erreur Le navigateur des images n'a pas pu s'installer. Réessaie avec une bonne connexion.",
        {"--version", premiere, navigateur}},
@@ -71,6 +81,40 @@ TEST_F(OutilsImages, LInstallationEssaieLesPaquetsDeuxFoisPuisLeNavigateur) {
     EXPECT_EQ(appeler("installer_outils"), c.reponse) << c.reponse;
     EXPECT_EQ(appels_recus(), c.appels) << c.reponse;
   }
+}
+
+TEST_F(OutilsImages, DesInstallationsLentesNeRetiennentAucuneAutreCommande) {
+  // As many installations as there are processors, each held in pip until the test lets them go.
+  const fs::path feu = profil.home() / "feu";
+  environnement.definir("FAUX_PYTHON_FEU", feu.string());
+  const unsigned nombre = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<unsigned> finies = 0;
+  std::vector<std::thread> installations;
+  for (unsigned i = 0; i < nombre; ++i) {
+    installations.emplace_back([&] {
+      EXPECT_EQ(appeler("installer_outils"), "ok null");
+      ++finies;
+    });
+  }
+  const auto commencees = [&] {
+    unsigned n = 0;
+    for (const auto& entree : fs::directory_iterator(profil.home()))
+      n += entree.path().filename().string().starts_with("feu.");
+    return n;
+  };
+  for (int essai = 0; essai < 600 && commencees() < nombre; ++essai)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(commencees(), nombre);
+
+  const std::string ouverte =
+      appeler("sauvegarde_ouvrir", Json{{"slug", "acme"}, {"nom", "Pendant.zip"}, {"chemin", nullptr}});
+  const std::string comptes = appeler("mail_comptes", Json{{"entreprise", "acme"}});
+  EXPECT_EQ(finies, 0u);
+  test::ecrire_fichier_texte(feu, "");
+  for (auto& installation : installations) installation.join();
+  ASSERT_TRUE(ouverte.starts_with("ok \"")) << ouverte;
+  EXPECT_NE(comptes, "<aucune réponse>");
+  EXPECT_EQ(appeler("sauvegarde_annuler", Json{{"id", Json::parse(ouverte.substr(3))}}), "ok null");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ TEST(DescriptionSkill, PremiereLigneDescriptionSansGuillemets) {
       {"---\nname: a\ndescription: \"Story promo\"  \n---\n", "Story promo"},
       {"description: \"\"\"deux\"\"\n", "deux"},
       {"name: a\r\ndescription: fenêtres\r\n", "fenêtres"},
+      {"description:\xC2\xA0\"Promo\"\xE2\x80\x83\xE3\x80\x80\n", "Promo"},
       {"  description: indentée\nDescription: majuscule\n", ""},
       {"description:\ndescription: seconde\n", ""},
       {"# titre\n\ntexte\ndescription: tout en bas", "tout en bas"},

@@ -78,7 +78,7 @@ struct Installateur : test::BancCreation {
   }
   std::string installer(const ReglagesInstallateur& r) const {
     const auto reponse = installer_moteur(r);
-    return reponse.ok ? "ok " + json_compact(reponse.valeur) : "erreur " + reponse.erreur;
+    return reponse ? "ok " + json_compact(*reponse) : "erreur " + reponse.erreur;
   }
 };
 
@@ -121,6 +121,16 @@ TEST_F(Installateur, UnServeurNonReconnuOuUnScriptQuiEchoueNAboutitPas) {
   const std::string en_echec = script(true, 2);
   serveur.publier("echec.sh", en_echec);
   EXPECT_EQ(installer(reglages("echec.sh", sha256(en_echec))), "erreur L'installation n'a pas abouti.");
+}
+
+TEST_F(Installateur, UnEchecDitLaDerniereLigneDErreurDeLInstallateur) {
+  ASSERT_TRUE(serveur.pret()) << serveur.journal();
+  const std::string bavard =
+      "#!/bin/bash\nprintf 'Téléchargement…\\n' >&2\nprintf 'curl: (6) Could not resolve host: exemple.test\\r\\n\\n' "
+      ">&2\nexit 1\n";
+  serveur.publier("bavard.sh", bavard);
+  EXPECT_EQ(installer(reglages("bavard.sh", sha256(bavard))),
+            "erreur L'installation n'a pas abouti. curl: (6) Could not resolve host: exemple.test");
 }
 
 }  // namespace

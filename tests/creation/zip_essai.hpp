@@ -17,14 +17,15 @@
 
 namespace vestrio::test {
 
-enum class Methode : std::uint16_t { stockee = 0, deflate = 8, zstd = 93 };
+// `inconnue` is a method no reader here knows (IBM LZ77); its data are written as they are.
+enum class Methode : std::uint16_t { stockee = 0, deflate = 8, zstd = 93, inconnue = 19 };
 
 struct EntreeZip {
-  EntreeZip(std::string nom_, std::string contenu_, Methode methode_ = Methode::stockee)
-      : nom(std::move(nom_)), contenu(std::move(contenu_)), methode(methode_) {}
-  // An entry of `zeros_` zero bytes whose headers announce `annonce` (its true size when none).
-  EntreeZip(std::string nom_, Methode methode_, std::optional<std::uint64_t> annonce, std::uint64_t zeros_)
-      : nom(std::move(nom_)), methode(methode_), taille_annoncee(annonce), zeros(zeros_) {}
+  EntreeZip(std::string nom, std::string contenu, Methode methode = Methode::stockee)
+      : nom(std::move(nom)), contenu(std::move(contenu)), methode(methode) {}
+  // An entry of `zeros` zero bytes whose headers announce `annonce` (its true size when none).
+  EntreeZip(std::string nom, Methode methode, std::optional<std::uint64_t> annonce, std::uint64_t zeros)
+      : nom(std::move(nom)), methode(methode), taille_annoncee(annonce), zeros(zeros) {}
 
   std::string nom;
   std::string contenu;
@@ -35,6 +36,8 @@ struct EntreeZip {
   std::uint64_t zeros = 0;
   // Whether the name is flagged as UTF-8; without the flag it is read as code page 437.
   bool nom_utf8 = true;
+  // Flags of the headers beside the UTF-8 one (0x0001: encrypted).
+  std::uint16_t drapeaux = 0;
 };
 
 namespace zip_detail {
@@ -106,6 +109,7 @@ inline void ecrire_zip(const std::filesystem::path& chemin, const std::vector<En
     std::string donnees;
     switch (entree.methode) {
       case Methode::stockee:
+      case Methode::inconnue:
         donnees = entree.contenu;
         break;
       case Methode::deflate:
@@ -120,7 +124,7 @@ inline void ecrire_zip(const std::filesystem::path& chemin, const std::vector<En
     std::string tete;
     u32(tete, 0x04034b50);
     u16(tete, version);
-    u16(tete, entree.nom_utf8 ? 0x0800 : 0);
+    u16(tete, (entree.nom_utf8 ? 0x0800 : 0) | entree.drapeaux);
     u16(tete, static_cast<std::uint16_t>(entree.methode));
     u16(tete, 0);
     u16(tete, 0x21);
@@ -135,7 +139,7 @@ inline void ecrire_zip(const std::filesystem::path& chemin, const std::vector<En
     u32(central, 0x02014b50);
     u16(central, 0x0300 | version);
     u16(central, version);
-    u16(central, entree.nom_utf8 ? 0x0800 : 0);
+    u16(central, (entree.nom_utf8 ? 0x0800 : 0) | entree.drapeaux);
     u16(central, static_cast<std::uint16_t>(entree.methode));
     u16(central, 0);
     u16(central, 0x21);

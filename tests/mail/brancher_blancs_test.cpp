@@ -33,15 +33,15 @@ TEST(MailBrancher, LesBlancsUnicodeAutourDesReglagesSontRognes) {
     reglage.smtp_port = puits_smtp().ports.at("starttls");
     reglage.mot_de_passe = c.avant + kMotDePasseTest + c.apres;
     const auto reponse = mail_brancher("shop", reglage);
-    ASSERT_TRUE(reponse.ok) << c.nom << " : " << reponse.erreur;
-    const auto compte = mail_compte("shop").valeur;
+    ASSERT_TRUE(reponse) << c.nom << " : " << reponse.erreur;
+    const auto compte = mail_compte("shop").valeur.value();
     EXPECT_EQ(compte["email"], utilisateur) << c.nom;
     EXPECT_EQ(compte["utilisateur"], utilisateur) << c.nom;
     EXPECT_EQ(compte["nom"], "Boutique") << c.nom;
     EXPECT_EQ(compte["imap_hote"], "127.0.0.1") << c.nom;
     EXPECT_EQ(compte["smtp_hote"], "127.0.0.1") << c.nom;
-    EXPECT_EQ(lire_mot_de_passe("shop:" + utilisateur), kMotDePasseTest) << c.nom;
-    EXPECT_TRUE(mail_debrancher("shop").ok) << c.nom;
+    EXPECT_EQ(*lire_mot_de_passe("shop:" + utilisateur), kMotDePasseTest) << c.nom;
+    EXPECT_TRUE(mail_debrancher("shop")) << c.nom;
   }
 }
 

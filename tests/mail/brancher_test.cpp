@@ -28,22 +28,22 @@ TEST(MailBrancher, BranchementComplet) {
   Reglage reglage = reglage_pour(utilisateur, "starttls");
   reglage.utilisateur = "   ";
   auto reponse = mail_brancher("shop~2", reglage);
-  ASSERT_TRUE(reponse.ok) << reponse.erreur;
-  EXPECT_TRUE(reponse.valeur.is_null());
+  ASSERT_TRUE(reponse) << reponse.erreur;
+  EXPECT_TRUE(reponse.valeur.value().is_null());
   EXPECT_EQ(lire_tout(*chemin_compte_mail("shop~2")),
             "{\n  \"email\": \"" + utilisateur + "\",\n  \"nom\": \"Boutique Élan\",\n  \"utilisateur\": \"" +
                 utilisateur +
                 "\",\n  \"imap_hote\": \"127.0.0.1\",\n  \"imap_port\": " + std::to_string(dovecot().port) +
                 ",\n  \"smtp_hote\": \"127.0.0.1\",\n  \"smtp_port\": " + std::to_string(reglage.smtp_port) + "\n}");
-  EXPECT_EQ(lire_mot_de_passe("shop~2:" + utilisateur), kMotDePasseTest);
-  EXPECT_EQ(mail_comptes("shop").valeur[0]["cle"], "shop~2");
-  EXPECT_TRUE(mail_dossiers("shop~2").ok);
+  EXPECT_EQ(*lire_mot_de_passe("shop~2:" + utilisateur), kMotDePasseTest);
+  EXPECT_EQ(mail_comptes("shop").valeur.value()[0]["cle"], "shop~2");
+  EXPECT_TRUE(mail_dossiers("shop~2"));
 
-  EXPECT_TRUE(mail_debrancher("shop~2").ok);
-  EXPECT_FALSE(lire_mot_de_passe("shop~2:" + utilisateur));
-  EXPECT_EQ(mail_comptes("shop").valeur.dump(), "[]");
+  EXPECT_TRUE(mail_debrancher("shop~2"));
+  EXPECT_FALSE(*lire_mot_de_passe("shop~2:" + utilisateur));
+  EXPECT_EQ(mail_comptes("shop").valeur.value().dump(), "[]");
   EXPECT_EQ(mail_dossiers("shop~2").erreur, "Aucune boîte mail branchée.");
-  EXPECT_TRUE(mail_debrancher("shop~2").ok);
+  EXPECT_TRUE(mail_debrancher("shop~2"));
 }
 
 TEST(MailBrancher, RefusQuiNeLaissentRien) {
@@ -73,8 +73,8 @@ TEST(MailBrancher, RefusQuiNeLaissentRien) {
   };
   for (const Cas& c : cas) {
     EXPECT_EQ(mail_brancher(c.cle, c.reglage).erreur, c.erreur) << c.nom;
-    EXPECT_EQ(lire_mot_de_passe(c.cle + ":" + utilisateur).has_value(), c.mot_de_passe_garde) << c.nom;
-    EXPECT_EQ(mail_comptes("shop").valeur.dump(), "[]") << c.nom;
+    EXPECT_EQ(lire_mot_de_passe(c.cle + ":" + utilisateur)->has_value(), c.mot_de_passe_garde) << c.nom;
+    EXPECT_EQ(mail_comptes("shop").valeur.value().dump(), "[]") << c.nom;
     effacer_mot_de_passe(c.cle + ":" + utilisateur);
   }
 }

@@ -41,7 +41,7 @@ TEST(MailComptes, ClesRefusees) {
     EXPECT_FALSE(chemin);
     EXPECT_EQ(chemin.erreur, "Entreprise invalide");
     EXPECT_EQ(charger_compte(cle).erreur, "Entreprise invalide");
-    EXPECT_TRUE(mail_compte(cle).valeur.is_null());
+    EXPECT_TRUE(mail_compte(cle).valeur.value().is_null());
     EXPECT_EQ(mail_debrancher(cle).erreur, "Entreprise invalide");
   }
 }
@@ -92,14 +92,14 @@ TEST(MailComptes, LecturesDuFichier) {
 
 TEST(MailComptes, ListeDUneEntrepriseDansLOrdreDesNumeros) {
   ProfilTemporaire profil;
-  EXPECT_EQ(mail_comptes("shop").valeur.dump(), "[]");
+  EXPECT_EQ(mail_comptes("shop").valeur.value().dump(), "[]");
   for (const char* cle : {"shop~3", "shop", "shop~10", "shopping", "shop~x", "shop~2", "shopping~1", "shop~0"}) {
     auto chemin = chemin_compte_mail(cle);
     ASSERT_TRUE(chemin);
     ecrire_tout(*chemin, compte_en_fichier(compte_exemple(std::string(cle) + "@exemple.fr")));
   }
   ecrire_tout(*chemin_compte_mail("shop~9"), "{\"email\": \"x\"}");
-  Json liste = mail_comptes("shop").valeur;
+  Json liste = mail_comptes("shop").valeur.value();
   std::vector<std::string> cles;
   for (const auto& entree : liste) cles.push_back(entree["cle"]);
   // shop and shop~x both count 1 and keep the folder's order between them.
@@ -120,7 +120,7 @@ TEST(MailComptes, ChargementEtSesFautes) {
 
   Compte compte = compte_exemple("charge@exemple.fr");
   ecrire_tout(*chemin_compte_mail("boutique"), compte_en_fichier(compte));
-  EXPECT_EQ(mail_compte("boutique").valeur, compte_json(compte));
+  EXPECT_EQ(mail_compte("boutique").valeur.value(), compte_json(compte));
   EXPECT_EQ(charger_compte("boutique").erreur, "Mot de passe introuvable dans le trousseau : rebranche la boîte mail.");
 
   ASSERT_TRUE(ecrire_mot_de_passe("boutique:charge@exemple.fr", "s3cret \"é\""));
@@ -130,14 +130,14 @@ TEST(MailComptes, ChargementEtSesFautes) {
 
   ecrire_tout(*chemin_compte_mail("boutique"), "\xFF\xFE");
   EXPECT_EQ(charger_compte("boutique").erreur, "Aucune boîte mail branchée.");
-  EXPECT_TRUE(mail_compte("boutique").valeur.is_null());
+  EXPECT_TRUE(mail_compte("boutique").valeur.value().is_null());
 
   ecrire_tout(*chemin_compte_mail("boutique"), compte_en_fichier(compte));
-  EXPECT_EQ(mail_debrancher("boutique").valeur, nullptr);
-  EXPECT_FALSE(lire_mot_de_passe("boutique:charge@exemple.fr"));
+  EXPECT_EQ(mail_debrancher("boutique").valeur.value(), nullptr);
+  EXPECT_FALSE(*lire_mot_de_passe("boutique:charge@exemple.fr"));
   EXPECT_FALSE(std::filesystem::exists(*chemin_compte_mail("boutique")));
-  EXPECT_TRUE(mail_debrancher("boutique").ok);
-  EXPECT_TRUE(mail_compte("boutique").valeur.is_null());
+  EXPECT_TRUE(mail_debrancher("boutique"));
+  EXPECT_TRUE(mail_compte("boutique").valeur.value().is_null());
 }
 
 TEST(MailComptes, MagasinFichierDeTest) {
@@ -145,12 +145,12 @@ TEST(MailComptes, MagasinFichierDeTest) {
   auto fichier = profil.home() / "trousseau.json";
   utiliser_trousseau_fichier_pour_tests(fichier);
   EXPECT_TRUE(ecrire_mot_de_passe("k:a@b.fr", "secret"));
-  EXPECT_EQ(lire_mot_de_passe("k:a@b.fr"), "secret");
+  EXPECT_EQ(*lire_mot_de_passe("k:a@b.fr"), "secret");
   struct stat etat {};
   ASSERT_EQ(::stat(fichier.c_str(), &etat), 0);
   EXPECT_EQ(etat.st_mode & 0777, 0600u);
   EXPECT_TRUE(effacer_mot_de_passe("k:a@b.fr"));
-  EXPECT_FALSE(lire_mot_de_passe("k:a@b.fr"));
+  EXPECT_FALSE(*lire_mot_de_passe("k:a@b.fr"));
   utiliser_trousseau_fichier_pour_tests({});
 }
 

@@ -44,17 +44,17 @@ TEST(MailDossiers, ListeDeDovecot) {
       session.creer(nom);
   }
   auto reponse = mail_dossiers(boite.cle);
-  ASSERT_TRUE(reponse.ok) << reponse.erreur;
+  ASSERT_TRUE(reponse) << reponse.erreur;
   std::map<std::string, std::string> roles;
   int rang = -1;
-  for (const auto& dossier : reponse.valeur) {
+  for (const auto& dossier : reponse.valeur.value()) {
     roles[dossier["nom"]] = dossier["role"];
     int suivant = rang_role_dossier(dossier["role"].get<std::string>());
-    EXPECT_GE(suivant, rang) << reponse.valeur.dump();
+    EXPECT_GE(suivant, rang) << reponse.valeur.value().dump();
     rang = suivant;
   }
   // Parent exists only as the container of Parent/Enfant: the server flags it \Noselect.
-  EXPECT_EQ(reponse.valeur[0].dump(), R"({"nom":"INBOX","role":"inbox"})");
+  EXPECT_EQ(reponse.valeur.value()[0].dump(), R"({"nom":"INBOX","role":"inbox"})");
   EXPECT_EQ(roles, (std::map<std::string, std::string>{{"INBOX", "inbox"},
                                                        {"Sent", "sent"},
                                                        {"Envoy&AOk-s", "sent"},
@@ -82,9 +82,9 @@ TEST(MailDossiers, ServeurScripte) {
     Compte compte = compte_local("x@test.local", serveur.port);
     brancher_directement("scripte", compte, "x");
     auto reponse = mail_dossiers("scripte");
-    EXPECT_EQ(reponse.ok ? reponse.valeur.dump() : reponse.erreur, attendu);
+    EXPECT_EQ(reponse ? reponse->dump() : reponse.erreur, attendu);
     bool deconnecte = serveur.journal().find("LOGOUT") != std::string::npos;
-    EXPECT_EQ(deconnecte, reponse.ok) << serveur.journal();
+    EXPECT_EQ(deconnecte, static_cast<bool>(reponse)) << serveur.journal();
   }
 }
 

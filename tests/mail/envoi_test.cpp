@@ -87,13 +87,13 @@ TEST(MailEnvoi, EnvoiEtCopieIdentique) {
   envoi.dossier_envoyes = "Sent";
   std::size_t avant = puits_smtp().messages().size();
   auto reponse = mail_envoyer(boite.cle, envoi);
-  ASSERT_TRUE(reponse.ok) << reponse.erreur;
-  EXPECT_TRUE(reponse.valeur.is_null());
+  ASSERT_TRUE(reponse) << reponse.erreur;
+  EXPECT_TRUE(reponse.valeur.value().is_null());
   auto messages = puits_smtp().messages();
   ASSERT_EQ(messages.size(), avant + 1);
   const auto& [octets, enveloppe] = messages.back();
   EXPECT_EQ(enveloppe["mail_from"], boite.utilisateur);
-  EXPECT_EQ(enveloppe["rcpt_tos"], Json::array({"bob@exemple.fr", "carla@exemple.fr", "edouard@exemple.fr"}));
+  EXPECT_EQ(enveloppe["rcpt_tos"], nlohmann::json::array({"bob@exemple.fr", "carla@exemple.fr", "edouard@exemple.fr"}));
   EXPECT_EQ(enveloppe["ehlo"], nom_ehlo_local());
 
   Json lu = lu_par_python(octets);
@@ -147,7 +147,7 @@ TEST(MailEnvoi, EntetesDeReponse) {
     Envoi envoi = envoi_simple();
     envoi.repond_a = repond_a;
     envoi.references = references;
-    ASSERT_TRUE(mail_envoyer(boite.cle, envoi).ok);
+    ASSERT_TRUE(mail_envoyer(boite.cle, envoi));
     Json entetes = lu_par_python(puits_smtp().messages().back().first)["entetes"];
     identifiants.insert(entetes["Message-ID"].get<std::string>());
     if (en_reponse) {
@@ -188,7 +188,7 @@ TEST(MailEnvoi, RefusAvantEnvoi) {
   Compte sans_nom = boite.compte;
   sans_nom.nom = "";
   brancher_directement(boite.cle, sans_nom, kMotDePasseTest);
-  ASSERT_TRUE(mail_envoyer(boite.cle, envoi_simple()).ok);
+  ASSERT_TRUE(mail_envoyer(boite.cle, envoi_simple()));
   EXPECT_EQ(lu_par_python(puits_smtp().messages().back().first)["entetes"]["From"],
             "\"" + boite.utilisateur + "\" <" + boite.utilisateur + ">");
   Compte mauvais = boite.compte;
@@ -217,7 +217,7 @@ TEST(MailEnvoi, TransportsSmtp) {
     BoiteEnvoi boite(c.ecoute);
     brancher_directement(boite.cle, boite.compte, c.mot_de_passe);
     auto reponse = mail_envoyer(boite.cle, envoi_simple());
-    EXPECT_EQ(reponse.ok ? std::string() : reponse.erreur, c.erreur) << c.ecoute;
+    EXPECT_EQ(reponse ? std::string() : reponse.erreur, c.erreur) << c.ecoute;
   }
 }
 
@@ -274,7 +274,7 @@ TEST(MailEnvoi, ServeurMuetEtCopieRefusee) {
   brancher_directement("copie", compte, kMotDePasseTest);
   Envoi envoi = envoi_simple();
   envoi.dossier_envoyes = "Absent";
-  EXPECT_TRUE(mail_envoyer("copie", envoi).ok);
+  EXPECT_TRUE(mail_envoyer("copie", envoi));
   EXPECT_NE(refuse.journal().find("APPEND Absent (\\Seen) {"), std::string::npos);
 
   ImapScripte muet(nlohmann::json{{"accueil", nullptr}});

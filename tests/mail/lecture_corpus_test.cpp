@@ -22,27 +22,27 @@ const std::filesystem::path kCorpus = std::filesystem::path(kSourcesMail) / "cor
 void verifier_lecture(const BoiteTest& boite, std::uint32_t uid, const nlohmann::json& attendu,
                       const std::string& nom) {
   auto lu = mail_lire(boite.cle, "INBOX", uid);
-  ASSERT_TRUE(lu.ok) << nom << " : " << lu.erreur;
-  EXPECT_EQ(lu.valeur["texte"].get<std::string>(), attendu["texte"].get<std::string>()) << nom;
+  ASSERT_TRUE(lu) << nom << " : " << lu.erreur;
+  EXPECT_EQ(lu.valeur.value()["texte"].get<std::string>(), attendu["texte"].get<std::string>()) << nom;
   if (attendu["html"].is_null()) {
-    EXPECT_TRUE(lu.valeur["html"].is_null()) << nom;
+    EXPECT_TRUE(lu.valeur.value()["html"].is_null()) << nom;
   } else {
-    EXPECT_EQ(lu.valeur["html"].get<std::string>(), attendu["html"].get<std::string>()) << nom;
+    EXPECT_EQ(lu.valeur.value()["html"].get<std::string>(), attendu["html"].get<std::string>()) << nom;
   }
   if (attendu.contains("date")) {
-    EXPECT_EQ(lu.valeur["date"].get<std::string>(), attendu["date"].get<std::string>()) << nom;
+    EXPECT_EQ(lu.valeur.value()["date"].get<std::string>(), attendu["date"].get<std::string>()) << nom;
   }
   const auto& pieces = attendu["pieces"];
-  ASSERT_EQ(lu.valeur["pieces"].size(), pieces.size()) << nom;
+  ASSERT_EQ(lu.valeur.value()["pieces"].size(), pieces.size()) << nom;
   for (std::size_t index = 0; index < pieces.size(); ++index) {
-    const auto& piece = lu.valeur["pieces"][index];
+    const auto& piece = lu.valeur.value()["pieces"][index];
     EXPECT_EQ(piece["nom"].get<std::string>(), pieces[index]["nom"].get<std::string>()) << nom << " " << index;
     EXPECT_EQ(piece["type_mime"].get<std::string>(), pieces[index]["type_mime"].get<std::string>())
         << nom << " " << index;
     const std::string contenu = pieces[index]["contenu"].get<std::string>();
     auto telecharge = mail_piece(boite.cle, "INBOX", uid, index);
-    ASSERT_TRUE(telecharge.ok) << nom << " " << index << " : " << telecharge.erreur;
-    EXPECT_EQ(telecharge.valeur.get<std::string>(), contenu) << nom << " " << index;
+    ASSERT_TRUE(telecharge) << nom << " " << index << " : " << telecharge.erreur;
+    EXPECT_EQ(telecharge.valeur.value().get<std::string>(), contenu) << nom << " " << index;
     auto octets = decoder_base64(contenu);
     ASSERT_TRUE(octets) << nom << " " << index << " : " << octets.erreur;
     EXPECT_EQ(piece["taille"].get<std::uint64_t>(), octets->size()) << nom << " " << index;

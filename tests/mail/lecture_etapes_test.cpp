@@ -63,6 +63,13 @@ TEST(MailLectureEtapes, LignesDeDelimiteur) {
        kEntetes + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n--b\r\n \t\r\n--b\r\nContent-Type: "
                   "application/pdf\r\n\r\nPDF\r\n--b\r\n--b--\r\n",
        "", nullptr, Json::array({"application/pdf"})},
+      {"seule partie, un HTML vide mais présent",
+       kEntetes + "Content-Type: text/html; charset=utf-8\r\n\r\n<html><body></body></html>\r\n", "",
+       "<html><body></body></html>\r\n", Json::array()},
+      {"alternative dont le HTML est vide mais présent",
+       kEntetes + "Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\nContent-Type: "
+                  "text/html\r\n\r\n<html><body></body></html>\r\n--b--\r\n",
+       "", "<html><body></body></html>", Json::array()},
       {"délimiteurs répétés dans une alternative",
        kEntetes + "Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\n--b\r\nContent-Type: "
                   "text/plain\r\n\r\nTexte\r\n--b\r\n--b\r\n"

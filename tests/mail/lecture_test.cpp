@@ -152,24 +152,24 @@ TEST(MailLecture, LectureEtPiecesSurLeServeur) {
   const std::pair<std::uint64_t, std::string> pieces[] = {{0, kPdf}, {1, "déjà vu"}, {2, kMessageJoint}};
   for (const auto& [index, contenu] : pieces) {
     auto reponse = mail_piece(boite.cle, "INBOX", 1, index);
-    ASSERT_TRUE(reponse.ok) << reponse.erreur;
-    EXPECT_EQ(reponse.valeur, encoder_base64(contenu)) << index;
+    ASSERT_TRUE(reponse) << reponse.erreur;
+    EXPECT_EQ(reponse.valeur.value(), encoder_base64(contenu)) << index;
   }
   EXPECT_EQ(mail_piece(boite.cle, "INBOX", 1, 3).erreur, "Pièce jointe introuvable.");
   EXPECT_EQ(mail_piece(boite.cle, "INBOX", 2, 18446744073709551615ull).erreur, "Pièce jointe introuvable.");
-  EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur[1][1]["lu"], false);
+  EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur.value()[1][1]["lu"], false);
 
   auto lu = mail_lire(boite.cle, "INBOX", 1);
-  ASSERT_TRUE(lu.ok) << lu.erreur;
+  ASSERT_TRUE(lu) << lu.erreur;
   EXPECT_EQ(
-      lu.valeur.dump(),
+      lu.valeur.value().dump(),
       R"({"uid":1,"de_nom":"Dupont, Jean","de":"jean@exemple.fr","a":["Bob <bob@exemple.fr>","c@d.fr"],"cc":[],"objet":"Facture d'été",)"
       R"("date":"2024-03-05T14:07:09+01:00","texte":"Voici la facture.","html":"<html><body>Voici la facture.</body></html>","pieces":[)"
       R"({"index":0,"nom":"facture.pdf","type_mime":"application/pdf","taille":29},{"index":1,"nom":"note.txt","type_mime":"text/plain","taille":9},)"
       R"({"index":2,"nom":"pièce jointe","type_mime":"message/rfc822","taille":)" +
           std::to_string(kMessageJoint.size()) + R"(}],"message_id":"id-1@exemple.fr","references":""})");
-  EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur[1][1]["lu"], true);
-  EXPECT_TRUE(mail_lire(boite.cle, "INBOX", 1).ok);
+  EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur.value()[1][1]["lu"], true);
+  EXPECT_TRUE(mail_lire(boite.cle, "INBOX", 1));
   EXPECT_EQ(mail_lire(boite.cle, "INBOX", 99).erreur, "Mail introuvable.");
   EXPECT_EQ(mail_piece(boite.cle, "INBOX", 99, 0).erreur, "Mail introuvable.");
 }
@@ -186,9 +186,9 @@ TEST(MailLecture, LignesDuServeurAvantLeCorps) {
   Compte compte = compte_local("x@test.local", serveur.port);
   brancher_directement("scripte", compte, "x");
   auto lu = mail_lire("scripte", "INBOX", 5);
-  ASSERT_TRUE(lu.ok) << lu.erreur;
-  EXPECT_EQ(lu.valeur["objet"], "ok");
-  EXPECT_EQ(lu.valeur["texte"], "corps");
+  ASSERT_TRUE(lu) << lu.erreur;
+  EXPECT_EQ(lu.valeur.value()["objet"], "ok");
+  EXPECT_EQ(lu.valeur.value()["texte"], "corps");
   std::string journal = serveur.journal();
   EXPECT_NE(journal.find("UID FETCH 5 BODY.PEEK[]"), std::string::npos);
   EXPECT_NE(journal.find("UID STORE 5 +FLAGS (\\Seen)"), std::string::npos);

@@ -33,7 +33,7 @@ TEST(MailListe, DatesInternes) {
 
 TEST(MailListe, PagesDeQuaranteDuPlusRecent) {
   BoiteTest boite;
-  EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur.dump(), "[0,[]]");
+  EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur.value().dump(), "[0,[]]");
   {
     auto session = boite.session();
     std::vector<std::string> messages;
@@ -47,12 +47,12 @@ TEST(MailListe, PagesDeQuaranteDuPlusRecent) {
       {0, de_a(95, 56)}, {1, de_a(55, 16)}, {2, de_a(15, 1)}, {3, {}}, {4000000000u, {}}};
   for (const auto& [page, attendus] : cas) {
     auto reponse = mail_liste(boite.cle, "INBOX", page, std::nullopt);
-    ASSERT_TRUE(reponse.ok) << reponse.erreur;
-    EXPECT_EQ(reponse.valeur[0], 95);
-    EXPECT_EQ(uids(reponse.valeur), attendus) << "page " << page;
+    ASSERT_TRUE(reponse) << reponse.erreur;
+    EXPECT_EQ(reponse.valeur.value()[0], 95);
+    EXPECT_EQ(uids(reponse.valeur.value()), attendus) << "page " << page;
   }
   // Ordered by UID, not by date: the last one appended carries the oldest date.
-  auto premiere = mail_liste(boite.cle, "INBOX", 0, std::string("   ")).valeur;
+  auto premiere = mail_liste(boite.cle, "INBOX", 0, std::string("   ")).valeur.value();
   EXPECT_EQ(premiere[1][0]["objet"], "Message 95");
   EXPECT_EQ(premiere[1][0]["date"], "2001-01-01T00:00:00+00:00");
   EXPECT_EQ(premiere[1][0]["lu"], false);
@@ -75,8 +75,8 @@ TEST(MailListe, ResumesDecodes) {
     session.deposer("INBOX", message_simple("From: seul@exemple.fr\r\n"));
   }
   auto reponse = mail_liste(boite.cle, "INBOX", 0, std::nullopt);
-  ASSERT_TRUE(reponse.ok) << reponse.erreur;
-  const Json& r = reponse.valeur[1];
+  ASSERT_TRUE(reponse) << reponse.erreur;
+  const Json& r = reponse.valeur.value()[1];
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(
       r[3].dump(),
@@ -129,9 +129,9 @@ TEST(MailListe, Recherche) {
   };
   for (const Cas& c : cas) {
     auto reponse = mail_liste(boite.cle, "INBOX", c.page, c.recherche);
-    ASSERT_TRUE(reponse.ok) << reponse.erreur;
-    EXPECT_EQ(reponse.valeur[0], c.total) << c.recherche.value_or("(aucune)");
-    EXPECT_EQ(uids(reponse.valeur), c.uids) << c.recherche.value_or("(aucune)") << " page " << c.page;
+    ASSERT_TRUE(reponse) << reponse.erreur;
+    EXPECT_EQ(reponse.valeur.value()[0], c.total) << c.recherche.value_or("(aucune)");
+    EXPECT_EQ(uids(reponse.valeur.value()), c.uids) << c.recherche.value_or("(aucune)") << " page " << c.page;
   }
   EXPECT_TRUE(mail_liste(boite.cle, "Absent", 0, std::nullopt)
                   .erreur.starts_with("No Response: Mailbox doesn't exist: Absent"));
@@ -152,9 +152,9 @@ TEST(MailListe, LignesFetchDuServeur) {
   Compte compte = compte_local("x@test.local", serveur.port);
   brancher_directement("scripte", compte, "x");
   auto reponse = mail_liste("scripte", "INBOX", 0, std::nullopt);
-  ASSERT_TRUE(reponse.ok) << reponse.erreur;
+  ASSERT_TRUE(reponse) << reponse.erreur;
   EXPECT_EQ(
-      reponse.valeur.dump(),
+      reponse.valeur.value().dump(),
       R"([2,[{"uid":12,"de_nom":"","de":"","a":"","objet":"Sujet","date":"","lu":true,"taille":42},)"
       R"({"uid":10,"de_nom":"Ann","de":"ann","a":"","objet":"","date":"2025-02-01T10:00:00+00:00","lu":false,"taille":0}]])");
   EXPECT_NE(serveur.journal().find("FETCH 1:2 (UID FLAGS ENVELOPE INTERNALDATE RFC822.SIZE)"), std::string::npos);

@@ -20,7 +20,7 @@ Json tri_de(const std::string& octets, const std::string& date_interne = "") {
 }
 
 TEST(MailTri, RechercheDuLot) {
-  const DateImap kRien{1, 1, 2100};
+  constexpr DateImap kRien{1, 1, 2100};
   struct Cas {
     std::optional<std::uint32_t> uid;
     std::optional<std::string> date;

@@ -73,15 +73,15 @@ TEST(MailTriLot, LotsDesPlusAnciensApresLeCurseur) {
   };
   for (const Cas& c : cas) {
     auto reponse = mail_tri_lot(boite.cle, "INBOX", c.uid, c.date, c.max);
-    ASSERT_TRUE(reponse.ok) << c.nom << " : " << reponse.erreur;
-    EXPECT_EQ(uids_de(reponse.valeur), c.attendus) << c.nom;
-    EXPECT_EQ(reponse.valeur["reste"], c.reste) << c.nom;
-    EXPECT_EQ(reponse.valeur["uid_validity"], compteurs.uidvalidity.value_or(0)) << c.nom;
-    EXPECT_EQ(reponse.valeur["uid_suivant"], 133u) << c.nom;
+    ASSERT_TRUE(reponse) << c.nom << " : " << reponse.erreur;
+    EXPECT_EQ(uids_de(reponse.valeur.value()), c.attendus) << c.nom;
+    EXPECT_EQ(reponse.valeur.value()["reste"], c.reste) << c.nom;
+    EXPECT_EQ(reponse.valeur.value()["uid_validity"], compteurs.uidvalidity.value_or(0)) << c.nom;
+    EXPECT_EQ(reponse.valeur.value()["uid_suivant"], 133u) << c.nom;
   }
   auto premier = mail_tri_lot(boite.cle, "INBOX", 0, std::nullopt, 1);
-  EXPECT_EQ(premier.valeur["mails"][0]["objet"], "Message 1");
-  EXPECT_EQ(premier.valeur["mails"][0]["texte"], "Bonjour\r\n");
+  EXPECT_EQ(premier.valeur.value()["mails"][0]["objet"], "Message 1");
+  EXPECT_EQ(premier.valeur.value()["mails"][0]["texte"], "Bonjour\r\n");
   // Nothing was marked read.
   auto session = boite.session();
   ASSERT_TRUE(imap_select(session.session, "INBOX"));
@@ -110,23 +110,43 @@ TEST(MailTriLot, GrandsMessagesEtCorpsIllisibles) {
   }
   ASSERT_EQ(juste.size(), 31'457'280u);
   auto tout = mail_tri_lot(boite.cle, "INBOX", 0, std::nullopt, 100);
-  ASSERT_TRUE(tout.ok) << tout.erreur;
-  EXPECT_EQ(uids_de(tout.valeur), std::vector<std::uint32_t>({1, 2, 3, 5}));
-  EXPECT_EQ(tout.valeur["reste"], 0u);
-  const Json& petit = tout.valeur["mails"][0];
+  ASSERT_TRUE(tout) << tout.erreur;
+  EXPECT_EQ(uids_de(tout.valeur.value()), std::vector<std::uint32_t>({1, 2, 3, 5}));
+  EXPECT_EQ(tout.valeur.value()["reste"], 0u);
+  const Json& petit = tout.valeur.value()["mails"][0];
   EXPECT_EQ(petit["message_id"], "p1@exemple.fr");
   EXPECT_EQ(petit["de_nom"], "Ana");
   EXPECT_EQ(petit["de"], "ana@exemple.fr");
-  const Json& grand = tout.valeur["mails"][1];
+  const Json& grand = tout.valeur.value()["mails"][1];
   EXPECT_EQ(grand["objet"], "Juste");
   EXPECT_FALSE(grand["trop_gros"].get<bool>());
   EXPECT_EQ(grand["texte"], juste.substr(juste.find("\r\n\r\n") + 4, 40'000));
-  EXPECT_EQ(tout.valeur["mails"][2], mail_tri_trop_gros(3));
-  // The unreadable body is left out and still counted in the search: one message fewer, same rest.
+  EXPECT_EQ(tout.valeur.value()["mails"][2], mail_tri_trop_gros(3));
+  // The unreadable message comes apart with its reason, so that the sorting journals it and moves on.
+  EXPECT_EQ(tout.valeur.value()["illisibles"], Json::parse(R"([{"uid": 4, "erreur": "Mail illisible."}])"));
   auto quatre = mail_tri_lot(boite.cle, "INBOX", 0, std::nullopt, 4);
-  ASSERT_TRUE(quatre.ok) << quatre.erreur;
-  EXPECT_EQ(uids_de(quatre.valeur), std::vector<std::uint32_t>({1, 2, 3}));
-  EXPECT_EQ(quatre.valeur["reste"], 1u);
+  ASSERT_TRUE(quatre) << quatre.erreur;
+  EXPECT_EQ(uids_de(quatre.valeur.value()), std::vector<std::uint32_t>({1, 2, 3}));
+  EXPECT_EQ(quatre.valeur.value()["illisibles"].size(), 1u);
+  EXPECT_EQ(quatre.valeur.value()["reste"], 1u);
+}
+
+TEST(MailTriLot, LotEntierIllisible) {
+  BoiteTest boite;
+  {
+    auto session = boite.session();
+    for (int i = 0; i < 12; ++i) session.deposer("INBOX", "pas d'en-tête " + std::to_string(i) + "\r\n");
+  }
+  auto reponse = mail_tri_lot(boite.cle, "INBOX", 0, std::nullopt, 10);
+  ASSERT_TRUE(reponse) << reponse.erreur;
+  EXPECT_EQ(reponse.valeur.value()["mails"], Json::array());
+  std::vector<std::uint32_t> uids;
+  for (const auto& entree : reponse.valeur.value()["illisibles"]) {
+    uids.push_back(entree["uid"]);
+    EXPECT_EQ(entree["erreur"], "Mail illisible.");
+  }
+  EXPECT_EQ(uids, de_a(1, 10));
+  EXPECT_EQ(reponse.valeur.value()["reste"], 2u);
 }
 
 // A body answer of the scripted server: one FETCH line carrying the message as a literal.
@@ -157,12 +177,12 @@ TEST(MailTriLot, ServeurSansTaillesNiCompteurs) {
            {ligne_corps(1, 3, sans_date, "INTERNALDATE \"07-Jan-2025 09:30:00 +0000\" "), ligne_corps(2, 5, date),
             "* 2 FETCH (FLAGS (\\Seen))", "{tag} OK done"}}}}}});
   auto reponse = mail_tri_lot("scripte", "INBOX", std::nullopt, "7-Jan-2025", 10);
-  ASSERT_TRUE(reponse.ok) << reponse.erreur;
-  EXPECT_EQ(reponse.valeur["uid_validity"], 0u);
-  EXPECT_EQ(reponse.valeur["uid_suivant"], 0u);
-  EXPECT_EQ(uids_de(reponse.valeur), std::vector<std::uint32_t>({3, 5}));
-  EXPECT_EQ(reponse.valeur["mails"][0]["date"], "2025-01-07T09:30:00+00:00");
-  EXPECT_EQ(reponse.valeur["mails"][1]["date"], "2025-01-07T09:30:00-05:00");
+  ASSERT_TRUE(reponse) << reponse.erreur;
+  EXPECT_EQ(reponse.valeur.value()["uid_validity"], 0u);
+  EXPECT_EQ(reponse.valeur.value()["uid_suivant"], 0u);
+  EXPECT_EQ(uids_de(reponse.valeur.value()), std::vector<std::uint32_t>({3, 5}));
+  EXPECT_EQ(reponse.valeur.value()["mails"][0]["date"], "2025-01-07T09:30:00+00:00");
+  EXPECT_EQ(reponse.valeur.value()["mails"][1]["date"], "2025-01-07T09:30:00-05:00");
   const std::string journal = boite.serveur.journal();
   for (const char* ligne : {"UID SEARCH SINCE 7-Jan-2025\n", "UID FETCH 3,5 (UID RFC822.SIZE)\n",
                             "UID FETCH 3,5 (UID BODY.PEEK[])\n", "LOGOUT\n"}) {
@@ -174,14 +194,15 @@ TEST(MailTriLot, CompteursEtCurseurDepasse) {
   BoiteScriptee boite({{"SELECT", {"* 118 EXISTS", "* OK [UIDVALIDITY 77] v", "* OK [UIDNEXT 119] n", "{tag} OK done"}},
                        {"UID SEARCH", {"* SEARCH 118", "{tag} OK done"}}});
   auto reponse = mail_tri_lot("scripte", "INBOX", 120, std::nullopt, 10);
-  ASSERT_TRUE(reponse.ok) << reponse.erreur;
-  EXPECT_EQ(reponse.valeur.dump(), R"({"uid_validity":77,"uid_suivant":119,"mails":[],"reste":0})");
+  ASSERT_TRUE(reponse) << reponse.erreur;
+  EXPECT_EQ(reponse.valeur.value().dump(),
+            R"({"uid_validity":77,"uid_suivant":119,"mails":[],"illisibles":[],"reste":0})");
   const std::string journal = boite.serveur.journal();
   EXPECT_NE(journal.find("UID SEARCH UID 121:*\n"), std::string::npos) << journal;
   EXPECT_EQ(journal.find("FETCH"), std::string::npos) << journal;
   EXPECT_NE(journal.find("LOGOUT"), std::string::npos) << journal;
   // A date written otherwise than D-Mon-YYYY asks for nothing.
-  ASSERT_TRUE(mail_tri_lot("scripte", "INBOX", std::nullopt, "07/01/2025", 10).ok);
+  ASSERT_TRUE(mail_tri_lot("scripte", "INBOX", std::nullopt, "07/01/2025", 10));
   EXPECT_NE(boite.serveur.journal().find("UID SEARCH SINCE 1-Jan-2100\n"), std::string::npos)
       << boite.serveur.journal();
 }
@@ -203,7 +224,7 @@ TEST(MailTriLot, CoupureAuMilieuDuLot) {
       {{"UID SEARCH", {recherche, "{tag} OK done"}},
        {"UID FETCH", {{"tours", {tailles, premiers, {"* 11 FETCH (UID 11 BODY[] {500}", "{fermer}"}}}}}});
   auto reponse = mail_tri_lot("scripte", "INBOX", 0, std::nullopt, 100);
-  ASSERT_FALSE(reponse.ok);
+  ASSERT_FALSE(reponse);
   EXPECT_EQ(reponse.erreur, "Connection Lost");
   const std::string journal = boite.serveur.journal();
   EXPECT_NE(journal.find("UID FETCH 1,2,3,4,5,6,7,8,9,10 (UID BODY.PEEK[])\n"), std::string::npos) << journal;
@@ -234,7 +255,7 @@ TEST(MailTriLot, EchecsDuServeur) {
   for (const Cas& c : cas) {
     BoiteScriptee boite(c.reponses);
     auto reponse = mail_tri_lot("scripte", "INBOX", std::nullopt, "7-Jan-2025", 10);
-    EXPECT_FALSE(reponse.ok) << c.nom;
+    EXPECT_FALSE(reponse) << c.nom;
     EXPECT_EQ(reponse.erreur, c.attendu) << c.nom;
     EXPECT_EQ(boite.serveur.journal().find("LOGOUT"), std::string::npos) << c.nom;
   }

@@ -38,22 +38,22 @@ Sortie appeler(const std::string& commande, Json arguments, ReglagesUpdater regl
 
 class ModuleUpdater : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { banc_ = new test::BancMiseAJour(); }
+  static void SetUpTestSuite() { banc = new test::BancMiseAJour(); }
   static void TearDownTestSuite() {
-    delete banc_;
-    banc_ = nullptr;
+    delete banc;
+    banc = nullptr;
   }
 
   void SetUp() override {
-    ASSERT_TRUE(banc_->pret()) << banc_->journal();
-    executable_ = dossier_.chemin() / "vestrio";
-    std::ofstream(executable_) << "ancien programme";
-    fs::permissions(executable_, fs::perms(0755));
+    ASSERT_TRUE(banc->pret()) << banc->journal();
+    chemin_executable = dossier.chemin() / "vestrio";
+    std::ofstream(chemin_executable) << "ancien programme";
+    fs::permissions(chemin_executable, fs::perms(0755));
   }
 
   ReglagesUpdater reglages(const std::string& manifeste) const {
-    return {{banc_->adresse(manifeste)},      banc_->cle_publique(), "0.31.0",
-            banc_->chemin("ac.pem").string(), executable_,           std::string(plateforme_courante())};
+    return {{banc->adresse(manifeste)},      banc->cle_publique(), "0.31.0",
+            banc->chemin("ac.pem").string(), chemin_executable,    std::string(plateforme_courante())};
   }
 
   // Publishes a manifest offering `version` with the package `paquet` and the signature file given.
@@ -64,22 +64,22 @@ class ModuleUpdater : public ::testing::Test {
                             {"pub_date", "2026-12-15T10:00:00Z"},
                             {"platforms",
                              {{std::string(plateforme_courante()),
-                               {{"url", banc_->adresse(paquet)}, {"signature", banc_->texte(signature)}}}}}};
-    banc_->publier(nom, manifeste.dump());
+                               {{"url", banc->adresse(paquet)}, {"signature", banc->texte(signature)}}}}}};
+    banc->publier(nom, manifeste.dump());
     return nom;
   }
 
-  std::string executable() const { return test::lire_fichier_texte(executable_); }
+  std::string executable() const { return test::lire_fichier_texte(chemin_executable); }
   std::size_t fichiers_dans_le_dossier() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dossier_.chemin()), fs::directory_iterator()));
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dossier.chemin()), fs::directory_iterator()));
   }
 
-  static test::BancMiseAJour* banc_;
-  test::DossierTemporaire dossier_;
-  fs::path executable_;
+  static test::BancMiseAJour* banc;
+  test::DossierTemporaire dossier;
+  fs::path chemin_executable;
 };
 
-test::BancMiseAJour* ModuleUpdater::banc_ = nullptr;
+test::BancMiseAJour* ModuleUpdater::banc = nullptr;
 
 TEST_F(ModuleUpdater, LaVerificationNOffreQueLesVersionsPlusRecentes) {
   struct Cas {
@@ -90,12 +90,12 @@ TEST_F(ModuleUpdater, LaVerificationNOffreQueLesVersionsPlusRecentes) {
            {"0.32.0", true}, {"0.31.1-beta.1", true}, {"0.31.0", false}, {"0.30.9", false}, {"0.31.0-rc.1", false}}) {
     SCOPED_TRACE(version);
     const auto sortie = appeler("check", Json::object(), reglages(publier("manifeste-" + version + ".json", version)));
-    ASSERT_TRUE(sortie.reponse.ok) << sortie.reponse.erreur;
+    ASSERT_TRUE(sortie.reponse) << sortie.reponse.erreur;
     if (!offerte) {
-      EXPECT_TRUE(sortie.reponse.valeur.is_null());
+      EXPECT_TRUE(sortie.reponse.valeur.value().is_null());
       continue;
     }
-    const auto& offre = sortie.reponse.valeur;
+    const auto& offre = sortie.reponse.valeur.value();
     EXPECT_TRUE(offre["rid"].is_number_unsigned());
     EXPECT_EQ(offre["currentVersion"], "0.31.0");
     EXPECT_EQ(offre["version"], version);
@@ -108,16 +108,16 @@ TEST_F(ModuleUpdater, LaVerificationNOffreQueLesVersionsPlusRecentes) {
 TEST_F(ModuleUpdater, UnPaquetBienSigneRemplaceLExecutable) {
   for (const auto* signature : {"paquet.minisig", "paquet-ancien.minisig"}) {
     SCOPED_TRACE(signature);
-    std::ofstream(executable_) << "ancien programme";
+    std::ofstream(chemin_executable) << "ancien programme";
     const auto offre = appeler("check", {}, reglages(publier("bon.json", "0.32.0", "paquet", signature)));
-    ASSERT_TRUE(offre.reponse.ok) << offre.reponse.erreur;
-    const Json rid = {{"rid", offre.reponse.valeur["rid"]}};
+    ASSERT_TRUE(offre.reponse) << offre.reponse.erreur;
+    const Json rid = {{"rid", offre.reponse.valeur.value()["rid"]}};
 
     const auto sortie = appeler("download_and_install", rid, reglages("bon.json"));
-    ASSERT_TRUE(sortie.reponse.ok) << sortie.reponse.erreur;
-    EXPECT_TRUE(sortie.reponse.valeur.is_null());
-    EXPECT_EQ(executable(), banc_->texte("site/paquet"));
-    EXPECT_EQ(fs::status(executable_).permissions(), fs::perms(0755));
+    ASSERT_TRUE(sortie.reponse) << sortie.reponse.erreur;
+    EXPECT_TRUE(sortie.reponse.valeur.value().is_null());
+    EXPECT_EQ(executable(), banc->texte("site/paquet"));
+    EXPECT_EQ(fs::status(chemin_executable).permissions(), fs::perms(0755));
     EXPECT_EQ(fichiers_dans_le_dossier(), 1u);
 
     ASSERT_GE(sortie.evenements.size(), 3u);
@@ -144,11 +144,11 @@ TEST_F(ModuleUpdater, UnPaquetMalSigneNeToucheARien) {
        }) {
     SCOPED_TRACE(paquet + " " + signature);
     const auto offre = appeler("check", {}, reglages(publier("mauvais.json", "0.32.0", paquet, signature)));
-    ASSERT_TRUE(offre.reponse.ok) << offre.reponse.erreur;
-    const Json rid = {{"rid", offre.reponse.valeur["rid"]}};
+    ASSERT_TRUE(offre.reponse) << offre.reponse.erreur;
+    const Json rid = {{"rid", offre.reponse.valeur.value()["rid"]}};
     for (const auto* commande : {"download_and_install", "download"}) {
       const auto sortie = appeler(commande, rid, reglages("mauvais.json"));
-      EXPECT_FALSE(sortie.reponse.ok);
+      EXPECT_FALSE(sortie.reponse);
       EXPECT_EQ(sortie.reponse.erreur, erreur);
     }
     const auto installation = appeler("install", rid, reglages("mauvais.json"));
@@ -160,13 +160,13 @@ TEST_F(ModuleUpdater, UnPaquetMalSigneNeToucheARien) {
 
 TEST_F(ModuleUpdater, TelechargerPuisInstaller) {
   const auto offre = appeler("check", {}, reglages(publier("etapes.json", "0.33.0")));
-  ASSERT_TRUE(offre.reponse.ok) << offre.reponse.erreur;
-  const Json rid = {{"rid", offre.reponse.valeur["rid"]}};
-  EXPECT_TRUE(appeler("download", rid, reglages("etapes.json")).reponse.ok);
+  ASSERT_TRUE(offre.reponse) << offre.reponse.erreur;
+  const Json rid = {{"rid", offre.reponse.valeur.value()["rid"]}};
+  EXPECT_TRUE(appeler("download", rid, reglages("etapes.json")).reponse);
   EXPECT_EQ(executable(), "ancien programme");
   const auto installation = appeler("install", rid, reglages("etapes.json"));
-  ASSERT_TRUE(installation.reponse.ok) << installation.reponse.erreur;
-  EXPECT_EQ(executable(), banc_->texte("site/paquet"));
+  ASSERT_TRUE(installation.reponse) << installation.reponse.erreur;
+  EXPECT_EQ(executable(), banc->texte("site/paquet"));
 
   struct Cas {
     std::string commande;
@@ -185,13 +185,13 @@ TEST_F(ModuleUpdater, TelechargerPuisInstaller) {
 }
 
 TEST_F(ModuleUpdater, LesEchecsDeVerificationSontDesErreurs) {
-  banc_->publier("sans-plateforme.json", Json{{"version", "0.32.0"}, {"platforms", Json::object()}}.dump());
-  banc_->publier("pas-du-json.json", "<html>");
+  banc->publier("sans-plateforme.json", Json{{"version", "0.32.0"}, {"platforms", Json::object()}}.dump());
+  banc->publier("pas-du-json.json", "<html>");
   auto sans_ac = reglages(publier("bon.json", "0.32.0"));
   sans_ac.fichier_ac.clear();
   auto autre_hote = reglages("bon.json");
   autre_hote.endpoints = {"https://localhost:" +
-                          banc_->adresse("bon.json").substr(std::string("https://127.0.0.1:").size())};
+                          banc->adresse("bon.json").substr(std::string("https://127.0.0.1:").size())};
   auto en_clair = reglages("bon.json");
   en_clair.endpoints = {"http://127.0.0.1:9/latest.json"};
   auto aucune = reglages("bon.json");
@@ -213,14 +213,14 @@ TEST_F(ModuleUpdater, LesEchecsDeVerificationSontDesErreurs) {
        }) {
     SCOPED_TRACE(nom);
     const auto sortie = appeler("check", Json::object(), reglages_cas);
-    EXPECT_FALSE(sortie.reponse.ok);
+    EXPECT_FALSE(sortie.reponse);
     EXPECT_TRUE(sortie.reponse.erreur.starts_with(debut_erreur)) << sortie.reponse.erreur;
   }
 
   // A failing address is passed over for the next one.
   auto deux = reglages("bon.json");
-  deux.endpoints.insert(deux.endpoints.begin(), banc_->adresse("absent.json"));
-  EXPECT_EQ(appeler("check", Json::object(), deux).reponse.valeur["version"], "0.32.0");
+  deux.endpoints.insert(deux.endpoints.begin(), banc->adresse("absent.json"));
+  EXPECT_EQ(appeler("check", Json::object(), deux).reponse.valeur.value()["version"], "0.32.0");
 }
 
 TEST(ReglagesUpdater, PrisDeLaConfiguration) {

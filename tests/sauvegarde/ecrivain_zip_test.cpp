@@ -133,31 +133,48 @@ TEST_F(Ecrivain, ArchiveVideEstUnZipValide) {
   EXPECT_EQ(lu["entrees"].size(), 0u) << lu.dump();
 }
 
-TEST_F(Ecrivain, EchecAuMilieuDUneEntreeLaRetireDeLArchive) {
-  // The file may not grow past 64 KiB: a large entry fails midway, the archive goes back to the
-  // end of the entry before it and takes further entries.
-  struct sigaction ignore {
-  }, ancienne{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &ancienne);
-  rlimit limite{}, avant{};
-  getrlimit(RLIMIT_FSIZE, &avant);
-  limite = avant;
-  limite.rlim_cur = 64 * 1024;
-  auto ecrivain = EcrivainZip::creer(archive);
-  ASSERT_TRUE(ecrivain);
-  ASSERT_TRUE(ecrivain->ajouter("a.txt", octets_de("premier"), Methode::deflate, kInstant));
-  setrlimit(RLIMIT_FSIZE, &limite);
-  const auto gros = ecrivain->ajouter("gros.bin", octets_de(aleatoire(200'000, 3)), Methode::stockee, kInstant);
-  const auto apres = ecrivain->ajouter("b.txt", octets_de("second"), Methode::deflate, kInstant);
-  const auto fin = ecrivain->terminer();
-  setrlimit(RLIMIT_FSIZE, &avant);
-  sigaction(SIGXFSZ, &ancienne, nullptr);
-  EXPECT_FALSE(gros);
-  EXPECT_EQ(gros.erreur, "File too large (os error 27)");
-  EXPECT_TRUE(apres) << apres.erreur;
-  EXPECT_TRUE(fin) << fin.erreur;
-  verifier_archive(archive, {{"a.txt", "premier", Methode::deflate}, {"b.txt", "second", Methode::deflate}});
+// The disk is full for one write, then has room again: the limit goes back up as soon as the file
+// is refused a byte.
+rlimit limite_d_avant{};
+void rendre_de_la_place(int) { setrlimit(RLIMIT_FSIZE, &limite_d_avant); }
+
+TEST_F(Ecrivain, UnDisquePleinRetireLEntreeQuiEchoueEtGardeLesAutres) {
+  struct Cas {
+    const char* quand;
+    rlim_t limite;
+    std::string premier;
+    std::size_t gros;
+  };
+  const Cas cas[] = {
+      // The large entry fails midway, long after the entry before it reached the disk.
+      {"au milieu", 64 * 1024, "premier", 200'000},
+      // The first entry sits whole in the buffer; the second fills it, and the flush that carries
+      // the end of the first one is cut short after a few bytes.
+      {"au premier vidage", 40, aleatoire(3'000, 4), 20'000},
+  };
+  for (const Cas& c : cas) {
+    struct sigaction place {
+    }, ancienne{};
+    place.sa_handler = rendre_de_la_place;
+    sigaction(SIGXFSZ, &place, &ancienne);
+    getrlimit(RLIMIT_FSIZE, &limite_d_avant);
+    rlimit limite = limite_d_avant;
+    limite.rlim_cur = c.limite;
+    auto ecrivain = EcrivainZip::creer(archive);
+    ASSERT_TRUE(ecrivain);
+    ASSERT_TRUE(ecrivain->ajouter("premier.bin", octets_de(c.premier), Methode::stockee, kInstant));
+    setrlimit(RLIMIT_FSIZE, &limite);
+    const auto gros = ecrivain->ajouter("gros.bin", octets_de(aleatoire(c.gros, 5)), Methode::stockee, kInstant);
+    const auto apres = ecrivain->ajouter("b.txt", octets_de("second"), Methode::deflate, kInstant);
+    const auto fin = ecrivain->terminer();
+    setrlimit(RLIMIT_FSIZE, &limite_d_avant);
+    sigaction(SIGXFSZ, &ancienne, nullptr);
+    EXPECT_EQ(gros.erreur, "File too large (os error 27)") << c.quand;
+    EXPECT_TRUE(apres) << c.quand << " : " << apres.erreur;
+    EXPECT_TRUE(fin) << c.quand << " : " << fin.erreur;
+    SCOPED_TRACE(c.quand);
+    verifier_archive(archive, {{"premier.bin", c.premier, Methode::stockee}, {"b.txt", "second", Methode::deflate}});
+  }
 }
 
 }  // namespace

@@ -73,24 +73,24 @@ TEST_F(Locales, ListeDesArchivesLaPlusRecenteDabord) {
   const timespec temps[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
   utimensat(AT_FDCWD, (dossier / "dossier.zip").c_str(), temps, 0);
   const auto appel = appeler("sauvegardes_locales", Json{{"slug", "acme"}});
-  ASSERT_TRUE(appel.reponse && appel.reponse->ok) << appel.texte();
+  ASSERT_TRUE(appel.reponse && *appel.reponse) << appel.texte();
   const auto d = dossier.string();
   const auto taille_dossier = [&] {
     struct stat s {};
     stat((dossier / "dossier.zip").c_str(), &s);
     return static_cast<std::uint64_t>(s.st_size);
   }();
-  EXPECT_EQ(json_compact(appel.reponse->valeur), "[{\"nom\":\"Vestrio-acme.zip\",\"chemin\":\"" + d +
-                                                     "/Vestrio-acme.zip\",\"taille\":14,\"date\":1700000500},"
-                                                     "{\"nom\":\"COPIE.ZIP\",\"chemin\":\"" +
-                                                     d +
-                                                     "/COPIE.ZIP\",\"taille\":10,\"date\":1700000300},"
-                                                     "{\"nom\":\"Auto-acme-1.zip\",\"chemin\":\"" +
-                                                     d +
-                                                     "/Auto-acme-1.zip\",\"taille\":13,\"date\":1700000100},"
-                                                     "{\"nom\":\"dossier.zip\",\"chemin\":\"" +
-                                                     d + "/dossier.zip\",\"taille\":" + std::to_string(taille_dossier) +
-                                                     ",\"date\":1600000000}]");
+  EXPECT_EQ(json_compact(appel.reponse->valeur.value()),
+            "[{\"nom\":\"Vestrio-acme.zip\",\"chemin\":\"" + d +
+                "/Vestrio-acme.zip\",\"taille\":14,\"date\":1700000500},"
+                "{\"nom\":\"COPIE.ZIP\",\"chemin\":\"" +
+                d +
+                "/COPIE.ZIP\",\"taille\":10,\"date\":1700000300},"
+                "{\"nom\":\"Auto-acme-1.zip\",\"chemin\":\"" +
+                d +
+                "/Auto-acme-1.zip\",\"taille\":13,\"date\":1700000100},"
+                "{\"nom\":\"dossier.zip\",\"chemin\":\"" +
+                d + "/dossier.zip\",\"taille\":" + std::to_string(taille_dossier) + ",\"date\":1600000000}]");
 }
 
 TEST_F(Locales, RangerNeGardeQueLesDernieresDuPrefixe) {

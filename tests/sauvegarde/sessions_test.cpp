@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -51,8 +54,8 @@ struct Sessions : ::testing::Test {
   // Opens a session into the firm's folder and gives its id.
   static std::string ouvrir_id(const std::string& nom) {
     const auto appel = ouvrir("acme", nom);
-    EXPECT_TRUE(appel.reponse && appel.reponse->ok) << appel.texte();
-    return appel.reponse && appel.reponse->ok ? appel.reponse->valeur.get<std::string>() : std::string();
+    EXPECT_TRUE(*appel.reponse && appel.reponse) << appel.texte();
+    return appel.reponse && *appel.reponse ? (*appel.reponse)->get<std::string>() : std::string();
   }
   static std::string texte(const std::string& id, const std::string& nom, const std::string& contenu) {
     return appeler("sauvegarde_texte", Json{{"id", id}, {"nom", nom}, {"contenu", contenu}}).texte();
@@ -116,14 +119,14 @@ TEST_F(Sessions, OuvrirParCheminChoisiOuParNom) {
       EXPECT_EQ(appel.texte(), "erreur " + c.erreur) << c.nom << " " << c.chemin;
       continue;
     }
-    ASSERT_TRUE(appel.reponse->ok) << appel.texte() << " " << c.chemin;
-    const std::string id = appel.reponse->valeur.get<std::string>();
+    ASSERT_TRUE(*appel.reponse) << appel.texte() << " " << c.chemin;
+    const std::string id = appel.reponse->valeur.value().get<std::string>();
     EXPECT_TRUE(fs::exists(fs::path(c.fichier) += ".partiel")) << c.fichier;
     const auto fin = appeler("sauvegarde_fermer", Json{{"id", id}});
-    ASSERT_TRUE(fin.reponse && fin.reponse->ok) << fin.texte();
-    EXPECT_EQ(json_compact(fin.reponse->valeur), json_compact(Json{{"chemin", c.fichier.string()},
-                                                                   {"nom", c.fichier.filename().string()},
-                                                                   {"taille", fs::file_size(c.fichier)}}));
+    ASSERT_TRUE(*fin.reponse && fin.reponse) << fin.texte();
+    EXPECT_EQ(json_compact(fin.reponse->valeur.value()), json_compact(Json{{"chemin", c.fichier.string()},
+                                                                           {"nom", c.fichier.filename().string()},
+                                                                           {"taille", fs::file_size(c.fichier)}}));
   }
   EXPECT_EQ(contenu(bureau), std::vector<std::string>{"Copie.ZIP"});
   EXPECT_EQ(contenu(sauvegardes), (std::vector<std::string>{"Copie 1.zip", "Copie.ZIP", "Vestrio-caf 2024.zip"}));
@@ -263,6 +266,77 @@ TEST_F(Sessions, DeuxSessionsVersLeMemeFichier) {
   EXPECT_EQ(test::lire_par_python(sauvegardes / "Meme.zip")["entrees"][0]["nom"], "a.txt");
 }
 
+// A sync held back: once armed, the next fsync of the process waits until the test lets it go.
+struct SyncRetenue {
+  std::mutex verrou;
+  std::condition_variable changement;
+  bool armee = false;
+  bool retenue = false;
+  bool lachee = false;
+};
+
+SyncRetenue& sync_retenue() {
+  static SyncRetenue instance;
+  return instance;
+}
+
+}  // namespace
+}  // namespace vestrio
+
+// Takes the place of the C library's fsync in this test program; it passes every call through,
+// save the one a test holds back.
+extern "C" int fsync(int fd) {
+  auto& s = vestrio::sync_retenue();
+  {
+    std::unique_lock attente(s.verrou);
+    if (s.armee) {
+      s.armee = false;
+      s.retenue = true;
+      s.changement.notify_all();
+      s.changement.wait(attente, [&] { return s.lachee; });
+    }
+  }
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace vestrio {
+namespace {
+
+TEST_F(Sessions, LeCheminFinalResteReserveJusquALaFinDeLaFermeture) {
+  const std::string premiere = ouvrir_id("Lente.zip");
+  ASSERT_EQ(texte(premiere, "a.txt", std::string(50'000, 'a')), "ok \"a.txt\"");
+  auto& s = sync_retenue();
+  {
+    std::lock_guard garde(s.verrou);
+    s.armee = true;
+    s.lachee = false;
+    s.retenue = false;
+  }
+  std::string fermeture;
+  std::thread fermer_lentement([&] { fermeture = fermer(premiere); });
+  {
+    std::unique_lock attente(s.verrou);
+    ASSERT_TRUE(s.changement.wait_for(attente, std::chrono::minutes(1), [&] { return s.retenue; }));
+  }
+  // The close is between its last write and its rename: the path is still taken.
+  const std::string pendant = ouvrir("acme", "Lente.zip").texte();
+  {
+    std::lock_guard garde(s.verrou);
+    s.lachee = true;
+    s.changement.notify_all();
+  }
+  fermer_lentement.join();
+  EXPECT_EQ(pendant, "erreur Une sauvegarde est déjà en cours vers ce fichier.");
+  EXPECT_TRUE(fermeture.starts_with("ok ")) << fermeture;
+  EXPECT_EQ(test::unzip_t(sauvegardes / "Lente.zip").statut, 0);
+  const auto lu = test::lire_par_python(sauvegardes / "Lente.zip");
+  ASSERT_EQ(lu["entrees"].size(), 1u) << lu.dump();
+  EXPECT_EQ(lu["entrees"][0]["sha256"], test::sha256(std::string(50'000, 'a')));
+  // Once the close has finished, the path is free again.
+  EXPECT_EQ(annuler(ouvrir_id("Lente.zip")), "ok null");
+  EXPECT_EQ(contenu(sauvegardes), std::vector<std::string>{"Lente.zip"});
+}
+
 // The file may not grow past the limit given: what a full disk does to the archive.
 struct DisqueLimite {
   rlimit avant{};
@@ -331,8 +405,8 @@ TEST_F(Sessions, ProgrammeTueEnPleineEcriture) {
   if (pid == 0) {
     // The child writes without the dispatcher's threads, then dies with its session open.
     const auto ouvert = sauvegarde_ouvrir("acme", "Tue.zip", std::nullopt);
-    if (!ouvert.ok) _exit(3);
-    const std::string id = ouvert.valeur.get<std::string>();
+    if (!ouvert) _exit(3);
+    const std::string id = ouvert.valeur.value().get<std::string>();
     const std::string donnees = aleatoire(100'000);
     for (int i = 0; i < 20; ++i) sauvegarde_ajouter(Octets(donnees.begin(), donnees.end()), id, "f.bin", "0");
     ::raise(SIGKILL);
@@ -356,8 +430,8 @@ TEST_F(Sessions, UnArretAnormalSousLeVerrouEmpoisonneLaTable) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     const auto ouvert = sauvegarde_ouvrir("acme", "Poison.zip", std::nullopt);
-    if (!ouvert.ok) _exit(3);
-    const std::string id = ouvert.valeur.get<std::string>();
+    if (!ouvert) _exit(3);
+    const std::string id = ouvert.valeur.value().get<std::string>();
     const std::string nom_enorme(256u << 20, 'n');
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
@@ -377,8 +451,8 @@ TEST_F(Sessions, UnArretAnormalSousLeVerrouEmpoisonneLaTable) {
     const auto annule = sauvegarde_annuler(id);
     const auto rouvert = sauvegarde_ouvrir("acme", "Autre.zip", std::nullopt);
     const auto ecrit = sauvegarde_texte(id, "a.txt", "A");
-    const bool tous_verrou = !annule.ok && annule.erreur == "verrou" && !rouvert.ok && rouvert.erreur == "verrou" &&
-                             !ecrit.ok && ecrit.erreur == "verrou";
+    const bool tous_verrou = !annule && annule.erreur == "verrou" && !rouvert && rouvert.erreur == "verrou" && !ecrit &&
+                             ecrit.erreur == "verrou";
     _exit(tous_verrou ? 0 : 6);
   }
   int statut = 0;

@@ -71,8 +71,8 @@ inline const char* page_test =
 // Everything a test may replace; the defaults allow every built-in call and serve one page.
 struct OptionsBanc {
   GestionnaireCommandes commandes = [](RequeteCommande, Etat&) { return false; };
-  std::function<std::optional<std::string>(const std::string&, const Json&, const std::string&, bool)> refus_appel =
-      [](const std::string&, const Json&, const std::string&, bool) { return std::optional<std::string>(); };
+  std::function<Resultat<void>(const std::string&, const Json&, const std::string&, bool)> autoriser_appel =
+      [](const std::string&, const Json&, const std::string&, bool) { return Resultat<void>::ok(); };
   std::function<FichierServi(std::string_view)> servir = [](std::string_view) {
     const std::string page = page_test;
     return FichierServi{Octets(page.begin(), page.end()), "text/html", {}};
@@ -95,7 +95,7 @@ class BancShell {
     ajouter_module(constructeur, module_dialog());
     ajouter_module(constructeur, module_opener());
     gerer_commandes(constructeur, options.commandes);
-    ServicesShell services{options.refus_appel, options.servir};
+    ServicesShell services{options.autoriser_appel, options.servir};
     auto construction = construire_application(std::move(constructeur), configuration_test(), services, {});
     if (construction) application_ = *construction;
     erreur_ = construction.erreur;

@@ -125,13 +125,13 @@ TEST(Fenetre, PorteeDesFichiers) {
 TEST(Fenetre, LiensVersLOuvreurSelonLaRegle) {
   auto ouvertures = std::make_shared<std::vector<std::string>>();
   OptionsBanc options;
-  options.refus_appel = [ouvertures](const std::string& nom, const Json& arguments, const std::string&, bool) {
+  options.autoriser_appel = [ouvertures](const std::string& nom, const Json& arguments, const std::string&, bool) {
     if (nom == "plugin:opener|open_url") {
       ouvertures->push_back(arguments.value("url", ""));
       // Recorded, and refused so that nothing is launched.
-      return std::optional<std::string>("Not allowed to open url " + arguments.value("url", ""));
+      return Resultat<void>::echec("Not allowed to open url " + arguments.value("url", ""));
     }
-    return std::optional<std::string>();
+    return Resultat<void>::ok();
   };
   BancShell banc(options);
   ASSERT_TRUE(banc.pret()) << banc.erreur();

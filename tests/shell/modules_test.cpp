@@ -59,11 +59,12 @@ TEST(Modules, AppelsIntegresVerifiesPuisRoutes) {
   auto vus = std::make_shared<std::vector<Appel>>();
   auto commandes_propres = std::make_shared<int>(0);
   OptionsBanc options;
-  options.refus_appel = [vus](const std::string& nom, const Json& arguments, const std::string& fenetre, bool origine) {
+  options.autoriser_appel = [vus](const std::string& nom, const Json& arguments, const std::string& fenetre,
+                                  bool origine) {
     vus->push_back({nom, arguments, fenetre, origine});
     if (nom == "plugin:process|exit" || nom == "plugin:window|set_title")
-      return std::optional<std::string>("Command " + nom + " not allowed by ACL");
-    return std::optional<std::string>();
+      return Resultat<void>::echec("Command " + nom + " not allowed by ACL");
+    return Resultat<void>::ok();
   };
   options.commandes = [commandes_propres](RequeteCommande, Etat&) {
     ++*commandes_propres;
@@ -94,6 +95,10 @@ TEST(Modules, AppelsIntegresVerifiesPuisRoutes) {
        R"({"ko":"invalid args `message` for command `message`: command message missing required key message"})"},
       {"plugin:opener|open_url", "{}",
        R"({"ko":"invalid args `url` for command `open_url`: command open_url missing required key url"})"},
+      {"plugin:opener|open_url", "{url: 5}",
+       R"({"ko":"invalid args `url` for command `open_url`: invalid type: integer `5`, expected a string"})"},
+      {"plugin:opener|reveal_item_in_dir", "{}",
+       R"({"ko":"invalid args `paths` for command `reveal_item_in_dir`: command reveal_item_in_dir missing required key paths"})"},
   };
   for (const auto& c : cas) {
     auto resultat = banc.script(appel(c.nom, c.arguments));

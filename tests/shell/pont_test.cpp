@@ -20,21 +20,20 @@ struct Gestionnaire {
     return [liste](RequeteCommande requete, Etat&) {
       const std::string nom = requete.nom;
       if (nom == "echo") {
-        requete.repondeur.repondre(ReponseCommande::succes(std::get<Json>(requete.corps)));
+        requete.repondeur.repondre(ReponseCommande::ok(std::get<Json>(requete.corps)));
       } else if (nom == "tard") {
         Repondeur repondeur = requete.repondeur;
-        lancer_tache([repondeur] { repondeur.repondre(ReponseCommande::succes("d'un travailleur ✓")); });
+        lancer_tache([repondeur] { repondeur.repondre(ReponseCommande::ok("d'un travailleur ✓")); });
       } else if (nom == "rate") {
         requete.repondeur.repondre(ReponseCommande::echec("Ça n'a pas marché."));
       } else if (nom == "octets") {
         const auto* octets = std::get_if<Octets>(&requete.corps);
         Json entetes = Json::object();
         for (const auto& [k, v] : requete.entetes) entetes[k] = v;
-        requete.repondeur.repondre(octets
-                                       ? ReponseCommande::succes(Json{{"taille", octets->size()},
-                                                                      {"dernier", octets->empty() ? 0 : octets->back()},
-                                                                      {"entetes", entetes}})
-                                       : ReponseCommande::echec("Fichier vide"));
+        requete.repondeur.repondre(octets ? ReponseCommande::ok(Json{{"taille", octets->size()},
+                                                                     {"dernier", octets->empty() ? 0 : octets->back()},
+                                                                     {"entetes", entetes}})
+                                          : ReponseCommande::echec("Fichier vide"));
       } else {
         return false;
       }
@@ -85,9 +84,9 @@ TEST(Pont, RequetesSansLaCleRefuseesAvantToutGestionnaire) {
   OptionsBanc options;
   options.commandes = gestionnaire.fonction();
   std::atomic<int> appels_integres = 0;
-  options.refus_appel = [&](const std::string&, const Json&, const std::string&, bool) {
+  options.autoriser_appel = [&](const std::string&, const Json&, const std::string&, bool) {
     ++appels_integres;
-    return std::optional<std::string>();
+    return Resultat<void>::ok();
   };
   BancShell banc(options);
   ASSERT_TRUE(banc.pret()) << banc.erreur();

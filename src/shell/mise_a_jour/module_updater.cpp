@@ -65,7 +65,7 @@ ReponseCommande verifier(const ReglagesUpdater& reglages) {
       derniere_erreur = reponse.erreur;
       continue;
     }
-    if (reponse->statut == 204) return ReponseCommande::succes(nullptr);
+    if (reponse->statut == 204) return ReponseCommande::ok(nullptr);
     if (reponse->statut < 200 || reponse->statut >= 300) {
       derniere_erreur = "Le serveur de mise à jour a répondu " + std::to_string(reponse->statut) + ".";
       continue;
@@ -80,7 +80,7 @@ ReponseCommande verifier(const ReglagesUpdater& reglages) {
       derniere_erreur = lecture.erreur;
       continue;
     }
-    if (!*lecture) return ReponseCommande::succes(nullptr);
+    if (!*lecture) return ReponseCommande::ok(nullptr);
     const auto& offre = **lecture;
     Json reponse_check = {{"rid", 0},
                           {"currentVersion", reglages.version_courante},
@@ -89,7 +89,7 @@ ReponseCommande verifier(const ReglagesUpdater& reglages) {
                           {"body", optionnel(offre.notes)},
                           {"rawJson", offre.brut}};
     reponse_check["rid"] = retenir(std::move(**lecture));
-    return ReponseCommande::succes(std::move(reponse_check));
+    return ReponseCommande::ok(std::move(reponse_check));
   }
   return ReponseCommande::echec(derniere_erreur);
 }
@@ -140,7 +140,7 @@ ReponseCommande installer(const ReglagesUpdater& reglages, const std::shared_ptr
   if (auto installation = remplacer_executable(*paquet, reglages.executable); !installation) {
     return ReponseCommande::echec(installation.erreur);
   }
-  return ReponseCommande::succes(nullptr);
+  return ReponseCommande::ok(nullptr);
 }
 
 ReponseCommande executer(const std::string& commande, const Json& arguments, const ReglagesUpdater& reglages,
@@ -158,7 +158,7 @@ ReponseCommande executer(const std::string& commande, const Json& arguments, con
   }
   auto telechargement = telecharger(reglages, *rid, application);
   if (!telechargement) return ReponseCommande::echec(telechargement.erreur);
-  if (commande == "download") return ReponseCommande::succes(nullptr);
+  if (commande == "download") return ReponseCommande::ok(nullptr);
   return installer(reglages, *telechargement);
 }
 
