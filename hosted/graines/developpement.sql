@@ -30,20 +30,21 @@ insert into public.entreprises (id, nom, slug, description, raison_sociale, emai
                                 tva_numero, delai_paiement, theme, argent)
 values
   ('e1000000-0000-4000-8000-000000000001', 'Pelvarin', 'pelvarin', 'Cosmétiques faits main',
-   'Pelvarin SAS', 'contact@pelvarin.test', '01 23 45 67 89', '12345678900011', 'FR12123456789', 30,
+   'Pelvarin SAS', 'contact@pelvarin.test', '01 23 45 67 89', '12345678200010', 'FR12123456789', 30,
    '{"mode": "clair", "fond": "#FAFAF9", "surface": "#FFFFFF", "texte": "#18181B", "accent": "#E2263B", "accent_texte": "#FFFFFF", "police": "inter"}',
    '{"montant": "brut", "en_attente": false, "exclues": []}'),
   ('e2000000-0000-4000-8000-000000000001', 'Atelier Lune', 'atelier-lune', 'Céramique et ateliers',
-   'Atelier Lune SARL', 'bonjour@atelier-lune.test', '04 11 22 33 44', '98765432100022', null, 30,
+   'Atelier Lune SARL', 'bonjour@atelier-lune.test', '04 11 22 33 44', '98765432400027', null, 30,
    '{"mode": "sombre", "fond": "#09090B", "surface": "#131316", "texte": "#F4F4F5", "accent": "#8B5CF6", "accent_texte": "#FFFFFF", "police": "inter"}',
    '{"montant": "net", "en_attente": false, "exclues": []}');
 
-insert into public.membres (entreprise_id, user_id, role, droits)
+-- Each of them joined with their own consent (a temporary password may be given to them).
+insert into public.membres (entreprise_id, user_id, role, droits, consentie)
 values
-  ('e1000000-0000-4000-8000-000000000001', 'a1000000-0000-4000-8000-000000000001', 'admin', null),
+  ('e1000000-0000-4000-8000-000000000001', 'a1000000-0000-4000-8000-000000000001', 'admin', null, true),
   ('e1000000-0000-4000-8000-000000000001', 'a1000000-0000-4000-8000-000000000002', 'membre',
-   '{planning,taches,chat}'),
-  ('e2000000-0000-4000-8000-000000000001', 'a2000000-0000-4000-8000-000000000001', 'admin', null);
+   '{planning,taches,chat}', true),
+  ('e2000000-0000-4000-8000-000000000001', 'a2000000-0000-4000-8000-000000000001', 'admin', null, true);
 
 insert into public.codes_entreprise (id, entreprise_id, code, role, utilisations, utilisations_max, cree_par)
 values

@@ -111,6 +111,9 @@ begin
 end
 $$;
 
+create function public.mes_claims() returns jsonb
+language sql stable as $$ select auth.jwt() $$;
+
 create function public.compter_notes(e uuid) returns int
 language sql stable as $$ select count(*)::int from public.notes where entreprise_id = e $$;
 

@@ -328,7 +328,8 @@ test("achats_marges gives per product what the issued invoices of the period sol
     factures,
     {
       qui: "nora",
-      sql: `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from public.achats_marges('${PELVARIN}', '2026-12-01', '2026-12-31') order by 1`,
+      sql: `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from public.achats_marges('${PELVARIN}', '2026-12-01', '2026-12-31')
+      where produit_id in ('${BAUME}', '${COFFRET}') order by 1`,
     },
     { qui: "proprietaire", sql: direct },
   ]);
@@ -342,4 +343,130 @@ test("achats_marges gives per product what the issued invoices of the period sol
     const [x] = await scenario([{ qui, sql: `select * from public.achats_marges('${PELVARIN}', '2026-12-01', '2026-12-31')` }]);
     assert.match(x.erreur ?? "", /pas accès|ne fais pas partie/, qui);
   }
+});
+
+const marges = (debut = "2026-12-01", fin = "2026-12-31") => ({
+  qui: "nora",
+  sql: `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from public.achats_marges('${PELVARIN}', '${debut}', '${fin}')
+    where produit_id in ('${BAUME}', '${COFFRET}') order by 1`,
+});
+
+test("achats_marges nets an invoice's discount and takes its credit notes off, a cancelled invoice with its credit note netting to zero", async () => {
+  const F1 = "f0000000-0000-4000-8000-0000000000f1";
+  const F2 = "f0000000-0000-4000-8000-0000000000f2";
+  const documents = {
+    qui: "proprietaire",
+    sql: `insert into public.factures (id, entreprise_id, type, numero, statut, date_emission, remise, lignes, liee_a) values
+      ('${F1}', '${PELVARIN}', 'facture', 'R-1', 'payee', '2026-12-02', 3.75, '[{"produit_id": "${BAUME}", "quantite": 2, "prix_ht": 12.5},
+        {"produit_id": "${COFFRET}", "quantite": 1, "prix_ht": 30}, {"designation": "Port", "quantite": 1, "prix_ht": 5}]', null),
+      (gen_random_uuid(), '${PELVARIN}', 'avoir', 'A-1', 'envoyee', '2026-12-05', 0, '[{"produit_id": "${BAUME}", "quantite": 1, "prix_ht": 12.5}]', '${F1}'),
+      ('${F2}', '${PELVARIN}', 'facture', 'R-2', 'annulee', '2026-12-06', 0, '[{"produit_id": "${COFFRET}", "quantite": 2, "prix_ht": 30}]', null),
+      (gen_random_uuid(), '${PELVARIN}', 'avoir', 'A-2', 'envoyee', '2026-12-06', 0, '[{"produit_id": "${COFFRET}", "quantite": 2, "prix_ht": 30}]', '${F2}'),
+      (gen_random_uuid(), '${PELVARIN}', 'facture', 'R-3', 'annulee', '2026-12-07', 0, '[{"produit_id": "${COFFRET}", "quantite": 5, "prix_ht": 30}]', null)
+      returning 1`,
+  };
+  const [, , r] = await scenario([produits, documents, marges()]);
+  sansErreur([r]);
+  assert.deepEqual(
+    r.lignes,
+    [
+      { produit_id: BAUME, quantite: 1, ca_ht: 10.94, cout: 4.2 },
+      { produit_id: COFFRET, quantite: 1, ca_ht: 28.13, cout: null },
+    ],
+    "R-1 at 60 − 3.75 of discount, its credit note of one Baume, R-2 and its credit note at zero, R-3 cancelled without one",
+  );
+});
+
+test("achats_marges of a shop selling at the register only is right to the cent against the sum of its tickets", async () => {
+  const ligneCaisse = (produit, qte, prix) =>
+    `jsonb_build_object('produit_id', '${produit}', 'variante_id', null, 'nom', 'x', 'qte', ${qte}, 'prix', ${prix}, 'tva', 20)`;
+  const vendre = (lignes, remise = 0) => ({
+    qui: "camille",
+    sql: `select public.caisse_encaisser(e => '${PELVARIN}', lignes => jsonb_build_array(${lignes.join(", ")}),
+      remise => '{"type": "pourcent", "valeur": ${remise}}', mode => 'carte', client => null, donne => null,
+      caisse => 'ordinateur', reference => '', mode_detail => '') as v`,
+  });
+  const aujourdhui = `(now() at time zone 'Europe/Paris')::date`;
+  const etapes = await scenario([
+    produits,
+    vendre([ligneCaisse(BAUME, 2, 15)]),
+    vendre([ligneCaisse(BAUME, 1, 15), ligneCaisse(COFFRET, 1, 35)], 10),
+    {
+      qui: "camille",
+      sql: `select public.caisse_annuler(e => '${PELVARIN}', v => (select id from public.ventes where entreprise_id = '${PELVARIN}'
+      and source = 'caisse' and (details ->> 'numero')::integer = 2), motif => 'erreur') as a`,
+    },
+    vendre([ligneCaisse(BAUME, 0.5, 15)]),
+    vendre([ligneCaisse(COFFRET, 3, 11.99)], 7),
+    {
+      qui: "nora",
+      sql: `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8
+      from public.achats_marges('${PELVARIN}', ${aujourdhui}, ${aujourdhui}) where produit_id in ('${BAUME}', '${COFFRET}') order by 1`,
+    },
+    {
+      qui: "proprietaire",
+      sql: `select sum(brut - tva)::float8 as ht from public.ventes where entreprise_id = '${PELVARIN}' and source = 'caisse'
+      and (details ->> 'numero')::integer > 1`,
+    },
+  ]);
+  sansErreur(etapes);
+  const [
+    lignes,
+    {
+      lignes: [{ ht }],
+    },
+  ] = etapes.slice(-2);
+  assert.deepEqual(lignes.lignes, [
+    { produit_id: BAUME, quantite: 1.5, ca_ht: 17.5, cout: 6.3 },
+    { produit_id: COFFRET, quantite: 4, ca_ht: 54.12, cout: null },
+  ]);
+  assert.equal(
+    Math.round((lignes.lignes[0].ca_ht + lignes.lignes[1].ca_ht) * 100),
+    Math.round(ht * 100),
+    "what the margins sold is what the tickets made",
+  );
+});
+
+test("achats_marges counts the items of online sales whose title names a product, each its share of the sale excluding VAT", async () => {
+  const ventes = {
+    qui: "proprietaire",
+    sql: `insert into public.ventes (entreprise_id, source, date, brut, tva, details) values
+      ('${PELVARIN}', 'shopify', '2026-12-10T10:00:00Z', 60, 10, '{"produits": [{"titre": " baume TEST ", "qte": 2, "prix": 15}, {"titre": "Coffret test", "qte": 1, "prix": 30}]}'),
+      ('${PELVARIN}', 'shopify', '2026-12-11T10:00:00Z', 24, 4, '{"produits": [{"titre": "Baume test"}]}'),
+      ('${PELVARIN}', 'shopify', '2026-12-31T23:30:00Z', 24, 4, '{"produits": [{"titre": "Baume test"}]}'),
+      ('${PELVARIN}', 'shopify', '2026-12-12T10:00:00Z', 12, 2, '{"produits": [{"titre": "Inconnu"}]}')
+      returning 1`,
+  };
+  const [, , r] = await scenario([produits, ventes, marges()]);
+  sansErreur([r]);
+  assert.deepEqual(
+    r.lignes,
+    [
+      { produit_id: BAUME, quantite: 3, ca_ht: 45, cout: 12.6 },
+      { produit_id: COFFRET, quantite: 1, ca_ht: 25, cout: null },
+    ],
+    "a sale of 23:30 UTC on 31 December is a sale of 1 January in Paris",
+  );
+});
+
+test("a reception keeps the line's price as the product's purchase price", async () => {
+  const [, , , r, apres] = await scenario([
+    produits,
+    nouveauBon("camille", { lignes: [ligne({ prix_ht: 4.35 }), ligne({ produit_id: COFFRET, designation: "Coffret", prix_ht: 0 })] }),
+    envoyer,
+    recevoir("camille", `recus => '[{"i": 0, "q": 2}, {"i": 1, "q": 1}]'`),
+    {
+      qui: "proprietaire",
+      sql: `select nom, cout_ht::float8 as cout from public.produits where id in ('${BAUME}', '${COFFRET}') order by nom`,
+    },
+  ]);
+  sansErreur([r]);
+  assert.deepEqual(
+    apres.lignes,
+    [
+      { nom: "Baume test", cout: 4.35 },
+      { nom: "Coffret test", cout: null },
+    ],
+    "a line at 0 leaves an unknown price unknown",
+  );
 });

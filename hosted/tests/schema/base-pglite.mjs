@@ -5,8 +5,9 @@
 import { readFile, writeFile } from "node:fs/promises";
 import { PGlite } from "@electric-sql/pglite";
 import { pgcrypto } from "@electric-sql/pglite/contrib/pgcrypto";
+import { pg_trgm } from "@electric-sql/pglite/contrib/pg_trgm";
 
-const OPTIONS = { extensions: { pgcrypto } };
+const OPTIONS = { extensions: { pgcrypto, pg_trgm } };
 
 export async function ouvrirPglite(archive) {
   return PGlite.create({ ...OPTIONS, loadDataDir: new Blob([await readFile(archive)]) });

@@ -339,3 +339,155 @@ test("the integrity check names the first broken link of every kind of tampering
     assert.match(r.probleme, message, description);
   }
 });
+
+test("each rate of a ticket takes its share of the total to the cent, the highest what is left, so the shares make the total", async () => {
+  const cas = [
+    [
+      "two rates of 1.50 with 1 cent off",
+      [ligne("A", 1, 1.5, 5.5), ligne("B", 1, 1.5, 20)],
+      { type: "euros", valeur: 0.01 },
+      2.99,
+      [
+        { taux: 5.5, ttc: 1.5 },
+        { taux: 20, ttc: 1.49 },
+      ],
+    ],
+    [
+      "a half cent that a rounded quotient would lose",
+      [ligne("A", 1, 0.03, 5.5), ligne("B", 1, 5.97, 20)],
+      { type: "euros", valeur: 1 },
+      5,
+      [
+        { taux: 5.5, ttc: 0.03 },
+        { taux: 20, ttc: 4.97 },
+      ],
+    ],
+    [
+      "three rates and a third off",
+      [ligne("A", 1, 1, 5.5), ligne("B", 1, 1, 10), ligne("C", 1, 1, 20)],
+      { type: "pourcent", valeur: 33.33 },
+      2,
+      [
+        { taux: 5.5, ttc: 0.67 },
+        { taux: 10, ttc: 0.67 },
+        { taux: 20, ttc: 0.66 },
+      ],
+    ],
+  ];
+  for (const [description, lignes, remise, brut, parts] of cas) {
+    const [r] = await scenario([vendre(lignes, { mode: "carte", remise })]);
+    const v = valeur(r);
+    assert.equal(v.brut, brut, description);
+    assert.deepEqual(
+      v.details.tva_detail.map(({ taux, ttc }) => ({ taux, ttc })),
+      parts,
+      description,
+    );
+    const somme = v.details.tva_detail.reduce((s, t) => s + Math.round(t.ttc * 100), 0);
+    assert.equal(somme, Math.round(brut * 100), description);
+    for (const t of v.details.tva_detail) assert.equal(Math.round((t.ht + t.tva) * 100), Math.round(t.ttc * 100), description);
+  }
+});
+
+// A ticket sealed by the first content rule, as the register made them before: its fingerprint
+// leaves the creation instant out and it carries no rule mark.
+const ticketAncien = [
+  sansDeclencheurs,
+  proprietaire(`insert into public.ventes (id, entreprise_id, source, date, libelle, brut, tva, frais, net, details, created_at)
+    values ('ancien', '${PELVARIN}', 'caisse', '2026-12-15T09:00:00Z', 'Ticket n° 000002', 12, 2, 0, 12,
+            '{"numero": 2, "mode": "especes", "lignes": [{"nom": "A", "qte": 1, "prix": 12, "tva": 20, "total": 12}]}',
+            '2026-12-15T09:00:00Z') returning 1 as n`),
+  proprietaire(`update public.ventes v set details = v.details || jsonb_build_object('empreinte',
+      public.caisse_empreinte_ticket(v, (select derniere_empreinte from public.caisse_compteurs where entreprise_id = '${PELVARIN}')))
+    where id = 'ancien' returning 1 as n`),
+  proprietaire(`update public.caisse_compteurs set dernier_numero = 2, total_perpetuel = total_perpetuel + 12,
+      derniere_empreinte = (select details ->> 'empreinte' from public.ventes where id = 'ancien')
+    where entreprise_id = '${PELVARIN}' returning 1 as n`),
+  proprietaire(`select set_config('session_replication_role', 'origin', true) as resultat`),
+];
+
+test("tickets sealed from now on cover their creation instant and say which rule sealed them; older ones still verify", async () => {
+  const base = [...ticketAncien, vendre([ligne("B", 1, 7)]), verifier()];
+  const etapes = await scenario(base);
+  assert.deepEqual(valeur(etapes.at(-1)), { ok: true, tickets: 3, clotures: 0, probleme: "" });
+  assert.equal(valeur(etapes.at(-2)).details.regle_empreinte, 2);
+  const cas = [
+    [
+      "the creation instant of a new ticket changed",
+      `update public.ventes set created_at = created_at - interval '1 day' where ${ticket(3)}`,
+      /ticket n° 000003 a été modifié/,
+    ],
+    [
+      "a new ticket passed off as an old one",
+      `update public.ventes set details = details - 'regle_empreinte' where ${ticket(3)}`,
+      /ticket n° 000003 a été modifié/,
+    ],
+    [
+      "a rule that does not exist",
+      `update public.ventes set details = jsonb_set(details, '{regle_empreinte}', '3') where ${ticket(3)}`,
+      /ticket n° 000003 a été modifié/,
+    ],
+    [
+      "an old ticket given the new mark",
+      `update public.ventes set details = details || '{"regle_empreinte": 2}' where id = 'ancien'`,
+      /ticket n° 000002 a été modifié/,
+    ],
+    ["an amount of an old ticket changed", `update public.ventes set brut = 13 where id = 'ancien'`, /ticket n° 000002 a été modifié/],
+  ];
+  for (const [description, sql, message] of cas) {
+    const suite = await scenario([...base.slice(0, -1), sansDeclencheurs, proprietaire(`${sql} returning 1 as n`), verifier()]);
+    const modifie = suite.at(-2);
+    assert.ok(!modifie.erreur && modifie.lignes.length > 0, `${description} : ${JSON.stringify(modifie)}`);
+    const r = valeur(suite.at(-1));
+    assert.equal(r.ok, false, description);
+    assert.match(r.probleme, message, description);
+  }
+});
+
+test("every ticket counts in every breakdown of the closure and of the day in progress, with or without mode and lines", async () => {
+  const enCours = { qui: "camille", sql: `select public.caisse_en_cours('${PELVARIN}') as f` };
+  const etapes = await scenario([
+    vendre([ligne("A", 1, 50)]),
+    vendre([ligne("B", 1, 12, 10)], { mode: "carte" }),
+    enCours,
+    cloturer({ fond: 20 }),
+    enCours,
+  ]);
+  const attendu = {
+    nb_tickets: 3,
+    nb_annulations: 0,
+    total_ttc: 77,
+    especes: 50,
+    par_mode: { autre: 15, carte: 12, especes: 50 },
+    tva_detail: [
+      { taux: 10, ht: 10.91, tva: 1.09 },
+      { taux: 20, ht: 54.17, tva: 10.83 },
+    ],
+  };
+  assert.deepEqual(
+    valeur(etapes[2]),
+    attendu,
+    "the seeded ticket has neither mode nor lines: it counts under « autre », at the rate its VAT makes",
+  );
+  const z = valeur(etapes[3]);
+  assert.deepEqual(
+    {
+      nb_tickets: z.nb_tickets,
+      nb_annulations: z.nb_annulations,
+      total_ttc: z.total_ttc,
+      especes: z.especes_attendues - 20,
+      par_mode: z.par_mode,
+      tva_detail: z.tva_detail,
+    },
+    attendu,
+  );
+  const somme = (o) => Math.round(Object.values(o).reduce((s, x) => s + x, 0) * 100);
+  assert.equal(somme(z.par_mode), 7700);
+  assert.equal(
+    z.tva_detail.reduce((s, t) => s + Math.round((t.ht + t.tva) * 100), 0),
+    7700,
+  );
+  assert.deepEqual(valeur(etapes[4]), { nb_tickets: 0, nb_annulations: 0, total_ttc: 0, especes: 0, par_mode: {}, tva_detail: [] });
+  const [autre] = await scenario([{ qui: "ines", sql: `select public.caisse_en_cours('${PELVARIN}') as f` }]);
+  assert.match(autre.erreur ?? "", /pas accès|ne fais pas partie/);
+});

@@ -26,11 +26,13 @@ const { banqueSimulee } = await chargerTs("hosted/fonctions/connexions/banque.ts
 function firmes() {
   const etat = {
     membres: {
-      "f1:admin": { role: "admin", droits: null },
-      "f1:vendeur": { role: "membre", droits: ["caisse"] },
-      "f2:maker": { role: "membre", droits: [] },
-      "f1:double": { role: "membre", droits: null },
-      "f2:double": { role: "membre", droits: null },
+      "f1:admin": { role: "admin", droits: null, consentie: true },
+      "f1:vendeur": { role: "membre", droits: ["caisse"], consentie: true },
+      "f1:ajoute": { role: "membre", droits: null, consentie: false },
+      "f2:maker": { role: "membre", droits: ["compta"], consentie: true },
+      "f2:vendeuse": { role: "membre", droits: ["caisse"], consentie: true },
+      "f1:double": { role: "membre", droits: null, consentie: true },
+      "f2:double": { role: "membre", droits: null, consentie: true },
     },
     slugs: { f1: "pelvarin", f2: "brenmoor" },
     factures: {
@@ -88,7 +90,14 @@ function firmes() {
   };
   const donnees = {
     membre: async (e, u) => etat.membres[`${e}:${u}`] ?? null,
-    membreAilleurs: async (e, u) => Object.keys(etat.membres).some((cle) => cle.endsWith(`:${u}`) && !cle.startsWith(`${e}:`)),
+    adhesion: async (e, u) => {
+      const m = etat.membres[`${e}:${u}`];
+      if (!m) return null;
+      return {
+        consentie: m.consentie,
+        ailleurs: Object.keys(etat.membres).some((cle) => cle.endsWith(`:${u}`) && !cle.startsWith(`${e}:`)),
+      };
+    },
     slug: async (e) => etat.slugs[e] ?? null,
     facture: async (e, id) => etat.factures[`${e}:${id}`] ?? null,
     enregistrerLien: async (e, f, url, lienId) => {
@@ -300,9 +309,11 @@ test("the simulated bank: the firm's monthly operations and its waiting invoices
   );
 });
 
-test("brenmoor_live answers only for the maker's firm", async () => {
+test("brenmoor_live answers only for the maker's firm, to a member with the finance right", async () => {
   const refus = await traiter(firmes().donnees, { id: "admin" }, { action: "brenmoor_live", entreprise: "f1" });
   assert.deepEqual(refus, { statut: 403, corps: { erreur: "Réservé à l'entreprise Brenmoor." } });
+  const sansDroit = await traiter(firmes().donnees, { id: "vendeuse" }, { action: "brenmoor_live", entreprise: "f2" });
+  assert.deepEqual(sansDroit, { statut: 403, corps: { erreur: "Tu n'as pas accès à la compta." } });
   const r = await traiter(firmes().donnees, { id: "maker" }, { action: "brenmoor_live", entreprise: "f2" });
   assert.equal(r.statut, 200);
   assert.equal(r.corps.inscrits_total, 42);
@@ -353,6 +364,13 @@ test("reinitialiser_mdp gives another member of the firm a temporary password, f
       "double",
       403,
       "Ce membre fait partie d'une autre entreprise : lui seul peut changer son mot de passe.",
+    ],
+    [
+      "a member made so without answering",
+      "admin",
+      "ajoute",
+      403,
+      "Ce membre n'a pas rejoint l'équipe par une demande ou une invitation acceptée : lui seul peut changer son mot de passe.",
     ],
   ];
   for (const [description, qui, cible, statut, erreur] of cas) {

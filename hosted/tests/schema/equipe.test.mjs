@@ -39,9 +39,9 @@ test("inviter and creer_code are refused to every caller but an admin of the fir
   }
 });
 
-test("inviter adds a confirmed account at once and keeps an invitation for an unknown address", async () => {
+test("inviter keeps an invitation, for an address with an account as for an unknown one, and adds nobody", async () => {
   const cas = [
-    ["an address with an account", " Hugo@Exemple.test ", "ajoute", [], [{ role: "membre" }]],
+    ["an address with an account", " Hugo@Exemple.test ", "invitation", [{ email: "hugo@exemple.test", role: "membre" }], []],
     ["an unknown address", "zoe@exemple.test", "invitation", [{ email: "zoe@exemple.test", role: "membre" }], []],
   ];
   for (const [description, adresse, reponse, invitations, membres] of cas) {
@@ -194,7 +194,7 @@ test("the general room is never deleted nor renamed; other rooms are", async () 
   assert.ok(!firme.erreur, `a firm is deleted with its general room : ${firme.erreur}`);
 });
 
-test("attachments are files of the room folder of at most 50 MB", async () => {
+test("attachments are files of the room folder of at most 50 MB, with a name and a type", async () => {
   const dossier = `${PELVARIN}/chat/${GENERAL}/`;
   const piece = (chemin, taille) => JSON.stringify([{ nom: "f.pdf", chemin, type: "application/pdf", taille }]);
   const cas = [
@@ -217,6 +217,47 @@ test("attachments are files of the room folder of at most 50 MB", async () => {
       "Une pièce jointe doit être rangée dans le dossier du salon.",
     ],
     ["not a list", '{"nom": "f"}', "Les pièces jointes sont une liste."],
+    [
+      "without a name",
+      JSON.stringify([{ chemin: `${dossier}1.pdf`, type: "application/pdf", taille: 10 }]),
+      "Une pièce jointe a un nom de 255 caractères au plus.",
+    ],
+    [
+      "a blank name",
+      JSON.stringify([{ nom: " ", chemin: `${dossier}1.pdf`, type: "application/pdf", taille: 10 }]),
+      "Une pièce jointe a un nom de 255 caractères au plus.",
+    ],
+    [
+      "a name that is not text",
+      JSON.stringify([{ nom: 12, chemin: `${dossier}1.pdf`, type: "application/pdf", taille: 10 }]),
+      "Une pièce jointe a un nom de 255 caractères au plus.",
+    ],
+    [
+      "a name of 256 characters",
+      JSON.stringify([{ nom: "a".repeat(256), chemin: `${dossier}1.pdf`, type: "application/pdf", taille: 10 }]),
+      "Une pièce jointe a un nom de 255 caractères au plus.",
+    ],
+    [
+      "without a size",
+      JSON.stringify([{ nom: "f.pdf", chemin: `${dossier}1.pdf`, type: "application/pdf" }]),
+      "Une pièce jointe fait 50 Mo au plus.",
+    ],
+    [
+      "without a file",
+      JSON.stringify([{ nom: "f.pdf", type: "application/pdf", taille: 10 }]),
+      "Une pièce jointe doit être rangée dans le dossier du salon.",
+    ],
+    [
+      "without a type",
+      JSON.stringify([{ nom: "f.pdf", chemin: `${dossier}1.pdf`, taille: 10 }]),
+      "Une pièce jointe dit son type de fichier.",
+    ],
+    [
+      "a type that is not text",
+      JSON.stringify([{ nom: "f.pdf", chemin: `${dossier}1.pdf`, type: ["image/png"], taille: 10 }]),
+      "Une pièce jointe dit son type de fichier.",
+    ],
+    ["an unknown type, empty", JSON.stringify([{ nom: "f", chemin: `${dossier}1.bin`, type: "", taille: 10 }]), null],
   ];
   for (const [description, pieces, message] of cas) {
     const [r] = await scenario([

@@ -73,3 +73,25 @@ test("one message per visit in a firm; only the outcome of a message changes; un
   assert.equal(texte.code, "42501", JSON.stringify(texte));
   assert.equal(desinscription.code, "42501", JSON.stringify(desinscription));
 });
+
+test("no loyalty message is recorded for a customer who asked for no more messages", async () => {
+  const accord = (valeur) => ({
+    qui: "proprietaire",
+    sql: `update public.contacts set accepte_messages = ${valeur} where id = '${CLIENT}' returning 1`,
+  });
+  for (const [valeur, attendu] of [
+    ["false", "42501"],
+    ["null", null],
+    ["true", null],
+  ]) {
+    for (const type of ["avis", "retour"]) {
+      const [, , r] = await scenario([client, accord(valeur), envoi("nora", null, type)]);
+      if (attendu) {
+        assert.equal(r.code, attendu, `${valeur}, ${type} : ${JSON.stringify(r)}`);
+        assert.match(r.erreur, /Ce client a demandé à ne plus recevoir de messages/);
+      } else {
+        assert.ok(!r.erreur, `${valeur}, ${type} : ${r.erreur}`);
+      }
+    }
+  }
+});

@@ -44,6 +44,66 @@ test("accueil_ca counts the sales as the firm money setting says", async () => {
   assert.deepEqual(valeur(borne), { ventes: 15, factures: 0, nb_ventes: 1, nb_factures: 0 }, "the start is included, the end excluded");
 });
 
+// Two invoices paid in the period (one noted on its payment day, one without it, on its issue day),
+// one paid before it, one sent and not paid, a paid quote: only the first two count, on their day.
+const FACTURES = {
+  qui: "proprietaire",
+  sql: `insert into public.factures (entreprise_id, type, numero, statut, date_emission, payee_le, total_ttc) values
+    ('${PELVARIN}', 'facture', 'F-ESSAI-1', 'payee', '2026-12-01', '2026-12-15', 45.5),
+    ('${PELVARIN}', 'facture', 'F-ESSAI-2', 'payee', '2026-12-15', null, 24.3),
+    ('${PELVARIN}', 'facture', 'F-ESSAI-3', 'payee', '2026-12-10', '2026-12-13', 99),
+    ('${PELVARIN}', 'facture', 'F-ESSAI-4', 'envoyee', '2026-12-14', null, 77),
+    ('${PELVARIN}', 'devis', 'D-ESSAI-1', 'accepte', '2026-12-14', null, 55) returning 1`,
+};
+
+test("paid invoices count in the money figures on their payment day, under the source « Factures »", async () => {
+  const cas = [
+    [
+      "what customers paid",
+      { montant: "brut", en_attente: false, exclues: [] },
+      { ventes: 50, factures: 69.8, nb_ventes: 2, nb_factures: 2 },
+    ],
+    [
+      "what reaches the account",
+      { montant: "net", en_attente: false, exclues: [] },
+      { ventes: 48.7, factures: 69.8, nb_ventes: 2, nb_factures: 2 },
+    ],
+    [
+      "invoices left out",
+      { montant: "brut", en_attente: false, exclues: ["facture"] },
+      { ventes: 50, factures: 0, nb_ventes: 2, nb_factures: 0 },
+    ],
+  ];
+  for (const [description, argent, attendu] of cas) {
+    const [, , r] = await scenario([FACTURES, regler(argent), appel("nora", `accueil_ca(${PERIODE})`)]);
+    assert.deepEqual(valeur(r), attendu, description);
+  }
+  const [, , jours, sources] = await scenario([
+    FACTURES,
+    regler({ montant: "brut", en_attente: true, exclues: [] }),
+    appel("camille", `accueil_ca_par_jour(${PERIODE})`),
+    appel("camille", `argent_tableau(${PERIODE})`),
+  ]);
+  assert.deepEqual(valeur(jours), [
+    { jour: "2026-12-14", ca: 50, nb: 2 },
+    { jour: "2026-12-15", ca: 119.8, nb: 3 },
+  ]);
+  assert.deepEqual(
+    valeur(sources).sources.find((s) => s.source === "facture"),
+    { source: "facture", nom: "Factures", verse: 69.8, a_recevoir: 0 },
+  );
+  const [, veille, jour] = await scenario([
+    FACTURES,
+    appel("camille", `accueil_ca(e => '${PELVARIN}', de => '2026-12-14T00:00:00Z', a => '2026-12-14T23:00:00Z')`),
+    appel("camille", `accueil_ca(e => '${PELVARIN}', de => '2026-12-14T23:00:00Z', a => '2026-12-15T23:00:00Z')`),
+  ]);
+  assert.deepEqual(
+    [valeur(veille).factures, valeur(jour).factures],
+    [0, 69.8],
+    "an invoice paid on 15 December counts from 00:00 Paris time",
+  );
+});
+
 test("accueil_ca_par_jour gives the money and count of each French calendar day", async () => {
   const [, r] = await scenario([
     regler({ montant: "brut", en_attente: true, exclues: [] }),

@@ -73,7 +73,12 @@ test("a member files his own notes as drafts or sent, never in another state nor
   assert.equal(argent.code, "42501", "the server's columns are not the author's");
 });
 
-test("validators see every note, others their own; nobody validates his own note", async () => {
+const deuxiemeAdmin = {
+  qui: "proprietaire",
+  sql: `update public.membres set role = 'admin' where entreprise_id = '${PELVARIN}' and user_id = '${nora}' returning 1`,
+};
+
+test("validators see every note, others their own; nobody validates his own note, save a firm's only admin", async () => {
   const lire = (qui) => ({ qui, sql: `select user_id from public.notes_frais order by user_id` });
   const [, , parNora, parCamille] = await scenario([note("nora"), note("camille"), lire("nora"), lire("camille")]);
   assert.deepEqual(
@@ -84,7 +89,8 @@ test("validators see every note, others their own; nobody validates his own note
 
   const cas = [
     ["an admin validates a member's note", [], valider("camille", nora), 1],
-    ["an admin does not validate his own note", [], valider("camille", camille), "42501"],
+    ["an admin does not validate his own note while the firm has another admin", [deuxiemeAdmin], valider("camille", camille), "42501"],
+    ["the only admin of the firm validates his own note", [], valider("camille", camille), 1],
     ["a member who is not a validator", [], valider("nora", camille), "42501"],
     ["a listed validator validates the admin's note", [valideurs([nora])], valider("nora", camille), 1],
     ["a listed validator does not validate his own", [valideurs([nora])], valider("nora", nora), "42501"],
@@ -97,6 +103,16 @@ test("validators see every note, others their own; nobody validates his own note
     if (typeof attendu === "number") assert.equal(r.lignes?.[0]?.n, attendu, `${description} : ${JSON.stringify(r)}`);
     else assert.equal(r.code, attendu, `${description} : ${JSON.stringify(r)}`);
   }
+});
+
+test("the only admin's validation of his own note is written in the journal; another's is not", async () => {
+  const journal = { qui: "proprietaire", sql: `select user_id, action, cible from public.journal where action like '%propre note%'` };
+  const [, , propre] = await scenario([noteDe(camille), valider("camille", camille), journal]);
+  assert.deepEqual(propre.lignes, [
+    { user_id: camille, action: "a validé sa propre note de frais (seul admin)", cible: "Déjeuner client · 42,50 €" },
+  ]);
+  const [, , autre] = await scenario([noteDe(nora), valider("camille", nora), journal]);
+  assert.deepEqual(autre.lignes, []);
 });
 
 test("validation makes the accounting expense; reimbursement and its undoing walk the states back", async () => {

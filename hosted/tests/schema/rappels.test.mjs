@@ -157,6 +157,31 @@ test("the reminder shortly before is made a set number of hours before, never at
   assert.deepEqual(nuit[0].lignes, [{ soir: "03 07:00", matin: "02 07:00", jour: "02 15:00" }]);
 });
 
+test("a computer gives back the reminders it took; nobody else gives them back", async () => {
+  const rendre = (qui) => ({
+    qui,
+    sql: `select public.rappels_rendre('${PELVARIN}', array(select id from public.rappels_envois where evenement_id = '${RDV}')) as n`,
+  });
+  const avant = [
+    client(),
+    rdv(DEMAIN),
+    reglages(),
+    {
+      qui: "proprietaire",
+      sql: `insert into public.rappels_envois (entreprise_id, evenement_id, contact_id, type, statut, auto)
+      values ('${PELVARIN}', '${RDV}', '${CLIENT}', 'veille', 'a_envoyer', true) returning 1`,
+    },
+    prendre(),
+  ];
+  const r = await scenario([...avant, rendre("nora"), lignes, rendre("camille"), lignes, prendre()]);
+  assert.deepEqual(r.at(-5).lignes, [{ n: 0 }], "another member gives back nothing");
+  assert.equal(r.at(-4).lignes[0].statut, "en_cours");
+  assert.deepEqual(r.at(-3).lignes, [{ n: 1 }]);
+  assert.equal(r.at(-2).lignes[0].statut, "a_envoyer");
+  assert.equal(r.at(-1).lignes.length, 1, "the next pass takes it again");
+  assert.equal((await scenario([rendre("lucas")]))[0].code, "42501", "without the appointments module");
+});
+
 test("a reminder left unsent when its appointment starts is ended as not sent", async () => {
   const r = await scenario([
     client(),
@@ -206,6 +231,21 @@ test("the customer answers once through the token the server made; a cancellatio
     assert.equal(r[1].lignes[0].statut, "prevu");
   }
   assert.equal((await scenario([...base, { qui: "anon", sql: `select public.rdv_repondre('${JETON}', 'non')` }])).at(-1).code, "42501");
+});
+
+test("a booking request still waiting for the firm takes no confirmation from the customer, only a cancellation", async () => {
+  const repondre = (r) => ({ qui: "proprietaire", sql: `select public.rdv_repondre('${JETON}', '${r}') as e` });
+  const etat = { qui: "proprietaire", sql: `select statut, rappel_reponse from public.evenements where id = '${RDV}'` };
+  const [, , oui, apresOui] = await scenario([client(), rdv(DEMAIN, { statut: "a_confirmer" }), repondre("oui"), etat]);
+  assert.deepEqual(apresOui.lignes, [{ statut: "a_confirmer", rappel_reponse: null }]);
+  assert.equal(oui.lignes[0].e.en_attente, true);
+  const [, , , apresNon] = await scenario([client(), rdv(DEMAIN, { statut: "a_confirmer" }), repondre("non"), etat]);
+  assert.deepEqual(apresNon.lignes, [{ statut: "annule", rappel_reponse: "annule" }]);
+  for (const statut of ["prevu", "confirme"]) {
+    const [, , r, apres] = await scenario([client(), rdv(DEMAIN, { statut }), repondre("oui"), etat]);
+    assert.deepEqual(apres.lignes, [{ statut: "confirme", rappel_reponse: "confirme" }], statut);
+    assert.equal(r.lignes[0].e.en_attente, false, statut);
+  }
 });
 
 test("the unsubscribe link records the refusal of the one customer it names, once in the loyalty journal", async () => {

@@ -237,6 +237,44 @@ test("only the requester cancels his own pending request", async () => {
   }
 });
 
+test("a cancelled request carries no answer: nobody is stamped as having validated it", async () => {
+  const lu = {
+    qui: "proprietaire",
+    sql: `select statut, traite_par, traite_le from public.temps_absences order by created_at desc limit 1`,
+  };
+  const [, , annulee] = await scenario([absence("nora"), { qui: "nora", sql: `select public.annuler_absence(${DERNIERE})` }, lu]);
+  assert.deepEqual(annulee.lignes, [{ statut: "annulee", traite_par: null, traite_le: null }]);
+  const [, refusee] = await scenario([
+    absence("nora"),
+    { qui: "camille", sql: `update public.temps_absences set statut = 'refusee' where id = ${DERNIERE} returning traite_par` },
+  ]);
+  assert.deepEqual(refusee.lignes, [{ traite_par: camille }], "a refusal is stamped");
+});
+
+test("the server counts the leave days of a request, whatever the page sent", async () => {
+  const cas = [
+    ["paid leave Monday to Friday runs to the Saturday", { debut: "2026-07-06", fin: "2026-07-10" }, 6],
+    ["other leave Monday to Friday", { debut: "2026-07-06", fin: "2026-07-10", type: "rtt" }, 5],
+    ["a week holding 14 July", { debut: "2026-07-13", fin: "2026-07-18" }, 5],
+    ["Easter Monday and Ascension Day are holidays", { debut: "2027-03-29", fin: "2027-03-29", type: "rtt" }, 0],
+    ["Whit Monday 2027", { debut: "2027-05-17", fin: "2027-05-17", type: "rtt" }, 0],
+    ["a Sunday alone", { debut: "2026-07-12", fin: "2026-07-12" }, 0],
+    ["an afternoon, then a morning", { debut: "2026-07-07", fin: "2026-07-08", type: "rtt", demi: ["true", "true"] }, 1],
+    ["one half day", { debut: "2026-07-07", fin: "2026-07-07", type: "rtt", demi: ["true", "true"] }, 0.5],
+  ];
+  for (const [description, { debut, fin, type = "cp", demi = ["false", "false"] }, attendu] of cas) {
+    const [r] = await scenario([
+      {
+        qui: "nora",
+        sql: `insert into public.temps_absences (entreprise_id, user_id, type, debut, fin, demi_debut, demi_fin, jours)
+      values ('${PELVARIN}', '${nora}', '${type}', '${debut}', '${fin}', ${demi[0]}, ${demi[1]}, 0.5) returning jours`,
+      },
+    ]);
+    assert.ok(!r.erreur, `${description} : ${r.erreur}`);
+    assert.equal(Number(r.lignes[0].jours), attendu, description);
+  }
+});
+
 test("contracts, slots, bonuses and settings are written by admins and read by their person", async () => {
   const contrat = (qui, heures = 24) => ({
     qui,

@@ -43,6 +43,10 @@ test("journal rows keep their values to the listed ones and their sizes", async 
       `insert into public.tri_mails_journal (entreprise_id, cle, type) values ('${PELVARIN}', repeat('k', 600), 'rdv') returning 1`,
       undefined,
     ],
+    [
+      `insert into public.tri_mails_journal (entreprise_id, cle, type, statut) values ('${PELVARIN}', 'message:m1@essai', 'message', 'erreur') returning 1`,
+      undefined,
+    ],
   ];
   for (const [sql, code] of cas) {
     const [r] = await scenario([{ qui: "camille", sql }]);

@@ -2,7 +2,7 @@
 // and what a page sends as author or creation instant is replaced by the server's.
 import type { RealtimePostgresChangesPayload } from "@supabase/supabase-js";
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN } from "./service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 

@@ -3,7 +3,7 @@
 // the answer and unsubscribe pages act only on the tokens the server made and only by their button;
 // every value they show is escaped. Two computers asking for reminders get each one once.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, PELVARIN } from "./service-graine.ts";
+import { serviceAvecGraine, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 const HOSTILE = `"><script>alert(1)</script>`;
@@ -74,6 +74,24 @@ describe("the booking page", () => {
       expect(r.statut, chemin).toBe(statut);
       expect(r.html, chemin).toMatch(texte);
     }
+  });
+
+  it("shows the whole horizon, a week a page: 60 days ahead reach the ninth week, and nothing beyond", async () => {
+    const { prestation } = await preparerReservation();
+    await a.service.sql("update public.reservation_reglages set jours_max = 60 where entreprise_id = $1", [PELVARIN]);
+    const jours = async (s: number) =>
+      [...(await ouvrir(`reserver?e=pelvarin&p=${prestation}&s=${s}`)).html.matchAll(/<div class="jour">/g)].length;
+    const premiere = await ouvrir(`reserver?e=pelvarin&p=${prestation}`);
+    expect(premiere.html).toContain("Semaine suivante →");
+    expect(premiere.html).not.toContain("Semaine précédente");
+    expect(await jours(2)).toBe(7);
+    expect(await jours(8)).toBeGreaterThan(0);
+    const derniere = await ouvrir(`reserver?e=pelvarin&p=${prestation}&s=8`);
+    expect(derniere.html).toContain("← Semaine précédente");
+    expect(derniere.html).not.toContain("Semaine suivante");
+    expect(await jours(9)).toBe(0);
+    expect((await ouvrir(`reserver?e=pelvarin&p=${prestation}&s=9`)).html).toContain("Aucun créneau libre cette semaine.");
+    await a.service.sql("update public.reservation_reglages set jours_max = 30 where entreprise_id = $1", [PELVARIN]);
   });
 
   it("books a free slot once: 50 bookings at once for one slot, exactly one succeeds and is kept", async () => {
@@ -168,6 +186,20 @@ describe("the answer and unsubscribe pages", () => {
       expect(r.statut, t).toBe(404);
       expect(r.html).not.toContain("<script>");
     }
+  });
+
+  it("takes no confirmation for a booking request the firm has not accepted yet, and still lets it be cancelled", async () => {
+    const { rdv } = await rdvAvecClient("Léa");
+    await a.service.sql("update public.evenements set statut = 'a_confirmer' where id = $1", [rdv.id]);
+    const lien = await ouvrir(`rdv?t=${rdv.jeton}&r=oui`);
+    expect(lien.html).toContain("Demande en attente");
+    expect(lien.html).not.toContain("Je confirme ma venue");
+    const oui = await ouvrir(`rdv?t=${rdv.jeton}`, { r: "oui" });
+    expect(oui.html).toContain("Pelvarin n'a pas encore accepté votre demande");
+    expect(await etat(rdv.id)).toEqual({ statut: "a_confirmer", rappel_reponse: null });
+    const non = await ouvrir(`rdv?t=${rdv.jeton}`, { r: "non" });
+    expect(non.html).toContain("Rendez-vous annulé");
+    expect(await etat(rdv.id)).toEqual({ statut: "annule", rappel_reponse: "annule" });
   });
 
   it("records the refusal of messages by its button", async () => {

@@ -1,7 +1,7 @@
 // Through the real client: what each kind of caller reads, adds, changes and deletes in each
 // firm table of Pelvarin, as the pages call the service.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, PELVARIN } from "./service-graine.ts";
+import { serviceAvecGraine, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 

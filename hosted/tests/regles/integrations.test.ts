@@ -1,7 +1,7 @@
 // Through the real client: connecting, synchronising and disconnecting the firm's outside services
 // with the `connexions` edge function, each answered by its local simulation.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, PELVARIN, type Appelants } from "./service-graine.ts";
+import { serviceAvecGraine, PELVARIN, type Appelants } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 
@@ -65,28 +65,28 @@ async function attendre(condition: () => boolean): Promise<void> {
   }
 }
 
-const kSeulAdmin = "Seul un admin de l'entreprise peut brancher ou débrancher un service.";
-const kPasMembre = "Tu ne fais pas partie de cette entreprise.";
-const kCleStripe = "rk_live_51PelvarinLectureSeule";
-const kPasUneBoutique =
+const SEUL_ADMIN = "Seul un admin de l'entreprise peut brancher ou débrancher un service.";
+const PAS_MEMBRE = "Tu ne fais pas partie de cette entreprise.";
+const CLE_STRIPE = "rk_live_51PelvarinLectureSeule";
+const PAS_UNE_BOUTIQUE =
   "Ce lien n'est pas celui d'une boutique : colle l'adresse de ta boutique, par exemple https://ma-boutique.myshopify.com.";
 
 describe("connexions: connecting services", () => {
   it("lets only the firm's admins connect, disconnect or set up an app, and keeps the maker's services to the maker's firm", async () => {
-    const stripe = { action: "connecter", type: "stripe", identifiants: { cle: kCleStripe } };
+    const stripe = { action: "connecter", type: "stripe", identifiants: { cle: CLE_STRIPE } };
     const cas: [string, keyof Appelants, Record<string, unknown>, Record<string, unknown>][] = [
-      ["a member connects", "lucas", stripe, { erreur: kSeulAdmin }],
-      ["a member with every module connects", "nora", stripe, { erreur: kSeulAdmin }],
-      ["someone of no firm connects", "hugo", stripe, { erreur: kPasMembre }],
-      ["the admin of another firm connects", "ines", stripe, { erreur: kPasMembre }],
-      ["a member disconnects", "nora", { action: "deconnecter", type: "qonto" }, { erreur: kSeulAdmin }],
+      ["a member connects", "lucas", stripe, { erreur: SEUL_ADMIN }],
+      ["a member with every module connects", "nora", stripe, { erreur: SEUL_ADMIN }],
+      ["someone of no firm connects", "hugo", stripe, { erreur: PAS_MEMBRE }],
+      ["the admin of another firm connects", "ines", stripe, { erreur: PAS_MEMBRE }],
+      ["a member disconnects", "nora", { action: "deconnecter", type: "qonto" }, { erreur: SEUL_ADMIN }],
       [
         "a member saves the Meta app",
         "nora",
         { action: "configurer_meta", app_id: "1234567890123456", secret: "0".repeat(32) },
-        { erreur: kSeulAdmin },
+        { erreur: SEUL_ADMIN },
       ],
-      ["a member starts TikTok's authorisation", "nora", { action: "tiktok_debut" }, { erreur: kSeulAdmin }],
+      ["a member starts TikTok's authorisation", "nora", { action: "tiktok_debut" }, { erreur: SEUL_ADMIN }],
       [
         "the admin connects the maker's app",
         "camille",
@@ -119,7 +119,7 @@ describe("connexions: connecting services", () => {
     const r = await appeler(a.camille, {
       action: "connecter",
       type: "stripe",
-      identifiants: { cle: `  ${kCleStripe.slice(0, 12)} \n${kCleStripe.slice(12)}\r\n` },
+      identifiants: { cle: `  ${CLE_STRIPE.slice(0, 12)} \n${CLE_STRIPE.slice(12)}\r\n` },
     });
     expect(r).toMatchObject({ compte: "Pelvarin", avec_cle: true });
     expect(typeof r.importes === "number" && r.importes > 20, JSON.stringify(r)).toBe(true);
@@ -129,7 +129,7 @@ describe("connexions: connecting services", () => {
     expect(await compter("ventes", "source = 'stripe' and date < now() - interval '13 months'"), "13 months at most").toBe(0);
     expect(await ligne("stripe")).toMatchObject({ etat: "connecte", compte: "Pelvarin", avec_cle: true, erreur: null, recent: true });
     expect(await secret("stripe"), "kept without its spaces, where the register's payment links read it").toEqual({
-      cle_secrete: kCleStripe,
+      cle_secrete: CLE_STRIPE,
     });
 
     expect(await appeler(a.camille, { action: "synchroniser", type: "stripe" }), "every payment checked again").toEqual({
@@ -182,7 +182,7 @@ describe("connexions: connecting services", () => {
     expect(await ligne("stripe")).toMatchObject({ etat: "erreur", erreur: texte });
     const tout = await appeler(a.camille, { action: "synchroniser" });
     expect(tout.stripe, "a row in error is still synchronised").toEqual({ erreur: texte });
-    await appeler(a.camille, { action: "connecter", type: "stripe", identifiants: { cle: kCleStripe } });
+    await appeler(a.camille, { action: "connecter", type: "stripe", identifiants: { cle: CLE_STRIPE } });
     expect(await ligne("stripe"), "connecting again clears the error").toMatchObject({ etat: "connecte", erreur: null });
   });
 
@@ -195,9 +195,9 @@ describe("connexions: connecting services", () => {
       "ftp://atelier.example.com",
       "https://atelier pelvarin.com",
     ]) {
-      expect(await appeler(a.camille, { action: "apercu_boutique", lien }), lien).toEqual({ erreur: kPasUneBoutique });
+      expect(await appeler(a.camille, { action: "apercu_boutique", lien }), lien).toEqual({ erreur: PAS_UNE_BOUTIQUE });
       expect(await appeler(a.camille, { action: "connecter", type: "shopify", identifiants: { lien } }), lien).toEqual({
-        erreur: kPasUneBoutique,
+        erreur: PAS_UNE_BOUTIQUE,
       });
     }
     const [ventesAvant, produitsAvant] = [await compter("ventes", "source = 'shopify'"), await compter("produits", "source = 'shopify'")];

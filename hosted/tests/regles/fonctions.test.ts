@@ -1,7 +1,7 @@
 // Through the real client: the database functions as the pages call them, with the argument names
 // they send and the answers and error texts they rely on.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN } from "./service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 

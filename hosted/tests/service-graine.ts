@@ -2,9 +2,9 @@
 // signed-in supabase-js client for each kind of caller of the firm Pelvarin.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import { afterAll, beforeAll } from "vitest";
-import { demarrerServiceDeTest, type ServiceDeTest } from "../outils.ts";
+import { demarrerServiceDeTest, type ServiceDeTest } from "./outils.ts";
 
-const dossier = (nom: string) => new URL(`../../${nom}/`, import.meta.url).pathname;
+const dossier = (nom: string) => new URL(`../${nom}/`, import.meta.url).pathname;
 
 export const PELVARIN = "e1000000-0000-4000-8000-000000000001";
 export const ATELIER = "e2000000-0000-4000-8000-000000000001";
@@ -30,7 +30,7 @@ async function demarrerAvecGraine(): Promise<Appelants> {
   const service = await demarrerServiceDeTest({ schema: dossier("schema"), graines: dossier("graines"), fonctions: dossier("fonctions") });
   const nora = await service.creerUtilisateur({ email: "nora@pelvarin.test", meta: { nom: "Nora Petit" } });
   const hugo = await service.creerUtilisateur({ email: "hugo@exemple.test", meta: { nom: "Hugo Lemaire" } });
-  await service.sql("insert into public.membres (entreprise_id, user_id, role, droits) values ($1, $2, 'membre', null)", [
+  await service.sql("insert into public.membres (entreprise_id, user_id, role, droits, consentie) values ($1, $2, 'membre', null, true)", [
     PELVARIN,
     nora.id,
   ]);

@@ -2,7 +2,7 @@
 // objects only the members of the firm named by their first folder.
 import type { RealtimePostgresChangesPayload, SupabaseClient } from "@supabase/supabase-js";
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN } from "./service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 

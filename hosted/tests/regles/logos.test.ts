@@ -1,11 +1,11 @@
 // Through the real client: the firm's logos in the bucket, written by its admins only and only as
 // pictures, read by every member.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN, type Appelants } from "./service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN, type Appelants } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 
-const kPng = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0]);
+const PNG_MINIMAL = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0]);
 
 describe("logos in the bucket", () => {
   it("lets the firm's admins alone store a logo, and only a picture", async () => {
@@ -22,7 +22,9 @@ describe("logos in the bucket", () => {
     ];
     for (const [description, qui, chemin, type, permis] of cas) {
       const client = a[qui] as Appelants["camille"];
-      const { error } = await client.storage.from("ostrel").upload(chemin, new Blob([kPng], { type }), { contentType: type, upsert: true });
+      const { error } = await client.storage
+        .from("ostrel")
+        .upload(chemin, new Blob([PNG_MINIMAL], { type }), { contentType: type, upsert: true });
       expect(error === null, description).toBe(permis);
     }
     const [{ n }] = await a.service.sql<{ n: number }>(
@@ -34,12 +36,13 @@ describe("logos in the bucket", () => {
   it("lets every member read the logo, and only admins replace or remove it", async () => {
     const chemin = `${PELVARIN}/logo-1700000000100.png`;
     expect(
-      (await a.camille.storage.from("ostrel").upload(chemin, new Blob([kPng], { type: "image/png" }), { contentType: "image/png" })).error,
+      (await a.camille.storage.from("ostrel").upload(chemin, new Blob([PNG_MINIMAL], { type: "image/png" }), { contentType: "image/png" }))
+        .error,
     ).toBeNull();
     for (const qui of ["nora", "lucas"] as const) {
       const { data, error } = await a[qui].storage.from("ostrel").download(chemin);
       expect(error, qui).toBeNull();
-      expect(new Uint8Array(await data!.arrayBuffer())).toEqual(kPng);
+      expect(new Uint8Array(await data!.arrayBuffer())).toEqual(PNG_MINIMAL);
     }
     expect((await a.ines.storage.from("ostrel").download(chemin)).error, "another firm's admin").not.toBeNull();
     const ecrase = await a.nora.storage

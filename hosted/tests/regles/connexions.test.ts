@@ -1,6 +1,6 @@
 // Through the real client: the `connexions` edge function as the pages invoke it.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN, type Appelants } from "./service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN, type Appelants } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 
@@ -123,11 +123,10 @@ describe("connexions", () => {
 
   it("never resets the password of a member who also belongs to another firm, whose admins did not ask", async () => {
     const zoe = await a.service.creerUtilisateur({ email: "zoe@deux-firmes.test", meta: { nom: "Zoé" } });
-    await a.service.sql("insert into public.membres (entreprise_id, user_id, role) values ($1, $3, 'membre'), ($2, $3, 'membre')", [
-      PELVARIN,
-      ATELIER,
-      zoe.id,
-    ]);
+    await a.service.sql(
+      "insert into public.membres (entreprise_id, user_id, role, consentie) values ($1, $3, 'membre', true), ($2, $3, 'membre', true)",
+      [PELVARIN, ATELIER, zoe.id],
+    );
     const refus = "Ce membre fait partie d'une autre entreprise : lui seul peut changer son mot de passe.";
     for (const [admin, entreprise] of [
       ["camille", PELVARIN],
@@ -144,5 +143,51 @@ describe("connexions", () => {
       await a.camille.functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise: PELVARIN, user_id: zoe.id } }),
     )) as { mdp: string };
     expect((await a.service.client().auth.signInWithPassword({ email: zoe.email, password: mdp })).error).toBeNull();
+  });
+
+  it("never resets the password of a person made a member without answering; once they accepted an invitation, it does", async () => {
+    const yann = await a.service.creerUtilisateur({ email: "yann@sans-firme.test", meta: { nom: "Yann" } });
+    const reinitialiser = async () =>
+      corps(
+        await a.camille.functions.invoke("connexions", { body: { action: "reinitialiser_mdp", entreprise: PELVARIN, user_id: yann.id } }),
+      );
+    expect((await a.camille.rpc("inviter", { e: PELVARIN, adresse: yann.email, r: "admin" })).data).toBe("invitation");
+    expect(await reinitialiser(), "an invitation not answered yet").toEqual({ erreur: "Cette personne ne fait pas partie de l'équipe." });
+
+    await a.service.sql("insert into public.membres (entreprise_id, user_id, role) values ($1, $2, 'membre')", [PELVARIN, yann.id]);
+    expect(await reinitialiser(), "a membership made without the person").toEqual({
+      erreur: "Ce membre n'a pas rejoint l'équipe par une demande ou une invitation acceptée : lui seul peut changer son mot de passe.",
+    });
+    expect((await a.service.client().auth.signInWithPassword({ email: yann.email, password: yann.motDePasse })).error).toBeNull();
+    await a.service.sql("delete from public.membres where entreprise_id = $1 and user_id = $2", [PELVARIN, yann.id]);
+
+    const client = await a.service.clientConnecte(yann.email, yann.motDePasse);
+    const { data: invitations } = await client.rpc("mes_invitations");
+    expect(invitations).toMatchObject([{ entreprise_id: PELVARIN, entreprise_nom: "Pelvarin", role: "admin" }]);
+    expect((await client.rpc("accepter_invitation", { i: (invitations as { id: string }[])[0].id })).error).toBeNull();
+    const { mdp } = (await reinitialiser()) as { mdp: string };
+    expect((await a.service.client().auth.signInWithPassword({ email: yann.email, password: mdp })).error).toBeNull();
+  });
+
+  it("gives the maker's app figures to a member with the finance right only", async () => {
+    await a.service.sql("update public.entreprises set slug = 'brenmoor' where id = $1", [PELVARIN]);
+    try {
+      const cas: [keyof Appelants, boolean][] = [
+        ["camille", true],
+        ["nora", true],
+        ["lucas", false],
+      ];
+      for (const [qui, permis] of cas) {
+        const r = await corps(
+          await (a[qui] as Appelants["camille"]).functions.invoke("connexions", {
+            body: { action: "brenmoor_live", entreprise: PELVARIN },
+          }),
+        );
+        if (permis) expect(typeof r.inscrits_total, qui).toBe("number");
+        else expect(r, qui).toEqual({ erreur: "Tu n'as pas accès à la compta." });
+      }
+    } finally {
+      await a.service.sql("update public.entreprises set slug = 'pelvarin' where id = $1", [PELVARIN]);
+    }
   });
 });

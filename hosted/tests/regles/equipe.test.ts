@@ -4,7 +4,7 @@
 // refused by the storage, and a member's message shows live to another member.
 import { describe, expect, it } from "vitest";
 import type { SupabaseClient } from "@supabase/supabase-js";
-import { serviceAvecGraine, PELVARIN } from "./service-graine.ts";
+import { serviceAvecGraine, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 const GENERAL = "5a100000-0000-4000-8000-000000000001";

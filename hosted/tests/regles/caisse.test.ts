@@ -2,7 +2,7 @@
 // the stand-in's simulated payment provider.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import { beforeAll, describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN, type Appelants } from "./service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN, type Appelants } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 

@@ -2,7 +2,7 @@
 import { randomUUID } from "node:crypto";
 import type { SupabaseClient } from "@supabase/supabase-js";
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine } from "./service-graine.ts";
+import { serviceAvecGraine } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 
