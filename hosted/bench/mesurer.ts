@@ -5,10 +5,10 @@ import { randomUUID } from "node:crypto";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import pg from "pg";
 import { reglagesDepuis } from "../src/config.ts";
 import { demarrerService } from "../src/demarrage.ts";
 import { creerClient, SCHEMA_ESSAI } from "../tests/outils.ts";
+import { lancer, surBasePostgres } from "./postgres.ts";
 
 const REQUETES = 400;
 
@@ -78,29 +78,9 @@ async function principal(): Promise<void> {
   console.log("Temps de démarrage :");
   await mesurerDemarrage();
   await mesurerDebits("PGlite (en mémoire)", null, null);
-  const admin = process.env.VESTRIO_BENCH_POSTGRES;
-  if (!admin) {
-    console.log("PostgreSQL : non mesuré (VESTRIO_BENCH_POSTGRES absent)");
-    return;
-  }
-  const nom = `vestrio_mesure_${randomUUID().replace(/-/g, "").slice(0, 12)}`;
-  const c = new pg.Client({ connectionString: admin });
-  await c.connect();
-  await c.query(`create database ${nom}`);
-  const url = new URL(admin);
-  url.pathname = `/${nom}`;
-  try {
-    await mesurerDebits("PostgreSQL 15", url.toString(), null);
-  } finally {
-    await c.query(`drop database if exists ${nom} with (force)`);
-    await c.end();
-  }
+  await surBasePostgres(async (url) => {
+    await mesurerDebits("PostgreSQL 15", url, null);
+  });
 }
 
-principal().then(
-  () => process.exit(0),
-  (e) => {
-    console.error(e);
-    process.exit(1);
-  },
-);
+lancer(principal);

@@ -26,6 +26,8 @@ export interface Reglages {
   confirmationEmail: boolean;
   /** Largest stored object, in bytes, whatever the bucket allows. */
   tailleMaxObjet: number;
+  /** The hosted project's `max_rows`: most rows a read answers, whatever limit or range it asks. */
+  maxRows: number;
   journal: boolean;
 }
 
@@ -67,6 +69,7 @@ export function reglagesDepuis(partiels: Partial<Reglages> = {}, env: NodeJS.Pro
     dureeJeton: partiels.dureeJeton ?? Number(env.VESTRIO_DUREE_JETON ?? 3600),
     confirmationEmail: partiels.confirmationEmail ?? vrai(env.VESTRIO_CONFIRMATION_EMAIL),
     tailleMaxObjet: partiels.tailleMaxObjet ?? Number(env.VESTRIO_TAILLE_MAX_OBJET ?? 50 * 1024 * 1024),
+    maxRows: partiels.maxRows ?? Number(env.VESTRIO_MAX_ROWS ?? 1000),
     journal: partiels.journal ?? vrai(env.VESTRIO_JOURNAL),
   };
 }

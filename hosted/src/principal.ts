@@ -1,5 +1,5 @@
 // Command line of the local service:
-//   demarrer [--port N] [--donnees DOSSIER] [--postgres URL] [--schema DOSSIER] [--graines] [--confirmation] [--journal]
+//   demarrer [--port N] [--donnees DOSSIER] [--postgres URL] [--schema DOSSIER] [--graines] [--confirmation] [--journal] [--max-rows N]
 //   reinitialiser [--donnees DOSSIER] [--postgres URL]
 //   amorcer [--donnees DOSSIER] [--postgres URL] [--schema DOSSIER]
 import { existsSync } from "node:fs";
@@ -10,7 +10,7 @@ import { reglagesDepuis, type Reglages } from "./config.ts";
 import { demarrerService, DOSSIER_SERVICE, preparerBase } from "./demarrage.ts";
 
 const AIDE = `Usage :
-  demarrer [--port N] [--donnees DOSSIER] [--postgres URL] [--schema DOSSIER] [--graines] [--confirmation] [--journal]
+  demarrer [--port N] [--donnees DOSSIER] [--postgres URL] [--schema DOSSIER] [--graines] [--confirmation] [--journal] [--max-rows N]
   reinitialiser [--donnees DOSSIER] [--postgres URL]
   amorcer [--donnees DOSSIER] [--postgres URL] [--schema DOSSIER]`;
 
@@ -44,6 +44,9 @@ function lireOptions(args: string[]): { reglages: Reglages } {
         break;
       case "--journal":
         partiels.journal = true;
+        break;
+      case "--max-rows":
+        partiels.maxRows = Number(valeur());
         break;
       default:
         throw new Error(`Option inconnue : ${args[i]}\n${AIDE}`);

@@ -77,8 +77,14 @@ export function gardien(s: Service, d: Demande, strict: boolean): { identite: Id
   };
 }
 
+// Clients keep an idle connection for the time announced here (less their own margin); the service
+// keeps it far longer, as a hosted project's proxies do, so that a client held up by its own work
+// past that time never sends on a connection the service is closing.
+const ANNONCE_REPOS = "timeout=5";
+const GARDE_REPOS_MS = 65_000;
+
 function ecrire(res: ServerResponse, reponse: Reponse, cors: Record<string, string>): void {
-  res.writeHead(reponse.statut, { ...cors, ...(reponse.entetes ?? {}) });
+  res.writeHead(reponse.statut, { ...cors, "keep-alive": ANNONCE_REPOS, ...(reponse.entetes ?? {}) });
   res.end(reponse.corps ?? undefined);
 }
 
@@ -125,7 +131,8 @@ export async function lancerServeur({ reglages, base, protocoles = {} }: Options
       fin(json(500, { message: "Erreur interne du service local" }));
     });
   });
-  serveur.keepAliveTimeout = 5000;
+  serveur.keepAliveTimeout = GARDE_REPOS_MS;
+  serveur.headersTimeout = GARDE_REPOS_MS + 1000;
   await new Promise<void>((resoudre, rejeter) => {
     serveur.once("error", rejeter);
     serveur.listen(reglages.port, "127.0.0.1", () => resoudre());

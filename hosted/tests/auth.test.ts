@@ -213,6 +213,27 @@ describe("clés et jetons", () => {
     }
   });
 
+  it("les claims arrivent intacts à la base, apostrophes, barres obliques inverses et accents compris", async () => {
+    const nom = "L'atelier \\ d'Inès \"\\n\" ; -- ' || 'x";
+    const u = await s.creerUtilisateur({ meta: { nom } });
+    const client = await s.clientConnecte(u.email, u.motDePasse);
+    const { data: session } = await client.auth.getSession();
+    const { data, error } = await client.rpc("mes_claims");
+    expect(error).toBeNull();
+    expect(data).toEqual(claims(session.session!.access_token));
+    expect((data as { user_metadata: { nom: string } }).user_metadata.nom).toBe(nom);
+  });
+
+  it("un jeton déjà accepté est refusé dès qu'il expire", async () => {
+    const exp = Math.floor(Date.now() / 1000) + 2;
+    const jeton = signerJwt({ role: "authenticated", sub: "00000000-0000-0000-0000-000000000002", exp }, s.jwtSecret);
+    const entetes = { apikey: s.anonKey, authorization: `Bearer ${jeton}` };
+    expect((await appel(entetes)).statut).toBe(200);
+    await expect.poll(() => Date.now() / 1000 > exp, { timeout: 30_000, interval: 100 }).toBe(true);
+    const r = await appel(entetes);
+    expect([r.statut, r.corps?.message]).toEqual([401, "JWT expired"]);
+  });
+
   it("CORS : pré-vol sans clé, en-têtes exposés", async () => {
     const pre = await fetch(`${s.url}/rest/v1/notes`, {
       method: "OPTIONS",

@@ -34,6 +34,8 @@ export interface OptionsServiceDeTest {
   tailleMaxObjet?: number;
   /** Lifetime of access tokens in seconds. */
   dureeJeton?: number;
+  /** Most rows a read answers (the hosted default, 1,000, unless told). */
+  maxRows?: number;
 }
 
 export interface UtilisateurDeTest {
@@ -140,6 +142,7 @@ export async function demarrerServiceDeTest(options: OptionsServiceDeTest = {}):
       confirmationEmail: options.confirmationEmail ?? false,
       tailleMaxObjet: options.tailleMaxObjet,
       dureeJeton: options.dureeJeton ?? 3600,
+      maxRows: options.maxRows,
     },
     {},
   );

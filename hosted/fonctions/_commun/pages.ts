@@ -1,12 +1,12 @@
 // What the public pages share: every shown value escaped, one French page layout with its own
 // style and no script, and the form fields of a POST.
 
-const kEchappements: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
+const ECHAPPEMENTS: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
 
 /** A text made safe to stand in HTML, inside an element or an attribute value. */
-export const echapper = (v: unknown): string => String(v ?? "").replace(/[&<>"']/g, (c) => kEchappements[c]);
+export const echapper = (v: unknown): string => String(v ?? "").replace(/[&<>"']/g, (c) => ECHAPPEMENTS[c]);
 
-const kStyle = `
+const STYLE = `
   body { font-family: system-ui, sans-serif; background: #f5f6f8; color: #1c1d21; margin: 0; }
   main { max-width: 640px; margin: 0 auto; padding: 32px 20px 48px; }
   h1 { font-size: 24px; margin: 0 0 6px; }
@@ -27,7 +27,7 @@ const kStyle = `
   .erreur { color: #ce2c31; font-weight: 600; }
 `;
 
-const kEntetes = {
+const ENTETES = {
   "content-type": "text/html; charset=utf-8",
   "content-security-policy": "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'",
   "x-content-type-options": "nosniff",
@@ -39,9 +39,9 @@ const kEntetes = {
 export function page(titre: string, corps: string, statut = 200): Response {
   const html = `<!doctype html>
 <html lang="fr"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
-<meta name="robots" content="noindex"><title>${echapper(titre)}</title><style>${kStyle}</style></head>
+<meta name="robots" content="noindex"><title>${echapper(titre)}</title><style>${STYLE}</style></head>
 <body><main>${corps}</main></body></html>`;
-  return new Response(html, { status: statut, headers: kEntetes });
+  return new Response(html, { status: statut, headers: ENTETES });
 }
 
 /** A page that only says one thing. */
@@ -58,12 +58,12 @@ export async function champsFormulaire(req: Request): Promise<URLSearchParams> {
   }
 }
 
-const kJour = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric", month: "long", timeZone: "Europe/Paris" });
-const kHeure = new Intl.DateTimeFormat("fr-FR", { hour: "2-digit", minute: "2-digit", timeZone: "Europe/Paris" });
+const JOUR = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric", month: "long", timeZone: "Europe/Paris" });
+const HEURE = new Intl.DateTimeFormat("fr-FR", { hour: "2-digit", minute: "2-digit", timeZone: "Europe/Paris" });
 
 /** "mardi 3 février" in Paris time. */
-export const jourTexte = (d: Date | string) => kJour.format(new Date(d));
+export const jourTexte = (d: Date | string) => JOUR.format(new Date(d));
 /** "14:30" in Paris time. */
-export const heureTexte = (d: Date | string) => kHeure.format(new Date(d));
+export const heureTexte = (d: Date | string) => HEURE.format(new Date(d));
 
-export const kMethodeRefusee = () => message("Page introuvable", "Cette adresse ne s'utilise pas ainsi.", 405);
+export const methodeRefusee = () => message("Page introuvable", "Cette adresse ne s'utilise pas ainsi.", 405);

@@ -17,8 +17,8 @@ export const erreur = (statut: number, texte: string): Reponse => ({ statut, cor
 export const ok = (corps: Record<string, unknown>): Reponse => ({ statut: 200, corps });
 export const texte = (v: unknown): string | null => (typeof v === "string" && v.trim() !== "" ? v.trim() : null);
 
-const kEntetes = { "content-type": "application/json; charset=utf-8" };
-export const repondre = (statut: number, corps: unknown) => new Response(JSON.stringify(corps), { status: statut, headers: kEntetes });
+const ENTETES = { "content-type": "application/json; charset=utf-8" };
+export const repondre = (statut: number, corps: unknown) => new Response(JSON.stringify(corps), { status: statut, headers: ENTETES });
 
 /** A POST's body read as JSON, or the answer that refuses the request. */
 export async function lireCorps(req: Request): Promise<{ corps: unknown } | Response> {

@@ -14,8 +14,8 @@ export interface Donnees {
 }
 
 export const STRIPE_NON_BRANCHE = "STRIPE_NON_BRANCHE";
-const kMontantMaximal = 999_999.99;
-const kLongueurLibelle = 250;
+const MONTANT_MAXIMAL = 999_999.99;
+const LONGUEUR_LIBELLE = 250;
 
 const INTROUVABLE = erreur(404, "Lien de paiement introuvable.");
 
@@ -23,10 +23,10 @@ const aLaCaisse = (m: Membre) => m.role === "admin" || m.droits === null || m.dr
 
 async function creer(p: Prestataire, corps: Record<string, unknown>): Promise<Reponse> {
   const montant = corps.montant;
-  if (typeof montant !== "number" || !Number.isFinite(montant) || montant <= 0 || montant > kMontantMaximal) {
+  if (typeof montant !== "number" || !Number.isFinite(montant) || montant <= 0 || montant > MONTANT_MAXIMAL) {
     return erreur(400, "Montant à payer invalide.");
   }
-  const libelle = (texte(corps.libelle) ?? "Vente en caisse").slice(0, kLongueurLibelle);
+  const libelle = (texte(corps.libelle) ?? "Vente en caisse").slice(0, LONGUEUR_LIBELLE);
   const lien = await p.creerLien(Math.round(montant * 100), libelle);
   return ok({ id: lien.id, url: lien.url });
 }

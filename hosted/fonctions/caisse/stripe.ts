@@ -2,7 +2,7 @@
 // line at the ticket's amount and closes after its first completed payment.
 import type { EtatLien, LienPaiement, Prestataire } from "./prestataire.ts";
 
-export const kApiStripe = "https://api.stripe.com";
+export const API_STRIPE = "https://api.stripe.com";
 
 type Fetch = typeof fetch;
 
@@ -11,7 +11,7 @@ interface ReponseStripe {
   corps: Record<string, unknown>;
 }
 
-export function stripe(cle: string, envoyer: Fetch = fetch, api = kApiStripe): Prestataire {
+export function stripe(cle: string, envoyer: Fetch = fetch, api = API_STRIPE): Prestataire {
   async function appeler(methode: "GET" | "POST", chemin: string, champs: Record<string, string> = {}): Promise<ReponseStripe> {
     const formulaire = new URLSearchParams(champs).toString();
     const adresse = methode === "GET" && formulaire ? `${api}${chemin}?${formulaire}` : `${api}${chemin}`;

@@ -5,8 +5,8 @@
 // members. The answer (or the error body) carries `erreur` on refusal.
 import { erreur, lireCorps, ok, repondre, utilisateurDe, type Reponse, type Requete } from "../_commun/reponses.ts";
 
-const kConfirmation = "SUPPRIMER";
-const kSeau = "ostrel";
+const CONFIRMATION = "SUPPRIMER";
+const SEAU = "ostrel";
 
 /** The part of the function context this function uses. */
 export interface Contexte {
@@ -40,10 +40,10 @@ async function supprimerCompte(ctx: Contexte, utilisateur: string): Promise<Repo
     // A firm's stored files go before its rows (some rows refuse to go while their file is stored).
     const fichiers = await requete<{ name: string }>(
       "select name from storage.objects where bucket_id = $1 and split_part(name, '/', 1) = any($2::text[])",
-      [kSeau, seules],
+      [SEAU, seules],
     );
     if (fichiers.length > 0)
-      await service(ctx, `/storage/v1/object/${kSeau}`, { method: "DELETE", body: { prefixes: fichiers.map((f) => f.name) } });
+      await service(ctx, `/storage/v1/object/${SEAU}`, { method: "DELETE", body: { prefixes: fichiers.map((f) => f.name) } });
   }
   await requete("select public.supprimer_entreprises_du_compte($1::uuid)", [utilisateur]);
   await service(ctx, `/auth/v1/admin/users/${encodeURIComponent(utilisateur)}`, { method: "DELETE" });
@@ -56,7 +56,7 @@ export async function traiter(ctx: Contexte, corps: unknown): Promise<Reponse> {
   if (typeof corps !== "object" || corps === null || Array.isArray(corps)) return erreur(400, "Requête invalide.");
   const c = corps as Record<string, unknown>;
   if (c.action !== "supprimer_compte") return erreur(400, "Action inconnue");
-  if (c.confirmation !== kConfirmation) return erreur(400, "Pour confirmer, tape SUPPRIMER.");
+  if (c.confirmation !== CONFIRMATION) return erreur(400, "Pour confirmer, tape SUPPRIMER.");
   try {
     return await supprimerCompte(ctx, utilisateur.id);
   } catch (e) {

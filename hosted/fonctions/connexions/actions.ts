@@ -36,8 +36,9 @@ export interface Connexion {
 /** What the actions read and write, whatever carries it (the service client in production). */
 export interface Donnees {
   membre(entreprise: string, utilisateur: string): Promise<{ role: string; droits: string[] | null } | null>;
-  /** Whether the person also belongs to a firm other than `entreprise`. */
-  membreAilleurs(entreprise: string, utilisateur: string): Promise<boolean>;
+  /** The person's membership of `entreprise`: whether they joined it of their own accord, and whether
+   * they also belong to another firm; null when they are not a member. */
+  adhesion(entreprise: string, utilisateur: string): Promise<{ consentie: boolean; ailleurs: boolean } | null>;
   slug(entreprise: string): Promise<string | null>;
   facture(entreprise: string, id: string): Promise<Facture | null>;
   enregistrerLien(entreprise: string, facture: string, url: string, lienId: string): Promise<void>;
@@ -96,8 +97,9 @@ async function lienPaiement(
   return ok({ url: lien.url });
 }
 
-async function brenmoorLive(d: Donnees, appli: ServeurAppli, entreprise: string): Promise<Reponse> {
+async function brenmoorLive(d: Donnees, appli: ServeurAppli, entreprise: string, droit: boolean): Promise<Reponse> {
   if ((await d.slug(entreprise)) !== "brenmoor") return erreur(403, "Réservé à l'entreprise Brenmoor.");
+  if (!droit) return erreur(403, "Tu n'as pas accès à la compta.");
   const maintenant = new Date();
   const minuit = new Date(maintenant);
   minuit.setUTCHours(0, 0, 0, 0);
@@ -118,7 +120,7 @@ async function brenmoorLive(d: Donnees, appli: ServeurAppli, entreprise: string)
 }
 
 // A temporary password of 12 characters without look-alikes, set by an admin for another member who
-// belongs to no other firm.
+// joined the firm of their own accord and belongs to no other firm.
 const ALPHABET_MDP = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKMNPQRSTUVWXYZ23456789";
 
 function motDePasseProvisoire(): string {
@@ -137,10 +139,18 @@ async function reinitialiserMdp(
   const cible = texte(corps.user_id);
   if (!cible) return erreur(400, "Personne manquante.");
   if (cible === moi) return erreur(400, "Change ton propre mot de passe dans Réglages › Mon compte.");
-  if (!(await d.membre(entreprise, cible))) return erreur(404, "Cette personne ne fait pas partie de l'équipe.");
+  const adhesion = await d.adhesion(entreprise, cible);
+  if (!adhesion) return erreur(404, "Cette personne ne fait pas partie de l'équipe.");
   // Its password opens the other firms too, whose admins did not ask for it.
-  if (await d.membreAilleurs(entreprise, cible)) {
+  if (adhesion.ailleurs) {
     return erreur(403, "Ce membre fait partie d'une autre entreprise : lui seul peut changer son mot de passe.");
+  }
+  // A person made a member without answering would lose their account to the firm's admin.
+  if (!adhesion.consentie) {
+    return erreur(
+      403,
+      "Ce membre n'a pas rejoint l'équipe par une demande ou une invitation acceptée : lui seul peut changer son mot de passe.",
+    );
   }
   const mdp = motDePasseProvisoire();
   await d.changerMotDePasse(cible, mdp);
@@ -188,7 +198,7 @@ export async function traiter(
     case "tiktok_debut":
       return debut(d, fournisseurs(entreprise), "tiktok", entreprise, admin);
     case "brenmoor_live":
-      return brenmoorLive(d, appli, entreprise);
+      return brenmoorLive(d, appli, entreprise, aLeDroit(membre, "compta"));
     case "reinitialiser_mdp":
       return reinitialiserMdp(d, entreprise, appel.utilisateur.id, membre.role, c);
     default:

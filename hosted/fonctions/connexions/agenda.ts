@@ -2,7 +2,7 @@
 // actions read the calendar through this one shape; the local stand-in answers from the simulation
 // below, and a deployment hands the real reader (fetching the address kept on the server) to `traiter`.
 import type { ReponseFournisseur } from "./fournisseur.ts";
-import { entier, jeton, kJourMs, parmi, tirage } from "./graine.ts";
+import { entier, jeton, JOUR_MS, parmi, tirage } from "./graine.ts";
 
 export interface EvenementAgenda {
   /** The event's UID in the calendar. */
@@ -18,11 +18,11 @@ export interface Agenda {
   lire(adresse: string, maintenant: Date): Promise<ReponseFournisseur<{ compte: string; evenements: EvenementAgenda[] }>>;
 }
 
-const kAdresse = /^https:\/\/calendar\.google\.com\/calendar\/ical\/([^/?#]+)\/private-[A-Za-z0-9]+\/basic\.ics$/;
+const ADRESSE = /^https:\/\/calendar\.google\.com\/calendar\/ical\/([^/?#]+)\/private-[A-Za-z0-9]+\/basic\.ics$/;
 
 /** The calendar's id (often its owner's e-mail) when the text is a secret iCal address of Google Agenda. */
 export function agendaDeLAdresse(adresse: string): string | null {
-  const m = kAdresse.exec(adresse);
+  const m = ADRESSE.exec(adresse);
   if (!m) return null;
   try {
     return decodeURIComponent(m[1]);
@@ -31,7 +31,7 @@ export function agendaDeLAdresse(adresse: string): string | null {
   }
 }
 
-const kSujets = [
+const SUJETS = [
   "Rendez-vous fournisseur",
   "Salon des créateurs",
   "Atelier découverte",
@@ -43,7 +43,7 @@ const kSujets = [
   "Visite boutique partenaire",
   "Formation réseaux sociaux",
 ];
-const kLieux = ["Boutique", "Atelier", "Visio", null, "Lyon", null];
+const LIEUX = ["Boutique", "Atelier", "Visio", null, "Lyon", null];
 
 /** For the four past weeks and the eight coming ones, two or three events a week, drawn from the calendar's id. */
 export function agendaSimule(contacts: () => Promise<string[]>): Agenda {
@@ -54,16 +54,16 @@ export function agendaSimule(contacts: () => Promise<string[]>): Agenda {
       const personnes = await contacts();
       const lundi =
         Date.UTC(maintenant.getUTCFullYear(), maintenant.getUTCMonth(), maintenant.getUTCDate()) -
-        ((maintenant.getUTCDay() + 6) % 7) * kJourMs;
+        ((maintenant.getUTCDay() + 6) % 7) * JOUR_MS;
       const evenements: EvenementAgenda[] = [];
       for (let semaine = -4; semaine < 8; semaine++) {
-        const debutSemaine = lundi + semaine * 7 * kJourMs;
+        const debutSemaine = lundi + semaine * 7 * JOUR_MS;
         const hasard = tirage(`google:${id}:${debutSemaine}`);
         const nombre = entier(hasard, 2, 3);
         for (let i = 0; i < nombre; i++) {
-          const jour = debutSemaine + entier(hasard, 0, 5) * kJourMs;
+          const jour = debutSemaine + entier(hasard, 0, 5) * JOUR_MS;
           const journee = hasard() < 0.15;
-          const sujet = parmi(hasard, kSujets);
+          const sujet = parmi(hasard, SUJETS);
           const avec = personnes.length > 0 && hasard() < 0.4 ? ` avec ${parmi(hasard, personnes)}` : "";
           const debut = journee ? jour : jour + entier(hasard, 8, 17) * 3_600_000 + (hasard() < 0.5 ? 30 * 60_000 : 0);
           evenements.push({
@@ -72,7 +72,7 @@ export function agendaSimule(contacts: () => Promise<string[]>): Agenda {
             debut: new Date(debut).toISOString(),
             fin: journee ? null : new Date(debut + entier(hasard, 1, 3) * 3_600_000).toISOString(),
             journee,
-            lieu: parmi(hasard, kLieux),
+            lieu: parmi(hasard, LIEUX),
           });
         }
       }

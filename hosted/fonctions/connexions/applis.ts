@@ -3,7 +3,7 @@
 // and the network sends it back here with a code that this function exchanges for the account.
 import { erreur, ok, texte, type Reponse } from "../_commun/reponses.ts";
 import type { Donnees } from "./actions.ts";
-import { kSeulAdmin } from "./branchements.ts";
+import { SEUL_ADMIN } from "./branchements.ts";
 import { appeler, estRefus, texteRefus } from "./fournisseur.ts";
 import type { Fournisseurs } from "./fournisseurs.ts";
 
@@ -19,7 +19,7 @@ interface Profil {
   retour: string;
 }
 
-const kReseaux: Record<NomReseau, Profil> = {
+const RESEAUX: Record<NomReseau, Profil> = {
   meta: {
     nom: "Meta",
     champs: ["app_id", "secret"],
@@ -37,10 +37,10 @@ const kReseaux: Record<NomReseau, Profil> = {
 };
 
 /** How long the browser has to come back from the network. */
-const kDureeEtatMs = 15 * 60_000;
+const DUREE_ETAT_MS = 15 * 60_000;
 
 const typeApp = (reseau: NomReseau) => `${reseau}_app`;
-export const adresseRetour = (d: Donnees, reseau: NomReseau) => `${d.adresseService()}${kReseaux[reseau].retour}`;
+export const adresseRetour = (d: Donnees, reseau: NomReseau) => `${d.adresseService()}${RESEAUX[reseau].retour}`;
 
 export async function config(d: Donnees, entreprise: string): Promise<Reponse> {
   const [meta, tiktok] = await Promise.all([d.secret(entreprise, typeApp("meta")), d.secret(entreprise, typeApp("tiktok"))]);
@@ -60,8 +60,8 @@ export async function configurer(
   admin: boolean,
   corps: Record<string, unknown>,
 ): Promise<Reponse> {
-  if (!admin) return erreur(403, kSeulAdmin);
-  const p = kReseaux[reseau];
+  if (!admin) return erreur(403, SEUL_ADMIN);
+  const p = RESEAUX[reseau];
   const [id, secret] = p.champs.map((c) => (typeof corps[c] === "string" ? (corps[c] as string).replace(/\s+/g, "") : ""));
   if (!id || !secret) return erreur(400, p.manque);
   const r = await appeler(() => f[reseau].verifierApp({ id, secret }));
@@ -71,15 +71,15 @@ export async function configurer(
 }
 
 export async function debut(d: Donnees, f: Fournisseurs, reseau: NomReseau, entreprise: string, admin: boolean): Promise<Reponse> {
-  if (!admin) return erreur(403, kSeulAdmin);
+  if (!admin) return erreur(403, SEUL_ADMIN);
   const app = await d.secret(entreprise, typeApp(reseau));
-  if (!app?.id || !app.secret) return erreur(400, kReseaux[reseau].nonConfigure);
+  if (!app?.id || !app.secret) return erreur(400, RESEAUX[reseau].nonConfigure);
   const etat = crypto.randomUUID();
   await d.garderSecret(entreprise, typeApp(reseau), {
     id: app.id,
     secret: app.secret,
     etat,
-    etat_expire: new Date(Date.now() + kDureeEtatMs).toISOString(),
+    etat_expire: new Date(Date.now() + DUREE_ETAT_MS).toISOString(),
   });
   return ok({ url: f[reseau].adresseAutorisation({ id: app.id, secret: app.secret }, adresseRetour(d, reseau), etat) });
 }
@@ -91,7 +91,7 @@ export async function retour(
   reseau: NomReseau,
   parametres: URLSearchParams,
 ): Promise<{ statut: number; texte: string }> {
-  const p = kReseaux[reseau];
+  const p = RESEAUX[reseau];
   const etat = texte(parametres.get("state"));
   const code = texte(parametres.get("code"));
   const entreprise = etat ? await d.prendreEtat(typeApp(reseau), etat) : null;

@@ -41,9 +41,9 @@ export interface Banque {
 
 // The simulated account opens at the start of 2026 with this balance; every month brings the same
 // kinds of operations, their amounts varying a little from month to month.
-const kDebutSimulation = Date.UTC(2026, 0, 1);
-const kSoldeOuverture = 4250;
-const kJourMs = 86_400_000;
+const DEBUT_SIMULATION = Date.UTC(2026, 0, 1);
+const SOLDE_OUVERTURE = 4250;
+const JOUR_MS = 86_400_000;
 
 interface Modele {
   jour: number;
@@ -54,7 +54,7 @@ interface Modele {
   montant: (mois: number) => number;
 }
 
-const kMois: Modele[] = [
+const MOIS: Modele[] = [
   {
     jour: 1,
     libelle: "PRLV SEPA SCI DU PORT LOYER",
@@ -121,7 +121,7 @@ const jourIso = (t: number) => new Date(t).toISOString().slice(0, 10);
 function operationsDuMois(annee: number, mois: number, jusquA: number): Omit<OperationBancaire, "details">[] {
   const numero = annee * 12 + mois;
   const dernier = new Date(Date.UTC(annee, mois + 1, 0)).getUTCDate();
-  return kMois.flatMap((m, i) => {
+  return MOIS.flatMap((m, i) => {
     const t = Date.UTC(annee, mois, Math.min(m.jour, dernier), 9, i);
     if (t > jusquA) return [];
     return [
@@ -153,7 +153,7 @@ export function banqueSimulee(
     async releve(entreprise, maintenant) {
       const fin = maintenant.getTime();
       const brutes: (Omit<OperationBancaire, "details"> & { type?: string })[] = [];
-      for (let t = kDebutSimulation; t <= fin;) {
+      for (let t = DEBUT_SIMULATION; t <= fin;) {
         const d = new Date(t);
         brutes.push(...operationsDuMois(d.getUTCFullYear(), d.getUTCMonth(), fin));
         t = Date.UTC(d.getUTCFullYear(), d.getUTCMonth() + 1, 1);
@@ -162,7 +162,7 @@ export function banqueSimulee(
         const montant = cents(Number(f.total_ttc));
         if (!(montant > 0)) continue;
         const emise = Date.parse(`${f.date_emission.slice(0, 10)}T14:00:00Z`);
-        const t = Math.min(Math.max(emise + 7 * kJourMs, kDebutSimulation), fin);
+        const t = Math.min(Math.max(emise + 7 * JOUR_MS, DEBUT_SIMULATION), fin);
         brutes.push({
           reference: `sim-facture-${f.id}`,
           date: new Date(t).toISOString(),
@@ -174,7 +174,7 @@ export function banqueSimulee(
         });
       }
       brutes.sort((a, b) => a.date.localeCompare(b.date) || a.reference.localeCompare(b.reference));
-      let solde = kSoldeOuverture;
+      let solde = SOLDE_OUVERTURE;
       const operations = brutes.map(({ type, ...o }) => {
         solde = cents(solde + o.montant);
         return { ...o, details: { solde_compte: solde, type } };

@@ -3,7 +3,7 @@
 // one shape; the local stand-in answers from the simulation below, and a deployment hands the real
 // reader (with the key read on the server) to `traiter`.
 import { cleBienFormee, type ReponseFournisseur } from "./fournisseur.ts";
-import { cents, entier, kJourMs, kNoms, kPrenoms, parmi, tirage, treizeMois } from "./graine.ts";
+import { cents, entier, JOUR_MS, NOMS, PRENOMS, parmi, tirage, treizeMois } from "./graine.ts";
 
 export interface ArticleBoutique {
   id: string;
@@ -55,7 +55,7 @@ export interface Boutique {
   ): Promise<ReponseFournisseur<{ commandes: Commande[]; clients: ClientBoutique[] }>>;
 }
 
-const kEtiquette = /^(?!-)[a-z0-9-]{1,63}(?<!-)$/;
+const ETIQUETTE = /^(?!-)[a-z0-9-]{1,63}(?<!-)$/;
 
 /**
  * The shop's address ("https://<host>") from what the user pasted: the shop's home or any of its
@@ -75,7 +75,7 @@ export function lienBoutique(saisie: string): string | null {
   if (url.username || url.password || url.port) return null;
   const hote = url.hostname.toLowerCase();
   const etiquettes = hote.split(".");
-  if (etiquettes.length < 2 || !etiquettes.every((e) => kEtiquette.test(e)) || !/^[a-z]{2,}$/.test(etiquettes.at(-1)!)) return null;
+  if (etiquettes.length < 2 || !etiquettes.every((e) => ETIQUETTE.test(e)) || !/^[a-z]{2,}$/.test(etiquettes.at(-1)!)) return null;
   return `https://${hote}`;
 }
 
@@ -90,7 +90,7 @@ function nomDeLaBoutique(lien: string): string {
     .join(" ");
 }
 
-const kGamme: { titre: string; prix: number; type: string; variantes: string[] }[] = [
+const GAMME: { titre: string; prix: number; type: string; variantes: string[] }[] = [
   { titre: "Bougie « Figue noire »", prix: 28, type: "Bougies", variantes: ["180 g", "300 g"] },
   { titre: "Bougie « Bois de cèdre »", prix: 28, type: "Bougies", variantes: ["180 g", "300 g"] },
   { titre: "Savon surgras lavande", prix: 9.5, type: "Savons", variantes: [] },
@@ -103,12 +103,12 @@ const kGamme: { titre: string; prix: number; type: string; variantes: string[] }
   { titre: "Carte cadeau", prix: 30, type: "Cartes cadeaux", variantes: ["30 €", "50 €"] },
 ];
 
-const kVilles = ["Lyon", "Paris", "Nantes", "Bordeaux", "Lille", "Marseille", "Rennes", "Toulouse", "Annecy", "Dijon"];
+const VILLES = ["Lyon", "Paris", "Nantes", "Bordeaux", "Lille", "Marseille", "Rennes", "Toulouse", "Annecy", "Dijon"];
 
 function articlesSimules(lien: string) {
   const hasard = tirage(`shopify:${lien}`);
-  const gamme = kGamme.filter(() => hasard() < 0.75);
-  return (gamme.length >= 3 ? gamme : kGamme.slice(0, 3)).map((g, i) => ({
+  const gamme = GAMME.filter(() => hasard() < 0.75);
+  return (gamme.length >= 3 ? gamme : GAMME.slice(0, 3)).map((g, i) => ({
     ...g,
     id: String(7_100_000_000 + entier(hasard, 1, 99_999) * 100 + i),
   }));
@@ -131,8 +131,8 @@ export const boutiqueSimulee: Boutique = {
     const hasard = tirage(`shopify-clients:${lien}`);
     const domaine = new URL(lien).hostname.split(".")[0];
     const clients: ClientBoutique[] = Array.from({ length: 14 }, (_, i) => {
-      const prenom = parmi(hasard, kPrenoms);
-      const nom = parmi(hasard, kNoms);
+      const prenom = parmi(hasard, PRENOMS);
+      const nom = parmi(hasard, NOMS);
       const email = `${prenom}.${nom}`
         .normalize("NFD")
         .replace(/[\u0300-\u036f]/g, "")
@@ -141,7 +141,7 @@ export const boutiqueSimulee: Boutique = {
         id: String(8_200_000_000 + i),
         nom: `${prenom} ${nom}`,
         email: `${email}@${domaine}.client.test`,
-        ville: parmi(hasard, kVilles),
+        ville: parmi(hasard, VILLES),
         commandes: 0,
         depense: 0,
       };
@@ -150,7 +150,7 @@ export const boutiqueSimulee: Boutique = {
     const fin = maintenant.getTime();
     for (const { debut, numero: mois, hasard } of treizeMois(`shopify-commandes:${lien}`, maintenant)) {
       const nombre = entier(hasard, 3, 8);
-      const jours = Array.from({ length: nombre }, () => entier(hasard, 0, 27) * kJourMs + entier(hasard, 8, 22) * 3_600_000).sort(
+      const jours = Array.from({ length: nombre }, () => entier(hasard, 0, 27) * JOUR_MS + entier(hasard, 8, 22) * 3_600_000).sort(
         (a, b) => a - b,
       );
       for (const [rang, decalageJour] of jours.entries()) {

@@ -17,12 +17,12 @@ import {
   ventesDesCommissions,
   ventesDesPaiements,
 } from "./imports.ts";
-import { kPagesAuPlus } from "./notion.ts";
+import { PAGES_AU_PLUS } from "./notion.ts";
 
 export type Identifiants = Record<string, string>;
 
 /** The services connected here by typed identifiers, with their name as the provider's messages give it. */
-export const kNomsServices: Record<string, string> = {
+export const NOMS_SERVICES: Record<string, string> = {
   app_brenmoor: "App brenmoor.",
   stripe: "Stripe",
   sumup: "SumUp",
@@ -36,10 +36,10 @@ export const kNomsServices: Record<string, string> = {
 };
 
 /** Services only the maker's own firm may connect. */
-export const kReservesBrenmoor = new Set(["app_brenmoor", "impact"]);
+export const RESERVES_BRENMOOR = new Set(["app_brenmoor", "impact"]);
 
 /** The module whose rows a service's synchronisation writes, with the refusal for members without it. */
-const kDroits: Record<string, [string, string]> = {
+const DROITS: Record<string, [string, string]> = {
   qonto: ["compta", "Tu n'as pas accès à la banque."],
   stripe: ["compta", "Tu n'as pas accès aux ventes."],
   sumup: ["compta", "Tu n'as pas accès aux ventes."],
@@ -49,15 +49,15 @@ const kDroits: Record<string, [string, string]> = {
   notion: ["pages", "Tu n'as pas accès aux pages."],
 };
 
-export const kSeulAdmin = "Seul un admin de l'entreprise peut brancher ou débrancher un service.";
-const kPasBranchee = "Cette connexion n'est pas branchée.";
-const kSansIdentifiants = "Les identifiants de cette connexion manquent : branche-la à nouveau.";
-export const kPasUneBoutique =
+export const SEUL_ADMIN = "Seul un admin de l'entreprise peut brancher ou débrancher un service.";
+const PAS_BRANCHEE = "Cette connexion n'est pas branchée.";
+const SANS_IDENTIFIANTS = "Les identifiants de cette connexion manquent : branche-la à nouveau.";
+export const PAS_UNE_BOUTIQUE =
   "Ce lien n'est pas celui d'une boutique : colle l'adresse de ta boutique, par exemple https://ma-boutique.myshopify.com.";
-const kPasUnAgenda =
+const PAS_UN_AGENDA =
   "Ce n'est pas l'adresse secrète d'un agenda Google : elle commence par https://calendar.google.com et finit par basic.ics.";
 
-const kStatutRefus: Record<CodeFournisseur, number> = {
+const STATUT_REFUS: Record<CodeFournisseur, number> = {
   cle_invalide: 400,
   acces_manquant: 400,
   boutique_inconnue: 404,
@@ -94,7 +94,7 @@ interface Lecture {
 
 const echec = (statut: number, texteErreur: string): Echec => ({ statut, erreur: texteErreur });
 const refus = (type: string, r: { code: CodeFournisseur }): Echec =>
-  echec(kStatutRefus[r.code] ?? 502, texteRefus(kNomsServices[type] ?? type, r.code));
+  echec(STATUT_REFUS[r.code] ?? 502, texteRefus(NOMS_SERVICES[type] ?? type, r.code));
 
 function manquants(type: string, ids: Identifiants): string | null {
   switch (type) {
@@ -160,7 +160,7 @@ async function lire(
         },
       }));
     case "google_agenda":
-      if (!agendaDeLAdresse(ids.lien)) return echec(400, kPasUnAgenda);
+      if (!agendaDeLAdresse(ids.lien)) return echec(400, PAS_UN_AGENDA);
       return lu(await appeler(() => f.agenda.lire(ids.lien, maintenant)), ({ compte, evenements }) => ({
         compte,
         avec_cle: true,
@@ -176,7 +176,7 @@ async function lire(
         avec_cle: true,
         garder: { cle: ids.cle },
         ecrire: async () => {
-          const lues = pagesDeNotion(pages.slice(0, kPagesAuPlus));
+          const lues = pagesDeNotion(pages.slice(0, PAGES_AU_PLUS));
           return { importes: await d.importerPages(entreprise, "notion", lues), verifiees: lues.length };
         },
       }));
@@ -192,7 +192,7 @@ async function lire(
       }));
     case "shopify": {
       const lien = lienBoutique(ids.lien);
-      if (!lien) return echec(400, kPasUneBoutique);
+      if (!lien) return echec(400, PAS_UNE_BOUTIQUE);
       const acces = accesBoutique(ids);
       return lu(await appeler(() => f.boutique.catalogue(lien)), async ({ nom, articles }) => {
         const produits = produitsDeLaBoutique(articles);
@@ -225,21 +225,21 @@ async function lire(
       });
     }
     case "app_brenmoor":
-      return { compte: kNomsServices.app_brenmoor, avec_cle: false, garder: null, ecrire: async () => ({ importes: 0, verifiees: 0 }) };
+      return { compte: NOMS_SERVICES.app_brenmoor, avec_cle: false, garder: null, ecrire: async () => ({ importes: 0, verifiees: 0 }) };
     case "meta":
     case "tiktok":
-      return echec(400, `${kNomsServices[type]} se branche avec « Se connecter avec ${type === "meta" ? "Facebook" : "TikTok"} ».`);
+      return echec(400, `${NOMS_SERVICES[type]} se branche avec « Se connecter avec ${type === "meta" ? "Facebook" : "TikTok"} ».`);
     default:
       return echec(400, "Ce service ne se branche pas ici.");
   }
 }
 
-const kReleveIllisible = "La banque a envoyé un relevé illisible : rien n'a été importé, réessaie dans un moment.";
-const kSansSolde = "La banque a envoyé des mouvements sans leur solde : rien n'a été importé, réessaie dans un moment.";
+const RELEVE_ILLISIBLE = "La banque a envoyé un relevé illisible : rien n'a été importé, réessaie dans un moment.";
+const SANS_SOLDE = "La banque a envoyé des mouvements sans leur solde : rien n'a été importé, réessaie dans un moment.";
 
 /** Why a statement cannot be stored as it is, or null when every operation is whole. */
 function defautReleve(operations: unknown): string | null {
-  if (!Array.isArray(operations)) return kReleveIllisible;
+  if (!Array.isArray(operations)) return RELEVE_ILLISIBLE;
   for (const o of operations as Record<string, unknown>[]) {
     if (
       typeof o !== "object" ||
@@ -252,10 +252,10 @@ function defautReleve(operations: unknown): string | null {
       typeof o.details !== "object" ||
       o.details === null
     ) {
-      return kReleveIllisible;
+      return RELEVE_ILLISIBLE;
     }
     const solde = (o.details as Record<string, unknown>).solde_compte;
-    if (typeof solde !== "number" || !Number.isFinite(solde)) return kSansSolde;
+    if (typeof solde !== "number" || !Number.isFinite(solde)) return SANS_SOLDE;
   }
   return null;
 }
@@ -282,10 +282,10 @@ export async function connecter(
   admin: boolean,
   corps: Record<string, unknown>,
 ): Promise<Reponse> {
-  if (!admin) return erreur(403, kSeulAdmin);
+  if (!admin) return erreur(403, SEUL_ADMIN);
   const type = texte(corps.type);
   if (!type) return erreur(400, "Service manquant.");
-  if (kReservesBrenmoor.has(type) && (await d.slug(entreprise)) !== "brenmoor") return erreur(403, "Réservé à l'entreprise Brenmoor.");
+  if (RESERVES_BRENMOOR.has(type) && (await d.slug(entreprise)) !== "brenmoor") return erreur(403, "Réservé à l'entreprise Brenmoor.");
   const ids = identifiantsDuCorps(type, corps.identifiants);
   const manque = manquants(type, ids);
   if (manque) return erreur(400, manque);
@@ -299,7 +299,7 @@ export async function connecter(
 }
 
 export async function deconnecter(d: Donnees, entreprise: string, admin: boolean, corps: Record<string, unknown>): Promise<Reponse> {
-  if (!admin) return erreur(403, kSeulAdmin);
+  if (!admin) return erreur(403, SEUL_ADMIN);
   const type = texte(corps.type);
   if (!type) return erreur(400, "Service manquant.");
   await d.debrancher(entreprise, type);
@@ -323,9 +323,9 @@ async function synchroniserUn(
     const n = await importerBanque(d, banque, entreprise, compte);
     return "erreur" in n ? n : n.verifiees;
   }
-  if (!(type in kDroits)) return 0;
+  if (!(type in DROITS)) return 0;
   const ids = await d.secret(entreprise, type);
-  if (!ids) return { erreur: kSansIdentifiants };
+  if (!ids) return { erreur: SANS_IDENTIFIANTS };
   const lecture = await lire(d, f, banque, entreprise, type, ids, new Date());
   if ("erreur" in lecture) return { erreur: lecture.erreur };
   const fait = await lecture.ecrire();
@@ -346,9 +346,9 @@ export async function synchroniser(
   const resultat: Record<string, unknown> = {};
   for (const type of types) {
     const connexion = branchees.find((c) => c.type === type);
-    const droit = kDroits[type];
+    const droit = DROITS[type];
     if (!connexion) {
-      resultat[type] = { erreur: kPasBranchee };
+      resultat[type] = { erreur: PAS_BRANCHEE };
     } else if (droit && !aLeDroit(membre, droit[0])) {
       resultat[type] = { erreur: droit[1] };
     } else {
@@ -363,7 +363,7 @@ export async function synchroniser(
 
 export async function apercuBoutique(f: Fournisseurs, corps: Record<string, unknown>): Promise<Reponse> {
   const lien = lienBoutique(typeof corps.lien === "string" ? corps.lien : "");
-  if (!lien) return erreur(400, kPasUneBoutique);
+  if (!lien) return erreur(400, PAS_UNE_BOUTIQUE);
   const r = await appeler(() => f.boutique.catalogue(lien));
   if (estRefus(r)) {
     const e = refus("shopify", r);

@@ -3,7 +3,7 @@
 // from the simulation below, and a deployment hands the real readers (with the key read on the
 // server) to `traiter`.
 import { cleBienFormee, type ReponseFournisseur } from "./fournisseur.ts";
-import { cents, entier, jeton, kJourMs, kNoms, kPrenoms, parmi, treizeMois } from "./graine.ts";
+import { cents, entier, jeton, JOUR_MS, NOMS, PRENOMS, parmi, treizeMois } from "./graine.ts";
 
 /** One payment, or the refund of one (negative `brut`), as the provider gives it. */
 export interface Paiement {
@@ -30,7 +30,7 @@ export interface ArticleVendu {
   prix_ttc: number;
 }
 
-const kArticlesParDefaut: ArticleVendu[] = [
+const ARTICLES_PAR_DEFAUT: ArticleVendu[] = [
   { nom: "Bougie parfumée", prix_ttc: 24 },
   { nom: "Savon artisanal", prix_ttc: 8.5 },
   { nom: "Coffret découverte", prix_ttc: 39.9 },
@@ -47,7 +47,7 @@ interface Profil {
   parMois: [number, number];
 }
 
-const kProfils: Record<"stripe" | "sumup", Profil> = {
+const PROFILS: Record<"stripe" | "sumup", Profil> = {
   stripe: { prefixes: ["rk_live_", "sk_live_"], taux: 0.015, fixe: 0.25, prefixeReference: "ch_", parMois: [4, 9] },
   sumup: { prefixes: ["sup_sk_"], taux: 0, fixe: 0, prefixeReference: "tx_", parMois: [6, 12] },
 };
@@ -58,7 +58,7 @@ export function encaissementsSimules(
   articles: (entreprise: string) => Promise<ArticleVendu[]>,
   nomEntreprise: (entreprise: string) => Promise<string>,
 ): Encaissements {
-  const profil = kProfils[service];
+  const profil = PROFILS[service];
   return {
     compte: async (entreprise, cle) => {
       if (!cleBienFormee(cle, profil.prefixes)) return { code: "cle_invalide" };
@@ -67,16 +67,16 @@ export function encaissementsSimules(
     paiements: async (entreprise, cle, maintenant) => {
       if (!cleBienFormee(cle, profil.prefixes)) return { code: "cle_invalide" };
       const propres = (await articles(entreprise)).filter((a) => a.prix_ttc > 0);
-      const gamme = propres.length > 0 ? propres : kArticlesParDefaut;
+      const gamme = propres.length > 0 ? propres : ARTICLES_PAR_DEFAUT;
       const fin = maintenant.getTime();
       const liste: Paiement[] = [];
       for (const { debut, hasard } of treizeMois(`${service}:${entreprise}`, maintenant)) {
         const nombre = entier(hasard, ...profil.parMois);
         for (let i = 0; i < nombre; i++) {
-          const t = debut + entier(hasard, 0, 27) * kJourMs + entier(hasard, 9, 18) * 3_600_000 + entier(hasard, 0, 59) * 60_000;
+          const t = debut + entier(hasard, 0, 27) * JOUR_MS + entier(hasard, 9, 18) * 3_600_000 + entier(hasard, 0, 59) * 60_000;
           const article = parmi(hasard, gamme);
           const quantite = entier(hasard, 1, 3);
-          const client = service === "stripe" ? `${parmi(hasard, kPrenoms)} ${parmi(hasard, kNoms)}` : null;
+          const client = service === "stripe" ? `${parmi(hasard, PRENOMS)} ${parmi(hasard, NOMS)}` : null;
           const reference = `${profil.prefixeReference}${jeton(hasard, 20)}`;
           const rembourse = hasard() < 1 / 12;
           if (t > fin) continue;
@@ -91,7 +91,7 @@ export function encaissementsSimules(
             client,
             type: "paiement",
           });
-          const tRemboursement = t + 3 * kJourMs;
+          const tRemboursement = t + 3 * JOUR_MS;
           if (rembourse && tRemboursement <= fin) {
             liste.push({
               reference: `${reference}_re`,

@@ -9,7 +9,7 @@ export type ReponseFournisseur<T> = T | Refus;
 export const estRefus = (r: unknown): r is Refus =>
   typeof r === "object" && r !== null && !Array.isArray(r) && typeof (r as Refus).code === "string";
 
-const kTextes: Record<CodeFournisseur, (nom: string) => string> = {
+const TEXTES: Record<CodeFournisseur, (nom: string) => string> = {
   cle_invalide: (nom) => `${nom} refuse cette clé : vérifie-la et colle-la à nouveau.`,
   acces_manquant: (nom) => `La clé ${nom} n'a pas les accès demandés : refais-la en suivant les étapes.`,
   boutique_inconnue: () => "Aucune boutique Shopify à cette adresse : vérifie le lien de ta boutique.",
@@ -18,7 +18,7 @@ const kTextes: Record<CodeFournisseur, (nom: string) => string> = {
 };
 
 /** The French text of a service's error code; an unknown code reads as the service not answering. */
-export const texteRefus = (nom: string, code: string) => (kTextes[code as CodeFournisseur] ?? kTextes.indisponible)(nom);
+export const texteRefus = (nom: string, code: string) => (TEXTES[code as CodeFournisseur] ?? TEXTES.indisponible)(nom);
 
 /** A call to the service, its failure to answer at all counted as the `indisponible` code. */
 export async function appeler<T>(appel: () => Promise<ReponseFournisseur<T>>): Promise<ReponseFournisseur<T>> {

@@ -18,7 +18,7 @@ export function tirage(graine: string): () => number {
 export const entier = (hasard: () => number, min: number, max: number) => min + Math.floor(hasard() * (max - min + 1));
 export const parmi = <T>(hasard: () => number, liste: readonly T[]): T => liste[Math.floor(hasard() * liste.length)];
 export const cents = (x: number) => Math.round(x * 100) / 100;
-export const kJourMs = 86_400_000;
+export const JOUR_MS = 86_400_000;
 
 /**
  * The 13 months up to the one holding `maintenant`, oldest first: each with its first instant and its
@@ -39,7 +39,7 @@ export function jeton(hasard: () => number, n: number): string {
   return Array.from({ length: n }, () => alphabet[Math.floor(hasard() * alphabet.length)]).join("");
 }
 
-export const kPrenoms = [
+export const PRENOMS = [
   "Marie",
   "Léa",
   "Camille",
@@ -57,7 +57,7 @@ export const kPrenoms = [
   "Inès",
   "Zoé",
 ];
-export const kNoms = [
+export const NOMS = [
   "Dubois",
   "Martin",
   "Bernard",

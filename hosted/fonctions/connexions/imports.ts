@@ -53,8 +53,8 @@ export interface PageImportee {
   contenu: { id: string; type: string; texte: string }[];
 }
 
-const kTauxTva = 20;
-const tvaIncluse = (ttc: number) => cents(ttc - ttc / (1 + kTauxTva / 100));
+const TAUX_TVA = 20;
+const tvaIncluse = (ttc: number) => cents(ttc - ttc / (1 + TAUX_TVA / 100));
 
 export function ventesDesPaiements(source: "stripe" | "sumup", entreprise: string, paiements: Paiement[]): VenteImportee[] {
   return paiements.map((p) => ({
@@ -110,8 +110,8 @@ export const produitsDeLaBoutique = (articles: ArticleBoutique[]): ProduitImport
   articles.map((a) => ({
     source_id: a.id,
     nom: a.titre,
-    prix_ht: cents(a.prix / (1 + kTauxTva / 100)),
-    tva: kTauxTva,
+    prix_ht: cents(a.prix / (1 + TAUX_TVA / 100)),
+    tva: TAUX_TVA,
     categorie: a.type,
   }));
 

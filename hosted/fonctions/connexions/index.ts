@@ -29,12 +29,13 @@ export function donneesDuService(ctx: Contexte): Donnees {
       );
       return m ?? null;
     },
-    async membreAilleurs(entreprise, utilisateur) {
-      const [r] = await requete<{ ailleurs: boolean }>(
-        "select exists (select 1 from public.membres where user_id::text = $2 and entreprise_id::text <> $1) as ailleurs",
+    async adhesion(entreprise, utilisateur) {
+      const [r] = await requete<{ consentie: boolean; ailleurs: boolean }>(
+        `select m.consentie, exists (select 1 from public.membres a where a.user_id = m.user_id and a.entreprise_id <> m.entreprise_id) as ailleurs
+           from public.membres m where m.entreprise_id::text = $1 and m.user_id::text = $2`,
         [entreprise, utilisateur],
       );
-      return r.ailleurs;
+      return r ?? null;
     },
     async slug(entreprise) {
       const [e] = await requete<{ slug: string }>("select slug from public.entreprises where id::text = $1", [entreprise]);

@@ -23,7 +23,7 @@ export interface Notion {
 }
 
 /** At most this many pages are imported. */
-export const kPagesAuPlus = 200;
+export const PAGES_AU_PLUS = 200;
 
 /** A workspace named after the firm, sharing three pages, one of them with a sub-page. */
 export function notionSimule(nomEntreprise: () => Promise<string>): Notion {

@@ -18,7 +18,7 @@ export interface Reseau {
   echanger(app: AppReseau, code: string, retour: string): Promise<ReponseFournisseur<{ compte: string; jeton: string }>>;
 }
 
-const kCodeSimule = "sim_";
+const CODE_SIMULE = "sim_";
 
 const avecParametres = (adresse: string, parametres: Record<string, string>) => {
   const url = new URL(adresse);
@@ -33,9 +33,9 @@ const avecParametres = (adresse: string, parametres: Record<string, string>) => 
 function reseauSimule(formeId: RegExp, formeSecret: RegExp, compte: (app: AppReseau) => Promise<string>): Reseau {
   return {
     verifierApp: async (app) => (formeId.test(app.id) && formeSecret.test(app.secret) ? { ok: true } : { code: "cle_invalide" }),
-    adresseAutorisation: (_app, retour, etat) => avecParametres(retour, { code: `${kCodeSimule}${crypto.randomUUID()}`, state: etat }),
+    adresseAutorisation: (_app, retour, etat) => avecParametres(retour, { code: `${CODE_SIMULE}${crypto.randomUUID()}`, state: etat }),
     echanger: async (app, code) =>
-      code.startsWith(kCodeSimule) ? { compte: await compte(app), jeton: `sim-${crypto.randomUUID()}` } : { code: "cle_invalide" },
+      code.startsWith(CODE_SIMULE) ? { compte: await compte(app), jeton: `sim-${crypto.randomUUID()}` } : { code: "cle_invalide" },
   };
 }
 

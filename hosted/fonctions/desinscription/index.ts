@@ -1,6 +1,6 @@
 // Public page `desinscription?t=<jeton>`: a customer stops the firm's messages. Opening the link
 // asks; the button (a POST) records the refusal on the customer's record.
-import { echapper, kMethodeRefusee, message, page } from "../_commun/pages.ts";
+import { echapper, methodeRefusee, message, page } from "../_commun/pages.ts";
 import type { Requete } from "../_commun/reponses.ts";
 
 export const verifierJwt = false;
@@ -10,7 +10,7 @@ interface Contexte {
 }
 
 export default async function desinscription(req: Request, ctx: Contexte): Promise<Response> {
-  if (req.method !== "GET" && req.method !== "POST") return kMethodeRefusee();
+  if (req.method !== "GET" && req.method !== "POST") return methodeRefusee();
   const jeton = new URL(req.url).searchParams.get("t") ?? "";
   const [ligne] = await ctx.base.requete<{ etat: { entreprise: string; deja: boolean; fait: boolean } | null }>(
     "select public.desinscrire_messages($1, $2) as etat",

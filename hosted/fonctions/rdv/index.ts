@@ -1,7 +1,7 @@
 // Public page `rdv?t=<jeton>[&r=oui|non]`: the customer's answer to a reminder. Opening the link
 // shows the appointment and the answer to send; the answer is recorded by the button (a POST), so
 // that a mail program opening links ahead of the reader never answers for them.
-import { champsFormulaire, echapper, heureTexte, jourTexte, kMethodeRefusee, message, page } from "../_commun/pages.ts";
+import { champsFormulaire, echapper, heureTexte, jourTexte, methodeRefusee, message, page } from "../_commun/pages.ts";
 import type { Requete } from "../_commun/reponses.ts";
 
 export const verifierJwt = false;
@@ -18,9 +18,10 @@ interface Etat {
   annule: boolean;
   deja: boolean;
   passe: boolean;
+  en_attente: boolean;
 }
 
-const kInconnu = () => message("Lien non valable", "Ce lien de rendez-vous n'existe pas ou n'est plus valable.", 404);
+const lienInconnu = () => message("Lien non valable", "Ce lien de rendez-vous n'existe pas ou n'est plus valable.", 404);
 
 function bouton(r: "oui" | "non") {
   return r === "oui"
@@ -33,6 +34,15 @@ function resume(e: Etat) {
     <span class="doux">${echapper(jourTexte(e.debut))} à ${echapper(heureTexte(e.debut))} · ${echapper(e.entreprise)}</span></div>`;
 }
 
+/** A booking request the firm has not accepted yet: nothing to confirm, only a cancellation to offer. */
+function enAttente(e: Etat): Response {
+  return page(
+    "Demande en attente",
+    `<h1>Demande en attente</h1>${resume(e)}<p>${echapper(e.entreprise)} n'a pas encore accepté votre demande : ` +
+      `vous pourrez confirmer votre venue une fois le rendez-vous accepté.</p>${bouton("non")}`,
+  );
+}
+
 function etatDeja(e: Etat): Response {
   const texte = e.annule
     ? "Ce rendez-vous est annulé."
@@ -43,7 +53,7 @@ function etatDeja(e: Etat): Response {
 }
 
 export default async function rdv(req: Request, ctx: Contexte): Promise<Response> {
-  if (req.method !== "GET" && req.method !== "POST") return kMethodeRefusee();
+  if (req.method !== "GET" && req.method !== "POST") return methodeRefusee();
   const url = new URL(req.url);
   const jeton = url.searchParams.get("t") ?? "";
   const champs = await champsFormulaire(req);
@@ -54,10 +64,11 @@ export default async function rdv(req: Request, ctx: Contexte): Promise<Response
     req.method === "POST" ? r : null,
   ]);
   const e = ligne?.etat;
-  if (!e) return kInconnu();
+  if (!e) return lienInconnu();
   if (req.method === "POST") {
     if (!r) return message("Réponse manquante", "Choisissez « Je confirme » ou « J'annule ».", 400);
     if (e.deja || e.passe) return etatDeja(e);
+    if (r === "oui" && e.en_attente) return enAttente(e);
     return e.reponse === "confirme"
       ? page(
           "Merci, c'est confirmé",
@@ -69,6 +80,7 @@ export default async function rdv(req: Request, ctx: Contexte): Promise<Response
         );
   }
   if (e.deja || e.passe) return etatDeja(e);
+  if (e.en_attente) return enAttente(e);
   const boutons = r ? bouton(r) : `${bouton("oui")}${bouton("non")}`;
   return page("Votre rendez-vous", `<h1>Votre rendez-vous</h1>${resume(e)}<p>Vous venez ? Dites-le en un clic :</p>${boutons}`);
 }

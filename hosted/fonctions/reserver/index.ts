@@ -1,8 +1,8 @@
 // Public page `reserver?e=<slug>`: the firm's booking page. It lists the services that can be
-// booked; with `&p=<service>` it lists the free slots of the coming days and the form that books
-// one. The booking itself (a POST) is checked and stored by `reservation_reserver` in one
+// booked; with `&p=<service>` it lists the free slots of the firm's whole horizon a week a page
+// (`&s=<n>`, from today) and the form that books one. The booking itself (a POST) is checked and stored by `reservation_reserver` in one
 // transaction: a slot taken in the meantime is refused and the first booking kept.
-import { champsFormulaire, echapper, heureTexte, jourTexte, kMethodeRefusee, message, page } from "../_commun/pages.ts";
+import { champsFormulaire, echapper, heureTexte, jourTexte, methodeRefusee, message, page } from "../_commun/pages.ts";
 import type { Requete } from "../_commun/reponses.ts";
 
 export const verifierJwt = false;
@@ -27,8 +27,9 @@ interface Prestation {
   description: string | null;
 }
 
-const kJoursAffiches = 14;
-const kUuid = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+const JOURS_PAR_PAGE = 7;
+const PAGES_MAX = 13;
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
 const euros = (v: string) => new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR" }).format(Number(v));
 const adresse = (slug: string, p?: string) => `reserver?e=${encodeURIComponent(slug)}${p ? `&p=${encodeURIComponent(p)}` : ""}`;
 
@@ -61,21 +62,30 @@ function listePrestations(f: Firme, liste: Prestation[]): Response {
   return page(f.nom, `${enTete(f)}<h2>Choisissez une prestation</h2>${cartes.join("")}`);
 }
 
-async function creneaux(requete: Requete, f: Firme, p: Prestation): Promise<Response> {
-  const lignes = await requete<{ t: string }>(
-    `select t::text from generate_series((now() at time zone 'Europe/Paris')::date, (now() at time zone 'Europe/Paris')::date + 90, interval '1 day') as j,
+/** The free slots of the firm's whole horizon, a week a page (`semaine` 0 from today), with links to the other weeks. */
+async function creneaux(requete: Requete, f: Firme, p: Prestation, semaine: number): Promise<Response> {
+  const lignes = await requete<{ t: string; page: number }>(
+    `select t::text, ((j::date - (now() at time zone 'Europe/Paris')::date) / ${JOURS_PAR_PAGE})::integer as page
+       from generate_series((now() at time zone 'Europe/Paris')::date, (now() at time zone 'Europe/Paris')::date + 90, interval '1 day') as j,
        lateral public.reservation_creneaux($1::uuid, $2::integer, j::date) as t order by t`,
     [f.id, p.duree_min ?? 60],
   );
   const parJour = new Map<string, string[]>();
-  for (const { t } of lignes) {
+  for (const { t } of lignes.filter((l) => l.page === semaine)) {
     const jour = jourTexte(t);
-    if (!parJour.has(jour) && parJour.size >= kJoursAffiches) break;
     parJour.set(jour, [...(parJour.get(jour) ?? []), t]);
   }
+  const avant = lignes.some((l) => l.page < semaine);
+  const apres = lignes.some((l) => l.page > semaine);
+  const lienSemaine = (s: number, texte: string) => `<a href="${echapper(`${adresse(f.slug, p.id)}&s=${s}`)}">${texte}</a>`;
+  const pages =
+    avant || apres
+      ? `<p class="semaines">${[avant && lienSemaine(semaine - 1, "← Semaine précédente"), apres && lienSemaine(semaine + 1, "Semaine suivante →")].filter(Boolean).join(" · ")}</p>`
+      : "";
   const retour = `<p><a href="${echapper(adresse(f.slug))}">← Autres prestations</a></p>`;
   const titre = `<h2>${echapper(p.nom)} · ${p.duree_min ?? 60} min · ${echapper(euros(p.ttc))}</h2>`;
-  if (parJour.size === 0) return page(f.nom, `${enTete(f)}${titre}<p>Aucun créneau libre pour le moment.</p>${retour}`);
+  if (lignes.length === 0) return page(f.nom, `${enTete(f)}${titre}<p>Aucun créneau libre pour le moment.</p>${retour}`);
+  if (parJour.size === 0) return page(f.nom, `${enTete(f)}${titre}<p>Aucun créneau libre cette semaine.</p>${pages}${retour}`);
   const jours = [...parJour].map(
     ([jour, ts]) =>
       `<div class="jour">${echapper(jour)}</div><div class="creneaux">${ts
@@ -87,7 +97,7 @@ async function creneaux(requete: Requete, f: Firme, p: Prestation): Promise<Resp
   );
   return page(
     f.nom,
-    `${enTete(f)}${titre}<form method="post" action="${echapper(adresse(f.slug, p.id))}">${jours.join("")}
+    `${enTete(f)}${titre}<form method="post" action="${echapper(adresse(f.slug, p.id))}">${jours.join("")}${pages}
     <label class="champ" for="nom">Votre nom</label><input type="text" id="nom" name="nom" maxlength="120" required>
     <label class="champ" for="email">E-mail</label><input type="email" id="email" name="email" maxlength="320">
     <label class="champ" for="telephone">Téléphone</label><input type="tel" id="telephone" name="telephone" maxlength="40">
@@ -128,16 +138,17 @@ async function reserver(requete: Requete, f: Firme, produit: string, champs: URL
 }
 
 export default async function pageReservation(req: Request, ctx: Contexte): Promise<Response> {
-  if (req.method !== "GET" && req.method !== "POST") return kMethodeRefusee();
+  if (req.method !== "GET" && req.method !== "POST") return methodeRefusee();
   const url = new URL(req.url);
   const requete = ctx.base.requete;
   const f = await firme(requete, url.searchParams.get("e") ?? "");
   if (!f) return message("Page introuvable", "Cette page de réservation n'existe pas.", 404);
   if (!f.actif) return page(f.nom, `<h1>${echapper(f.nom)}</h1><p>La réservation en ligne est fermée pour le moment.</p>`);
   const p = url.searchParams.get("p") ?? "";
-  if (!p) return req.method === "POST" ? kMethodeRefusee() : listePrestations(f, await prestations(requete, f.id));
-  const prestation = kUuid.test(p) ? (await prestations(requete, f.id)).find((x) => x.id === p) : undefined;
+  if (!p) return req.method === "POST" ? methodeRefusee() : listePrestations(f, await prestations(requete, f.id));
+  const prestation = UUID.test(p) ? (await prestations(requete, f.id)).find((x) => x.id === p) : undefined;
   if (!prestation) return message("Prestation introuvable", "Cette prestation ne se réserve pas en ligne.", 404);
   if (req.method === "POST") return reserver(requete, f, prestation.id, await champsFormulaire(req));
-  return creneaux(requete, f, prestation);
+  const semaine = Number.parseInt(url.searchParams.get("s") ?? "", 10);
+  return creneaux(requete, f, prestation, Number.isInteger(semaine) ? Math.min(Math.max(semaine, 0), PAGES_MAX) : 0);
 }

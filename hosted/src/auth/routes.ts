@@ -130,7 +130,13 @@ async function utilisateurDuJeton(q: Requeteur, identite: Identite): Promise<Lig
   return u ?? erreur(403, "user_not_found", "User from sub claim in JWT does not exist");
 }
 
-async function appliquerChangements(q: Requeteur, u: LigneUtilisateur, corps: Corps, admin: boolean): Promise<Reponse | null> {
+async function appliquerChangements(
+  q: Requeteur,
+  u: LigneUtilisateur,
+  corps: Corps,
+  admin: boolean,
+  adresseAConfirmer: boolean,
+): Promise<Reponse | null> {
   if (corps.password !== undefined) {
     const refus = verifierMotDePasse(corps.password);
     if (refus) return refus;
@@ -145,7 +151,15 @@ async function appliquerChangements(q: Requeteur, u: LigneUtilisateur, corps: Co
     const email = (corps.email as string).trim().toLowerCase();
     const autre = await utilisateurPar(q, "email", email);
     if (autre && autre.id !== u.id) return erreur(422, "email_exists", "A user with this email address has already been registered");
-    await q.requete("update auth.users set email = $2, updated_at = now() where id = $1::uuid", [u.id, email]);
+    if (adresseAConfirmer && email !== u.email) {
+      // The new address takes effect once confirmed; the old one, with its confirmation, stays until then.
+      await q.requete("update auth.users set email_change = $2, email_change_sent_at = now(), updated_at = now() where id = $1::uuid", [
+        u.id,
+        email,
+      ]);
+    } else {
+      await q.requete("update auth.users set email = $2, email_change = null, updated_at = now() where id = $1::uuid", [u.id, email]);
+    }
   }
   const metaUtilisateur = admin ? corps.user_metadata : corps.data;
   if (metaUtilisateur !== undefined) {
@@ -161,7 +175,15 @@ async function appliquerChangements(q: Requeteur, u: LigneUtilisateur, corps: Co
     );
   }
   if (admin && corps.email_confirm === true) {
-    await q.requete("update auth.users set email_confirmed_at = coalesce(email_confirmed_at, now()) where id = $1::uuid", [u.id]);
+    // The stand-in sends no mail: the service's confirmation stands for the link of the address waiting,
+    // a changed one first (it becomes the address, confirmed now).
+    await q.requete(
+      `update auth.users set email = coalesce(email_change, email),
+         email_confirmed_at = case when email_change is not null then now() else coalesce(email_confirmed_at, now()) end,
+         email_change = null, email_change_sent_at = null
+       where id = $1::uuid`,
+      [u.id],
+    );
   }
   if (admin && typeof corps.ban_duration === "string") {
     const heures = corps.ban_duration === "none" ? null : Number.parseFloat(corps.ban_duration);
@@ -179,7 +201,7 @@ async function moi(s: Service, d: Demande, identite: Identite): Promise<Reponse>
     const u = await utilisateurDuJeton(q, identite);
     if (!("id" in u)) return u;
     if (d.methode === "PUT") {
-      const refus = await appliquerChangements(q, u, corps, false);
+      const refus = await appliquerChangements(q, u, corps, false, s.reglages.confirmationEmail);
       if (refus) return refus;
     }
     return reponse(vueUtilisateur((await utilisateurPar(q, "id", u.id))!));
@@ -245,7 +267,7 @@ async function administrer(s: Service, d: Demande, identite: Identite, morceaux:
       return reponse(vueUtilisateur(u));
     }
     if (d.methode === "PUT") {
-      const refus = await appliquerChangements(q, u, objet(await lireJson(d)), true);
+      const refus = await appliquerChangements(q, u, objet(await lireJson(d)), true, false);
       if (refus) return refus;
     }
     return reponse(vueUtilisateur((await utilisateurPar(q, "id", id))!));

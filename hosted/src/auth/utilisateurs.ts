@@ -9,6 +9,8 @@ export type LigneUtilisateur = Record<string, unknown> & {
   id: string;
   email: string | null;
   email_confirmed_at: string | null;
+  email_change?: string | null;
+  email_change_sent_at?: string | null;
   raw_app_meta_data: Record<string, unknown> | null;
   raw_user_meta_data: Record<string, unknown> | null;
   banned_until: string | null;
@@ -54,6 +56,8 @@ export function vueUtilisateur(u: LigneUtilisateur): Record<string, unknown> {
     role: u.role ?? "authenticated",
     email: u.email,
     email_confirmed_at: u.email_confirmed_at,
+    new_email: u.email_change ?? undefined,
+    email_change_sent_at: u.email_change_sent_at ?? undefined,
     phone: u.phone ?? "",
     confirmation_sent_at: u.confirmation_sent_at ?? undefined,
     confirmed_at: u.email_confirmed_at ?? undefined,

@@ -2,6 +2,7 @@
 // folder, nothing to install) and a PostgreSQL server given by URL.
 import { PGlite } from "@electric-sql/pglite";
 import { pgcrypto } from "@electric-sql/pglite/contrib/pgcrypto";
+import { pg_trgm } from "@electric-sql/pglite/contrib/pg_trgm";
 import pg from "pg";
 
 export interface Resultat<T> {
@@ -18,7 +19,8 @@ export interface Requeteur {
 
 export interface Base extends Requeteur {
   genre: "pglite" | "postgres";
-  transaction<T>(corps: (q: Requeteur) => Promise<T>): Promise<T>;
+  /** `ouverture`: statements without parameters run first, sent with the opening when the database allows. */
+  transaction<T>(corps: (q: Requeteur) => Promise<T>, ouverture?: string): Promise<T>;
   ecouter(canal: string, rappel: (charge: string) => void): Promise<() => Promise<void>>;
   /** The data folder as one archive, to start other embedded databases from it (PGlite only). */
   archiver(): Promise<Blob | null>;
@@ -40,7 +42,7 @@ export async function ouvrirBase(options: OptionsBase): Promise<Base> {
 
 async function ouvrirPglite(donnees: string | null, modele: Blob | null): Promise<Base> {
   const db = await PGlite.create(donnees ?? undefined, {
-    extensions: { pgcrypto },
+    extensions: { pgcrypto, pg_trgm },
     ...(modele ? { loadDataDir: modele } : {}),
   });
   await db.exec(`set search_path to ${CHEMIN_RECHERCHE}`);
@@ -56,7 +58,11 @@ async function ouvrirPglite(donnees: string | null, modele: Blob | null): Promis
   return {
     genre: "pglite",
     ...requeteur(db),
-    transaction: (corps) => db.transaction((tx) => corps(requeteur(tx))),
+    transaction: (corps, ouverture) =>
+      db.transaction(async (tx) => {
+        if (ouverture) await tx.exec(ouverture);
+        return corps(requeteur(tx));
+      }),
     async ecouter(canal, rappel) {
       const arreter = await db.listen(canal, rappel);
       return () => arreter();
@@ -94,10 +100,10 @@ async function ouvrirPostgres(url: string): Promise<Base> {
   return {
     genre: "postgres",
     ...requeteurPg(pool),
-    async transaction(corps) {
+    async transaction(corps, ouverture) {
       const client = await pool.connect();
       try {
-        await client.query("begin");
+        await client.query(ouverture ? `begin; ${ouverture}` : "begin");
         const resultat = await corps(requeteurPg(client));
         await client.query("commit");
         return resultat;

@@ -6,7 +6,7 @@ import { join } from "node:path";
 import type { Base } from "./adaptateur.ts";
 
 export const DOSSIER_SOCLE = new URL("../../socle/", import.meta.url).pathname;
-const FICHIERS_SOCLE = ["plateforme.sql", "realtime.sql"];
+const FICHIERS_SOCLE = ["plateforme.sql", "realtime.sql", "changement_adresse.sql"];
 
 export class ErreurMigration extends Error {
   constructor(

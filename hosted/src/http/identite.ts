@@ -1,7 +1,7 @@
 // Who is calling: the API key decides that the request is allowed at all, the bearer token (a
 // user's access token, or a key) decides the database role and the claims.
 import type { Reglages } from "../config.ts";
-import { verifierJwt, type Claims } from "../jwt.ts";
+import { verifierJwt, type Claims, type VerificationJwt } from "../jwt.ts";
 
 export type Role = "anon" | "authenticated" | "service_role";
 
@@ -25,11 +25,29 @@ function identiteDeCle(cle: string, r: Reglages): Identite | null {
   return null;
 }
 
+const JETONS_RETENUS = 1000;
+/** Claims of the tokens whose signature was already checked, per service; expiry is checked on every use. */
+const signaturesVerifiees = new WeakMap<Reglages, Map<string, Claims>>();
+
+function verifierJwtRetenu(jeton: string, r: Reglages): VerificationJwt {
+  let retenus = signaturesVerifiees.get(r);
+  if (!retenus) signaturesVerifiees.set(r, (retenus = new Map()));
+  const claims = retenus.get(jeton);
+  if (claims)
+    return typeof claims.exp === "number" && claims.exp <= Date.now() / 1000 ? { ok: false, raison: "expire" } : { ok: true, claims };
+  const v = verifierJwt(jeton, r.secretJwt);
+  if (v.ok) {
+    if (retenus.size >= JETONS_RETENUS) retenus.clear();
+    retenus.set(jeton, v.claims);
+  }
+  return v;
+}
+
 /** Reads a token: one of the keys, or a JWT signed with the service's secret. */
 export function identiteDeJeton(jeton: string, r: Reglages): ResultatIdentite {
   const cle = identiteDeCle(jeton, r);
   if (cle) return { ok: true, identite: cle };
-  const v = verifierJwt(jeton, r.secretJwt);
+  const v = verifierJwtRetenu(jeton, r);
   if (!v.ok) {
     return v.raison === "expire"
       ? { ok: false, statut: 401, code: "PGRST303", message: "JWT expired" }

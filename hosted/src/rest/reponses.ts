@@ -13,6 +13,14 @@ export interface Lignes {
   neufs?: number;
 }
 
+/**
+ * The answer of a query made by `sqlJson`, with its first row: an object is only answered for exactly
+ * one row, whose text is then the array's text without its brackets.
+ */
+export function avecPremier(l: Omit<Lignes, "premier">): Lignes {
+  return { ...l, premier: l.n === 1 ? l.corps.slice(1, -1) : null };
+}
+
 /** Asked for one object: exactly one row, else 406 (and the transaction is rolled back). */
 export function exigerUnique(d: Demande, lignes: Lignes): void {
   if (!(entete(d, "accept") ?? "").includes(TYPE_OBJET) || lignes.n === 1) return;
@@ -29,6 +37,11 @@ export function maximumDemande(prefs: Map<string, string>): number | null {
 export function exigerMaximum(maximum: number | null, lignes: Lignes): void {
   if (maximum === null || lignes.n <= maximum) return;
   throw erreurRest("tropDeLignes", "Query result exceeds max-affected preference constraint", `The query affects ${lignes.n} rows`);
+}
+
+/** A read answers at most the project's `max_rows` rows, whatever limit or range it asks. */
+export function limitePlafonnee(limite: number | null, plafond: number): number {
+  return limite === null ? plafond : Math.min(limite, plafond);
 }
 
 /** A read answers 206 when it was counted and its rows are only part of the total. */

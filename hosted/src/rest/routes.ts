@@ -3,7 +3,16 @@ import { relation, type Relation } from "../base/cache-schema.ts";
 import { enRole } from "../base/role.ts";
 import type { Requeteur } from "../base/adaptateur.ts";
 import { entete, json, lireJson, type Demande, type Reponse } from "../http/echange.ts";
-import { exigerMaximum, exigerUnique, maximumDemande, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
+import {
+  avecPremier,
+  exigerMaximum,
+  exigerUnique,
+  limitePlafonnee,
+  maximumDemande,
+  reponseLignes,
+  statutLecture,
+  type Lignes,
+} from "./reponses.ts";
 import { compteDemande, compteEstime } from "./comptes.ts";
 import type { Identite } from "../http/identite.ts";
 import { SCHEMAS_EXPOSES, type Service } from "../service.ts";
@@ -66,7 +75,7 @@ function lignesDuCorps(corps: unknown): Record<string, unknown>[] {
 
 async function lignesDe(q: Requeteur, sql: string, params: Parametres): Promise<Lignes> {
   const r = await q.requete<Lignes>(sql, params.valeurs);
-  return r.rows[0];
+  return avecPremier(r.rows[0]);
 }
 
 async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Relation): Promise<Reponse> {
@@ -85,6 +94,7 @@ async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Rel
       noeud.decalage ??= plage.decalage;
       if (plage.limite !== null) noeud.limite ??= plage.limite;
     }
+    noeud.limite = limitePlafonnee(noeud.limite, s.reglages.maxRows);
     const sql = sqlLecture(ctx, noeud, compte === "exact");
     const lignes = await executer(s, identite, false, async (q) => {
       const l = await lignesDe(q, sql, ctx.parametres);

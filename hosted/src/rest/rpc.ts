@@ -7,7 +7,16 @@ import type { Identite } from "../http/identite.ts";
 import type { Service } from "../service.ts";
 import { erreurRest } from "./erreurs.ts";
 import { construireArbre, preferences } from "./requete.ts";
-import { exigerMaximum, exigerUnique, maximumDemande, reponseLignes, statutLecture, type Lignes } from "./reponses.ts";
+import {
+  avecPremier,
+  exigerMaximum,
+  exigerUnique,
+  limitePlafonnee,
+  maximumDemande,
+  reponseLignes,
+  statutLecture,
+  type Lignes,
+} from "./reponses.ts";
 import { compteDemande, compteEstime } from "./comptes.ts";
 import type { Noeud } from "./plan.ts";
 import { ident, nomComplet, Parametres, sqlJson, sqlLecture, type Contexte } from "./sql.ts";
@@ -106,17 +115,21 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
   let noeud: Noeud | null = null;
   if (f.retour === "lignes") {
     noeud = construireArbre(ctx, relationDeRetour(s, f), appel, params, { ignores });
+    noeud.limite = limitePlafonnee(noeud.limite, s.reglages.maxRows);
     decalage = noeud.decalage ?? 0;
     sql = sqlLecture(ctx, noeud, compte === "exact");
   } else if (f.ensemble) {
-    sql = sqlJson(`select v from ${appel} as v`, null, "x.v");
+    sql = sqlJson(`select v from ${appel} as v limit ${ctx.parametres.ajouter(String(s.reglages.maxRows))}::bigint`, null, "x.v");
   } else {
     sql = `select to_json(${appel})::text as premier, 1 as n`;
   }
   const lignes = await executer(s, identite, annuler, async (q) => {
     const r = await q.requete<Lignes>(sql, ctx.parametres.valeurs);
-    const l = r.rows[0];
-    if (!f.ensemble && f.retour === "valeur") return { corps: l.premier ?? "null", premier: l.premier, n: 1 };
+    if (!f.ensemble && f.retour === "valeur") {
+      const { premier } = r.rows[0];
+      return { corps: premier ?? "null", premier, n: 1 };
+    }
+    const l = avecPremier(r.rows[0]);
     if (!f.ensemble) return { ...l, corps: l.premier ?? "null" };
     exigerUnique(d, l);
     exigerMaximum(maximumDemande(prefs), l);

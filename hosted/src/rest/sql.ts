@@ -199,9 +199,9 @@ function sqlEnfant(ctx: Contexte, parent: Noeud, enfant: Enfant): string {
   return `select coalesce(json_agg(x), '[]'::json) from (${interieur}${sqlOrdreLimite(ctx, n)}) x`;
 }
 
-/** Wraps a row query into the JSON answer: all rows, the first one, their number. */
+/** Wraps a row query into the JSON answer, the rows serialised once by the database, and their number. */
 export function sqlJson(selection: string, compte: string | null, element = "x"): string {
-  return `select coalesce(json_agg(${element}), '[]'::json)::text as corps, (json_agg(${element}) -> 0)::text as premier, count(*)::int as n${compte ? `, (${compte}) as total` : ""} from (${selection}) x`;
+  return `select coalesce(json_agg(${element}), '[]'::json)::text as corps, count(*)::int as n${compte ? `, (${compte}) as total` : ""} from (${selection}) x`;
 }
 
 export function sqlLecture(ctx: Contexte, noeud: Noeud, compter: boolean): string {

@@ -2,7 +2,7 @@
 // folder of the firm's bucket, read by whoever reads the catalogue and written by whoever keeps it;
 // variants are edited and deleted in place; an archived product stays in the catalogue.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 

@@ -2,7 +2,7 @@
 // members', the shop's data and the unsubscribe token are the server's, and the sheet's reads (sales
 // naming a customer, appointments and documents of one contact) stay within firm and module.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 
@@ -42,7 +42,7 @@ describe("colonnes d'un contact", () => {
       etiquettes: ["vip", "noël"],
       accepte_messages: false,
       messages_maj_le: "2026-12-01T10:00:00+00:00",
-      siren: "123456789",
+      siren: "123456782",
     };
     const { data, error } = await a.nora.from("contacts").update(patch).eq("id", id).select("id");
     expect(error).toBeNull();

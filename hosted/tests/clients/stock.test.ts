@@ -1,7 +1,7 @@
 // Through the real client, as the products page calls the service: a product's stock follows its
 // movements, movements are never changed, variants and notes stay within their firm and their module.
 import { describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 

@@ -1,7 +1,7 @@
 // Through the real client, as the finance page calls the service: document numbers, a taken number
 // on save, two saves racing, the finance right, and the finance settings upserted per firm.
 import { beforeAll, describe, expect, it } from "vitest";
-import { serviceAvecGraine, ATELIER, PELVARIN } from "../schema/service-graine.ts";
+import { serviceAvecGraine, ATELIER, PELVARIN } from "../service-graine.ts";
 
 const a = serviceAvecGraine();
 let annee: number;

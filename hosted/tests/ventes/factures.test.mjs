@@ -70,6 +70,81 @@ test("numéros par firme, type et année", () => {
       attendu: [`D${ANNEE}-001`, `D${ANNEE}-002`, `D${ANNEE}-003`, `D${ANNEE}-001`],
     },
     {
+      nom: "le document qui tient le plus haut numéro, supprimé, rend son numéro ; un autre, non",
+      etapes: [
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", "") },
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", "") },
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", "") },
+        { qui: "chloe", requete: `delete from public.factures where numero = 'F${ANNEE}-003' returning numero` },
+        { qui: "chloe", requete: prochain(PELVARIN, "facture") },
+        { qui: "chloe", requete: `delete from public.factures where numero = 'F${ANNEE}-001' returning numero` },
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", "") },
+      ],
+      attendu: [`F${ANNEE}-001`, `F${ANNEE}-002`, `F${ANNEE}-003`, `F${ANNEE}-003`, `F${ANNEE}-003`, `F${ANNEE}-001`, `F${ANNEE}-003`],
+    },
+    {
+      nom: "un numéro tapé plus haut fait la suite",
+      etapes: [
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", "") },
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", `F${ANNEE}-050`) },
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", "") },
+        { qui: "chloe", requete: prochain(PELVARIN, "facture") },
+      ],
+      attendu: [`F${ANNEE}-001`, `F${ANNEE}-050`, `F${ANNEE}-051`, `F${ANNEE}-052`],
+    },
+    {
+      nom: "cent documents d'un seul envoi prennent cent numéros qui se suivent",
+      etapes: [
+        {
+          qui: "chloe",
+          requete: `insert into public.factures (entreprise_id, type, numero, date_emission)
+          select '${PELVARIN}', 'facture', '', '${ANNEE}-03-01' from generate_series(1, 100) returning numero`,
+        },
+        {
+          qui: "proprietaire",
+          requete: `select count(distinct numero) || ' ' || min(numero) || ' ' || max(numero) as numero from public.factures where entreprise_id = '${PELVARIN}'`,
+        },
+        { qui: "chloe", requete: prochain(PELVARIN, "facture") },
+      ],
+      attendu: [`F${ANNEE}-001`, `100 F${ANNEE}-001 F${ANNEE}-100`, `F${ANNEE}-101`],
+    },
+    {
+      nom: "un seul envoi qui mêle les types, les années et un numéro tapé suit chaque suite",
+      etapes: [
+        {
+          qui: "chloe",
+          requete: `insert into public.factures (entreprise_id, type, numero, date_emission)
+            select '${PELVARIN}', t, n, d::date from (values
+              (1, 'facture', '', '${ANNEE}-03-01'), (2, 'devis', '', '${ANNEE}-03-01'), (3, 'facture', '', '${ANNEE - 1}-12-30'),
+              (4, 'facture', 'F${ANNEE}-050', '${ANNEE}-03-02'), (5, 'facture', '', '${ANNEE}-03-02'), (6, 'devis', '', '${ANNEE - 1}-12-30'),
+              (7, 'facture', '', '${ANNEE - 1}-12-31')) v (i, t, n, d) order by i
+            returning numero`,
+        },
+        {
+          qui: "proprietaire",
+          requete: `select string_agg(numero, ' ' order by numero) as numero from public.factures where entreprise_id = '${PELVARIN}'`,
+        },
+        { qui: "chloe", requete: prochain(PELVARIN, "facture") },
+        { qui: "chloe", requete: inserer(PELVARIN, "devis", "") },
+      ],
+      attendu: [
+        `F${ANNEE}-001`,
+        `D${ANNEE - 1}-001 D${ANNEE}-001 F${ANNEE - 1}-001 F${ANNEE - 1}-002 F${ANNEE}-001 F${ANNEE}-050 F${ANNEE}-051`,
+        `F${ANNEE}-052`,
+        `D${ANNEE}-002`,
+      ],
+    },
+    {
+      nom: "des documents enregistrés avant que leur suite soit tenue comptent",
+      etapes: [
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", `F${ANNEE}-007`) },
+        { qui: "proprietaire", requete: `delete from interne.suites_documents returning 'oubliée' as numero` },
+        { qui: "chloe", requete: prochain(PELVARIN, "facture") },
+        { qui: "chloe", requete: inserer(PELVARIN, "facture", "") },
+      ],
+      attendu: [`F${ANNEE}-007`, "oubliée", `F${ANNEE}-008`, `F${ANNEE}-008`],
+    },
+    {
       nom: "un type inconnu est refusé",
       etapes: [{ qui: "chloe", requete: prochain(PELVARIN, "bon") }],
       attendu: ["Type de document inconnu : facture, devis ou avoir."],
