@@ -1,34 +1,72 @@
+import { fileURLToPath } from "node:url";
 import globals from "globals";
 import reactHooks from "eslint-plugin-react-hooks";
 import tseslint from "typescript-eslint";
+import pieces from "./lint/pieces.js";
 
-// Layers point one way: the root screens (shell/) sit on top and nothing below imports them; the
-// platform folder (plateforme/) sits at the bottom and imports nothing of the interface.
-const versLeShell = { group: ["**/shell", "**/shell/**"], message: "Les écrans racine (shell/) sont au-dessus : rien ne les importe." };
-const auDessusDeLaPlateforme = {
-  group: [
-    "**/shell",
-    "**/shell/**",
-    "**/donnees",
-    "**/donnees/**",
-    "**/kit",
-    "**/kit/**",
-    "**/views",
-    "**/views/**",
-    "**/ventes",
-    "**/ventes/**",
-    "**/pdf",
-    "**/pdf/**",
-    "**/posts",
-    "**/posts/**",
+// The rooms of ARCHITECTURE.md and the rooms each may import: shell/ on top, which nothing imports, and
+// plateforme/ at the bottom, which imports nothing of the interface. A path outside them (parametres.ts,
+// assets/) is free to all.
+const PIECES = {
+  plateforme: [],
+  donnees: ["plateforme"],
+  kit: ["donnees", "plateforme", "pdf"],
+  ventes: ["pdf", "kit", "donnees", "plateforme"],
+  pdf: ["ventes", "kit", "donnees", "plateforme"],
+  posts: ["kit", "donnees", "plateforme"],
+  views: ["posts", "ventes", "pdf", "kit", "donnees", "plateforme"],
+  shell: ["views", "posts", "ventes", "pdf", "kit", "donnees", "plateforme"],
+};
+
+// A page of views/ is its folder and its page file (`Contacts.tsx` and `contacts/`); these modules of
+// a page are the ones other pages may import, as ARCHITECTURE.md lists them.
+const PAGES = {
+  racine: fileURLToPath(new URL(".", import.meta.url)),
+  pieces: PIECES,
+  dossiersDesPages: { RendezVous: "rdv", Accueil: "tableauDeBord" },
+  familles: { triMails: "mails", factureElectronique: "signatures", composeur: "posts" },
+  horsPages: ["pages"],
+  partages: [
+    "views/affaires/CarteAffaires",
+    "views/fidelite/CarteFidelite",
+    "views/sauvegarde/ExporterClient",
+    "views/connexions/donnees",
+    "views/connexions/EncartShopifySansCle",
+    "views/Graphique",
+    "views/graphique/**",
+    "views/commandes/**",
+    "views/composeur",
+    "views/posts/statuts",
+    "views/posts/focus",
+    "views/outilsOrdinateur",
+    "views/ImportCsv",
+    "views/importCsv/**",
+    "views/produits/catalogue",
+    "views/produits/stock",
+    "views/produits/marge",
+    "views/tableauDeBord/donnees",
+    "views/documents/documents",
+    "views/signatures/FaireSigner",
+    "views/temps/libelles",
+    "views/temps/regles/textes",
+    "views/contacts/modele",
+    "views/recues/recues",
+    "views/equipe/regles",
+    "views/rappels/StatutRappel",
+    "views/rappels/envoi",
+    "views/rappels/modele",
+    "views/rappels/donnees",
   ],
-  message: "plateforme/ est la couche du bas : elle n'importe rien de l'interface.",
 };
 
 const seulLePont = { selector: "MemberExpression[property.name='__VESTRIO__']", message: "Seul plateforme/pont.ts parle au pont natif." };
 const seulAppelRpc = {
   selector: "CallExpression[callee.property.name='rpc']",
-  message: "Appelle les fonctions du service par appelRpc (donnees/adhesion.ts).",
+  message: "Appelle les fonctions du service par appelRpc (donnees/rpc.ts).",
+};
+const constantesEnMajuscules = {
+  selector: "VariableDeclarator > Identifier.id[name=/^k[A-Z]/]",
+  message: "Une constante s'écrit EN_MAJUSCULES ici ; kCamel est le style du code natif.",
 };
 const stockageGarde = "Passe par plateforme/stockageLocal.ts : un stockage refusé ne doit rien arrêter.";
 
@@ -50,36 +88,19 @@ export default tseslint.config(
       "react-hooks/set-state-in-effect": "off",
       "no-restricted-properties": ["error", ...boitesDeLaFenetre],
       "no-restricted-globals": ["error", "confirm", "alert", { name: "localStorage", message: stockageGarde }],
-      "no-restricted-syntax": ["error", seulLePont, seulAppelRpc],
+      "no-restricted-syntax": ["error", seulLePont, seulAppelRpc, constantesEnMajuscules],
     },
   },
   {
-    files: ["views/**", "donnees/**", "kit/**", "ventes/**", "pdf/**"],
-    rules: { "no-restricted-imports": ["error", { patterns: [versLeShell] }] },
+    files: ["plateforme/**", "donnees/**", "kit/**", "ventes/**", "pdf/**", "posts/**", "views/**", "shell/**"],
+    ignores: ["**/*.test.{ts,tsx}", "**/*.mesure.ts"],
+    plugins: { pieces },
+    rules: { "pieces/sens": ["error", PAGES] },
   },
   {
-    // The post vocabulary and previews are shared by the pages and the phone relay: they sit under views/.
-    files: ["posts/**"],
-    rules: {
-      "no-restricted-imports": [
-        "error",
-        {
-          patterns: [
-            versLeShell,
-            { group: ["**/views", "**/views/**"], message: "posts/ est partagé par les pages : il n'importe aucune page." },
-          ],
-        },
-      ],
-    },
-  },
-  {
-    files: ["plateforme/**"],
-    rules: { "no-restricted-imports": ["error", { patterns: [auDessusDeLaPlateforme] }] },
-  },
-  {
-    // appelRpc itself, and the firm choice until its calls go through appelRpc.
-    files: ["donnees/adhesion.ts"],
-    rules: { "no-restricted-syntax": ["error", seulLePont] },
+    // appelRpc and pageRpc themselves.
+    files: ["donnees/rpc.ts"],
+    rules: { "no-restricted-syntax": ["error", seulLePont, constantesEnMajuscules] },
   },
   {
     // The guarded helper itself; tests prepare and read the storage directly.
@@ -91,6 +112,6 @@ export default tseslint.config(
   },
   {
     files: ["plateforme/pont.ts", "**/*.test.{ts,tsx}", "tests/**"],
-    rules: { "no-restricted-syntax": "off" },
+    rules: { "no-restricted-syntax": ["error", constantesEnMajuscules] },
   },
 );

@@ -2,15 +2,17 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
 const communs = ["node_modules/**", "dist/**"];
-// Service tests that write thousands of followed rows (backups, the accounts of a busy year): every
-// change is checked for every live subscriber, which holds the stand-in up for the other files. They
-// run after the rest, one at a time.
+// Service tests that write thousands of followed rows (backups, the accounts of a busy year, a
+// thousand mails sorted): every change is checked for every live subscriber, which holds the
+// stand-in up for the other files. They run after the rest, one at a time.
 const serviceSeuls = [
   "views/sauvegarde/sauvegarde.service.test.ts",
   "views/compta/export/Export.service.test.ts",
   "views/compta/depenses/Depenses.service.test.tsx",
+  "views/triMails/passe.service.test.ts",
 ];
-const service = { globalSetup: ["tests/serviceLocal.ts"], setupFiles: ["tests/adresseService.ts"] };
+// Their set-ups and clean-ups talk to the stand-in too, so they have the same limit as the tests.
+const service = { globalSetup: ["tests/serviceLocal.ts"], setupFiles: ["tests/adresseService.ts"], testTimeout: 60_000, hookTimeout: 60_000 };
 
 export default defineConfig({
   plugins: [react()],

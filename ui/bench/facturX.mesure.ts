@@ -7,12 +7,12 @@ import { ajouterFacturX } from "../pdf/facturX";
 import { FIRME, facture } from "../pdf/facturX.exemples";
 import { xmlCii } from "../ventes/cii";
 
-const kTours = Number(process.env.VESTRIO_TOURS ?? 15);
+const TOURS = Number(process.env.VESTRIO_TOURS ?? 15);
 
 function mesurer(action: () => unknown): { mediane: number; min: number; max: number } {
   action();
   const temps: number[] = [];
-  for (let i = 0; i < kTours; i++) {
+  for (let i = 0; i < TOURS; i++) {
     const debut = performance.now();
     action();
     temps.push(performance.now() - debut);
@@ -25,7 +25,7 @@ const ms = (x: number) => `${x.toFixed(1).padStart(8)} ms`;
 
 test("facture électronique : CII et Factur-X à côté du PDF seul", async () => {
   await chargerPdf();
-  const lignes: string[] = [`${kTours} tours, médiane (min – max)`];
+  const lignes: string[] = [`${TOURS} tours, médiane (min – max)`];
   for (const [cas, nombre] of [
     ["1 page", 3],
     ["20 pages", 470],

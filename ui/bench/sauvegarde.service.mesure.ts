@@ -5,8 +5,8 @@ import { base } from "../donnees/base";
 import { creerEntreprisePropre } from "../tests/entreprisePropre";
 import { sauvegarderTout } from "../views/sauvegarde/sauvegarder";
 
-const kLignes = Number(process.env.VESTRIO_LIGNES ?? 50_000);
-const kLot = 2_500;
+const LIGNES = Number(process.env.VESTRIO_LIGNES ?? 50_000);
+const LOT = 2_500;
 
 let entreprise = { id: "", nom: "", slug: "" };
 let retirer = async () => {};
@@ -18,10 +18,10 @@ beforeAll(async () => {
   entreprise = { id: propre.id, nom: propre.nom, slug: propre.slug };
   const { error } = await base.auth.signInWithPassword({ email: admin.email, password: admin.motDePasse });
   if (error) throw error;
-  const contacts = Math.ceil(kLignes * 0.6);
+  const contacts = Math.ceil(LIGNES * 0.6);
   const remplir = async (table: string, nombre: number, ligne: (i: number) => object) => {
-    for (let debut = 0; debut < nombre; debut += kLot) {
-      const lot = Array.from({ length: Math.min(kLot, nombre - debut) }, (_, k) => ({ entreprise_id: entreprise.id, ...ligne(debut + k) }));
+    for (let debut = 0; debut < nombre; debut += LOT) {
+      const lot = Array.from({ length: Math.min(LOT, nombre - debut) }, (_, k) => ({ entreprise_id: entreprise.id, ...ligne(debut + k) }));
       const { error } = await base.from(table).insert(lot);
       if (error) throw new Error(`${table} : ${error.message}`);
     }
@@ -32,7 +32,7 @@ beforeAll(async () => {
     telephone: "0601020304",
     adresse: `${i} rue des Essais\n75011 Paris`,
   }));
-  await remplir("produits", kLignes - contacts, (i) => ({ nom: `Article ${i}`, prix_ht: (i % 500) + 0.5, reference: `REF-${i}` }));
+  await remplir("produits", LIGNES - contacts, (i) => ({ nom: `Article ${i}`, prix_ht: (i % 500) + 0.5, reference: `REF-${i}` }));
 });
 
 afterAll(async () => {
@@ -40,7 +40,7 @@ afterAll(async () => {
   await retirer();
 });
 
-test(`sauvegarde complète d'une entreprise de ${kLignes} lignes`, async () => {
+test(`sauvegarde complète d'une entreprise de ${LIGNES} lignes`, async () => {
   let archive = 0;
   vi.spyOn(URL, "createObjectURL").mockImplementation((b) => {
     archive = (b as Blob).size;
@@ -53,14 +53,21 @@ test(`sauvegarde complète d'une entreprise de ${kLignes} lignes`, async () => {
   let pic = tasAvant;
   const releve = setInterval(() => (pic = Math.max(pic, process.memoryUsage().heapUsed)), 20);
   const debut = performance.now();
-  const r = await sauvegarderTout(entreprise, {});
+  let tablesLues = 0;
+  const r = await sauvegarderTout(entreprise, {
+    progres: (p) => {
+      if (p.etape === "Fichier complet (JSON)") tablesLues = performance.now() - debut;
+    },
+  });
   const duree = performance.now() - debut;
   clearInterval(releve);
   const mo = (o: number) => `${(o / 1024 / 1024).toFixed(1)} Mo`;
   console.log(
     [
-      `Sauvegarde complète, ${kLignes} lignes (${r.tables} tables non vides)`,
-      `  durée            ${(duree / 1000).toFixed(2)} s (${((duree * 1000) / kLignes).toFixed(0)} µs par ligne)`,
+      `Sauvegarde complète, ${LIGNES} lignes (${r.tables} tables non vides)`,
+      `  durée            ${(duree / 1000).toFixed(2)} s (${((duree * 1000) / LIGNES).toFixed(0)} µs par ligne)`,
+      `    tables lues et leurs CSV   ${(tablesLues / 1000).toFixed(2)} s`,
+      `    JSON complet et archive    ${((duree - tablesLues) / 1000).toFixed(2)} s`,
       `  archive          ${mo(archive)}`,
       `  pic du tas JS    ${mo(pic)} (+${mo(pic - tasAvant)} pendant la sauvegarde)`,
     ].join("\n"),

@@ -10,7 +10,7 @@ import { creerEntreprisePropre } from "../tests/entreprisePropre";
 import { installerPontFactice } from "../tests/pontFactice";
 import { passeTri } from "../views/triMails/passe";
 
-const kMessages = Number(process.env.VESTRIO_MESSAGES ?? 1000);
+const MESSAGES = Number(process.env.VESTRIO_MESSAGES ?? 1000);
 const maintenant = () => new Date("2025-03-03T09:00:00+01:00");
 
 function message(uid: number) {
@@ -40,12 +40,12 @@ function message(uid: number) {
   }
 }
 
-test(`tri de ${kMessages} mails nouveaux`, async () => {
+test(`tri de ${MESSAGES} mails nouveaux`, async () => {
   const { admin } = inject("service");
   const firme = await creerEntreprisePropre("Mesure du tri");
   try {
     await base.auth.signInWithPassword({ email: admin.email, password: admin.motDePasse });
-    const dossier = dossierTriFactice(Array.from({ length: kMessages }, (_, i) => message(i + 1)));
+    const dossier = dossierTriFactice(Array.from({ length: MESSAGES }, (_, i) => message(i + 1)));
     installerPontFactice((a) =>
       a.nom === "mail_comptes"
         ? [{ cle: "mesure", compte: { email: "accueil@salon.fr" } }]
@@ -65,9 +65,9 @@ test(`tri de ${kMessages} mails nouveaux`, async () => {
       lignes.push(
         `passe ${n} : ${(performance.now() - t).toFixed(0).padStart(6)} ms, curseur à ${data?.dernier_uid}, ${c?.rdv ?? 0} rendez-vous`,
       );
-      if ((data?.dernier_uid ?? 0) >= kMessages) break;
+      if ((data?.dernier_uid ?? 0) >= MESSAGES) break;
     }
-    lignes.push(`en tout : ${(performance.now() - debut).toFixed(0)} ms pour ${kMessages} mails, ${rdv} rendez-vous rangés`);
+    lignes.push(`en tout : ${(performance.now() - debut).toFixed(0)} ms pour ${MESSAGES} mails, ${rdv} rendez-vous rangés`);
     console.log(lignes.join("\n"));
   } finally {
     await firme.retirer();

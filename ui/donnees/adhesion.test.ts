@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { accepterDemande, appelRpc, quitterEntreprise, refuserDemande, retirerMembre } from "./adhesion";
+import { accepterDemande, quitterEntreprise, refuserDemande, retirerMembre } from "./adhesion";
+import { appelRpc } from "./rpc";
 import { base } from "./base";
 import { EVENEMENT_TABLE } from "./constantes";
 

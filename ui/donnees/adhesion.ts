@@ -1,19 +1,8 @@
 // Members and join requests, through the hosted service's database functions.
-import type { SupabaseClient } from "@supabase/supabase-js";
-import { base } from "./base";
 import { invalider } from "./ecritures";
-import { valeurDe } from "./reponse";
+import { appelRpc } from "./rpc";
 import { useLignes } from "./useLignes";
 import type { DemandeAdhesion } from "./lignes";
-
-/** Calls a database function (through `client`, the interface's own by default) and returns its data; throws the service's message on failure. */
-export async function appelRpc<T = unknown>(
-  fonction: string,
-  args: Record<string, unknown> = {},
-  client: SupabaseClient = base,
-): Promise<T> {
-  return valeurDe(await client.rpc(fonction, args)) as T;
-}
 
 export function useDemandesAdhesion(entrepriseId: string | null | undefined) {
   const { lignes, charge, recharger } = useLignes<DemandeAdhesion>("demandes_adhesion", entrepriseId, {
@@ -50,6 +39,29 @@ export async function accepterDemande(demande: { id: string }, role: "admin" | "
 export async function refuserDemande(demande: { id: string }): Promise<void> {
   await appelRpc("refuser_demande", { d: demande.id });
   invalider("demandes_adhesion");
+}
+
+/** An invitation of the user's confirmed address, waiting for their answer. */
+export interface InvitationRecue {
+  id: string;
+  entreprise_id: string;
+  entreprise_nom: string;
+  role: "admin" | "membre";
+  created_at: string;
+}
+
+export async function mesInvitations(): Promise<InvitationRecue[]> {
+  return (await appelRpc<InvitationRecue[] | null>("mes_invitations")) ?? [];
+}
+
+/** Joins the invitation's firm with its role; throws the service's message. */
+export async function accepterInvitation(invitation: { id: string }): Promise<void> {
+  await appelRpc("accepter_invitation", { i: invitation.id });
+  invalider("membres");
+}
+
+export async function refuserInvitation(invitation: { id: string }): Promise<void> {
+  await appelRpc("refuser_invitation", { i: invitation.id });
 }
 
 export async function retirerMembre(entrepriseId: string, userId: string): Promise<void> {

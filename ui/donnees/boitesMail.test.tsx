@@ -1,6 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../kit/contexte";
+import { ContexteApp, CONTEXTE_VIDE, useContexte, type Entreprise } from "../kit/contexte";
 import { installerPontFactice, retirerPont, type Appel } from "../tests/pontFactice";
 import { boitesChangees, boitesMail, chargerReception, mailsNonLus, receptionCommune, useBoitesMail } from "./boitesMail";
 import type { CompteBranche, MailResume } from "./typesNatifs";
@@ -120,7 +120,7 @@ describe("réception commune", () => {
 });
 
 function Boites() {
-  const { boites: liste } = useBoitesMail();
+  const { boites: liste } = useBoitesMail(useContexte().entreprise?.slug);
   return <p>{liste === undefined ? "chargement" : liste.map((b) => b.cle).join(",") || "aucune"}</p>;
 }
 

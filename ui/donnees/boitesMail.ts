@@ -1,6 +1,5 @@
 // The firm's connected mailboxes and the merged inbox, cached and shared between pages.
 import { useEffect, useState } from "react";
-import { useContexte } from "../kit/contexte";
 import { commandesNatives } from "./commandesNatives";
 import type { Compte, CompteBranche, MailResume } from "./typesNatifs";
 
@@ -43,8 +42,8 @@ export function boitesChangees(): void {
   window.dispatchEvent(new Event(EVENEMENT_BOITES));
 }
 
-export function useBoitesMail(): { boites: CompteBranche[] | undefined; recharger: () => void } {
-  const slug = useContexte().entreprise?.slug;
+/** The mailboxes of the firm whose slug is given, reloaded when they change; undefined while they load. */
+export function useBoitesMail(slug: string | undefined): { boites: CompteBranche[] | undefined; recharger: () => void } {
   const [etat, setEtat] = useState<{ slug: string | undefined; boites: CompteBranche[] | undefined }>({ slug, boites: undefined });
   useEffect(() => {
     if (!slug) return;
@@ -63,13 +62,13 @@ export function useBoitesMail(): { boites: CompteBranche[] | undefined; recharge
   return { boites: etat.slug === slug ? etat.boites : undefined, recharger: boitesChangees };
 }
 
-export function useBoiteMail(): {
+export function useBoiteMail(slug: string | undefined): {
   compte: Compte | null | undefined;
   cle: string | undefined;
   boites: CompteBranche[] | undefined;
   recharger: () => void;
 } {
-  const { boites, recharger } = useBoitesMail();
+  const { boites, recharger } = useBoitesMail(slug);
   return { compte: boites === undefined ? undefined : (boites[0]?.compte ?? null), cle: boites?.[0]?.cle, boites, recharger };
 }
 

@@ -10,21 +10,12 @@ import {
   type Resultat,
 } from "./cache";
 import { EVENEMENT_TABLE } from "./constantes";
+import { differee } from "../tests/differee";
 
 afterEach(() => {
   viderCache();
   vi.useRealTimers();
 });
-
-function differee<T>() {
-  let resoudre!: (v: T) => void;
-  let rejeter!: (e: unknown) => void;
-  const promesse = new Promise<T>((ok, ko) => {
-    resoudre = ok;
-    rejeter = ko;
-  });
-  return { promesse, resoudre, rejeter };
-}
 
 describe("lancerRequete", () => {
   test("une vue qui se monte partage la requête en vol", async () => {

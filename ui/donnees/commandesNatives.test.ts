@@ -2,6 +2,7 @@ import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { afterEach, describe, expect, test } from "vitest";
 import { installerPontFactice, retirerPont } from "../tests/pontFactice";
+import { base64DOctets } from "./fichiers";
 import { commandesNatives as c } from "./commandesNatives";
 import type { Envoi, Reglage } from "./typesNatifs";
 
@@ -154,6 +155,33 @@ describe("réponses et erreurs", () => {
     expect(fichier.type).toBe(type);
     expect(await fichier.text()).toBe("Hello");
   });
+
+  // A file of `longueur` bytes as the native side hands it, piece by piece (a full piece encoded once).
+  const MIO = 1024 * 1024;
+  let pleine: string | undefined;
+  const fichierLocal = (longueur: number) =>
+    installerPontFactice((a) => {
+      const { debut, taille } = a.args as { debut: number; taille: number };
+      const n = Math.max(0, Math.min(taille, longueur - debut));
+      return n === 4 * MIO ? (pleine ??= base64DOctets(new Uint8Array(n))) : base64DOctets(new Uint8Array(n));
+    });
+
+  test.each([
+    ["une vidéo de 9 Mio et 5 octets, en trois morceaux", 9 * MIO + 5, [0, 4 * MIO, 8 * MIO]],
+    ["un fichier de 8 Mio tout rond, fin lue vide", 8 * MIO, [0, 4 * MIO, 8 * MIO]],
+    ["un fichier vide", 0, [0]],
+  ])("lireParMorceaux lit %s", async (_cas, longueur, debuts) => {
+    const pont = fichierLocal(longueur);
+    const fichier = await c.lireParMorceaux("/m/uploads/clip.mp4", 50 * MIO);
+    expect(pont.appels.map((a) => a.args)).toEqual(debuts.map((debut) => ({ chemin: "/m/uploads/clip.mp4", debut, taille: 4 * MIO })));
+    expect(fichier!.size).toBe(longueur);
+  });
+
+  test("lireParMorceaux s'arrête dès que le fichier dépasse le maximum", async () => {
+    const pont = fichierLocal(20 * MIO);
+    expect(await c.lireParMorceaux("/m/uploads/clip.mp4", 6 * MIO)).toBeNull();
+    expect(pont.appels).toHaveLength(2);
+  });
 });
 
 describe("accord avec la table du côté natif", () => {
@@ -173,7 +201,7 @@ describe("accord avec la table du côté natif", () => {
 
   test("chaque commande native est appelée par une méthode, avec exactement ses clés", async () => {
     const natif = tableNative();
-    expect(natif.size).toBe(44);
+    expect(natif.size).toBe(45);
     const envoye = new Map<string, string[]>();
     const pont = installerPontFactice(() => null);
     for (const [, appeler] of cas) await appeler();
@@ -185,6 +213,8 @@ describe("accord avec la table du côté natif", () => {
     }
     await c.lireFichier("/x").catch(() => null);
     envoye.set("lire_fichier", ["chemin"]);
+    await c.lireParMorceaux("/x", 1).catch(() => null);
+    envoye.set("lire_morceau", Object.keys(pont.appelsDe("lire_morceau")[0]?.args ?? {}));
     expect(new Map([...envoye].sort())).toEqual(new Map([...natif].sort()));
   });
 });

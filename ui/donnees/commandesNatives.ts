@@ -1,10 +1,13 @@
 // One method per native command: each builds the argument object with the keys the command reads and
 // hands it to the page bridge. Every method returns the bridge's promise unchanged (except
-// `lireFichier`), so a page sees the command's answer or its French error text.
+// `lireFichier` and `lireParMorceaux`), so a page sees the command's answer or its French error text.
 import { appeler, appelerOctets } from "../plateforme/pont";
 import type { CommandesJson, CommandesOctets, NomCommandeJson, NomCommandeOctets } from "./tableCommandes";
 import type { Envoi, OptionsEnregistrer, OptionsMessage, OptionsNotification, OptionsOuvrir, Reglage } from "./typesNatifs";
-import { blobDeBase64, typeParExtension } from "./fichiers";
+import { blobDeBase64, octetsDeBase64, typeParExtension } from "./fichiers";
+
+// The native side hands a large file in pieces of at most 4 MiB.
+const TAILLE_MORCEAU = 4 * 1024 * 1024;
 
 function appel<N extends NomCommandeJson>(nom: N, args: CommandesJson[N]["args"]): Promise<CommandesJson[N]["reponse"]> {
   return appeler(nom, args) as Promise<CommandesJson[N]["reponse"]>;
@@ -47,6 +50,22 @@ export const commandesNatives = {
 
   /** Reads a local file and gives it as a file object typed by its extension. */
   lireFichier: async (chemin: string): Promise<Blob> => blobDeBase64(await appel("lire_fichier", { chemin }), typeParExtension(chemin)),
+
+  /**
+   * Reads a local file of any size piece by piece, as a file object typed by its extension; null as
+   * soon as it holds more than `maximum` bytes.
+   */
+  lireParMorceaux: async (chemin: string, maximum: number): Promise<Blob | null> => {
+    const morceaux: Uint8Array<ArrayBuffer>[] = [];
+    let lus = 0;
+    for (;;) {
+      const morceau = octetsDeBase64(await appel("lire_morceau", { chemin, debut: lus, taille: TAILLE_MORCEAU }));
+      lus += morceau.length;
+      if (lus > maximum) return null;
+      if (morceau.length > 0) morceaux.push(morceau);
+      if (morceau.length < TAILLE_MORCEAU) return new Blob(morceaux, { type: typeParExtension(chemin) });
+    }
+  },
 
   mail: {
     brancher: (entreprise: string, reglage: Reglage) => appel("mail_brancher", { entreprise, reglage }),

@@ -9,9 +9,11 @@ import { viderCache } from "./cache";
 import { canauxOuverts } from "./direct";
 import { EVENEMENT_TABLE } from "./constantes";
 import { inserer, modifier, noterJournal, RIEN_MODIFIE, RIEN_SUPPRIME, supprimer } from "./ecritures";
+import { REFUS } from "./reponse";
 import { deposerFichier, FICHIER_TROP_LOURD, urlSignee, useUrlSignee } from "./stockage";
 import { useLignes, useNombre } from "./useLignes";
 import { TAILLE_MAX_ESSAI } from "../tests/serviceLocal";
+import { creerEntreprisePropre } from "../tests/entreprisePropre";
 
 const { url, cle, entreprise: ENTREPRISE, admin, membre, etranger } = inject("service");
 
@@ -147,6 +149,41 @@ describe("lectures partagées et vivantes", () => {
   });
 });
 
+describe("lectures au-delà d'une page du service", () => {
+  const NOMBRE = 2345;
+  let propre: Awaited<ReturnType<typeof creerEntreprisePropre>>;
+  const noms = Array.from({ length: NOMBRE }, (_, i) => `Client ${String(i).padStart(4, "0")}`);
+
+  beforeAll(async () => {
+    propre = await creerEntreprisePropre("Grande");
+    // half of the names twice over the same sort key, so that only a stable order keeps pages apart
+    const { error } = await autre
+      .from("contacts")
+      .insert(noms.map((nom, i) => ({ entreprise_id: propre.id, nom, societe: i % 2 ? "Même" : nom })));
+    if (error) throw new Error(error.message);
+  });
+  afterAll(() => propre?.retirer());
+  beforeEach(() => connecter(admin));
+
+  function Tous({ limite, ordre }: { limite?: number; ordre: string }) {
+    const { lignes, charge } = useLignes<Contact>("contacts", propre.id, { colonnes: "id, nom", ordre, limite });
+    return (
+      <p data-testid="tous">{charge ? `${lignes.length}|${new Set(lignes.map((l) => l.id)).size}|${lignes.at(-1)?.nom}` : "attente"}</p>
+    );
+  }
+
+  test.each([
+    ["toutes les lignes, page après page", undefined, "nom", `${NOMBRE}|${NOMBRE}|Client 2344`],
+    ["toutes les lignes sur une clé de tri qui se répète", undefined, "societe", `${NOMBRE}|${NOMBRE}|`],
+    ["une limite au-delà d'une page", 1500, "nom", "1500|1500|Client 1499"],
+    ["une limite sous une page", 10, "nom", "10|10|Client 0009"],
+  ])("%s", async (_nom, limite, ordre, attendu) => {
+    render(<Tous limite={limite} ordre={ordre} />);
+    await waitFor(() => expect(texte("tous")).not.toBe("attente"), { timeout: 20_000 });
+    expect(texte("tous").slice(0, attendu.length)).toBe(attendu);
+  });
+});
+
 describe("erreurs des écritures", () => {
   test("supprimer et modifier ce qui n'existe pas (ou est caché) : la phrase française, et la table annoncée", async () => {
     await connecter(membre);
@@ -170,6 +207,25 @@ describe("erreurs des écritures", () => {
     await expect(inserer("table_inexistante", { entreprise_id: ENTREPRISE })).rejects.toThrow(/table_inexistante/);
     window.removeEventListener(EVENEMENT_TABLE, annonce);
     expect(annonce).not.toHaveBeenCalled();
+  });
+
+  test("un membre sans le droit d'écrire lit le refus des règles de la base en français, son erreur gardée comme cause", async () => {
+    await connecter(membre);
+    const refus = await inserer("contacts", { entreprise_id: ENTREPRISE, nom: "Essai Interdit" }).catch((e: Error) => e);
+    expect((refus as Error).message).toBe(REFUS.droits);
+    expect((refus as Error).cause as { code?: string; message?: string }).toMatchObject({
+      code: "42501",
+      message: expect.stringMatching(/row-level security/),
+    });
+    const { data: reste } = await autre.from("contacts").select("id").eq("entreprise_id", ENTREPRISE).eq("nom", "Essai Interdit");
+    expect(reste).toEqual([]);
+  });
+
+  test("un refus des contraintes de la base arrive en français, son erreur gardée comme cause", async () => {
+    await connecter(admin);
+    const refus = await modifier("entreprises", ENTREPRISE, { nom: "" }).catch((e: Error) => e);
+    expect((refus as Error).message).toBe("Une valeur n'est pas acceptée : vérifie ce que tu as saisi puis réessaie.");
+    expect(((refus as Error).cause as { code?: string }).code).toBe("23514");
   });
 });
 

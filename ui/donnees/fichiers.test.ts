@@ -1,8 +1,36 @@
 import { afterEach, expect, test } from "vitest";
 import { installerPontFactice, retirerPont } from "../tests/pontFactice";
-import { base64DOctets, base64DeTexte, nomFichier, octetsDeBase64, texteErreur, urlFichierLocal } from "./fichiers";
+import {
+  base64DOctets,
+  base64DeTexte,
+  extensionDe,
+  nomFichier,
+  octetsDeBase64,
+  texteErreur,
+  typeParExtension,
+  urlFichierLocal,
+} from "./fichiers";
 
 afterEach(retirerPont);
+
+test.each([
+  ["/home/a/Mon.Logo.PNG", "", "png"],
+  ["C:\\Users\\a\\photo.JPEG", "", "jpeg"],
+  ["/home/a.b/LISEZMOI", "bin", "bin"],
+  ["/home/a/.cache", "jpg", "jpg"],
+  ["facture.", "pdf", "pdf"],
+  ["", "", ""],
+])("extension de %j (sinon %j) : %j", (chemin, sinon, attendue) => {
+  expect(extensionDe(chemin, sinon)).toBe(attendue);
+});
+
+test.each([
+  ["/home/a/photo.JPG", "image/jpeg"],
+  ["/home/a.png/sans-extension", "application/octet-stream"],
+  ["/home/a/notes.txt", "application/octet-stream"],
+])("type de %j : %j", (chemin, type) => {
+  expect(typeParExtension(chemin)).toBe(type);
+});
 
 test.each([
   ["/home/a/Documents/facture.pdf", "facture.pdf"],
@@ -38,4 +66,8 @@ test("base64 d'octets, par tranches, et retour", () => {
   expect(texte.length).toBe(Math.ceil(100_000 / 3) * 4);
   expect(octetsDeBase64(texte)).toEqual(octets);
   expect(base64DeTexte("é")).toBe("w6k=");
+  for (const n of [0, 1, 2, 3, 4, 5, 257]) {
+    const bout = octets.subarray(100_000 - n).map((o, i) => o ^ (i * 131));
+    expect(base64DOctets(bout)).toBe(Buffer.from(bout).toString("base64"));
+  }
 });

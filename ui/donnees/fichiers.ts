@@ -10,11 +10,16 @@ const TYPES_PAR_EXTENSION: Record<string, string> = {
   gif: "image/gif",
 };
 
-/** The content type of a local file, from the text after the last "." of its path. */
+/** The extension of a path's file name in lower case: the text after its last "."; `sinon` when it has none ("x", ".cache"). */
+export function extensionDe(chemin: string, sinon = ""): string {
+  const nom = chemin.split(/[\\/]/).pop() ?? "";
+  const point = nom.lastIndexOf(".");
+  return (point <= 0 ? "" : nom.slice(point + 1).toLowerCase()) || sinon;
+}
+
+/** The content type of a local file, from its extension. */
 export function typeParExtension(chemin: string): string {
-  const point = chemin.lastIndexOf(".");
-  const extension = point < 0 ? "" : chemin.slice(point + 1).toLowerCase();
-  return TYPES_PAR_EXTENSION[extension] ?? "application/octet-stream";
+  return TYPES_PAR_EXTENSION[extensionDe(chemin)] ?? "application/octet-stream";
 }
 
 export function octetsDeBase64(base64: string): Uint8Array<ArrayBuffer> {
@@ -39,9 +44,29 @@ export function texteBinaire(octets: Uint8Array): string {
   return binaire;
 }
 
-/** Standard padded base64 of bytes. */
+const ALPHABET_BASE64 = new TextEncoder().encode("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+
+/** Standard padded base64 of bytes, written as ASCII bytes and read back as one text (fast for files of many megabytes). */
 export function base64DOctets(octets: Uint8Array): string {
-  return btoa(texteBinaire(octets));
+  const sortie = new Uint8Array(Math.ceil(octets.length / 3) * 4);
+  const entiers = octets.length - (octets.length % 3);
+  let j = 0;
+  for (let i = 0; i < entiers; i += 3) {
+    const groupe = (octets[i] << 16) | (octets[i + 1] << 8) | octets[i + 2];
+    sortie[j++] = ALPHABET_BASE64[groupe >> 18];
+    sortie[j++] = ALPHABET_BASE64[(groupe >> 12) & 63];
+    sortie[j++] = ALPHABET_BASE64[(groupe >> 6) & 63];
+    sortie[j++] = ALPHABET_BASE64[groupe & 63];
+  }
+  if (entiers < octets.length) {
+    const deux = entiers + 1 < octets.length;
+    const groupe = (octets[entiers] << 16) | (deux ? octets[entiers + 1] << 8 : 0);
+    sortie[j++] = ALPHABET_BASE64[groupe >> 18];
+    sortie[j++] = ALPHABET_BASE64[(groupe >> 12) & 63];
+    sortie[j++] = deux ? ALPHABET_BASE64[(groupe >> 6) & 63] : 0x3d;
+    sortie[j++] = 0x3d;
+  }
+  return new TextDecoder().decode(sortie);
 }
 
 export function base64DeTexte(texte: string): string {

@@ -2,7 +2,7 @@
 export { base } from "./base";
 export { cacheRequetes } from "./cache";
 export { invalider, inserer, modifier, supprimer, noterJournal } from "./ecritures";
-export { valeurDe, type ErreurService } from "./reponse";
+export { valeurDe, valeurOu, erreurService, estDoublon, messageDe, REFUS, type ErreurService, type RefusDesDroits } from "./reponse";
 export {
   cheminStockage,
   deposerFichier,
@@ -17,6 +17,7 @@ export { useDonnees } from "./useDonnees";
 export { useLignes, useNombre, type OptionsLignes, type OptionsNombre } from "./useLignes";
 export { commandesNatives } from "./commandesNatives";
 export { appelFonction } from "./fonctions";
+export { appelRpc, pageRpc } from "./rpc";
 export { urlFichierLocal, nomFichier, texteErreur } from "./fichiers";
 export {
   boitesMail,
@@ -30,7 +31,6 @@ export {
   type Reception,
 } from "./boitesMail";
 export {
-  appelRpc,
   useDemandesAdhesion,
   demanderAdhesion,
   annulerDemande,
@@ -38,7 +38,11 @@ export {
   refuserDemande,
   retirerMembre,
   quitterEntreprise,
+  mesInvitations,
+  accepterInvitation,
+  refuserInvitation,
   type ReponseAdhesion,
+  type InvitationRecue,
 } from "./adhesion";
 export type * from "./typesNatifs";
 export type * from "./lignes";

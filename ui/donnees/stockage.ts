@@ -2,6 +2,7 @@
 import { useEffect, useState } from "react";
 import { base } from "./base";
 import { REUTILISATION_LIEN_MS, SEAU, VALIDITE_LIEN_S } from "./constantes";
+import { valeurDe, valeurOu } from "./reponse";
 
 export const FICHIER_TROP_LOURD = "Fichier trop lourd : 50 Mo au plus.";
 
@@ -14,12 +15,11 @@ export function cheminStockage(entrepriseId: string, dossier: string, extension:
 /** Uploads `fichier` at `chemin` (which begins with the firm's id), replacing any object there. */
 export async function deposerFichier(chemin: string, fichier: Blob | ArrayBuffer): Promise<string> {
   const type = fichier instanceof Blob && fichier.type ? fichier.type : undefined;
-  const { error } = await base.storage.from(SEAU).upload(chemin, fichier, { upsert: true, contentType: type });
-  if (error) {
-    const statut = "statusCode" in error ? String((error as { statusCode?: unknown }).statusCode ?? "") : "";
-    if (/too large|exceeded|413/i.test(`${error.message} ${statut}`)) throw new Error(FICHIER_TROP_LOURD);
-    throw new Error(error.message);
-  }
+  const reponse = await base.storage.from(SEAU).upload(chemin, fichier, { upsert: true, contentType: type });
+  const { error } = reponse;
+  const statut = error && "statusCode" in error ? String((error as { statusCode?: unknown }).statusCode ?? "") : "";
+  if (error && /too large|exceeded|413/i.test(`${error.message} ${statut}`)) throw new Error(FICHIER_TROP_LOURD);
+  valeurDe(reponse);
   return chemin;
 }
 
@@ -30,8 +30,8 @@ export async function urlSignee(chemin: string): Promise<string> {
   const connu = liensSignes.get(chemin);
   if (connu && connu.expire > Date.now()) return connu.url;
   try {
-    const { data, error } = await base.storage.from(SEAU).createSignedUrl(chemin, VALIDITE_LIEN_S);
-    if (error || !data?.signedUrl) return "";
+    const data = valeurOu(await base.storage.from(SEAU).createSignedUrl(chemin, VALIDITE_LIEN_S), null);
+    if (!data?.signedUrl) return "";
     liensSignes.set(chemin, { url: data.signedUrl, expire: Date.now() + REUTILISATION_LIEN_MS });
     return data.signedUrl;
   } catch {
@@ -56,14 +56,13 @@ export function useUrlSignee(chemin: string | null | undefined): string {
 
 /** Removes a stored object; a missing one is no error. */
 export async function retirerFichier(chemin: string): Promise<void> {
-  const { error } = await base.storage.from(SEAU).remove([chemin]);
-  if (error) throw new Error(error.message);
+  valeurDe(await base.storage.from(SEAU).remove([chemin]));
 }
 
 /** The bytes of a stored object. */
 export async function telechargerFichier(chemin: string): Promise<Blob> {
-  const { data, error } = await base.storage.from(SEAU).download(chemin);
-  if (error || !data) throw new Error(error?.message || "Fichier introuvable.");
+  const data = valeurDe(await base.storage.from(SEAU).download(chemin));
+  if (!data) throw new Error("Fichier introuvable.");
   return data;
 }
 

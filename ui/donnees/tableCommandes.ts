@@ -45,6 +45,7 @@ export interface CommandesJson {
   mail_compte: { args: { entreprise: string }; reponse: Compte | null };
   skill_ecrire: { args: { marque: string; nom: string; contenu: string }; reponse: null };
   lire_fichier: { args: { chemin: string }; reponse: string };
+  lire_morceau: { args: { chemin: string; debut: number; taille: number }; reponse: string };
   mail_comptes: { args: { entreprise: string }; reponse: CompteBranche[] };
   mail_marquer: { args: { entreprise: string; dossier: string; uid: number; lu: boolean }; reponse: null };
   mail_envoyer: { args: { entreprise: string; envoi: Envoi }; reponse: null };

@@ -117,10 +117,12 @@ export interface MailTri {
   pieces: PieceTri[];
   trop_gros: boolean;
 }
+/** A sorting batch; `illisibles` are the messages it could not parse, each with the reason. */
 export interface LotTri {
   uid_validity: number;
   uid_suivant: number;
   mails: MailTri[];
+  illisibles: { uid: number; erreur: string }[];
   reste: number;
 }
 

@@ -11,15 +11,13 @@ afterEach(() => {
 });
 
 function repondre(corps: unknown[] = [], total = 0) {
-  return vi
-    .spyOn(globalThis, "fetch")
-    .mockImplementation(
-      async () =>
-        new Response(JSON.stringify(corps), {
-          status: 200,
-          headers: { "content-type": "application/json", "content-range": `0-0/${total}` },
-        }),
-    );
+  return vi.spyOn(globalThis, "fetch").mockImplementation(
+    async () =>
+      new Response(JSON.stringify(corps), {
+        status: 200,
+        headers: { "content-type": "application/json", "content-range": `0-0/${total}` },
+      }),
+  );
 }
 
 describe("clés de requête", () => {
@@ -27,7 +25,7 @@ describe("clés de requête", () => {
     [
       "colonnes et tri",
       cleLignes("ventes", "e1", { colonnes: "id,date", ordre: "date", desc: true }),
-      /^GET http:\/\/127\.0\.0\.1:54321\/rest\/v1\/ventes\?select=id%2Cdate&entreprise_id=eq\.e1&order=date\.desc&limit=2000$/,
+      /^GET http:\/\/127\.0\.0\.1:54321\/rest\/v1\/ventes\?select=id%2Cdate&entreprise_id=eq\.e1&order=date\.desc$/,
     ],
     [
       "filtre et limite",

@@ -1,7 +1,8 @@
 // Rows and counts of a firm-scoped table, through the shared cache.
 import { useMemo, useRef, useEffect } from "react";
 import { base } from "./base";
-import { LIMITE_LIGNES } from "./constantes";
+import { lireToutes, TAILLE_PAGE } from "./pages";
+import { valeurDe } from "./reponse";
 import { useDonnees } from "./useDonnees";
 
 // The request builder as the hosted client gives it; a filter receives it and returns it with more
@@ -15,7 +16,10 @@ export interface OptionsLignes {
   filtre?: Filtre;
   ordre?: string;
   desc?: boolean;
+  /** At most this many rows; without it every row, page after page. */
   limite?: number;
+  /** A column unique per row, to order pages beyond the first: "id" unless told, null when the table has none. */
+  unique?: string | null;
   cle?: string;
 }
 
@@ -31,7 +35,27 @@ export function requeteLignes(table: string, entrepriseId: string, options: Opti
     .eq("entreprise_id", entrepriseId);
   if (options.filtre) requete = options.filtre(requete);
   if (options.ordre) requete = requete.order(options.ordre, { ascending: !options.desc });
-  return requete.limit(options.limite ?? LIMITE_LIGNES);
+  return options.limite === undefined ? requete : requete.limit(options.limite);
+}
+
+/**
+ * The rows of `requeteLignes`: one request when they fit in a page, else every page again in an
+ * order that never ties, so that pages neither overlap nor skip a row.
+ */
+export async function lireLignes<T>(table: string, entrepriseId: string, options: OptionsLignes = {}): Promise<T[]> {
+  const maximum = options.limite ?? Infinity;
+  const premiere = valeurDe(await requeteLignes(table, entrepriseId, options).range(0, Math.min(maximum, TAILLE_PAGE) - 1)) as T[];
+  if (premiere.length < TAILLE_PAGE || maximum <= TAILLE_PAGE) return premiere;
+  const unique = options.unique === undefined ? "id" : options.unique;
+  return lireToutes<T>(
+    (depuis, jusqua) => {
+      let requete = requeteLignes(table, entrepriseId, options);
+      if (unique && unique !== options.ordre) requete = requete.order(unique, { ascending: true });
+      return requete.range(depuis, jusqua);
+    },
+    TAILLE_PAGE,
+    maximum,
+  );
 }
 
 export function requeteNombre(table: string, entrepriseId: string, options: OptionsNombre = {}): Requete {
@@ -65,7 +89,7 @@ export function cleLignes(table: string, entrepriseId: string | null | undefined
     options.cle ?? "",
     options.ordre ?? "",
     String(!!options.desc),
-    String(options.limite ?? LIMITE_LIGNES),
+    String(options.limite ?? ""),
     options.colonnes ?? "*",
     texteFiltre(options.filtre),
   ].join("|");
@@ -98,23 +122,19 @@ export function useLignes<T = Record<string, unknown>>(
   options: OptionsLignes = {},
 ) {
   const optionsRef = useDerniere(options);
-  const { cle: cleOption, ordre, desc, limite, colonnes } = options;
+  const { cle: cleOption, ordre, desc, limite, colonnes, unique } = options;
   const cle = useMemo(
     () => cleLignes(table, entrepriseId, options),
     // the filter function alone does not make a new key: callers put what it depends on into `cle`
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [table, entrepriseId, cleOption, ordre, desc, limite, colonnes],
+    [table, entrepriseId, cleOption, ordre, desc, limite, colonnes, unique],
   );
   const tables = useMemo(() => [table], [table]);
   const { valeur, charge, recharger, setValeur } = useDonnees<T[]>(
     cle,
     tables,
     entrepriseId,
-    async () => {
-      const { data, error } = await requeteLignes(table, entrepriseId as string, optionsRef.current);
-      if (error) throw error;
-      return (data ?? []) as T[];
-    },
+    () => lireLignes<T>(table, entrepriseId as string, optionsRef.current),
     AUCUNE_LIGNE as T[],
   );
   return { lignes: valeur, charge, recharger, setLignes: setValeur };
@@ -133,9 +153,9 @@ export function useNombre(table: string, entrepriseId: string | null | undefined
     tables,
     entrepriseId,
     async () => {
-      const { count, error } = await requeteNombre(table, entrepriseId as string, optionsRef.current);
-      if (error) throw error;
-      return count ?? 0;
+      const reponse = await requeteNombre(table, entrepriseId as string, optionsRef.current);
+      valeurDe(reponse);
+      return reponse.count ?? 0;
     },
     0,
   );

@@ -4,17 +4,23 @@ import {
   avecPoint,
   dateCourte,
   dateLongue,
+  estVide,
   eurosRonds,
   formaterEuros,
   heureCourte,
   ilYa,
   jourIso,
+  lectureMontant,
+  lireMontant,
   lireNombre,
+  midiDuJour,
   saisieMontant,
   saisieNombre,
+  nombreArrondi,
   nombreFr,
+  pluriel,
   texteCompte,
-  totauxLignes,
+  virgule,
 } from "./format";
 
 // Intl's French output uses a narrow no-break space for grouping and a no-break space before "€".
@@ -51,12 +57,76 @@ describe("textes de montants et de nombres", () => {
   });
 
   test.each([
+    ["2026-03-29", [2026, 2, 29]],
+    ["2026-10-25T23:30:00Z", [2026, 9, 25]],
+  ])("midiDuJour(%s) : ce jour-là à midi", (jour, [a, m, j]) => {
+    const d = midiDuJour(jour);
+    expect([d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes()]).toEqual([a, m, j, 12, 0]);
+  });
+
+  test.each<[unknown, boolean]>([
+    [null, true],
+    [undefined, true],
+    ["", true],
+    [0, false],
+    [false, false],
+    [" ", false],
+    ["0", false],
+  ])("estVide(%j)", (x, attendu) => {
+    expect(estVide(x)).toBe(attendu);
+  });
+
+  test.each([
+    [2.456, "2,46"],
+    [3, "3"],
+    [1200.5, `1${fine}200,5`],
+  ])("nombreArrondi(%s)", (x, attendu) => {
+    expect(nombreArrondi(x)).toBe(attendu);
+  });
+
+  test.each([
+    [12.5, "12,5"],
+    [20, "20"],
+    [-0.25, "-0,25"],
+    ["1.50", "1,50"],
+    [null, ""],
+    [undefined, ""],
+  ])("virgule(%s)", (x, attendu) => {
+    expect(virgule(x)).toBe(attendu);
+  });
+
+  test.each([
     [0, "0 élément"],
     [1, "1 élément"],
     [2, "2 éléments"],
     [1200, `1${fine}200 éléments`],
   ])("texteCompte(%s)", (n, attendu) => {
     expect(texteCompte(n, "élément")).toBe(attendu);
+  });
+
+  test.each([
+    [1, "facture", "1 facture"],
+    [2, "facture", "2 factures"],
+    [3, "mois", "3 mois"],
+    [2, "bon de commande", "2 bon de commandes"],
+    [0, "vente", "0 vente"],
+  ])("texteCompte(%s, %s)", (n, mot, attendu) => {
+    expect(texteCompte(n, mot)).toBe(attendu);
+  });
+
+  test("texteCompte avec un pluriel à part", () => {
+    expect(texteCompte(1, "créneau", "créneaux")).toBe("1 créneau");
+    expect(texteCompte(3, "créneau", "créneaux")).toBe("3 créneaux");
+  });
+
+  test.each([
+    [0, "", ""],
+    [1, "", ""],
+    [2, "", "s"],
+    [1, "client", "client"],
+    [4, "fidèle", "fidèles"],
+  ])("pluriel(%s, %j)", (n, mot, attendu) => {
+    expect(pluriel(n, mot)).toBe(attendu);
   });
 });
 
@@ -75,6 +145,27 @@ describe("lireNombre", () => {
     ["-3,2", -3.2],
   ])("lireNombre(%j) = %s", (x, attendu) => {
     expect(lireNombre(x)).toBe(attendu);
+  });
+});
+
+describe("montants tapés", () => {
+  test.each([
+    ["12,50", 12.5],
+    ["12.5", 12.5],
+    ["1 200,00", 1200],
+    ["1\u202f200", 1200],
+    ["1\u00a0200", 1200],
+    ["", 0],
+    ["-3,5", -3.5],
+    ["0,285", 0.29],
+  ])("%j se lit %d", (texte, attendu) => {
+    expect(lireMontant(texte, "Montant TTC")).toBe(attendu);
+    expect(lectureMontant(texte, "Prix")).toEqual({ montant: attendu, erreur: "" });
+  });
+  test.each(["12,5.3", "12,50 €", "douze", "1,2,3", "--4"])("%j est refusé en français", (texte) => {
+    const message = `Montant TTC illisible : « ${texte} ». Écris par exemple 12,50.`;
+    expect(() => lireMontant(texte, "Montant TTC")).toThrow(message);
+    expect(lectureMontant(texte, "Montant TTC")).toEqual({ montant: 0, erreur: message });
   });
 });
 
@@ -118,30 +209,6 @@ describe("arrondiCents", () => {
     [123456789.125, 123456789.13],
   ])("arrondiCents(%s) = %s", (x, attendu) => {
     expect(arrondiCents(x)).toBe(attendu);
-  });
-});
-
-describe("totauxLignes", () => {
-  const ligne = { quantite: 2, prix_ht: 50, tva: 20 };
-  test.each([
-    ["une ligne remisée", [ligne], 10, true, { ht: 90, tva: 18, ttc: 108 }],
-    ["sans TVA", [ligne], 10, false, { ht: 90, tva: 0, ttc: 90 }],
-    ["remise de tout", [ligne], 100, true, { ht: 0, tva: 0, ttc: 0 }],
-    ["remise au-delà", [ligne], 150, true, { ht: -50, tva: 0, ttc: -50 }],
-    ["valeurs saisies, TTC = HT + TVA", [{ quantite: "3", prix_ht: "0,335", tva: "5,5" }], 0, true, { ht: 1.01, tva: 0.06, ttc: 1.07 }],
-    [
-      "remise sur deux taux",
-      [
-        { quantite: 1, prix_ht: 100, tva: 20 },
-        { quantite: 1, prix_ht: 50, tva: 5.5 },
-      ],
-      15,
-      true,
-      { ht: 135, tva: 20.48, ttc: 155.48 },
-    ],
-    ["deux taux", [ligne, { quantite: 1, prix_ht: 10, tva: 5.5 }], 0, true, { ht: 110, tva: 20.55, ttc: 130.55 }],
-  ])("%s", (_nom, lignes, remise, avecTva, attendu) => {
-    expect(totauxLignes(lignes, remise, avecTva)).toEqual(attendu);
   });
 });
 

@@ -1,7 +1,5 @@
 // French texts of amounts, numbers, dates and times, and the reading of numbers typed by users.
 
-import { ventilerTva } from "../ventes/totaux";
-
 const EUROS = new Intl.NumberFormat("fr-FR", { style: "currency", currency: "EUR" });
 const EUROS_RONDS = new Intl.NumberFormat("fr-FR", {
   style: "currency",
@@ -43,21 +41,41 @@ export function eurosRonds(montant: number | null | undefined): string {
   return EUROS_RONDS.format(montant ?? 0);
 }
 
+/** A number as typed back or printed with its decimal comma: 12.5 gives "12,5" (a text keeps its digits, nothing gives ""). */
+export function virgule(x: unknown): string {
+  return String(x ?? "").replace(".", ",");
+}
+
 export function nombreFr(n: number | null | undefined): string {
   return n === null || n === undefined ? "—" : NOMBRE.format(n);
 }
 
-/** A count with its word: "1 élément", "1 234 éléments" ("s" added above 1). */
-export function texteCompte(n: number, singulier: string, pluriel = `${singulier}s`): string {
+/** A number in French to two decimals at most: 2.456 gives "2,46", 1200 gives "1 200". */
+export function nombreArrondi(x: number): string {
+  return nombreFr(Math.round(x * 100) / 100);
+}
+
+/** A count with its word: "1 élément", "1 234 éléments", "3 mois" ("s" added above 1, in a phrase to its last word, unless it ends in one). */
+export function texteCompte(n: number, singulier: string, pluriel = singulier.endsWith("s") ? singulier : `${singulier}s`): string {
   return `${NOMBRE.format(n)} ${n > 1 ? pluriel : singulier}`;
 }
 
+/** The plural mark of a count: "s" above 1, else nothing; with a word, that word so marked ("clients", "client"). */
+export function pluriel(n: number, mot = ""): string {
+  return n > 1 ? `${mot}s` : mot;
+}
+
+/** Nothing typed or stored: null, undefined or the empty text (0 and false are values). */
+export function estVide(x: unknown): x is null | undefined | "" {
+  return x === null || x === undefined || x === "";
+}
+
 export function dateCourte(d: DateSaisie | null | undefined): string {
-  return d === null || d === undefined || d === "" ? "—" : DATE_COURTE.format(lireDate(d));
+  return estVide(d) ? "—" : DATE_COURTE.format(lireDate(d));
 }
 
 export function dateLongue(d: DateSaisie | null | undefined): string {
-  return d === null || d === undefined || d === "" ? "—" : DATE_LONGUE.format(lireDate(d));
+  return estVide(d) ? "—" : DATE_LONGUE.format(lireDate(d));
 }
 
 export function heureCourte(d: DateSaisie): string {
@@ -66,6 +84,12 @@ export function heureCourte(d: DateSaisie): string {
 
 function deuxChiffres(n: number): string {
   return String(n).padStart(2, "0");
+}
+
+/** A day "YYYY-MM-DD" (or the day of an ISO text) as that local day at noon, which a daylight-saving change never moves to another day. */
+export function midiDuJour(jour: string): Date {
+  const [a, m, j] = jour.slice(0, 10).split("-").map(Number);
+  return new Date(a, m - 1, j, 12);
 }
 
 /** A date's local day, as the instant of its 00:00 (dates of the kind YYYY-MM-DD read as local days). */
@@ -105,25 +129,7 @@ export function ilYa(d: DateSaisie, maintenant: number = Date.now()): string {
 }
 
 /** Reads a number typed by a user ("1 234,5" gives 1234.5); 0 when unreadable. */
-export { lireNombre, saisieMontant, saisieNombre } from "./nombres";
-
-export interface LigneMontant {
-  quantite: unknown;
-  prix_ht: unknown;
-  tva: unknown;
-}
-
-export interface Totaux {
-  ht: number;
-  tva: number;
-  ttc: number;
-}
-
-/** HT, TVA and TTC of sales or order lines: the same rule as every stored document total. */
-export function totauxLignes(lignes: LigneMontant[], remise: unknown = 0, avecTva = true): Totaux {
-  const { ht, tva, ttc } = ventilerTva(lignes, remise, avecTva);
-  return { ht, tva, ttc };
-}
+export { lectureMontant, lireMontant, lireNombre, saisieMontant, saisieNombre } from "./nombres";
 
 export function avecPoint(phrase: string): string {
   return phrase.endsWith(".") ? phrase : `${phrase}.`;

@@ -31,10 +31,29 @@ export type { Colonne, FiltreTableau } from "./tableau/logique";
 export { Tiroir } from "./Tiroir";
 export { TuileAppli } from "./TuileAppli";
 export { toast, Toasts } from "./toast";
+export { agirAvecToast, useAction, type Action, type Reussite } from "./useAction";
 export { useEvenementNatif } from "./useEvenementNatif";
 export { useJourCourant } from "./useJourCourant";
+export { PAQUET, useParPaquets } from "./useParPaquets";
 export { useVue } from "./useVue";
 export { Vide } from "./Vide";
 export * from "./format";
-export { classeComposee, sansAccents } from "./texte";
+export {
+  dateCourteParis,
+  decalerJourIso,
+  decalerMoisIso,
+  ecartJoursIso,
+  heureParis,
+  instantParis,
+  jourDeSemaineIso,
+  jourParis,
+  jourParmi,
+  lundiIso,
+  minutesParis,
+  moisParis,
+  nomMoisParis,
+  texteJourIso,
+  texteParis,
+} from "./paris";
+export { classeComposee, majuscule, retirerAccents, sansAccents, sansBlancs } from "./texte";
 export * from "./theme";

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { classeComposee, sansAccents } from "./texte";
+import { classeComposee, majuscule, retirerAccents, sansAccents, sansBlancs } from "./texte";
 
 describe("sansAccents", () => {
   test.each([
@@ -10,6 +10,38 @@ describe("sansAccents", () => {
     ["", ""],
   ])("%j → %j", (texte, attendu) => {
     expect(sansAccents(texte)).toBe(attendu);
+  });
+});
+
+describe("retirerAccents", () => {
+  test.each([
+    ["Éric Noël", "Eric Noel"],
+    ["Crème BRÛLÉE", "Creme BRULEE"],
+    ["e\u0301te\u0301", "ete"],
+    ["", ""],
+  ])("%j → %j", (texte, attendu) => {
+    expect(retirerAccents(texte)).toBe(attendu);
+  });
+});
+
+describe("sansBlancs", () => {
+  test.each([
+    ["FR76 3000 6000", "FR7630006000"],
+    [" 123\u00a0456\t789\n", "123456789"],
+    ["", ""],
+  ])("%j → %j", (texte, attendu) => {
+    expect(sansBlancs(texte)).toBe(attendu);
+  });
+});
+
+describe("majuscule", () => {
+  test.each([
+    ["mars 2026", "Mars 2026"],
+    ["électricité", "Électricité"],
+    ["Déjà", "Déjà"],
+    ["", ""],
+  ])("%j → %j", (texte, attendu) => {
+    expect(majuscule(texte)).toBe(attendu);
   });
 });
 

@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { jourIso } from "./format";
 
 // A moment past midnight, so that a timer fired a little early still reads the new day.
-const kApresMinuitMs = 1000;
+const APRES_MINUIT_MS = 1000;
 
 export function useJourCourant(): string {
   const [jour, setJour] = useState(jourIso);
@@ -17,7 +17,7 @@ export function useJourCourant(): string {
           setJour(jourIso());
           programmer();
         },
-        demain.getTime() - maintenant.getTime() + kApresMinuitMs,
+        demain.getTime() - maintenant.getTime() + APRES_MINUIT_MS,
       );
     };
     programmer();

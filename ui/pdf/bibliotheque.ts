@@ -88,12 +88,3 @@ export function nouveauPdf(
 export function finTableau(doc: jsPDF): number {
   return (doc as unknown as { lastAutoTable?: { finalY?: number } }).lastAutoTable?.finalY ?? 0;
 }
-
-function prechargerAuRepos(): void {
-  const lancer = () => void chargerPdf().catch(() => {});
-  if (typeof window === "undefined") return;
-  if (typeof window.requestIdleCallback === "function") window.requestIdleCallback(lancer);
-  else setTimeout(lancer, 1200);
-}
-
-prechargerAuRepos();

@@ -16,7 +16,7 @@ const FIRME: EntreprisePdf = {
   adresse: "12 rue des Lilas\n69001 Lyon",
   email: "contact@pelvarin.test",
   telephone: "01 23 45 67 89",
-  siret: "12345678900011",
+  siret: "12345678200010",
   tva_numero: "FR12123456789",
   theme: { accent: "#E2263B" },
 };
@@ -43,7 +43,7 @@ describe("bon de commande PDF", () => {
       "Pelvarin SAS",
       "12 rue des Lilas",
       "contact@pelvarin.test · 01 23 45 67 89",
-      "SIRET 12345678900011",
+      "SIRET 12345678200010",
       "TVA FR12123456789",
       "BON DE COMMANDE",
       "N° BC-2025-007",
@@ -67,7 +67,7 @@ describe("bon de commande PDF", () => {
       "Total TTC",
       "132,00 €",
       "Livraison par l'arrière de la boutique.",
-      "Pelvarin SAS · SIRET 12345678900011",
+      "Pelvarin SAS · SIRET 12345678200010",
     ]) {
       expect(t).toContain(attendu);
     }

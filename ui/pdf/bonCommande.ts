@@ -1,13 +1,14 @@
 // The A4 purchase order sent to a supplier: the firm, "BON DE COMMANDE" with its number and dates,
 // the supplier and delivery blocks, the lines, the totals and the note.
 import type { jsPDF } from "jspdf";
-import { lireNombre } from "../kit/format";
+import { lireNombre, virgule } from "../kit/format";
 import { themeEntreprise } from "../kit/theme";
-import { totauxBon, type LigneBon } from "../ventes/bonCommande";
+import { totauxBon } from "../ventes/bonCommande";
 import { chargerPdf, finTableau, nouveauPdf, POLICE } from "./bibliotheque";
 import { enregistrerFichier, nomFichierSur } from "./enregistrer";
 import { nomLegal, texte, type EntreprisePdf, type Rvb } from "./facture";
-import { couleurRvb, datePdf, montantPdf, virgule } from "./formats";
+import { couleurRvb, datePdf, montantPdf } from "./formats";
+import type { LigneBon } from "../donnees/lignes";
 
 export interface BonPdf {
   numero: string;

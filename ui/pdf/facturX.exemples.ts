@@ -6,7 +6,7 @@ import type { DocumentPdf, EntreprisePdf } from "./facture";
 export const FIRME: EntreprisePdf = {
   nom: "Pelvarin",
   raison_sociale: "Pelvarin & Fils",
-  siret: "12345678900011",
+  siret: "12345678200010",
   adresse: "12 rue des Lilas\n69001 Lyon",
   email: "contact@pelvarin.test",
   tva_numero: "FR12123456789",
@@ -31,7 +31,7 @@ export function facture(nombreLignes: number, champs: Partial<DocumentFacturX & 
     client_nom: "Atelier <Lune>",
     client_adresse: "3 place Bellecour, 69002 Lyon",
     client_email: "",
-    client_siren: "987654321",
+    client_siren: "987654324",
     categorie_operation: "biens",
     objet: "",
     note: "",

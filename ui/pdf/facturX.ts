@@ -7,7 +7,7 @@ import { profilIcc } from "./profilIcc";
 import { xmpFacturX } from "./xmpFacturX";
 
 export const PDF_INATTENDU = "PDF inattendu : impossible d'y ajouter les données Factur-X.";
-const kProducteurParDefaut = "jsPDF";
+const PRODUCTEUR_PAR_DEFAUT = "jsPDF";
 
 function octetsLatin1(texte: string): Uint8Array {
   const octets = new Uint8Array(texte.length);
@@ -137,7 +137,7 @@ export function ajouterFacturX(pdf: Uint8Array, xml: string, titre: string): Uin
   const fin = lireFin(texte);
   const info = corpsObjet(texte, fin.info);
   const catalogue = corpsObjet(texte, fin.racine);
-  const producteurBrut = chaineLitterale(info, "Producer") ?? kProducteurParDefaut;
+  const producteurBrut = chaineLitterale(info, "Producer") ?? PRODUCTEUR_PAR_DEFAUT;
   const creation = chaineLitterale(info, "CreationDate");
   const date = dateXmp(creation) ?? maintenantXmp();
   const ressources = ressourcesReduites(texte);

@@ -18,10 +18,10 @@ const FIRME: EntreprisePdf = {
   email: "contact@pelvarin.test",
   telephone: "01 23 45 67 89",
   site: "pelvarin.test",
-  siret: "12345678900011",
+  siret: "12345678200010",
   ape: "2042Z",
   tva_numero: "FR12123456789",
-  immatriculation: "RCS Lyon 123 456 789",
+  immatriculation: "RCS Lyon 123 456 782",
   tva_applicable: true,
   tva_debits: true,
   iban: "FR76 3000 6000 0112 3456 7890 189",
@@ -38,7 +38,7 @@ function document(champs: Partial<DocumentPdf>): DocumentPdf {
     client_nom: "Atelier Lune",
     client_adresse: "3 place Bellecour\n69002 Lyon",
     client_email: "bonjour@atelier-lune.test",
-    client_siren: "987654321",
+    client_siren: "987654324",
     objet: "Coffrets de Noël",
     categorie_operation: "services",
     lignes: [
@@ -67,9 +67,9 @@ describe("facture PDF", () => {
       "12 rue des Lilas",
       "69001 Lyon",
       "contact@pelvarin.test · 01 23 45 67 89",
-      "SIRET 12345678900011 · APE 2042Z",
+      "SIRET 12345678200010 · APE 2042Z",
       "TVA FR12123456789",
-      "RCS Lyon 123 456 789",
+      "RCS Lyon 123 456 782",
       "FACTURE",
       "N° F2026-001",
       "Date : 14/03/2026",
@@ -90,16 +90,16 @@ describe("facture PDF", () => {
       "Remise",
       "- 15,00 €",
       "135,00 €",
-      "TVA 20 % 18,00 €",
-      "TVA 5,5 % 2,48 €",
+      "TVA 20 % sur 90,00 € 18,00 €",
+      "TVA 5,5 % sur 45,00 € 2,48 €",
       "Total TTC",
       "155,48 €",
-      "SIREN du client : 987654321 · Opération : Prestation de services · Livraison : Entrepôt, Zone sud · Date de livraison : 20/03/2026 · Option pour le paiement de la taxe d'après les débits",
+      "SIREN du client : 987654324 · Opération : Prestation de services · Livraison : Entrepôt, Zone sud · Date de livraison : 20/03/2026 · Option pour le paiement de la taxe d'après les débits",
       "Merci pour votre confiance !",
       "Règlement par virement : IBAN FR76 3000 6000 0112 3456 7890 189",
       "indemnité forfaitaire pour frais de recouvrement de 40 €",
       "Capital de 10 000 €.",
-      "Pelvarin SAS · SIRET 12345678900011 · APE 2042Z",
+      "Pelvarin SAS · SIRET 12345678200010 · APE 2042Z",
     ]) {
       expect(t).toContain(attendu);
     }
@@ -153,8 +153,8 @@ describe("facture PDF", () => {
       0,
       { total_tva: 4.54 },
       [
-        ["TVA 20 %", "2,06 €"],
-        ["TVA 5,5 %", "2,48 €"],
+        ["TVA 20 % sur 10,30 €", "2,06 €"],
+        ["TVA 5,5 % sur 45,00 €", "2,48 €"],
       ],
     ],
     [
@@ -176,8 +176,8 @@ describe("facture PDF", () => {
       15,
       { type: "avoir", total_tva: -20.48 },
       [
-        ["TVA 20 %", "-18,00 €"],
-        ["TVA 5,5 %", "-2,48 €"],
+        ["TVA 20 % sur -90,00 €", "-18,00 €"],
+        ["TVA 5,5 % sur -45,00 €", "-2,48 €"],
       ],
     ],
   ])("lignes de TVA : %s", (_cas, lignes, remise, champs, attendu) => {
@@ -214,7 +214,7 @@ describe("facture PDF", () => {
     expect(derniere).toContain("1 476,00 €");
     expect(derniere).toContain("Pas d'escompte pour paiement anticipé.");
     expect(derniere).toContain("Capital de 10 000 €.");
-    expect(derniere).toContain("Pelvarin SAS · SIRET 12345678900011 · APE 2042Z");
+    expect(derniere).toContain("Pelvarin SAS · SIRET 12345678200010 · APE 2042Z");
     expect(plat(pages[0])).not.toContain("Pelvarin SAS · SIRET");
   });
 

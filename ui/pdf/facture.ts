@@ -2,12 +2,12 @@
 // mentions. A long document carries its totals and mentions over to new pages rather than losing
 // them below the page's edge.
 import type { jsPDF } from "jspdf";
-import { lireNombre } from "../kit/format";
+import { lireNombre, virgule } from "../kit/format";
 import { themeEntreprise, type AvecTheme } from "../kit/theme";
 import { ventilationDoc } from "../ventes/documents";
 import { totalLigne } from "../ventes/totaux";
 import { finTableau, nouveauPdf, POLICE } from "./bibliotheque";
-import { couleurRvb, datePdf, montantPdf, virgule } from "./formats";
+import { couleurRvb, datePdf, montantPdf } from "./formats";
 
 export interface EntreprisePdf extends AvecTheme {
   nom?: string | null;
@@ -127,8 +127,8 @@ export function mentionsDocument(e: EntreprisePdf, d: DocumentPdf): string[] {
 
 const cents = (x: unknown) => Math.round(lireNombre(x) * 100);
 
-/** The VAT lines of the totals: one per rate when the document has several (as the law asks), as long
- * as they add up to the stored VAT; otherwise the one stored total. */
+/** The VAT lines of the totals: one per rate with that rate's base when the document has several (as the
+ * law asks), as long as they add up to the stored VAT; otherwise the one stored total. */
 export function lignesTva(document: DocumentPdf): [string, string][] {
   const groupes = ventilationDoc(
     { type: document.type, lignes: (document.lignes ?? []) as never, remise: document.remise as number },
@@ -136,7 +136,7 @@ export function lignesTva(document: DocumentPdf): [string, string][] {
   ).groupes;
   const somme = groupes.reduce((t, g) => t + cents(g.tva), 0);
   if (groupes.length > 1 && somme === cents(document.total_tva)) {
-    return groupes.map((g) => [`TVA ${virgule(g.taux)} %`, montantPdf(g.tva)]);
+    return groupes.map((g) => [`TVA ${virgule(g.taux)} % sur ${montantPdf(g.base)}`, montantPdf(g.tva)]);
   }
   return [["TVA", montantPdf(document.total_tva)]];
 }

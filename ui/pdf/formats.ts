@@ -1,4 +1,6 @@
 // Amounts, dates and colours as the PDF builders print them.
+import { midiDuJour } from "../kit/format";
+
 const MONTANT = new Intl.NumberFormat("fr-FR", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 const DATE = new Intl.DateTimeFormat("fr-FR", { day: "2-digit", month: "2-digit", year: "numeric" });
 
@@ -9,17 +11,10 @@ export function montantPdf(montant: unknown): string {
 
 /** A day YYYY-MM-DD as dd/mm/yyyy, read at noon local time; empty for an empty value. */
 export function datePdf(jour: string | null | undefined): string {
-  if (!jour) return "";
-  const [a, m, j] = jour.slice(0, 10).split("-").map(Number);
-  return DATE.format(new Date(a, m - 1, j, 12));
+  return jour ? DATE.format(midiDuJour(jour)) : "";
 }
 
 export function couleurRvb(couleur: string): [number, number, number] {
   const hex = couleur.replace("#", "");
   return [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16) || 0) as [number, number, number];
-}
-
-/** A number with its decimal point written as a comma. */
-export function virgule(x: unknown): string {
-  return String(x ?? "").replace(".", ",");
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { echapperHtml, htmlTicket, imprimerTicket, kDelaiImpression, kDureeCadre } from "./impressionTicket";
+import { echapperHtml, htmlTicket, imprimerTicket, DELAI_IMPRESSION, DUREE_CADRE } from "./impressionTicket";
 import type { Bloc } from "./ticket";
 
 const enregistrerPdfTicket = vi.fn();
@@ -37,11 +37,11 @@ describe("printing on the roll", () => {
     expect([f.style.position, f.style.width, f.style.height, f.style.right, f.style.bottom]).toEqual(["fixed", "0px", "0px", "0px", "0px"]);
     expect(f.contentDocument?.title).toBe("Ticket 000012");
     const imprimer = vi.spyOn(f.contentWindow!, "print").mockImplementation(() => {});
-    vi.advanceTimersByTime(kDelaiImpression - 1);
+    vi.advanceTimersByTime(DELAI_IMPRESSION - 1);
     expect(imprimer).not.toHaveBeenCalled();
     vi.advanceTimersByTime(1);
     expect(imprimer).toHaveBeenCalledTimes(1);
-    vi.advanceTimersByTime(kDureeCadre - 1);
+    vi.advanceTimersByTime(DUREE_CADRE - 1);
     expect(cadre()).not.toBeNull();
     vi.advanceTimersByTime(1);
     expect(cadre()).toBeNull();
@@ -53,7 +53,7 @@ describe("printing on the roll", () => {
     vi.spyOn(cadre()!.contentWindow!, "print").mockImplementation(() => {
       throw new Error("pas d'impression");
     });
-    vi.advanceTimersByTime(kDelaiImpression);
+    vi.advanceTimersByTime(DELAI_IMPRESSION);
     expect(enregistrerPdfTicket).toHaveBeenCalledWith(BLOCS, "Clôture Z0003.pdf");
   });
 });

@@ -3,8 +3,8 @@
 // PDF is saved instead.
 import { enregistrerPdfTicket, type Bloc } from "./ticket";
 
-export const kDelaiImpression = 120;
-export const kDureeCadre = 60_000;
+export const DELAI_IMPRESSION = 120;
+export const DUREE_CADRE = 60_000;
 
 export function echapperHtml(t: string): string {
   return t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
@@ -61,6 +61,6 @@ export function imprimerTicket(blocs: Bloc[], titre: string): void {
     } catch {
       enPdf(blocs, titre);
     }
-    setTimeout(() => cadre.remove(), kDureeCadre);
-  }, kDelaiImpression);
+    setTimeout(() => cadre.remove(), DUREE_CADRE);
+  }, DELAI_IMPRESSION);
 }

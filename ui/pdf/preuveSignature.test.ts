@@ -5,17 +5,17 @@ import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { beforeAll, describe, expect, test } from "vitest";
-import type { DemandeSignature } from "../ventes/signatures";
 import { chargerPdf } from "./bibliotheque";
 import type { EntreprisePdf } from "./facture";
 import { relirePdf } from "./lecturePdf";
 import { nomPreuveSignature, pdfPreuveSignatureSync } from "./preuveSignature";
+import type { DemandeSignature } from "../donnees/lignes";
 
 beforeAll(async () => {
   await chargerPdf();
 });
 
-const FIRME: EntreprisePdf = { nom: "Pelvarin", raison_sociale: "Pelvarin SAS", siret: "12345678900011" };
+const FIRME: EntreprisePdf = { nom: "Pelvarin", raison_sociale: "Pelvarin SAS", siret: "12345678200010" };
 const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
 const EMPREINTE = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 
@@ -70,7 +70,7 @@ describe("preuve de signature PDF", () => {
     const t = plat(texte);
     for (const attendu of [
       "Preuve de signature électronique",
-      "Pelvarin SAS · SIRET 12345678900011 · établie le 16 déc. 2026, 10:00",
+      "Pelvarin SAS · SIRET 12345678200010 · établie le 16 déc. 2026, 10:00",
       "Document",
       "Devis D-2026-014 · Refonte du site",
       "Type",

@@ -2,9 +2,11 @@
 // and size), the signer's traces, the drawn signature, the journal of events and the legal note.
 // A long journal goes on to further pages.
 import type { jsPDF } from "jspdf";
-import { dateHeureSignature, libelleType, type DemandeSignature } from "../ventes/signatures";
+import { estVide } from "../kit/format";
+import { dateHeureSignature, libelleType } from "../ventes/signatures";
 import { chargerPdf, nouveauPdf } from "./bibliotheque";
 import { nomLegal, texte, type EntreprisePdf, type Rvb } from "./facture";
+import type { DemandeSignature } from "../donnees/lignes";
 
 const GRIS: Rvb = [110, 110, 110];
 const NOIR: Rvb = [20, 20, 20];
@@ -70,7 +72,7 @@ export function pdfPreuveSignatureSync(entreprise: EntreprisePdf, s: DemandeSign
   rangee("Document", s.titre);
   rangee("Type", libelleType(s.type_document));
   rangee("Empreinte SHA-256", s.empreinte);
-  rangee("Taille du fichier", s.taille === null || s.taille === undefined || s.taille === "" ? "" : `${s.taille} octets`);
+  rangee("Taille du fichier", estVide(s.taille) ? "" : `${s.taille} octets`);
   rangee(
     "Intégrité au moment de signer",
     s.empreinte_verifiee ? "Vérifiée : le fichier signé est identique au fichier envoyé" : "Non vérifiée",

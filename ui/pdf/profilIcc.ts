@@ -1,7 +1,7 @@
 // The sRGB display profile that a PDF/A output intent names, built in memory (480 bytes, ICC 2.1).
 
-const kTaille = 480;
-const kIlluminant = [0.9642, 1.0, 0.8249];
+const TAILLE = 480;
+const ILLUMINANT = [0.9642, 1.0, 0.8249];
 
 /** A signature or an ASCII text as bytes. */
 const ascii = (texte: string) => Array.from(texte, (c) => c.charCodeAt(0));
@@ -50,15 +50,15 @@ export function profilIcc(): Uint8Array {
   const blocs: [string[], number[]][] = [
     [["desc"], description("sRGB IEC61966-2.1")],
     [["cprt"], texteIcc("No copyright, use freely")],
-    [["wtpt"], xyz(kIlluminant[0], kIlluminant[1], kIlluminant[2])],
+    [["wtpt"], xyz(ILLUMINANT[0], ILLUMINANT[1], ILLUMINANT[2])],
     [["rXYZ"], xyz(0.4361, 0.2225, 0.0139)],
     [["gXYZ"], xyz(0.3851, 0.7169, 0.0971)],
     [["bXYZ"], xyz(0.1431, 0.0606, 0.7141)],
     [["rTRC", "gTRC", "bTRC"], courbe()],
   ];
-  const profil = new Uint8Array(kTaille);
+  const profil = new Uint8Array(TAILLE);
   const poser = (position: number, valeurs: number[]) => profil.set(valeurs, position);
-  poser(0, octets32(kTaille));
+  poser(0, octets32(TAILLE));
   poser(4, ascii("none"));
   poser(8, [0x02, 0x10, 0, 0]);
   poser(12, ascii("mntr"));
@@ -66,7 +66,7 @@ export function profilIcc(): Uint8Array {
   poser(20, ascii("XYZ "));
   poser(24, [...octets16(2026), ...octets16(1), ...octets16(1), 0, 0, 0, 0, 0, 0]);
   poser(36, ascii("acsp"));
-  poser(68, kIlluminant.flatMap(fixe));
+  poser(68, ILLUMINANT.flatMap(fixe));
   const nombreEtiquettes = blocs.reduce((n, [noms]) => n + noms.length, 0);
   poser(128, octets32(nombreEtiquettes));
   let table = 132;
@@ -79,6 +79,6 @@ export function profilIcc(): Uint8Array {
     poser(donnees, contenu);
     donnees = Math.ceil((donnees + contenu.length) / 4) * 4;
   }
-  if (donnees !== kTaille) throw new Error(`Profil ICC de ${donnees} octets au lieu de ${kTaille}.`);
+  if (donnees !== TAILLE) throw new Error(`Profil ICC de ${donnees} octets au lieu de ${TAILLE}.`);
   return profil;
 }

@@ -10,7 +10,7 @@ beforeAll(async () => {
   await chargerPdf();
 });
 
-const FIRME = { nom: "Pelvarin", raison_sociale: "Pelvarin SAS", siret: "12345678900011" };
+const FIRME = { nom: "Pelvarin", raison_sociale: "Pelvarin SAS", siret: "12345678200010" };
 
 const MARS: DonneesRapport = {
   mois: "2026-03",
@@ -34,7 +34,7 @@ describe("rapport du mois", () => {
     const t = plat(pages.join(" "));
     for (const attendu of [
       "Compta de mars 2026",
-      "Pelvarin SAS · SIRET 12345678900011 · rapport fabriqué le",
+      "Pelvarin SAS · SIRET 12345678200010 · rapport fabriqué le",
       "Gagné ce mois",
       "150,50 €",
       "Arrivé sur le compte",

@@ -2,10 +2,11 @@
 // points to watch, with a numbered footer on every page.
 import type { jsPDF } from "jspdf";
 import type { CellInput, RowInput } from "jspdf-autotable";
+import { virgule } from "../kit/format";
 import { themeEntreprise } from "../kit/theme";
 import { chargerPdf, finTableau, nouveauPdf, POLICE } from "./bibliotheque";
 import { nomLegal, type EntreprisePdf } from "./facture";
-import { couleurRvb, datePdf, montantPdf, virgule } from "./formats";
+import { couleurRvb, datePdf, montantPdf } from "./formats";
 
 export interface DonneesRapport {
   mois: string;

@@ -16,12 +16,12 @@ export interface Bloc {
   trait?: boolean;
 }
 
-const kLargeur = 80;
-const kMarge = 5;
-const kDroite = kLargeur - kMarge;
-const kHauteurLigne = 0.45;
-const kInterBloc = 1.2;
-const kTrait = 4;
+const LARGEUR = 80;
+const MARGE = 5;
+const DROITE = LARGEUR - MARGE;
+const HAUTEUR_LIGNE = 0.45;
+const INTER_BLOC = 1.2;
+const TRAIT = 4;
 
 const taille = (b: Bloc) => (b.grand ? 11 : b.petit ? 7.5 : 9);
 // The French number format's no-break spaces and the minus sign, in their plain forms.
@@ -35,24 +35,24 @@ function lignes(doc: jsPDF, b: Bloc): string[] {
 }
 
 export function pdfTicketSync(blocs: Bloc[]): jsPDF {
-  const mesure = nouveauPdf([kLargeur, kLargeur]).doc;
-  const hauteur = blocs.reduce((h, b) => h + (b.trait ? kTrait : lignes(mesure, b).length * taille(b) * kHauteurLigne + kInterBloc), 12);
-  const { doc } = nouveauPdf([kLargeur, Math.max(kLargeur, hauteur)]);
+  const mesure = nouveauPdf([LARGEUR, LARGEUR]).doc;
+  const hauteur = blocs.reduce((h, b) => h + (b.trait ? TRAIT : lignes(mesure, b).length * taille(b) * HAUTEUR_LIGNE + INTER_BLOC), 12);
+  const { doc } = nouveauPdf([LARGEUR, Math.max(LARGEUR, hauteur)]);
   let y = 8;
   for (const b of blocs) {
     if (b.trait) {
       doc.setLineDashPattern([0.8, 0.8], 0);
       doc.setDrawColor(0, 0, 0);
-      doc.line(kMarge, y, kDroite, y);
-      y += kTrait;
+      doc.line(MARGE, y, DROITE, y);
+      y += TRAIT;
       continue;
     }
     const morceaux = lignes(doc, b);
-    const pas = taille(b) * kHauteurLigne;
+    const pas = taille(b) * HAUTEUR_LIGNE;
     doc.setTextColor(0, 0, 0);
-    morceaux.forEach((l, k) => doc.text(l, b.centre ? kLargeur / 2 : kMarge, y + k * pas, { align: b.centre ? "center" : "left" }));
-    if (b.d !== undefined) doc.text(simple(b.d), kDroite, y, { align: "right" });
-    y += morceaux.length * pas + kInterBloc;
+    morceaux.forEach((l, k) => doc.text(l, b.centre ? LARGEUR / 2 : MARGE, y + k * pas, { align: b.centre ? "center" : "left" }));
+    if (b.d !== undefined) doc.text(simple(b.d), DROITE, y, { align: "right" });
+    y += morceaux.length * pas + INTER_BLOC;
   }
   return doc;
 }

@@ -119,6 +119,22 @@ describe("lancerCreation", () => {
     expect([issue.livraison, issue.erreur]).toEqual([null, attendu]);
   });
 
+  test("une livraison faite dix minutes avant le départ n'est pas reprise par un run qui ne livre rien", async () => {
+    // `maintenant` answers seconds: the start time is 2 s before it, not 2000 s.
+    const recente: Livraison = { ...ANCIENNE, nom: "recente", chemin: "/m/sorties/recente", date: 1_000_000 - 600 };
+    const pont: PontFactice = installerPontFactice((a) => {
+      if (a.nom === "maintenant") return 1_000_000;
+      if (a.nom === "livraisons") return [recente, ANCIENNE];
+      if (a.nom === "lancer") {
+        setTimeout(() => finDe(pont), 0);
+        return "r1";
+      }
+      return null;
+    });
+    const issue = await lancerCreation("pelvarin", "x", DEMANDE, new AbortController().signal, 60_000);
+    expect(issue).toEqual({ livraison: null, reponse: null, erreur: null });
+  });
+
   test("une fin entendue avant l'arrivée de l'id du run termine l'attente dès qu'il arrive", async () => {
     const pont: PontFactice = installerPontFactice((a) => {
       if (a.nom === "maintenant") return 1_000_000;

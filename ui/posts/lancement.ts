@@ -15,7 +15,8 @@ export const SANS_QUESTION =
   "Ce post est demandé depuis le téléphone : personne ne peut te répondre pendant la création. Ne pose AUCUNE question : " +
   "fais toi-même les meilleurs choix dans le style de la marque, puis livre le post fini dans ./sorties/.";
 
-const MARGE_DEPART_MS = 2000;
+// `maintenant` answers whole seconds, as the deliveries' dates.
+const MARGE_DEPART_S = 2;
 const LIGNE_ERREUR = /error|erreur|limit|login|auth/i;
 
 export interface IssueCreation {
@@ -64,7 +65,7 @@ export async function lancerCreation(
   images: readonly string[] = [],
 ): Promise<IssueCreation> {
   const message = `${promptPost(idee, demande, images)}\n\n${SANS_QUESTION}`;
-  const depuis = (await commandesNatives.maintenant()) - MARGE_DEPART_MS;
+  const depuis = (await commandesNatives.maintenant()) - MARGE_DEPART_S;
   const dejaVues = (await commandesNatives.livraisons(marque)).map((l) => l.chemin);
 
   let run: string | null = null;

@@ -1,7 +1,7 @@
 // Signing in and creating an account.
 import { useState, type FormEvent } from "react";
-import type { Session } from "@supabase/supabase-js";
-import { base, texteErreur } from "../donnees";
+import type { Session, User } from "@supabase/supabase-js";
+import { base, texteErreur, valeurDe } from "../donnees";
 import { Bouton, Champ, Icone, Onglets } from "../kit";
 import { CadreCompte } from "./CadreCompte";
 import { messageErreurAuth } from "./erreursAuth";
@@ -48,16 +48,16 @@ export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Se
     const adresse = email.trim();
     try {
       if (!creation) {
-        const { data, error } = await base.auth.signInWithPassword({ email: adresse, password: motDePasse });
-        if (error) throw error;
+        const data = valeurDe<{ session: Session | null }>(await base.auth.signInWithPassword({ email: adresse, password: motDePasse }));
         if (data.session) onConnecte(data.session);
       } else {
-        const { data, error } = await base.auth.signUp({
-          email: adresse,
-          password: motDePasse,
-          options: { data: { nom: nom.trim(), cgu_acceptees_le: new Date().toISOString(), cgu_version: VERSION_CGU } },
-        });
-        if (error) throw error;
+        const data = valeurDe<{ session: Session | null; user: User | null }>(
+          await base.auth.signUp({
+            email: adresse,
+            password: motDePasse,
+            options: { data: { nom: nom.trim(), cgu_acceptees_le: new Date().toISOString(), cgu_version: VERSION_CGU } },
+          }),
+        );
         if (data.session) {
           onConnecte(data.session);
           return;

@@ -39,10 +39,14 @@ async function attendreRendu() {
   });
 }
 
+// The service's answer per database function (the screen also reads the invitations when it opens).
+let reponses: Record<string, { data: unknown; error: unknown }> = {};
+
 beforeEach(() => {
   etat.tables.demandes_adhesion = [];
+  reponses = {};
   etat.rpc.mockReset();
-  etat.rpc.mockResolvedValue({ data: null, error: null });
+  etat.rpc.mockImplementation(async (fonction) => reponses[fonction as string] ?? { data: null, error: null });
 });
 
 describe("the choice", () => {
@@ -88,6 +92,52 @@ describe("the choice", () => {
   });
 });
 
+describe("invitations", () => {
+  const INVITATION = { id: "i1", entreprise_id: "f9", entreprise_nom: "Pelvarin", role: "admin", created_at: "2026-12-01T10:00:00Z" };
+
+  test("an invitation waits for the answer; Rejoindre joins and opens the firm", async () => {
+    reponses.mes_invitations = { data: [INVITATION], error: null };
+    const pelvarin = firme("f9", "Pelvarin");
+    const { onChoisir } = choix(
+      [],
+      vi.fn(async () => [pelvarin]),
+    );
+    await attendreRendu();
+    expect(screen.getByText("Mes invitations")).toBeTruthy();
+    expect(screen.getByText("T'invite comme admin · le 1 décembre")).toBeTruthy();
+    expect(onChoisir).not.toHaveBeenCalled();
+    reponses.mes_invitations = { data: [], error: null };
+    await act(async () => {
+      fireEvent.click(screen.getByText("Rejoindre"));
+    });
+    expect(etat.rpc).toHaveBeenCalledWith("accepter_invitation", { i: "i1" });
+    expect(screen.getByText("Tu fais partie de Pelvarin")).toBeTruthy();
+    expect(onChoisir).toHaveBeenCalledWith(pelvarin);
+  });
+
+  test("a refused answer is shown and the invitation read again; declining asks first", async () => {
+    reponses.mes_invitations = { data: [INVITATION], error: null };
+    reponses.accepter_invitation = { data: null, error: { message: "Cette invitation n'existe plus.", code: "P0002" } };
+    const { onChoisir } = choix([]);
+    await attendreRendu();
+    await act(async () => {
+      fireEvent.click(screen.getByText("Rejoindre"));
+    });
+    expect(screen.getByText("Cette invitation n'existe plus.")).toBeTruthy();
+    expect(onChoisir).not.toHaveBeenCalled();
+    expect(etat.rpc.mock.calls.filter(([fonction]) => fonction === "mes_invitations")).toHaveLength(2);
+
+    const question = vi.spyOn(window, "confirm").mockReturnValue(true);
+    await act(async () => {
+      fireEvent.click(screen.getByText("Refuser"));
+    });
+    expect(question).toHaveBeenCalledWith("Refuser l'invitation de Pelvarin ? L'admin pourra t'inviter à nouveau.");
+    expect(etat.rpc).toHaveBeenCalledWith("refuser_invitation", { i: "i1" });
+    expect(screen.getByText("Invitation refusée")).toBeTruthy();
+    question.mockRestore();
+  });
+});
+
 describe("joining", () => {
   async function rejoindre(code: string) {
     fireEvent.click(screen.getByText("Rejoindre une équipe"));
@@ -106,14 +156,14 @@ describe("joining", () => {
     if (!desactive) return expect(etat.rpc).toHaveBeenCalledWith("demander_adhesion", { code_saisi: affiche });
     expect((document.querySelector('input[name="code"]') as HTMLInputElement).value).toBe(affiche);
     expect(screen.getByText("Envoyer la demande").closest("button")!.disabled).toBe(true);
-    expect(etat.rpc).not.toHaveBeenCalled();
+    expect(etat.rpc).not.toHaveBeenCalledWith("demander_adhesion", expect.anything());
   });
 
   test.each([
     [{ message: "Could not find the function", code: "PGRST202" }, "Les demandes ne sont pas encore ouvertes. Réessaie un peu plus tard."],
     [{ message: "Ce code ne marche pas.", code: "P0001" }, "Ce code ne marche pas."],
   ])("error %o", async (error, message) => {
-    etat.rpc.mockResolvedValueOnce({ data: null, error });
+    reponses.demander_adhesion = { data: null, error };
     choix([]);
     await rejoindre("PV-EQUI-PE26");
     expect(screen.getByRole("alert").textContent).toBe(message);
@@ -122,7 +172,7 @@ describe("joining", () => {
 
   test("a code of a firm the user belongs to: toast, back to the choice, and that firm opens", async () => {
     const pelvarin = firme("f9", "Pelvarin");
-    etat.rpc.mockResolvedValueOnce({ data: { id: null, entreprise_nom: "Pelvarin", statut: "deja_membre" }, error: null });
+    reponses.demander_adhesion = { data: { id: null, entreprise_nom: "Pelvarin", statut: "deja_membre" }, error: null };
     const { onChoisir } = choix(
       [pelvarin],
       vi.fn(async () => [pelvarin]),
@@ -134,7 +184,7 @@ describe("joining", () => {
   });
 
   test("a request filed shows the waiting view and remembers the firm's name", async () => {
-    etat.rpc.mockResolvedValueOnce({ data: { id: "d3", entreprise_nom: "Pelvarin", statut: "en_attente" }, error: null });
+    reponses.demander_adhesion = { data: { id: "d3", entreprise_nom: "Pelvarin", statut: "en_attente" }, error: null };
     choix([]);
     await rejoindre("PV-EQUI-PE26");
     expect(screen.getByText("Demande envoyée à Pelvarin")).toBeTruthy();
@@ -167,12 +217,12 @@ describe("creating a firm", () => {
     await act(async () => {
       fireEvent.submit(document.querySelector("form")!);
     });
-    expect(etat.rpc.mock.calls[0][0]).toBe("creer_entreprise");
+    expect(etat.rpc.mock.calls.map(([fonction]) => fonction)).toContain("creer_entreprise");
     expect(onChoisir).toHaveBeenCalledWith(nouvelle);
   });
 
   test("a refusal in the answer is shown under the form", async () => {
-    etat.rpc.mockResolvedValueOnce({ data: { erreur: "Donne un nom à ton entreprise." }, error: null });
+    reponses.creer_entreprise = { data: { erreur: "Donne un nom à ton entreprise." }, error: null };
     choix([]);
     fireEvent.click(screen.getByText("Créer mon entreprise"));
     fireEvent.change(document.querySelector('input[name="nom-entreprise"]')!, { target: { value: "X" } });

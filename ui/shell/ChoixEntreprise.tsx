@@ -1,7 +1,8 @@
-// The firm choice: open one of the user's firms, create one, or ask to join one with an access code.
+// The firm choice: open one of the user's firms, answer an invitation, create a firm, or ask to join
+// one with an access code.
 import { useEffect, useReducer, useState } from "react";
-import { annulerDemande, texteErreur } from "../donnees";
-import { Avatar, Bouton, toast, type Entreprise, type Profil } from "../kit";
+import { accepterInvitation, annulerDemande, refuserInvitation, texteErreur, type InvitationRecue } from "../donnees";
+import { Avatar, Bouton, confirmer, toast, type Entreprise, type Profil } from "../kit";
 import { VueChoix } from "./ChoixEntrepriseListe";
 import { VueCreer } from "./ChoixEntrepriseCreer";
 import { VueDemande } from "./ChoixEntrepriseDemande";
@@ -9,6 +10,7 @@ import { VueRejoindre } from "./ChoixEntrepriseRejoindre";
 import type { Vue } from "./ChoixEntrepriseRetour";
 import { demandesVues, marquerDemandeVue, retenirNomDemande, useMesDemandes, type Demande } from "./demandes";
 import { LogoAppli } from "./identite";
+import { useMesInvitations } from "./invitations";
 import styles from "./ChoixEntreprise.module.css";
 
 export interface ProprietesChoix {
@@ -22,6 +24,8 @@ export interface ProprietesChoix {
 
 export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onDeconnexion, onRevoir }: ProprietesChoix) {
   const { liste, lire } = useMesDemandes(profil?.id);
+  const { invitations, lireInvitations } = useMesInvitations(profil?.id);
+  const [repondant, setRepondant] = useState(false);
   const [vue, setVue] = useState<Vue>("choix");
   const [, redessiner] = useReducer((n: number) => n + 1, 0);
   const [courante, setCourante] = useState<{ id: string; nom: string } | null>(null);
@@ -64,6 +68,35 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
     toast("Demande annulée");
   };
 
+  // One answer at a time; a failed one is shown and the invitations read again.
+  const repondre = async (action: () => Promise<void>): Promise<boolean> => {
+    setRepondant(true);
+    try {
+      await action();
+      return true;
+    } catch (e) {
+      toast(texteErreur(e));
+      return false;
+    } finally {
+      setRepondant(false);
+      await lireInvitations();
+    }
+  };
+
+  const rejoindre = async (i: InvitationRecue) => {
+    if (!(await repondre(() => accepterInvitation(i)))) return;
+    const nom = i.entreprise_nom || "l'entreprise";
+    toast(`Tu fais partie de ${nom}`);
+    const firme = (await recharger()).find((e) => e.id === i.entreprise_id);
+    if (firme) onChoisir(firme);
+  };
+
+  const refuser = async (i: InvitationRecue) => {
+    const nom = i.entreprise_nom || "l'entreprise";
+    if (!(await confirmer(`Refuser l'invitation de ${nom} ? L'admin pourra t'inviter à nouveau.`))) return;
+    if (await repondre(() => refuserInvitation(i))) toast("Invitation refusée");
+  };
+
   const choisir = (e: Entreprise) => {
     repondues.filter((d) => d.statut === "acceptee" && d.entreprise_id === e.id).forEach((d) => marquerDemandeVue(d.id));
     onChoisir(e);
@@ -87,6 +120,10 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
           <VueChoix
             profil={profil}
             entreprises={entreprises}
+            invitations={invitations}
+            repondant={repondant}
+            onRejoindre={rejoindre}
+            onRefuser={refuser}
             repondues={repondues}
             enAttente={enAttente}
             onEntrer={entrer}

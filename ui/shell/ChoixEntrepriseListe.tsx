@@ -1,6 +1,9 @@
-// The firm choice's first screen: answered and pending requests, the user's firms, create or join.
+// The firm choice's first screen: invitations received, answered and pending requests, the user's
+// firms, create or join.
+import type { InvitationRecue } from "../donnees";
 import type { Entreprise, Profil } from "../kit";
 import { CarteDemande } from "./CarteDemande";
+import { CarteInvitation } from "./CarteInvitation";
 import { CarteEntreprise } from "./CarteEntreprise";
 import type { Vue } from "./ChoixEntrepriseRetour";
 import type { Demande } from "./demandes";
@@ -9,6 +12,10 @@ import styles from "./ChoixEntreprise.module.css";
 export function VueChoix(p: {
   profil: Profil | null;
   entreprises: Entreprise[];
+  invitations: InvitationRecue[];
+  repondant: boolean;
+  onRejoindre: (i: InvitationRecue) => void;
+  onRefuser: (i: InvitationRecue) => void;
   repondues: Demande[];
   enAttente: Demande[];
   onEntrer: (d: Demande) => void;
@@ -28,6 +35,14 @@ export function VueChoix(p: {
           ? "Choisis une entreprise, crée la tienne ou rejoins une équipe."
           : "Pour commencer, crée ton entreprise ou rejoins ton équipe."}
       </p>
+      {p.invitations.length > 0 && (
+        <section className={styles.choixSection}>
+          <h2>Mes invitations</h2>
+          {p.invitations.map((i) => (
+            <CarteInvitation key={i.id} i={i} occupee={p.repondant} onRejoindre={() => p.onRejoindre(i)} onRefuser={() => p.onRefuser(i)} />
+          ))}
+        </section>
+      )}
       {(p.repondues.length > 0 || p.enAttente.length > 0) && (
         <section className={styles.choixSection}>
           <h2>Mes demandes</h2>

@@ -1,6 +1,6 @@
 // The user's join requests: reading them live, and what this computer remembers of them.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { base } from "../donnees";
+import { base, valeurOu } from "../donnees";
 import { ecrireObjet, lireObjet } from "../plateforme/stockageLocal";
 
 export interface Demande {
@@ -40,13 +40,11 @@ export function useMesDemandes(userId: string | null | undefined): { liste: Dema
 
   const lire = useCallback(async (): Promise<Demande[]> => {
     if (!userId) return [];
-    const { data, error } = await base
-      .from("demandes_adhesion")
-      .select("*")
-      .eq("user_id", userId)
-      .order("created_at", { ascending: false })
-      .limit(20);
-    if (error || !data) return [];
+    const data = valeurOu(
+      await base.from("demandes_adhesion").select("*").eq("user_id", userId).order("created_at", { ascending: false }).limit(20),
+      null,
+    );
+    if (!data) return [];
     if (actif.current) setListe(data as Demande[]);
     return data as Demande[];
   }, [userId]);

@@ -1,25 +1,10 @@
-// The product's symbol and logo, and a firm's logo.
+// The product's logo (its symbol beside its name), and a firm's logo.
 import { LogoMaison, LOGO_CLIENT, themeEntreprise, type Entreprise } from "../kit";
 import { useUrlSignee } from "../donnees";
+import { SymboleAppli } from "./symbole";
 import styles from "./identite.module.css";
 
-export const COULEUR_SYMBOLE = "#E2263B";
-
-const BARRES = [
-  { y: 20, largeur: 68, opacite: 1 },
-  { y: 43, largeur: 50, opacite: 0.75 },
-  { y: 66, largeur: 32, opacite: 0.5 },
-];
-
-export function SymboleAppli({ taille = 28, couleur = COULEUR_SYMBOLE, classe }: { taille?: number; couleur?: string; classe?: string }) {
-  return (
-    <svg viewBox="0 0 100 100" width={taille} height={taille} className={classe} aria-hidden="true">
-      {BARRES.map((b) => (
-        <rect key={b.y} x={16} y={b.y} width={b.largeur} height={14} rx={7} fill={couleur} opacity={b.opacite} />
-      ))}
-    </svg>
-  );
-}
+export { SymboleAppli } from "./symbole";
 
 export function LogoAppli({ hauteur = 40, by = true }: { hauteur?: number; by?: boolean }) {
   return (

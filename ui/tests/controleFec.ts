@@ -43,3 +43,17 @@ export function fautesFec(texte: string): string[] {
   for (const [numero, solde] of soldes) if (solde !== 0) fautes.push(`${numero} déséquilibrée de ${solde / 100}`);
   return fautes;
 }
+
+/** The balance (debits − credits, in cents) of an account over entries files, per auxiliary account. */
+export function soldeCompte(textes: string[], compte: string): Map<string, number> {
+  const soldes = new Map<string, number>();
+  const enCents = (t: string) => Math.round(Number(t.replace(",", ".")) * 100);
+  for (const texte of textes) {
+    for (const ligne of texte.split("\r\n").slice(1)) {
+      const c = ligne.split("\t");
+      if (c[4] !== compte) continue;
+      soldes.set(c[6], (soldes.get(c[6]) ?? 0) + enCents(c[11]) - enCents(c[12]));
+    }
+  }
+  return soldes;
+}

@@ -1,15 +1,7 @@
-// A purchase order's lines and totals, shared by the purchasing page and the order's PDF.
-import { arrondiCents, lireNombre, totauxLignes } from "../kit/format";
-
-export interface LigneBon {
-  produit_id: string | null;
-  designation: string;
-  reference: string;
-  quantite: number | string;
-  recu: number | string;
-  prix_ht: number | string;
-  tva: number | string;
-}
+// A purchase order's totals, shared by the purchasing page and the order's PDF.
+import { arrondiCents, lireNombre } from "../kit/format";
+import { totauxLignes } from "./totaux";
+import type { LigneBon } from "../donnees/lignes";
 
 export interface TotauxBon {
   marchandises: number;

@@ -17,7 +17,7 @@ import { decouperAdresse, echapperXml, montantXml, nombreXml, prixXml, sirenDe }
 const FIRME: EntrepriseFacturX = {
   nom: "Pelvarin",
   raison_sociale: "Pelvarin SAS",
-  siret: "123 456 789 00011",
+  siret: "123 456 782 00010",
   adresse: "12 rue des Lilas\n69001 Lyon",
   email: "contact@pelvarin.test",
   tva_numero: "FR 12 123456789",
@@ -51,7 +51,7 @@ function facture(champs: Partial<DocumentFacturX> = {}, entreprise: EntrepriseFa
     client_nom: "Atelier Lune",
     client_adresse: "3 place Bellecour, 69002 Lyon",
     client_email: "bonjour@atelier-lune.test",
-    client_siren: "987 654 321",
+    client_siren: "987 654 324",
     client_tva: "FR44987654321",
     categorie_operation: "services",
     objet: "",
@@ -94,9 +94,9 @@ const VALIDES: Cas[] = [
       '<ram:TaxTotalAmount currencyID="EUR">21.24</ram:TaxTotalAmount>',
       "<ram:GrandTotalAmount>161.24</ram:GrandTotalAmount>",
       "<ram:DuePayableAmount>161.24</ram:DuePayableAmount>",
-      '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">123456789</ram:ID>',
+      '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">123456782</ram:ID>',
       '<ram:ID schemeID="VA">FR12123456789</ram:ID>',
-      '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">987654321</ram:ID>',
+      '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">987654324</ram:ID>',
       "<ram:PostalTradeAddress><ram:PostcodeCode>69002</ram:PostcodeCode><ram:LineOne>3 place Bellecour</ram:LineOne><ram:CityName>Lyon</ram:CityName><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>",
       "<ram:TypeCode>58</ram:TypeCode><ram:PayeePartyCreditorFinancialAccount><ram:IBANID>FR7630006000011234567890189</ram:IBANID>",
       '<ram:SpecifiedTradePaymentTerms><ram:DueDateDateTime><udt:DateTimeString format="102">20260413</udt:DateTimeString>',
@@ -118,7 +118,7 @@ const VALIDES: Cas[] = [
       "<ram:Content>TVA non applicable, art. 293 B du Code général des impôts.</ram:Content>",
       "<ram:Content>Option pour le paiement de la taxe d&apos;après les débits.</ram:Content>",
       "<ram:Name>Lina Morel EI</ram:Name>",
-      '<ram:ID schemeID="FC">123456789</ram:ID>',
+      '<ram:ID schemeID="FC">123456782</ram:ID>',
       "<ram:GrandTotalAmount>102.50</ram:GrandTotalAmount>",
     ],
     absent: ["DueDateTypeCode", "<ram:CategoryCode>S</ram:CategoryCode>", 'schemeID="VA">FR12'],
@@ -235,7 +235,7 @@ const VALIDES: Cas[] = [
     cas: "client sans adresse",
     document: facture({ client_adresse: "" }),
     contient: [
-      '<ram:Name>Atelier Lune</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">987654321</ram:ID></ram:SpecifiedLegalOrganization><ram:PostalTradeAddress><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>',
+      '<ram:Name>Atelier Lune</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">987654324</ram:ID></ram:SpecifiedLegalOrganization><ram:PostalTradeAddress><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>',
     ],
   },
   {
@@ -263,6 +263,22 @@ const VALIDES: Cas[] = [
     document: facture({ echeance: null }),
     contient: ["<ram:Description>Paiement à réception de la facture.</ram:Description>"],
     absent: ["SpecifiedTradeSettlementPaymentMeans"],
+  },
+  {
+    cas: "remise de deux centimes sur 0,50 à 5,5 % et 1,50 à 20 % : le plus gros taux la prend",
+    document: facture({ lignes: [ligne("Pochette", 1, 0.5, 5.5), ligne("Savon", 1, 1.5, 20)], remise: 0.02 }),
+    contient: [
+      "<ram:BasisAmount>0.50</ram:BasisAmount>",
+      "<ram:BasisAmount>1.48</ram:BasisAmount>",
+      "<ram:ActualAmount>0.02</ram:ActualAmount><ram:Reason>Remise</ram:Reason><ram:CategoryTradeTax><ram:TypeCode>VAT</ram:TypeCode><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent>",
+    ],
+    absent: ["<ram:ActualAmount>0.01</ram:ActualAmount>", "<ram:ActualAmount>0.00</ram:ActualAmount>"],
+  },
+  {
+    cas: "numéros de TVA tapés en minuscules, avec espaces et points",
+    entreprise: { ...FIRME, tva_numero: "fr 12 123.456.789" },
+    document: facture({ client_tva: "fr44-987 654 321" }),
+    contient: ['<ram:ID schemeID="VA">FR12123456789</ram:ID>', '<ram:ID schemeID="VA">FR44987654321</ram:ID>'],
   },
   {
     cas: "200 lignes à quatre taux et une remise",
@@ -313,7 +329,7 @@ describe("XML CII des factures que la vérification laisse passer", () => {
 });
 
 describe("vérification avant l'export", () => {
-  const sansRien: EntrepriseFacturX = { siret: "1234", tva_applicable: true };
+  const sansRien: EntrepriseFacturX = { siret: " ", tva_applicable: true };
   // firm, document, expected blocking texts, expected advice
   test.each([
     [
@@ -354,7 +370,27 @@ describe("vérification avant l'export", () => {
       "un total faux ne compte pas quand autre chose bloque",
       FIRME,
       facture({ total_ttc: 1, client_siren: "12345678" }),
-      ["le SIREN du client (un particulier n'en a pas : sa facture ne passe pas par la facture électronique)"],
+      ["un SIREN valable pour le client (un SIREN compte 9 chiffres : « 12345678 » en a 8)"],
+      [],
+    ],
+    [
+      "des identifiants mal tapés ou à la clé fausse",
+      { ...FIRME, siret: "1234" },
+      facture({ client_siren: "987 654 321" }),
+      [
+        "un SIRET valable pour ton entreprise (un SIRET compte 14 chiffres : « 1234 » en a 4 ; corrige-le dans Réglages › Entreprise)",
+        "un SIREN valable pour le client (ce SIREN n'existe pas : un chiffre de « 987 654 321 » est faux)",
+      ],
+      [],
+    ],
+    [
+      "un SIRET à la clé fausse et un SIREN en lettres",
+      { ...FIRME, siret: "12345678900011" },
+      facture({ client_siren: "SIREN 987" }),
+      [
+        "un SIRET valable pour ton entreprise (ce SIRET n'existe pas : un chiffre de « 12345678900011 » est faux ; corrige-le dans Réglages › Entreprise)",
+        "un SIREN valable pour le client (un SIREN ne s'écrit qu'avec des chiffres : « SIREN 987 » n'en est pas un)",
+      ],
       [],
     ],
     [
@@ -386,6 +422,16 @@ describe("vérification avant l'export", () => {
       ["Une ligne est à 0 % de TVA : précise le motif d'exonération dans la note de la facture."],
     ],
     ["la franchise ne demande pas de numéro de TVA", FRANCHISE, facture({}, FRANCHISE), [], []],
+    [
+      "des numéros de TVA sans code du pays ou d'un pays inconnu",
+      { ...FIRME, tva_numero: "12 123456789" },
+      facture({ client_tva: "ZZ987654321" }),
+      [
+        "un numéro de TVA valide pour ton entreprise, « 12 123456789 » ne l'est pas : le code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise)",
+        "un numéro de TVA valide pour le client, « ZZ987654321 » ne l'est pas : le code du pays puis le numéro, par exemple FR12345678901",
+      ],
+      [],
+    ],
   ])("%s", (_cas, entreprise, document, bloquant, conseil) => {
     const v = verifierFactureElectronique(entreprise, document);
     expect(v).toEqual({ bloquant, conseil, ok: bloquant.length === 0 });
@@ -449,7 +495,7 @@ describe("règles d'écriture", () => {
   });
 
   test("SIREN d'un SIRET, nom de fichier", () => {
-    expect(sirenDe("123 456 789 00011")).toBe("123456789");
+    expect(sirenDe("123 456 782 00010")).toBe("123456782");
     expect(nomFichierFacture({ type: "facture", numero: "F2026/001", client_nom: 'A:B*C?"<>|\\' })).toBe("Facture F2026-001 - A-B-C------");
     expect(nomFichierFacture({ type: "avoir", numero: "A1", client_nom: "" })).toBe("Avoir A1 - client");
   });

@@ -11,7 +11,7 @@ import {
   type EntrepriseFacturX,
 } from "./factureElectronique";
 import { totalLigne } from "./totaux";
-import { chiffresSeuls, dateXml, decouperAdresse, echapperXml, montantXml, nombreXml, prixXml, sirenDe } from "./textesXml";
+import { chiffresSeuls, dateXml, decouperAdresse, echapperXml, montantXml, nombreXml, numeroTva, prixXml, sirenDe } from "./textesXml";
 
 const ESPACES_DE_NOMS = [
   ["rsm", "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"],
@@ -71,7 +71,8 @@ function partie(balise: string, p: Partie): string {
     el("ram:SpecifiedLegalOrganization", attr("ram:ID", { schemeID: "0002" }, echapperXml(p.siren))),
     adressePostale(p.adresse),
     rempli(p.email) && el("ram:URIUniversalCommunication", attr("ram:URIID", { schemeID: "EM" }, echapperXml(String(p.email).trim()))),
-    rempli(p.tva) && el("ram:SpecifiedTaxRegistration", attr("ram:ID", { schemeID: "VA" }, echapperXml(sansEspaces(p.tva)))),
+    rempli(p.tva) &&
+      el("ram:SpecifiedTaxRegistration", attr("ram:ID", { schemeID: "VA" }, echapperXml(numeroTva(p.tva) ?? sansEspaces(p.tva)))),
     !rempli(p.tva) && p.fiscal && el("ram:SpecifiedTaxRegistration", attr("ram:ID", { schemeID: "FC" }, echapperXml(p.fiscal))),
   );
 }

@@ -1,6 +1,6 @@
 // Expenses and fixed charges as every finance view reads them: the category list, the guess of a
 // category from words, an expense drafted from a bank debit, and the due dates of a fixed charge.
-import { jourIso, lireNombre } from "../kit/format";
+import { jourIso, lireNombre, midiDuJour } from "../kit/format";
 import { numeroJour } from "./finances";
 
 export const CATEGORIES = [
@@ -109,17 +109,12 @@ export function depenseDepuis(m: MouvementBanque): Omit<Depense, "id"> {
 
 const PAS: Record<Frequence, number> = { mensuelle: 1, trimestrielle: 3, annuelle: 12, unique: 0 };
 
-function midi(jour: string): Date {
-  const [a, m, j] = jour.slice(0, 10).split("-").map(Number);
-  return new Date(a, m - 1, j, 12);
-}
-
 /** The first due date of a charge strictly after `apres`, at noon; null when there is none. */
 export function prochaineEcheanceCharge(c: Pick<ChargeFixe, "frequence" | "debut" | "fin">, apres: Date = new Date()): Date | null {
-  const debut = midi(c.debut);
+  const debut = midiDuJour(c.debut);
   const pas = PAS[c.frequence] ?? 0;
   if (!pas) return debut > apres ? debut : null;
-  const fin = c.fin ? midi(c.fin) : null;
+  const fin = c.fin ? midiDuJour(c.fin) : null;
   for (let k = 0; k < 600; k++) {
     const date = new Date(debut.getFullYear(), debut.getMonth() + pas * k, debut.getDate(), 12);
     if (fin && date > fin) return null;

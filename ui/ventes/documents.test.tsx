@@ -126,6 +126,13 @@ describe("document neuf", () => {
     expect(documentNeuf("devis", "D1", firme, {}, maintenant).echeance).toBe(echeance);
   });
 
+  test.each([
+    ["payée le jour donné", { statut: "payee", payee_le: "2026-03-12", date_emission: "2026-03-12" }, "2026-03-12"],
+    ["payée sans jour : le jour de la facture", { statut: "payee", date_emission: "2026-03-11" }, "2026-03-11"],
+  ])("une facture ouverte déjà payée (un rendez-vous encaissé) garde son jour de paiement : %s", (_cas, valeurs, jour) => {
+    expect(documentNeuf("facture", "F1", {}, valeurs, maintenant).payee_le).toBe(jour);
+  });
+
   test("un avoir n'a pas d'échéance et une firme en franchise met 0 %", () => {
     const d = documentNeuf("avoir", "AV-1", { tva_applicable: false }, {}, maintenant);
     expect(d.echeance).toBeNull();

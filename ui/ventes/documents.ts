@@ -105,6 +105,13 @@ export function documentCompte(d: { statut?: unknown }): boolean {
   return d.statut !== "brouillon" && d.statut !== "annulee";
 }
 
+/** An issued document stays in the books: nothing issued ever leaves them. An invoice stays once it is
+ * no longer a draft, cancelled ones included (the credit note that cancels it offsets it, the pair netting
+ * to zero); a credit note while it counts. */
+export function documentEmis(d: { type?: unknown; statut?: unknown }): boolean {
+  return d.type === "facture" ? d.statut !== "brouillon" : documentCompte(d);
+}
+
 export function avoirsDe<T extends Pick<DocumentVente, "type" | "liee_a" | "statut">>(facture: { id?: string }, documents: T[]): T[] {
   return documents.filter((d) => d.type === "avoir" && !!facture.id && d.liee_a === facture.id && documentCompte(d));
 }
@@ -180,5 +187,7 @@ export function documentNeuf(
   for (const [cle, valeur] of Object.entries(valeurs)) {
     if (valeur !== undefined && !CLES_SERVEUR.has(cle)) document[cle] = valeur;
   }
+  // A document opened already paid (an appointment cashed) keeps the day it was paid: every paid invoice has one.
+  if (document.statut === "payee") document.payee_le = (typeof valeurs.payee_le === "string" && valeurs.payee_le) || document.date_emission;
   return document;
 }

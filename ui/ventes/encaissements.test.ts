@@ -1,14 +1,6 @@
 import "../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
-import {
-  debutAnneeFiscaleApple,
-  encaissementsDuMois,
-  encaisseSurPeriode,
-  libelleVersement,
-  moisFiscalApple,
-  moisGooglePlay,
-  versementsAttendus,
-} from "./encaissements";
+import { debutAnneeFiscaleApple, libelleVersement, moisFiscalApple, moisGooglePlay, versementsAttendus } from "./encaissements";
 import type { Vente } from "../donnees/lignes";
 import type { DocumentVente } from "./documents";
 
@@ -98,6 +90,7 @@ describe("versements attendus", () => {
     );
     const vue = liste.map((e) => [e.cle, e.titre, e.estime, e.nb, e.recu ? e.ecart : null]);
     expect(vue).toEqual([
+      ["facture:f2", "Facture F1", 120, 1, 0],
       ["facture:f1", "Facture F1", 120, 1, null],
       ["impact:2026-03-01", "Impact · versement", 30, 0, 0],
       ["apple:2026-01", "App Store · ventes de janvier 2026", 100, 2, -2.6],
@@ -106,6 +99,8 @@ describe("versements attendus", () => {
       ["impact:en-attente", "Impact · commissions billets", 25, 1, null],
     ]);
     expect(liste.find((e) => e.cle === "impact:2026-03-20")?.detail).toBe("Ticketmaster France");
+    // a paid invoice is received on its payment day (here its issue day, having none)
+    expect(liste.find((e) => e.cle === "facture:f2")?.recu).toEqual({ cle: "facture:f2", recu_le: "2026-01-10", montant: 120 });
   });
 
   test("99,995 reçus contre 100 estimés : pas d'écart", () => {
@@ -120,28 +115,7 @@ describe("versements attendus", () => {
   });
 });
 
-describe("argent arrivé", () => {
-  const ventes = [
-    vente("s", "shopify", "2026-02-28T23:30:00Z", 33.7),
-    vente("c", "caisse", "2026-02-10T10:00:00Z", 50),
-    vente("p", "stripe", "2026-02-10T10:00:00Z", 70),
-  ];
-  const documents = [
-    facture({ numero: "F7", statut: "payee", payee_le: "2026-02-12", total_ttc: 240 }),
-    facture({ numero: "F8", statut: "payee", payee_le: null, date_emission: "2026-01-31", total_ttc: 10 }),
-  ];
-  const recus = [{ cle: "google:2026-01", recu_le: "2026-02-15", montant: 12.5 }];
-  test("d'un mois : versements reçus, factures payées et ventes Shopify au net, rangés par jour", () => {
-    expect(encaissementsDuMois("2026-03", recus, documents, ventes)).toEqual([{ date: "2026-02-28", libelle: "s", montant: 33.7 }]);
-    expect(encaissementsDuMois("2026-02", recus, documents, ventes)).toEqual([
-      { date: "2026-02-12", libelle: "Facture F7 · Lune", montant: 240 },
-      { date: "2026-02-15", libelle: "Google Play · ventes de janvier 2026", montant: 12.5 },
-    ]);
-  });
-  test("d'une période : la caisse et Stripe ne comptent pas", () => {
-    expect(encaisseSurPeriode({ debut: "2026-01-01", fin: "2026-03-31" }, recus, documents, ventes)).toBe(296.2);
-    expect(encaisseSurPeriode({ debut: "2026-02-01", fin: "2026-02-28" }, recus, documents, ventes)).toBe(252.5);
-  });
+describe("libellés des versements", () => {
   test.each([
     ["apple:2025-10", "App Store · ventes de octobre 2025"],
     ["google:2026-01", "Google Play · ventes de janvier 2026"],

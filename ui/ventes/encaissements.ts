@@ -1,10 +1,11 @@
 // Money that reaches the firm: the payouts it should expect (App Store and Google Play months,
-// Impact commissions, sent invoices), the payouts recorded as arrived, and the money arrived over a
-// month or a period, the base of the social-contribution estimates.
-import { arrondiCents, jourIso, lireNombre } from "../kit/format";
+// Impact commissions, sent invoices) and the payouts recorded as arrived (paid invoices among them);
+// the money arrived over a month or a period, the base of the social-contribution estimates, is
+// summed by the service.
+import { arrondiCents, jourIso, lireNombre, midiDuJour } from "../kit/format";
 import type { Vente } from "../donnees/lignes";
 import type { DocumentVente } from "./documents";
-import { dansPeriode, jourDe, type PeriodeJours } from "./finances";
+import { jourDe } from "./finances";
 
 export interface VersementRecu {
   cle: string;
@@ -111,18 +112,27 @@ export function moisGooglePlay(date: string | Date): MoisVersement {
   };
 }
 
-function midiJour(jour: string): Date {
-  const [a, m, j] = jour.slice(0, 10).split("-").map(Number);
-  return new Date(a, m - 1, j, 12);
+/** What the payouts and the money arrived need of a document. */
+export interface DocumentEncaisse {
+  id?: string;
+  type: DocumentVente["type"];
+  numero: string;
+  statut: DocumentVente["statut"];
+  client_nom: string;
+  date_emission: string;
+  echeance: string | null;
+  total_ttc?: DocumentVente["total_ttc"];
+  payee_le?: string | null;
 }
 
 const EN_ATTENTE = "impact:en-attente";
+const jourPaiement = (d: DocumentEncaisse) => (d.payee_le || d.date_emission || "").slice(0, 10);
 
 /** The payouts the firm should expect, earliest first. */
 export function versementsAttendus(
   ventes: Vente[],
   recus: VersementRecu[],
-  documents: DocumentVente[],
+  documents: DocumentEncaisse[],
   prevus: VersementPrevu[] = [],
   maintenant = new Date(),
 ): VersementAttendu[] {
@@ -164,16 +174,22 @@ export function versementsAttendus(
     }
   }
   for (const d of documents) {
-    if (d.type !== "facture" || d.statut !== "envoyee" || !d.id || !(d.echeance || d.date_emission)) continue;
-    entrees.set(`facture:${d.id}`, {
-      cle: `facture:${d.id}`,
-      source: "facture",
+    if (d.type !== "facture" || !d.id || !(d.echeance || d.date_emission)) continue;
+    const cle = `facture:${d.id}`;
+    const facture = {
+      cle,
+      source: "facture" as const,
       titre: `Facture ${d.numero}`,
       detail: d.client_nom ?? "",
-      prevu: midiJour(d.echeance || d.date_emission),
       estime: lireNombre(d.total_ttc),
       nb: 1,
-    });
+    };
+    if (d.statut === "envoyee") entrees.set(cle, { ...facture, prevu: midiDuJour(d.echeance || d.date_emission) });
+    // A paid invoice is money arrived on its payment day, as the money-arrived figures count it.
+    if (d.statut === "payee") {
+      const jour = jourPaiement(d);
+      entrees.set(cle, { ...facture, prevu: midiDuJour(jour), recu: { cle, recu_le: jour, montant: facture.estime }, ecart: 0 });
+    }
   }
   const recuesCles = new Set(recus.map((r) => r.cle));
   for (const p of prevus) {
@@ -185,7 +201,7 @@ export function versementsAttendus(
       source: "impact",
       titre: "Impact · paiement annoncé",
       detail: "",
-      prevu: midiJour(p.date),
+      prevu: midiDuJour(p.date),
       estime: 0,
       nb: 0,
     }));
@@ -205,7 +221,7 @@ export function versementsAttendus(
         source: "impact",
         titre: "Impact · versement",
         detail: r.note ?? "",
-        prevu: midiJour(r.recu_le),
+        prevu: midiDuJour(r.recu_le),
         estime: lireNombre(r.montant),
         nb: 0,
         recu: r,
@@ -228,38 +244,4 @@ export function libelleVersement(cle: string): string {
   if (m) return `${m[1] === "apple" ? "App Store" : "Google Play"} · ventes de ${nomMoisAnnee(Number(m[2]), Number(m[3]) - 1)}`;
   if (cle.startsWith("impact:")) return "Impact · commissions billets";
   return cle;
-}
-
-const jourPaiement = (d: DocumentVente) => (d.payee_le || d.date_emission || "").slice(0, 10);
-const facturePayee = (d: DocumentVente) => d.type === "facture" && d.statut === "payee";
-
-/** The month's money-arrived lines, YYYY-MM, sorted by day. */
-export function encaissementsDuMois(
-  mois: string,
-  recus: VersementRecu[],
-  documents: DocumentVente[],
-  ventes: Vente[],
-): { date: string; libelle: string; montant: number }[] {
-  const lignes = [
-    ...recus
-      .filter((r) => r.recu_le.startsWith(mois))
-      .map((r) => ({ date: r.recu_le.slice(0, 10), libelle: libelleVersement(r.cle), montant: lireNombre(r.montant) })),
-    ...documents
-      .filter((d) => facturePayee(d) && jourPaiement(d).startsWith(mois))
-      .map((d) => ({ date: jourPaiement(d), libelle: `Facture ${d.numero} · ${d.client_nom}`, montant: lireNombre(d.total_ttc) })),
-    ...ventes
-      .filter((v) => v.source === "shopify" && jourDe(v.date).startsWith(mois))
-      .map((v) => ({ date: v.date.slice(0, 10), libelle: v.libelle ?? "", montant: lireNombre(v.net) })),
-  ];
-  return lignes.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
-}
-
-/** Money arrived over a period: received payouts, paid invoices (TTC) and Shopify sales (net). */
-export function encaisseSurPeriode(periode: PeriodeJours, recus: VersementRecu[], documents: DocumentVente[], ventes: Vente[]): number {
-  const dans = dansPeriode(periode);
-  const total =
-    recus.filter((r) => dans(r.recu_le)).reduce((t, r) => t + lireNombre(r.montant), 0) +
-    documents.filter((d) => facturePayee(d) && dans(jourPaiement(d))).reduce((t, d) => t + lireNombre(d.total_ttc), 0) +
-    ventes.filter((v) => v.source === "shopify" && dans(jourDe(v.date))).reduce((t, v) => t + lireNombre(v.net), 0);
-  return arrondiCents(total);
 }

@@ -2,7 +2,8 @@
 // VAT rate (the same rule as the stored totals, so the XML, the PDF and the saved row agree).
 import { lireNombre } from "../kit/nombres";
 import { ventilerTva, totalLigne } from "./totaux";
-import { chiffresSeuls, decouperAdresse } from "./textesXml";
+import { refusSiren, refusSiret } from "./identifiantsEntreprise";
+import { decouperAdresse, numeroTva } from "./textesXml";
 
 export interface EntrepriseFacturX {
   nom?: string | null;
@@ -88,6 +89,8 @@ export interface TotauxFacturX {
 export const soumiseTva = (e: EntrepriseFacturX) => Boolean(e.tva_applicable);
 export const estAvoir = (d: DocumentFacturX) => d.type === "avoir";
 const rempli = (x: unknown) => String(x ?? "").trim() !== "";
+/** A refusal sentence as the inside of a parenthesis: no capital, no full stop. */
+const enIncise = (refus: string) => refus.charAt(0).toLowerCase() + refus.slice(1).replace(/\.$/, "");
 const enCentimes = (x: number) => Math.round(x * 100);
 
 /** The lines an e-invoice carries: those with a designation or a price. */
@@ -116,13 +119,29 @@ export function totauxFacturX(entreprise: EntrepriseFacturX, document: DocumentF
 export function verifierFactureElectronique(entreprise: EntrepriseFacturX, document: DocumentFacturX): Verification {
   const bloquant: string[] = [];
   if (document.type !== "facture" && document.type !== "avoir") bloquant.push("une facture (un devis ne compte pas)");
-  if (chiffresSeuls(entreprise.siret).length < 9) bloquant.push("ton SIRET (Réglages › Entreprise)");
+  const refusDuSiret = refusSiret(entreprise.siret);
+  if (!rempli(entreprise.siret)) bloquant.push("ton SIRET (Réglages › Entreprise)");
+  else if (refusDuSiret)
+    bloquant.push(`un SIRET valable pour ton entreprise (${enIncise(refusDuSiret)} ; corrige-le dans Réglages › Entreprise)`);
   if (!rempli(entreprise.raison_sociale) && !rempli(entreprise.nom)) bloquant.push("le nom de ton entreprise");
   if (soumiseTva(entreprise) && !rempli(entreprise.tva_numero)) {
     bloquant.push("ton numéro de TVA intracommunautaire (Réglages › Entreprise)");
   }
-  if (chiffresSeuls(document.client_siren).length !== 9) {
+  if (rempli(entreprise.tva_numero) && !numeroTva(entreprise.tva_numero)) {
+    bloquant.push(
+      `un numéro de TVA valide pour ton entreprise, « ${String(entreprise.tva_numero).trim()} » ne l'est pas : le code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise)`,
+    );
+  }
+  if (rempli(document.client_tva) && !numeroTva(document.client_tva)) {
+    bloquant.push(
+      `un numéro de TVA valide pour le client, « ${String(document.client_tva).trim()} » ne l'est pas : le code du pays puis le numéro, par exemple FR12345678901`,
+    );
+  }
+  const refusDuSiren = refusSiren(document.client_siren);
+  if (!rempli(document.client_siren)) {
     bloquant.push("le SIREN du client (un particulier n'en a pas : sa facture ne passe pas par la facture électronique)");
+  } else if (refusDuSiren) {
+    bloquant.push(`un SIREN valable pour le client (${enIncise(refusDuSiren)})`);
   }
   if (!CATEGORIES_OPERATION.some((c) => c.id === document.categorie_operation)) bloquant.push("la catégorie de l'opération");
   if (!(document.lignes ?? []).some((l) => rempli(l.designation))) bloquant.push("au moins une ligne");

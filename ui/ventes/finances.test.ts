@@ -1,6 +1,6 @@
 import "../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
-import { dansPeriode, htDepense, jourDe, netVente, pluriel, plurielSimple, totalHt, totalTtc } from "./finances";
+import { dansPeriode, htDepense, jourDe, netVente, totalHt, totalTtc } from "./finances";
 import { documentCompte } from "./documents";
 
 describe("fonctions de finance", () => {
@@ -34,17 +34,6 @@ describe("fonctions de finance", () => {
   test("sommes au centime", () => {
     expect(totalTtc([{ total_ttc: 0.1 }, { montant_ttc: 0.2 }, {}])).toBe(0.3);
     expect(totalHt([{ total_ht: 10.05 }, { total_ht: "0.1" }, {}])).toBe(10.15);
-  });
-
-  test.each([
-    [1, "facture", "1 facture", "1 facture"],
-    [2, "facture", "2 factures", "2 factures"],
-    [3, "mois", "3 mois", "3 moiss"],
-    [2, "bon de commande", "2 bon de commandes", "2 bon de commandes"],
-    [0, "vente", "0 vente", "0 vente"],
-  ])("%s %s", (n, mot, attendu, simple) => {
-    expect(pluriel(n, mot)).toBe(attendu);
-    expect(plurielSimple(n, mot)).toBe(simple);
   });
 
   test.each([

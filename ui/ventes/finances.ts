@@ -53,16 +53,6 @@ export function totalHt(lignes: { total_ht?: unknown }[]): number {
   return sommeCents(lignes.map((l) => l.total_ht ?? 0));
 }
 
-/** "2 facture" becomes "2 factures"; in a phrase only the last word takes the "s". */
-export function pluriel(n: number, mot: string): string {
-  const texte = `${n} ${mot}`;
-  return n > 1 && !mot.endsWith("s") ? `${texte}s` : texte;
-}
-
-export function plurielSimple(n: number, mot: string): string {
-  return `${n} ${mot}${n > 1 ? "s" : ""}`;
-}
-
 /** Labels of the sale sources on the finance pages; other sources show their id. */
 export const SOURCES: Record<string, string> = {
   caisse: "Caisse",

@@ -4,27 +4,15 @@
 import { useMemo } from "react";
 import { base } from "../donnees/base";
 import { useDonnees } from "../donnees/useDonnees";
-import { valeurDe } from "../donnees/reponse";
+import { lireToutes, type Page } from "../donnees/pages";
 
-export const TAILLE_PAGE = 1000;
+export { lireToutes, TAILLE_PAGE } from "../donnees/pages";
 
 export interface OptionsEntieres {
   ordre?: string;
   desc?: boolean;
   /** A column unique per row, so that pages never overlap or skip rows; "id" unless told, null when the table has none. */
   unique?: string | null;
-}
-
-type Page = (depuis: number, jusqua: number) => PromiseLike<{ data: unknown[] | null; error: { message: string } | null }>;
-
-/** Reads page after page until one comes back short. */
-export async function lireToutes<T>(page: Page, taille = TAILLE_PAGE): Promise<T[]> {
-  const lignes: T[] = [];
-  for (let depuis = 0; ; depuis += taille) {
-    const data = valeurDe(await page(depuis, depuis + taille - 1));
-    lignes.push(...((data ?? []) as T[]));
-    if (!data || data.length < taille) return lignes;
-  }
 }
 
 export function requetePage(table: string, entrepriseId: string, options: OptionsEntieres): Page {

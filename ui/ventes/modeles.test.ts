@@ -10,7 +10,7 @@ const document = (champs: Partial<DocumentVente> = {}): DocumentVente => ({
   client_nom: "Julie Bernard",
   client_adresse: "3 rue des Lilas",
   client_email: "julie@exemple.test",
-  client_siren: "123456789",
+  client_siren: "123456782",
   client_tva: "FR12123456789",
   livraison_adresse: "Entrepôt",
   categorie_operation: "services",

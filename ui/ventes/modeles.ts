@@ -1,6 +1,7 @@
 // Document templates: the content a template keeps of an invoice or a quote, the recurrences of
 // invoice templates, and the values a new document starts from.
-import { jourIso, lireNombre, totauxLignes } from "../kit/format";
+import { jourIso, lireNombre } from "../kit/format";
+import { totauxLignes } from "./totaux";
 import type { DocumentVente, LigneDoc } from "./documents";
 
 export type Recurrence = "mensuelle" | "trimestrielle" | "annuelle";

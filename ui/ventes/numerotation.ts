@@ -1,6 +1,6 @@
 // New documents get their number from the hosted service, which keeps numbers unique per firm and
 // kind; the interface never makes one up.
-import { appelRpc } from "../donnees/adhesion";
+import { appelRpc } from "../donnees/rpc";
 import { texteErreur } from "../donnees/fichiers";
 import { documentNeuf, type DocumentVente, type FirmeDocuments, type TypeDoc } from "./documents";
 

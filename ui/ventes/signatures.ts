@@ -1,45 +1,7 @@
-// A signature request as the service keeps it, its document types, its derived states and its
+// A signature request's document types, its derived states and its
 // times, shared by the signatures page and the evidence PDF.
 import { lireDate } from "../kit/format";
-
-export type StatutSignature = "brouillon" | "envoye" | "vu" | "signe" | "refuse" | "annule";
-
-export interface EvenementSignature {
-  quand?: string | null;
-  quoi?: string | null;
-  ip?: string | null;
-  motif?: string | null;
-}
-
-export interface DemandeSignature {
-  id: string;
-  entreprise_id: string;
-  facture_id?: string | null;
-  titre: string;
-  type_document: string;
-  document?: ({ total_ttc?: unknown } & Record<string, unknown>) | null;
-  signataire_nom?: string | null;
-  signataire_email?: string | null;
-  statut: StatutSignature | string;
-  expire_le?: string | null;
-  fichier?: string | null;
-  empreinte?: string | null;
-  taille?: number | string | null;
-  empreinte_verifiee?: boolean | null;
-  nom_signe?: string | null;
-  signature_image?: string | null;
-  envoye_le?: string | null;
-  vu_le?: string | null;
-  signe_le?: string | null;
-  refuse_le?: string | null;
-  motif_refus?: string | null;
-  ip?: string | null;
-  user_agent?: string | null;
-  journal?: EvenementSignature[] | null;
-  jeton?: string | null;
-  cree_par?: string | null;
-  created_at: string;
-}
+import type { DemandeSignature } from "../donnees/lignes";
 
 /** The address of the public signing page: empty until that page is online. */
 export const PAGE_SIGNATURE = "";

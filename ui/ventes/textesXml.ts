@@ -32,6 +32,27 @@ export function prixXml(x: number): string {
   return `${entiers}.${fraction.padEnd(2, "0")}`;
 }
 
+// The country prefixes the EN 16931 rules accept at the head of a VAT number (ISO 3166-1 alpha-2, EL for Greece, XI for Northern Ireland).
+const PREFIXES_TVA = new Set(
+  (
+    "1A AD AE AF AG AI AL AM AN AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BL BJ BM BN BO BQ BR BS BT BV BW BY BZ " +
+    "CA CC CD CF CG CH CI CK CL CM CN CO CR CU CV CW CX CY CZ DE DJ DK DM DO DZ EC EE EG EH EL ER ES ET FI FJ FK FM FO FR GA GB GD GE GF GG GH " +
+    "GI GL GM GN GP GQ GR GS GT GU GW GY HK HM HN HR HT HU ID IE IL IM IN IO IQ IR IS IT JE JM JO JP KE KG KH KI KM KN KP KR KW KY KZ LA LB LC " +
+    "LI LK LR LS LT LU LV LY MA MC MD ME MF MG MH MK ML MM MN MO MP MQ MR MS MT MU MV MW MX MY MZ NA NC NE NF NG NI NL NO NP NR NU NZ OM PA PE " +
+    "PF PG PH PK PL PM PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI SJ SK SL SM SN SO SR ST SV SX SY SZ TC TD TF TG TH TJ TK TL " +
+    "TM TN TO TR TT TV TW TZ UA UG UM US UY UZ VA VC VE VG VI VN VU WF WS XI YE YT ZA ZM ZW"
+  ).split(" "),
+);
+
+/** A VAT number as an e-invoice carries it: spaces, points and hyphens taken out, upper-cased; null when
+ * it does not start with a country prefix followed by 2 to 13 letters or digits. */
+export function numeroTva(texte: unknown): string | null {
+  const propre = String(texte ?? "")
+    .replace(/[\s.-]/g, "")
+    .toUpperCase();
+  return /^[A-Z0-9]{2}[A-Z0-9]{2,13}$/.test(propre) && PREFIXES_TVA.has(propre.slice(0, 2)) ? propre : null;
+}
+
 export function chiffresSeuls(texte: unknown): string {
   return String(texte ?? "").replace(/\D/g, "");
 }

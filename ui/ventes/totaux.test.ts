@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { totauxDoc, ventilationDoc } from "./documents";
-import { ventilerTva } from "./totaux";
+import { totauxLignes, ventilerTva } from "./totaux";
 
 const l = (quantite: unknown, prix_ht: unknown, tva: unknown) => ({ designation: "", quantite, prix_ht, tva }) as never;
 
@@ -109,10 +109,15 @@ describe("ventilation par taux", () => {
     expect(v).toMatchObject({ lignes: 179.97, remise: 15, ht: 164.97, tva: 26.35, ttc: 191.32 });
   });
 
-  test("une remise qui ne se partage pas juste garde chaque centime", () => {
-    const v = ventilerTva([l(1, 10, 20), l(1, 10, 10), l(1, 10, 5.5)], 0.01);
-    expect(v.groupes.map((g) => g.base)).toEqual([9.99, 10, 10]);
-    expect(v.ht).toBe(29.99);
+  // lines, discount → bases per rate in the order the rates appear: the largest group first gets its rounded share, the last what is left
+  test.each([
+    ["trois taux égaux : le dernier prend le centime", [l(1, 10, 20), l(1, 10, 10), l(1, 10, 5.5)], 0.01, [10, 10, 9.99]],
+    ["0,50 à 5,5 % et 1,50 à 20 % avec 0,02 de remise", [l(1, 0.5, 5.5), l(1, 1.5, 20)], 0.02, [0.5, 1.48]],
+    ["100 à 20 % et 50 à 5,5 % avec 10 de remise", [l(1, 100, 20), l(1, 50, 5.5)], 10, [93.33, 46.67]],
+  ])("%s", (_cas, lignes, remise, bases) => {
+    const v = ventilerTva(lignes, remise);
+    expect(v.groupes.map((g) => g.base)).toEqual(bases);
+    expect(Math.round(v.ht * 100)).toBe(v.groupes.reduce((t, g) => t + Math.round(g.base * 100), 0));
   });
 
   test("un avoir inverse chaque taux", () => {
@@ -122,5 +127,29 @@ describe("ventilation par taux", () => {
 
   test("en franchise tout est à 0 %", () => {
     expect(ventilerTva([l(1, 100, 20), l(1, 10, 5.5)], 0, false).groupes).toEqual([{ taux: 0, base: 110, tva: 0 }]);
+  });
+});
+
+describe("totauxLignes", () => {
+  const ligne = { quantite: 2, prix_ht: 50, tva: 20 };
+  test.each([
+    ["une ligne remisée", [ligne], 10, true, { ht: 90, tva: 18, ttc: 108 }],
+    ["sans TVA", [ligne], 10, false, { ht: 90, tva: 0, ttc: 90 }],
+    ["remise de tout", [ligne], 100, true, { ht: 0, tva: 0, ttc: 0 }],
+    ["remise au-delà", [ligne], 150, true, { ht: -50, tva: 0, ttc: -50 }],
+    ["valeurs saisies, TTC = HT + TVA", [{ quantite: "3", prix_ht: "0,335", tva: "5,5" }], 0, true, { ht: 1.01, tva: 0.06, ttc: 1.07 }],
+    [
+      "remise sur deux taux",
+      [
+        { quantite: 1, prix_ht: 100, tva: 20 },
+        { quantite: 1, prix_ht: 50, tva: 5.5 },
+      ],
+      15,
+      true,
+      { ht: 135, tva: 20.48, ttc: 155.48 },
+    ],
+    ["deux taux", [ligne, { quantite: 1, prix_ht: 10, tva: 5.5 }], 0, true, { ht: 110, tva: 20.55, ttc: 130.55 }],
+  ])("%s", (_nom, lignes, remise, avecTva, attendu) => {
+    expect(totauxLignes(lignes, remise, avecTva)).toEqual(attendu);
   });
 });

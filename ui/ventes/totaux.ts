@@ -1,8 +1,8 @@
 // Totals of a sales document: each line brought to the cent, the discount shared between the VAT
-// rates in proportion, the VAT of each rate computed on that rate's rounded base, then
+// rates in proportion (largest rate group first, the last taking what is left), the VAT of each rate computed on that rate's rounded base, then
 // TTC = HT + TVA. The stored row, the PDF and the e-invoice all read these same figures.
 import { lireNombre } from "../kit/nombres";
-import { centsProduit, centsTaux, divisionBas, enCents, decimal, euros } from "./decimal";
+import { centsProduit, centsTaux, divisionArrondie, enCents, decimal, euros } from "./decimal";
 
 export interface LigneChiffree {
   quantite?: unknown;
@@ -33,21 +33,17 @@ export function totalLigne(ligne: LigneChiffree): number {
   return euros(centsProduit(lireNombre(ligne.quantite), lireNombre(ligne.prix_ht)));
 }
 
-/** Shares `total` cents between parts in proportion to `poids`, the leftover cents going to the largest remainders. */
+/** Shares `total` cents between parts in proportion to `poids`: going from the largest part down (equal
+ * parts in their order), each but the last gets its rounded share, the last what is left. */
 function repartir(total: bigint, poids: bigint[]): bigint[] {
   const somme = poids.reduce((a, b) => a + b, 0n);
-  if (poids.length === 0) return [];
-  if (somme === 0n) return poids.map((_, i) => (i === 0 ? total : 0n));
-  const parts = poids.map((p) => divisionBas(total * p, somme));
-  const restes = poids.map((p, i) => ({ i, reste: total * p - parts[i] * somme }));
-  const signe = somme < 0n ? -1n : 1n;
-  restes.sort((a, b) => (signe * (b.reste - a.reste) > 0n ? 1 : signe * (b.reste - a.reste) < 0n ? -1 : a.i - b.i));
-  let manque = total - parts.reduce((a, b) => a + b, 0n);
-  for (const { i } of restes) {
-    if (manque === 0n) break;
-    parts[i] += 1n;
-    manque -= 1n;
-  }
+  const ordre = poids.map((_, i) => i).sort((a, b) => (poids[b] > poids[a] ? 1 : poids[b] < poids[a] ? -1 : a - b));
+  const parts = poids.map(() => 0n);
+  let reste = total;
+  ordre.forEach((i, rang) => {
+    parts[i] = rang === ordre.length - 1 ? reste : somme === 0n ? 0n : divisionArrondie(total * poids[i], somme);
+    reste -= parts[i];
+  });
   return parts;
 }
 
@@ -77,4 +73,22 @@ export function ventilerTva(lignes: LigneChiffree[], remise: unknown = 0, avecTv
     ttc: euros(htCents + tvaCents),
     groupes: groupes.map((g) => ({ taux: g.taux, base: euros(g.baseCents), tva: euros(g.tvaCents) })),
   };
+}
+
+export interface LigneMontant {
+  quantite: unknown;
+  prix_ht: unknown;
+  tva: unknown;
+}
+
+export interface Totaux {
+  ht: number;
+  tva: number;
+  ttc: number;
+}
+
+/** HT, TVA and TTC of sales or order lines: the same rule as every stored document total. */
+export function totauxLignes(lignes: LigneMontant[], remise: unknown = 0, avecTva = true): Totaux {
+  const { ht, tva, ttc } = ventilerTva(lignes, remise, avecTva);
+  return { ht, tva, ttc };
 }

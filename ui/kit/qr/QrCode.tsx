@@ -3,7 +3,7 @@
 import { useMemo } from "react";
 import { cheminQr, encoderQr } from "./encoderQr";
 
-const kZoneCalme = 4;
+const ZONE_CALME = 4;
 
 export function QrCode({ texte, taille = 220, label }: { texte: string; taille?: number; label: string }) {
   const dessin = useMemo(() => {
@@ -15,18 +15,18 @@ export function QrCode({ texte, taille = 220, label }: { texte: string; taille?:
     }
   }, [texte]);
   if ("erreur" in dessin) return <p role="alert">{dessin.erreur}</p>;
-  const vue = dessin.cote + 2 * kZoneCalme;
+  const vue = dessin.cote + 2 * ZONE_CALME;
   return (
     <svg
       role="img"
       aria-label={label}
       width={taille}
       height={taille}
-      viewBox={`${-kZoneCalme} ${-kZoneCalme} ${vue} ${vue}`}
+      viewBox={`${-ZONE_CALME} ${-ZONE_CALME} ${vue} ${vue}`}
       shapeRendering="crispEdges"
       xmlns="http://www.w3.org/2000/svg"
     >
-      <rect x={-kZoneCalme} y={-kZoneCalme} width={vue} height={vue} fill="#fff" />
+      <rect x={-ZONE_CALME} y={-ZONE_CALME} width={vue} height={vue} fill="#fff" />
       <path d={dessin.chemin} fill="#000" />
     </svg>
   );

@@ -10,13 +10,13 @@ afterAll(() => rmSync(dossier, { recursive: true, force: true }));
 
 // zbarimg reads SVG through ImageMagick, which mis-draws unit squares scaled up by a view box or a
 // transform: the path of cheminQr is written out at 8 px a module, with the quiet zone of 4 modules.
-const kPixels = 8;
+const PIXELS = 8;
 function lireAvecZbar(texte: string): string {
   const m = encoderQr(texte);
-  const cote = (m.length + 8) * kPixels;
+  const cote = (m.length + 8) * PIXELS;
   const chemin = cheminQr(m).replace(
     /M(\d+) (\d+)h1v1h-1z/g,
-    (_, x: string, y: string) => `M${(Number(x) + 4) * kPixels} ${(Number(y) + 4) * kPixels}h${kPixels}v${kPixels}h-${kPixels}z`,
+    (_, x: string, y: string) => `M${(Number(x) + 4) * PIXELS} ${(Number(y) + 4) * PIXELS}h${PIXELS}v${PIXELS}h-${PIXELS}z`,
   );
   const svg =
     `<svg xmlns="http://www.w3.org/2000/svg" width="${cote}" height="${cote}">` +

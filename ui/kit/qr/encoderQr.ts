@@ -7,15 +7,15 @@ export type MatriceQr = boolean[][];
 export const TROP_LONG = "Texte trop long pour un QR code.";
 
 // Level M, by version 1 to 40: error correction codewords per block, and number of blocks.
-const kCorrectionParBloc = [
+const CORRECTION_PAR_BLOC = [
   10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26, 26, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28,
   28, 28, 28, 28, 28, 28,
 ];
-const kBlocs = [
+const BLOCS = [
   1, 1, 1, 2, 2, 4, 4, 4, 5, 5, 5, 8, 9, 9, 10, 10, 11, 13, 14, 16, 17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45,
   47, 49,
 ];
-const kFormatM = 0;
+const FORMAT_M = 0;
 
 /** Modules that carry codewords (data and correction) in a symbol of the version. */
 function modulesDeDonnees(version: number): number {
@@ -29,7 +29,7 @@ function modulesDeDonnees(version: number): number {
 }
 
 function motsDeDonnees(version: number): number {
-  return Math.floor(modulesDeDonnees(version) / 8) - kCorrectionParBloc[version - 1] * kBlocs[version - 1];
+  return Math.floor(modulesDeDonnees(version) / 8) - CORRECTION_PAR_BLOC[version - 1] * BLOCS[version - 1];
 }
 
 const bitsDuCompte = (version: number) => (version <= 9 ? 8 : 16);
@@ -88,8 +88,8 @@ function flux(octets: Uint8Array, version: number): number[] {
 
 /** Data codewords split into blocks, each with its correction, interleaved. */
 function entrelacer(donnees: number[], version: number): number[] {
-  const blocs = kBlocs[version - 1];
-  const correction = kCorrectionParBloc[version - 1];
+  const blocs = BLOCS[version - 1];
+  const correction = CORRECTION_PAR_BLOC[version - 1];
   const total = Math.floor(modulesDeDonnees(version) / 8);
   const courts = blocs - (total % blocs);
   const longueurCourte = Math.floor(total / blocs);
@@ -132,7 +132,7 @@ function poser(s: Symbole, x: number, y: number, sombre: boolean): void {
 }
 
 function poserFormat(s: Symbole, masque: number): void {
-  const donnees = (kFormatM << 3) | masque;
+  const donnees = (FORMAT_M << 3) | masque;
   let reste = donnees;
   for (let i = 0; i < 10; i++) reste = (reste << 1) ^ ((reste >>> 9) * 0x537);
   const bits = ((donnees << 10) | reste) ^ 0x5412;
@@ -211,7 +211,7 @@ function placerMots(s: Symbole, mots: number[]): void {
   }
 }
 
-const kMasques: ((x: number, y: number) => boolean)[] = [
+const MASQUES: ((x: number, y: number) => boolean)[] = [
   (x, y) => (x + y) % 2 === 0,
   (_x, y) => y % 2 === 0,
   (x) => x % 3 === 0,
@@ -224,7 +224,7 @@ const kMasques: ((x: number, y: number) => boolean)[] = [
 
 function masquer(s: Symbole, masque: number): void {
   for (let y = 0; y < s.taille; y++) {
-    for (let x = 0; x < s.taille; x++) if (!s.fonction[y][x] && kMasques[masque](x, y)) s.modules[y][x] = !s.modules[y][x];
+    for (let x = 0; x < s.taille; x++) if (!s.fonction[y][x] && MASQUES[masque](x, y)) s.modules[y][x] = !s.modules[y][x];
   }
 }
 

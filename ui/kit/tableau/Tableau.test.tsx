@@ -200,6 +200,22 @@ describe("sélection, actions et export", () => {
     expect(texte).toBe('\uFEFF"Nom";"Note"\r\n"Nom 001";"12,5"\r\n"Nom 002";"1"');
   });
 
+  test("une colonne cachée marquée pour l'export n'est pas montrée mais part dans le fichier", async () => {
+    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|save" ? "/tmp/eleves.csv" : null));
+    dessiner({
+      selection: true,
+      exporter: "Élèves",
+      colonnes: [...colonnes, { titre: "Groupe", rendu: (e) => e.groupe, cache: true, exportee: true }],
+    });
+    expect(screen.queryByRole("columnheader", { name: "Groupe" })).toBeNull();
+    await userEvent.click(screen.getAllByRole("checkbox", { name: "Sélectionner" })[1]);
+    await userEvent.click(screen.getAllByRole("button", { name: "Exporter" })[0]);
+    expect(await screen.findByText("1 élément exporté")).toBeTruthy();
+    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    const texte = new TextDecoder("utf-8", { ignoreBOM: true }).decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+    expect(texte.split("\r\n")).toEqual(['\uFEFF"Nom";"Note";"Groupe"', '"Nom 002";"1";"b"']);
+  });
+
   test("Échap dans une modale : vide la sélection et ferme la modale", async () => {
     const fermer = vi.fn();
     render(

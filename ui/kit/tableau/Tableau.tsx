@@ -1,6 +1,8 @@
-// The list component: search, filter chips, sorting, pages of 50 rows, selection, bulk actions, CSV export.
+// The list component: search, filter chips, sorting, pages of 50 rows, selection, bulk actions, CSV
+// export; over rows held in the page, or over a table read through the service a page at a time.
 import { useEffect, useMemo, useRef, useState, type Key, type ReactNode } from "react";
 import { texteErreur } from "../../donnees/fichiers";
+import type { SourceTableau } from "../../donnees/sourceTableau";
 import { exporterCsv } from "../../pdf/csv";
 import { Bouton } from "../Bouton";
 import { nombreFr, texteCompte } from "../format";
@@ -8,17 +10,8 @@ import { Icone } from "../Icone";
 import { MenuActions } from "../MenuActions";
 import { Squelette } from "../Squelette";
 import { toast } from "../toast";
-import {
-  lignesAffichees,
-  nombrePages,
-  nomExport,
-  pucesFiltres,
-  tableExport,
-  TOUT,
-  type Colonne,
-  type FiltreTableau,
-  type Tri,
-} from "./logique";
+import { colonnesExportees, nomExport, tableExport, TOUT, type Colonne, type FiltreTableau, type Tri } from "./logique";
+import { useListe } from "./useListe";
 
 export interface ActionTableau<L> {
   nom: string;
@@ -28,7 +21,9 @@ export interface ActionTableau<L> {
 }
 
 export interface ProprietesTableau<L> {
-  lignes: L[];
+  /** The rows, held in the page; or, instead, the table that `source` reads a page at a time. */
+  lignes?: L[];
+  source?: SourceTableau<L>;
   colonnes: Colonne<L>[];
   cle: (ligne: L) => Key;
   recherche?: (ligne: L) => string;
@@ -56,6 +51,7 @@ function CaseTout({ etat, ...reste }: { etat: "tout" | "partiel" | "rien"; title
 
 export function Tableau<L>({
   lignes,
+  source,
   colonnes,
   cle,
   recherche,
@@ -76,28 +72,41 @@ export function Tableau<L>({
   const [filtreChoisi, setFiltreChoisi] = useState(TOUT);
   const [tri, setTri] = useState<Tri | null>(triInitial ?? null);
   const [pageDemandee, setPage] = useState(0);
-  const [choisies, setChoisies] = useState<Set<Key>>(() => new Set());
+  const [choisies, setChoisies] = useState<Map<Key, L>>(() => new Map());
   const [enCours, setEnCours] = useState<string | null>(null);
+  const [dejaCharge, setDejaCharge] = useState(false);
 
   const visibles = useMemo(() => colonnes.filter((c) => !c.cache), [colonnes]);
   const filtre = filtres.find((f) => f.id === filtreChoisi);
-  const affichees = useMemo(
-    () => lignesAffichees(lignes, { filtre, recherche, texte, tri, colonnes: visibles }),
-    [lignes, filtre, recherche, texte, tri, visibles],
+  const liste = useListe(
+    { lignes, source, colonnes: visibles, recherche, filtres },
+    { texte, filtre: filtre as FiltreTableau<unknown> | undefined, tri, page: pageDemandee, parPage },
+    filtreChoisi,
   );
-  const pages = nombrePages(affichees.length, parPage);
-  const page = Math.min(pageDemandee, pages - 1);
-  const surPage = affichees.slice(page * parPage, (page + 1) * parPage);
+  const { surPage, total, page, pages, puces } = liste;
+  if (liste.charge && !dejaCharge) setDejaCharge(true);
+  useEffect(() => {
+    if (liste.charge && pageDemandee > pages - 1) setPage(pages - 1);
+  }, [liste.charge, pageDemandee, pages]);
 
   const selectionPossible = Boolean(selection) || actions.length > 0;
-  const choisiesAffichees = affichees.filter((l) => choisies.has(cle(l)));
+  // rows held in the page keep their selection through a search and count only while shown; a list
+  // read through the service empties its selection when its choices change
+  const choisiesAffichees = liste.affichees ? liste.affichees.filter((l) => choisies.has(cle(l))) : [...choisies.values()];
   const nChoisies = choisiesAffichees.length;
-  const etatTout = nChoisies === 0 ? "rien" : nChoisies === affichees.length ? "tout" : "partiel";
+  const etatTout = nChoisies === 0 ? "rien" : nChoisies === total ? "tout" : "partiel";
+
+  const choixListe = `${texte}\n${filtreChoisi}`;
+  const [choixSelection, setChoixSelection] = useState(choixListe);
+  if (choixSelection !== choixListe) {
+    setChoixSelection(choixListe);
+    if (source && choisies.size > 0) setChoisies(new Map());
+  }
 
   useEffect(() => {
     if (choisies.size === 0) return;
     const surTouche = (e: KeyboardEvent) => {
-      if (e.key === "Escape") setChoisies(new Set());
+      if (e.key === "Escape") setChoisies(new Map());
     };
     window.addEventListener("keydown", surTouche);
     return () => window.removeEventListener("keydown", surTouche);
@@ -105,20 +114,27 @@ export function Tableau<L>({
 
   const basculer = (ligne: L) =>
     setChoisies((avant) => {
-      const apres = new Set(avant);
+      const apres = new Map(avant);
       const k = cle(ligne);
       if (apres.has(k)) apres.delete(k);
-      else apres.add(k);
+      else apres.set(k, ligne);
       return apres;
     });
-  const toutChoisir = () => setChoisies(new Set(affichees.map(cle)));
-  const rienChoisir = () => setChoisies(new Set());
+  // rows held in the page are all chosen at once; a list read through the service is read to its end first
+  const toutChoisir = async () => {
+    try {
+      setChoisies(new Map((liste.affichees ?? (await liste.toutes())).map((l) => [cle(l), l])));
+    } catch (e) {
+      toast(texteErreur(e));
+    }
+  };
+  const rienChoisir = () => setChoisies(new Map());
 
   const exporterListe = async () => {
     if (!exporter) return;
-    const aExporter = nChoisies > 0 ? choisiesAffichees : affichees;
     try {
-      const chemin = await exporterCsv(nomExport(exporter), tableExport(visibles, aExporter));
+      const aExporter = nChoisies > 0 ? choisiesAffichees : await liste.toutes();
+      const chemin = await exporterCsv(nomExport(exporter), tableExport(colonnesExportees(colonnes), aExporter));
       if (chemin) toast(`${texteCompte(aExporter.length, unite[0], unite[1])} exporté${aExporter.length > 1 ? "s" : ""}`);
     } catch (e) {
       toast(texteErreur(e));
@@ -129,7 +145,7 @@ export function Tableau<L>({
     setEnCours(action.nom);
     try {
       await action.action(choisiesAffichees);
-      setChoisies(new Set());
+      setChoisies(new Map());
     } catch (e) {
       toast(texteErreur(e));
     } finally {
@@ -141,18 +157,19 @@ export function Tableau<L>({
     setFiltreChoisi(id);
     setPage(0);
   };
+  const triable = (c: Colonne<L>) => Boolean(source ? c.ordre : c.tri);
   const cliquerEntete = (i: number) => {
-    if (!visibles[i].tri) return;
+    if (!triable(visibles[i])) return;
     setTri((avant) => (avant && avant.col === i ? { col: i, desc: !avant.desc } : { col: i, desc: true }));
   };
 
-  const puces = pucesFiltres(lignes, filtres, filtreChoisi);
   const plusChoisi = puces.plus.find((p) => p.filtre.id === filtreChoisi);
-  const avecOutils = Boolean(recherche || filtres.length > 0 || outils || exporter);
+  const cherchable = Boolean(recherche || source?.recherche);
+  const avecOutils = Boolean(cherchable || filtres.length > 0 || outils || exporter);
   const boutonExport = exporter && (
     <Bouton
       icone="telecharger"
-      disabled={affichees.length === 0}
+      disabled={total === 0}
       title={nChoisies > 0 ? "Exporter la sélection (CSV)" : "Exporter la liste (CSV, pour Excel)"}
       onClick={() => void exporterListe()}
     >
@@ -164,7 +181,7 @@ export function Tableau<L>({
     <div className="tableau">
       {avecOutils && (
         <div className="tableau-outils">
-          {recherche && (
+          {cherchable && (
             <label className="tableau-recherche">
               <Icone nom="recherche" taille={16} />
               <input
@@ -208,7 +225,7 @@ export function Tableau<L>({
             </div>
           )}
           {outils}
-          <span className="tableau-compte doux">{texteCompte(affichees.length, unite[0], unite[1])}</span>
+          <span className="tableau-compte doux">{texteCompte(total, unite[0], unite[1])}</span>
           {boutonExport}
         </div>
       )}
@@ -218,9 +235,9 @@ export function Tableau<L>({
           <span>
             {nombreFr(nChoisies)} sélectionné{nChoisies > 1 ? "s" : ""}
           </span>
-          {nChoisies < affichees.length && (
-            <Bouton variante="discret" onClick={toutChoisir}>
-              Tout sélectionner ({nombreFr(affichees.length)})
+          {nChoisies < total && (
+            <Bouton variante="discret" onClick={() => void toutChoisir()}>
+              Tout sélectionner ({nombreFr(total)})
             </Bouton>
           )}
           {boutonExport}
@@ -245,7 +262,7 @@ export function Tableau<L>({
         </div>
       )}
 
-      {!charge ? (
+      {!charge || !dejaCharge ? (
         <Squelette type="tableau" lignes={Math.min(parPage, 8)} />
       ) : surPage.length === 0 ? (
         <div className="tableau-vide">{vide ?? <strong>Rien ici</strong>}</div>
@@ -257,22 +274,22 @@ export function Tableau<L>({
                 <th className="tableau-case">
                   <CaseTout
                     etat={etatTout}
-                    disabled={affichees.length === 0}
-                    title={etatTout === "tout" ? "Tout désélectionner" : `Sélectionner les ${nombreFr(affichees.length)}`}
-                    onChange={etatTout === "tout" ? rienChoisir : toutChoisir}
+                    disabled={total === 0}
+                    title={etatTout === "tout" ? "Tout désélectionner" : `Sélectionner les ${nombreFr(total)}`}
+                    onChange={etatTout === "tout" ? rienChoisir : () => void toutChoisir()}
                   />
                 </th>
               )}
               {visibles.map((c, i) => (
                 <th
                   key={i}
-                  className={[c.nombre && "nombre", c.tri && "triable"].filter(Boolean).join(" ") || undefined}
+                  className={[c.nombre && "nombre", triable(c) && "triable"].filter(Boolean).join(" ") || undefined}
                   style={c.largeur !== undefined ? { width: c.largeur } : undefined}
                   onClick={() => cliquerEntete(i)}
                   aria-sort={tri?.col === i ? (tri.desc ? "descending" : "ascending") : undefined}
                 >
                   {c.titre}
-                  {tri?.col === i && c.tri && <span className="tri">{tri.desc ? " ↓" : " ↑"}</span>}
+                  {tri?.col === i && triable(c) && <span className="tri">{tri.desc ? " ↓" : " ↑"}</span>}
                 </th>
               ))}
             </tr>
@@ -309,10 +326,10 @@ export function Tableau<L>({
         </table>
       )}
 
-      {charge && pages > 1 && (
+      {charge && dejaCharge && pages > 1 && (
         <div className="tableau-pied">
           <span>
-            {nombreFr(page * parPage + 1)}–{nombreFr(Math.min((page + 1) * parPage, affichees.length))} sur {nombreFr(affichees.length)}
+            {nombreFr(page * parPage + 1)}–{nombreFr(Math.min((page + 1) * parPage, total))} sur {nombreFr(total)}
           </span>
           <Bouton disabled={page === 0} onClick={() => setPage(page - 1)}>
             Précédent

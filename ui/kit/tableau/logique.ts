@@ -1,5 +1,6 @@
 // What a list shows: filtering, searching, sorting, paging, filter chips and exported cells.
 import type { ReactNode } from "react";
+import type { Filtre } from "../../donnees/useLignes";
 import type { CelluleCsv } from "../../pdf/csv";
 import { sansAccents } from "../texte";
 
@@ -7,16 +8,23 @@ export interface Colonne<L> {
   titre?: string;
   rendu?: (ligne: L) => ReactNode;
   tri?: (ligne: L) => string | number | boolean | Date | null | undefined;
+  /** In a list read through the service, the column it sorts on (empty values counted smallest). */
+  ordre?: string;
   export?: (ligne: L) => CelluleCsv;
   nombre?: boolean;
   largeur?: number | string;
   cache?: boolean;
+  /** A hidden column that the CSV export still writes. */
+  exportee?: boolean;
 }
 
 export interface FiltreTableau<L> {
   id: string;
   nom: string;
-  test: (ligne: L) => boolean;
+  /** Whether a row held in the page belongs. */
+  test?: (ligne: L) => boolean;
+  /** In a list read through the service, the conditions of the rows that belong. */
+  condition?: Filtre;
   plus?: boolean;
 }
 
@@ -45,7 +53,7 @@ export interface Choix<L> {
 
 /** The rows shown, in order: chosen filter, then search, then sort (stable). */
 export function lignesAffichees<L>(lignes: L[], { filtre, recherche, texte, tri, colonnes }: Choix<L>): L[] {
-  let sortie = filtre ? lignes.filter(filtre.test) : lignes;
+  let sortie = filtre?.test ? lignes.filter(filtre.test) : lignes;
   const cherche = sansAccents(texte.trim());
   if (cherche && recherche) sortie = sortie.filter((l) => sansAccents(recherche(l) ?? "").includes(cherche));
   const cle = tri ? colonnes[tri.col]?.tri : undefined;
@@ -69,18 +77,19 @@ export interface Puces<L> {
   plus: { filtre: FiltreTableau<L>; n: number }[];
 }
 
-/** The filter chips: empty filters hidden unless chosen, four chips, the rest under "Plus". */
-export function pucesFiltres<L>(lignes: L[], filtres: FiltreTableau<L>[], choisi: string): Puces<L> {
-  const restants = filtres
-    .map((filtre) => ({ filtre, n: lignes.filter(filtre.test).length }))
-    .filter(({ filtre, n }) => n > 0 || filtre.id === choisi);
+/**
+ * The filter chips from the list's row count and each filter's (`comptes`, in the filters' order):
+ * empty filters hidden unless chosen, four chips, the rest under "Plus".
+ */
+export function pucesFiltres<L>(total: number, filtres: FiltreTableau<L>[], comptes: number[], choisi: string): Puces<L> {
+  const restants = filtres.map((filtre, i) => ({ filtre, n: comptes[i] ?? 0 })).filter(({ filtre, n }) => n > 0 || filtre.id === choisi);
   const puces: Puces<L>["puces"] = [];
   const plus: Puces<L>["plus"] = [];
   for (const r of restants) {
     if (!r.filtre.plus && puces.length < 4) puces.push(r);
     else plus.push(r);
   }
-  return { total: lignes.length, puces, plus };
+  return { total, puces, plus };
 }
 
 function texteDeNoeud(contenu: ReactNode): CelluleCsv {
@@ -92,6 +101,11 @@ export function celluleExport<L>(colonne: Colonne<L>, ligne: L): string {
   const valeur = colonne.export ? colonne.export(ligne) : texteDeNoeud(colonne.rendu?.(ligne));
   if (typeof valeur === "number") return String(valeur).replace(".", ",");
   return valeur === null || valeur === undefined ? "" : String(valeur);
+}
+
+/** The columns an export writes: those shown, and the hidden ones marked for export. */
+export function colonnesExportees<L>(colonnes: Colonne<L>[]): Colonne<L>[] {
+  return colonnes.filter((c) => !c.cache || c.exportee);
 }
 
 export function tableExport<L>(colonnes: Colonne<L>[], lignes: L[]): string[][] {

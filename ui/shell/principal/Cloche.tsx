@@ -1,6 +1,6 @@
 // The header's bell: the user's notifications of the open firm, grouped by day, marked read on demand.
 import { useEffect, useRef, useState } from "react";
-import { Icone, ilYa, libelleJour, useContexte, useFermeture } from "../../kit";
+import { Icone, ilYa, libelleJour, useContexte, useFermeture, majuscule } from "../../kit";
 import { appliParId } from "../catalogue";
 import { TuileAppli } from "../../kit/TuileAppli";
 import { notifierNotification } from "./bureau";
@@ -35,8 +35,6 @@ export function sectionsParJour(
   }
   return sections;
 }
-
-const majuscule = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
 
 export function Cloche() {
   const { entreprise, session, aller, creer } = useContexte();

@@ -1,6 +1,6 @@
 // The search window over actions, pages, the firm's records and the inboxes.
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { base, boitesMail, chargerReception, receptionCommune, type MailRecu } from "../../donnees";
+import { base, boitesMail, chargerReception, receptionCommune, valeurOu, type MailRecu } from "../../donnees";
 import { dateCourte, Icone, sansAccents, useContexte } from "../../kit";
 import { appliDeLaPage, appliParId } from "../catalogue";
 import { pageVisible } from "../modules";
@@ -32,8 +32,7 @@ async function lireSources(entrepriseId: string, requete: string, visible: (page
         if (l.filtre.length > 0) q = q.or(filtreOu(l.filtre, motif));
         if (l.ordre) q = q.order(l.ordre, { ascending: false });
         if (l.limite) q = q.limit(l.limite);
-        const { data, error } = await q;
-        return [l.nom, error ? [] : ((data ?? []) as unknown as Ligne[])];
+        return [l.nom, (valeurOu(await q, null) ?? []) as unknown as Ligne[]];
       } catch {
         return [l.nom, []];
       }

@@ -1,6 +1,6 @@
 // The hooks of the main screen's notices: the user's notifications, the badge counts, the reminders.
 import { useCallback, useEffect, useState } from "react";
-import { appelRpc, base, invalider, mailsNonLus, useDonnees, useLignes, useNombre } from "../../donnees";
+import { appelRpc, base, invalider, mailsNonLus, useDonnees, useLignes, useNombre, valeurDe } from "../../donnees";
 import { verifierRappels } from "./verifierRappels";
 import type { NotificationLigne } from "../../donnees/lignes";
 
@@ -16,8 +16,12 @@ export function useNotifications(entrepriseId: string | null | undefined, userId
     async (ids: string[]) => {
       if (ids.length === 0) return;
       setLignes((avant) => avant.map((n) => (ids.includes(n.id) ? { ...n, lue: true } : n)));
-      const { error } = await base.from("notifications").update({ lue: true }).in("id", ids).eq("user_id", userId);
-      if (!error) invalider("notifications");
+      try {
+        valeurDe(await base.from("notifications").update({ lue: true }).in("id", ids).eq("user_id", userId));
+        invalider("notifications");
+      } catch {
+        // the notifications read again as unread at the next load
+      }
     },
     [setLignes, userId],
   );

@@ -54,3 +54,27 @@ describe("preloading", () => {
     expect([tache.charger.mock.calls.length, ...pages.map((p) => p.charger.mock.calls.length)]).toEqual([1, 1, 0]);
   });
 });
+
+describe("preloading while the user acts", () => {
+  // what the user does
+  test.each([
+    ["a key pressed", () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "k", ctrlKey: true }))],
+    ["a click", () => window.dispatchEvent(new Event("pointerdown"))],
+    ["a wheel turn", () => window.dispatchEvent(new Event("wheel"))],
+  ])("%s holds the next module until the window has been calm", async (_cas, agir) => {
+    vi.useFakeTimers();
+    const { pageDifferee, prechargerPages, CALME_MS, REPLI_IDLE_MS } = await import("./pagesDifferees");
+    const pages = [chargeurRetenu(), chargeurRetenu()];
+    pages.forEach((p) => pageDifferee(p.charger));
+    prechargerPages();
+    agir();
+    pages[0].livrer();
+    await vi.advanceTimersByTimeAsync(CALME_MS - 100);
+    expect(pages[1].charger).not.toHaveBeenCalled();
+    agir();
+    await vi.advanceTimersByTimeAsync(CALME_MS - 100);
+    expect(pages[1].charger).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(100 + REPLI_IDLE_MS);
+    expect(pages[1].charger).toHaveBeenCalledTimes(1);
+  });
+});

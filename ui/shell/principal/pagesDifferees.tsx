@@ -48,10 +48,30 @@ export const ATTENTE_IDLE_MS = 2000;
 export const REPLI_IDLE_MS = 200;
 export const DEBUT_PRECHARGEMENT_MS = 1500;
 
+/** How long after the user's last key, click or wheel turn the walk stays still: a module compiled or a
+ * library warmed while the user acts holds the page they asked for behind it. */
+export const CALME_MS = 1500;
+let derniereAction = -Infinity;
+for (const type of ["keydown", "pointerdown", "wheel"]) {
+  window.addEventListener(
+    type,
+    () => {
+      derniereAction = Date.now();
+    },
+    { capture: true, passive: true },
+  );
+}
+
 function momentLibre(suite: () => void): void {
+  const reste = derniereAction + CALME_MS - Date.now();
+  if (reste > 0) {
+    setTimeout(() => momentLibre(suite), reste);
+    return;
+  }
   const w = window as Window & { requestIdleCallback?: (f: () => void, o: { timeout: number }) => number };
-  if (w.requestIdleCallback) w.requestIdleCallback(suite, { timeout: ATTENTE_IDLE_MS });
-  else setTimeout(suite, REPLI_IDLE_MS);
+  const apres = () => (Date.now() - derniereAction < CALME_MS ? momentLibre(suite) : suite());
+  if (w.requestIdleCallback) w.requestIdleCallback(apres, { timeout: ATTENTE_IDLE_MS });
+  else setTimeout(apres, REPLI_IDLE_MS);
 }
 
 /** A task of the walk that is no page module (warming a library before its first use): it comes first, in an idle moment. */

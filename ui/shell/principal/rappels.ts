@@ -1,5 +1,5 @@
 // Desktop reminders: the record of those already shown, and which events and summaries to show.
-import { dateCourte, debutJour, heureCourte, jourIso, lireDate } from "../../kit";
+import { dateCourte, debutJour, heureCourte, jourIso, lireDate, texteCompte } from "../../kit";
 import { ecrireObjet, lireObjet } from "../../plateforme/stockageLocal";
 
 export const CLE_RAPPELS_VUS = "brenmoor-rappels-vus";
@@ -62,8 +62,6 @@ export interface Resume {
   corps: string;
 }
 
-const pluriel = (n: number, mot: string) => `${n} ${mot}${n > 1 ? "s" : ""}`;
-
 export function resumeTaches(
   taches: { titre: string; echeance: string | null; assigne: string | null }[],
   userId: string,
@@ -78,7 +76,7 @@ export function resumeTaches(
     .map((t) => t.titre)
     .join(", ");
   return {
-    fin: `${pluriel(miennes.length, "tâche")} pour aujourd'hui`,
+    fin: `${texteCompte(miennes.length, "tâche")} pour aujourd'hui`,
     corps: `${retard > 0 ? `dont ${retard} en retard · ` : ""}${titres}`,
   };
 }
@@ -109,7 +107,7 @@ export function resumeDocuments(documents: { nom: string; expire_le: string }[])
 export function resumeFactures(factures: { numero: string; client_nom: string | null }[]): Resume | null {
   if (factures.length === 0) return null;
   return {
-    fin: `${pluriel(factures.length, "facture")} en retard`,
+    fin: `${texteCompte(factures.length, "facture")} en retard`,
     corps: `${factures
       .slice(0, 3)
       .map((f) => `${f.numero} ${f.client_nom ?? ""}`.trim())

@@ -93,6 +93,8 @@ export const REGISTRE_PAGES: EntreeRegistre[] = TABLE.map(([id, nom, props]) => 
 
 // The first chart drawn is one long task: it is paid in idle time after start, before any page shows one.
 prechargerEnPremier(() => import("../../views/graphique/prechauffage").then((m) => m.prechaufferGraphiques()));
+// The first document PDF too: the PDF library, its fonts and the builder's first run, before any page asks for one.
+prechargerEnPremier(() => import("../../pdf/prechauffage").then((m) => m.prechaufferPdf()));
 
 export function AffichagePage({ page, ...contexte }: ContextePage & { page: string }) {
   const entree = REGISTRE_PAGES.find((e) => e.id === page);

@@ -1,5 +1,7 @@
 // One pass of the desktop reminders of an open firm: coming events, recent notifications, morning summary.
-import { base } from "../../donnees";
+import { base, valeurDe, type ErreurService } from "../../donnees";
+import { lireToutes } from "../../donnees/pages";
+import type { Requete } from "../../donnees/useLignes";
 import { jourIso } from "../../kit";
 import { notifierBureau, notifierNotification, type NotificationBureau } from "./bureau";
 import {
@@ -18,33 +20,35 @@ import {
   type Resume,
 } from "./rappels";
 
-async function lire<T>(requete: PromiseLike<{ data: unknown; error: unknown }>): Promise<T[]> {
-  const { data, error } = await requete;
-  if (error) throw error;
-  return (data ?? []) as T[];
+async function lire<T>(requete: PromiseLike<{ data: unknown; error: ErreurService | null }>): Promise<T[]> {
+  return (valeurDe(await requete) ?? []) as T[];
 }
 
 async function resumeDuMatin(entrepriseId: string, nom: string, userId: string, maintenant: Date): Promise<void> {
   const aujourdhui = jourIso(maintenant);
   const dans30 = jourIso(new Date(maintenant.getTime() + TRENTE_JOURS_MS));
-  const de = (table: string, colonnes: string) => base.from(table).select(colonnes).eq("entreprise_id", entrepriseId);
+  // every row the summary counts, page after page in a fixed order
+  const tout = <T>(table: string, colonnes: string, filtre: (q: Requete) => Requete) =>
+    lireToutes<T>((depuis, jusqua) =>
+      filtre(base.from(table).select(colonnes).eq("entreprise_id", entrepriseId)).order("id").range(depuis, jusqua),
+    );
   const etapes: (() => Promise<Resume | null>)[] = [
     async () =>
       resumeTaches(
-        await lire(de("taches", "titre, echeance, assigne").neq("statut", "fait").lte("echeance", aujourdhui)),
+        await tout("taches", "titre, echeance, assigne", (q) => q.neq("statut", "fait").lte("echeance", aujourdhui)),
         userId,
         maintenant,
       ),
     async () =>
       resumeStock(
-        await lire(
-          de("produits", "nom, stock, seuil_alerte, type").eq("type", "produit").not("stock", "is", null).not("seuil_alerte", "is", null),
+        await tout("produits", "nom, stock, seuil_alerte, type", (q) =>
+          q.eq("type", "produit").not("stock", "is", null).not("seuil_alerte", "is", null),
         ),
       ),
-    async () => resumeDocuments(await lire(de("documents", "nom, expire_le").not("expire_le", "is", null).lte("expire_le", dans30))),
+    async () => resumeDocuments(await tout("documents", "nom, expire_le", (q) => q.not("expire_le", "is", null).lte("expire_le", dans30))),
     async () =>
       resumeFactures(
-        await lire(de("factures", "numero, client_nom").eq("type", "facture").eq("statut", "envoyee").lt("echeance", aujourdhui)),
+        await tout("factures", "numero, client_nom", (q) => q.eq("type", "facture").eq("statut", "envoyee").lt("echeance", aujourdhui)),
       ),
   ];
   for (const etape of etapes) {

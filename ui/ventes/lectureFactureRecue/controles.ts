@@ -1,6 +1,6 @@
 // Checks of the identifiers found on a supplier invoice: SIREN (Luhn), IBAN (ISO 13616, mod 97).
 
-const sansBlancs = (texte: string) => texte.replace(/\s+/g, "");
+import { sansBlancs } from "../../kit/texte";
 
 export function sirenValide(texte: string): boolean {
   const chiffres = sansBlancs(texte);

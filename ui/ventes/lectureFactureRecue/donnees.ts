@@ -1,15 +1,8 @@
 // The record made of one received file: the invoice data that the received-invoice table stores.
+import type { LigneLue } from "../../donnees/lignes";
 
 export type FormatFacture = "facturx" | "cii" | "ubl" | "pdf" | "image" | "autre";
 export type TypeDocumentRecu = "facture" | "avoir" | "acompte";
-
-export interface LigneLue {
-  designation: string;
-  quantite: number;
-  montant_ht: number;
-  /** The line's VAT rate in percent, null when the file gives none. */
-  tva: number | null;
-}
 
 export interface DonneesFacture {
   format: FormatFacture;

@@ -1,16 +1,17 @@
 // The received-invoice reader: one file a supplier sent (a PDF possibly carrying an e-invoice, a
 // bare CII or UBL XML, a photo, anything else) made into invoice data. It never fails: what it
 // cannot read gives the empty record of the format reached, `lu_auto` false.
+import { xmlDansPdfAParte } from "./aParte";
 import { donneesVides, type DonneesFacture } from "./donnees";
-import { kPlafondFlux, xmlDansPdf } from "./pdf";
+import { PLAFOND_FLUX } from "./pdf";
 import { lireXmlFacture } from "./xml";
 
 export { formaterIban, ibanValide, profilFacture, sirenValide } from "./controles";
-export { donneesVides, type DonneesFacture, type FormatFacture, type LigneLue, type TypeDocumentRecu } from "./donnees";
+export { donneesVides, type DonneesFacture, type FormatFacture, type TypeDocumentRecu } from "./donnees";
 export { xmlDansPdf } from "./pdf";
 export { lireCii, lireUbl, lireXmlFacture } from "./xml";
 
-const kExtensionsImage = ["png", "jpg", "jpeg", "heic", "webp"];
+const EXTENSIONS_IMAGE = ["png", "jpg", "jpeg", "heic", "webp"];
 
 function commencePar(octets: Uint8Array, texte: string): boolean {
   if (octets.length < texte.length) return false;
@@ -31,17 +32,17 @@ function genreDe(nom: string, octets: Uint8Array, typeMime: string): Genre {
   const extension = point < 0 ? bas : bas.slice(point + 1);
   if (extension === "pdf" || typeMime === "application/pdf" || commencePar(octets, "%PDF-")) return "pdf";
   if (extension === "xml" || typeMime.includes("xml") || contientChevron(octets)) return "xml";
-  if (kExtensionsImage.includes(extension) || typeMime.startsWith("image/")) return "image";
+  if (EXTENSIONS_IMAGE.includes(extension) || typeMime.startsWith("image/")) return "image";
   return "autre";
 }
 
 async function lire(genre: Genre, octets: Uint8Array): Promise<DonneesFacture | null> {
   if (genre === "pdf") {
-    const embarque = await xmlDansPdf(octets);
+    const embarque = await xmlDansPdfAParte(octets);
     const donnees = embarque && lireXmlFacture(embarque.xml);
     return donnees && { ...donnees, format: "facturx", xml_nom: embarque.nom };
   }
-  if (genre === "xml" && octets.length <= kPlafondFlux) return lireXmlFacture(new TextDecoder("utf-8").decode(octets));
+  if (genre === "xml" && octets.length <= PLAFOND_FLUX) return lireXmlFacture(new TextDecoder("utf-8").decode(octets));
   return null;
 }
 

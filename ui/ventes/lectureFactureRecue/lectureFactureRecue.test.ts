@@ -12,7 +12,7 @@ import { FIRME, facture } from "../../pdf/facturX.exemples";
 import { xmlCii } from "../cii";
 import { formaterIban, ibanValide, lireFactureRecue, lireXmlFacture, profilFacture, sirenValide, xmlDansPdf } from ".";
 
-const kExemples = join(__dirname, "../../../../shared/validation/en16931/exemples");
+const EXEMPLES = join(__dirname, "../../../../shared/validation/en16931/exemples");
 const utf8 = (texte: string) => new TextEncoder().encode(texte);
 
 beforeAll(async () => {
@@ -20,14 +20,14 @@ beforeAll(async () => {
 });
 
 /** A minimal CII invoice; `vendeur` and `totaux` replace the seller's and the totals' children. */
-function cii({ type = "380", guide = "urn:cen.eu:en16931:2017", vendeur = "", totaux = "", devise = "EUR" } = {}) {
+function cii({ type = "380", guide = "urn:cen.eu:en16931:2017", vendeur = "", totaux = "", devise = "EUR", date = "20260305" } = {}) {
   return `<?xml version="1.0" encoding="UTF-8"?>
 <rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
  xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
  xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
  <rsm:ExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter><ram:ID>${guide}</ram:ID></ram:GuidelineSpecifiedDocumentContextParameter></rsm:ExchangedDocumentContext>
  <rsm:ExchangedDocument><ram:ID>A-77</ram:ID><ram:TypeCode>${type}</ram:TypeCode>
-  <ram:IssueDateTime><udt:DateTimeString format="102">20260305</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument>
+  <ram:IssueDateTime><udt:DateTimeString format="102">${date}</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument>
  <rsm:SupplyChainTradeTransaction>
   <ram:ApplicableHeaderTradeAgreement><ram:SellerTradeParty>${vendeur || "<ram:Name>Brûlerie Tassin</ram:Name>"}</ram:SellerTradeParty></ram:ApplicableHeaderTradeAgreement>
   <ram:ApplicableHeaderTradeSettlement><ram:InvoiceCurrencyCode>${devise}</ram:InvoiceCurrencyCode>
@@ -37,7 +37,7 @@ function cii({ type = "380", guide = "urn:cen.eu:en16931:2017", vendeur = "", to
 </rsm:CrossIndustryInvoice>`;
 }
 
-const kUblFacture = `<?xml version="1.0" encoding="UTF-8"?>
+const UBL_FACTURE = `<?xml version="1.0" encoding="UTF-8"?>
 <Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
  xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
  xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
@@ -62,7 +62,7 @@ const kUblFacture = `<?xml version="1.0" encoding="UTF-8"?>
   <cac:Item><cbc:Name>Ramettes A4</cbc:Name><cac:ClassifiedTaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>20</cbc:Percent></cac:ClassifiedTaxCategory></cac:Item></cac:InvoiceLine>
 </Invoice>`;
 
-const kUblAvoir = `<?xml version="1.0" encoding="UTF-8"?>
+const UBL_AVOIR = `<?xml version="1.0" encoding="UTF-8"?>
 <CreditNote xmlns="urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"
  xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
  xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
@@ -90,7 +90,7 @@ describe("Factur-X faits par nos propres factures", () => {
       profil: "EN 16931",
       type_document: "facture",
       fournisseur_nom: FIRME.raison_sociale,
-      fournisseur_siren: "123456789",
+      fournisseur_siren: "123456782",
       fournisseur_tva: "FR12123456789",
       numero: "F2026-014",
       date_facture: "2026-03-14",
@@ -115,13 +115,13 @@ describe("Factur-X faits par nos propres factures", () => {
 });
 
 describe("exemples officiels EN 16931", () => {
-  const fichiers = readdirSync(kExemples)
+  const fichiers = readdirSync(EXEMPLES)
     .filter((f) => f.endsWith(".xml"))
     .sort();
   const champ = (xml: string, nom: string) => new RegExp(`<(?:\\w+:)?${nom}\\b[^>]*>([^<]*)<`).exec(xml)?.[1].trim();
 
   test.each(fichiers)("%s : lu en CII, numéro et total comme le fichier les écrit", async (nom) => {
-    const octets = readFileSync(join(kExemples, nom));
+    const octets = readFileSync(join(EXEMPLES, nom));
     const texte = octets.toString("utf8");
     const lu = await lireFactureRecue(nom, new Uint8Array(octets));
     expect(lu.format).toBe("cii");
@@ -134,7 +134,7 @@ describe("exemples officiels EN 16931", () => {
   });
 
   test("CII_example1 champ par champ", async () => {
-    const lu = await lireFactureRecue("CII_example1.xml", new Uint8Array(readFileSync(join(kExemples, "CII_example1.xml"))));
+    const lu = await lireFactureRecue("CII_example1.xml", new Uint8Array(readFileSync(join(EXEMPLES, "CII_example1.xml"))));
     expect(lu).toMatchObject({
       profil: "EN 16931",
       numero: "12115118",
@@ -149,7 +149,7 @@ describe("exemples officiels EN 16931", () => {
     ["XRechnung-O.xml", "EN 16931"],
     ["CII_business_example_02.xml", "urn:ferd:CrossIndustryDocument:invoice:1"],
   ])("%s : profil %j", async (nom, profil) => {
-    const lu = await lireFactureRecue(nom, new Uint8Array(readFileSync(join(kExemples, nom))));
+    const lu = await lireFactureRecue(nom, new Uint8Array(readFileSync(join(EXEMPLES, nom))));
     expect(lu.profil).toBe(profil);
   });
 });
@@ -162,7 +162,7 @@ describe("Factur-X d'un autre outil", () => {
       [
         "--empty",
         "--add-attachment",
-        join(kExemples, "CII_example2.xml"),
+        join(EXEMPLES, "CII_example2.xml"),
         "--key=factur-x.xml",
         "--filename=factur-x.xml",
         "--mimetype=text/xml",
@@ -173,14 +173,14 @@ describe("Factur-X d'un autre outil", () => {
     );
     expect(r.status, r.stderr).toBe(0);
     const lu = await lireFactureRecue("recue.pdf", new Uint8Array(readFileSync(sortie)));
-    const attendu = await lireFactureRecue("CII_example2.xml", new Uint8Array(readFileSync(join(kExemples, "CII_example2.xml"))));
+    const attendu = await lireFactureRecue("CII_example2.xml", new Uint8Array(readFileSync(join(EXEMPLES, "CII_example2.xml"))));
     expect(lu).toEqual({ ...attendu, format: "facturx", xml_nom: "factur-x.xml" });
   });
 });
 
 describe("XML UBL", () => {
   test("facture UBL : vendeur, identifiants, TVA dans la devise, IBAN et BIC sans espaces, lignes", async () => {
-    expect(await lireFactureRecue("facture.xml", utf8(kUblFacture))).toEqual({
+    expect(await lireFactureRecue("facture.xml", utf8(UBL_FACTURE))).toEqual({
       format: "ubl",
       profil: "Peppol",
       lu_auto: true,
@@ -203,7 +203,7 @@ describe("XML UBL", () => {
   });
 
   test("facture.XML avec un avoir UBL : avoir, lignes de CreditNoteLine, TTC calculé", async () => {
-    const lu = await lireFactureRecue("facture.XML", utf8(kUblAvoir), "");
+    const lu = await lireFactureRecue("facture.XML", utf8(UBL_AVOIR), "");
     expect(lu).toMatchObject({
       format: "ubl",
       type_document: "avoir",
@@ -229,6 +229,20 @@ describe("règles de lecture", () => {
     ["", "facture"],
   ])("TypeCode %s : %s", (code, attendu) => {
     expect(lireXmlFacture(cii({ type: code }))?.type_document).toBe(attendu);
+  });
+
+  test.each([
+    ["20260305", "2026-03-05"],
+    ["20240229", "2024-02-29"],
+    ["2026-03-05T10:00:00", "2026-03-05"],
+    ["20251340", null],
+    ["20250229", null],
+    ["20260431", null],
+    ["20260100", null],
+    ["00000101", null],
+    ["2026035", null],
+  ])("date d'émission %j : %j (un jour qui n'existe pas n'est pas une date)", (date, attendu) => {
+    expect(lireXmlFacture(cii({ date }))?.date_facture).toBe(attendu);
   });
 
   test("sans GrandTotalAmount, le TTC est HT + TVA au centime", () => {
@@ -360,7 +374,7 @@ describe("PDF portant une facture électronique", () => {
 
   test("le nom du fichier joint vient de son entrée /F, sa casse gardée", async () => {
     const pdf = pdfFactice(
-      [{ entrees: "/Type /EmbeddedFile", donnees: kUblFacture }],
+      [{ entrees: "/Type /EmbeddedFile", donnees: UBL_FACTURE }],
       "9 0 obj\n<< /Type /Filespec /F  (XRechnung.xml) >>\nendobj\n",
     );
     expect(await xmlDansPdf(pdf)).toMatchObject({ nom: "XRechnung.xml" });

@@ -3,10 +3,12 @@
 // local names count. A document type declaration is refused before parsing: no entity is ever
 // expanded nor anything loaded.
 import { arrondiCents } from "../../kit/format";
+import { sansBlancs } from "../../kit/texte";
 import { profilFacture } from "./controles";
-import { donneesVides, type DonneesFacture, type LigneLue, type TypeDocumentRecu } from "./donnees";
+import { donneesVides, type DonneesFacture, type TypeDocumentRecu } from "./donnees";
+import type { LigneLue } from "../../donnees/lignes";
 
-const kDeclarationRefusee = /<!(DOCTYPE|ENTITY)/i;
+const DECLARATION_REFUSEE = /<!(DOCTYPE|ENTITY)/i;
 
 function enfants(el: Element | null, nom: string): Element[] {
   if (!el) return [];
@@ -33,17 +35,20 @@ function nombreDe(texte: string): number {
   return Number.isFinite(n) ? n : 0;
 }
 
+/** The day its first eight digits write (YYYYMMDD), or null when they are not a real calendar day. */
 function dateDe(texte: string): string | null {
   const chiffres = texte.replace(/\D/g, "");
-  return chiffres.length < 8 ? null : `${chiffres.slice(0, 4)}-${chiffres.slice(4, 6)}-${chiffres.slice(6, 8)}`;
+  if (chiffres.length < 8) return null;
+  const [an, mois, jour] = [chiffres.slice(0, 4), chiffres.slice(4, 6), chiffres.slice(6, 8)].map(Number);
+  const date = new Date(Date.UTC(an, mois - 1, jour));
+  const reelle = an >= 1 && date.getUTCFullYear() === an && date.getUTCMonth() === mois - 1 && date.getUTCDate() === jour;
+  return reelle ? `${chiffres.slice(0, 4)}-${chiffres.slice(4, 6)}-${chiffres.slice(6, 8)}` : null;
 }
 
 function typeDocument(code: string): TypeDocumentRecu {
   if (["381", "261", "262", "396", "532"].includes(code)) return "avoir";
   return code === "386" ? "acompte" : "facture";
 }
-
-const sansBlancs = (texte: string) => texte.replace(/\s+/g, "");
 
 /** SIREN and SIRET among the seller's identifiers, each the first one found. */
 function identifiants(donnees: DonneesFacture, elements: Element[]): void {
@@ -162,7 +167,7 @@ export function lireUbl(racine: Element): DonneesFacture {
 
 /** The invoice data of a CII or UBL document, or null for any other text. */
 export function lireXmlFacture(xml: string): DonneesFacture | null {
-  if (kDeclarationRefusee.test(xml)) return null;
+  if (DECLARATION_REFUSEE.test(xml)) return null;
   let document: Document;
   try {
     document = new DOMParser().parseFromString(xml, "application/xml");

@@ -1,0 +1,59 @@
+// A form's submit action: its busy flag, the toast of its success and the French text of its failure.
+// A second call while one runs does nothing; nothing is set on a component gone before the end.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { texteErreur } from "../donnees/fichiers";
+import { toast } from "./toast";
+
+/** The toast of a success: a text, or made from the action's result. */
+export type Reussite<T> = string | ((resultat: T) => string);
+
+/** Runs `action`, then toasts its success or its failure's text; true when it succeeded. */
+export async function agirAvecToast<T>(
+  action: () => Promise<T>,
+  reussite?: Reussite<T>,
+  texteEchec: (erreur: unknown) => string = texteErreur,
+): Promise<boolean> {
+  try {
+    const resultat = await action();
+    if (reussite !== undefined) toast(typeof reussite === "string" ? reussite : reussite(resultat));
+    return true;
+  } catch (erreur) {
+    toast(texteEchec(erreur));
+    return false;
+  }
+}
+
+export interface Action {
+  enCours: boolean;
+  /** Runs `action` unless one runs already; true when it succeeded. */
+  agir: <T>(action: () => Promise<T>, reussite?: Reussite<T>) => Promise<boolean>;
+}
+
+/** `texteEchec` words a failure; by default the error's own message. */
+export function useAction(texteEchec: (erreur: unknown) => string = texteErreur): Action {
+  const [enCours, setEnCours] = useState(false);
+  const occupe = useRef(false);
+  const monte = useRef(true);
+  useEffect(() => {
+    monte.current = true;
+    return () => {
+      monte.current = false;
+    };
+  }, []);
+
+  const agir = useCallback(
+    async <T>(action: () => Promise<T>, reussite?: Reussite<T>): Promise<boolean> => {
+      if (occupe.current) return false;
+      occupe.current = true;
+      setEnCours(true);
+      try {
+        return await agirAvecToast(action, reussite, texteEchec);
+      } finally {
+        occupe.current = false;
+        if (monte.current) setEnCours(false);
+      }
+    },
+    [texteEchec],
+  );
+  return { enCours, agir };
+}
