@@ -2,7 +2,7 @@
 // contact and given an expiry date reminded 30 days ahead.
 import { useEffect, useMemo, useState, type DragEvent } from "react";
 import { commandesNatives, useLienLocal, useLignes } from "../donnees";
-import type { Contact } from "../donnees/lignes";
+import type { Contact, DocumentFirme } from "../donnees/lignes";
 import {
   Badge,
   Bouton,
@@ -23,6 +23,7 @@ import {
   useIntention,
   useNomMembre,
   useVue,
+  pluriel,
   type Colonne,
 } from "../kit";
 import { ecouterGlisserDeposer, nomDuChemin } from "../plateforme/glisserDeposer";
@@ -38,15 +39,12 @@ import {
   tailleTexte,
   TOUS,
   visible,
-  type DocumentFirme,
 } from "./documents/documents";
 import { ajouterDocuments, type FichierAjoute } from "./documents/ecritures";
 import { BadgeFichier, FenetreDocument } from "./documents/FenetreDocument";
 import styles from "./documents/documents.module.css";
 
 export { expireBientot };
-
-const pluriel = (n: number) => (n > 1 ? "s" : "");
 
 function Expiration({ d, long = false }: { d: DocumentFirme; long?: boolean }) {
   const b = badgeExpiration(d, long);
@@ -64,7 +62,7 @@ function Vignette({ d }: { d: DocumentFirme }) {
 export default function PageDocuments() {
   const { entreprise } = useContexte();
   const nomMembre = useNomMembre();
-  const documents = useLignes<DocumentFirme>("documents", entreprise?.id, { ordre: "created_at", desc: true, limite: 10_000 });
+  const documents = useLignes<DocumentFirme>("documents", entreprise?.id, { ordre: "created_at", desc: true });
   const contacts = useLignes<Contact>("contacts", entreprise?.id, {
     colonnes: "id, nom, societe",
     ordre: "nom",

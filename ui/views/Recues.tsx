@@ -8,9 +8,9 @@ import { FournisseursRecues } from "./recues/FournisseursRecues";
 import { ListeRecues } from "./recues/ListeRecues";
 import { Reglages } from "./recues/Reglages";
 import { TiroirRecue } from "./recues/TiroirRecue";
-import type { FactureRecue } from "./recues/recues";
 import { useFacturesRecues } from "./recues/useFacturesRecues";
 import styles from "./recues/recues.module.css";
+import type { FactureRecue } from "../donnees/lignes";
 
 export default function PageRecues({ ouvrir }: { ouvrir?: string }) {
   const { entreprise, admin } = useContexte();

@@ -1,14 +1,16 @@
 // The purchasing page against the local stand-in of the hosted service, signed in as the firm's
 // admin: orders saved at once get their own numbers from the service; a low stock is ordered from
 // its supplier, sent by mail with its PDF, then received in two parts that move the stock by exactly
-// what arrived. It works in a firm of its own, so other files' products, stock and orders never
-// mix with its low stock and its numbers.
+// what arrived, the figures counting what arrived; a shop selling at the register only sees its
+// margins with the purchase price its reception brought. It works in a firm of its own, so other
+// files' products, stock and orders never mix with its low stock and its numbers.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
 import { base } from "../../donnees/base";
 import { boitesChangees } from "../../donnees/boitesMail";
 import { viderCache } from "../../donnees/cache";
-import { CONTEXTE_VIDE, ContexteApp, Toasts, jourIso, type Contexte } from "../../kit";
+import { CONTEXTE_VIDE, ContexteApp, Toasts, formaterEuros as eur, jourIso, type Contexte } from "../../kit";
+import { appelRpc } from "../../donnees";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
 import { installerPontFactice, retirerPont, type Appel } from "../../tests/pontFactice";
 import PageAchats from "../Achats";
@@ -84,6 +86,10 @@ async function inserer(table: string, ligne: Record<string, unknown>): Promise<s
   creees.push([table, data.id as string]);
   return data.id as string;
 }
+
+/** The value of a key figure of the page, found by its label. */
+const chiffre = (label: string) =>
+  screen.getAllByText(label, { selector: ".stat-label" })[0].parentElement?.querySelector(".stat-valeur")?.textContent;
 
 async function stock(id: string): Promise<number> {
   const { data, error } = await base.from("produits").select("stock").eq("id", id).single();
@@ -176,6 +182,7 @@ describe("page Achats", () => {
     await screen.findByText("Stock mis à jour : +3 articles", {}, ATTENTE);
     expect(await stock(produit)).toBe(5);
     await waitFor(() => expect(screen.getAllByText("Reçu en partie").length).toBeGreaterThan(0));
+    await waitFor(() => expect([chiffre("Reçu ce mois-ci"), chiffre("À recevoir")]).toEqual([eur(12.6), eur(21)]), ATTENTE);
 
     fireEvent.click(screen.getByRole("button", { name: "Réceptionner" }));
     const seconde = (await screen.findByText(/^Réception · BC-/)).closest("[role=dialog]") as HTMLElement;
@@ -187,5 +194,62 @@ describe("page Achats", () => {
     await screen.findByText("Stock mis à jour : +6 articles · écart noté", {}, ATTENTE);
     expect(await stock(produit)).toBe(11);
     await screen.findByText("Baume lavande : 1 en trop", {}, ATTENTE);
+  });
+
+  test("a shop that sells at the register only sees its margins, the purchase price a reception brought included", async () => {
+    const produit = await inserer("produits", { type: "produit", nom: "Savon miel", prix_ht: 5, tva: 20 });
+    const vendre = (qte: number) =>
+      appelRpc("caisse_encaisser", {
+        e: ENTREPRISE,
+        lignes: [{ produit_id: produit, variante_id: null, nom: "Savon miel", qte, prix: 6, tva: 20 }],
+        remise: { type: "pourcent", valeur: 0 },
+        mode: "carte",
+        client: null,
+        donne: null,
+        caisse: "ordinateur",
+        reference: "",
+        mode_detail: "Terminal",
+      });
+    await vendre(3);
+    await vendre(1.5);
+    const bon = await enregistrerBon(
+      ENTREPRISE,
+      {
+        statut: "brouillon",
+        fournisseur_id: null,
+        fournisseur_nom: "",
+        fournisseur_email: "",
+        date: jourIso(),
+        attendu_le: null,
+        lignes: [{ produit_id: produit, designation: "Savon miel", reference: "", quantite: 10, recu: 0, prix_ht: 3, tva: 20 }],
+        frais_port: 0,
+        note: "",
+      },
+      null,
+      undefined,
+      jourIso(),
+    );
+    const { error } = await base.from("bons_commande").update({ statut: "envoye", envoye_le: new Date().toISOString() }).eq("id", bon.id);
+    if (error) throw error;
+    await appelRpc("recevoir_bon", { b: bon.id, recus: [{ i: 0, q: 10 }], clore: false, facture: null, remarque: "" });
+
+    render(
+      <ContexteApp.Provider value={contexte()}>
+        <PageAchats ouvrir="marges" />
+      </ContexteApp.Provider>,
+    );
+    await waitFor(() => expect(chiffre("Vendu HT")).toBe(eur(22.5)), ATTENTE);
+    expect(chiffre("Marge vendue")).toBe(eur(9));
+    expect(chiffre("Taux de marge")).toBe("40 %");
+    const ligne = screen.getByText("Savon miel").closest("tr") as HTMLElement;
+    expect([...ligne.querySelectorAll("td")].map((c) => c.textContent)).toEqual([
+      "Savon miel",
+      eur(5),
+      eur(3),
+      `${eur(2)} · 40 %`,
+      "4,5",
+      eur(22.5),
+      eur(9),
+    ]);
   });
 });

@@ -8,35 +8,30 @@ import {
   Modale,
   formaterEuros,
   jourIso,
+  lectureMontant,
   lireNombre,
   nombreFr,
   sansAccents,
   saisieMontant,
-  toast,
+  saisieNombre,
+  useAction,
   useContexte,
 } from "../../kit";
-import { texteErreur } from "../../donnees";
-import { totauxBon, type LigneBon } from "../../ventes/bonCommande";
-import {
-  aCommander,
-  dansJours,
-  ligneDuProduit,
-  ligneVide,
-  nomFournisseur,
-  quantiteACommander,
-  type BonCommande,
-  type BonEdite,
-} from "./bons";
+import { totauxBon } from "../../ventes/bonCommande";
+import { totalLigne } from "../../ventes/totaux";
+import { aCommander, dansJours, ligneDuProduit, ligneVide, nomFournisseur, quantiteACommander, type BonEdite } from "./bons";
 import { resumeConditions } from "./conditions";
 import { attribuerFournisseur, enregistrerBon } from "./ecritures";
 import { NouveauFournisseur } from "./NouveauFournisseur";
 import type { Achats } from "./useAchats";
-import type { Produit } from "../../donnees/lignes";
+import type { BonCommande, LigneBon, Produit } from "../../donnees/lignes";
 import styles from "./achats.module.css";
 
 const NOUVEAU = "__nouveau__";
 const cle = (t: string) => sansAccents(t.trim()).toLowerCase();
 const libelleProduit = (p: Produit) => (p.reference ? `${p.nom} (${p.reference})` : p.nom);
+/** A line's number as its field shows it: a stored or copied number in French ("4,20"), a typed text as typed. */
+const champ = (x: number | string, montant = false) => (typeof x === "number" ? (montant ? saisieMontant(x) : saisieNombre(x)) : x);
 
 /** A new order for a supplier, dated today, with its usual delay as the wished date. */
 export function nouveauBon(achats: Achats, fournisseurId: string | null = null, lignes: LigneBon[] = [ligneVide()]): BonEdite {
@@ -71,7 +66,9 @@ export function EditeurBon({
   const [portManuel, setPortManuel] = useState(Boolean(initial.id));
   const [saisiePort, setSaisiePort] = useState(saisieMontant(initial.frais_port) || "0,00");
   const [nouveauFournisseur, setNouveauFournisseur] = useState(false);
-  const [enCours, setEnCours] = useState(false);
+  // A supplier made from here is chosen at once; its delay applies once its terms have loaded.
+  const [delaiAttendu, setDelaiAttendu] = useState<string | null>(null);
+  const { enCours, agir } = useAction();
   const actifs = useMemo(() => achats.produits.filter((p) => p.type === "produit" && p.actif !== false), [achats.produits]);
   const fournisseur = achats.fournisseurs.find((f) => f.id === bon.fournisseur_id) ?? null;
   const conditions = bon.fournisseur_id ? achats.conditions.get(bon.fournisseur_id) : undefined;
@@ -79,16 +76,23 @@ export function EditeurBon({
 
   const marchandises = totauxBon(bon.lignes, 0).marchandises;
   const franco = conditions?.franco ?? null;
+  const luPort = lectureMontant(saisiePort, "Frais de port");
   const portCalcule =
     conditions?.frais_port === null || conditions?.frais_port === undefined
-      ? lireNombre(saisiePort)
+      ? luPort.montant
       : franco !== null && marchandises >= lireNombre(franco)
         ? 0
         : lireNombre(conditions.frais_port);
-  const port = portManuel ? lireNombre(saisiePort) : portCalcule;
+  const port = portManuel ? luPort.montant : portCalcule;
+  const portIllisible = portManuel && luPort.erreur !== "";
   const totaux = totauxBon(bon.lignes, port);
 
   const changer = (champs: Partial<BonEdite>) => setBon((b) => ({ ...b, ...champs }));
+  if (delaiAttendu && achats.conditions.has(delaiAttendu)) {
+    const d = achats.conditions.get(delaiAttendu)?.delai_jours;
+    setDelaiAttendu(null);
+    if (d && bon.fournisseur_id === delaiAttendu) changer({ attendu_le: dansJours(bon.date || jourIso(), d) });
+  }
   const changerLigne = (i: number, champs: Partial<LigneBon>) =>
     setBon((b) => ({ ...b, lignes: b.lignes.map((l, j) => (j === i ? { ...l, ...champs } : l)) }));
 
@@ -115,8 +119,7 @@ export function EditeurBon({
 
   const enregistrer = async (envoyer: boolean) => {
     if (!entreprise) return;
-    setEnCours(true);
-    try {
+    await agir(async () => {
       const enregistre = await enregistrerBon(entreprise.id, { ...bon, frais_port: port }, fournisseur, conditions, jourIso());
       if (fournisseur) {
         const connus = new Map(actifs.map((p) => [p.id, p]));
@@ -126,10 +129,7 @@ export function EditeurBon({
         await attribuerFournisseur([...new Set(sans)], fournisseur.id);
       }
       onEnregistre(enregistre, envoyer);
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    });
   };
 
   const produitDe = (l: LigneBon) => (l.produit_id ? achats.produits.find((p) => p.id === l.produit_id) : undefined);
@@ -142,13 +142,13 @@ export function EditeurBon({
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton disabled={enCours} onClick={() => void enregistrer(false)}>
+          <Bouton disabled={enCours || portIllisible} onClick={() => void enregistrer(false)}>
             Enregistrer le brouillon
           </Bouton>
           <Bouton
             variante="principal"
             icone="envoyer"
-            disabled={enCours || !bon.fournisseur_id}
+            disabled={enCours || portIllisible || !bon.fournisseur_id}
             title={bon.fournisseur_id ? undefined : "Choisis d'abord le fournisseur"}
             onClick={() => void enregistrer(true)}
           >
@@ -233,7 +233,7 @@ export function EditeurBon({
                       <input
                         aria-label="Qté"
                         inputMode="decimal"
-                        value={String(l.quantite)}
+                        value={champ(l.quantite)}
                         onChange={(e) => changerLigne(i, { quantite: e.target.value })}
                       />
                     </td>
@@ -241,7 +241,7 @@ export function EditeurBon({
                       <input
                         aria-label="Prix d'achat HT"
                         inputMode="decimal"
-                        value={String(l.prix_ht)}
+                        value={champ(l.prix_ht, true)}
                         onChange={(e) => changerLigne(i, { prix_ht: e.target.value })}
                       />
                     </td>
@@ -249,11 +249,11 @@ export function EditeurBon({
                       <input
                         aria-label="TVA %"
                         inputMode="decimal"
-                        value={String(l.tva)}
+                        value={champ(l.tva)}
                         onChange={(e) => changerLigne(i, { tva: e.target.value })}
                       />
                     </td>
-                    <td className={styles.nombre}>{formaterEuros(lireNombre(l.quantite) * lireNombre(l.prix_ht))}</td>
+                    <td className={styles.nombre}>{formaterEuros(totalLigne(l))}</td>
                     <td>
                       <Bouton
                         variante="discret"
@@ -298,11 +298,13 @@ export function EditeurBon({
           <Champ
             label="Frais de port HT (€)"
             aide={
-              franco === null
-                ? undefined
-                : marchandises < lireNombre(franco)
-                  ? `Encore ${formaterEuros(lireNombre(franco) - marchandises)} HT pour le port offert.`
-                  : "Port offert : le franco est atteint."
+              portIllisible ? (
+                <span className="ton-rouge">{luPort.erreur}</span>
+              ) : franco === null ? undefined : marchandises < lireNombre(franco) ? (
+                `Encore ${formaterEuros(lireNombre(franco) - marchandises)} HT pour le port offert.`
+              ) : (
+                "Port offert : le franco est atteint."
+              )
             }
           >
             <input
@@ -336,6 +338,7 @@ export function EditeurBon({
           onCree={(id) => {
             setNouveauFournisseur(false);
             changer({ fournisseur_id: id });
+            setDelaiAttendu(id);
           }}
         />
       )}

@@ -1,14 +1,14 @@
 // Sending an order to its supplier: by mail from the firm's mailbox with the PDF, or noted as placed otherwise.
 import { useState } from "react";
-import { Bouton, Champ, Icone, Modale, toast, useContexte } from "../../kit";
+import { Bouton, Champ, Icone, Modale, toast, useAction, useContexte } from "../../kit";
 import { texteErreur, useBoiteMail } from "../../donnees";
 import { nomPdfBon, telechargerPdfBon } from "../../pdf/bonCommande";
-import type { BonCommande } from "./bons";
 import { adresseCommande, adresseValide } from "./conditions";
 import { envoyerBonParMail, marquerEnvoye, noterEnvoi } from "./ecritures";
 import { messageBon, objetBon } from "./envoi";
 import type { Achats } from "./useAchats";
 import styles from "./achats.module.css";
+import type { BonCommande } from "../../donnees/lignes";
 
 export function EnvoiBon({
   bon,
@@ -22,13 +22,13 @@ export function EnvoiBon({
   onEnvoye: () => void;
 }) {
   const { entreprise, profil, aller } = useContexte();
-  const { compte, cle } = useBoiteMail();
+  const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const fournisseur = achats.fournisseurs.find((f) => f.id === bon.fournisseur_id) ?? null;
   const conditions = bon.fournisseur_id ? achats.conditions.get(bon.fournisseur_id) : undefined;
   const [adresse, setAdresse] = useState(adresseCommande(conditions, fournisseur) || bon.fournisseur_email || "");
   const [objet, setObjet] = useState(entreprise ? objetBon(bon, entreprise) : "");
   const [texte, setTexte] = useState(entreprise ? messageBon(bon, entreprise, profil?.nom ?? "") : "");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   if (!entreprise) return null;
   const valide = adresseValide(adresse);
 
@@ -40,26 +40,13 @@ export function EnvoiBon({
 
   const envoyer = async () => {
     if (!cle) return;
-    setEnCours(true);
-    try {
+    await agir(async () => {
       await envoyerBonParMail(entreprise, bon, { cle, adresse, objet, texte });
       await terminer(true, adresse.trim());
-      toast(`Bon envoyé à ${adresse.trim()}`);
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    }, `Bon envoyé à ${adresse.trim()}`);
   };
 
-  const autrement = async () => {
-    setEnCours(true);
-    try {
-      await terminer(false, valide ? adresse.trim() : "");
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
-  };
+  const autrement = () => agir(() => terminer(false, valide ? adresse.trim() : ""));
 
   return (
     <Modale

@@ -10,7 +10,7 @@ import {
   dateCourte,
   formaterEuros,
   lireNombre,
-  nombreFr,
+  nombreArrondi,
   toast,
   useContexte,
   useNomMembre,
@@ -18,13 +18,12 @@ import {
 import { texteErreur } from "../../donnees";
 import { telechargerPdfBon } from "../../pdf/bonCommande";
 import { totauxBon } from "../../ventes/bonCommande";
-import { badgeBon, bonEnRetard, quantitesRecues, type BonCommande } from "./bons";
+import { badgeBon, bonEnRetard, quantitesRecues } from "./bons";
 import { resumeConditions } from "./conditions";
 import { annulerBon, supprimerBrouillon } from "./ecritures";
 import type { Achats } from "./useAchats";
 import styles from "./achats.module.css";
-
-const nombre2 = (x: number) => nombreFr(Math.round(x * 100) / 100);
+import type { BonCommande } from "../../donnees/lignes";
 
 export interface RappelsBon {
   onModifier: (b: BonCommande) => void;
@@ -121,7 +120,7 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
         <LigneStats
           items={[
             { label: "Total HT", valeur: formaterEuros(totaux.ht), detail: `${formaterEuros(totaux.ttc)} TTC` },
-            { label: "Reçu", valeur: `${nombre2(recu)} / ${nombre2(commande)}`, ...detailRecu },
+            { label: "Reçu", valeur: `${nombreArrondi(recu)} / ${nombreArrondi(commande)}`, ...detailRecu },
             bon.statut === "recu"
               ? { label: "Reçu le", valeur: bon.recu_le ? dateCourte(bon.recu_le) : "—" }
               : {
@@ -163,9 +162,11 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
                     </span>
                   </span>
                   {brouillon ? (
-                    <span className="doux">{`× ${nombre2(q)}`}</span>
+                    <span className="doux">{`× ${nombreArrondi(q)}`}</span>
                   ) : (
-                    bon.statut !== "annule" && <span className={ton}>{`${nombre2(r)} / ${nombre2(q)} ${r > 1 ? "reçus" : "reçu"}`}</span>
+                    bon.statut !== "annule" && (
+                      <span className={ton}>{`${nombreArrondi(r)} / ${nombreArrondi(q)} ${r > 1 ? "reçus" : "reçu"}`}</span>
+                    )
                   )}
                   <span>{formaterEuros(q * lireNombre(l.prix_ht))}</span>
                 </li>
@@ -229,8 +230,8 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
                 const titre =
                   n === 0
                     ? "Commande close"
-                    : `${n > 1 ? `${nombre2(n)} articles reçus` : `${nombre2(n)} article reçu`}${r.clore ? " · commande close" : ""}`;
-                const detail = [r.lignes.map((x) => `${nombre2(x.q)} × ${bon.lignes[x.i]?.designation ?? "?"}`).join(", "), r.note]
+                    : `${n > 1 ? `${nombreArrondi(n)} articles reçus` : `${nombreArrondi(n)} article reçu`}${r.clore ? " · commande close" : ""}`;
+                const detail = [r.lignes.map((x) => `${nombreArrondi(x.q)} × ${bon.lignes[x.i]?.designation ?? "?"}`).join(", "), r.note]
                   .filter(Boolean)
                   .join(" · ");
                 const membre = r.par ? nomMembre(r.par) : "";

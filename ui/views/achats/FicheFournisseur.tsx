@@ -11,18 +11,22 @@ import {
   formaterEuros,
   lireNombre,
   texteCompte,
-  toast,
+  useAction,
   useContexte,
 } from "../../kit";
-import { texteErreur } from "../../donnees";
 import { badgeBon, nomFournisseur } from "./bons";
-import { formulaireConditions, normaliserConditions } from "./conditions";
+import { erreurConditions, formulaireConditions, normaliserConditions, type FormulaireConditions } from "./conditions";
 import type { DialoguesBons } from "./dialogues";
 import { enregistrerConditions } from "./ecritures";
 import { FormConditions } from "./FormConditions";
 import type { Achats } from "./useAchats";
 import type { Contact } from "../../donnees/lignes";
 import styles from "./achats.module.css";
+
+const memes = (a: FormulaireConditions, b: FormulaireConditions) =>
+  erreurConditions(a) === "" &&
+  erreurConditions(b) === "" &&
+  JSON.stringify(normaliserConditions(a)) === JSON.stringify(normaliserConditions(b));
 
 export function FicheFournisseur({
   fournisseur,
@@ -38,21 +42,20 @@ export function FicheFournisseur({
   const { entreprise, aller } = useContexte();
   const stockees = achats.conditions.get(fournisseur.id);
   const [formulaire, setFormulaire] = useState(() => formulaireConditions(stockees));
-  const [enCours, setEnCours] = useState(false);
-  const change = JSON.stringify(normaliserConditions(formulaire)) !== JSON.stringify(normaliserConditions(formulaireConditions(stockees)));
+  // Terms that arrive or change while the form is untouched fill it again; typed changes are kept.
+  const [base, setBase] = useState(stockees);
+  if (base !== stockees) {
+    if (memes(formulaire, formulaireConditions(base))) setFormulaire(formulaireConditions(stockees));
+    setBase(stockees);
+  }
+  const { enCours, agir } = useAction();
+  const erreur = erreurConditions(formulaire);
+  const change = achats.conditionsChargees && (erreur !== "" || !memes(formulaire, formulaireConditions(stockees)));
   const bons = achats.bons.filter((b) => b.fournisseur_id === fournisseur.id);
 
   const enregistrer = async () => {
     if (!entreprise) return;
-    setEnCours(true);
-    try {
-      await enregistrerConditions(entreprise.id, fournisseur.id, formulaire);
-      toast("Conditions enregistrées");
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setEnCours(false);
-    }
+    await agir(() => enregistrerConditions(entreprise.id, fournisseur.id, formulaire), "Conditions enregistrées");
   };
 
   return (
@@ -83,7 +86,7 @@ export function FicheFournisseur({
           titre="Conditions"
           actions={
             change && (
-              <Bouton variante="principal" disabled={enCours} onClick={() => void enregistrer()}>
+              <Bouton variante="principal" disabled={enCours || erreur !== ""} onClick={() => void enregistrer()}>
                 Enregistrer
               </Bouton>
             )

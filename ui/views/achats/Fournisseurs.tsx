@@ -18,13 +18,13 @@ import {
   type Colonne,
   type FiltreTableau,
 } from "../../kit";
-import { nomFournisseur, type BonCommande } from "./bons";
+import { nomFournisseur } from "./bons";
 import { adresseCommande } from "./conditions";
 import type { DialoguesBons } from "./dialogues";
 import { FicheFournisseur } from "./FicheFournisseur";
 import { NouveauFournisseur } from "./NouveauFournisseur";
 import type { Achats } from "./useAchats";
-import type { Contact } from "../../donnees/lignes";
+import type { BonCommande, Contact } from "../../donnees/lignes";
 import styles from "./achats.module.css";
 
 const JOUR = 86_400_000;
@@ -47,7 +47,7 @@ export function delaiReelMoyen(bons: BonCommande[]): { jours: number; n: number 
   return { jours: mesures.reduce((t, x) => t + x, 0) / mesures.length, n: mesures.length };
 }
 
-export function texteDelai(jours: number): string {
+export function texteDelaiJours(jours: number): string {
   return jours < 1 ? "< 1 j" : `${Math.round(jours)} j`;
 }
 
@@ -164,7 +164,7 @@ export function Fournisseurs({ achats, dialogues }: { achats: Achats; dialogues:
               delai
                 ? {
                     label: "Délai réel moyen",
-                    valeur: texteDelai(delai.jours),
+                    valeur: texteDelaiJours(delai.jours),
                     detail: `de l'envoi à la réception, ${texteCompte(delai.n, "commande")}`,
                   }
                 : { label: "Délai réel moyen", valeur: "—", detail: "après la 1re réception" },

@@ -10,9 +10,9 @@ import {
   Squelette,
   Tableau,
   Vide,
+  arrondiCents,
   dateCourte,
   formaterEuros,
-  jourIso,
   lireNombre,
   sansAccents,
   texteCompte,
@@ -20,10 +20,20 @@ import {
   type Colonne,
   type FiltreTableau,
 } from "../../kit";
-import { badgeBon, bonEnRetard, groupesACommander, ligneDuProduit, nomFournisseur, type BonCommande } from "./bons";
+import {
+  badgeBon,
+  bonEnRetard,
+  debutMoisParis,
+  groupesACommander,
+  ligneDuProduit,
+  nomFournisseur,
+  recuDepuis,
+  resteARecevoir,
+} from "./bons";
 import type { DialoguesBons } from "./dialogues";
 import type { Achats } from "./useAchats";
 import styles from "./achats.module.css";
+import type { BonCommande } from "../../donnees/lignes";
 
 const RANG: Record<string, number> = { brouillon: 1, envoye: 2, partiel: 3 };
 
@@ -90,7 +100,7 @@ const FILTRES: FiltreTableau<BonCommande>[] = [
 
 const recherche = (b: BonCommande) => [b.numero, b.fournisseur_nom, ...b.lignes.flatMap((l) => [l.designation, l.reference])].join(" ");
 const commandes = (n: number) => `HT · ${texteCompte(n, "commande")}`;
-const somme = (bons: BonCommande[]) => bons.reduce((t, b) => t + lireNombre(b.total_ht), 0);
+const somme = (bons: BonCommande[]) => arrondiCents(bons.reduce((t, b) => t + resteARecevoir(b), 0));
 
 export function ListeBons({ achats, dialogues }: { achats: Achats; dialogues: DialoguesBons }) {
   const groupes = useMemo(
@@ -104,10 +114,9 @@ export function ListeBons({ achats, dialogues }: { achats: Achats; dialogues: Di
       g.produits.map((x) => ligneDuProduit(x.produit, x.quantite)),
     );
   const nbACommander = groupes.reduce((t, g) => t + g.produits.length, 0);
-  const debutMois = `${jourIso().slice(0, 7)}-01`;
   const aRecevoir = achats.bons.filter((b) => b.statut === "envoye" || b.statut === "partiel");
   const retard = achats.bons.filter((b) => bonEnRetard(b)).length;
-  const recusMois = achats.bons.filter((b) => b.statut === "recu" && (b.recu_le ?? "").slice(0, 10) >= debutMois);
+  const recusMois = recuDepuis(achats.bons, debutMoisParis());
   const charge = achats.bonsCharges && achats.produitsCharges;
 
   return (
@@ -176,8 +185,8 @@ export function ListeBons({ achats, dialogues }: { achats: Achats; dialogues: Di
               },
               {
                 label: "Reçu ce mois-ci",
-                valeur: formaterEuros(somme(recusMois)),
-                detail: recusMois.length ? commandes(recusMois.length) : "rien reçu ce mois-ci",
+                valeur: formaterEuros(recusMois.montant),
+                detail: recusMois.commandes ? commandes(recusMois.commandes) : "rien reçu ce mois-ci",
               },
             ]}
           />

@@ -159,8 +159,8 @@ export function Marges({ achats }: { achats: Achats }) {
               ) : (
                 <Chiffre
                   label="Taux de marge"
-                  valeur={resume.taux * 100}
-                  precedent={resumeAvant?.taux === null || !resumeAvant ? undefined : resumeAvant.taux * 100}
+                  valeur={resume.taux}
+                  precedent={resumeAvant?.taux ?? undefined}
                   format="pourcent"
                   detail={`vs ${libellePeriode(avant)}`}
                   aide="Part du prix de vente HT qui reste après le prix d'achat"

@@ -1,8 +1,7 @@
 // The new-supplier dialog: the contact and its terms, saved together.
 import { useState } from "react";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../kit";
-import { texteErreur } from "../../donnees";
-import { FORMULAIRE_VIDE } from "./conditions";
+import { Bouton, Champ, Modale, toast, useAction, useContexte } from "../../kit";
+import { erreurConditions, FORMULAIRE_VIDE } from "./conditions";
 import { creerFournisseur } from "./ecritures";
 import { FormConditions } from "./FormConditions";
 import styles from "./achats.module.css";
@@ -11,7 +10,7 @@ export function NouveauFournisseur({ onFermer, onCree }: { onFermer: () => void;
   const { entreprise } = useContexte();
   const [champs, setChamps] = useState({ societe: "", nom: "", email: "", telephone: "" });
   const [conditions, setConditions] = useState(FORMULAIRE_VIDE);
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const champ = (nom: keyof typeof champs) => ({
     value: champs[nom],
     onChange: (e: { target: { value: string } }) => setChamps({ ...champs, [nom]: e.target.value }),
@@ -20,14 +19,10 @@ export function NouveauFournisseur({ onFermer, onCree }: { onFermer: () => void;
   const ajouter = async () => {
     if (!entreprise) return;
     if (!champs.nom.trim() && !champs.societe.trim()) return toast("Donne au moins un nom.");
-    setEnCours(true);
-    try {
+    await agir(async () => {
       const contact = await creerFournisseur(entreprise.id, champs, conditions);
       onCree(contact.id);
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    });
   };
 
   return (
@@ -37,7 +32,7 @@ export function NouveauFournisseur({ onFermer, onCree }: { onFermer: () => void;
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="principal" disabled={enCours} onClick={() => void ajouter()}>
+          <Bouton variante="principal" disabled={enCours || erreurConditions(conditions) !== ""} onClick={() => void ajouter()}>
             Ajouter
           </Bouton>
         </>

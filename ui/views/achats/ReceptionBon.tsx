@@ -8,21 +8,21 @@ import {
   Modale,
   formaterEuros,
   jourIso,
+  lectureMontant,
   lireNombre,
-  nombreFr,
+  nombreArrondi,
   saisieMontant,
   texteCompte,
-  toast,
+  useAction,
   useContexte,
 } from "../../kit";
-import { deposerFichier, texteErreur } from "../../donnees";
+import { deposerFichier } from "../../donnees";
 import { totauxBon } from "../../ventes/bonCommande";
-import type { BonCommande } from "./bons";
 import { recevoirBon } from "./ecritures";
 import styles from "./achats.module.css";
+import type { BonCommande } from "../../donnees/lignes";
 
 const restant = (l: BonCommande["lignes"][number]) => Math.max(0, lireNombre(l.quantite) - lireNombre(l.recu));
-const nombre2 = (x: number) => nombreFr(Math.round(x * 100) / 100);
 
 /** The extension of a receipt's path: the file name's text after its last dot, in lower case. */
 export function extensionJustificatif(nom: string): string {
@@ -32,8 +32,8 @@ export function extensionJustificatif(nom: string): string {
 
 function ecartTexte(ecart: number) {
   if (ecart === 0) return <Badge ton="vert">Complet</Badge>;
-  if (ecart < 0) return <Badge ton="orange">{`manque ${nombre2(-ecart)}`}</Badge>;
-  return <Badge ton="violet">{`+${nombre2(ecart)} en trop`}</Badge>;
+  if (ecart < 0) return <Badge ton="orange">{`manque ${nombreArrondi(-ecart)}`}</Badge>;
+  return <Badge ton="violet">{`+${nombreArrondi(ecart)} en trop`}</Badge>;
 }
 
 export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFermer: () => void; onRecu: () => void }) {
@@ -52,8 +52,8 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
   const [tva, setTva] = useState(saisieMontant(proposes.tva));
   const [dateFacture, setDateFacture] = useState(jourIso());
   const [justificatif, setJustificatif] = useState<string | null>(null);
-  const [depot, setDepot] = useState(false);
-  const [enCours, setEnCours] = useState(false);
+  const { enCours: depot, agir: agirDepot } = useAction();
+  const { enCours, agir } = useAction();
   const fichier = useRef<HTMLInputElement>(null);
 
   const arrivee = (i: number) => (coches[i] ? lireNombre(saisies[i]) : 0);
@@ -64,7 +64,10 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
     bon.lignes.map((l, i) => ({ ...l, quantite: lireNombre(l.recu) + arrivees[i] })),
     bon.frais_port,
   );
-  const difference = lireNombre(montant) - recu.ttc;
+  const luMontant = lectureMontant(montant, "Montant TTC");
+  const luTva = lectureMontant(tva, "TVA");
+  const illisible = facturable && avecFacture && (luMontant.erreur !== "" || luTva.erreur !== "");
+  const difference = luMontant.montant - recu.ttc;
   const tousCoches = bon.lignes.every((l, i) => restant(l) === 0 || (coches[i] && lireNombre(saisies[i]) === restant(l)));
 
   const toutEstArrive = () => {
@@ -74,35 +77,22 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
 
   const joindre = async (f: File) => {
     if (!entreprise) return;
-    setDepot(true);
-    try {
-      setJustificatif(await deposerFichier(`${entreprise.id}/justificatifs/${Date.now()}.${extensionJustificatif(f.name)}`, f));
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setDepot(false);
-    }
+    await agirDepot(async () =>
+      setJustificatif(await deposerFichier(`${entreprise.id}/justificatifs/${Date.now()}.${extensionJustificatif(f.name)}`, f)),
+    );
   };
 
   const valider = async () => {
-    setEnCours(true);
-    try {
-      const facture =
-        facturable && avecFacture && lireNombre(montant) > 0
-          ? { montant_ttc: lireNombre(montant), tva: lireNombre(tva), date: dateFacture, justificatif }
-          : null;
-      const r = await recevoirBon(bon, {
-        recus: arrivees.map((q, i) => ({ i, q })).filter((x) => x.q !== 0),
-        clore: court && clore,
-        facture,
-        remarque,
-      });
-      toast(total === 0 ? "Commande close" : `Stock mis à jour : +${texteCompte(total, "article")}${r?.ecart ? " · écart noté" : ""}`);
-      onRecu();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    const facture =
+      facturable && avecFacture && luMontant.montant > 0
+        ? { montant_ttc: luMontant.montant, tva: luTva.montant, date: dateFacture, justificatif }
+        : null;
+    const fait = await agir(
+      () =>
+        recevoirBon(bon, { recus: arrivees.map((q, i) => ({ i, q })).filter((x) => x.q !== 0), clore: court && clore, facture, remarque }),
+      (r) => (total === 0 ? "Commande close" : `Stock mis à jour : +${texteCompte(total, "article")}${r?.ecart ? " · écart noté" : ""}`),
+    );
+    if (fait) onRecu();
   };
 
   return (
@@ -116,7 +106,7 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
           <Bouton
             variante="principal"
             icone="check"
-            disabled={enCours || depot || (total === 0 && !(court && clore))}
+            disabled={enCours || depot || illisible || (total === 0 && !(court && clore))}
             onClick={() => void valider()}
           >
             {enCours ? "…" : "Valider la réception"}
@@ -167,8 +157,8 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
                         {[l.reference, !l.produit_id && "hors catalogue : pas de stock"].filter(Boolean).join(" · ")}
                       </span>
                     </td>
-                    <td className={styles.nombre}>{nombre2(lireNombre(l.quantite))}</td>
-                    <td className={styles.nombre}>{nombre2(lireNombre(l.recu))}</td>
+                    <td className={styles.nombre}>{nombreArrondi(lireNombre(l.quantite))}</td>
+                    <td className={styles.nombre}>{nombreArrondi(lireNombre(l.recu))}</td>
                     <td>
                       {fini ? (
                         "—"
@@ -219,14 +209,18 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
                     <Champ
                       label="Montant TTC (€)"
                       aide={
-                        Math.abs(difference) < 0.01
-                          ? "comme ce qui est reçu"
-                          : `${difference > 0 ? "+" : "−"}${formaterEuros(Math.abs(difference))} par rapport à ce qui est reçu`
+                        luMontant.erreur ? (
+                          <span className="ton-rouge">{luMontant.erreur}</span>
+                        ) : Math.abs(difference) < 0.01 ? (
+                          "comme ce qui est reçu"
+                        ) : (
+                          `${difference > 0 ? "+" : "−"}${formaterEuros(Math.abs(difference))} par rapport à ce qui est reçu`
+                        )
                       }
                     >
                       <input inputMode="decimal" value={montant} onChange={(e) => setMontant(e.target.value)} />
                     </Champ>
-                    <Champ label="Dont TVA (€)">
+                    <Champ label="Dont TVA (€)" aide={luTva.erreur && <span className="ton-rouge">{luTva.erreur}</span>}>
                       <input inputMode="decimal" value={tva} onChange={(e) => setTva(e.target.value)} />
                     </Champ>
                     <Champ label="Date de la facture">

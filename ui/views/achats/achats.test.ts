@@ -4,15 +4,24 @@ import {
   aCommander,
   badgeBon,
   bonEnRetard,
+  debutMoisParis,
   groupesACommander,
   ligneDuProduit,
   quantiteACommander,
   quantitesRecues,
-  type BonCommande,
+  recuDepuis,
+  resteARecevoir,
 } from "./bons";
-import { normaliserConditions, resumeConditions, FORMULAIRE_VIDE, adresseValide, formulaireConditions } from "./conditions";
+import {
+  erreurConditions,
+  normaliserConditions,
+  resumeConditions,
+  FORMULAIRE_VIDE,
+  adresseValide,
+  formulaireConditions,
+} from "./conditions";
 import { lignesTableMarges, resumeMarges } from "./marges";
-import type { Contact, Produit } from "../../donnees/lignes";
+import type { BonCommande, Contact, Produit } from "../../donnees/lignes";
 
 const produit = (champs: Partial<Produit>): Produit => ({ id: "p", type: "produit", nom: "Baume", actif: true, ...champs }) as Produit;
 const bon = (champs: Partial<BonCommande>): BonCommande => ({
@@ -168,6 +177,17 @@ describe("conditions fournisseur", () => {
   });
 
   test.each([
+    ["franco", "Franco illisible : « 12,5.3 ». Écris par exemple 12,50."],
+    ["frais_port", "Port illisible : « 12,5.3 ». Écris par exemple 12,50."],
+    ["minimum", "Minimum illisible : « 12,5.3 ». Écris par exemple 12,50."],
+  ] as const)("un %s illisible est refusé en français, jamais lu 0", (champ, message) => {
+    const f = { ...FORMULAIRE_VIDE, [champ]: "12,5.3" };
+    expect(erreurConditions(f)).toBe(message);
+    expect(() => normaliserConditions(f)).toThrow(message);
+    expect(erreurConditions({ ...FORMULAIRE_VIDE, franco: "150" })).toBe("");
+  });
+
+  test.each([
     ["commandes@huiles.test", true],
     ["", false],
     ["sans-arobase.fr", false],
@@ -175,6 +195,47 @@ describe("conditions fournisseur", () => {
     ["a @b.fr", false],
   ])("adresse %j", (a, ok) => {
     expect(adresseValide(a)).toBe(ok);
+  });
+});
+
+describe("reçu et à recevoir", () => {
+  const lignes = [l({ quantite: 30, recu: 28, prix_ht: 2.8 }), l({ quantite: 2, recu: 3, prix_ht: 1.15 })];
+  const recus = (le: string, q: number) => ({ le, par: null, lignes: [{ i: 0, q }], clore: false, note: "" });
+
+  test("après 28 articles reçus sur 30, il reste à recevoir les 2 qui manquent", () => {
+    expect(resteARecevoir(bon({ statut: "partiel", lignes, total_ht: 86.3 }))).toBe(5.6);
+    expect(resteARecevoir(bon({ lignes: [l({ quantite: 3, prix_ht: 4.2 })], frais_port: 5, total_ht: 17.6 }))).toBe(17.6);
+  });
+
+  test("reçu ce mois-ci : chaque réception du mois à son prix, le port avec la réception qui clôt le bon", () => {
+    const debut = new Date("2026-11-30T23:00:00Z");
+    const bons = [
+      bon({ id: "a", statut: "partiel", lignes, receptions: [recus("2026-11-30T22:59:00Z", 10), recus("2026-11-30T23:30:00Z", 18)] }),
+      bon({
+        id: "b",
+        statut: "recu",
+        lignes: [l({ quantite: 3, recu: 3, prix_ht: 4.2 })],
+        frais_port: 5,
+        recu_le: "2026-12-02T09:00:00Z",
+        receptions: [recus("2026-12-02T09:00:00Z", 3)],
+      }),
+      bon({
+        id: "c",
+        statut: "recu",
+        lignes: [l({ quantite: 1, recu: 1, prix_ht: 100 })],
+        recu_le: "2026-11-20T09:00:00Z",
+        receptions: [recus("2026-11-20T09:00:00Z", 1)],
+      }),
+    ];
+    expect(recuDepuis(bons, debut)).toEqual({ montant: 68, commandes: 2 });
+  });
+
+  test.each([
+    ["le 1er à 0 h 30 à Paris (23 h 30 la veille en UTC)", "2026-11-30T23:30:00Z", "2026-11-30T23:00:00.000Z"],
+    ["le 1er juillet, heure d'été", "2026-07-01T08:00:00Z", "2026-06-30T22:00:00.000Z"],
+    ["le 31 à 23 h 59 à Paris", "2026-12-31T22:59:00Z", "2026-11-30T23:00:00.000Z"],
+  ])("le mois commence à minuit à Paris : %s", (_, maintenant, debut) => {
+    expect(debutMoisParis(new Date(maintenant)).toISOString()).toBe(debut);
   });
 });
 

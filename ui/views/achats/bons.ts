@@ -1,42 +1,9 @@
 // Purchase orders as the purchasing page reads them: their totals, when one is late, what to reorder
 // and from whom, and the lines made from catalogue products.
 import { jourIso, lireNombre, type Ton } from "../../kit";
-import type { LigneBon } from "../../ventes/bonCommande";
-import type { Contact, Produit } from "../../donnees/lignes";
-
-export type StatutBon = "brouillon" | "envoye" | "partiel" | "recu" | "annule";
-
-export interface Reception {
-  le: string;
-  par: string | null;
-  lignes: { i: number; q: number }[];
-  clore: boolean;
-  note: string;
-}
-
-export interface BonCommande {
-  id: string;
-  entreprise_id?: string;
-  numero: string;
-  statut: StatutBon;
-  fournisseur_id: string | null;
-  fournisseur_nom: string;
-  fournisseur_email: string;
-  date: string;
-  attendu_le: string | null;
-  lignes: LigneBon[];
-  frais_port: number | string;
-  note: string;
-  total_ht: number;
-  total_tva: number;
-  total_ttc: number;
-  envoye_le: string | null;
-  recu_le: string | null;
-  ecart: string | null;
-  receptions: Reception[] | null;
-  depense_id: string | null;
-  created_at?: string;
-}
+import { centsProduit, decimal, enCents, euros } from "../../ventes/decimal";
+import { minuitParis } from "../tableauDeBord/donnees";
+import type { BonCommande, Contact, LigneBon, Produit } from "../../donnees/lignes";
 
 /** An order being edited: a saved order, or a new one without id nor number yet. */
 export type BonEdite = Omit<
@@ -151,4 +118,45 @@ export function quantitesRecues(lignes: LigneBon[]): { recu: number; commande: n
     commande += q;
   }
   return { recu, commande };
+}
+
+const MOIS_PARIS = new Intl.DateTimeFormat("en-GB", { timeZone: "Europe/Paris", year: "numeric", month: "2-digit" });
+
+/** The instant the current month began in Paris, where the firm counts its months. */
+export function debutMoisParis(maintenant = new Date()): Date {
+  const parties = MOIS_PARIS.formatToParts(maintenant);
+  const partie = (type: string) => parties.find((p) => p.type === type)?.value ?? "";
+  return minuitParis(`${partie("year")}-${partie("month")}-01`);
+}
+
+const centsLigne = (l: LigneBon, q: unknown) => centsProduit(lireNombre(q), lireNombre(l.prix_ht));
+
+/** What an order still waits for, HT: its total less the goods already received (each line up to its quantity). */
+export function resteARecevoir(b: Pick<BonCommande, "lignes" | "total_ht">): number {
+  const recu = b.lignes.reduce((t, l) => t + centsLigne(l, Math.min(lireNombre(l.recu), lireNombre(l.quantite))), 0n);
+  return euros(enCents(decimal(lireNombre(b.total_ht))) - recu);
+}
+
+/** What arrived since an instant, HT: the goods of every reception from then on at their line's price, and
+ * the shipping of an order with the reception that made it received; with the number of orders concerned. */
+export function recuDepuis(bons: BonCommande[], debut: Date): { montant: number; commandes: number } {
+  let cents = 0n;
+  let commandes = 0;
+  for (const b of bons) {
+    if (b.statut === "annule") continue;
+    let part = 0n;
+    let concerne = false;
+    for (const r of b.receptions ?? []) {
+      if (new Date(r.le).getTime() < debut.getTime()) continue;
+      concerne = true;
+      for (const { i, q } of r.lignes ?? []) if (b.lignes[i]) part += centsLigne(b.lignes[i], q);
+    }
+    if (b.statut === "recu" && b.recu_le && new Date(b.recu_le).getTime() >= debut.getTime()) {
+      concerne = true;
+      part += enCents(decimal(lireNombre(b.frais_port)));
+    }
+    cents += part;
+    if (concerne) commandes += 1;
+  }
+  return { montant: euros(cents), commandes };
 }

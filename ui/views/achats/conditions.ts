@@ -1,5 +1,5 @@
 // The terms agreed with a supplier: the form's texts to the stored row and back, and their summary.
-import { formaterEuros, lireNombre, saisieMontant } from "../../kit";
+import { formaterEuros, lectureMontant, lireMontant, lireNombre, saisieMontant } from "../../kit";
 import type { Contact } from "../../donnees/lignes";
 
 export interface Conditions {
@@ -35,15 +35,29 @@ export const FORMULAIRE_VIDE: FormulaireConditions = {
 };
 
 const vide = (t: string) => t.trim() === "";
-const montant = (t: string) => (vide(t) ? null : lireNombre(t));
 
+/** The amount fields of the form with the names their errors give. */
+export const MONTANTS_CONDITIONS = { franco: "Franco", frais_port: "Port", minimum: "Minimum" } as const;
+const montant = (f: FormulaireConditions, champ: keyof typeof MONTANTS_CONDITIONS) =>
+  vide(f[champ]) ? null : lireMontant(f[champ], MONTANTS_CONDITIONS[champ]);
+
+/** The French text of the first amount of the form that does not read, else "". */
+export function erreurConditions(f: FormulaireConditions): string {
+  for (const champ of Object.keys(MONTANTS_CONDITIONS) as (keyof typeof MONTANTS_CONDITIONS)[]) {
+    const { erreur } = lectureMontant(f[champ], MONTANTS_CONDITIONS[champ]);
+    if (erreur) return erreur;
+  }
+  return "";
+}
+
+/** The form's texts as the stored row; an amount that does not read is refused with a French text. */
 export function normaliserConditions(f: FormulaireConditions): Omit<Conditions, "contact_id" | "updated_at"> {
   return {
     email_commande: f.email_commande.trim(),
     delai_jours: vide(f.delai_jours) ? null : Math.round(lireNombre(f.delai_jours)),
-    franco: montant(f.franco),
-    frais_port: montant(f.frais_port),
-    minimum: montant(f.minimum),
+    franco: montant(f, "franco"),
+    frais_port: montant(f, "frais_port"),
+    minimum: montant(f, "minimum"),
     paiement: f.paiement.trim(),
     note: f.note.trim(),
   };

@@ -2,13 +2,13 @@
 // at most one of each is open; saving, sending and receiving end on the order's drawer.
 import { useState, type ReactNode } from "react";
 import { jourIso } from "../../kit";
-import { dansJours, type BonCommande, type BonEdite } from "./bons";
+import { dansJours, type BonEdite } from "./bons";
 import { EditeurBon, nouveauBon } from "./EditeurBon";
 import { EnvoiBon } from "./EnvoiBon";
 import { FicheBon } from "./FicheBon";
 import { ReceptionBon } from "./ReceptionBon";
 import type { Achats } from "./useAchats";
-import type { LigneBon } from "../../ventes/bonCommande";
+import type { BonCommande, LigneBon } from "../../donnees/lignes";
 
 export interface DialoguesBons {
   nouveau: (fournisseurId?: string | null, lignes?: LigneBon[]) => void;

@@ -1,17 +1,18 @@
 // The purchasing page's writes: orders saved, sent, received, cancelled and deleted; suppliers and
 // their terms. Each announces its tables and notes the firm's activity where it says so.
 import { appelRpc, base, commandesNatives, inserer, invalider, modifier, noterJournal, supprimer, valeurDe } from "../../donnees";
-import { lireNombre } from "../../kit";
+import { lireMontant, lireNombre } from "../../kit";
 import { pdfBonBase64, nomPdfBon } from "../../pdf/bonCommande";
 import type { EntreprisePdf } from "../../pdf/facture";
 import { totauxBon } from "../../ventes/bonCommande";
-import type { BonCommande, BonEdite } from "./bons";
+import type { BonEdite } from "./bons";
 import { normaliserConditions, type Conditions, type FormulaireConditions } from "./conditions";
-import type { Contact } from "../../donnees/lignes";
+import type { BonCommande, Contact } from "../../donnees/lignes";
 
 const cible = (b: Pick<BonCommande, "numero" | "fournisseur_nom">) => (b.fournisseur_nom ? `${b.numero} · ${b.fournisseur_nom}` : b.numero);
 
-/** The order's lines as saved: blank designations dropped, numbers read as typed in French. */
+/** The order's lines as saved: blank designations dropped, numbers read as typed in French, a price that
+ * does not read refused in French. */
 export function lignesAEnregistrer(b: BonEdite) {
   const lignes = b.lignes
     .filter((l) => String(l.designation ?? "").trim() !== "")
@@ -19,7 +20,7 @@ export function lignesAEnregistrer(b: BonEdite) {
       ...l,
       designation: String(l.designation).trim(),
       quantite: lireNombre(l.quantite),
-      prix_ht: lireNombre(l.prix_ht),
+      prix_ht: lireMontant(l.prix_ht, "Prix d'achat"),
       tva: lireNombre(l.tva),
       recu: lireNombre(l.recu),
     }));
@@ -65,8 +66,12 @@ export async function enregistrerBon(
 /** Gives the order's supplier to its products that have none yet; a failure changes nothing else. */
 export async function attribuerFournisseur(produitsSansFournisseur: string[], fournisseurId: string): Promise<void> {
   if (produitsSansFournisseur.length === 0) return;
-  const { error } = await base.from("produits").update({ fournisseur_id: fournisseurId }).in("id", produitsSansFournisseur);
-  if (!error) invalider("produits");
+  try {
+    valeurDe(await base.from("produits").update({ fournisseur_id: fournisseurId }).in("id", produitsSansFournisseur));
+    invalider("produits");
+  } catch {
+    // the products keep having no supplier
+  }
 }
 
 /** Marks an order sent (a draft becomes `envoye`) to an address, and keeps a new address in the supplier's terms. */
@@ -83,10 +88,16 @@ export async function marquerEnvoye(
     fournisseur_email: adresse,
   });
   if (b.fournisseur_id && adresse && adresse !== (conditions?.email_commande ?? "") && adresse !== (fournisseur?.email ?? "")) {
-    const { error } = await base
-      .from("fournisseurs_conditions")
-      .upsert({ contact_id: b.fournisseur_id, entreprise_id: entrepriseId, email_commande: adresse }, { onConflict: "contact_id" });
-    if (!error) invalider("fournisseurs_conditions");
+    try {
+      valeurDe(
+        await base
+          .from("fournisseurs_conditions")
+          .upsert({ contact_id: b.fournisseur_id, entreprise_id: entrepriseId, email_commande: adresse }, { onConflict: "contact_id" }),
+      );
+      invalider("fournisseurs_conditions");
+    } catch {
+      // the order is sent all the same; the terms keep their address
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // The mail that goes with an order: its subject and its text.
 import { formaterEuros, lireDate, lireNombre, nombreFr } from "../../kit";
-import type { BonCommande } from "./bons";
+import type { BonCommande } from "../../donnees/lignes";
 
 const JOUR_MOIS = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long" });
 

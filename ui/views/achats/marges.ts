@@ -1,5 +1,6 @@
 // Margins made on what was sold: the rows of a period, their summary and the rows of the table.
-import { appelRpc, useDonnees } from "../../donnees";
+import { pageRpc, useDonnees } from "../../donnees";
+import { lireToutes } from "../../donnees/pages";
 import type { Produit } from "../../donnees/lignes";
 import { margeHT, margePourcent } from "../produits/marge";
 
@@ -52,6 +53,19 @@ export function lignesTableMarges(produits: Produit[], lignes: LigneMarge[]): Li
 }
 
 const AUCUNE: LigneMarge[] = [];
+
+/** What each product sold between two days, every product's row, page after page. */
+export async function lireMarges(entrepriseId: string, debut: string, fin: string): Promise<LigneMarge[]> {
+  const lignes = await lireToutes<{ produit_id: string; quantite: unknown; ca_ht: unknown; cout: unknown }>(
+    pageRpc("achats_marges", { e: entrepriseId, debut, fin }, "produit_id"),
+  );
+  return lignes.map((l) => ({
+    produit_id: l.produit_id,
+    quantite: Number(l.quantite),
+    ca_ht: Number(l.ca_ht),
+    cout: l.cout === null || l.cout === undefined ? null : Number(l.cout),
+  }));
+}
 const TABLES = ["factures", "ventes", "produits"];
 
 export function useMarges(entrepriseId: string | null | undefined, debut: string, fin: string) {
@@ -59,19 +73,7 @@ export function useMarges(entrepriseId: string | null | undefined, debut: string
     `achats_marges|${entrepriseId}|${debut}|${fin}`,
     TABLES,
     entrepriseId,
-    async () => {
-      const lignes = await appelRpc<{ produit_id: string; quantite: unknown; ca_ht: unknown; cout: unknown }[]>("achats_marges", {
-        e: entrepriseId,
-        debut,
-        fin,
-      });
-      return (lignes ?? []).map((l) => ({
-        produit_id: l.produit_id,
-        quantite: Number(l.quantite),
-        ca_ht: Number(l.ca_ht),
-        cout: l.cout === null || l.cout === undefined ? null : Number(l.cout),
-      }));
-    },
+    () => lireMarges(entrepriseId as string, debut, fin),
     AUCUNE,
   );
   return { valeur: valeur ?? AUCUNE, charge };

@@ -146,11 +146,11 @@ describe("onglets de la page finances", () => {
   // reminders sent while the page is displayed need, and a tab its own tables beside them
   const RELANCES = ["factures", "finances_reglages", "relances"];
   test.each([
-    ["synthese", [...RELANCES, "charges_fixes", "connexions", "depenses", "ventes", "versements_prevus", "versements_recus"]],
+    ["synthese", [...RELANCES, "charges_fixes", "connexions", "ventes", "versements_prevus", "versements_recus"]],
     ["depenses", [...RELANCES, "depenses"]],
     ["charges", [...RELANCES, "banque_mouvements", "charges_fixes"]],
     ["banque", [...RELANCES, "banque_mouvements", "charges_fixes", "connexions", "depenses"]],
-    ["ventes", [...RELANCES, "ventes"]],
+    ["ventes", [...RELANCES, "connexions", "ventes"]],
     ["factures", [...RELANCES, "factures_modeles"]],
     ["devis", [...RELANCES, "factures_modeles"]],
   ])("l'onglet %s lit %j en s'ouvrant", async (ouvrir, attendues) => {
@@ -208,7 +208,7 @@ describe("facture électronique d'un document enregistré", () => {
   const FIRME_COMPLETE: Entreprise = {
     ...FIRME,
     raison_sociale: "Pelvarin SAS",
-    siret: "12345678900011",
+    siret: "12345678200010",
     adresse: "12 rue des Lilas, 69001 Lyon",
     tva_numero: "FR12123456789",
   };
@@ -221,7 +221,7 @@ describe("facture électronique d'un document enregistré", () => {
     echeance: "2026-03-31",
     client_nom: "Atelier Lune",
     client_adresse: "3 place Bellecour, 69002 Lyon",
-    client_siren: "987654321",
+    client_siren: "987654324",
     categorie_operation: "services",
     lignes: [{ designation: "Coffret", quantite: 2, prix_ht: 50, tva: 20 }],
     remise: 0,
@@ -268,16 +268,21 @@ describe("facture électronique d'un document enregistré", () => {
     return within(await screen.findByRole("dialog"));
   }
 
-  test("un avoir enregistré se télécharge en XML seul, avec la facture qu'il corrige", async () => {
+  test("un avoir enregistré se télécharge en XML seul, avec la facture qu'il corrige, et en Factur-X", async () => {
     const fauxPont = pont((a) => (a.nom === "plugin:dialog|save" ? "/home/c/avoir.xml" : null));
     const dialogue = await ouvrir("a1", FIRME_COMPLETE);
-    expect(actionsDocument(dialogue)).not.toContain("Télécharger en Factur-X");
+    expect(actionsDocument(dialogue)).toContain("Télécharger en Factur-X");
     choisirAction(dialogue, "Télécharger le XML seul (CII)");
     await waitFor(() => expect(fauxPont.appelsDe("ecrire_fichier")).toHaveLength(1));
     const { base64 } = fauxPont.appelsDe("ecrire_fichier")[0].args as { base64: string };
     const xml = new TextDecoder().decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
     expect(xml).toBe(xmlCii(FIRME_COMPLETE, AVOIR, { numero: "F2026-001", date_emission: "2026-03-01" }));
     expect(xml).toContain("<ram:IssuerAssignedID>F2026-001</ram:IssuerAssignedID>");
+    choisirAction(dialogue, "Télécharger en Factur-X");
+    expect(await screen.findByText(FACTURX_ENREGISTREE, {}, { timeout: 10_000 })).toBeTruthy();
+    const pdf = atob((fauxPont.appelsDe("ecrire_fichier")[1].args as { base64: string }).base64);
+    expect(pdf.startsWith("%PDF-")).toBe(true);
+    expect(pdf).toContain("/AFRelationship /Data");
   });
 
   test("une facture enregistrée se télécharge en Factur-X ; le succès est annoncé", async () => {

@@ -20,7 +20,7 @@ import { ChoixModele } from "./modeles/ChoixModele";
 import { EditeurModele } from "./modeles/EditeurModele";
 import { estRecurrence, modeleDuDocument, valeursDuModele, type ModeleDocument } from "../../ventes/modeles";
 import { BanniereRelances } from "./relances/BanniereRelances";
-import type { Relance } from "./relances/messages";
+import type { Relance } from "../../donnees";
 import { ReglagesRelances } from "./relances/ReglagesRelances";
 import { relancesEnvoyees, useRelancesAuto } from "./relances/useRelancesAuto";
 import { OngletBanque } from "./banque/OngletBanque";
@@ -74,12 +74,14 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
 
   // Each table is read once something needs it: the sales for the online sales tab and the figures,
   // the expenses, payouts and charges for the tabs that show them; the documents, reminders and settings
-  // on every tab, for the reminders that leave while the page is displayed.
+  // on every tab, for the reminders that leave while the page is displayed. The overview and the
+  // reports ask the service for their sums instead of reading the sales and expenses.
   const rapports = onglet === "rapports";
   const synthese = onglet === "synthese";
-  const chiffres = rapports || synthese || onglet === "recevoir";
+  const recevoir = onglet === "recevoir";
+  const chiffres = rapports || synthese || recevoir;
   const projections = onglet === "brenmoorplus";
-  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || chiffres || projections ? id : null, {
+  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || recevoir || projections ? id : null, {
     ordre: "date",
     desc: true,
   });
@@ -88,16 +90,13 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const listes = onglet === "factures" || onglet === "devis";
   const modeles = useLignesEntieres<ModeleDocument>("factures_modeles", listes ? id : null, { ordre: "nom" });
   const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
-  const auto = useRelancesAuto(factures.lignes, relances.lignes, reglages, factures.charge && relances.charge && reglagesCharges);
+  const auto = useRelancesAuto(reglages, reglagesCharges);
   const { lignes: stripe } = useLignes<{ type: string }>("connexions", edition ? id : null, {
     colonnes: "type",
     filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
   });
   const banque = onglet === "banque";
-  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || chiffres || banque ? id : null, {
-    ordre: "date",
-    desc: true,
-  });
+  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || banque ? id : null, { ordre: "date", desc: true });
   const recus = useLignesEntieres<VersementRecu>("versements_recus", chiffres ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
   const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", chiffres ? id : null, { ordre: "date" });
   const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" || synthese || banque ? id : null, {
@@ -164,7 +163,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         if (await exporterCompta(entreprise, donnees, periode)) toast("Export enregistré");
         return;
       }
-      const fichier = fecDe(entreprise, donnees, periode);
+      const fichier = await fecDe(entreprise, donnees, periode);
       if (fichier.lignes === 0) return toast(`Aucune écriture sur ${libellePeriode(periode)}`);
       const lignes = await enregistrerFec(fichier);
       if (lignes !== null) toast(`FEC ${libellePeriode(periode)} enregistré · ${lignes} lignes`);
@@ -261,9 +260,6 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   } else if (synthese) {
     corps = (
       <OngletSynthese
-        factures={factures.lignes}
-        ventes={ventes.lignes}
-        depenses={depenses.lignes}
         charges={charges.lignes}
         recus={recus.lignes}
         prevus={prevus.lignes}
@@ -274,10 +270,10 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         onNouvelleFacture={() => agir("nouvelle-facture")}
         onDepense={() => setDepense(DEPENSE_VIDE)}
         onConnexions={() => aller("connexions")}
-        charge={ventes.charge && factures.charge && depenses.charge && charges.charge && recus.charge}
+        charge={charges.charge && recus.charge && prevus.charge && reglagesCharges}
       />
     );
-  } else if (onglet === "recevoir") {
+  } else if (recevoir) {
     corps = (
       <OngletRecevoir
         ventes={ventes.lignes}
@@ -292,9 +288,6 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   } else if (rapports) {
     corps = (
       <OngletRapports
-        ventes={ventes.lignes}
-        factures={factures.lignes}
-        depenses={depenses.lignes}
         recus={recus.lignes}
         prevus={prevus.lignes}
         periode={periode}
@@ -302,7 +295,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         onReglages={enregistrerReglages}
         onFec={() => agir("fec")}
         onExport={() => agir("export-csv")}
-        charge={ventes.charge && factures.charge && depenses.charge && recus.charge && reglagesCharges}
+        charge={recus.charge && prevus.charge && reglagesCharges}
       />
     );
   } else if (projections) {

@@ -1,9 +1,9 @@
 // One document in a large window: its preview, its fields, a copy to open, deletion.
 import { useState } from "react";
 import { useLienLocal } from "../../donnees";
-import type { Contact } from "../../donnees/lignes";
+import type { Contact, DocumentFirme } from "../../donnees/lignes";
 import { Badge, Bouton, Champ, confirmer, dateCourte, lireNombre, MenuActions, Modale, toast } from "../../kit";
-import { badgeExpiration, estImage, estPdf, tailleTexte, texteBadge, type DocumentFirme } from "./documents";
+import { badgeExpiration, estImage, estPdf, tailleTexte, texteBadge } from "./documents";
 import { enregistrerDocument, ouvrirCopie, supprimerDocument, type EditionDocument } from "./ecritures";
 import styles from "./documents.module.css";
 

@@ -1,5 +1,7 @@
 import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
+import { extensionDe } from "../../donnees/fichiers";
+import type { DocumentFirme } from "../../donnees/lignes";
 import {
   A_RENOUVELER,
   badgeExpiration,
@@ -7,17 +9,15 @@ import {
   dossiersDe,
   echeanceTexte,
   expireBientot,
-  extensionDe,
   puces,
   tailleTexte,
   texteBadge,
   TOUS,
   typeDuFichier,
   visible,
-  type DocumentFirme,
 } from "./documents";
 
-const kMaintenant = new Date(2026, 11, 16, 10).getTime();
+const MAINTENANT = new Date(2026, 11, 16, 10).getTime();
 const jour = (decalage: number) => {
   const d = new Date(2026, 11, 16 + decalage, 12);
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
@@ -59,15 +59,15 @@ describe("documents", () => {
     ["dans 40 jours", jour(40), false, "dans 40 j", undefined, "Valable jusqu'au lundi 25 janvier"],
   ])("expiration %s", (_cas, expire_le, bientot, echeance, ton, long) => {
     const d = doc({ expire_le });
-    expect(expireBientot(d, kMaintenant)).toBe(bientot);
-    expect(echeanceTexte(d, kMaintenant)).toBe(echeance);
-    expect(badgeExpiration(d, true, kMaintenant)).toMatchObject({ texte: long, ...(ton ? { ton } : {}) });
+    expect(expireBientot(d, MAINTENANT)).toBe(bientot);
+    expect(echeanceTexte(d, MAINTENANT)).toBe(echeance);
+    expect(badgeExpiration(d, true, MAINTENANT)).toMatchObject({ texte: long, ...(ton ? { ton } : {}) });
   });
 
   test("un document qui expire bientôt est dans « À renouveler », une recherche sans accents le trouve par sa note", () => {
     const d = doc({ expire_le: jour(10), note: "Assurance RC Pro — échéance" });
     const liste = [d, doc({ dossier: "Contrats" }), doc({ dossier: "Salon 2027" })];
-    expect(puces(liste, TOUS, kMaintenant)).toEqual([
+    expect(puces(liste, TOUS, MAINTENANT)).toEqual([
       { id: TOUS, nom: "Tout", n: 3 },
       { id: A_RENOUVELER, nom: "À renouveler", n: 1 },
       { id: "Administratif", nom: "Administratif", n: 1 },
@@ -75,8 +75,8 @@ describe("documents", () => {
       { id: "Salon 2027", nom: "Salon 2027", n: 1 },
     ]);
     expect(dossiersDe(liste).at(-1)).toBe("Salon 2027");
-    expect(visible(d, A_RENOUVELER, "ECHEANCE", kMaintenant)).toBe(true);
-    expect(visible(liste[1], A_RENOUVELER, "", kMaintenant)).toBe(false);
+    expect(visible(d, A_RENOUVELER, "ECHEANCE", MAINTENANT)).toBe(true);
+    expect(visible(liste[1], A_RENOUVELER, "", MAINTENANT)).toBe(false);
   });
 
   test.each([
@@ -95,7 +95,7 @@ describe("documents", () => {
     ["tableau.xlsx", "", "", "xlsx", "XLSX"],
   ])("%s (%j) : type %j, extension %s, badge %s", (nom, type, stocke, extension, badge) => {
     expect(typeDuFichier(nom, type)).toBe(stocke);
-    expect(extensionDe(nom)).toBe(extension);
+    expect(extensionDe(nom, "bin")).toBe(extension);
     expect(texteBadge(nom)).toBe(badge);
   });
 });

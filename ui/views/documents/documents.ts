@@ -1,20 +1,7 @@
-// The firm's documents: their row, the folders, sizes, expiry and what the page shows of them.
+// The firm's documents: the folders, sizes, expiry and what the page shows of them.
+import { extensionDe } from "../../donnees/fichiers";
 import { dateCourte, dateLongue, sansAccents, type Ton } from "../../kit";
-
-export interface DocumentFirme {
-  id: string;
-  entreprise_id: string;
-  nom: string;
-  dossier: string | null;
-  chemin: string | null;
-  type: string;
-  taille: number | string;
-  expire_le: string | null;
-  note: string;
-  contact_id: string | null;
-  ajoute_par: string | null;
-  created_at: string;
-}
+import type { DocumentFirme } from "../../donnees/lignes";
 
 export const DOSSIERS_DOCUMENTS = [
   "Administratif",
@@ -27,8 +14,8 @@ export const DOSSIERS_DOCUMENTS = [
 ];
 export const TOUS = "tous";
 export const A_RENOUVELER = "expire";
-const kTrenteJours = 2_592_000_000;
-const kJour = 86_400_000;
+const TRENTE_JOURS = 2_592_000_000;
+const JOUR = 86_400_000;
 
 export function tailleTexte(octets: number): string {
   if (octets > 1_000_000) return `${(octets / 1_000_000).toFixed(1).replace(".", ",")} Mo`;
@@ -42,11 +29,11 @@ function instantExpiration(jour: string): number {
 }
 
 export function expireBientot(d: Pick<DocumentFirme, "expire_le">, maintenant = Date.now()): boolean {
-  return !!d.expire_le && instantExpiration(d.expire_le) - maintenant < kTrenteJours;
+  return !!d.expire_le && instantExpiration(d.expire_le) - maintenant < TRENTE_JOURS;
 }
 
 export const joursRestants = (d: Pick<DocumentFirme, "expire_le">, maintenant = Date.now()) =>
-  d.expire_le ? Math.ceil((instantExpiration(d.expire_le) - maintenant) / kJour) : 0;
+  d.expire_le ? Math.ceil((instantExpiration(d.expire_le) - maintenant) / JOUR) : 0;
 
 export function texteBadge(nom: string): string {
   const point = nom.lastIndexOf(".");
@@ -56,11 +43,6 @@ export function texteBadge(nom: string): string {
         .slice(point + 1)
         .toUpperCase()
         .slice(0, 4) || "FICH";
-}
-
-export function extensionDe(nom: string): string {
-  const point = nom.lastIndexOf(".");
-  return point < 0 ? "bin" : nom.slice(point + 1).toLowerCase() || "bin";
 }
 
 /** The type stored for a file: a PDF read without a type of its own is one. */
@@ -110,7 +92,7 @@ export function badgeExpiration(
   maintenant = Date.now(),
 ): { texte: string; ton?: Ton; doux?: boolean } {
   if (!d.expire_le) return { texte: "—" };
-  if (instantExpiration(d.expire_le) + kJour <= maintenant) return { texte: `Expiré le ${dateCourte(d.expire_le)}`, ton: "rouge" };
+  if (instantExpiration(d.expire_le) + JOUR <= maintenant) return { texte: `Expiré le ${dateCourte(d.expire_le)}`, ton: "rouge" };
   if (expireBientot(d, maintenant))
     return { texte: long ? `Expire le ${dateLongue(d.expire_le)}` : dateCourte(d.expire_le), ton: "orange" };
   return long ? { texte: `Valable jusqu'au ${dateLongue(d.expire_le)}` } : { texte: dateCourte(d.expire_le), doux: true };

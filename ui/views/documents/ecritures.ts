@@ -10,8 +10,9 @@ import {
   telechargerFichier,
   texteErreur,
 } from "../../donnees";
-import { base64DOctets } from "../../donnees/fichiers";
-import { extensionDe, typeDuFichier, type DocumentFirme } from "./documents";
+import { base64DOctets, extensionDe } from "../../donnees/fichiers";
+import { typeDuFichier } from "./documents";
+import type { DocumentFirme } from "../../donnees/lignes";
 
 export interface FichierAjoute {
   nom: string;
@@ -32,7 +33,10 @@ export async function ajouterDocuments(
     try {
       const contenu = await f.lire();
       const type = typeDuFichier(f.nom, f.type || contenu.type);
-      const chemin = await deposerFichier(cheminStockage(entrepriseId, "documents", extensionDe(f.nom)), new Blob([contenu], { type }));
+      const chemin = await deposerFichier(
+        cheminStockage(entrepriseId, "documents", extensionDe(f.nom, "bin")),
+        new Blob([contenu], { type }),
+      );
       try {
         await inserer("documents", { entreprise_id: entrepriseId, nom: f.nom, dossier, chemin, type, taille: contenu.size });
       } catch (e) {

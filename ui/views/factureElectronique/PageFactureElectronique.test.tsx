@@ -23,7 +23,7 @@ const FIRME: Entreprise = {
   id: "e1",
   nom: "Pelvarin",
   slug: "pelvarin",
-  siret: "123 456 789 00011",
+  siret: "732 829 320 00074",
   adresse: "12 rue des Lilas\n69001 Lyon",
   tva_applicable: true,
   tva_numero: "FR12123456789",
@@ -71,7 +71,7 @@ afterEach(() => {
 describe("page Facture électronique", () => {
   test("entreprise prête sauf la plateforme ; clients et factures récentes comptés", async () => {
     f().tables.contacts = [
-      { id: "c1", type: "client", nom: "Inès", societe: "Atelier Lune", siren: "987654321" },
+      { id: "c1", type: "client", nom: "Inès", societe: "Atelier Lune", siren: "552100554" },
       { id: "c2", type: "client", nom: "Tom", societe: "Tom & Co", siren: "12345" },
       { id: "c3", type: "client", nom: "Zoé", societe: "", siren: "" },
       { id: "c4", type: "fournisseur", nom: "Argile SA", societe: "Argile SA", siren: "" },
@@ -82,17 +82,17 @@ describe("page Facture électronique", () => {
         type: "facture",
         statut: "envoyee",
         date_emission: "2026-12-01",
-        client_siren: "987654321",
+        client_siren: "552100554",
         categorie_operation: "biens",
       },
-      { id: "f2", type: "facture", statut: "payee", date_emission: "2026-11-01", client_siren: "987654321", categorie_operation: "" },
+      { id: "f2", type: "facture", statut: "payee", date_emission: "2026-11-01", client_siren: "552100554", categorie_operation: "" },
       { id: "f3", type: "facture", statut: "brouillon", date_emission: "2026-12-02", client_siren: "", categorie_operation: "" },
       { id: "f4", type: "devis", statut: "envoyee", date_emission: "2026-12-03", client_siren: "", categorie_operation: "" },
     ];
     rendre();
     expect(await screen.findByText("1 / 2")).toBeTruthy();
     expect(etapes()).toEqual([
-      [true, "Ton SIREN", "SIREN 123456789"],
+      [true, "Ton SIREN", "SIREN 732829320"],
       [true, "Ton adresse complète", "12 rue des Lilas, 69001 Lyon"],
       [true, "Ton numéro de TVA", "FR12123456789"],
       [false, "Le SIREN de tes clients professionnels", "1 sur 2 clients avec une société ont leur SIREN."],
@@ -102,6 +102,26 @@ describe("page Facture électronique", () => {
     expect(chiffre("Émettre (PME, TPE, micro)")).toBe("Émettre (PME, TPE, micro)1er sept. 2027dans 259 jours");
     expect(chiffre("Factures récentes complètes")).toBe("Factures récentes complètes1 / 2SIREN client + catégorie");
     expect(screen.getByRole("checkbox", { name: /Option pour la TVA sur les débits/ })).toBeTruthy();
+  });
+
+  test.each([
+    ["fr 12 123.456.789", true, "FR12123456789"],
+    [
+      "12123456789",
+      false,
+      "« 12123456789 » n'est pas un numéro de TVA valide : écris le code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise).",
+    ],
+  ])("numéro de TVA « %s » : ramené à sa forme ou refusé en français", async (tva_numero, fait, detail) => {
+    rendre({ ...FIRME, tva_numero });
+    await waitFor(() => expect(etapes()[2]).toEqual([fait, "Ton numéro de TVA", detail]));
+  });
+
+  test.each([
+    ["12345678", "Un SIRET compte 14 chiffres : « 12345678 » en a 8. Corrige-le dans Réglages › Entreprise."],
+    ["123 456 789 00011", "Ce SIRET n'existe pas : un chiffre de « 123 456 789 00011 » est faux. Corrige-le dans Réglages › Entreprise."],
+  ])("un SIRET « %s » qui n'en est pas un : l'étape dit pourquoi", async (siret, detail) => {
+    rendre({ ...FIRME, siret });
+    await waitFor(() => expect(etapes()[0]).toEqual([false, "Ton SIREN", detail]));
   });
 
   test("franchise, aucun client professionnel, entreprise incomplète", async () => {

@@ -1,7 +1,8 @@
 // What the e-invoicing page derives from the firm, its contacts and its invoices: the five steps of
 // the checklist, the share of recent invoices that are complete and the days to the next deadline.
 import { LIEN_PLATEFORMES_AGREEES } from "../../parametres";
-import { chiffresSeuls, sirenDe } from "../../ventes/textesXml";
+import { refusSiren, refusSiret, sirenValable } from "../../ventes/identifiantsEntreprise";
+import { numeroTva, sirenDe } from "../../ventes/textesXml";
 
 export const DATE_EMISSION_PME = "2027-09-01";
 export const LIMITE_PLATEFORME = 120;
@@ -33,19 +34,18 @@ export interface Etape {
   lien?: string;
 }
 
-const neufChiffres = (x: unknown) => chiffresSeuls(x).length === 9;
 const rempli = (x: unknown) => String(x ?? "").trim() !== "";
 
 export function clientsProfessionnels(contacts: ContactPreparation[]): { total: number; avecSiren: number } {
   const pros = contacts.filter((c) => c.type === "client" && rempli(c.societe));
-  return { total: pros.length, avecSiren: pros.filter((c) => neufChiffres(c.siren)).length };
+  return { total: pros.length, avecSiren: pros.filter((c) => sirenValable(c.siren)).length };
 }
 
 export function facturesRecentes(factures: FacturePreparation[]): { recentes: number; completes: number } {
   const recentes = factures.filter((f) => f.type === "facture" && f.statut !== "brouillon" && f.statut !== "annulee").slice(0, 50);
   return {
     recentes: recentes.length,
-    completes: recentes.filter((f) => neufChiffres(f.client_siren) && rempli(f.categorie_operation)).length,
+    completes: recentes.filter((f) => sirenValable(f.client_siren) && rempli(f.categorie_operation)).length,
   };
 }
 
@@ -56,9 +56,13 @@ export function etapesPreparation(firme: FirmePreparation, contacts: ContactPrep
   const pros = clientsProfessionnels(contacts);
   return [
     {
-      fait: siren.length === 9,
+      fait: sirenValable(siren),
       titre: "Ton SIREN",
-      detail: siren.length === 9 ? `SIREN ${siren}` : "À renseigner dans Réglages › Entreprise (le SIRET suffit).",
+      detail: sirenValable(siren)
+        ? `SIREN ${siren}`
+        : rempli(firme.siret)
+          ? `${refusSiret(firme.siret) ?? refusSiren(siren)} Corrige-le dans Réglages › Entreprise.`
+          : "À renseigner dans Réglages › Entreprise (le SIRET suffit).",
     },
     {
       fait: /(?<!\w)\d{5}(?!\w)/.test(adresse),
@@ -72,13 +76,14 @@ export function etapesPreparation(firme: FirmePreparation, contacts: ContactPrep
         : "Rue, code postal et ville.",
     },
     {
-      fait: franchise || rempli(firme.tva_numero),
+      fait: franchise || numeroTva(firme.tva_numero) !== null,
       titre: "Ton numéro de TVA",
       detail: franchise
         ? "Non concerné : TVA non applicable (art. 293 B du CGI)."
-        : rempli(firme.tva_numero)
-          ? String(firme.tva_numero)
-          : "Ton numéro de TVA intracommunautaire.",
+        : (numeroTva(firme.tva_numero) ??
+          (rempli(firme.tva_numero)
+            ? `« ${String(firme.tva_numero).trim()} » n'est pas un numéro de TVA valide : écris le code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise).`
+            : "Ton numéro de TVA intracommunautaire.")),
     },
     {
       fait: pros.total > 0 && pros.avecSiren === pros.total,

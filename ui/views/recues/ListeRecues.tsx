@@ -9,14 +9,15 @@ import {
   nombreFr,
   Tableau,
   toast,
+  pluriel,
   type Colonne,
   type FiltreTableau,
 } from "../../kit";
 import { changerStatutRecue, message } from "./ecritures";
-import { ajouterJours, aPayer, enRetard, etatRecue, formatLibelle, joursRetard, montantSigne, somme, type FactureRecue } from "./recues";
+import { ajouterJours, aPayer, enRetard, etatRecue, formatLibelle, joursRetard, montantSigne, somme } from "./recues";
 import styles from "./recues.module.css";
+import type { FactureRecue } from "../../donnees/lignes";
 
-const pluriel = (n: number) => (n > 1 ? "s" : "");
 const compte = (n: number, mot: string) => `${nombreFr(n)} ${mot}${pluriel(n)}`;
 
 const COLONNES: Colonne<FactureRecue>[] = [

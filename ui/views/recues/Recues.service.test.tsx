@@ -109,7 +109,7 @@ describe("page Factures reçues", () => {
       source: "depot",
       statut: "a_verifier",
       fournisseur_nom: FIRME.raison_sociale,
-      fournisseur_siren: "123456789",
+      fournisseur_siren: "123456782",
       iban: FIRME.iban,
       fichier_nom: "F2026-031 (Factur-X).pdf",
       date_facture: "2026-03-14",
@@ -172,7 +172,7 @@ describe("page Factures reçues", () => {
       format: "pdf",
       lu_auto: false,
       fournisseur_nom: "Pelvarin & Fils",
-      fournisseur_siren: "123456789",
+      fournisseur_siren: "123456782",
       iban: FIRME.iban,
       fournisseur_id: contact.id,
     });
@@ -238,6 +238,34 @@ describe("page Factures reçues", () => {
       "La dépense est retirée de la compta",
     );
     expect(screen.queryByRole("menuitem", { name: "Supprimer" })).toBeNull();
+  });
+
+  test.each(["validee", "payee"])("facture %s : sa note se tape et s'enregistre, ses montants restent figés", async (statut) => {
+    const { data, error } = await serveur
+      .from("factures_recues")
+      .insert({
+        entreprise_id: ENTREPRISE,
+        fournisseur_nom: "Olivades",
+        numero: "OL-9",
+        montant_ht: 10,
+        tva: 2,
+        montant_ttc: 12,
+        format: "pdf",
+        statut,
+        payee_le: statut === "payee" ? "2026-03-20" : null,
+      })
+      .select("id")
+      .single();
+    if (error) throw error;
+    rendre();
+    fireEvent.click(await screen.findByText("OL-9 · PDF", {}, ATTENTE));
+    const tiroir = await screen.findByRole("dialog");
+    expect((within(tiroir).getByLabelText("Montant TTC") as HTMLInputElement).disabled).toBe(true);
+    fireEvent.change(within(tiroir).getByLabelText("Note"), { target: { value: "Payée par chèque n° 12" } });
+    fireEvent.click(within(tiroir).getByRole("button", { name: "Enregistrer" }));
+    await screen.findByText("Enregistré", {}, ATTENTE);
+    const { data: lu } = await base.from("factures_recues").select("note, statut, montant_ttc").eq("id", data.id).single();
+    expect(lu).toEqual({ note: "Payée par chèque n° 12", statut, montant_ttc: 12 });
   });
 
   test("refusée avec un motif puis supprimée : ni ligne ni fichier", async () => {

@@ -1,21 +1,21 @@
 // The settings window: the firm's approved e-invoicing platform and the defaults of new invoices.
 import { useState } from "react";
-import { commandesNatives } from "../../donnees";
-import { Badge, Bouton, Champ, lireNombre, Modale, toast, useContexte } from "../../kit";
+import { commandesNatives, REFUS } from "../../donnees";
+import { Badge, Bouton, Champ, lireNombre, Modale, useAction, useContexte } from "../../kit";
 import { CATEGORIES } from "../../ventes/depenses";
-import { enregistrerReglages, message, SEUL_ADMIN } from "./ecritures";
+import { enregistrerReglages } from "./ecritures";
 import type { ReglagesRecues } from "./recues";
 import styles from "./recues.module.css";
 
-const kListeOfficielle = "https://www.impots.gouv.fr/je-consulte-la-liste-des-plateformes-agreees";
-const kSiteListe = "impots.gouv.fr";
+const LISTE_OFFICIELLE = "https://www.impots.gouv.fr/je-consulte-la-liste-des-plateformes-agreees";
+const SITE_LISTE = "impots.gouv.fr";
 
 const STATUTS = { pas_reliee: ["Pas encore reliée"], en_cours: ["Liaison en cours"], reliee: ["Reliée", "vert"] } as const;
 
 export function Reglages({ reglages, onFermer }: { reglages: ReglagesRecues; onFermer: () => void }) {
   const { entreprise, admin } = useContexte();
   const [r, setR] = useState({ ...reglages, delai: String(reglages.delai_defaut) });
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const [libelle, ton] = STATUTS[reglages.statut] ?? STATUTS.pas_reliee;
   const siret = String(entreprise?.siret ?? "")
     .replace(/\s+/g, "")
@@ -28,16 +28,7 @@ export function Reglages({ reglages, onFermer }: { reglages: ReglagesRecues; onF
 
   async function enregistrer() {
     if (!entreprise) return;
-    setEnCours(true);
-    try {
-      await enregistrerReglages(entreprise.id, r, lireNombre(r.delai));
-      toast("Réglages enregistrés");
-      onFermer();
-    } catch (e) {
-      toast(message(e));
-    } finally {
-      setEnCours(false);
-    }
+    if (await agir(() => enregistrerReglages(entreprise.id, r, lireNombre(r.delai)), "Réglages enregistrés")) onFermer();
   }
 
   return (
@@ -55,7 +46,7 @@ export function Reglages({ reglages, onFermer }: { reglages: ReglagesRecues; onF
         </>
       }
     >
-      {!admin && <p className="doux">{SEUL_ADMIN}</p>}
+      {!admin && <p className="doux">{REFUS.reglages}</p>}
       <section className={styles.section}>
         <h3>
           Ma plateforme agréée <Badge ton={ton}>{libelle}</Badge>
@@ -74,9 +65,9 @@ export function Reglages({ reglages, onFermer }: { reglages: ReglagesRecues; onF
         <Bouton
           taille="petit"
           icone="lien"
-          onClick={() => void commandesNatives.systeme.ouvrirUrl(kListeOfficielle).catch(() => window.open(kListeOfficielle, "_blank"))}
+          onClick={() => void commandesNatives.systeme.ouvrirUrl(LISTE_OFFICIELLE).catch(() => window.open(LISTE_OFFICIELLE, "_blank"))}
         >
-          Voir la liste officielle ({kSiteListe})
+          Voir la liste officielle ({SITE_LISTE})
         </Bouton>
       </section>
       <section className={styles.section}>

@@ -1,7 +1,7 @@
 // One received invoice beside a preview of its file: the warnings, the fields to correct, the lines
 // read, the history, and the status buttons.
 import { useMemo, useState } from "react";
-import { modifier, useLienLocal } from "../../donnees";
+import { estDoublon, useLienLocal } from "../../donnees";
 import {
   Badge,
   Bouton,
@@ -15,23 +15,17 @@ import {
   saisieMontant,
   Tiroir,
   toast,
+  sansBlancs,
+  useAction,
   useContexte,
   useNomMembre,
 } from "../../kit";
 import { CATEGORIES } from "../../ventes/depenses";
-import { enregistrerCopie, changerStatutRecue, estDoublon, message, supprimerRecue, type OptionsStatut } from "./ecritures";
+import { enregistrerCopie, changerStatutRecue, enregistrerRecue, message, supprimerRecue, type OptionsStatut } from "./ecritures";
 import { FenetreMotif } from "./fenetres";
-import {
-  alertesRecue,
-  estEditable,
-  etatRecue,
-  formatLibelle,
-  STATUTS_RECUES,
-  type Edition,
-  type FactureRecue,
-  type StatutRecue,
-} from "./recues";
+import { alertesRecue, estEditable, etatRecue, formatLibelle, noteModifiable, STATUTS_RECUES, type Edition } from "./recues";
 import styles from "./recues.module.css";
+import type { FactureRecue, StatutRecue } from "../../donnees/lignes";
 
 const TOASTS: Record<StatutRecue, string> = {
   validee: "Validée · ajoutée aux dépenses de la compta",
@@ -41,7 +35,7 @@ const TOASTS: Record<StatutRecue, string> = {
   payee: "Payée",
 };
 
-const kImages = ["png", "jpg", "jpeg", "webp", "heic"];
+const IMAGES = ["png", "jpg", "jpeg", "webp", "heic"];
 const extension = (nom: string) => nom.slice(nom.lastIndexOf(".") + 1).toLowerCase();
 
 function edition(f: FactureRecue): Edition {
@@ -63,8 +57,6 @@ function edition(f: FactureRecue): Edition {
   };
 }
 
-const sansBlancs = (t: string) => t.replace(/\s+/g, "");
-
 function patchDe(e: Edition) {
   return {
     fournisseur_nom: e.fournisseur_nom.trim(),
@@ -85,7 +77,7 @@ function patchDe(e: Edition) {
 }
 
 const typeApercu = (ext: string) =>
-  ext === "pdf" ? "application/pdf" : kImages.includes(ext) ? `image/${ext === "jpg" ? "jpeg" : ext}` : "";
+  ext === "pdf" ? "application/pdf" : IMAGES.includes(ext) ? `image/${ext === "jpg" ? "jpeg" : ext}` : "";
 
 function Apercu({ facture }: { facture: FactureRecue }) {
   const nom = facture.fichier_nom || facture.fichier || "";
@@ -93,7 +85,7 @@ function Apercu({ facture }: { facture: FactureRecue }) {
   const type = typeApercu(ext);
   const lien = useLienLocal(type ? facture.fichier : null, type);
   if (lien && ext === "pdf") return <iframe className={styles.apercu} title="Aperçu de la facture" src={`${lien}#toolbar=0&view=FitH`} />;
-  if (lien && kImages.includes(ext)) return <img className={styles.apercu} src={lien} alt={nom} />;
+  if (lien && IMAGES.includes(ext)) return <img className={styles.apercu} src={lien} alt={nom} />;
   const xml = ext === "xml";
   return (
     <div className={styles.apercuVide}>
@@ -121,7 +113,7 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
   const { entreprise } = useContexte();
   const nomMembre = useNomMembre();
   const [e, setE] = useState<Edition>(() => edition(facture));
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const [motif, setMotif] = useState<"refusee" | "litige" | null>(null);
   const editable = estEditable(facture);
   const initial = useMemo(() => JSON.stringify(patchDe(edition(facture))), [facture]);
@@ -129,32 +121,27 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
   const alertes = alertesRecue(facture, e, factures, entreprise?.tva_applicable !== false);
   const champ = (cle: keyof Edition) => ({
     value: e[cle],
-    disabled: !editable && cle !== "note",
+    disabled: cle === "note" ? !noteModifiable(facture) : !editable,
     onChange: (ev: { target: { value: string } }) => setE((avant) => ({ ...avant, [cle]: ev.target.value })),
   });
 
   async function enregistrer(silencieux: boolean): Promise<boolean> {
     try {
-      await modifier("factures_recues", facture.id, editable ? patchDe(e) : { note: e.note });
+      await enregistrerRecue(facture.id, editable ? patchDe(e) : { note: e.note });
       if (!silencieux) toast("Enregistré");
       return true;
     } catch (err) {
-      toast(estDoublon(message(err)) ? "Une autre facture de ce fournisseur porte déjà ce numéro." : message(err));
+      toast(estDoublon(err) ? "Une autre facture de ce fournisseur porte déjà ce numéro." : message(err));
       return false;
     }
   }
 
   async function changer(s: StatutRecue, options: OptionsStatut = {}) {
-    setEnCours(true);
-    try {
+    await agir(async () => {
       if (changes && editable && !(await enregistrer(true))) return;
       await changerStatutRecue(facture, s, { ...options, cat: e.categorie || facture.categorie });
       toast(TOASTS[s]);
-    } catch (err) {
-      toast(message(err));
-    } finally {
-      setEnCours(false);
-    }
+    });
   }
 
   async function copier() {
@@ -184,19 +171,23 @@ export function TiroirRecue({ facture, factures, onFermer, onPayer }: Proprietes
   const s = facture.statut;
   const etat = etatRecue(facture);
   const lignes = facture.donnees?.lignes ?? [];
+  const boutonEnregistrer = noteModifiable(facture) && (
+    <Bouton disabled={!changes || enCours} onClick={() => void enregistrer(false)}>
+      Enregistrer
+    </Bouton>
+  );
   const pied =
     s === "payee" ? (
-      <span className="doux">
-        Payée le {dateCourte(facture.payee_le)}
-        {facture.depense_id ? " · dans les dépenses de la compta" : ""}
-      </span>
+      <>
+        <span className="doux">
+          Payée le {dateCourte(facture.payee_le)}
+          {facture.depense_id ? " · dans les dépenses de la compta" : ""}
+        </span>
+        {boutonEnregistrer}
+      </>
     ) : (
       <>
-        {editable && (
-          <Bouton disabled={!changes || enCours} onClick={() => void enregistrer(false)}>
-            Enregistrer
-          </Bouton>
-        )}
+        {boutonEnregistrer}
         {s === "a_verifier" && (
           <Bouton
             variante="principal"

@@ -3,18 +3,17 @@
 // is filed in turn; a failure is a toast and the next file goes on.
 import { useCallback, useEffect, useState, type DragEvent } from "react";
 import { commandesNatives } from "../../donnees";
-import { Icone, toast } from "../../kit";
+import { Icone, toast, pluriel } from "../../kit";
 import { ecouterGlisserDeposer, nomDuChemin } from "../../plateforme/glisserDeposer";
 import { deposerFactureRecue, EXTENSIONS_RECUES, message, type DonneesPage } from "./ecritures";
-import type { FactureRecue } from "./recues";
 import styles from "./recues.module.css";
+import type { FactureRecue } from "../../donnees/lignes";
 
 interface FichierRecu {
   nom: string;
   lire: () => Promise<Blob>;
 }
 
-const pluriel = (n: number) => (n > 1 ? "s" : "");
 const accepte = (nom: string) => EXTENSIONS_RECUES.includes(nom.slice(nom.lastIndexOf(".") + 1).toLowerCase()) && nom.includes(".");
 
 export interface Depot {

@@ -6,18 +6,22 @@ import {
   cheminStockage,
   commandesNatives,
   deposerFichier,
+  estDoublon,
   inserer,
   invalider,
+  modifier,
   noterJournal,
   retirerFichier,
   supprimer,
   telechargerFichier,
   texteErreur,
+  valeurDe,
 } from "../../donnees";
 import { base64DOctets } from "../../donnees/fichiers";
 import { jourIso } from "../../kit";
 import { lireFactureRecue } from "../../ventes/lectureFactureRecue";
-import { ajouterJours, normaliserFournisseur, type FactureRecue, type ReglagesRecues, type StatutRecue } from "./recues";
+import { ajouterJours, normaliserFournisseur, type ReglagesRecues } from "./recues";
+import type { FactureRecue, StatutRecue } from "../../donnees/lignes";
 
 /** What filing needs of the page: the invoices already there, the supplier contacts, the settings. */
 export interface DonneesPage {
@@ -27,9 +31,9 @@ export interface DonneesPage {
 }
 
 export const EXTENSIONS_RECUES = ["pdf", "xml", "png", "jpg", "jpeg", "heic", "webp"];
-const kTypesParExtension: Record<string, string> = { pdf: "application/pdf", xml: "application/xml" };
+const TYPES_PAR_EXTENSION: Record<string, string> = { pdf: "application/pdf", xml: "application/xml" };
 
-export const estDoublon = (message: string) => /duplicate|unique|23505/i.test(message);
+/** Whether the service refused a row because its unique key is taken (the refusal's error is its cause). */
 export const message = texteErreur;
 
 const nomContact = (c: { nom: string; societe?: string | null }) => c.societe || c.nom;
@@ -53,7 +57,7 @@ export async function deposerFactureRecue(entrepriseId: string, nom: string, fic
   const d = await lireFactureRecue(nom, octets, fichier.type);
   const point = nom.lastIndexOf(".");
   const extension = point < 0 ? "bin" : nom.slice(point + 1).toLowerCase();
-  const type = kTypesParExtension[extension] ?? fichier.type;
+  const type = TYPES_PAR_EXTENSION[extension] ?? fichier.type;
   const chemin = await deposerFichier(cheminStockage(entrepriseId, "recues", extension), new Blob([octets], { type }));
 
   const fournisseurNom = d.fournisseur_nom || fournisseurDuNom(nom, page);
@@ -98,7 +102,7 @@ export async function deposerFactureRecue(entrepriseId: string, nom: string, fic
     return ligne;
   } catch (e) {
     await retirerFichier(chemin).catch(() => undefined);
-    if (estDoublon(message(e))) throw new Error(`${nom} : cette facture (${d.numero}) est déjà dans la boîte.`);
+    if (estDoublon(e)) throw new Error(`${nom} : cette facture (${d.numero}) est déjà dans la boîte.`);
     throw e;
   }
 }
@@ -121,22 +125,22 @@ export async function changerStatutRecue(facture: Pick<FactureRecue, "id">, s: S
   invalider("depenses");
 }
 
-export const SEUL_ADMIN = "Seul un admin peut changer ces réglages.";
-
 export async function enregistrerReglages(entrepriseId: string, r: Omit<ReglagesRecues, "statut">, delaiSaisi: number): Promise<void> {
   const delai = Math.max(0, Math.round(delaiSaisi)) || 30;
-  const { error } = await base.from("recues_reglages").upsert(
-    {
-      entreprise_id: entrepriseId,
-      plateforme: r.plateforme.trim(),
-      identifiant: r.identifiant.trim(),
-      categorie_defaut: r.categorie_defaut,
-      delai_defaut: delai,
-      note: r.note,
-    },
-    { onConflict: "entreprise_id" },
+  valeurDe(
+    await base.from("recues_reglages").upsert(
+      {
+        entreprise_id: entrepriseId,
+        plateforme: r.plateforme.trim(),
+        identifiant: r.identifiant.trim(),
+        categorie_defaut: r.categorie_defaut,
+        delai_defaut: delai,
+        note: r.note,
+      },
+      { onConflict: "entreprise_id" },
+    ),
+    "reglages",
   );
-  if (error) throw new Error(/row-level security/i.test(error.message) ? SEUL_ADMIN : error.message);
   invalider("recues_reglages");
 }
 
@@ -156,3 +160,6 @@ export async function supprimerRecue(facture: FactureRecue): Promise<void> {
   await supprimer("factures_recues", facture.id);
   if (facture.fichier) await retirerFichier(facture.fichier).catch(() => undefined);
 }
+
+/** Saves the changes of a received invoice's sheet. */
+export const enregistrerRecue = (id: string, patch: Partial<FactureRecue>) => modifier("factures_recues", id, patch);

@@ -1,10 +1,11 @@
 // The reason window (refusing, disputing) and the payment window (one invoice or several).
 import { useState } from "react";
-import { Bouton, Champ, formaterEuros, jourIso, Modale, toast } from "../../kit";
+import { Bouton, Champ, formaterEuros, jourIso, Modale, toast, pluriel } from "../../kit";
 import { formaterIban } from "../../ventes/lectureFactureRecue";
 import { changerStatutRecue, message } from "./ecritures";
-import { somme, type FactureRecue } from "./recues";
+import { somme } from "./recues";
 import styles from "./recues.module.css";
+import type { FactureRecue } from "../../donnees/lignes";
 
 export const MOTIFS_REFUS = ["Reçue deux fois", "Pas pour nous", "Commande annulée", "Montant faux"];
 export const MOTIFS_LITIGE = ["Montant faux", "Pas encore livré", "Livré abîmé", "Il manque des articles"];
@@ -51,8 +52,6 @@ export function FenetreMotif({
     </Modale>
   );
 }
-
-const pluriel = (n: number) => (n > 1 ? "s" : "");
 
 export function FenetrePaiement({ factures, onFermer }: { factures: FactureRecue[]; onFermer: () => void }) {
   const [date, setDate] = useState(jourIso());

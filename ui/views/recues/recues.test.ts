@@ -2,9 +2,10 @@ import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import { figuresRecues } from "./ListeRecues";
 import { groupesFournisseurs } from "./FournisseursRecues";
-import { alertesRecue, etatRecue, joursRetard, normaliserFournisseur, type Edition, type FactureRecue } from "./recues";
+import { alertesRecue, etatRecue, joursRetard, normaliserFournisseur, type Edition } from "./recues";
+import type { FactureRecue } from "../../donnees/lignes";
 
-const kMaintenant = new Date(2026, 11, 16, 10).getTime();
+const MAINTENANT = new Date(2026, 11, 16, 10).getTime();
 
 function facture(champs: Partial<FactureRecue> = {}): FactureRecue {
   return {
@@ -65,17 +66,17 @@ const edition = (f: FactureRecue, champs: Partial<Edition> = {}): Edition => ({
   ...champs,
 });
 
-const kIbanA = "FR7630006000011234567890189";
-const kIbanB = "DE89370400440532013000";
+const IBAN_A = "FR7630006000011234567890189";
+const IBAN_B = "DE89370400440532013000";
 
 describe("alertes du tiroir", () => {
-  const precedente = facture({ numero: "HS-0", iban: kIbanA, date_facture: "2026-10-05" });
+  const precedente = facture({ numero: "HS-0", iban: IBAN_A, date_facture: "2026-10-05" });
   test.each<[string, Partial<FactureRecue>, Partial<Edition>, FactureRecue[], boolean, string[]]>([
     ["rien à signaler", {}, {}, [], true, []],
     [
       "IBAN valide mais différent de la facture précédente",
       {},
-      { iban: kIbanB },
+      { iban: IBAN_B },
       [precedente],
       true,
       [
@@ -109,14 +110,14 @@ describe("alertes du tiroir", () => {
     [
       "une facture refusée du fournisseur ne compte pas",
       {},
-      { iban: kIbanB, numero: "HS-0" },
+      { iban: IBAN_B, numero: "HS-0" },
       [{ ...precedente, statut: "refusee" }],
       true,
       [],
     ],
   ])("%s", (_cas, champs, edite, autres, tvaRecuperee, attendu) => {
     const f = facture(champs);
-    expect(alertesRecue(f, edition(f, edite), [f, ...autres], tvaRecuperee, kMaintenant).map((a) => a.texte)).toEqual(attendu);
+    expect(alertesRecue(f, edition(f, edite), [f, ...autres], tvaRecuperee, MAINTENANT).map((a) => a.texte)).toEqual(attendu);
   });
 
   test("l'ordre et les tons", () => {
@@ -126,7 +127,7 @@ describe("alertes du tiroir", () => {
       edition(f, { iban: "FR00", fournisseur_siren: "1", montant_ttc: "200", echeance: "2026-12-01" }),
       [f],
       true,
-      kMaintenant,
+      MAINTENANT,
     );
     expect(alertes.map((a) => a.ton)).toEqual(["rouge", "orange", "orange", "rouge"]);
   });
@@ -152,22 +153,22 @@ describe("valeurs de la page", () => {
   });
 
   test("jours de retard comptés depuis la fin du jour d'échéance", () => {
-    expect(joursRetard({ echeance: "2026-12-16" }, kMaintenant)).toBe(0);
-    expect(joursRetard({ echeance: "2026-12-09" }, kMaintenant)).toBe(7);
-    expect(joursRetard({ echeance: null }, kMaintenant)).toBe(0);
+    expect(joursRetard({ echeance: "2026-12-16" }, MAINTENANT)).toBe(0);
+    expect(joursRetard({ echeance: "2026-12-09" }, MAINTENANT)).toBe(7);
+    expect(joursRetard({ echeance: null }, MAINTENANT)).toBe(0);
   });
 
   test("un avoir de 120 € et une facture de 200 € à payer : 80 € à payer chez ce fournisseur; deux IBAN comptés", () => {
     const [g] = groupesFournisseurs(
       [
-        facture({ type_document: "avoir", montant_ttc: 120, iban: kIbanA }),
-        facture({ montant_ttc: 200, iban: kIbanB.toLowerCase() }),
+        facture({ type_document: "avoir", montant_ttc: 120, iban: IBAN_A }),
+        facture({ montant_ttc: 200, iban: IBAN_B.toLowerCase() }),
         facture({ statut: "refusee", montant_ttc: 999 }),
       ],
       "2026-12-16",
     );
     expect(g.aPayer).toBe(80);
-    expect(g.ibans).toEqual([kIbanA, kIbanB]);
+    expect(g.ibans).toEqual([IBAN_A, IBAN_B]);
     expect(g.factures).toHaveLength(2);
   });
 

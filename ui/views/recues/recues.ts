@@ -1,54 +1,8 @@
-// Received invoices: their row, labels, the supplier key, what is to pay or late, the state badge
+// Received invoices: their labels, the supplier key, what is to pay or late, the state badge
 // and the drawer's alerts. Plain functions of rows and of today's date.
-import { arrondiCents, avecPoint, dateCourte, formaterEuros, jourIso, lireNombre, type Ton } from "../../kit";
-import { ibanValide, sirenValide, type LigneLue } from "../../ventes/lectureFactureRecue";
-
-export type StatutRecue = "a_verifier" | "validee" | "payee" | "refusee" | "litige";
-
-export interface EtapeHistorique {
-  le: string;
-  statut: StatutRecue;
-  par?: string | null;
-  motif?: string | null;
-}
-
-export interface FactureRecue {
-  id: string;
-  entreprise_id: string;
-  type_document: "facture" | "avoir" | "acompte";
-  fournisseur_nom: string;
-  fournisseur_siren: string;
-  fournisseur_siret: string;
-  fournisseur_tva: string;
-  fournisseur_id: string | null;
-  numero: string;
-  date_facture: string | null;
-  echeance: string | null;
-  devise: string;
-  montant_ht: number | string;
-  tva: number | string;
-  montant_ttc: number | string;
-  iban: string;
-  bic: string;
-  categorie: string;
-  libelle: string;
-  note: string;
-  format: string;
-  profil: string;
-  lu_auto: boolean;
-  source: "depot" | "mail";
-  fichier: string | null;
-  fichier_nom: string;
-  empreinte: string | null;
-  donnees: { lignes?: LigneLue[]; xml_nom?: string; a_completer?: boolean } | null;
-  statut: StatutRecue;
-  motif: string;
-  payee_le: string | null;
-  depense_id: string | null;
-  historique: EtapeHistorique[] | null;
-  cree_par: string | null;
-  created_at: string;
-}
+import { arrondiCents, avecPoint, dateCourte, formaterEuros, jourIso, lireNombre, pluriel, sansAccents, type Ton } from "../../kit";
+import { ibanValide, sirenValide } from "../../ventes/lectureFactureRecue";
+import type { FactureRecue, StatutRecue } from "../../donnees/lignes";
 
 export interface ReglagesRecues {
   plateforme: string;
@@ -88,10 +42,7 @@ export const FORMATS_RECUES: Record<string, string> = {
 export const formatLibelle = (format: string) => FORMATS_RECUES[format] ?? format;
 
 export function normaliserFournisseur(nom: string): string {
-  return nom
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .toLowerCase()
+  return sansAccents(nom)
     .replace(/\(exemple[^)]*\)?/g, " ")
     .replace(/[^a-z0-9]+/g, " ")
     .trim();
@@ -111,14 +62,14 @@ export function montantSigne(f: Pick<FactureRecue, "type_document" | "montant_tt
 
 export const somme = (factures: FactureRecue[]) => arrondiCents(factures.reduce((t, f) => t + montantSigne(f), 0));
 
-const kJour = 86_400_000;
+const JOUR = 86_400_000;
 
 /** Whole days since the due date's end (23:59:59 local), counted from 1; 0 without a due date. */
 export function joursRetard(f: Pick<FactureRecue, "echeance">, maintenant = Date.now()): number {
   if (!f.echeance) return 0;
   const [a, m, j] = f.echeance.split("-").map(Number);
   const fin = new Date(a, m - 1, j, 23, 59, 59).getTime();
-  return Math.floor((maintenant - fin) / kJour) + 1;
+  return Math.floor((maintenant - fin) / JOUR) + 1;
 }
 
 /** The local date `n` days after `jour`, counted from that day's local noon. */
@@ -136,6 +87,8 @@ export function etatRecue(f: FactureRecue, aujourdhui = jourIso()): { texte: str
 }
 
 export const estEditable = (f: Pick<FactureRecue, "statut">) => f.statut === "a_verifier" || f.statut === "litige";
+/** The note stays editable once the invoice is validated or paid. */
+export const noteModifiable = (f: Pick<FactureRecue, "statut">) => estEditable(f) || f.statut === "validee" || f.statut === "payee";
 
 /** The fields the drawer edits, as texts. */
 export interface Edition {
@@ -161,7 +114,6 @@ export interface Alerte {
 }
 
 const ibanNet = (iban: string) => iban.replace(/\s+/g, "").toUpperCase();
-const pluriel = (n: number) => (n > 1 ? "s" : "");
 
 /** The warnings of one invoice being edited, against the supplier's other invoices. */
 export function alertesRecue(

@@ -1,8 +1,8 @@
 // What the received invoices page loads: the invoices, the settings with their defaults and the
 // supplier contacts.
 import { useLignes } from "../../donnees";
-import type { Contact } from "../../donnees/lignes";
-import { REGLAGES_DEFAUT, type FactureRecue, type ReglagesRecues } from "./recues";
+import type { Contact, FactureRecue } from "../../donnees/lignes";
+import { REGLAGES_DEFAUT, type ReglagesRecues } from "./recues";
 
 export interface PageRecuesDonnees {
   factures: FactureRecue[];
@@ -13,7 +13,7 @@ export interface PageRecuesDonnees {
 }
 
 export function useFacturesRecues(entrepriseId: string | null | undefined): PageRecuesDonnees {
-  const factures = useLignes<FactureRecue>("factures_recues", entrepriseId, { ordre: "created_at", desc: true, limite: 10_000 });
+  const factures = useLignes<FactureRecue>("factures_recues", entrepriseId, { ordre: "created_at", desc: true });
   const reglages = useLignes<ReglagesRecues>("recues_reglages", entrepriseId, {});
   const fournisseurs = useLignes<Contact>("contacts", entrepriseId, {
     colonnes: "id, nom, societe, type",

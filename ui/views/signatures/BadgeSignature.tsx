@@ -1,5 +1,6 @@
 import { Badge } from "../../kit";
-import { badgeSignature, type DemandeSignature } from "./modele";
+import { badgeSignature } from "./modele";
+import type { DemandeSignature } from "../../donnees/lignes";
 
 export function BadgeSignature({ s }: { s: DemandeSignature }) {
   const { texte, ton } = badgeSignature(s);

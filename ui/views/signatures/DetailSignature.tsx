@@ -18,16 +18,9 @@ import { enregistrerFichier } from "../../pdf/enregistrer";
 import { nomPreuveSignature, pdfPreuveSignature } from "../../pdf/preuveSignature";
 import { BadgeSignature } from "./BadgeSignature";
 import { annulerDemande, supprimerDemande } from "./ecritures";
-import {
-  dateHeureSignature,
-  libelleType,
-  lienSignature,
-  montantDemande,
-  signatureEnAttente,
-  signatureExpiree,
-  type DemandeSignature,
-} from "./modele";
+import { dateHeureSignature, libelleType, lienSignature, montantDemande, signatureEnAttente, signatureExpiree } from "./modele";
 import styles from "./signatures.module.css";
+import type { DemandeSignature } from "../../donnees/lignes";
 
 interface Etape {
   nom: string;

@@ -2,11 +2,11 @@
 // client sees, the signer, a word for them and the link's validity. Sending opens once the public
 // signing page is online; until then the button stays disabled under its notice.
 import { useState } from "react";
-import { Bouton, Champ, Icone, Modale, toast } from "../../kit";
+import { Bouton, Champ, Icone, Modale, toast, useContexte } from "../../kit";
 import { commandesNatives, texteErreur, useBoiteMail } from "../../donnees";
 import { nomFichier } from "../../donnees/fichiers";
-import type { DemandeSignature } from "./modele";
 import styles from "./signatures.module.css";
+import type { DemandeSignature } from "../../donnees/lignes";
 
 export const TAILLE_MAX_PDF = 15_000_000;
 export const PDF_TROP_LOURD = "Ce PDF dépasse 15 Mo.";
@@ -41,7 +41,7 @@ interface FichierChoisi {
 }
 
 export function FaireSigner({ facture, pdf, onFermer }: ProprietesFaireSigner) {
-  const { compte } = useBoiteMail();
+  const { compte } = useBoiteMail(useContexte().entreprise?.slug);
   const [fichier, setFichier] = useState<FichierChoisi | null>(null);
   const [titre, setTitre] = useState(facture ? titreDevis(facture) : "");
   const [nom, setNom] = useState(facture?.client_nom ?? "");

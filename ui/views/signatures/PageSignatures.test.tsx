@@ -6,7 +6,6 @@ import { Toasts } from "../../kit/toast";
 import { viderCache } from "../../donnees/cache";
 import { boitesChangees } from "../../donnees/boitesMail";
 import { installerPontFactice, retirerPont, type Appel, type PontFactice } from "../../tests/pontFactice";
-import type { DemandeSignature } from "./modele";
 
 const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../tests/baseFactice").creerBaseFactice> }));
 vi.mock("../../donnees/base", async () => {
@@ -17,9 +16,10 @@ vi.mock("../../donnees/base", async () => {
 
 import VueSignatures from "../Signatures";
 import { FaireSigner, TAILLE_MAX_PDF } from "./FaireSigner";
+import type { DemandeSignature } from "../../donnees/lignes";
 
 const f = () => faux.courant!.etat;
-const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", raison_sociale: "Pelvarin SAS", siret: "12345678900011" };
+const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", raison_sociale: "Pelvarin SAS", siret: "12345678200010" };
 const CAMILLE = "u1";
 const EMPREINTE = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";

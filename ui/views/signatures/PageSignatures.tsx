@@ -33,9 +33,9 @@ import {
   signatureEnAttente,
   signatureExpiree,
   texteDelai,
-  type DemandeSignature,
 } from "./modele";
 import styles from "./signatures.module.css";
+import type { DemandeSignature } from "../../donnees/lignes";
 
 const instantOuZero = (d: string | null | undefined) => instantSignature(d) || 0;
 const minuscules = (t: string | null | undefined) => sansAccents(t ?? "").toLowerCase();
@@ -98,7 +98,7 @@ const recherche = (s: DemandeSignature) => [s.titre, s.signataire_nom, s.signata
 
 export function PageSignatures() {
   const { entreprise } = useContexte();
-  const { lignes, charge } = useLignes<DemandeSignature>("signatures", entreprise?.id, { ordre: "created_at", desc: true, limite: 5000 });
+  const { lignes, charge } = useLignes<DemandeSignature>("signatures", entreprise?.id, { ordre: "created_at", desc: true });
   const [ouverte, setOuverte] = useState<string | null>(null);
   const [formulaire, setFormulaire] = useState(false);
   useIntention("signature", () => setFormulaire(true));

@@ -13,7 +13,7 @@ import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../../kit";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
 import { installerPontFactice, retirerPont, type PontFactice } from "../../tests/pontFactice";
 import { DetailSignature } from "./DetailSignature";
-import type { DemandeSignature } from "./modele";
+import type { DemandeSignature } from "../../donnees/lignes";
 
 const { url, cleService, admin } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });

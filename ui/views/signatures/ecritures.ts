@@ -1,7 +1,7 @@
 // What the page writes: a waiting request cancelled, a request deleted with its stored files.
-import { base, modifier, supprimer } from "../../donnees";
+import { base, modifier, supprimer, valeurDe } from "../../donnees";
 import { SEAU } from "../../donnees/constantes";
-import type { DemandeSignature } from "./modele";
+import type { DemandeSignature } from "../../donnees/lignes";
 
 export const annulerDemande = (s: DemandeSignature): Promise<void> => modifier("signatures", s.id, { statut: "annule" });
 
@@ -10,9 +10,9 @@ export const dossierDemande = (s: Pick<DemandeSignature, "id" | "entreprise_id">
 
 async function fichiersDeLaDemande(s: DemandeSignature): Promise<string[]> {
   const dossier = dossierDemande(s);
-  const { data, error } = await base.storage.from(SEAU).list(dossier, { limit: 1000 });
-  if (error) throw new Error(error.message);
-  const chemins = (data ?? []).filter((o) => o.id !== null).map((o) => `${dossier}/${o.name}`);
+  const chemins = (valeurDe(await base.storage.from(SEAU).list(dossier, { limit: 1000 })) ?? [])
+    .filter((o) => o.id !== null)
+    .map((o) => `${dossier}/${o.name}`);
   return [...new Set([...(s.fichier ? [s.fichier] : []), ...chemins])];
 }
 
@@ -23,9 +23,6 @@ async function fichiersDeLaDemande(s: DemandeSignature): Promise<string[]> {
  */
 export async function supprimerDemande(s: DemandeSignature): Promise<void> {
   const chemins = await fichiersDeLaDemande(s);
-  if (chemins.length) {
-    const { error } = await base.storage.from(SEAU).remove(chemins);
-    if (error) throw new Error(error.message);
-  }
+  if (chemins.length) valeurDe(await base.storage.from(SEAU).remove(chemins));
   await supprimer("signatures", s.id);
 }

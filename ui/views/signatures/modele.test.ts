@@ -1,6 +1,7 @@
 import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import { formaterEuros } from "../../kit";
+import type { DemandeSignature } from "../../donnees/lignes";
 import {
   badgeSignature,
   chiffresSignatures,
@@ -11,7 +12,6 @@ import {
   signatureEnAttente,
   signatureExpiree,
   texteDelai,
-  type DemandeSignature,
 } from "./modele";
 
 const MAINTENANT = new Date(2026, 11, 16, 10);

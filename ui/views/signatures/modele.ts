@@ -1,7 +1,8 @@
-// Signature requests as the page shows them: their row, their derived states, their labels and the
-// key figures of the list.
+// Signature requests as the page shows them: their derived states, their labels and the key figures
+// of the list.
 import { formaterEuros, type Ton } from "../../kit";
-import { instantSignature, signatureEnAttente, signatureExpiree, type DemandeSignature } from "../../ventes/signatures";
+import { instantSignature, signatureEnAttente, signatureExpiree } from "../../ventes/signatures";
+import type { DemandeSignature } from "../../donnees/lignes";
 
 export {
   dateHeureSignature,
@@ -11,9 +12,6 @@ export {
   signatureEnAttente,
   signatureExpiree,
   TYPES_DOCUMENT,
-  type DemandeSignature,
-  type EvenementSignature,
-  type StatutSignature,
 } from "../../ventes/signatures";
 
 /** The amount of the quote a request is for, when its snapshot holds a number. */

@@ -1,6 +1,6 @@
 // The window that types one reading of a network: a new one, or an existing one to change or delete.
 import { useState } from "react";
-import { Bouton, Champ, Modale, confirmer, jourIso, toast, useContexte } from "../../kit";
+import { Bouton, Champ, Modale, confirmer, jourIso, toast, useAction, useContexte } from "../../kit";
 import { RESEAUX_SOCIAUX } from "../../kit/reseaux";
 import type { Releve } from "../../donnees/lignes";
 import { enregistrerReleve, supprimerReleve, type SaisieReleve } from "./ecritures";
@@ -24,21 +24,12 @@ export function FenetreReleve({ ouvert, onFermer }: { ouvert: ReleveOuvert; onFe
   const { entreprise } = useContexte();
   const existant = "releve" in ouvert ? ouvert.releve : null;
   const [s, setS] = useState(() => saisieDe(ouvert));
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const changer = (champ: keyof SaisieReleve, valeur: string) => setS((avant) => ({ ...avant, [champ]: valeur }));
 
   async function enregistrer() {
     if (!entreprise) return;
-    setEnCours(true);
-    try {
-      await enregistrerReleve(entreprise.id, s);
-      toast("Relevé enregistré");
-      onFermer();
-    } catch (e) {
-      toast((e as Error).message);
-    } finally {
-      setEnCours(false);
-    }
+    if (await agir(() => enregistrerReleve(entreprise.id, s), "Relevé enregistré")) onFermer();
   }
 
   async function effacer() {

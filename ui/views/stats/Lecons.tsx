@@ -17,14 +17,12 @@ function Lecon({ bloc, reference }: { bloc: BlocLecon; reference: number }) {
           <strong>{meilleur.cle}</strong>
           <span className="petit">{texteLecon(meilleur, reference)}</span>
           <Barres
-            parts={bloc.groupes
-              .slice(0, 4)
-              .map((g) => ({
-                cle: g.cle,
-                nom: g.cle,
-                largeur: meilleur.moyenne ? g.moyenne / meilleur.moyenne : 0,
-                part: nombreCourt(Math.round(g.moyenne)),
-              }))}
+            parts={bloc.groupes.slice(0, 4).map((g) => ({
+              cle: g.cle,
+              nom: g.cle,
+              largeur: meilleur.moyenne ? g.moyenne / meilleur.moyenne : 0,
+              part: nombreCourt(Math.round(g.moyenne)),
+            }))}
           />
         </>
       )}

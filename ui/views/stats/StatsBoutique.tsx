@@ -16,7 +16,7 @@ import { EncartShopifySansCle } from "../connexions/EncartShopifySansCle";
 import { MeilleursClients } from "./MeilleursClients";
 import { VentesParProduit } from "./VentesParProduit";
 import { useLecturesBoutique, type PasVentes } from "./lecturesBoutique";
-import { comparable } from "./regles";
+import { aideNouveauxClients, comparable } from "./regles";
 import styles from "./stats.module.css";
 
 const TITRE = "Boutique en ligne";
@@ -134,7 +134,7 @@ export function StatsBoutique() {
               valeur={lireNombre(r?.nouveaux_clients)}
               precedent={avant(ra?.nouveaux_clients)}
               detail={detailSans}
-              aide={`Premier achat de leur vie dans la période. ${lireNombre(r?.clients_fideles)} client(s) déjà venus avant ont aussi commandé.`}
+              aide={aideNouveauxClients(lireNombre(r?.clients_fideles))}
             />
             {rembourse && (
               <Chiffre

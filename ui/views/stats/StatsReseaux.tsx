@@ -1,6 +1,6 @@
 // The networks view: the period picker, the tabs of the networks, and the view of all of them or of one.
 import { useState } from "react";
-import { Bouton, Carte, Onglets, Page, Squelette, Vide, toast, useContexte } from "../../kit";
+import { Bouton, Carte, Onglets, Page, Squelette, Vide, useAction, useContexte } from "../../kit";
 import { RESEAUX_SOCIAUX } from "../../kit/reseaux";
 import { appelConnexions } from "../connexions/donnees";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
@@ -22,7 +22,7 @@ export function StatsReseaux({ titre }: { titre: string }) {
   const l = useLecturesReseaux(periode);
   const [choix, setChoix] = useState<string | null>(null);
   const [releve, setReleve] = useState<ReleveOuvert | null>(null);
-  const [synchro, setSynchro] = useState(false);
+  const { enCours: synchro, agir } = useAction();
 
   const onglet = choix ?? (l.avecDonnees.length > 1 ? "tous" : (l.avecDonnees[0] ?? "instagram"));
   const concret = onglet === "tous" ? (l.avecDonnees[0] ?? "instagram") : onglet;
@@ -31,15 +31,10 @@ export function StatsReseaux({ titre }: { titre: string }) {
 
   async function mettreAJour() {
     if (!entreprise) return;
-    setSynchro(true);
-    try {
-      await appelConnexions({ action: "synchroniser", entreprise: entreprise.id, type: integrationDe(concret) });
-      toast("Chiffres à jour");
-    } catch (e) {
-      toast((e as Error).message);
-    } finally {
-      setSynchro(false);
-    }
+    await agir(
+      () => appelConnexions({ action: "synchroniser", entreprise: entreprise.id, type: integrationDe(concret) }),
+      "Chiffres à jour",
+    );
   }
 
   const noter = (

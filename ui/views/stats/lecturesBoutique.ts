@@ -64,7 +64,6 @@ export function useLecturesBoutique(periode: Periode) {
         .lt("date", minuitLocal(ajouterJours(periode.fin, 1))),
     ordre: "date",
     desc: true,
-    limite: 1000,
     cle: `boutique|${periode.debut}|${periode.fin}`,
   });
   const premiere = useLignes<Vente>("ventes", e, {

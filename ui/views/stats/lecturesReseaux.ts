@@ -41,7 +41,6 @@ export function useLecturesReseaux(periode: Periode) {
     filtre: (q) => q.gte("date", minuitLocal(avant.debut)),
     ordre: "date",
     desc: true,
-    limite: 1000,
     cle: avant.debut,
   });
   const audience = useLignes<AudienceReseau>("audience", e, { colonnes: "reseau, donnees" });

@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { Publication } from "../../donnees/lignes";
 import { construirePeriode } from "../graphique/periodes";
 import {
+  aideNouveauxClients,
   choixVue,
   comparable,
   creneau,
@@ -265,5 +266,15 @@ describe("the maker's app series", () => {
   ])("offered periods with %s", (_, premier, attendu) => {
     const maintenant = new Date(2026, 11, 16, 12);
     expect(periodesAppli(premier, (id) => construirePeriode(id, undefined, maintenant))).toEqual(attendu);
+  });
+});
+
+describe("aide des nouveaux clients de la boutique", () => {
+  test.each([
+    [0, "Premier achat de leur vie dans la période. 0 client déjà venu avant a aussi commandé."],
+    [1, "Premier achat de leur vie dans la période. 1 client déjà venu avant a aussi commandé."],
+    [1234, "Premier achat de leur vie dans la période. 1\u202f234 clients déjà venus avant ont aussi commandé."],
+  ])("%i client(s) revenu(s)", (n, texte) => {
+    expect(aideNouveauxClients(n)).toBe(texte);
   });
 });

@@ -1,7 +1,7 @@
 // The statistics page's rules without a screen: which view opens, the small figures of a publication,
 // the summary of a network over a period, the lessons drawn from the publications, the audience
 // shares, the shop's lists and the maker's app series.
-import { jourIso, lireNombre } from "../../kit/format";
+import { jourIso, lireNombre, texteCompte, estVide } from "../../kit/format";
 import { RESEAUX_SOCIAUX } from "../../kit/reseaux";
 import { ecartJours } from "../graphique/jours";
 import { joursPeriode, regroupementAuto, type IdPeriode, type Periode, type Regroupement } from "../graphique/periodes";
@@ -66,7 +66,7 @@ export function nomReseau(id: string): string {
   return RESEAUX_SOCIAUX.find((r) => r.id === id)?.nom ?? id;
 }
 
-const nombre = (x: unknown): number | null => (x === null || x === undefined || x === "" ? null : lireNombre(x));
+const nombre = (x: unknown): number | null => (estVide(x) ? null : lireNombre(x));
 
 export function interactionsPublication(p: Publication): number {
   const donnee = nombre(p.interactions);
@@ -302,6 +302,12 @@ export function produitsAffiches(lignes: LigneProduit[]): LigneProduit[] {
 
 export function partProduit(ca: number, somme: number): string {
   return `${somme ? Math.round((ca / somme) * 100) : 0} %`;
+}
+
+/** The help of the shop's new customers: those who had bought before and came back in the period. */
+export function aideNouveauxClients(fideles: number): string {
+  const revenus = fideles > 1 ? "déjà venus avant ont aussi commandé" : "déjà venu avant a aussi commandé";
+  return `Premier achat de leur vie dans la période. ${texteCompte(fideles, "client")} ${revenus}.`;
 }
 
 /** Whether the previous period compares: the shop's first sale is not later than its start. */

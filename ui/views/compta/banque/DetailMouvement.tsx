@@ -1,6 +1,7 @@
 // The drawer of one movement: its detail, what it is linked with, or the documents that could
 // explain it with the links to make, and the actions on its reconciliation.
 import { Badge, Bouton, Carte, dateCourte, dateLongue, formaterEuros, lireNombre, Tiroir } from "../../../kit";
+import { BadgeStatut } from "../../../ventes/BadgeStatut";
 import { statutEffectif, type DocumentVente } from "../../../ventes/documents";
 import type { Depense, MouvementBanque } from "../../../ventes/depenses";
 import { BadgeRapprochement } from "./BadgeRapprochement";
@@ -8,20 +9,7 @@ import { aRapprocher, libelleOperation, montantMouvement, montantSigne, soldeApr
 import type { Banque } from "./useBanque";
 import styles from "./banque.module.css";
 
-const kAutresDepensesMax = 200;
-const STATUTS: Record<string, [string, "vert" | "orange" | "rouge" | undefined]> = {
-  brouillon: ["Brouillon", undefined],
-  envoyee: ["En attente", "orange"],
-  en_retard: ["En retard", "rouge"],
-  payee: ["Payée", "vert"],
-  annulee: ["Annulée", undefined],
-};
-
-function PastilleFacture({ f }: { f: DocumentVente }) {
-  const [texte, ton] = STATUTS[statutEffectif(f)] ?? [f.statut, undefined];
-  return <Badge ton={ton}>{texte}</Badge>;
-}
-
+const AUTRES_DEPENSES_MAX = 200;
 function ecartTexte(s: Suggestion): string {
   return `Écart ${s.ecart > 0 ? "+" : "−"} ${formaterEuros(Math.abs(s.ecart))}`;
 }
@@ -58,7 +46,7 @@ export function DetailMouvement({
   const autresFactures = factures.filter(
     (f) => f.id && f.type === "facture" && !proposes.has(f.id) && !liees.has(f.id) && ["envoyee", "en_retard"].includes(statutEffectif(f)),
   );
-  const autresDepenses = depenses.filter((d) => !proposes.has(d.id) && !liees.has(d.id)).slice(0, kAutresDepensesMax);
+  const autresDepenses = depenses.filter((d) => !proposes.has(d.id) && !liees.has(d.id)).slice(0, AUTRES_DEPENSES_MAX);
 
   const lier = (s: Pick<Suggestion, "id" | "facture" | "depense">) =>
     void b.agir(async () => {
@@ -82,7 +70,7 @@ export function DetailMouvement({
                 <strong>{`Facture ${facture.numero}`}</strong>
                 <span className="doux">{`${facture.client_nom || "—"} · émise le ${dateCourte(facture.date_emission)}`}</span>
               </span>
-              <PastilleFacture f={facture} />
+              <BadgeStatut f={facture} />
               <strong className={styles.montant}>{formaterEuros(lireNombre(facture.total_ttc))}</strong>
             </button>
           ) : (

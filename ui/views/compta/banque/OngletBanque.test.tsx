@@ -151,6 +151,21 @@ describe("l'onglet Banque", () => {
   });
 
   test.each([
+    ["envoyée, à échéance plus tard", { statut: "envoyee", echeance: "2099-01-01" }, "Envoyée"],
+    ["envoyée, échéance passée", { statut: "envoyee", echeance: "2026-03-01" }, "En retard"],
+    ["payée", { statut: "payee", payee_le: "2026-03-10" }, "Payée"],
+  ])("le tiroir d'un mouvement rapproché montre la pastille de statut de sa facture : %s", async (_, champs, pastille) => {
+    f().tables.banque_mouvements = [mouvement("m1", 90, { contrepartie: "Léa Martin", facture_id: "001" })];
+    f().tables.factures = [facture("001", 90, champs)];
+    rendrePageCompta("banque");
+    fireEvent.click(await screen.findByText("Léa Martin"));
+    const carte = (await within(await screen.findByRole("dialog")).findAllByText("Facture F2026-001"))
+      .map((e) => e.closest("button"))
+      .find(Boolean) as HTMLElement;
+    expect(within(carte).getByText(pastille)).toBeTruthy();
+  });
+
+  test.each([
     [
       "deux crédits de 50,00 € pour une facture de 50,00 € : aucun lien",
       [mouvement("m1", 50), mouvement("m2", 50)],

@@ -12,12 +12,13 @@ import {
   Tableau,
   useContexte,
   Vide,
+  texteCompte,
   type Colonne,
   type FiltreTableau,
 } from "../../../kit";
 import type { DocumentVente } from "../../../ventes/documents";
 import type { Depense, MouvementBanque } from "../../../ventes/depenses";
-import { dansPeriode, pluriel } from "../../../ventes/finances";
+import { dansPeriode } from "../../../ventes/finances";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
 import { libellePeriode, periodePrecedente } from "../../graphique/periodes";
 import { ChiffreFixe, vsPeriode } from "../affichage";
@@ -143,7 +144,7 @@ export function OngletBanque({
           precedent={la.entrees}
           format="euros"
           detail={vsPeriode(periode)}
-          aide={`${pluriel(ici.nEntrees, "mouvement")} sur ${sur}`}
+          aide={`${texteCompte(ici.nEntrees, "mouvement")} sur ${sur}`}
         />
         <Chiffre
           label="Sorties"
@@ -152,7 +153,7 @@ export function OngletBanque({
           format="euros"
           inverse
           detail={vsPeriode(periode)}
-          aide={`${pluriel(ici.nSorties, "mouvement")} sur ${sur}`}
+          aide={`${texteCompte(ici.nSorties, "mouvement")} sur ${sur}`}
         />
         <ChiffreFixe
           label="À rapprocher"

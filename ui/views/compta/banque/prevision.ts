@@ -6,7 +6,7 @@ import { chargeActive, echeancesCharge, type ChargeFixe, type MouvementBanque } 
 import { numeroJour } from "../../../ventes/finances";
 import { soldesParJour } from "./rapprochement";
 
-const kTrenteJoursMs = 30 * 86_400_000;
+const TRENTE_JOURS_MS = 30 * 86_400_000;
 
 export interface Prevision {
   aujourdhui: number;
@@ -30,7 +30,7 @@ export function prevoirSolde(
   if (!jours.length) return null;
   const solde = jours[jours.length - 1].solde;
   const aujourdhui = jourIso(maintenant);
-  const limite = new Date(maintenant.getTime() + kTrenteJoursMs);
+  const limite = new Date(maintenant.getTime() + TRENTE_JOURS_MS);
   const fin = jourIso(limite);
 
   const items: { jour: string; montant: number; facture: boolean }[] = [];

@@ -4,11 +4,11 @@
 import { useCallback, useMemo, useState } from "react";
 import { texteErreur } from "../../../donnees";
 import { useLignes } from "../../../donnees/useLignes";
-import { Bouton, MenuActions, toast, useContexte } from "../../../kit";
+import { Bouton, MenuActions, toast, useContexte, texteCompte } from "../../../kit";
 import { exporterCsv } from "../../../pdf/csv";
 import type { DocumentVente } from "../../../ventes/documents";
 import type { ChargeFixe, Depense, MouvementBanque } from "../../../ventes/depenses";
-import { dansPeriode, pluriel } from "../../../ventes/finances";
+import { dansPeriode } from "../../../ventes/finances";
 import { useLignesEntieres } from "../../../ventes/lignesEntieres";
 import { libellePeriode, type Periode } from "../../graphique/periodes";
 import { nomPeriodeFichier } from "../export/fec";
@@ -81,7 +81,7 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
     let n = 0;
     for (const p of paires) if (await lier(p.mouvement, p.suggestion, true)) n += 1;
     setOccupe(false);
-    toast(`${pluriel(n, "mouvement")} rapproché${n > 1 ? "s" : ""}`);
+    toast(`${texteCompte(n, "mouvement")} rapproché${n > 1 ? "s" : ""}`);
   };
 
   const synchroniser = async () => {

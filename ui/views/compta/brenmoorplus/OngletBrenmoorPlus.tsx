@@ -1,9 +1,21 @@
 // The maker's own tab: live subscriber figures from the app's server, the real net earnings of the
 // period, and a projection of subscribers and net earnings from assumptions the user may change.
 import { useEffect, useMemo, useState } from "react";
-import { Badge, Carte, Champ, formaterEuros, lireNombre, SegmentPeriode, Squelette, useContexte, Vide } from "../../../kit";
+import {
+  Badge,
+  Carte,
+  Champ,
+  formaterEuros,
+  lireNombre,
+  SegmentPeriode,
+  Squelette,
+  useContexte,
+  Vide,
+  virgule,
+  texteCompte,
+} from "../../../kit";
 import type { Vente } from "../../../donnees/lignes";
-import { dansPeriode, plurielSimple } from "../../../ventes/finances";
+import { dansPeriode } from "../../../ventes/finances";
 import { Graphique } from "../../graphique/Carte";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
 import { libellePeriode, periodePrecedente, type Periode } from "../../graphique/periodes";
@@ -28,7 +40,6 @@ const SCENARIOS = [
   { id: "optimiste", nom: "Optimiste" },
 ];
 const HORIZONS = [6, 12, 24];
-const virgule = (x: number) => String(x).replace(".", ",");
 
 type Champs = Record<Exclude<keyof Hypotheses, "horizon">, string>;
 
@@ -124,7 +135,7 @@ export function OngletBrenmoorPlus({ ventes, periode, charge }: { ventes: Vente[
           precedent={somme(avant)}
           format="euros"
           detail={vsPeriode(periode)}
-          aide={`${plurielSimple(duPeriode.length, "vente")} Brenmoor+ réelles, après stores et TVA`}
+          aide={`${texteCompte(duPeriode.length, "vente")} Brenmoor+ réelles, après stores et TVA`}
         />
         <ChiffreFixe
           label="Nouveaux sur 30 jours"

@@ -28,8 +28,8 @@ export interface Hypotheses {
 export type Scenario = "prudent" | "realiste" | "optimiste";
 export const FACTEURS: Record<Scenario, number> = { prudent: 0.7, realiste: 1, optimiste: 1.4 };
 
-const kJourMs = 86_400_000;
-const kDepartsMin = 0.005;
+const JOUR_MS = 86_400_000;
+const DEPARTS_MIN = 0.005;
 
 export const estVenteAppli = (v: Pick<Vente, "source">) => v.source.startsWith("brenmoorplus");
 const estAnnuel = (v: Pick<Vente, "libelle">) => (v.libelle ?? "").toLowerCase().includes("annuel");
@@ -40,7 +40,7 @@ const moyenne = (ventes: Vente[]) => (ventes.length ? Math.round(ventes.reduce((
 /** The net of the last 30 days and the average net of a month's and of a year's subscription. */
 export function moyennesVentes(ventes: Vente[], maintenant = Date.now()): { net30: number; netMensuel: number; netAnnuel: number } {
   const appli = ventes.filter(estVenteAppli);
-  const depuis = (jours: number) => appli.filter((v) => new Date(v.date).getTime() >= maintenant - jours * kJourMs);
+  const depuis = (jours: number) => appli.filter((v) => new Date(v.date).getTime() >= maintenant - jours * JOUR_MS);
   const net30 = depuis(30).reduce((t, v) => t + centimes(v), 0) / 100;
   const positives = appli.filter((v) => lireNombre(v.net) > 0);
   const recentes = depuis(90).filter((v) => lireNombre(v.net) > 0);
@@ -80,7 +80,7 @@ const premierDuMoisDans = (maintenant: Date, k: number) => {
  * yearly ones are renewed (or lost) twelve months after they came. */
 export function projeter(h: Hypotheses, live: ChiffresAbonnes, scenario: Scenario, maintenant = new Date()): MoisProjete[] {
   const t = h.nouveaux * FACTEURS[scenario];
-  const c = Math.max(kDepartsMin, h.departs / 100);
+  const c = Math.max(DEPARTS_MIN, h.departs / 100);
   const y = (1 - c) ** 12;
   const p = h.partAnnuels / 100;
   let a = live.mensuels ?? 0;
@@ -103,7 +103,7 @@ export function projeter(h: Hypotheses, live: ChiffresAbonnes, scenario: Scenari
 /** New subscribers needed each month for the target once the pace is set (null when one subscriber
  * earns nothing), and the ceiling of monthly subscribers at the present pace. */
 export function objectif(h: Hypotheses, cible: number): { besoin: number | null; plafond: number } {
-  const c = Math.max(kDepartsMin, h.departs / 100);
+  const c = Math.max(DEPARTS_MIN, h.departs / 100);
   const p = h.partAnnuels / 100;
   const w = ((1 - p) * h.netMensuel) / c + (p * h.netAnnuel) / (1 - (1 - c) ** 12);
   return { besoin: w > 0 ? Math.ceil(cible / w) : null, plafond: Math.round((h.nouveaux * (1 - p)) / c) };

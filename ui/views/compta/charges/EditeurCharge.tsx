@@ -1,11 +1,9 @@
 // The fixed-charge form: what, how much, how often, from and until when, category and supplier.
-import { Champ, jourIso, saisieMontant, toast, useContexte } from "../../../kit";
+import { Champ, jourIso, saisieMontant, toast, useContexte, majuscule } from "../../../kit";
 import { CATEGORIES, RYTHMES_CHARGE, type ChargeFixe, type Frequence } from "../../../ventes/depenses";
 import { enregistrerCharge, supprimerCharge, type SaisieCharge } from "../depenses/ecritures";
 import { ChampsMontant, FormulaireMontant, useSaisieMontant } from "../depenses/FormulaireMontant";
 import styles from "../depenses/depenses.module.css";
-
-const majuscule = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
 
 function saisie(c: Partial<ChargeFixe> | null): SaisieCharge {
   return {

@@ -1,6 +1,6 @@
 // The fixed-charges tab: what the charges cost a month and a year, the next one due, those whose
 // amount must be checked, the bank debits that come back every month, and the table of charges.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { texteErreur } from "../../../donnees";
 import {
   Badge,
@@ -15,11 +15,14 @@ import {
   Tableau,
   toast,
   useContexte,
+  useJourCourant,
   Vide,
+  majuscule,
+  texteCompte,
   type Colonne,
   type FiltreTableau,
 } from "../../../kit";
-import { arrondiCents, plurielSimple } from "../../../ventes/finances";
+import { arrondiCents } from "../../../ventes/finances";
 import { chargeActive, prochaineEcheanceCharge, RYTHMES_CHARGE, type ChargeFixe, type MouvementBanque } from "../../../ventes/depenses";
 import { DateTuile } from "../affichage";
 import { ajouterPrelevement } from "../depenses/ecritures";
@@ -28,7 +31,6 @@ import { EditeurCharge } from "./EditeurCharge";
 import styles from "../depenses/depenses.module.css";
 
 const DIVISEUR: Record<string, number> = { mensuelle: 1, trimestrielle: 3, annuelle: 12 };
-const majuscule = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
 
 interface LigneCharge extends ChargeFixe {
   prochaine: Date | null;
@@ -86,15 +88,21 @@ export function OngletCharges({
   const { entreprise } = useContexte();
   const [ouverte, setOuverte] = useState<Partial<ChargeFixe> | null | undefined>(undefined);
   const [ignores, setIgnores] = useState(prelevementsIgnores);
+  // Only a press of "Nouvelle charge fixe" while the tab is shown opens the form, not coming back to the tab.
+  const vu = useRef(nouvelle);
   useEffect(() => {
-    if (nouvelle > 0) setOuverte(null);
+    if (nouvelle > vu.current) setOuverte(null);
+    vu.current = nouvelle;
   }, [nouvelle]);
 
-  const lignes = useMemo<LigneCharge[]>(
-    () =>
-      [...charges].sort((a, b) => a.libelle.localeCompare(b.libelle, "fr")).map((c) => ({ ...c, prochaine: prochaineEcheanceCharge(c) })),
-    [charges],
-  );
+  // The service makes every due date up to today into an expense when the tab is shown: the next one is after today.
+  const jour = useJourCourant();
+  const lignes = useMemo<LigneCharge[]>(() => {
+    const finDuJour = new Date(`${jour}T23:59:59.999`);
+    return [...charges]
+      .sort((a, b) => a.libelle.localeCompare(b.libelle, "fr"))
+      .map((c) => ({ ...c, prochaine: prochaineEcheanceCharge(c, finDuJour) }));
+  }, [charges, jour]);
   const detectes = useMemo(
     () => detecterPrelevements(mouvements, charges).filter((p) => !ignores.includes(p.cle)),
     [mouvements, charges, ignores],
@@ -182,7 +190,7 @@ export function OngletCharges({
             {
               label: "Par mois",
               valeur: formaterEuros(parMois),
-              detail: `${plurielSimple(actives.length, "charge")} active${actives.length > 1 ? "s" : ""}`,
+              detail: `${texteCompte(actives.length, "charge")} active${actives.length > 1 ? "s" : ""}`,
             },
             { label: "Sur un an", valeur: formaterEuros(arrondiCents(parMois * 12)) },
             prochaine

@@ -1,6 +1,7 @@
 // Bank debits that come back every month and match no known fixed charge: the proposals of the
 // fixed-charges tab, and the keys the user chose to ignore on this computer.
 import { lireNombre } from "../../../kit/format";
+import { retirerAccents } from "../../../kit/texte";
 import { lireStockage, ecrireStockage } from "../../../plateforme/stockageLocal";
 import { numeroJour } from "../../../ventes/finances";
 import type { ChargeFixe, MouvementBanque } from "../../../ventes/depenses";
@@ -44,7 +45,7 @@ const sansMots = (texte: string, mots: string[]) => texte.replace(new RegExp(`\\
 
 /** A bank label without accents, months, numbers and bank words, upper-cased, single-spaced. */
 export function nettoyerLibelle(texte: string | null | undefined): string {
-  let t = (texte ?? "").normalize("NFD").replace(/\p{M}/gu, "").toUpperCase();
+  let t = retirerAccents(texte ?? "").toUpperCase();
   t = sansMots(t, MOIS).replace(/\d+/g, " ");
   t = sansMots(t, MOTS_BANCAIRES);
   return t.replace(/[^A-Z]+/g, " ").trim();

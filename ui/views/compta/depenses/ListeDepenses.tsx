@@ -10,10 +10,11 @@ import {
   lireNombre,
   Tableau,
   Vide,
+  texteCompte,
   type Colonne,
   type FiltreTableau,
 } from "../../../kit";
-import { arrondiCents, pluriel } from "../../../ventes/finances";
+import { arrondiCents } from "../../../ventes/finances";
 import { CATEGORIES, type Depense } from "../../../ventes/depenses";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
 import { libellePeriode, type Periode } from "../../graphique/periodes";
@@ -102,7 +103,7 @@ export function ListeDepenses({
           format="euros"
           inverse
           detail={vsPeriode(periode)}
-          aide={`${pluriel(liste.length, "dépense")} · avant : ${formaterEuros(totalAvant)}`}
+          aide={`${texteCompte(liste.length, "dépense")} · avant : ${formaterEuros(totalAvant)}`}
         />
         <Chiffre
           label="Dont TVA"

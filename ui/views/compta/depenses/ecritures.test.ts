@@ -1,27 +1,30 @@
 import { describe, expect, test } from "vitest";
-import { extensionFichier, lireMontant, montantsSaisis, moisSuivant } from "./ecritures";
+import { extensionDe } from "../../../donnees/fichiers";
+import { montantsSaisis, moisSuivant } from "./ecritures";
 
 describe("montants tapés", () => {
-  test.each([
-    ["12,50", 12.5],
-    ["12.5", 12.5],
-    ["1 200,00", 1200],
-    ["1\u202f200", 1200],
-    ["", 0],
-    ["-3,5", -3.5],
-    ["0,285", 0.29],
-  ])("%j se lit %d", (texte, attendu) => {
-    expect(lireMontant(texte, "Montant TTC")).toBe(attendu);
-  });
-  test.each(["12,5.3", "12,50 €", "douze", "1,2,3", "--4"])("%j est refusé en français", (texte) => {
-    expect(() => lireMontant(texte, "Montant TTC")).toThrow(`Montant TTC illisible : « ${texte} ». Écris par exemple 12,50.`);
-  });
   test.each([
     ["0", "0", "Le montant TTC doit être positif."],
     ["10", "12", "La TVA doit être comprise entre 0 et le montant TTC."],
     ["10", "-1", "La TVA doit être comprise entre 0 et le montant TTC."],
   ])("TTC %s, TVA %s : %s", (ttc, tva, message) => {
     expect(() => montantsSaisis(ttc, tva)).toThrow(message);
+  });
+
+  // a supplier's credit note (negative amount) is an expense that saves again as it is
+  test.each([
+    ["-24,00", "-4", { montant_ttc: -24, tva: -4 }],
+    ["-24", "0", { montant_ttc: -24, tva: 0 }],
+    ["24", "4", { montant_ttc: 24, tva: 4 }],
+  ])("une dépense de %s TTC dont %s de TVA s'enregistre", (ttc, tva, attendu) => {
+    expect(montantsSaisis(ttc, tva, true)).toEqual(attendu);
+  });
+  test.each([
+    ["0", "0", "Le montant TTC ne peut pas être nul."],
+    ["-24", "4", "La TVA d'un avoir doit être comprise entre le montant TTC et 0."],
+    ["-24", "-25", "La TVA d'un avoir doit être comprise entre le montant TTC et 0."],
+  ])("une dépense de %s TTC dont %s de TVA est refusée", (ttc, tva, message) => {
+    expect(() => montantsSaisis(ttc, tva, true)).toThrow(message);
   });
 });
 
@@ -31,7 +34,7 @@ test.each([
   ["/home/c/scan", "jpg"],
   ["/home/c/.cache", "jpg"],
 ])("extension de %s", (chemin, attendue) => {
-  expect(extensionFichier(chemin)).toBe(attendue);
+  expect(extensionDe(chemin, "jpg")).toBe(attendue);
 });
 
 test.each([

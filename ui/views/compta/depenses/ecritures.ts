@@ -1,25 +1,23 @@
 // The writes of the expenses and fixed-charges tabs: expenses and their receipts, fixed charges,
 // the detected debits added as charges, and the server's making of the charges' due expenses.
 import { appelRpc, commandesNatives, deposerFichier, inserer, invalider, modifier, supprimer, urlSignee } from "../../../donnees";
-import { arrondiCents, jourIso } from "../../../kit/format";
+import { jourIso, lireMontant } from "../../../kit/format";
 import { numeroJour } from "../../../ventes/finances";
 import { categorieDepense, type Depense, type Frequence } from "../../../ventes/depenses";
 import type { PrelevementDetecte } from "../charges/prelevements";
 import { enregistrerFichier } from "../../../pdf/enregistrer";
-import { base64DOctets } from "../../../donnees/fichiers";
+import { base64DOctets, extensionDe } from "../../../donnees/fichiers";
 
-/** An amount as typed in French ("12,50", "1 200", "-3.5"); anything else is refused with a French text. */
-export function lireMontant(texte: unknown, champ: string): number {
-  const brut = (texte === null || texte === undefined ? "" : String(texte)).replace(/[\s\u00a0\u202f]/g, "");
-  if (brut === "") return 0;
-  if (!/^-?\d+(?:[.,]\d+)?$/.test(brut)) throw new Error(`${champ} illisible : « ${String(texte).trim()} ». Écris par exemple 12,50.`);
-  return arrondiCents(Number(brut.replace(",", ".")));
-}
-
-/** The amounts of a form, checked together: VAT between 0 and the amount. */
-export function montantsSaisis(ttc: unknown, tva: unknown): { montant_ttc: number; tva: number } {
+/** The amounts of a form, checked together: VAT between 0 and the amount. An expense may be a credit
+ * (a supplier's credit note, negative): its VAT then lies between the amount and 0. */
+export function montantsSaisis(ttc: unknown, tva: unknown, avoirPossible = false): { montant_ttc: number; tva: number } {
   const montant = lireMontant(ttc, "Montant TTC");
   const partTva = lireMontant(tva, "TVA");
+  if (avoirPossible && montant < 0) {
+    if (partTva > 0 || partTva < montant) throw new Error("La TVA d'un avoir doit être comprise entre le montant TTC et 0.");
+    return { montant_ttc: montant, tva: partTva };
+  }
+  if (montant === 0 && avoirPossible) throw new Error("Le montant TTC ne peut pas être nul.");
   if (montant <= 0) throw new Error("Le montant TTC doit être positif.");
   if (partTva < 0 || partTva > montant) throw new Error("La TVA doit être comprise entre 0 et le montant TTC.");
   return { montant_ttc: montant, tva: partTva };
@@ -55,7 +53,7 @@ export async function enregistrerDepense(entrepriseId: string, s: SaisieDepense)
     date: s.date || jourIso(),
     libelle,
     categorie: s.categorie,
-    ...montantsSaisis(s.montant_ttc, s.tva),
+    ...montantsSaisis(s.montant_ttc, s.tva, true),
     fournisseur: s.fournisseur.trim(),
     note: s.note,
     justificatif: s.justificatif || null,
@@ -138,13 +136,6 @@ export async function preparerCharges(entrepriseId: string): Promise<number> {
   return n;
 }
 
-/** The extension of a picked file, lower-cased ("jpg" when it has none). */
-export function extensionFichier(chemin: string): string {
-  const nom = chemin.split("/").pop() ?? "";
-  const point = nom.lastIndexOf(".");
-  return point > 0 ? nom.slice(point + 1).toLowerCase() : "jpg";
-}
-
 export const FILTRE_JUSTIFICATIF = { name: "Justificatif", extensions: ["png", "jpg", "jpeg", "heic", "webp", "pdf"] };
 
 /** Lets the user pick a receipt, reads it and files it in the storage; null when the dialog was cancelled. */
@@ -153,7 +144,7 @@ export async function deposerJustificatif(entrepriseId: string): Promise<string 
   const chemin = Array.isArray(choisi) ? choisi[0] : choisi;
   if (typeof chemin !== "string" || !chemin) return null;
   const fichier = await commandesNatives.lireFichier(chemin);
-  const extension = extensionFichier(chemin);
+  const extension = extensionDe(chemin, "jpg");
   const contenu = extension === "pdf" ? new Blob([fichier], { type: "application/pdf" }) : fichier;
   return deposerFichier(`${entrepriseId}/justificatifs/${Date.now()}.${extension}`, contenu);
 }
@@ -166,7 +157,7 @@ export async function copierJustificatif(chemin: string): Promise<boolean> {
   if (!reponse.ok) throw new Error(`Justificatif illisible (${reponse.status}).`);
   const octets = new Uint8Array(await reponse.arrayBuffer());
   const nom = chemin.split("/").pop() ?? "justificatif";
-  const extension = extensionFichier(nom);
+  const extension = extensionDe(nom, "jpg");
   const ecrit = await enregistrerFichier({ nom, base64: base64DOctets(octets), filtre: { name: "Justificatif", extensions: [extension] } });
   return ecrit !== null;
 }

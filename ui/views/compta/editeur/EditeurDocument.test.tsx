@@ -17,7 +17,7 @@ vi.mock("../../../donnees/base", async () => {
 import { EditeurDocument, type ProprietesEditeur } from "./EditeurDocument";
 import { reglagesAvecDefauts } from "../reglages";
 
-const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", tva_applicable: true, siret: "12345678900011" };
+const FIRME: Entreprise = { id: "e1", nom: "Pelvarin", slug: "pelvarin", tva_applicable: true, siret: "12345678200010" };
 const etat = () => faux.courant!.etat;
 
 function doc(champs: Partial<DocumentVente>): DocumentVente {
@@ -144,7 +144,7 @@ describe("barre de statut et menu selon le document", () => {
       "avoir brouillon",
       doc({ type: "avoir", statut: "brouillon", echeance: null }),
       ["Marquer émis"],
-      ["Télécharger le XML seul (CII)", "Supprimer cet avoir"],
+      ["Télécharger en Factur-X", "Télécharger le XML seul (CII)", "Supprimer cet avoir"],
     ],
     [
       "acompte envoyé",
@@ -253,6 +253,58 @@ describe("statuts", () => {
     expect(annulation.some((v) => v.statut === "annulee")).toBe(annulee);
   });
 
+  test("une annulation refusée après l'avoir : l'avoir est dit émis, l'échec avec le texte du service, sans message de succès", async () => {
+    const facture = doc({});
+    const avoir = doc({ id: "a1", type: "avoir", numero: "AV-2026-001", statut: "brouillon", liee_a: "f1", echeance: null });
+    etat().tables.factures = [avoir];
+    ouvrir(avoir, { toutes: [facture, avoir] });
+    fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
+    expect(
+      await screen.findByText(
+        "Avoir émis, mais la facture F2026-001 n'a pas été annulée : Rien n'a été modifié (déjà supprimé, ou tu n'as pas le droit).",
+      ),
+    ).toBeTruthy();
+    expect(screen.queryByText("Avoir émis : la facture F2026-001 est annulée")).toBeNull();
+  });
+
+  test("une facture payée dont les lignes n'ont pas de mouvement de stock offre « Sortir du stock », même rouverte", async () => {
+    etat().tables.produits = [{ id: "p1", entreprise_id: "e1", nom: "Savon", type: "produit", actif: true }];
+    etat().tables.mouvements_stock = [];
+    etat().tables.factures = [doc({ statut: "payee", payee_le: "2026-03-12" })];
+    ouvrir(doc({ statut: "payee", payee_le: "2026-03-12" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Sortir du stock" }));
+    expect(await screen.findByText("Stock mis à jour")).toBeTruthy();
+    expect(etat().appels).toEqual([{ fonction: "sortir_stock_facture", args: { e: "e1", f: "f1" } }]);
+    cleanup();
+    viderCache();
+    etat().tables.mouvements_stock = [{ entreprise_id: "e1", cle: "facture:f1:0" }];
+    const lues = vi.spyOn(faux.courant!.base as { from(table: string): unknown }, "from");
+    ouvrir(doc({ statut: "payee", payee_le: "2026-03-12" }));
+    await waitFor(() => expect(lues.mock.calls.map(([t]) => t)).toContain("mouvements_stock"));
+    await act(async () => undefined);
+    lues.mockRestore();
+    expect(boutonsStatut()).toEqual(["Modifier"]);
+  });
+
+  test("une facture payée dans l'éditeur passe en lecture seule, même ouverte en brouillon", async () => {
+    etat().tables.factures = [doc({ statut: "brouillon" })];
+    ouvrir(doc({ statut: "brouillon" }));
+    fireEvent.click(screen.getByRole("button", { name: "Marquer envoyée" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Marquer payée" }));
+    await waitFor(() => expect(boutonsStatut()).toEqual(["Modifier"]));
+    expect(screen.queryByRole("button", { name: "Enregistrer" })).toBeNull();
+    expect((screen.getByDisplayValue("Atelier Lune") as HTMLInputElement).closest("fieldset")!.disabled).toBe(true);
+  });
+
+  test("un devis marqué envoyé se dit « Envoyé »", async () => {
+    const devis = doc({ type: "devis", numero: "D2026-001", statut: "brouillon" });
+    etat().tables.factures = [devis];
+    ouvrir(devis);
+    fireEvent.click(screen.getByRole("button", { name: "Marquer envoyé" }));
+    expect(await screen.findByText("Envoyé", { selector: "[role=status] *, [role=status]" })).toBeTruthy();
+    expect(screen.queryByText("Envoyée")).toBeNull();
+  });
+
   test("une facture déjà payée n'est jamais annulée par un avoir", async () => {
     const facture = doc({ statut: "payee" });
     const avoir = doc({
@@ -284,6 +336,22 @@ describe("saisie", () => {
       expect(await screen.findByText(texte)).toBeTruthy();
     }
     expect(etat().ecritures).toEqual([]);
+  });
+
+  test("un SIREN du client de 8 chiffres ou à la clé fausse est refusé avant tout envoi ; un SIREN juste s'enregistre", async () => {
+    ouvrir(doc({ statut: "brouillon" }));
+    for (const [saisie, texte] of [
+      ["12345678", "Un SIREN compte 9 chiffres : « 12345678 » en a 8."],
+      ["987654321", "Ce SIREN n'existe pas : un chiffre de « 987654321 » est faux."],
+    ]) {
+      fireEvent.change(screen.getByLabelText(/^SIREN du client/), { target: { value: saisie } });
+      fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
+      expect(await screen.findByText(texte)).toBeTruthy();
+    }
+    expect(etat().ecritures).toEqual([]);
+    fireEvent.change(screen.getByLabelText(/^SIREN du client/), { target: { value: "987 654 324" } });
+    fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
+    await waitFor(() => expect(etat().ecritures).toEqual([expect.objectContaining({ table: "factures" })]));
   });
 
   test("les totaux suivent la saisie, remise comprise", () => {

@@ -2,7 +2,6 @@
 // statuses and turned into the documents that follow from it.
 import { useMemo, useState } from "react";
 import { texteErreur } from "../../../donnees/fichiers";
-import { supprimer } from "../../../donnees/ecritures";
 import { useLignes } from "../../../donnees/useLignes";
 import { Bouton } from "../../../kit/Bouton";
 import { Champ } from "../../../kit/Champ";
@@ -35,9 +34,9 @@ import type { ReglagesFinances } from "../reglages";
 import { FaireSigner } from "../../signatures/FaireSigner";
 import { EnvoiDocument } from "../relances/EnvoiDocument";
 import { JournalRelances } from "../relances/JournalRelances";
-import type { Relance } from "../relances/messages";
-import { champsClient, valeursAvoir, valeursDuplicata, valeursFacturation } from "./cycle";
-import { changerStatutDocument, creerLienPaiement, enregistrerDocument, sortirStockFacture } from "./ecritures";
+import type { Relance } from "../../../donnees";
+import { champsClient, clesSortieStock, valeursAvoir, valeursDuplicata, valeursFacturation } from "./cycle";
+import { changerStatutDocument, creerLienPaiement, enregistrerDocument, retirerDocument, sortirStockFacture } from "./ecritures";
 import { FactureAcompte } from "./FactureAcompte";
 import { LignesDocument } from "./LignesDocument";
 import styles from "./editeur.module.css";
@@ -101,7 +100,8 @@ export function EditeurDocument({
     ordre: "nom",
     filtre: (q) => q.eq("type", "client"),
   });
-  const catalogue = useCatalogue().lignes.filter((p) => p.actif !== false);
+  const produits = useCatalogue().lignes;
+  const catalogue = produits.filter((p) => p.actif !== false);
 
   const type = copie.type as TypeDoc;
   const devis = type === "devis";
@@ -118,6 +118,18 @@ export function EditeurDocument({
   const sesRelances = relances.filter((r) => copie.id && r.facture_id === copie.id);
   const reference = lie ? { numero: lie.numero, date_emission: lie.date_emission } : null;
   const firme = entreprise as (EntreprisePdf & { id: string }) | null;
+  // A paid invoice whose stocked lines have no movement yet can be taken out of stock again, even after reopening.
+  const clesStock = facture && copie.statut === "payee" ? clesSortieStock(copie, produits) : [];
+  const { lignes: sorties, charge: sortiesLues } = useLignes<{ cle: string }>(
+    "mouvements_stock",
+    clesStock.length ? entreprise?.id : null,
+    {
+      colonnes: "cle",
+      filtre: (q) => q.in("cle", clesStock),
+      cle: clesStock.join(","),
+    },
+  );
+  const stockManquant = sortiesLues && clesStock.some((c) => !sorties.some((m) => m.cle === c));
 
   const changer = (patch: Partial<DocumentVente>) => setCopie((c) => ({ ...c, ...patch }));
 
@@ -144,8 +156,9 @@ export function EditeurDocument({
       const r = await changerStatutDocument(entreprise, copie, nouveau, toutes);
       setCopie(r.document);
       setErreurStock(r.erreurStock);
+      if (nouveau === "payee") setLectureSeule(true);
       if (r.erreurStock) toast(`Facture payée, mais son stock n'a pas été mis à jour : ${r.erreurStock}`);
-      else toast(r.message || STATUTS_DOC[nouveau as StatutDoc]?.label || nouveau);
+      else toast(r.message || (devis && nouveau === "envoyee" ? "Envoyé" : STATUTS_DOC[nouveau as StatutDoc]?.label) || nouveau);
     } catch (e) {
       toast(texteErreur(e));
     } finally {
@@ -223,7 +236,7 @@ export function EditeurDocument({
       const avertir =
         !devis && copie.statut !== "brouillon" ? " (Un document envoyé devrait plutôt être annulé, ou corrigé par un avoir.)" : "";
       if (!(await confirmer(QUESTION_SUPPRIMER[type] + avertir))) return;
-      await supprimer("factures", copie.id);
+      await retirerDocument(copie.id);
       onFermer();
     });
 
@@ -242,7 +255,7 @@ export function EditeurDocument({
   const menu = [
     sauve && !avoir && { nom: "Dupliquer", action: () => ouvrirAutre({ ...valeursDuplicata(copie), type }) },
     !avoir && { nom: "Enregistrer comme modèle", action: () => onModele(copie, null) },
-    sauve && facture && { nom: "Télécharger en Factur-X", action: () => void facturX() },
+    sauve && !devis && { nom: "Télécharger en Factur-X", action: () => void facturX() },
     sauve && !devis && { nom: "Télécharger le XML seul (CII)", action: () => void cii() },
     facture && copie.nature !== "acompte" && { nom: "Rendre récurrente…", action: () => onModele(copie, "mensuelle") },
     "-" as const,
@@ -271,7 +284,7 @@ export function EditeurDocument({
           Marquer payée
         </Bouton>
       )}
-      {facture && copie.statut === "payee" && erreurStock && (
+      {facture && copie.statut === "payee" && (erreurStock || stockManquant) && (
         <Bouton taille="petit" onClick={() => void refaireStock()}>
           Sortir du stock
         </Bouton>

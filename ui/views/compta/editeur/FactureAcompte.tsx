@@ -2,7 +2,8 @@
 import { useState } from "react";
 import { Bouton } from "../../../kit/Bouton";
 import { Champ } from "../../../kit/Champ";
-import { formaterEuros, lireNombre, totauxLignes } from "../../../kit/format";
+import { formaterEuros, lireNombre } from "../../../kit/format";
+import { totauxLignes } from "../../../ventes/totaux";
 import { Modale } from "../../../kit/Modale";
 import type { DocumentVente } from "../../../ventes/documents";
 import { lignesAcompte, pourcentage, valeursAcompte } from "./cycle";

@@ -1,7 +1,7 @@
 // The lines of a document: designation, quantity, price, VAT rate and line total, with the catalogue
 // to add a product from.
 import { Bouton } from "../../../kit/Bouton";
-import { formaterEuros, saisieNombre } from "../../../kit/format";
+import { formaterEuros, saisieNombre, virgule } from "../../../kit/format";
 import { totalLigne } from "../../../ventes/totaux";
 import type { DocumentVente, LigneDoc } from "../../../ventes/documents";
 import type { Produit } from "../../../donnees/lignes";
@@ -9,7 +9,6 @@ import { ajouterProduit, ligneVide } from "./cycle";
 import styles from "./editeur.module.css";
 
 const TAUX = [20, 10, 5.5, 2.1, 0];
-const virgule = (n: number) => String(n).replace(".", ",");
 
 export function LignesDocument({
   document,

@@ -30,7 +30,7 @@ function doc(champs: Partial<DocumentVente>): DocumentVente {
     client_nom: "Atelier Lune",
     client_adresse: "3 place Bellecour",
     client_email: "lune@exemple.test",
-    client_siren: "987654321",
+    client_siren: "987654324",
     client_tva: "",
     categorie_operation: "services",
     livraison_adresse: "",
@@ -178,7 +178,7 @@ describe("avoir et duplicata", () => {
       date_emission: JOUR,
       contact_id: "c1",
       client_nom: "Atelier Lune",
-      client_siren: "987654321",
+      client_siren: "987654324",
       categorie_operation: "services",
     });
     expect(v.lignes).toEqual(FACTURE.lignes);
@@ -245,13 +245,13 @@ describe("lignes", () => {
 
   test.each([
     [
-      { id: "c1", nom: "Inès Martin", societe: "Atelier Lune", adresse: "3 place Bellecour", email: "i@l.test", siren: "987654321" },
+      { id: "c1", nom: "Inès Martin", societe: "Atelier Lune", adresse: "3 place Bellecour", email: "i@l.test", siren: "987654324" },
       {
         contact_id: "c1",
         client_nom: "Atelier Lune",
         client_adresse: "Inès Martin\n3 place Bellecour",
         client_email: "i@l.test",
-        client_siren: "987654321",
+        client_siren: "987654324",
         client_tva: "",
       },
     ],

@@ -1,7 +1,7 @@
 // What a document becomes, without any screen: the lines kept at save and the ones refused, a line
 // from the catalogue, the customer's fields, and the values of the documents made from another one
 // (credit note, invoice from a quote, deposit and balance, duplicate).
-import { arrondiCents, jourIso, lireNombre } from "../../../kit/format";
+import { arrondiCents, jourIso, lireNombre, virgule } from "../../../kit/format";
 import { ventilerTva } from "../../../ventes/totaux";
 import type { DocumentVente, LigneDoc } from "../../../ventes/documents";
 import type { Contact, Produit } from "../../../donnees/lignes";
@@ -43,6 +43,16 @@ export function ajouterProduit(lignes: LigneDoc[], p: Produit, tvaApplicable: bo
       produit_id: p.id,
     },
   ];
+}
+
+/** The stock-movement keys a paid invoice takes out, as the service keys them: one per line of a stocked
+ * product with a positive quantity. */
+export function clesSortieStock(facture: DocumentVente, produits: Pick<Produit, "id" | "type">[]): string[] {
+  if (!facture.id || facture.type !== "facture") return [];
+  const stockes = new Set(produits.filter((p) => p.type === "produit").map((p) => p.id));
+  return facture.lignes.flatMap((l, i) =>
+    l.produit_id && stockes.has(l.produit_id) && lireNombre(l.quantite) > 0 ? [`facture:${facture.id}:${i}`] : [],
+  );
 }
 
 /** The customer fields a chosen contact fills. */
@@ -117,7 +127,6 @@ export function valeursFacturation(devis: DocumentVente, acomptes: DocumentVente
 
 /** A percentage typed by the user, held between 0 and 100. */
 export const pourcentage = (x: unknown) => Math.min(100, Math.max(0, lireNombre(x)));
-const virgule = (n: number) => String(n).replace(".", ",");
 
 /** The deposit lines of P % of a quote: one per VAT rate, the quote's discount spread over the rates. */
 export function lignesAcompte(devis: DocumentVente, p: number, tvaApplicable: boolean): LigneDoc[] {

@@ -1,10 +1,11 @@
 // The editor's writes: saving a document, moving it to a status, cashing an invoice with its stock
 // exits, the online payment link and deleting. Each failure throws the service's message.
-import { appelRpc } from "../../../donnees/adhesion";
-import { inserer, invalider, modifier, noterJournal } from "../../../donnees/ecritures";
+import { appelRpc } from "../../../donnees/rpc";
+import { inserer, invalider, modifier, noterJournal, supprimer } from "../../../donnees/ecritures";
 import { texteErreur } from "../../../donnees/fichiers";
 import { formaterEuros, jourIso, lireNombre } from "../../../kit/format";
 import { resteFacture, totauxDoc, type DocumentVente } from "../../../ventes/documents";
+import { refusSiren } from "../../../ventes/identifiantsEntreprise";
 import { appelConnexions } from "../../connexions/donnees";
 import { erreurLignes, lignesPropres } from "./cycle";
 
@@ -17,7 +18,7 @@ const CREATION: Record<string, string> = { devis: "a créé le devis", avoir: "a
 
 /** Saves the working copy (with `extra` over it) and gives the saved row. */
 export async function enregistrerDocument(firme: Firme, copie: DocumentVente, extra: Partial<DocumentVente> = {}): Promise<DocumentVente> {
-  const erreur = erreurLignes(copie.lignes);
+  const erreur = erreurLignes(copie.lignes) ?? (copie.type === "devis" ? null : refusSiren(copie.client_siren));
   if (erreur) throw new Error(erreur);
   const lignes = lignesPropres(copie.lignes);
   const t = totauxDoc({ type: copie.type, lignes, remise: copie.remise }, Boolean(firme.tva_applicable));
@@ -90,7 +91,15 @@ export async function changerStatutDocument(
     if (facture && facture.statut !== "payee" && facture.statut !== "annulee") {
       const avecCelui = [...toutes.filter((d) => d.id !== sauve.id), { ...sauve, statut: "envoyee" }];
       if (resteFacture(facture, avecCelui) <= 0.005) {
-        await modifier("factures", facture.id, { statut: "annulee" }).catch(() => undefined);
+        try {
+          await modifier("factures", facture.id, { statut: "annulee" });
+        } catch (e) {
+          return {
+            document,
+            message: `Avoir émis, mais la facture ${facture.numero} n'a pas été annulée : ${texteErreur(e)}`,
+            erreurStock: null,
+          };
+        }
         return { document, message: `Avoir émis : la facture ${facture.numero} est annulée`, erreurStock: null };
       }
     }
@@ -114,3 +123,6 @@ export async function creerLienPaiement(entrepriseId: string, factureId: string)
   invalider("factures");
   return data.url;
 }
+
+/** Deletes a saved document (a quote, an invoice, a credit note). */
+export const retirerDocument = (id: string | undefined) => supprimer("factures", id);

@@ -1,12 +1,12 @@
 // "Envoyer au comptable": the period's entries file and CSV detail, saved or mailed from the
 // firm's mailbox to the accountant's address kept in the finance settings.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { texteErreur, useBoiteMail } from "../../../donnees";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../../kit";
-import { pluriel } from "../../../ventes/finances";
+import { Bouton, Champ, Modale, toast, useContexte, texteCompte } from "../../../kit";
 import type { Periode } from "../../graphique/periodes";
 import type { ReglagesFinances } from "../reglages";
 import { adresseValide, enregistrerFec, envoyerAuComptable, fecDe, libelleAvecPlage, type DonneesCompta } from "./ecritures";
+import type { FichierFec } from "./fecBase64";
 import styles from "../depenses/depenses.module.css";
 
 export function EnvoiCompta({
@@ -23,13 +23,26 @@ export function EnvoiCompta({
   onFermer: () => void;
 }) {
   const { entreprise, profil } = useContexte();
-  const { compte, cle } = useBoiteMail();
+  const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const [adresse, setAdresse] = useState(reglages.comptable_email);
   const [enCours, setEnCours] = useState(false);
+  const [fichier, setFichier] = useState<FichierFec | null>(null);
+  useEffect(() => {
+    if (!entreprise) return;
+    let actuel = true;
+    fecDe(entreprise, donnees, periode).then(
+      (f) => actuel && setFichier(f),
+      (e: unknown) => actuel && toast(texteErreur(e)),
+    );
+    return () => {
+      actuel = false;
+    };
+  }, [entreprise, donnees, periode]);
   if (!entreprise) return null;
-  const fichier = fecDe(entreprise, donnees, periode);
+  const lignes = fichier?.lignes ?? 0;
 
   const enregistrer = async () => {
+    if (!fichier) return;
     try {
       if ((await enregistrerFec(fichier)) !== null) toast("FEC enregistré");
     } catch (e) {
@@ -37,11 +50,11 @@ export function EnvoiCompta({
     }
   };
   const envoyer = async () => {
-    if (!cle) return;
+    if (!cle || !fichier) return;
     setEnCours(true);
     try {
       if (adresse.trim() !== reglages.comptable_email) await onEnregistrer({ comptable_email: adresse.trim() }).catch(() => null);
-      await envoyerAuComptable(cle, entreprise, donnees, periode, adresse, profil?.nom ?? "");
+      await envoyerAuComptable(cle, entreprise, donnees, periode, fichier, adresse, profil?.nom ?? "");
       toast(`Envoyé à ${adresse.trim()}`);
       onFermer();
     } catch (e) {
@@ -56,14 +69,14 @@ export function EnvoiCompta({
       onFermer={onFermer}
       pied={
         <>
-          <Bouton onClick={() => void enregistrer()} disabled={fichier.lignes === 0}>
+          <Bouton onClick={() => void enregistrer()} disabled={lignes === 0}>
             Enregistrer le FEC
           </Bouton>
           <Bouton
             variante="principal"
             icone="envoyer"
             onClick={() => void envoyer()}
-            disabled={enCours || !cle || fichier.lignes === 0 || !adresseValide(adresse)}
+            disabled={enCours || !cle || lignes === 0 || !adresseValide(adresse)}
           >
             {enCours ? "Envoi…" : "Envoyer"}
           </Bouton>
@@ -78,7 +91,7 @@ export function EnvoiCompta({
           <dt>Période</dt>
           <dd>{libelleAvecPlage(periode)}</dd>
           <dt>Fichier des écritures comptables (FEC)</dt>
-          <dd>{fichier.lignes ? pluriel(fichier.lignes, "ligne") : "rien sur la période"}</dd>
+          <dd>{!fichier ? "…" : lignes ? texteCompte(lignes, "ligne") : "rien sur la période"}</dd>
           <dt>Détail des factures, ventes et dépenses</dt>
           <dd>CSV</dd>
         </dl>

@@ -73,13 +73,14 @@ test("2 500 factures payées et 2 500 dépenses : le FEC les porte toutes, aux s
 
   const donnees = await lireDonneesCompta(ENTREPRISE);
   expect([donnees.documents.length, donnees.depenses.length]).toEqual([2500, 2500]);
-  const fichier = fecDe(
+  const fichier = await fecDe(
     { id: ENTREPRISE, nom: "Essai", tva_applicable: true },
     donnees,
     construirePeriode("perso", { debut: "2025-01-01", fin: "2025-12-31" }),
   );
-  expect(fautesFec(fichier.texte)).toEqual([]);
-  const rangs = fichier.texte
+  const texte = Buffer.from(fichier.base64, "base64").toString("utf8");
+  expect(fautesFec(texte)).toEqual([]);
+  const rangs = texte
     .split("\r\n")
     .slice(1)
     .map((l) => l.split("\t"));

@@ -52,6 +52,7 @@ beforeEach(() => {
 afterEach(() => {
   finir();
   retirerPont();
+  vi.unstubAllGlobals();
 });
 
 describe("exports comptables de la page", () => {
@@ -68,6 +69,19 @@ describe("exports comptables de la page", () => {
     const texte = decode((pont.appelsDe("ecrire_fichier")[0].args as { base64: string }).base64);
     expect(fautesFec(texte)).toEqual([]);
     expect(texte.split("\r\n")).toHaveLength(6);
+  });
+
+  test("le fil du FEC qui s'arrête : l'erreur est dite en français, aucun dialogue ne s'ouvre", async () => {
+    f().tables.factures = [FACTURE];
+    vi.stubGlobal("Worker", function Worker(this: Record<string, unknown>) {
+      this.postMessage = () => setTimeout(() => (this.onerror as (e: { message: string }) => void)({ message: "Out of memory" }));
+      this.terminate = () => undefined;
+    });
+    const pont = installerPontFactice(() => null);
+    rendre();
+    menu("Fichier FEC · 1 janv. – 14 mars 2026");
+    await screen.findByText("Le fichier FEC n'a pas pu être construit : Out of memory.");
+    expect(pont.appels.filter((a) => a.nom !== "mail_comptes")).toEqual([]);
   });
 
   test("une période sans écriture : rien n'est demandé, c'est dit", async () => {
@@ -89,7 +103,7 @@ describe("exports comptables de la page", () => {
       "Compta Pelvarin 2026-01-01 au 2026-03-14.csv",
     );
     const csv = decode((pont.appelsDe("ecrire_fichier")[0].args as { base64: string }).base64);
-    expect(csv.split("\r\n")[1]).toBe('"Facture";"F2026-001";"2026-03-02";"Atelier Lune";"";"Payée";"135";"20,48";"155,48";"0"');
+    expect(csv.split("\r\n")[1]).toBe('"Facture";"F2026-001";"02/03/2026";"Atelier Lune";"";"Payée";"135,00";"20,48";"155,48";"0,00"');
   });
 
   test("envoi au comptable : l'adresse est gardée, le mail part avec le FEC et le CSV simple", async () => {
@@ -135,7 +149,7 @@ describe("exports comptables de la page", () => {
       ["Compta Pelvarin 2026-01-01 au 2026-03-14.csv", "text/csv"],
     ]);
     expect(decode(mail.pieces[1].base64).split("\r\n")[1]).toBe(
-      '"Facture";"F2026-001";"2026-03-02";"Atelier Lune";"payee";"135";"20,48";"155,48";"0"',
+      '"Facture";"F2026-001";"02/03/2026";"Atelier Lune";"payee";"135,00";"20,48";"155,48";"0,00"',
     );
     await waitFor(() =>
       expect(f().ecritures.find((e) => e.table === "finances_reglages")?.valeurs).toMatchObject({ comptable_email: "cabinet@exemple.fr" }),

@@ -10,13 +10,11 @@ import type { DocumentVente } from "../../../ventes/documents";
 import { dansPeriode } from "../../../ventes/finances";
 import { lireToutes, requetePage } from "../../../ventes/lignesEntieres";
 import { libellePeriode, plageDates, type Periode } from "../../graphique/periodes";
-import { cellulesAvecVirgule, construireFec, lignesExportCompta, nomPeriodeFichier, type FirmeFec } from "./fec";
+import { cellulesAvecVirgule, lignesExportCompta, nomPeriodeFichier, type FirmeFec } from "./fec";
+import { fecAParte } from "./fecAParte";
+import type { FichierFec, LivresFec } from "./fecBase64";
 
-export interface DonneesCompta {
-  documents: DocumentVente[];
-  depenses: Depense[];
-  ventes: Vente[];
-}
+export type DonneesCompta = LivresFec;
 
 export interface FirmeCompta extends FirmeFec {
   id: string;
@@ -26,17 +24,14 @@ export interface FirmeCompta extends FirmeFec {
 
 export const nomCompta = (f: FirmeCompta) => (typeof f.raison_sociale === "string" && f.raison_sociale) || f.nom;
 
-export function fecDe(entreprise: FirmeCompta, d: DonneesCompta, periode: Periode) {
-  return construireFec(entreprise, d.documents, d.depenses, d.ventes, periode);
+/** The period's entries file, made away from the window's main thread. */
+export function fecDe(entreprise: FirmeCompta, d: DonneesCompta, periode: Periode): Promise<FichierFec> {
+  return fecAParte(entreprise, d, periode);
 }
 
 /** Saves the entries file; resolves with its number of lines, or null when cancelled. */
-export async function enregistrerFec(fichier: { nom: string; texte: string; lignes: number }): Promise<number | null> {
-  const chemin = await enregistrerFichier({
-    nom: fichier.nom,
-    base64: base64DeTexte(fichier.texte),
-    filtre: { name: "FEC", extensions: ["txt"] },
-  });
+export async function enregistrerFec(fichier: FichierFec): Promise<number | null> {
+  const chemin = await enregistrerFichier({ nom: fichier.nom, base64: fichier.base64, filtre: { name: "FEC", extensions: ["txt"] } });
   return chemin ? fichier.lignes : null;
 }
 
@@ -90,10 +85,10 @@ export async function envoyerAuComptable(
   entreprise: FirmeCompta,
   d: DonneesCompta,
   periode: Periode,
+  fichier: FichierFec,
   adresse: string,
   signataire: string,
 ): Promise<void> {
-  const fichier = fecDe(entreprise, d, periode);
   const { objet, texte } = messageComptable(entreprise, periode, fichier.lignes, signataire);
   const dossiers = await commandesNatives.mail.dossiers(cle).catch(() => []);
   await commandesNatives.mail.envoyer(cle, {
@@ -102,7 +97,7 @@ export async function envoyerAuComptable(
     objet,
     texte,
     pieces: [
-      { nom: fichier.nom, type_mime: "text/plain", base64: base64DeTexte(fichier.texte) },
+      { nom: fichier.nom, type_mime: "text/plain", base64: fichier.base64 },
       { nom: nomCsvCompta(entreprise, periode), type_mime: "text/csv", base64: base64DeTexte(csvCompta(d, periode, false)) },
     ],
     dossier_envoyes: dossiers.find((x) => x.role === "sent")?.nom ?? null,

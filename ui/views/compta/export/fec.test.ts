@@ -1,6 +1,6 @@
 import "../../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
-import { fautesFec } from "../../../tests/controleFec";
+import { fautesFec, soldeCompte } from "../../../tests/controleFec";
 import { compteAuxiliaire, construireFec, lignesExportCompta, nomPeriodeFichier, cellulesAvecVirgule } from "./fec";
 import type { Vente } from "../../../donnees/lignes";
 import type { DocumentVente } from "../../../ventes/documents";
@@ -111,9 +111,12 @@ describe("écritures de chaque cas", () => {
       ],
     ],
     [
-      "le règlement d'une facture émise l'année d'avant n'a pas d'écriture de banque",
+      "le règlement d'une facture émise l'année d'avant a son écriture de banque l'année du paiement",
       [FIRME, [doc({ date_emission: "2025-12-20", statut: "payee", payee_le: "2026-01-10" })], [], [], 2026],
-      [],
+      [
+        ["BQ00001", "512000", "155,48", "0,00"],
+        ["BQ00001", "411000", "0,00", "155,48"],
+      ],
     ],
     [
       "une facture émise en décembre, payée en janvier : sa vente seule",
@@ -125,15 +128,48 @@ describe("écritures de chaque cas", () => {
       ],
     ],
     [
-      "brouillons, devis et annulées ne comptent pas ; une vente non payée non plus",
+      "brouillons et devis ne comptent pas ; une vente non payée non plus",
+      [FIRME, [doc({ statut: "brouillon" }), doc({ type: "devis" })], [], [vente({ details: { paye: false } })], 2026],
+      [],
+    ],
+    [
+      "une facture émise puis annulée sans avoir ne sort pas du fichier",
+      [FIRME, [doc({ statut: "annulee" })], [], [], 2026],
+      [
+        ["VE00001", "411000", "155,48", "0,00"],
+        ["VE00001", "706000", "0,00", "135,00"],
+        ["VE00001", "445710", "0,00", "20,48"],
+      ],
+    ],
+    [
+      "une facture annulée par son avoir reste, l'avoir l'annule : le client et les produits s'équilibrent",
       [
         FIRME,
-        [doc({ statut: "brouillon" }), doc({ type: "devis" }), doc({ statut: "annulee" })],
+        [
+          doc({ id: "f9", statut: "annulee", total_ht: 100, total_tva: 20, total_ttc: 120 }),
+          doc({
+            id: "a9",
+            type: "avoir",
+            numero: "AV-2026-001",
+            liee_a: "f9",
+            date_emission: "2026-03-04",
+            total_ht: -100,
+            total_tva: -20,
+            total_ttc: -120,
+          }),
+        ],
         [],
-        [vente({ details: { paye: false } })],
+        [],
         2026,
       ],
-      [],
+      [
+        ["VE00001", "411000", "120,00", "0,00"],
+        ["VE00001", "706000", "0,00", "100,00"],
+        ["VE00001", "445710", "0,00", "20,00"],
+        ["VE00002", "411000", "0,00", "120,00"],
+        ["VE00002", "706000", "100,00", "0,00"],
+        ["VE00002", "445710", "20,00", "0,00"],
+      ],
     ],
   ])("%s", (_, args, attendu) => {
     const r = fec(...args);
@@ -173,10 +209,90 @@ describe("écritures de chaque cas", () => {
 
   test("une période de brouillons seuls : aucune ligne ; une entreprise avec SIRET nomme le fichier de son SIREN", () => {
     expect(fec(FIRME, [doc({ statut: "brouillon" })], [], [], 2026).lignes).toBe(0);
-    expect(fec({ siret: "123 456 789 00011" }, [], [], [], { debut: "2026-04-01", fin: "2026-06-30" }).nom).toBe(
-      "123456789FEC20260630.txt",
+    expect(fec({ siret: "123 456 782 00010" }, [], [], [], { debut: "2026-04-01", fin: "2026-06-30" }).nom).toBe(
+      "123456782FEC20260630.txt",
     );
   });
+});
+
+test("deux années de règlements tardifs et de factures annulées par avoir : chaque fichier s'équilibre et le compte client se solde", () => {
+  const documents = [
+    doc({
+      id: "f1",
+      numero: "F2025-040",
+      date_emission: "2025-12-20",
+      statut: "payee",
+      payee_le: "2026-01-09",
+      client_nom: "Atelier Lune",
+    }),
+    doc({
+      id: "f2",
+      numero: "F2025-041",
+      date_emission: "2025-12-22",
+      statut: "annulee",
+      client_nom: "Café Zoé",
+      total_ht: 50,
+      total_tva: 10,
+      total_ttc: 60,
+    }),
+    doc({
+      id: "a2",
+      type: "avoir",
+      numero: "AV-2026-001",
+      liee_a: "f2",
+      date_emission: "2026-01-05",
+      client_nom: "Café Zoé",
+      total_ht: -50,
+      total_tva: -10,
+      total_ttc: -60,
+    }),
+    doc({
+      id: "f3",
+      numero: "F2026-001",
+      date_emission: "2026-02-02",
+      statut: "payee",
+      payee_le: "2026-02-20",
+      client_nom: "Marc Petit",
+      total_ht: 12.5,
+      total_tva: 2.5,
+      total_ttc: 15,
+    }),
+    doc({
+      id: "f4",
+      numero: "F2026-002",
+      date_emission: "2026-03-02",
+      statut: "annulee",
+      client_nom: "Marc Petit",
+      total_ht: 10,
+      total_tva: 2,
+      total_ttc: 12,
+    }),
+    doc({
+      id: "a4",
+      type: "avoir",
+      numero: "AV-2026-002",
+      liee_a: "f4",
+      date_emission: "2026-03-03",
+      client_nom: "Marc Petit",
+      total_ht: -10,
+      total_tva: -2,
+      total_ttc: -12,
+    }),
+  ];
+  const annees = [fec(FIRME, documents, [], [], 2025), fec(FIRME, documents, [], [], 2026)];
+  expect([
+    ...soldeCompte(
+      annees.map((a) => a.texte),
+      "411000",
+    ).values(),
+  ]).toEqual([0, 0, 0]);
+  expect([
+    ...soldeCompte(
+      annees.map((a) => a.texte),
+      "512000",
+    ).values(),
+  ]).toEqual([17048]);
+  expect([...soldeCompte([annees[1].texte], "706000").values()].reduce((t, x) => t + x, 0)).toBe(-1250 + 5000);
 });
 
 test.each([
@@ -196,7 +312,7 @@ test.each([
   expect(nomPeriodeFichier(p)).toBe(attendu);
 });
 
-test("le détail CSV : documents, ventes puis dépenses, en forme détaillée et simple", () => {
+test("le détail CSV : documents, ventes puis dépenses, en forme détaillée et simple, jours et montants écrits comme partout (02/03/2026, 1,30)", () => {
   const dans = dansPeriode({ debut: "2026-03-01", fin: "2026-03-31" });
   const documents = [
     doc({ nature: "acompte", statut: "envoyee", echeance: "2026-03-05" }),
@@ -206,16 +322,16 @@ test("le détail CSV : documents, ventes puis dépenses, en forme détaillée et
   const depenses = [depense({ charge_id: "c1" })];
   expect(cellulesAvecVirgule(lignesExportCompta(documents, ventes, depenses, dans, true))).toEqual([
     ["Type", "Numéro / libellé", "Date", "Client / fournisseur", "Catégorie", "Statut", "HT", "TVA", "TTC", "Commission"],
-    ["Facture", "F2026-001", "2026-03-02", "Atelier Lune", "Acompte", "En retard", "135", "20,48", "155,48", "0"],
-    ["Facture", "", "2026-03-03", "Atelier Lune", "", "Brouillon", "135", "20,48", "155,48", "0"],
-    ["Vente en ligne", "Commande #1001", "2026-03-05", "Boutique Shopify", "", "Encaissé", "29,17", "5,83", "35", "1,3"],
-    ["Charge fixe", "Hébergement", "2026-03-10", "OVH", "Serveur & base", "", "20", "4", "24", "0"],
+    ["Facture", "F2026-001", "02/03/2026", "Atelier Lune", "Acompte", "En retard", "135,00", "20,48", "155,48", "0,00"],
+    ["Facture", "", "03/03/2026", "Atelier Lune", "", "Brouillon", "135,00", "20,48", "155,48", "0,00"],
+    ["Vente en ligne", "Commande #1001", "05/03/2026", "Boutique Shopify", "", "Encaissé", "29,17", "5,83", "35,00", "1,30"],
+    ["Charge fixe", "Hébergement", "10/03/2026", "OVH", "Serveur & base", "", "20,00", "4,00", "24,00", "0,00"],
   ]);
   expect(lignesExportCompta(documents, ventes, depenses, dans, false).map((l) => l.slice(0, 5))).toEqual([
     ["Type", "Numéro / libellé", "Date", "Client / fournisseur", "Catégorie"],
-    ["Facture", "F2026-001", "2026-03-02", "Atelier Lune", "envoyee"],
-    ["Vente en ligne", "Commande #1001", "2026-03-05", "Boutique Shopify", ""],
-    ["Charge fixe", "Hébergement", "2026-03-10", "OVH", "Serveur & base"],
+    ["Facture", "F2026-001", "02/03/2026", "Atelier Lune", "envoyee"],
+    ["Vente en ligne", "Commande #1001", "05/03/2026", "Boutique Shopify", ""],
+    ["Charge fixe", "Hébergement", "10/03/2026", "OVH", "Serveur & base"],
   ]);
 });
 

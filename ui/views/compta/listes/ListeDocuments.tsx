@@ -12,18 +12,18 @@ import {
   Tableau,
   useContexte,
   Vide,
+  texteCompte,
   type Colonne,
   type FiltreTableau,
 } from "../../../kit";
 import { BadgeStatut } from "../../../ventes/BadgeStatut";
 import { statutEffectif, type DocumentVente } from "../../../ventes/documents";
-import { pluriel } from "../../../ventes/finances";
 import { programme, RECURRENCES, type ModeleDocument } from "../../../ventes/modeles";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
 import { libellePeriode, type Periode } from "../../graphique/periodes";
 import { ChiffreFixe, vsPeriode } from "../affichage";
 import { nomPeriodeFichier } from "../export/fec";
-import type { Relance } from "../relances/messages";
+import type { Relance } from "../../../donnees";
 import { chiffresFactures, derniereRelance, devisFactures, entonnoirDevis, etapeDevis, type EtapeDevis } from "./chiffres";
 import styles from "./listes.module.css";
 
@@ -203,7 +203,7 @@ function Entonnoir({ liste, factures, tvaApplicable }: { liste: DocumentVente[];
               <span className={`${styles.marque} ${styles[`marque${i}`]}`} />
               <span className="stat-label">{etape.nom}</span>
               <strong className="stat-valeur">{formaterEuros(e.etapes[etape.id].montant)}</strong>
-              <span className="stat-detail">{pluriel(e.etapes[etape.id].n, "devis")}</span>
+              <span className="stat-detail">{texteCompte(e.etapes[etape.id].n, "devis")}</span>
             </div>
           </Fragment>
         ))}
@@ -211,7 +211,7 @@ function Entonnoir({ liste, factures, tvaApplicable }: { liste: DocumentVente[];
           <span className="stat-label">Taux d'accord</span>
           <strong className="stat-valeur">{e.taux === null ? "—" : `${e.taux} %`}</strong>
           <span className="stat-detail">
-            {e.nRefuses ? `${pluriel(e.nRefuses, "refusé")} · ${formaterEuros(e.refuses)}` : "aucun refus"}
+            {e.nRefuses ? `${texteCompte(e.nRefuses, "refusé")} · ${formaterEuros(e.refuses)}` : "aucun refus"}
           </span>
         </div>
       </div>
@@ -236,7 +236,9 @@ function ChiffresDeFactures({
 }) {
   const c = chiffresFactures(liste, toutes, relances, tvaApplicable);
   const avant = chiffresFactures(listeAvant, toutes, relances, tvaApplicable);
-  const comptes = c.nAvoirs ? `${pluriel(c.nFactures, "facture")} − ${pluriel(c.nAvoirs, "avoir")}` : pluriel(c.nFactures, "facture");
+  const comptes = c.nAvoirs
+    ? `${texteCompte(c.nFactures, "facture")} − ${texteCompte(c.nAvoirs, "avoir")}`
+    : texteCompte(c.nFactures, "facture");
   return (
     <Chiffres>
       <Chiffre
@@ -253,14 +255,14 @@ function ChiffresDeFactures({
         precedent={avant.paye}
         format="euros"
         detail={vsPeriode(periode)}
-        aide={`${pluriel(c.nPayees, "facture")} émise(s) sur la période et payée(s)`}
+        aide={`${texteCompte(c.nPayees, "facture")} émise(s) sur la période et payée(s)`}
       />
-      <ChiffreFixe label="En attente" valeur={formaterEuros(c.attente)} detail={pluriel(c.nAttente, "facture")} />
+      <ChiffreFixe label="En attente" valeur={formaterEuros(c.attente)} detail={texteCompte(c.nAttente, "facture")} />
       <ChiffreFixe
         label="En retard"
         valeur={formaterEuros(c.retard)}
         ton={c.nRetard ? "rouge" : undefined}
-        detail={c.nRetard ? `${pluriel(c.nRetard, "facture")}${c.relanceesEnRetard ? ", relancées" : ""}` : "aucune"}
+        detail={c.nRetard ? `${texteCompte(c.nRetard, "facture")}${c.relanceesEnRetard ? ", relancées" : ""}` : "aucune"}
       />
     </Chiffres>
   );

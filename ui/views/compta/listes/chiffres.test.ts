@@ -1,7 +1,7 @@
 import "../../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import type { DocumentVente } from "../../../ventes/documents";
-import type { Relance } from "../relances/messages";
+import type { Relance } from "../../../donnees";
 import { chiffresFactures, derniereRelance, devisFactures, entonnoirDevis, etapeDevis } from "./chiffres";
 
 const AUJOURDHUI = "2026-03-14";
@@ -39,20 +39,28 @@ const relance = (facture_id: string, statut: string, envoyee_le: string | null):
 });
 
 describe("chiffres de l'onglet Factures", () => {
-  test("un avoir de −100 sur la période baisse « Facturé » de 100 ; brouillons et annulées ne comptent pas", () => {
+  test("un avoir de −100 sur la période baisse « Facturé » de 100 ; les brouillons ne comptent pas, une facture annulée reste émise", () => {
     const payee = doc({ statut: "payee", total_ht: 300, total_ttc: 360 });
     const attente = doc({ total_ht: 200.1, total_ttc: 240.12 });
     const liste = [payee, attente, doc({ statut: "brouillon" }), doc({ statut: "annulee" })];
     const avoir = doc({ type: "avoir", statut: "envoyee", liee_a: attente.id!, total_ht: -100, total_ttc: -120, echeance: null });
     const sans = chiffresFactures(liste, liste, [], true, AUJOURDHUI);
     const avec = chiffresFactures([...liste, avoir], [...liste, avoir], [], true, AUJOURDHUI);
-    expect(sans.facture).toBe(500.1);
-    expect(avec.facture).toBe(400.1);
-    expect([avec.nFactures, avec.nAvoirs]).toEqual([2, 1]);
+    expect(sans.facture).toBe(600.1);
+    expect(avec.facture).toBe(500.1);
+    expect([avec.nFactures, avec.nAvoirs]).toEqual([3, 1]);
     // not VAT-liable: amounts all taxes included
-    expect(chiffresFactures([...liste, avoir], [...liste, avoir], [], false, AUJOURDHUI).facture).toBe(480.12);
+    expect(chiffresFactures([...liste, avoir], [...liste, avoir], [], false, AUJOURDHUI).facture).toBe(600.12);
     expect([avec.paye, avec.nPayees]).toEqual([360, 1]);
     expect([avec.attente, avec.nAttente]).toEqual([120.12, 1]);
+  });
+
+  test("une facture annulée par son avoir reste dans « Facturé » : la paire s'annule au lieu de baisser le chiffre", () => {
+    const annulee = doc({ statut: "annulee" });
+    const avoir = doc({ type: "avoir", statut: "envoyee", liee_a: annulee.id!, total_ht: -100, total_ttc: -120, echeance: null });
+    const payee = doc({ statut: "payee", total_ht: 50, total_ttc: 60 });
+    const c = chiffresFactures([annulee, avoir, payee], [annulee, avoir, payee], [], true, AUJOURDHUI);
+    expect([c.facture, c.nFactures, c.nAvoirs]).toEqual([50, 2, 1]);
   });
 
   // due dates and reminders → late amount, count, "relancées"

@@ -1,8 +1,8 @@
 // The figures of the invoice and quote lists: amounts invoiced, paid, waiting and late; the quote
 // funnel with its acceptance rate; which quotes are invoiced; the reminders sent for an invoice.
 import { arrondiCents, lireNombre } from "../../../kit/format";
-import { documentCompte, resteFacture, statutEffectif, type DocumentVente } from "../../../ventes/documents";
-import type { Relance } from "../relances/messages";
+import { documentCompte, documentEmis, resteFacture, statutEffectif, type DocumentVente } from "../../../ventes/documents";
+import type { Relance } from "../../../donnees";
 
 const somme = (montants: number[]) => arrondiCents(montants.reduce((t, x) => t + x, 0));
 
@@ -33,7 +33,8 @@ export function chiffresFactures(
   aujourdhui?: string,
 ): ChiffresFactures {
   const factures = liste.filter((d) => d.type === "facture");
-  const emises = factures.filter((d) => ["envoyee", "en_retard", "payee"].includes(statutEffectif(d, aujourdhui)));
+  // A cancelled invoice stays, beside the credit note that cancels it: the pair nets to zero.
+  const emises = factures.filter(documentEmis);
   const avoirs = liste.filter((d) => d.type === "avoir" && documentCompte(d));
   const payees = factures.filter((d) => d.statut === "payee");
   const attente = factures.filter((d) => d.statut === "envoyee");

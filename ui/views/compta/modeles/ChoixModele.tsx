@@ -1,6 +1,5 @@
 // Starting a new invoice or quote from one of the firm's templates of that kind.
-import { Badge, Bouton, dateCourte, formaterEuros, lireNombre, Modale, Vide } from "../../../kit";
-import { pluriel } from "../../../ventes/finances";
+import { Badge, Bouton, dateCourte, formaterEuros, lireNombre, Modale, Vide, texteCompte } from "../../../kit";
 import { programme, RECURRENCES, type ModeleDocument } from "../../../ventes/modeles";
 import styles from "./modeles.module.css";
 
@@ -9,7 +8,7 @@ export function ligneChoix(m: ModeleDocument): string {
   const parties = [(m.contenu?.client_nom ?? "").trim()];
   if (m.recurrence) parties.push(RECURRENCES[m.recurrence] + (programme(m) ? `, prochaine le ${dateCourte(m.prochaine)}` : ""));
   const texte = parties.filter(Boolean).join(" · ");
-  return texte || pluriel(m.contenu?.lignes?.length ?? 0, "ligne");
+  return texte || texteCompte(m.contenu?.lignes?.length ?? 0, "ligne");
 }
 
 export function ChoixModele({

@@ -2,8 +2,7 @@
 // next day, the last day and the pause.
 import { useState } from "react";
 import { texteErreur } from "../../../donnees";
-import { Bouton, Champ, confirmer, dateCourte, formaterEuros, lireNombre, Modale, toast, useContexte } from "../../../kit";
-import { pluriel } from "../../../ventes/finances";
+import { Bouton, Champ, confirmer, dateCourte, formaterEuros, lireNombre, Modale, toast, useContexte, texteCompte } from "../../../kit";
 import { estRecurrence, premierJourMoisProchain, RECURRENCES, type ModeleDocument, type Recurrence } from "../../../ventes/modeles";
 import { enregistrerModele, supprimerModele } from "./ecritures";
 import styles from "./modeles.module.css";
@@ -11,7 +10,7 @@ import styles from "./modeles.module.css";
 /** "Julie Bernard · 2 lignes", or only the lines when the template has no customer. */
 export function resumeContenu(m: Pick<ModeleDocument, "contenu">): string {
   const client = (m.contenu?.client_nom ?? "").trim();
-  const lignes = pluriel(m.contenu?.lignes?.length ?? 0, "ligne");
+  const lignes = texteCompte(m.contenu?.lignes?.length ?? 0, "ligne");
   return client ? `${client} · ${lignes}` : lignes;
 }
 

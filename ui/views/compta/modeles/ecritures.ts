@@ -1,6 +1,6 @@
 // Saving and deleting templates. A recurring template whose next day has come is made at once by
 // the service, as the finance page's preparation would, so its draft is there when the form closes.
-import { appelRpc } from "../../../donnees/adhesion";
+import { appelRpc } from "../../../donnees/rpc";
 import { inserer, invalider, modifier, supprimer } from "../../../donnees/ecritures";
 import { jourIso } from "../../../kit/format";
 import { premierJourMoisProchain, type ModeleDocument } from "../../../ventes/modeles";

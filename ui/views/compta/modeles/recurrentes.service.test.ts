@@ -15,7 +15,7 @@ let firme: Awaited<ReturnType<typeof creerEntreprisePropre>>;
 async function poste() {
   vi.resetModules();
   const { base } = await import("../../../donnees/base");
-  const { appelRpc } = await import("../../../donnees/adhesion");
+  const { appelRpc } = await import("../../../donnees/rpc");
   const ecritures = await import("./ecritures");
   const { error } = await base.auth.signInWithPassword({ email: admin.email, password: admin.motDePasse });
   if (error) throw error;

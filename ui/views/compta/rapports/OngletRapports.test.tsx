@@ -22,23 +22,30 @@ const valeur = (label: string) =>
 
 beforeEach(() => repartir(f()));
 
+/** The service's answers for the tab: the money arrived of each month from the firm's first month, and over a period as their sum. */
+function repondreArrivees(premier: string, arrive: Record<string, number>) {
+  f().repondre((fonction, args) => {
+    const { debut, fin } = args as { debut?: string; fin?: string };
+    if (fonction === "compta_rapports_mois")
+      return { data: { premier, mois: Object.entries(arrive).map(([mois, montant]) => ({ mois, arrive: montant })) }, error: null };
+    if (fonction === "compta_encaisse") {
+      return {
+        data: Object.entries(arrive)
+          .filter(([mois]) => `${mois}-01` >= (debut ?? "") && `${mois}-01` <= (fin ?? ""))
+          .reduce((t, [, m]) => t + m, 0),
+        error: null,
+      };
+    }
+    if (fonction === "compta_a_encaisser") return { data: { factures: [], documents: true }, error: null };
+    return { data: null, error: null };
+  });
+}
+
 afterEach(finir);
 
 describe("rapports et URSSAF", () => {
   test("76 000 € arrivés : 91 % du seuil des services en alerte, déclarations du mois et mois terminés", async () => {
-    f().tables.factures = [
-      {
-        id: "f1",
-        entreprise_id: "e1",
-        type: "facture",
-        numero: "F2026-001",
-        statut: "payee",
-        date_emission: "2026-01-20",
-        payee_le: "2026-02-10",
-        total_ttc: 76000,
-        client_nom: "Lune",
-      },
-    ];
+    repondreArrivees("2026-01", { "2026-02": 76000 });
     rendre();
     await screen.findByText("Seuils 2026");
     expect(valeur("Arrivé sur la période")).toBe(formaterEuros(76000));
@@ -65,19 +72,7 @@ describe("rapports et URSSAF", () => {
   });
 
   test("une entreprise à la TVA n'a pas les jauges de franchise ; avec un taux, l'estimation est donnée", async () => {
-    f().tables.factures = [
-      {
-        id: "f1",
-        entreprise_id: "e1",
-        type: "facture",
-        numero: "F1",
-        statut: "payee",
-        date_emission: "2026-02-02",
-        payee_le: "2026-02-10",
-        total_ttc: 1000,
-        client_nom: "Lune",
-      },
-    ];
+    repondreArrivees("2026-02", { "2026-02": 1000 });
     rendre({ ...FIRME_COMPTA, tva_applicable: true, urssaf_taux: 21.2 });
     await screen.findByText("Seuils 2026");
     expect(screen.queryByRole("meter", { name: "Franchise de TVA · services" })).toBeNull();
@@ -99,7 +94,7 @@ describe("rapports et URSSAF", () => {
   });
 
   test("une première activité ce mois-ci : pas de chiffres, pas de rapport fabriqué", async () => {
-    f().tables.depenses = [{ id: "d1", entreprise_id: "e1", date: "2026-03-02", libelle: "Ticket", montant_ttc: 5, tva: 0 }];
+    repondreArrivees("2026-03", {});
     rendre();
     await screen.findByText("Pas encore de mois terminé");
     expect(screen.queryByText("Arrivé sur la période")).toBeNull();

@@ -9,29 +9,30 @@ import {
   Carte,
   dateCourte,
   formaterEuros,
+  jourIso,
   MenuActions,
   SegmentPeriode,
   Squelette,
   Tableau,
   toast,
   useContexte,
+  virgule,
   type Colonne,
 } from "../../../kit";
-import type { Vente } from "../../../donnees/lignes";
-import type { Depense } from "../../../ventes/depenses";
-import type { DocumentVente } from "../../../ventes/documents";
-import { encaissementsDuMois, encaisseSurPeriode, type VersementPrevu, type VersementRecu } from "../../../ventes/encaissements";
+import type { VersementPrevu, VersementRecu } from "../../../ventes/encaissements";
 import { arrondiCents, dansPeriode, jourDe, numeroJour } from "../../../ventes/finances";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
 import { libellePeriode, periodePrecedente, type Periode } from "../../graphique/periodes";
 import { ChiffreFixe, DateTuile, vsPeriode } from "../affichage";
 import type { ReglagesFinances } from "../reglages";
+import { useAEncaisser, useEncaisse, useVentesVersees } from "../synthese/lectures";
 import { donneesRapport, tauxUrssaf } from "./donneesRapport";
-import { chiffresBrenmoorplus, fabriquerRapport, ouvrirRapport, type Rapport } from "./ecritures";
+import { chiffresBrenmoorplus, fabriquerRapport, ouvrirRapport } from "./ecritures";
+import type { Rapport } from "../../../donnees";
+import { arriveSur, chiffresRapport, useArriveesMois } from "./lectures";
 import { moisTermines, nomMois, periodesUrssaf, prochainesDeclarations, SEUILS_MICRO, SITE_DECLARATION, type Periodicite } from "./urssaf";
 import styles from "./rapports.module.css";
 
-const virgule = (n: number) => String(n).replace(".", ",");
 const DATE_JOUR_MOIS = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long" });
 const DATE_JOUR_MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long", year: "numeric" });
 
@@ -42,9 +43,6 @@ interface LigneMois {
 }
 
 export function OngletRapports({
-  ventes,
-  factures,
-  depenses,
   recus,
   prevus = [],
   periode,
@@ -54,9 +52,6 @@ export function OngletRapports({
   onExport,
   charge,
 }: {
-  ventes: Vente[];
-  factures: DocumentVente[];
-  depenses: Depense[];
   recus: VersementRecu[];
   prevus?: VersementPrevu[];
   periode: Periode;
@@ -67,35 +62,56 @@ export function OngletRapports({
   charge: boolean;
 }) {
   const { entreprise } = useContexte();
-  const rapports = useLignes<Rapport>("rapports", entreprise?.id, { ordre: "mois", desc: true });
+  const e = entreprise?.id;
+  const rapports = useLignes<Rapport>("rapports", e, { ordre: "mois", desc: true });
   const [enCours, setEnCours] = useState<Set<string>>(() => new Set());
   const [tout, setTout] = useState(false);
   const automatique = useRef(false);
   const taux = tauxUrssaf(entreprise);
   const precedente = periodePrecedente(periode);
   const maintenant = new Date();
+  const declarations = periodesUrssaf(reglages.periodicite_urssaf, periode, maintenant);
+  const prochaine = prochainesDeclarations(reglages.periodicite_urssaf, maintenant, 1)[0];
+  const anneeFin = Number(periode.fin.slice(0, 4));
 
-  const premier = useMemo(() => {
-    const jours = [...ventes.map((v) => jourDe(v.date)), ...factures.map((d) => d.date_emission), ...depenses.map((d) => d.date)]
-      .filter(Boolean)
-      .sort();
-    return jours[0]?.slice(0, 7) ?? null;
-  }, [ventes, factures, depenses]);
+  // The service sums the money arrived of every month the tab shows: the period's, the declarations'
+  // and the last finished one.
+  const moisVus = [
+    periode.debut.slice(0, 7),
+    periode.fin.slice(0, 7),
+    jourIso(new Date(maintenant.getFullYear(), maintenant.getMonth() - 1, 15)).slice(0, 7),
+    ...declarations.flatMap((p) => p.mois),
+    ...(prochaine?.mois ?? []),
+  ].sort();
+  const arrivees = useArriveesMois(e, `${moisVus[0]}-01`, `${moisVus[moisVus.length - 1]}-01`);
+  const premier = arrivees.valeur.premier;
   const termines = useMemo(() => (premier ? moisTermines(premier) : []), [premier]);
-  const arriveMois = (mois: string) => arrondiCents(encaissementsDuMois(mois, recus, factures, ventes).reduce((t, l) => t + l.montant, 0));
+  const arriveMois = (mois: string) => arriveSur(arrivees.valeur, [mois]);
+  const arriveDeclaration = (mois: string[]) => arriveSur(arrivees.valeur, mois);
   const estimation = (montant: number) => (taux === null ? null : arrondiCents((montant * taux) / 100));
 
-  const arrive = encaisseSurPeriode(periode, recus, factures, ventes);
-  const arriveAvant = encaisseSurPeriode(precedente, recus, factures, ventes);
-  const prochaine = prochainesDeclarations(reglages.periodicite_urssaf, maintenant, 1)[0];
-  const arriveDeclaration = (mois: string[]) => arrondiCents(mois.reduce((t, m) => t + arriveMois(m), 0));
+  const arrive = useEncaisse(e, periode);
+  const arriveAvant = useEncaisse(e, precedente);
+  const arriveAnnee = useEncaisse(e, { debut: `${anneeFin}-01-01`, fin: `${anneeFin}-12-31` });
+  const attente = useAEncaisser(e);
+  const versees = useVentesVersees(e);
+  const pret =
+    charge &&
+    rapports.charge &&
+    arrivees.charge &&
+    arrive.charge &&
+    arriveAvant.charge &&
+    arriveAnnee.charge &&
+    attente.charge &&
+    versees.charge;
 
   const fabriquer = async (mois: string, silencieux = false) => {
     if (!entreprise) return;
     setEnCours((s) => new Set(s).add(mois));
     try {
-      const extra = await chiffresBrenmoorplus(entreprise);
-      await fabriquerRapport(entreprise, donneesRapport(mois, entreprise, ventes, factures, depenses, recus, extra, prevus));
+      const [extra, chiffres] = await Promise.all([chiffresBrenmoorplus(entreprise), chiffresRapport(entreprise.id, mois)]);
+      const attentes = { versees: versees.valeur, envoyees: attente.valeur.factures, recus, prevus };
+      await fabriquerRapport(entreprise, donneesRapport(mois, entreprise, chiffres, attentes, extra));
       if (!silencieux) toast(`Rapport de ${nomMois(mois)} prêt`);
     } catch (e) {
       if (!silencieux) toast(texteErreur(e));
@@ -109,7 +125,7 @@ export function OngletRapports({
   };
 
   useEffect(() => {
-    if (automatique.current || !rapports.charge || !charge || termines.length === 0) return;
+    if (automatique.current || !pret || termines.length === 0) return;
     automatique.current = true;
     if (!rapports.lignes.some((r) => r.mois === termines[0])) void fabriquer(termines[0], true);
   });
@@ -129,11 +145,8 @@ export function OngletRapports({
     }
   };
 
-  const declarations = periodesUrssaf(reglages.periodicite_urssaf, periode, maintenant);
   const visibles = tout ? declarations : declarations.slice(0, 6);
   const aujourdhui = numeroJour(jourDe(maintenant.toISOString()));
-  const anneeFin = Number(periode.fin.slice(0, 4));
-  const arriveAnnee = encaisseSurPeriode({ debut: `${anneeFin}-01-01`, fin: `${anneeFin}-12-31` }, recus, factures, ventes);
   const jauges: [string, number, number | null][] = [
     ["Micro-entreprise · prestations de services", SEUILS_MICRO.micro.services, null],
     ["Micro-entreprise · vente de marchandises", SEUILS_MICRO.micro.vente, null],
@@ -180,7 +193,7 @@ export function OngletRapports({
     },
   ];
 
-  if (!rapports.charge || !charge)
+  if (!pret)
     return (
       <>
         <Squelette type="chiffres" lignes={4} />
@@ -194,8 +207,8 @@ export function OngletRapports({
         <Chiffres>
           <Chiffre
             label="Arrivé sur la période"
-            valeur={arrive}
-            precedent={arriveAvant}
+            valeur={arrive.valeur}
+            precedent={arriveAvant.valeur}
             format="euros"
             detail={vsPeriode(periode)}
             aide={`Ce qui est arrivé sur le compte sur ${libellePeriode(periode)} : la base URSSAF`}
@@ -205,8 +218,8 @@ export function OngletRapports({
           ) : (
             <Chiffre
               label="URSSAF estimée"
-              valeur={estimation(arrive)}
-              precedent={estimation(arriveAvant)}
+              valeur={estimation(arrive.valeur)}
+              precedent={estimation(arriveAvant.valeur)}
               format="euros"
               inverse
               detail={vsPeriode(periode)}
@@ -283,10 +296,10 @@ export function OngletRapports({
           <div className={styles.jauges}>
             <div className={styles.jaugeTexte}>
               <span>{`Encaissé en ${anneeFin}`}</span>
-              <strong>{formaterEuros(arriveAnnee)}</strong>
+              <strong>{formaterEuros(arriveAnnee.valeur)}</strong>
             </div>
             {jauges.map(([nom, seuil, majore]) => {
-              const part = (arriveAnnee / seuil) * 100;
+              const part = (arriveAnnee.valeur / seuil) * 100;
               return (
                 <div key={nom} className={styles.jauge}>
                   <div className={styles.jaugeTexte}>

@@ -1,17 +1,10 @@
 // Making a month's report (PDF in the firm's storage, its row in `rapports`) and saving a copy of it.
-import { base, commandesNatives, deposerFichier, invalider, urlSignee, valeurDe } from "../../../donnees";
+import { base, commandesNatives, deposerFichier, invalider, urlSignee, valeurDe, type Rapport } from "../../../donnees";
 import { base64DOctets } from "../../../donnees/fichiers";
 import { enregistrerFichier } from "../../../pdf/enregistrer";
 import { pdfRapportPret, type DonneesRapport } from "../../../pdf/rapport";
 import type { EntreprisePdf } from "../../../pdf/facture";
 import { appelConnexions } from "../../connexions/donnees";
-
-export interface Rapport {
-  entreprise_id: string;
-  mois: string;
-  chemin: string;
-  cree_le: string;
-}
 
 export const cheminRapport = (entrepriseId: string, mois: string) => `${entrepriseId}/rapports/compta-${mois}.pdf`;
 

@@ -2,6 +2,7 @@
 // year's turnover ceilings and VAT franchise thresholds.
 import { jourIso } from "../../../kit/format";
 import { numeroJour, type PeriodeJours } from "../../../ventes/finances";
+import { majuscule } from "../../../kit/texte";
 
 export type Periodicite = "mensuelle" | "trimestrielle";
 
@@ -23,7 +24,6 @@ export const SEUILS_MICRO = {
 export const SITE_DECLARATION = "https://autoentrepreneur.urssaf.fr";
 
 const MOIS_LONG = new Intl.DateTimeFormat("fr-FR", { month: "long", year: "numeric" });
-const majuscule = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
 const cleMois = (a: number, m: number) => {
   const d = new Date(a, m, 1, 12);
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}`;

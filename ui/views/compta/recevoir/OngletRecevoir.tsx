@@ -17,18 +17,22 @@ import {
   toast,
   useContexte,
   Vide,
+  texteCompte,
 } from "../../../kit";
 import type { Vente } from "../../../donnees/lignes";
 import type { DocumentVente } from "../../../ventes/documents";
 import { versementsAttendus, type VersementAttendu, type VersementPrevu, type VersementRecu } from "../../../ventes/encaissements";
-import { arrondiCents, dansPeriode, plurielSimple } from "../../../ventes/finances";
+import { arrondiCents, dansPeriode } from "../../../ventes/finances";
 import { Chiffre } from "../../graphique/Chiffre";
 import { libellePeriode, periodePrecedente, type Periode } from "../../graphique/periodes";
 import { DateTuile, vsPeriode } from "../affichage";
+import { encaisserFacture } from "../editeur/ecritures";
 import { annulerRecu, EN_ATTENTE, montantSaisi, noterRecu } from "./ecritures";
 import styles from "../synthese/synthese.module.css";
 
-function FormulaireRecu({ v, onFermer }: { v: VersementAttendu; onFermer: () => void }) {
+/** "C'est reçu": a payout with the amount on the bank statement, or an invoice paid on the day typed
+ * (through the same step as every other road, its products leaving the stock once). */
+function FormulaireRecu({ v, facture, onFermer }: { v: VersementAttendu; facture: DocumentVente | null; onFermer: () => void }) {
   const { entreprise } = useContexte();
   const [montant, setMontant] = useState(montantSaisi(v.estime));
   const [recuLe, setRecuLe] = useState(jourIso());
@@ -38,7 +42,8 @@ function FormulaireRecu({ v, onFermer }: { v: VersementAttendu; onFermer: () => 
     if (!entreprise) return;
     setEnCours(true);
     try {
-      await noterRecu(entreprise.id, v, { montant, recu_le: recuLe, note });
+      if (facture) await encaisserFacture(entreprise.id, facture, recuLe);
+      else await noterRecu(entreprise.id, v, { montant, recu_le: recuLe, note });
       toast("Versement noté : il compte dans « arrivé sur le compte »");
       onFermer();
     } catch (e) {
@@ -63,7 +68,7 @@ function FormulaireRecu({ v, onFermer }: { v: VersementAttendu; onFermer: () => 
         <strong>{v.titre}</strong> <span className="doux">{`estimé ${formaterEuros(v.estime)}`}</span>
       </p>
       <Champ label="Montant reçu (relevé de banque)" aide="L'écart avec l'estimation est gardé à part (taux de change, arrondis).">
-        <input inputMode="decimal" value={montant} onChange={(e) => setMontant(e.target.value)} autoFocus />
+        <input inputMode="decimal" value={montant} onChange={(e) => setMontant(e.target.value)} disabled={facture !== null} autoFocus />
       </Champ>
       <Champ label="Reçu le">
         <input type="date" value={recuLe} onChange={(e) => setRecuLe(e.target.value)} />
@@ -76,6 +81,8 @@ function FormulaireRecu({ v, onFermer }: { v: VersementAttendu; onFermer: () => 
     </Modale>
   );
 }
+
+const idFacture = (v: VersementAttendu) => v.cle.slice("facture:".length);
 
 export function OngletRecevoir({
   ventes,
@@ -134,37 +141,39 @@ export function OngletRecevoir({
   };
   return (
     <div className={styles.pile}>
-      <LigneStats
-        items={[
-          {
-            label: "Encore à recevoir",
-            valeur: formaterEuros(arrondiCents(attendus.reduce((t, v) => t + v.estime, 0))),
-            detail: `${plurielSimple(attendus.length, "versement")} attendu${attendus.length > 1 ? "s" : ""}`,
-          },
-          prochain
-            ? {
-                label: "Prochain versement",
-                valeur: formaterEuros(prochain.estime),
-                detail: `${prochain.titre} · ${dateCourte(prochain.prevu)}`,
-                aide: "Apple ≈ 33 jours après son mois fiscal · Google le 15 du mois suivant · factures à leur échéance",
-              }
-            : { label: "Prochain versement", valeur: "—", detail: "rien en attente" },
-          {
-            label: "En retard",
-            valeur: String(retard.length),
-            detail: retard.length ? formaterEuros(arrondiCents(retard.reduce((t, v) => t + v.estime, 0))) : "rien en retard",
-            ton: retard.length ? ("rouge" as const) : ("vert" as const),
-          },
-        ]}
-      />
-      <Chiffre
-        label="Reçu sur la période"
-        valeur={somme(recusPeriode.map((v) => v.recu as VersementRecu))}
-        precedent={somme(recusTous.filter((v) => avant(v.recu?.recu_le)).map((v) => v.recu as VersementRecu))}
-        format="euros"
-        detail={vsPeriode(periode)}
-        aide={`${plurielSimple(recusPeriode.length, "versement")} reçu(s) sur ${libellePeriode(periode)}`}
-      />
+      <div className={styles.quatreChiffres}>
+        <LigneStats
+          items={[
+            {
+              label: "Encore à recevoir",
+              valeur: formaterEuros(arrondiCents(attendus.reduce((t, v) => t + v.estime, 0))),
+              detail: `${texteCompte(attendus.length, "versement")} attendu${attendus.length > 1 ? "s" : ""}`,
+            },
+            prochain
+              ? {
+                  label: "Prochain versement",
+                  valeur: formaterEuros(prochain.estime),
+                  detail: `${prochain.titre} · ${dateCourte(prochain.prevu)}`,
+                  aide: "Apple ≈ 33 jours après son mois fiscal · Google le 15 du mois suivant · factures à leur échéance",
+                }
+              : { label: "Prochain versement", valeur: "—", detail: "rien en attente" },
+            {
+              label: "En retard",
+              valeur: String(retard.length),
+              detail: retard.length ? formaterEuros(arrondiCents(retard.reduce((t, v) => t + v.estime, 0))) : "rien en retard",
+              ton: retard.length ? ("rouge" as const) : ("vert" as const),
+            },
+          ]}
+        />
+        <Chiffre
+          label="Reçu sur la période"
+          valeur={somme(recusPeriode.map((v) => v.recu as VersementRecu))}
+          precedent={somme(recusTous.filter((v) => avant(v.recu?.recu_le)).map((v) => v.recu as VersementRecu))}
+          format="euros"
+          detail={vsPeriode(periode)}
+          aide={`${texteCompte(recusPeriode.length, "versement")} reçu(s) sur ${libellePeriode(periode)}`}
+        />
+      </div>
       <div className={styles.deux}>
         <Carte titre="À venir" actions={<Badge>{attendus.length}</Badge>}>
           {attendus.length === 0 ? (
@@ -185,15 +194,9 @@ export function OngletRecevoir({
                     </span>
                     {enRetard && <Badge ton="rouge">Devrait être arrivé</Badge>}
                     <strong>{formaterEuros(v.estime)}</strong>
-                    {v.source === "facture" ? (
-                      <Bouton taille="petit" onClick={() => onFacture(v.cle.slice("facture:".length))}>
-                        Ouvrir la facture
-                      </Bouton>
-                    ) : (
-                      <Bouton taille="petit" onClick={() => setOuvert(v)}>
-                        C'est reçu
-                      </Bouton>
-                    )}
+                    <Bouton taille="petit" onClick={() => setOuvert(v)}>
+                      C'est reçu
+                    </Bouton>
                   </li>
                 );
               })}
@@ -223,9 +226,15 @@ export function OngletRecevoir({
                       </span>
                     </span>
                     <strong>{formaterEuros(Number(r.montant ?? 0))}</strong>
-                    <Bouton taille="petit" variante="discret" onClick={() => void annuler(v.cle)}>
-                      Annuler
-                    </Bouton>
+                    {v.source === "facture" ? (
+                      <Bouton taille="petit" variante="discret" onClick={() => onFacture(idFacture(v))}>
+                        Ouvrir la facture
+                      </Bouton>
+                    ) : (
+                      <Bouton taille="petit" variante="discret" onClick={() => void annuler(v.cle)}>
+                        Annuler
+                      </Bouton>
+                    )}
                   </li>
                 );
               })}
@@ -233,7 +242,13 @@ export function OngletRecevoir({
           )}
         </Carte>
       </div>
-      {ouvert && <FormulaireRecu v={ouvert} onFermer={() => setOuvert(null)} />}
+      {ouvert && (
+        <FormulaireRecu
+          v={ouvert}
+          onFermer={() => setOuvert(null)}
+          facture={ouvert.source === "facture" ? (factures.find((f) => f.id === idFacture(ouvert)) ?? null) : null}
+        />
+      )}
     </div>
   );
 }

@@ -1,9 +1,8 @@
 // Payouts recorded as arrived, and their undoing.
 import { base, invalider, valeurDe } from "../../../donnees";
 import { RIEN_SUPPRIME } from "../../../donnees/ecritures";
-import { lireNombre } from "../../../kit/format";
+import { lireMontant, lireNombre } from "../../../kit/format";
 import type { VersementAttendu } from "../../../ventes/encaissements";
-import { lireMontant } from "../depenses/ecritures";
 
 export const EN_ATTENTE = "impact:en-attente";
 

@@ -2,15 +2,12 @@
 // mailbox the mail leaves from it with the PDF attached and a copy filed in the sent folder; without
 // one the system's mail program opens, and nothing is recorded until the user says the mail left.
 import { useMemo, useState } from "react";
-import { appelRpc } from "../../../donnees/adhesion";
 import { useBoiteMail } from "../../../donnees/boitesMail";
 import { commandesNatives } from "../../../donnees/commandesNatives";
-import { inserer, modifier } from "../../../donnees/ecritures";
 import { texteErreur } from "../../../donnees/fichiers";
 import { Bouton } from "../../../kit/Bouton";
 import { Champ } from "../../../kit/Champ";
 import { useContexte } from "../../../kit/contexte";
-import { jourIso } from "../../../kit/format";
 import { MenuActions } from "../../../kit/MenuActions";
 import { Modale } from "../../../kit/Modale";
 import { toast } from "../../../kit/toast";
@@ -18,8 +15,9 @@ import { enregistrerPdfDocument, type DocumentAImprimer } from "../../../pdf/pdf
 import type { EntreprisePdf } from "../../../pdf/facture";
 import { statutEffectif, type DocumentVente } from "../../../ventes/documents";
 import type { ReglagesFinances } from "../reglages";
-import { dossierEnvoyes, pieceDocument } from "./envoi";
-import { etapeDe, messageEnvoi, messageRelance, type Relance } from "./messages";
+import { dossierEnvoyes, marquerRelanceEnvoyee, noterEnvoiLibre, pieceDocument, prendreRelance, rendreRelance } from "./envoi";
+import { etapeDe, messageEnvoi, messageRelance } from "./messages";
+import type { Relance } from "../../../donnees";
 import styles from "./relances.module.css";
 
 export const SANS_EMAIL = "Ajoute l'e-mail du client pour lui envoyer le document.";
@@ -42,7 +40,7 @@ export function EnvoiDocument({
   onEnvoye: () => void;
 }) {
   const { entreprise, profil } = useContexte();
-  const { compte, cle } = useBoiteMail();
+  const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const etapes = reglages.relances_etapes;
   const rappel = statutEffectif(f) === "en_retard" || Boolean(relance);
   const etape = relance ? etapeDe(relance.niveau, etapes) : rappel ? (etapes.find((e) => e.jours > 0) ?? etapes[0] ?? null) : null;
@@ -69,21 +67,16 @@ export function EnvoiDocument({
 
   /** Takes the given reminder row for this computer, so that no other one sends it meanwhile. */
   const prendre = async () => {
-    if (!relance) return;
-    const prises = await appelRpc<Relance[]>("relance_prendre", { r: relance.id });
-    if (!Array.isArray(prises) || prises.length === 0) throw new Error("Cette relance part déjà d'un autre poste.");
+    if (relance) await prendreRelance(relance.id);
   };
-  const rendre = () => (relance ? appelRpc("relance_rendre", { r: relance.id }).catch(() => undefined) : undefined);
+  const rendre = () => (relance ? rendreRelance(relance.id) : undefined);
 
   const noter = async () => {
     if (!rappel || f.type === "devis" || !firme || !f.id) return;
     const maintenant = new Date().toISOString();
-    const ligne = { statut: "envoyee", envoyee_le: maintenant, objet, a };
-    await (
-      relance
-        ? modifier("relances", relance.id, ligne)
-        : inserer("relances", { ...ligne, entreprise_id: firme.id, facture_id: f.id, niveau: -1, prevue_le: jourIso() })
-    ).catch(() => undefined);
+    const ligne = { envoyee_le: maintenant, objet, a };
+    if (relance) await marquerRelanceEnvoyee(relance.id, ligne);
+    else await noterEnvoiLibre(firme.id, f.id, ligne);
   };
 
   const finir = async () => {

@@ -2,7 +2,8 @@
 import { Bouton } from "../../../kit/Bouton";
 import { Icone } from "../../../kit/Icone";
 import type { EtapeRelance } from "../../../ventes/relancesDefaut";
-import { etatRelance, nomRelance, type Relance } from "./messages";
+import { etatRelance, nomRelance } from "./messages";
+import type { Relance } from "../../../donnees";
 import styles from "./relances.module.css";
 
 export function JournalRelances({

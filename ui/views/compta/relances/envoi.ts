@@ -1,16 +1,18 @@
 // Sending reminders from the firm's mailbox. Each reminder is tried at most once while the interface
 // runs, and is first taken from the hosted service, which hands it to one computer only: two open
 // programs never send the same reminder. A failed sending gives the reminder back for a later try.
-import { appelRpc } from "../../../donnees/adhesion";
+import { appelRpc } from "../../../donnees/rpc";
 import { commandesNatives } from "../../../donnees/commandesNatives";
-import { invalider, modifier, noterJournal } from "../../../donnees/ecritures";
+import { inserer, invalider, modifier, noterJournal } from "../../../donnees/ecritures";
 import { texteErreur } from "../../../donnees/fichiers";
 import type { DossierMail } from "../../../donnees/typesNatifs";
 import { pdfDocumentBase64, type DocumentAImprimer } from "../../../pdf/pdfDocument";
 import type { EntreprisePdf } from "../../../pdf/facture";
 import { nomPdfDocument, type DocumentVente } from "../../../ventes/documents";
 import type { EtapeRelance } from "../../../ventes/relancesDefaut";
-import { enAttente, etapeDe, messageRelance, type Relance, type Signataires } from "./messages";
+import { jourIso } from "../../../kit/format";
+import { enAttente, etapeDe, messageRelance, type Signataires } from "./messages";
+import type { Relance } from "../../../donnees";
 
 const entreprisesPreparees = new Set<string>();
 const relancesTentees = new Set<string>();
@@ -53,6 +55,55 @@ export interface Expediteur {
   signataires: Signataires;
 }
 
+// Waits between tries of marking a sent reminder (ms). Its mail has left: the mark is tried again until
+// it holds, all within the 30 minutes after which the service would hand the reminder out once more.
+const ATTENTES_MARQUE = [1000, 2000, 5000, 10_000, 30_000, 60_000, 120_000, 300_000, 600_000];
+
+async function marquer(id: string, ligne: { envoyee_le: string; objet: string; a: string }): Promise<boolean> {
+  try {
+    await modifier("relances", id, { statut: "envoyee", ...ligne });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Takes the reminder row for this computer, so that no other one sends it meanwhile. */
+export async function prendreRelance(id: string): Promise<void> {
+  const prises = await appelRpc<unknown[]>("relance_prendre", { r: id });
+  if (!Array.isArray(prises) || prises.length === 0) throw new Error("Cette relance part déjà d'un autre poste.");
+}
+
+/** Gives a taken reminder back for a later try; a failure leaves it to the service's own delay. */
+export const rendreRelance = (id: string) => appelRpc("relance_rendre", { r: id }).catch(() => undefined);
+
+/** Notes in the reminders' journal a document's mail that no planned reminder stood for. */
+export async function noterEnvoiLibre(
+  entrepriseId: string,
+  factureId: string,
+  ligne: { envoyee_le: string; objet: string; a: string },
+): Promise<void> {
+  await inserer("relances", {
+    ...ligne,
+    statut: "envoyee",
+    entreprise_id: entrepriseId,
+    facture_id: factureId,
+    niveau: -1,
+    prevue_le: jourIso(),
+  }).catch(() => undefined);
+}
+
+/** Marks a reminder whose mail left as sent: the first try is awaited, a refused one is tried again in the background. */
+export async function marquerRelanceEnvoyee(id: string, ligne: { envoyee_le: string; objet: string; a: string }): Promise<void> {
+  if (await marquer(id, ligne)) return;
+  void (async () => {
+    for (const attente of ATTENTES_MARQUE) {
+      await new Promise((fini) => setTimeout(fini, attente));
+      if (await marquer(id, ligne)) return;
+    }
+  })();
+}
+
 /** Sends the reminders of the list this computer can take; gives how many left. */
 export async function envoyerRelances(
   liste: Relance[],
@@ -89,7 +140,7 @@ export async function envoyerRelances(
       signaler?.(`${facture.numero} : ${texteErreur(e)}`);
       continue;
     }
-    await modifier("relances", relance.id, { statut: "envoyee", envoyee_le: new Date().toISOString(), objet, a }).catch(() => undefined);
+    await marquerRelanceEnvoyee(relance.id, { envoyee_le: new Date().toISOString(), objet, a });
     noterJournal(firme.id, "a relancé", `${facture.numero} · ${facture.client_nom}`);
     n += 1;
   }

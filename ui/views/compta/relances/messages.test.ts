@@ -2,17 +2,8 @@ import "../../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import { RELANCES_DEFAUT } from "../../../ventes/relancesDefaut";
 import type { DocumentVente } from "../../../ventes/documents";
-import {
-  enAttente,
-  etapeDe,
-  etatRelance,
-  joursDeRetard,
-  messageEnvoi,
-  messageRelance,
-  nomRelance,
-  remplirModele,
-  type Relance,
-} from "./messages";
+import { enAttente, etapeDe, etatRelance, joursDeRetard, messageEnvoi, messageRelance, nomRelance, remplirModele } from "./messages";
+import type { Relance } from "../../../donnees";
 
 const AUJOURDHUI = new Date(2026, 1, 6, 9, 30);
 const SIGNATAIRES = { entreprise: "Pelvarin", utilisateur: "Camille Martin" };

@@ -3,19 +3,7 @@
 import { avecPoint, dateCourte, formaterEuros, lireDate } from "../../../kit/format";
 import { resteFacture, type DocumentVente } from "../../../ventes/documents";
 import type { EtapeRelance } from "../../../ventes/relancesDefaut";
-
-export interface Relance {
-  id: string;
-  entreprise_id?: string;
-  facture_id: string;
-  niveau: number;
-  statut: "a_envoyer" | "envoi_en_cours" | "envoyee" | "ignoree" | string;
-  prevue_le: string;
-  envoyee_le: string | null;
-  a: string;
-  objet: string;
-  created_at?: string;
-}
+import type { Relance } from "../../../donnees";
 
 /** Each {name} with a value in `valeurs` replaced; the others stay as they are, braces included. */
 export function remplirModele(texte: string, valeurs: Record<string, string>): string {

@@ -21,7 +21,7 @@ import { reglagesAvecDefauts } from "../reglages";
 import { EnvoiDocument, SANS_EMAIL } from "./EnvoiDocument";
 import { etapesEnregistrees, ReglagesRelances } from "./ReglagesRelances";
 import { useRelancesAuto } from "./useRelancesAuto";
-import type { Relance } from "./messages";
+import type { Relance } from "../../../donnees";
 
 const etat = () => faux.courant!.etat;
 const BOITE = {
@@ -304,11 +304,11 @@ describe("envoi automatique", () => {
       ligne({ id: "r3", facture_id: "f1", statut: "envoyee" }),
       ligne({ id: "r4", facture_id: "f3" }),
     ];
+    etat().tables.relances = relances.map((r) => ({ ...r }));
+    etat().tables.factures = documents;
     const entreprise = firme();
-    const { result } = renderHook(() => useRelancesAuto(documents, relances, reglages, true), {
-      wrapper: ({ children }) => avecContexte(children, entreprise),
-    });
-    expect(result.current.aEnvoyer.map((r) => r.id)).toEqual(["r1", "r4"]);
+    const { result } = renderHook(() => useRelancesAuto(reglages, true), { wrapper: ({ children }) => avecContexte(children, entreprise) });
+    await waitFor(() => expect(result.current.aEnvoyer.map((r) => r.id)).toEqual(["r1", "r4"]));
     await waitFor(() => expect(p.appelsDe("mail_envoyer")).toHaveLength(1));
     await waitFor(() => expect(result.current.envoi).toBe(false));
     const { envoi } = p.appelsDe("mail_envoyer")[0].args as { envoi: Envoi };
@@ -327,13 +327,37 @@ describe("envoi automatique", () => {
     expect(etat().appels.filter((a) => a.fonction === "preparer_finances")).toEqual([{ fonction: "preparer_finances", args: { e: "e1" } }]);
   });
 
+  test("une relance partie dont la marque « envoyée » est refusée est marquée à un nouvel essai, sans repartir", async () => {
+    vi.useFakeTimers({ toFake: ["Date", "setTimeout"] });
+    vi.setSystemTime(new Date(2026, 2, 14, 10));
+    const p = pont(true);
+    etat().tables.relances = [];
+    const { envoyerRelances } = await import("./envoi");
+    const expediteur = {
+      cle: "pelvarin",
+      firme: firme(),
+      documents: [facture()],
+      etapes: RELANCES_DEFAUT,
+      signataires: { entreprise: "Pelvarin", utilisateur: "Camille" },
+    };
+    expect(await envoyerRelances([ligne({ id: "r7" })], expediteur, null)).toBe(1);
+    expect(ecrituresRelances()).toHaveLength(1);
+    // the service takes the mark again on a later try: the reminder is sent, never to be taken by another computer
+    etat().tables.relances = [{ ...ligne({ id: "r7" }), statut: "envoi_en_cours" }];
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(etat().tables.relances[0]).toMatchObject({ statut: "envoyee", a: "lune@exemple.test", objet: "Relance : facture F2026-012" });
+    await vi.advanceTimersByTimeAsync(30 * 60_000);
+    expect(ecrituresRelances()).toHaveLength(2);
+    expect(p.appelsDe("mail_envoyer")).toHaveLength(1);
+  });
+
   test("sans relances activées rien ne part tout seul ; sans boîte, rien ne part", async () => {
     const p = pont(false);
     const entreprise = firme();
-    const { result } = renderHook(() => useRelancesAuto([facture()], [ligne({ id: "r9" })], reglages, true), {
-      wrapper: ({ children }) => avecContexte(children, entreprise),
-    });
-    await act(async () => {});
+    etat().tables.factures = [facture()];
+    etat().tables.relances = [{ ...ligne({ id: "r9" }) }];
+    const { result } = renderHook(() => useRelancesAuto(reglages, true), { wrapper: ({ children }) => avecContexte(children, entreprise) });
+    await waitFor(() => expect(result.current.aEnvoyer.map((r) => r.id)).toEqual(["r9"]));
     expect(result.current.boite).toBeNull();
     await act(async () => expect(await result.current.envoyer(result.current.aEnvoyer)).toBe(0));
     expect(p.appelsDe("mail_envoyer")).toEqual([]);

@@ -1,21 +1,22 @@
 // The reminders the finance page sends: those waiting on sent invoices, sent on demand or, once per
 // display of the page, on their own when the firm has switched them on and a mailbox is connected.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useBoiteMail } from "../../../donnees/boitesMail";
 import { useContexte } from "../../../kit/contexte";
 import { texteCompte } from "../../../kit/format";
 import { toast } from "../../../kit/toast";
 import type { EntreprisePdf } from "../../../pdf/facture";
-import type { DocumentVente } from "../../../ventes/documents";
 import type { ReglagesFinances } from "../reglages";
 import { envoyerRelances, preparerFinances } from "./envoi";
-import { enAttente, type Relance } from "./messages";
+import { useRelancesDues } from "./lectures";
+import type { Relance } from "../../../donnees";
 
 export const relancesEnvoyees = (n: number) => `${texteCompte(n, "relance")} envoyée${n > 1 ? "s" : ""}`;
 
-export function useRelancesAuto(documents: DocumentVente[], relances: Relance[], reglages: ReglagesFinances, pret: boolean) {
+/** `pret`: the settings are loaded. The reminders due and their invoices are read here, without the firm's other invoices. */
+export function useRelancesAuto(reglages: ReglagesFinances, pret: boolean) {
   const { entreprise, profil } = useContexte();
-  const { compte, cle } = useBoiteMail();
+  const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const [envoi, setEnvoi] = useState(false);
   const automatique = useRef(false);
   const id = entreprise?.id;
@@ -28,7 +29,8 @@ export function useRelancesAuto(documents: DocumentVente[], relances: Relance[],
     });
   }, [id]);
 
-  const aEnvoyer = useMemo(() => relances.filter((r) => enAttente(r, documents)), [relances, documents]);
+  const dues = useRelancesDues(id);
+  const { relances: aEnvoyer, documents } = dues.valeur;
 
   const envoyer = useCallback(
     async (liste: Relance[], silencieux = false): Promise<number> => {
@@ -54,12 +56,12 @@ export function useRelancesAuto(documents: DocumentVente[], relances: Relance[],
   );
 
   useEffect(() => {
-    if (automatique.current || !pret || !reglages.relances_actif || !compte || aEnvoyer.length === 0) return;
+    if (automatique.current || !pret || !dues.charge || !reglages.relances_actif || !compte || aEnvoyer.length === 0) return;
     automatique.current = true;
     void envoyer(aEnvoyer, true).then((n) => {
       if (n > 0) toast(`${relancesEnvoyees(n)} depuis ${compte.email}`);
     });
-  }, [pret, reglages.relances_actif, compte, aEnvoyer, envoyer]);
+  }, [pret, dues.charge, reglages.relances_actif, compte, aEnvoyer, envoyer]);
 
   return { aEnvoyer, envoyer, envoi, boite: compte ?? null };
 }

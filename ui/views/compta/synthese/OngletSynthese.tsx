@@ -2,24 +2,45 @@
 // estimated contributions, what customers still owe, the chart of receipts against expenses, the
 // next 30 days, the detail of the result, online sales by source and expenses by category.
 import { useMemo } from "react";
-import { Badge, Bouton, Carte, formaterEuros, Squelette, useContexte } from "../../../kit";
-import type { Vente } from "../../../donnees/lignes";
-import { CATEGORIES, type ChargeFixe, type Depense } from "../../../ventes/depenses";
-import { resteFacture, statutEffectif, type DocumentVente } from "../../../ventes/documents";
-import { encaisseSurPeriode, type VersementPrevu, type VersementRecu } from "../../../ventes/encaissements";
-import { arrondiCents, dansPeriode, htDepense, jourDe, netVente, pluriel, SOURCES } from "../../../ventes/finances";
+import { Badge, Bouton, Carte, formaterEuros, Squelette, useContexte, virgule, texteCompte } from "../../../kit";
+import { CATEGORIES, type ChargeFixe } from "../../../ventes/depenses";
+import { statutEffectif } from "../../../ventes/documents";
+import type { VersementPrevu, VersementRecu } from "../../../ventes/encaissements";
+import { arrondiCents, SOURCES } from "../../../ventes/finances";
 import { Graphique } from "../../graphique/Carte";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
 import { libellePeriode, periodePrecedente, type Periode } from "../../graphique/periodes";
 import { EncartShopifySansCle } from "../../connexions/EncartShopifySansCle";
-import { useShopifySansCle } from "../../connexions/donnees";
+import { useConnexions, useShopifySansCle } from "../../connexions/donnees";
 import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "../affichage";
 import { tauxUrssaf } from "../rapports/donneesRapport";
-import type { Periodicite } from "../rapports/urssaf";
-import { bilanPeriode, pointsPeriode, prochainesEcheances, type Echeance } from "./bilan";
+import { prochainesDeclarations, type Periodicite } from "../rapports/urssaf";
+import { prochainesEcheances, type BilanServeur, type Echeance, type FactureEnAttente } from "./bilan";
+import { useAEncaisser, useBilan, useEncaisse, useVentesVersees } from "./lectures";
 import styles from "./synthese.module.css";
 
-const virgule = (n: number) => String(n).replace(".", ",");
+const SOURCES_EN_LIGNE = ["shopify", "app_brenmoor", "impact", "stripe", "sumup"];
+
+/** Net of the period's sales per source, largest first; the sales not paid out yet apart, so that the
+ * paid bars make the online part of the receipts. */
+export function ventesParSource(sources: BilanServeur["sources"]): { nom: string; v: number }[] {
+  const parSource = new Map<string, number>();
+  for (const s of sources) {
+    const nom = `${SOURCES[s.source] ?? s.source}${s.payee ? "" : " · pas encore versé"}`;
+    parSource.set(nom, (parSource.get(nom) ?? 0) + s.montant);
+  }
+  return [...parSource].map(([nom, v]) => ({ nom, v: arrondiCents(v) })).sort((a, b) => b.v - a.v);
+}
+
+/** HT expenses of the period per category, largest first: every category met, those outside the list too. */
+export function depensesParCategorie(categories: BilanServeur["categories"]): { nom: string; v: number }[] {
+  const parCategorie = new Map<string, number>(CATEGORIES.map((c) => [c, 0]));
+  for (const c of categories) parCategorie.set(c.categorie, (parCategorie.get(c.categorie) ?? 0) + c.montant);
+  return [...parCategorie]
+    .map(([nom, v]) => ({ nom, v: arrondiCents(v) }))
+    .filter((c) => c.v > 0)
+    .sort((a, b) => b.v - a.v);
+}
 const signe = (m: number | null) => (m === null ? "—" : m >= 0 ? `+ ${formaterEuros(m)}` : `− ${formaterEuros(-m)}`);
 
 export function PourCommencer({
@@ -80,7 +101,7 @@ export function ProchainesEcheances({
   onTout,
 }: {
   items: Echeance[];
-  onFacture: (f: DocumentVente) => void;
+  onFacture: (f: FactureEnAttente) => void;
   onTout: () => void;
 }) {
   const entrees = items.filter((i) => (i.montant ?? 0) > 0).reduce((t, i) => t + (i.montant ?? 0), 0);
@@ -117,7 +138,7 @@ export function ProchainesEcheances({
               return (
                 <li key={i.cle} className={styles.item}>
                   {i.facture ? (
-                    <button type="button" className={styles.itemBouton} onClick={() => onFacture(i.facture as DocumentVente)}>
+                    <button type="button" className={styles.itemBouton} onClick={() => onFacture(i.facture as FactureEnAttente)}>
                       {contenu}
                     </button>
                   ) : (
@@ -138,9 +159,6 @@ export function ProchainesEcheances({
 }
 
 export function OngletSynthese({
-  factures,
-  ventes,
-  depenses,
   charges,
   recus,
   prevus,
@@ -153,9 +171,6 @@ export function OngletSynthese({
   onDepense,
   onConnexions,
 }: {
-  factures: DocumentVente[];
-  ventes: Vente[];
-  depenses: Depense[];
   charges: ChargeFixe[];
   recus: VersementRecu[];
   prevus: VersementPrevu[];
@@ -163,58 +178,69 @@ export function OngletSynthese({
   periodicite: Periodicite;
   charge: boolean;
   onOnglet: (onglet: string) => void;
-  onFacture: (f: DocumentVente) => void;
+  onFacture: (f: FactureEnAttente) => void;
   onNouvelleFacture: () => void;
   onDepense: () => void;
   onConnexions: () => void;
 }) {
   const { entreprise } = useContexte();
+  const e = entreprise?.id;
   const taux = tauxUrssaf(entreprise);
   const shopifySansCle = useShopifySansCle();
+  const { lignes: connexions } = useConnexions();
   const precedente = useMemo(() => periodePrecedente(periode), [periode]);
+  const declaration = useMemo(() => prochainesDeclarations(periodicite, new Date(), 1)[0] ?? null, [periodicite]);
+  const courant = useBilan(e, periode);
+  const avant = useBilan(e, precedente);
+  const attente = useAEncaisser(e);
+  const versees = useVentesVersees(e);
+  const arriveDeclaration = useEncaisse(e, declaration);
   const calcul = useMemo(() => {
-    const dans = dansPeriode(periode);
-    const avant = dansPeriode(precedente);
-    const enSerie = (p: ReturnType<typeof pointsPeriode>) => [
+    const enSerie = (p: BilanServeur["points"]) => [
       { id: "recettes", nom: "Recettes HT", points: p.recettes },
       { id: "depenses", nom: "Dépenses HT", points: p.depenses, couleur: "var(--doux)" },
     ];
-    const parSource = new Map<string, number>();
-    for (const v of ventes.filter((x) => dans(jourDe(x.date)))) parSource.set(v.source, (parSource.get(v.source) ?? 0) + netVente(v));
-    const duPeriode = depenses.filter((d) => dans(d.date));
-    const attente = factures.filter((f) => f.type === "facture" && ["envoyee", "en_retard"].includes(statutEffectif(f)));
+    const factures = attente.valeur.factures;
     return {
-      r: bilanPeriode(factures, ventes, depenses, dans),
-      rAvant: bilanPeriode(factures, ventes, depenses, avant),
-      series: enSerie(pointsPeriode(factures, ventes, depenses, dans)),
-      seriesAvant: enSerie(pointsPeriode(factures, ventes, depenses, avant)),
-      sources: [...parSource].map(([s, v]) => ({ nom: SOURCES[s] ?? s, v: arrondiCents(v) })).sort((a, b) => b.v - a.v),
-      categories: CATEGORIES.map((c) => ({
-        nom: c,
-        v: arrondiCents(duPeriode.filter((d) => (d.categorie || "Autre") === c).reduce((t, d) => t + htDepense(d), 0)),
-      }))
-        .filter((c) => c.v > 0)
-        .sort((a, b) => b.v - a.v),
-      aEncaisser: arrondiCents(attente.reduce((t, f) => t + resteFacture(f, factures), 0)),
-      enRetard: attente.filter((f) => statutEffectif(f) === "en_retard").length,
-      attente: attente.length,
-      arrive: encaisseSurPeriode(periode, recus, factures, ventes),
-      arriveAvant: encaisseSurPeriode(precedente, recus, factures, ventes),
-      echeances: prochainesEcheances({ factures, ventes, recus, prevus, charges, periodicite, taux }),
+      r: courant.valeur.bilan,
+      rAvant: avant.valeur.bilan,
+      series: enSerie(courant.valeur.points),
+      seriesAvant: enSerie(avant.valeur.points),
+      sources: ventesParSource(courant.valeur.sources),
+      nDepenses: courant.valeur.bilan.nDepenses,
+      categories: depensesParCategorie(courant.valeur.categories),
+      aEncaisser: arrondiCents(factures.reduce((t, f) => t + f.reste, 0)),
+      enRetard: factures.filter((f) => statutEffectif(f) === "en_retard").length,
+      attente: factures.length,
+      arrive: courant.valeur.encaisse,
+      arriveAvant: avant.valeur.encaisse,
+      echeances: prochainesEcheances({
+        attente: factures,
+        ventes: versees.valeur,
+        recus,
+        prevus,
+        charges,
+        periodicite,
+        taux,
+        arriveDeclaration: arriveDeclaration.valeur,
+      }),
     };
-  }, [factures, ventes, depenses, charges, recus, prevus, periode, precedente, periodicite, taux]);
+  }, [courant.valeur, avant.valeur, attente.valeur, versees.valeur, arriveDeclaration.valeur, charges, recus, prevus, periodicite, taux]);
 
-  if (!charge)
+  const pret = charge && courant.charge && avant.charge && attente.charge && versees.charge && (!declaration || arriveDeclaration.charge);
+  if (!pret)
     return (
       <>
         <Squelette type="chiffres" lignes={5} />
         <Squelette type="cartes" />
       </>
     );
-  if (factures.length === 0 && depenses.length === 0 && ventes.length === 0) {
+  const { documents, depenses, ventes } = attente.valeur;
+  if (!documents && !depenses && !ventes) {
     return <PourCommencer onFacture={onNouvelleFacture} onDepense={onDepense} onConnexions={onConnexions} />;
   }
   const { r, rAvant } = calcul;
+  const sourcesConnues = ventes || connexions.some((c) => SOURCES_EN_LIGNE.includes(c.type));
   const urssaf = (x: number) => arrondiCents((x * (taux ?? 0)) / 100);
   const depensesHT = arrondiCents(r.depensesHT + r.chargesHT);
   const depensesAvant = arrondiCents(rAvant.depensesHT + rAvant.chargesHT);
@@ -284,8 +310,8 @@ export function OngletSynthese({
           onClick={() => onOnglet("recevoir")}
           detail={
             calcul.enRetard
-              ? `dont ${pluriel(calcul.enRetard, "facture")} en retard`
-              : `${pluriel(calcul.attente, "facture")} · aujourd'hui`
+              ? `dont ${texteCompte(calcul.enRetard, "facture")} en retard`
+              : `${texteCompte(calcul.attente, "facture")} · aujourd'hui`
           }
           ton={calcul.enRetard ? "rouge" : undefined}
         />
@@ -320,7 +346,9 @@ export function OngletSynthese({
               ligneDetail("TVA à reverser (estimation)", arrondiCents(r.tvaCollectee - r.tvaDeductible))}
           </dl>
         </Carte>
-        {ventes.length > 0 ? (
+        {shopifySansCle && calcul.sources.length === 0 ? (
+          <EncartShopifySansCle />
+        ) : sourcesConnues ? (
           <Carte
             titre="Ventes en ligne (net HT)"
             actions={
@@ -329,7 +357,6 @@ export function OngletSynthese({
               </Bouton>
             }
           >
-            {shopifySansCle && <EncartShopifySansCle integre />}
             {calcul.sources.length === 0 ? (
               <div className="vide">
                 <span>Les ventes de ta boutique, de Stripe ou de ton terminal CB arrivent ici toutes seules.</span>
@@ -341,14 +368,10 @@ export function OngletSynthese({
           </Carte>
         ) : (
           <Carte titre="Une boutique en ligne, un terminal CB ?">
-            {shopifySansCle ? (
-              <EncartShopifySansCle integre />
-            ) : (
-              <div className="vide">
-                <span>Branche-les : chaque vente arrive toute seule dans la compta.</span>
-                <Bouton onClick={onConnexions}>Brancher</Bouton>
-              </div>
-            )}
+            <div className="vide">
+              <span>Branche-les : chaque vente arrive toute seule dans la compta.</span>
+              <Bouton onClick={onConnexions}>Brancher</Bouton>
+            </div>
           </Carte>
         )}
         <Carte
@@ -359,7 +382,7 @@ export function OngletSynthese({
             </Bouton>
           }
         >
-          {calcul.categories.length === 0 ? (
+          {calcul.nDepenses === 0 ? (
             <div className="vide">
               <span>{`Aucune dépense sur ${libellePeriode(periode)}. Ajoute un ticket ou un abonnement : il se range tout seul dans sa catégorie.`}</span>
               <Bouton onClick={onDepense}>Ajouter une dépense</Bouton>

@@ -1,15 +1,13 @@
-// The figures of the overview: the result of a period, its chart points, and the payments and
-// charges of the next 30 days.
-import { formaterEuros, lireNombre } from "../../../kit/format";
+// The figures of the overview: a period's result and chart points as the service sums them, and the
+// payments and charges of the next 30 days.
+import { formaterEuros, lireNombre, midiDuJour } from "../../../kit/format";
 import type { Vente } from "../../../donnees/lignes";
-import { ventePayee } from "../../commandes/ventes";
-import { chargeActive, echeancesCharge, type ChargeFixe, type Depense } from "../../../ventes/depenses";
-import { documentCompte, resteFacture, statutEffectif, type DocumentVente } from "../../../ventes/documents";
-import { encaissementsDuMois, versementsAttendus, type VersementPrevu, type VersementRecu } from "../../../ventes/encaissements";
-import { arrondiCents, htDepense, jourDe, netVente, numeroJour } from "../../../ventes/finances";
+import { chargeActive, echeancesCharge, type ChargeFixe } from "../../../ventes/depenses";
+import type { DocumentVente } from "../../../ventes/documents";
+import { versementsAttendus, type VersementPrevu, type VersementRecu } from "../../../ventes/encaissements";
+import { arrondiCents, jourDe, numeroJour } from "../../../ventes/finances";
+import type { Point } from "../../graphique/seaux";
 import { prochainesDeclarations, type Periodicite } from "../rapports/urssaf";
-
-type Dans = (date: string | null | undefined) => boolean;
 
 export interface Bilan {
   facturesHT: number;
@@ -35,68 +33,56 @@ export interface Bilan {
   resultat: number;
 }
 
-const somme = <T>(liste: T[], f: (x: T) => number) => arrondiCents(liste.reduce((t, x) => t + f(x), 0));
-const jourPaiement = (d: DocumentVente) => d.payee_le || d.date_emission;
-
-function partiesDuPeriode(documents: DocumentVente[], ventes: Vente[], depenses: Depense[], dans: Dans) {
-  const payees = documents.filter((d) => d.type === "facture" && d.statut === "payee" && dans(jourPaiement(d)));
-  const payeesIds = new Set(documents.filter((d) => d.type === "facture" && d.statut === "payee").map((d) => d.id));
-  const avoirs = documents.filter(
-    (d) => d.type === "avoir" && documentCompte(d) && dans(d.date_emission) && d.liee_a && payeesIds.has(d.liee_a),
-  );
-  const ventesP = ventes.filter((v) => dans(jourDe(v.date)) && ventePayee(v));
-  const depensesP = depenses.filter((d) => dans(d.date));
-  return { payees, avoirs, ventesP, depensesP };
+/** A period's figures as the service sums them: the result, the chart's points per day, the net of
+ * the period's sales per source and paid state, the HT expenses per category and the money arrived. */
+export interface BilanServeur {
+  bilan: Bilan;
+  points: { recettes: Point[]; depenses: Point[] };
+  sources: { source: string; payee: boolean; montant: number }[];
+  categories: { categorie: string; montant: number }[];
+  encaisse: number;
 }
 
-export function bilanPeriode(documents: DocumentVente[], ventes: Vente[], depenses: Depense[], dans: Dans): Bilan {
-  const { payees, avoirs, ventesP, depensesP } = partiesDuPeriode(documents, ventes, depenses, dans);
-  const b = {
-    facturesHT: somme(payees, (d) => lireNombre(d.total_ht)),
-    facturesTVA: somme(payees, (d) => lireNombre(d.total_tva)),
-    facturesTTC: somme(payees, (d) => lireNombre(d.total_ttc)),
-    nFactures: payees.length,
-    avoirsHT: somme(avoirs, (d) => lireNombre(d.total_ht)),
-    avoirsTVA: somme(avoirs, (d) => lireNombre(d.total_tva)),
-    avoirsTTC: somme(avoirs, (d) => lireNombre(d.total_ttc)),
-    ventesBrut: somme(ventesP, (v) => lireNombre(v.brut)),
-    ventesTVA: somme(ventesP, (v) => lireNombre(v.tva)),
-    ventesFrais: somme(ventesP, (v) => lireNombre(v.frais)),
-    ventesHT: somme(ventesP, netVente),
-    nVentes: ventesP.length,
-    depensesHT: somme(
-      depensesP.filter((d) => !d.charge_id),
-      htDepense,
-    ),
-    chargesHT: somme(
-      depensesP.filter((d) => d.charge_id),
-      htDepense,
-    ),
-    tvaDeductible: somme(depensesP, (d) => lireNombre(d.tva)),
-    depensesTTC: somme(depensesP, (d) => lireNombre(d.montant_ttc)),
-    nDepenses: depensesP.length,
-  };
-  const recettesHT = arrondiCents(b.facturesHT + b.avoirsHT + b.ventesHT);
+const CHAMPS: [keyof Bilan, string][] = [
+  ["facturesHT", "factures_ht"],
+  ["facturesTVA", "factures_tva"],
+  ["facturesTTC", "factures_ttc"],
+  ["nFactures", "n_factures"],
+  ["avoirsHT", "avoirs_ht"],
+  ["avoirsTVA", "avoirs_tva"],
+  ["avoirsTTC", "avoirs_ttc"],
+  ["ventesBrut", "ventes_brut"],
+  ["ventesTVA", "ventes_tva"],
+  ["ventesFrais", "ventes_frais"],
+  ["ventesHT", "ventes_ht"],
+  ["nVentes", "n_ventes"],
+  ["depensesHT", "depenses_ht"],
+  ["chargesHT", "charges_ht"],
+  ["tvaDeductible", "tva_deductible"],
+  ["depensesTTC", "depenses_ttc"],
+  ["nDepenses", "n_depenses"],
+  ["recettesHT", "recettes_ht"],
+  ["tvaCollectee", "tva_collectee"],
+  ["encaisseTTC", "encaisse_ttc"],
+  ["resultat", "resultat"],
+];
+
+type Reponse = Record<string, unknown>;
+const liste = (x: unknown): Reponse[] => (Array.isArray(x) ? x.filter((l): l is Reponse => typeof l === "object" && l !== null) : []);
+const points = (x: unknown): Point[] => liste(x).map((j) => ({ x: String(j.jour ?? "").slice(0, 10), y: lireNombre(j.montant) }));
+
+export function lireBilan(r: unknown): BilanServeur {
+  const o = (typeof r === "object" && r !== null ? r : {}) as Reponse;
   return {
-    ...b,
-    recettesHT,
-    tvaCollectee: arrondiCents(b.facturesTVA + b.avoirsTVA + b.ventesTVA),
-    encaisseTTC: arrondiCents(b.facturesTTC + b.avoirsTTC + b.ventesBrut),
-    resultat: arrondiCents(recettesHT - b.depensesHT - b.chargesHT),
+    bilan: Object.fromEntries(CHAMPS.map(([champ, cle]) => [champ, lireNombre(o[cle])])) as unknown as Bilan,
+    points: { recettes: points(o.recettes_jours), depenses: points(o.depenses_jours) },
+    sources: liste(o.sources).map((s) => ({ source: String(s.source ?? ""), payee: s.payee !== false, montant: lireNombre(s.montant) })),
+    categories: liste(o.categories).map((c) => ({ categorie: String(c.categorie ?? ""), montant: lireNombre(c.montant) })),
+    encaisse: lireNombre(o.encaisse),
   };
 }
 
-export function pointsPeriode(documents: DocumentVente[], ventes: Vente[], depenses: Depense[], dans: Dans) {
-  const { payees, avoirs, ventesP, depensesP } = partiesDuPeriode(documents, ventes, depenses, dans);
-  return {
-    recettes: [
-      ...payees.map((d) => ({ x: jourPaiement(d).slice(0, 10), y: lireNombre(d.total_ht) })),
-      ...avoirs.map((d) => ({ x: d.date_emission, y: lireNombre(d.total_ht) })),
-      ...ventesP.map((v) => ({ x: jourDe(v.date), y: netVente(v) })),
-    ],
-    depenses: depensesP.map((d) => ({ x: d.date, y: htDepense(d) })),
-  };
-}
+export const BILAN_VIDE = lireBilan(null);
 
 export interface Echeance {
   cle: string;
@@ -105,56 +91,61 @@ export interface Echeance {
   sous: string;
   montant: number | null;
   retard: boolean;
-  facture?: DocumentVente;
+  facture?: FactureEnAttente;
 }
 
 const JOUR_MS = 86_400_000;
-const midi = (jour: string) => {
-  const [a, m, j] = jour.slice(0, 10).split("-").map(Number);
-  return new Date(a, m - 1, j, 12);
-};
 
-/** The next 30 days: invoices to collect, expected payouts, fixed charges and the next declaration; late first, then by date. */
+/** A sent invoice as the service lists it, with what remains once its counting credit notes are taken off. */
+export type FactureEnAttente = Pick<
+  DocumentVente,
+  "id" | "type" | "numero" | "statut" | "client_nom" | "date_emission" | "echeance" | "total_ttc"
+> & { reste: number };
+
+/** The next 30 days: invoices to collect, expected payouts, fixed charges and the next declaration
+ * (`arriveDeclaration`, the money arrived over its months); late first, then by date. */
 export function prochainesEcheances({
-  factures,
+  attente,
   ventes,
   recus,
   prevus = [],
   charges,
   periodicite,
   taux,
+  arriveDeclaration,
   maintenant = new Date(),
 }: {
-  factures: DocumentVente[];
+  attente: FactureEnAttente[];
   ventes: Vente[];
   recus: VersementRecu[];
   prevus?: VersementPrevu[];
   charges: ChargeFixe[];
   periodicite: Periodicite;
   taux: number | null;
+  arriveDeclaration: number;
   maintenant?: Date;
 }): Echeance[] {
   const limite = new Date(maintenant.getTime() + 30 * JOUR_MS);
   const aujourdhui = numeroJour(jourDe(maintenant.toISOString()));
   const items: Echeance[] = [];
-  for (const f of factures) {
-    const statut = statutEffectif(f);
+  for (const f of attente) {
     const jour = f.echeance || f.date_emission;
-    if (f.type !== "facture" || (statut !== "envoyee" && statut !== "en_retard") || !jour) continue;
-    const date = midi(jour);
+    if (!jour) continue;
+    const date = midiDuJour(jour);
     if (date > limite) continue;
     items.push({
       cle: `facture:${f.id ?? f.numero}`,
       date,
       titre: f.client_nom || f.numero,
       sous: `Facture ${f.numero}`,
-      montant: resteFacture(f, factures),
+      montant: f.reste,
       retard: date < maintenant && Boolean(f.echeance) && numeroJour(f.echeance as string) < aujourdhui,
       facture: f,
     });
   }
-  for (const v of versementsAttendus(ventes, recus, factures, prevus, maintenant)) {
-    if (v.recu || v.source === "facture" || v.estime <= 0.005 || v.prevu > limite) continue;
+  // Sent invoices are listed above: the payouts read here come from the sales and the payout rows only.
+  for (const v of versementsAttendus(ventes, recus, [], prevus, maintenant)) {
+    if (v.recu || v.estime <= 0.005 || v.prevu > limite) continue;
     items.push({ cle: v.cle, date: v.prevu, titre: v.titre, sous: "Versement attendu", montant: v.estime, retard: v.prevu < maintenant });
   }
   for (const c of charges.filter((x) => chargeActive(x))) {
@@ -170,16 +161,13 @@ export function prochainesEcheances({
     }
   }
   const declaration = prochainesDeclarations(periodicite, maintenant, 1)[0];
-  if (declaration && midi(declaration.limite) <= limite) {
-    const arrive = arrondiCents(
-      declaration.mois.reduce((t, m) => t + encaissementsDuMois(m, recus, factures, ventes).reduce((s, l) => s + l.montant, 0), 0),
-    );
+  if (declaration && midiDuJour(declaration.limite) <= limite) {
     items.push({
       cle: "urssaf",
-      date: midi(declaration.limite),
+      date: midiDuJour(declaration.limite),
       titre: "Déclaration URSSAF",
-      sous: `${declaration.periode} · ${formaterEuros(arrive)} encaissés`,
-      montant: taux === null ? null : -arrondiCents((arrive * taux) / 100),
+      sous: `${declaration.periode} · ${formaterEuros(arriveDeclaration)} encaissés`,
+      montant: taux === null ? null : -arrondiCents((arriveDeclaration * taux) / 100),
       retard: false,
     });
   }
