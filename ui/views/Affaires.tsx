@@ -3,7 +3,7 @@
 import { useMemo, useState } from "react";
 import { Bouton, Icone, MenuActions, Page, SegmentPeriode, Squelette, useContexte, useIntention, Vide } from "../kit";
 import { sansAccents } from "../kit/texte";
-import { changementEtape, texteRecherche, type Affaire, type IdEtape } from "./affaires/affaires";
+import { changementEtape, texteRecherche } from "./affaires/affaires";
 import { ChiffresAffaires } from "./affaires/ChiffresAffaires";
 import type { NouvelleAffaireSaisie } from "./affaires/ecritures";
 import { FenetrePerte } from "./affaires/FenetrePerte";
@@ -15,6 +15,7 @@ import { TiroirAffaire } from "./affaires/TiroirAffaire";
 import { useAffaires } from "./affaires/useAffaires";
 import { toast } from "../kit/toast";
 import styles from "./affaires/affaires.module.css";
+import type { Affaire, IdEtape } from "../donnees/lignes";
 
 const objet = (d: unknown) => (d && typeof d === "object" ? (d as Record<string, unknown>) : {});
 

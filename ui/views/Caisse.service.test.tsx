@@ -1,7 +1,8 @@
 // The register screen against the local stand-in of the hosted service, signed in as the firm's
 // admin: a cash sale recorded once with its change, a failed recording that keeps the cart, the
 // ticket being composed kept across a restart of the page, and a card paid through a payment link
-// of the stand-in's simulated provider.
+// of the stand-in's simulated provider; a firm of a shop's size read through narrow, paged or
+// searched requests.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { createClient } from "@supabase/supabase-js";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test, vi } from "vitest";
@@ -87,6 +88,71 @@ async function ventesCaisse() {
 }
 
 describe("page Caisse", () => {
+  test("a shop's catalogue and customers are read through narrow, paged or searched requests, and every one is found", async () => {
+    const { error } = await base.from("produits").insert(
+      Array.from({ length: 1234 }, (_, i) => ({
+        entreprise_id: ENTREPRISE,
+        type: "produit",
+        nom: `Article ${String(i).padStart(4, "0")}`,
+        prix_ht: 1,
+        tva: 20,
+        categorie: "Rayon",
+      })),
+    );
+    if (error) throw error;
+    const { error: e2 } = await base.from("contacts").insert([
+      { entreprise_id: ENTREPRISE, type: "client", nom: "Hélène Dupré", email: "helene@exemple.fr" },
+      { entreprise_id: ENTREPRISE, type: "fournisseur", nom: "Hélène Fournitures", email: "achats@exemple.fr" },
+      { entreprise_id: ENTREPRISE, type: "client", nom: "Bruno 100%_ Marchand", telephone: "0600000000" },
+      { entreprise_id: ENTREPRISE, type: "client", nom: "Léa 1005" },
+      ...Array.from({ length: 60 }, (_, i) => ({
+        entreprise_id: ENTREPRISE,
+        type: "client",
+        nom: `Client ${String(i).padStart(2, "0")}`,
+      })),
+    ]);
+    if (e2) throw e2;
+    const requetes = vi.spyOn(globalThis, "fetch");
+    try {
+      afficher();
+      // the last article by name lies past the first page of the service's answers
+      fireEvent.change(screen.getByLabelText("Rechercher un article, une prestation"), { target: { value: "article 1233" } });
+      fireEvent.click(await tuile("Article 1233"));
+      expect(within(ticket()).getByText("Article 1233")).toBeTruthy();
+
+      fireEvent.click(within(ticket()).getByText("Ajouter un client"));
+      const dialogue = screen.getByRole("dialog");
+      expect(await within(dialogue).findByText("Client 00")).toBeTruthy();
+      expect(within(dialogue).getAllByRole("listitem")).toHaveLength(40);
+      const champ = within(dialogue).getByLabelText("Nom, e-mail, téléphone");
+      fireEvent.change(champ, { target: { value: "100%_" } });
+      expect(await within(dialogue).findByText("Bruno 100%_ Marchand")).toBeTruthy();
+      // the typed wildcards are searched as written
+      await waitFor(() => expect(within(dialogue).queryByText("Client 00")).toBeNull());
+      expect(within(dialogue).queryByText("Léa 1005")).toBeNull();
+      fireEvent.change(champ, { target: { value: "HELENE" } });
+      fireEvent.click(await within(dialogue).findByText("Hélène Dupré"));
+      expect(within(ticket()).getByText("helene@exemple.fr")).toBeTruthy();
+
+      const lues = requetes.mock.calls
+        .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
+        .filter(({ url, methode }) => methode === "GET" && url.pathname.startsWith("/rest/v1/"));
+      const produits = lues.filter(({ url }) => url.pathname === "/rest/v1/produits");
+      expect(produits.length).toBeGreaterThan(0);
+      for (const { url } of produits) expect(url.searchParams.get("select")).not.toMatch(/\*/);
+      const contacts = lues.filter(({ url }) => url.pathname.startsWith("/rest/v1/contacts"));
+      expect(contacts.length).toBeGreaterThan(0);
+      for (const { url } of contacts) {
+        expect(url.searchParams.get("select")).not.toMatch(/\*/);
+        expect(Number(url.searchParams.get("limit"))).toBeGreaterThan(0);
+        expect(Number(url.searchParams.get("limit"))).toBeLessThanOrEqual(40);
+      }
+    } finally {
+      requetes.mockRestore();
+      await base.from("contacts").delete().eq("entreprise_id", ENTREPRISE);
+    }
+  });
+
   test("two articles paid in cash are recorded once, with the change given, and the cart empties", async () => {
     const avant = (await ventesCaisse()).length;
     afficher();

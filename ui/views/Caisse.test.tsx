@@ -15,7 +15,16 @@ vi.mock("../donnees", async (original) => ({
 }));
 vi.mock("./caisse/donnees", async (original) => ({
   ...(await original<typeof import("./caisse/donnees")>()),
-  useCaisse: () => ({ depuisZ: [], derniereZ: null, clotures: [], chargeZ: true, chargeT: true, compteur: null, stripe: false }),
+  useCaisse: () => ({
+    depuisZ: [],
+    derniereZ: null,
+    clotures: [],
+    chargeZ: true,
+    chargeT: true,
+    rechargerEnCours: async () => {},
+    compteur: null,
+    stripe: false,
+  }),
 }));
 
 const contexte = { ...CONTEXTE_VIDE, entreprise: { id: "f", nom: "Pelvarin", slug: "pelvarin", tva_applicable: true } };

@@ -2,50 +2,69 @@
 // a contact's sheet and form, bulk tagging and the import from a spreadsheet.
 import { useMemo, useState } from "react";
 import { Bouton, MenuActions, Page, Squelette, useContexte, useIntention } from "../kit";
-import { useLignes } from "../donnees";
+import { useLignes, useNombre } from "../donnees";
+import { lireLignes } from "../donnees/useLignes";
+import { useComptesSource } from "../donnees/sourceTableau";
 import { ImportCsv } from "./ImportCsv";
 import { cleDoublon } from "./importCsv/correspondance";
-import { achatsContact, type DocumentClient, type VenteClient } from "./contacts/achats";
 import { Demarrage } from "./contacts/Demarrage";
 import { EditeurContact } from "./contacts/EditeurContact";
 import { EditeurSegment } from "./contacts/EditeurSegment";
 import { EtiquetteGroupee } from "./contacts/EtiquetteGroupee";
 import { FicheContact } from "./contacts/FicheContact";
-import { CHAMPS_CLIENTS, MODELE_CLIENTS, importerContacts } from "./contacts/importContacts";
+import { CHAMPS_CLIENTS, MODELE_CLIENTS, importerContacts, type ContactExistant } from "./contacts/importContacts";
+import { useEtiquettes, useSynthese } from "./contacts/lectures";
 import { ListeContacts, OngletsContacts } from "./contacts/ListeContacts";
-import { AUCUN_ACHAT, etiquettesConnues, type FiltreSegment, type Segment } from "./contacts/modele";
 import { SyntheseContacts } from "./contacts/SyntheseContacts";
-import { calculer, nomExportContacts, VUE_TOUS, vueCourante, vuesContacts } from "./contacts/synthese";
-import type { Contact } from "../donnees/lignes";
+import { conditionClients, nomExportContacts, sourceContacts, VUE_TOUS, vueCourante, vuesContacts } from "./contacts/synthese";
+import type { Contact, FiltreSegment, Segment } from "../donnees/lignes";
 import styles from "./contacts/contacts.module.css";
-
-const COLONNES_FACTURES = "id, type, statut, numero, objet, total_ttc, date_emission, payee_le, contact_id";
 
 /** A form being edited: an existing contact, or a new one of a given type. */
 type Edition = { contact: Contact } | { type: string };
 type EditionSegment = { segment: Segment } | { filtre: FiltreSegment };
 
+const COLONNES_CONNUS = "id, email, etiquettes, note";
+
+/**
+ * The import of a customers file: duplicates are found by e-mail among the contacts read while the
+ * dialog is open, and the import itself matches against every contact read again at that moment.
+ */
+function ImportClients({ entrepriseId, onFermer }: { entrepriseId: string; onFermer: () => void }) {
+  const { lignes: connus } = useLignes<ContactExistant>("contacts", entrepriseId, { colonnes: COLONNES_CONNUS, cle: "import" });
+  const emails = useMemo(() => new Set(connus.map((c) => cleDoublon(c.email ?? "")).filter(Boolean)), [connus]);
+  return (
+    <ImportCsv
+      titre="Importer des clients"
+      champs={CHAMPS_CLIENTS}
+      modele={MODELE_CLIENTS}
+      doublon={{ champ: "email", nom: "même e-mail", existants: emails }}
+      onImporter={async (lignes, maj) =>
+        importerContacts(
+          lignes,
+          maj,
+          entrepriseId,
+          await lireLignes<ContactExistant>("contacts", entrepriseId, { colonnes: COLONNES_CONNUS }),
+        )
+      }
+      onFermer={onFermer}
+      unite={["client", "clients"]}
+    />
+  );
+}
+
 export default function Contacts() {
   const { entreprise, aller } = useContexte();
   const e = entreprise?.id ?? null;
-  const { lignes: contacts, charge } = useLignes<Contact>("contacts", e, { ordre: "nom", limite: 10_000 });
-  const { lignes: factures } = useLignes<DocumentClient>("factures", e, {
-    colonnes: COLONNES_FACTURES,
-    filtre: (q) => q.not("contact_id", "is", null),
-    limite: 5000,
-    cle: "contacts",
-  });
-  const { lignes: ventes } = useLignes<VenteClient>("ventes", e, {
-    colonnes: "id, date, brut, source, details",
-    filtre: (q) => q.not("details->>client_id", "is", null),
-    ordre: "date",
-    desc: true,
-    limite: 20_000,
-    cle: "clients",
-  });
+  const { nombre, charge: compte } = useNombre("contacts", e);
+  const { nombre: clients, charge: clientsComptes } = useNombre("contacts", e, { filtre: conditionClients, cle: "clients" });
   const { lignes: segments } = useLignes<Segment>("segments", e, { ordre: "ordre" });
+  const etiquettes = useEtiquettes(e);
 
   const [maintenant] = useState(() => Date.now());
+  const { figures, charge: syntheseLue, ...cartes } = useSynthese(e, maintenant);
+  // the page shows once its figures are there, so that nothing above the list moves afterwards
+  const charge = compte && clientsComptes && (clients === 0 || (syntheseLue && figures !== null));
   const [vueId, setVueId] = useState(VUE_TOUS);
   const [ficheId, setFicheId] = useState<string | null>(null);
   const [edition, setEdition] = useState<Edition | null>(null);
@@ -55,14 +74,13 @@ export default function Contacts() {
 
   useIntention("client", () => setEdition({ type: "client" }));
 
-  const achats = useMemo(() => achatsContact(contacts, ventes, factures), [contacts, ventes, factures]);
-  const calcules = useMemo(() => calculer(contacts, achats), [contacts, achats]);
   const vues = useMemo(() => vuesContacts(segments, maintenant), [segments, maintenant]);
   const vue = vueCourante(vues, vueId);
-  const etiquettes = useMemo(() => etiquettesConnues(contacts), [contacts]);
-  const emails = useMemo(() => new Set(contacts.map((c) => cleDoublon(c.email ?? "")).filter(Boolean)), [contacts]);
-  const fiche = ficheId ? contacts.find((c) => c.id === ficheId) : undefined;
-  const documentsFiche = useMemo(() => (ficheId ? factures.filter((f) => f.contact_id === ficheId) : []), [factures, ficheId]);
+  const tous = useMemo(() => sourceContacts(e), [e]);
+  const comptesVues = useComptesSource(
+    tous,
+    vues.map((v) => v.condition),
+  );
 
   if (!entreprise || !e) return null;
 
@@ -83,21 +101,21 @@ export default function Contacts() {
         <Squelette type="tableau" lignes={8} />
       </>
     );
-  } else if (contacts.length === 0) {
+  } else if (nombre === 0) {
     corps = (
       <Demarrage importer={() => setImporter(true)} ajouter={() => setEdition({ type: "client" })} brancher={() => aller("connexions")} />
     );
   } else {
     corps = (
       <>
-        {contacts.some((c) => c.type === "client") && (
-          <SyntheseContacts calcules={calcules} maintenant={maintenant} montrerVue={setVueId} ouvrirFiche={setFicheId} />
+        {clients > 0 && figures && (
+          <SyntheseContacts figures={figures} {...cartes} maintenant={maintenant} montrerVue={setVueId} ouvrirFiche={setFicheId} />
         )}
         <div className={styles.vuesContacts}>
           <OngletsContacts
             vues={vues}
             courante={vue.id}
-            compter={(v) => calcules.filter(v.test).length}
+            compter={(v) => comptesVues.comptes[vues.indexOf(v)] ?? 0}
             choisir={setVueId}
             modifierSegment={(v) => v.segment && setEditionSegment({ segment: v.segment })}
             nouveauSegment={() => setEditionSegment({ filtre: { type: "client" } })}
@@ -109,8 +127,8 @@ export default function Contacts() {
           )}
         </div>
         <ListeContacts
+          entrepriseId={e}
           vue={vue}
-          calcules={calcules}
           etiquettes={etiquettes}
           nomExport={nomExportContacts(entreprise.nom, vue)}
           maintenant={maintenant}
@@ -124,14 +142,12 @@ export default function Contacts() {
   return (
     <Page titre="Clients" actions={actions} classe="page-contacts">
       {corps}
-      {fiche && (
+      {ficheId && (
         <FicheContact
-          contact={fiche}
-          achats={achats.get(fiche.id) ?? AUCUN_ACHAT}
-          documents={documentsFiche}
+          contactId={ficheId}
           etiquettes={etiquettes}
           onFermer={() => setFicheId(null)}
-          onModifier={() => setEdition({ contact: fiche })}
+          onModifier={(contact: Contact) => setEdition({ contact })}
         />
       )}
       {edition && (
@@ -147,7 +163,7 @@ export default function Contacts() {
         <EditeurSegment
           segment={"segment" in editionSegment ? editionSegment.segment : null}
           filtreInitial={"filtre" in editionSegment ? editionSegment.filtre : undefined}
-          calcules={calcules}
+          entrepriseId={e}
           etiquettes={etiquettes}
           maintenant={maintenant}
           onFermer={() => setEditionSegment(null)}
@@ -156,17 +172,7 @@ export default function Contacts() {
         />
       )}
       {groupe && <EtiquetteGroupee contacts={groupe} etiquettes={etiquettes} onFermer={() => setGroupe(null)} />}
-      {importer && (
-        <ImportCsv
-          titre="Importer des clients"
-          champs={CHAMPS_CLIENTS}
-          modele={MODELE_CLIENTS}
-          doublon={{ champ: "email", nom: "même e-mail", existants: emails }}
-          onImporter={(lignes, maj) => importerContacts(lignes, maj, e, contacts)}
-          onFermer={() => setImporter(false)}
-          unite={["client", "clients"]}
-        />
-      )}
+      {importer && <ImportClients entrepriseId={e} onFermer={() => setImporter(false)} />}
     </Page>
   );
 }

@@ -1,7 +1,7 @@
 // The one dialog that imports a spreadsheet export: pick or drop a file, check the columns and the
 // duplicates on a preview, import, then see what was added, updated and left out.
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
-import { Badge, Bouton, Modale, texteCompte, toast } from "../kit";
+import { Badge, Bouton, Modale, texteCompte, toast, useAction } from "../kit";
 import { commandesNatives } from "../donnees/commandesNatives";
 import { exporterCsv } from "../pdf/csv";
 import { ecouterGlisserDeposer, nomDuChemin } from "../plateforme/glisserDeposer";
@@ -40,7 +40,7 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
   const [correspondance, setCorrespondance] = useState<Correspondance>({});
   const [survol, setSurvol] = useState(false);
   const [majExistants, setMajExistants] = useState(true);
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const [resultat, setResultat] = useState<ResultatImport | null>(null);
   const selecteur = useRef<HTMLInputElement>(null);
 
@@ -91,15 +91,10 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
 
   async function importer() {
     if (!decompte) return;
-    setEnCours(true);
-    try {
+    await agir(async () => {
       const r = await onImporter(decompte.aImporter, majExistants);
       setResultat({ ...r, ignores: r.ignores + decompte.lignes.length - decompte.valides.length + decompte.repetes });
-    } catch (e) {
-      toast(e instanceof Error ? e.message : String(e));
-    } finally {
-      setEnCours(false);
-    }
+    });
   }
 
   if (resultat) {

@@ -1,58 +1,81 @@
 // The catalogue page: products and services with their figures, the stock to watch, the list or the
-// photo cards, the drawer of each article, stock movements and the import of a spreadsheet.
+// photo cards read through the service a page at a time, the drawer of each article, stock movements
+// and the import of a spreadsheet.
 import { useMemo, useState } from "react";
 import { useLignes } from "../donnees";
+import { lireLignes } from "../donnees/useLignes";
 import { Bouton, MenuActions, Page, SegmentPeriode, Squelette, useContexte, useIntention, useVue } from "../kit";
 import { ImportCsv } from "./ImportCsv";
 import { cleDoublon } from "./importCsv/correspondance";
-import { aSurveiller, chiffresCatalogue, filtresCatalogue, texteRecherche } from "./produits/catalogue";
+import { filtresCatalogue, sourceCatalogue } from "./produits/catalogue";
 import { ChiffresProduits } from "./produits/ChiffresProduits";
 import { DemarrageCatalogue } from "./produits/DemarrageCatalogue";
 import { nouvelArticle } from "./produits/fiche";
 import { FicheProduit } from "./produits/FicheProduit";
 import { GrillePhotos } from "./produits/GrillePhotos";
 import { CHAMPS_PRODUITS, MODELE_PRODUITS, importerProduits } from "./produits/importProduits";
-import { colonnesCatalogue, ListeProduits } from "./produits/ListeProduits";
+import { useArticle, useASurveiller, useChiffresCatalogue } from "./produits/lectures";
+import { ListeProduits } from "./produits/ListeProduits";
 import { MouvementStock, type ModeMouvement } from "./produits/MouvementStock";
 import { StockASurveiller } from "./produits/StockASurveiller";
-import { useVentes30j } from "./produits/ventes30j";
-import type { Produit, Variante } from "../donnees/lignes";
+import type { Article, Produit } from "../donnees/lignes";
 
 const VUES = [
   { id: "liste", nom: "Liste" },
   { id: "photos", nom: "Photos" },
 ];
 
+const COLONNES_CONNUS = "id, type, nom, reference, stock";
+
+/**
+ * The import of a catalogue file: duplicates are found by reference among the articles read while the
+ * dialog is open, and the import itself matches against every article read again at that moment.
+ */
+function ImportProduits({ entrepriseId, tvaApplicable, onFermer }: { entrepriseId: string; tvaApplicable: boolean; onFermer: () => void }) {
+  const { lignes: connus } = useLignes<Article>("produits", entrepriseId, { colonnes: COLONNES_CONNUS, cle: "import" });
+  const references = useMemo(() => new Set(connus.map((p) => cleDoublon(p.reference ?? "")).filter(Boolean)), [connus]);
+  return (
+    <ImportCsv
+      titre="Importer des produits"
+      champs={CHAMPS_PRODUITS}
+      modele={MODELE_PRODUITS}
+      doublon={{ champ: "reference", nom: "même référence", existants: references }}
+      onImporter={async (lignes, maj) =>
+        importerProduits(
+          lignes,
+          maj,
+          entrepriseId,
+          tvaApplicable,
+          await lireLignes<Article>("produits", entrepriseId, { colonnes: COLONNES_CONNUS }),
+        )
+      }
+      onFermer={onFermer}
+      unite={["produit", "produits"]}
+    />
+  );
+}
+
 export default function PageProduits() {
   const { entreprise, aller } = useContexte();
   const e = entreprise?.id ?? null;
   const tvaApplicable = entreprise?.tva_applicable === true;
-  const { lignes: produits, charge } = useLignes<Produit>("produits", e, { ordre: "nom", limite: 10_000 });
-  const { lignes: variantes } = useLignes<Variante>("produit_variantes", e, { ordre: "ordre", limite: 10_000 });
-  const ventes = useVentes30j(e);
+  const { valeur: chiffres, charge } = useChiffresCatalogue(e);
+  const surveiller = useASurveiller(e);
+  const source = useMemo(() => sourceCatalogue(e), [e]);
+  const categories = chiffres?.categories;
+  const filtres = useMemo(() => filtresCatalogue(categories ?? []), [categories]);
   const [vue, setVue] = useVue("produits", "liste");
   const [fiche, setFiche] = useState<Partial<Produit> | null>(null);
   const [mouvement, setMouvement] = useState<{ id: string; mode: ModeMouvement } | null>(null);
   const [importer, setImporter] = useState(false);
   const ouvrirNouveau = () => setFiche(nouvelArticle(tvaApplicable));
   useIntention("produit", ouvrirNouveau);
-
-  const parProduit = useMemo(() => {
-    const m = new Map<string, Variante[]>();
-    for (const v of variantes) m.set(v.produit_id, [...(m.get(v.produit_id) ?? []), v]);
-    return m;
-  }, [variantes]);
-  const variantesDe = (p: Partial<Produit>) => (p.id ? (parProduit.get(p.id) ?? []) : []);
-  const recherche = (p: Produit) => texteRecherche(p, variantesDe(p));
-  const filtres = useMemo(() => filtresCatalogue(produits), [produits]);
-  const colonnes = useMemo(() => colonnesCatalogue(ventes, (p) => parProduit.get(p.id)?.length ?? 0), [ventes, parProduit]);
-  const chiffres = useMemo(() => chiffresCatalogue(produits, ventes), [produits, ventes]);
-  const surveiller = useMemo(() => aSurveiller(produits), [produits]);
+  const ouverte = useArticle(e ?? "", fiche?.id);
+  const bouge = useArticle(e ?? "", mouvement?.id);
   if (!e) return null;
 
-  const dernier = (p: Partial<Produit>) => (p.id ? (produits.find((x) => x.id === p.id) ?? p) : p);
-  const articleMouvement = mouvement ? produits.find((p) => p.id === mouvement.id) : undefined;
-  const vide = charge && produits.length === 0;
+  const articles = chiffres ? chiffres.produits + chiffres.prestations : 0;
+  const pret = charge && chiffres !== null && surveiller.charge;
 
   return (
     <Page
@@ -60,7 +83,7 @@ export default function PageProduits() {
       classe="page-produits"
       actions={
         <>
-          {produits.length > 0 && <SegmentPeriode valeur={vue} options={VUES} onChange={setVue} />}
+          {articles > 0 && <SegmentPeriode valeur={vue} options={VUES} onChange={setVue} />}
           <Bouton variante="principal" icone="plus" onClick={ouvrirNouveau}>
             Ajouter
           </Bouton>
@@ -68,32 +91,26 @@ export default function PageProduits() {
         </>
       }
     >
-      {!charge ? (
+      {!pret || !chiffres ? (
         <>
           <Squelette type="chiffres" lignes={5} />
           <Squelette type="tableau" lignes={8} />
         </>
-      ) : vide ? (
+      ) : articles === 0 ? (
         <DemarrageCatalogue onImporter={() => setImporter(true)} onAjouter={ouvrirNouveau} onBoutique={() => aller("connexions")} />
       ) : (
         <>
           <ChiffresProduits chiffres={chiffres} />
           <StockASurveiller
-            articles={surveiller}
+            articles={surveiller.lignes}
+            total={surveiller.total}
             onArticle={setFiche}
             onReapprovisionner={(p) => setMouvement({ id: p.id, mode: "entree" })}
           />
           {vue === "photos" ? (
-            <GrillePhotos produits={produits} filtres={filtres} recherche={recherche} onCarte={setFiche} />
+            <GrillePhotos source={source} filtres={filtres} onCarte={setFiche} />
           ) : (
-            <ListeProduits
-              produits={produits}
-              colonnes={colonnes}
-              filtres={filtres}
-              recherche={recherche}
-              onLigne={setFiche}
-              nomEntreprise={entreprise?.nom ?? ""}
-            />
+            <ListeProduits source={source} filtres={filtres} onLigne={setFiche} nomEntreprise={entreprise?.nom ?? ""} />
           )}
         </>
       )}
@@ -102,30 +119,17 @@ export default function PageProduits() {
           key={fiche.id ?? "nouveau"}
           entrepriseId={e}
           tvaApplicable={tvaApplicable}
-          article={dernier(fiche)}
-          variantes={variantesDe(fiche)}
+          depart={fiche}
+          article={ouverte.article ?? fiche}
+          variantes={ouverte.variantes}
           onMouvement={(article, mode) => setMouvement({ id: article.id, mode })}
           onFermer={() => setFiche(null)}
         />
       )}
-      {mouvement && articleMouvement && (
-        <MouvementStock article={articleMouvement} mode={mouvement.mode} entrepriseId={e} onFermer={() => setMouvement(null)} />
+      {mouvement && bouge.article && (
+        <MouvementStock article={bouge.article} mode={mouvement.mode} entrepriseId={e} onFermer={() => setMouvement(null)} />
       )}
-      {importer && (
-        <ImportCsv
-          titre="Importer des produits"
-          champs={CHAMPS_PRODUITS}
-          modele={MODELE_PRODUITS}
-          doublon={{
-            champ: "reference",
-            nom: "même référence",
-            existants: new Set(produits.map((p) => cleDoublon(p.reference ?? "")).filter(Boolean)),
-          }}
-          onImporter={(lignes, maj) => importerProduits(lignes, maj, e, tvaApplicable, produits)}
-          onFermer={() => setImporter(false)}
-          unite={["produit", "produits"]}
-        />
-      )}
+      {importer && <ImportProduits entrepriseId={e} tvaApplicable={tvaApplicable} onFermer={() => setImporter(false)} />}
     </Page>
   );
 }

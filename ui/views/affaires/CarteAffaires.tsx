@@ -1,9 +1,9 @@
 // The deals card of a customer's sheet: his five deals, open ones first, each opening its drawer.
 import { useMemo } from "react";
 import { useLignes } from "../../donnees";
-import type { Contact } from "../../donnees/lignes";
-import { Bouton, Carte, dateCourte, eurosRonds, jourIso, useContexte } from "../../kit";
-import { actionEnRetard, estOuverte, etapesDe, montantDe, type Affaire, type ReglagesAffaires } from "./affaires";
+import type { Contact, Affaire } from "../../donnees/lignes";
+import { Bouton, Carte, dateCourte, formaterEuros, jourIso, useContexte } from "../../kit";
+import { actionEnRetard, estOuverte, etapesDe, montantDe, type ReglagesAffaires } from "./affaires";
 import styles from "./affaires.module.css";
 
 const MONTREES = 5;
@@ -49,7 +49,7 @@ export function CarteAffaires({ contact }: { contact: Pick<Contact, "id"> }) {
                     {estOuverte(a) && a.prochaine_date && ` · ${dateCourte(a.prochaine_date)} ${a.prochaine_action}`}
                   </span>
                 </span>
-                <span className={a.etape === "gagne" ? styles.gagne : undefined}>{eurosRonds(montantDe(a))}</span>
+                <span className={a.etape === "gagne" ? styles.gagne : undefined}>{formaterEuros(montantDe(a))}</span>
               </button>
             </li>
           ))}

@@ -1,6 +1,7 @@
 // The pipeline's five key figures.
-import { eurosRonds, LigneStats } from "../../kit";
-import { chiffresAffaires, type Affaire } from "./affaires";
+import { formaterEuros, LigneStats } from "../../kit";
+import { chiffresAffaires } from "./affaires";
+import type { Affaire } from "../../donnees/lignes";
 
 const s = (n: number) => (n > 1 ? "s" : "");
 
@@ -11,19 +12,19 @@ export function ChiffresAffaires({ affaires, onSansAction }: { affaires: Affaire
       items={[
         {
           label: "En cours",
-          valeur: eurosRonds(c.enCours),
+          valeur: formaterEuros(c.enCours),
           detail: `${c.nEnCours} affaire${s(c.nEnCours)}`,
           aide: "Montant prévu (HT) des affaires pas encore gagnées ni perdues",
         },
         {
           label: "Pondéré",
-          valeur: eurosRonds(c.pondere),
+          valeur: formaterEuros(c.pondere),
           detail: "montant × probabilité",
           aide: "Ce qu'on peut raisonnablement attendre : chaque montant multiplié par sa chance de signer",
         },
         c.nGagneMois
-          ? { label: "Gagné ce mois", valeur: eurosRonds(c.gagneMois), detail: `${c.nGagneMois} affaire${s(c.nGagneMois)}`, ton: "vert" }
-          : { label: "Gagné ce mois", valeur: eurosRonds(0), detail: "rien pour l'instant" },
+          ? { label: "Gagné ce mois", valeur: formaterEuros(c.gagneMois), detail: `${c.nGagneMois} affaire${s(c.nGagneMois)}`, ton: "vert" }
+          : { label: "Gagné ce mois", valeur: formaterEuros(0), detail: "rien pour l'instant" },
         {
           label: "Taux de transformation",
           valeur: c.taux === null ? "—" : `${c.taux} %`,

@@ -1,10 +1,9 @@
 // The customer of a deal, typed with suggestions among the firm's contacts that are not suppliers;
-// a name that matches nobody can become a new customer sheet at once.
+// a name that matches nobody unlinks the one chosen before, and can become a new customer sheet at once.
 import { useId, useMemo, useState } from "react";
-import { inserer } from "../../donnees";
-import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, toast, useContexte } from "../../kit";
+import { Bouton, useAction, useContexte } from "../../kit";
 import { nomClient, type ClientAffaire } from "./affaires";
+import { creerClient } from "./ecritures";
 import styles from "./affaires.module.css";
 
 const SUGGESTIONS_MAX = 3000;
@@ -22,31 +21,32 @@ export function ChoixClient({
 }) {
   const { entreprise } = useContexte();
   const liste = useId();
-  const choix = useMemo(() => clients.filter((c) => c.type !== "fournisseur").slice(0, SUGGESTIONS_MAX), [clients]);
+  // The sheet made here counts as known at once, before the contacts are read again.
+  const [cree, setCree] = useState<ClientAffaire | null>(null);
+  const choix = useMemo(() => {
+    const connus = clients.filter((c) => c.type !== "fournisseur").slice(0, SUGGESTIONS_MAX);
+    return cree && !connus.some((c) => c.id === cree.id) ? [...connus, cree] : connus;
+  }, [clients, cree]);
   const actuel = choix.find((c) => c.id === valeur);
   const [texte, setTexte] = useState(actuel ? libelleClient(actuel) : "");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
 
   function saisir(t: string) {
     setTexte(t);
-    if (!t.trim()) return onChange(null);
-    const trouve = choix.find((c) => libelleClient(c) === t);
+    const trouve = t.trim() ? choix.find((c) => libelleClient(c) === t) : undefined;
     if (trouve) onChange(trouve.id);
+    else if (valeur !== null) onChange(null);
   }
 
   async function creer() {
     if (!entreprise) return;
     const nom = texte.trim();
-    setEnCours(true);
-    try {
-      const cree = await inserer<ClientAffaire>("contacts", { entreprise_id: entreprise.id, type: "client", nom });
-      onChange(cree.id);
-      toast(`Fiche « ${nom} » créée dans Clients`);
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setEnCours(false);
-    }
+    await agir(async () => {
+      const fiche = await creerClient(entreprise.id, nom);
+      setCree(fiche);
+      setTexte(libelleClient(fiche));
+      onChange(fiche.id);
+    }, `Fiche « ${nom} » créée dans Clients`);
   }
 
   const inconnu = texte.trim() !== "" && !choix.some((c) => libelleClient(c) === texte);

@@ -1,10 +1,11 @@
 // The quote of a deal: the linked one with its status and amount, or the way to make one (filled
 // with the customer and the amount; the service links it to the deal once saved) or to link one.
 import { useState } from "react";
-import { Badge, Bouton, Carte, dateCourte, eurosRonds, useContexte } from "../../kit";
-import { devisAccepte, libelleStatutDevis, nomClient, type Affaire, type ClientAffaire, type DevisAffaire, type Etape } from "./affaires";
+import { Badge, Bouton, Carte, dateCourte, formaterEuros, useContexte } from "../../kit";
+import { devisAccepte, libelleStatutDevis, nomClient, type ClientAffaire, type Etape } from "./affaires";
 import { demanderDevis, devisDe } from "./ecritures";
 import styles from "./affaires.module.css";
+import type { Affaire, DevisAffaire } from "../../donnees/lignes";
 
 const CANDIDATS_MAX = 200;
 
@@ -36,7 +37,7 @@ export function DevisDeLAffaire({ affaire, client, devis, etapes, onMaj }: Propr
               {lie.numero || "Devis"} · {lie.objet || "Devis"}
             </strong>
             <span className="doux">
-              {eurosRonds(Number(lie.total_ht) || 0)} HT · du {dateCourte(lie.date_emission ?? lie.created_at)}
+              {formaterEuros(Number(lie.total_ht) || 0)} HT · du {dateCourte(lie.date_emission ?? lie.created_at)}
             </span>
             <Badge ton={devisAccepte(lie.statut) ? "vert" : undefined}>{libelleStatutDevis(lie.statut)}</Badge>
             <span className={styles.rangee}>
@@ -76,7 +77,7 @@ export function DevisDeLAffaire({ affaire, client, devis, etapes, onMaj }: Propr
           {candidats.map((d) => (
             <option key={d.id} value={d.id}>
               {d.numero || "Devis"} · {d.client_nom || (client && d.contact_id === client.id ? nomClient(client) : "Sans client")} ·{" "}
-              {eurosRonds(Number(d.total_ht) || 0)}
+              {formaterEuros(Number(d.total_ht) || 0)}
             </option>
           ))}
         </select>

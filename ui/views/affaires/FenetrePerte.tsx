@@ -1,8 +1,9 @@
 // The loss window: why the deal was lost, typed or picked among the quick reasons.
 import { useState } from "react";
 import { Bouton, Champ, Modale } from "../../kit";
-import { MOTIFS_PERTE, type Affaire } from "./affaires";
+import { MOTIFS_PERTE } from "./affaires";
 import styles from "./affaires.module.css";
+import type { Affaire } from "../../donnees/lignes";
 
 export function FenetrePerte({
   affaire,

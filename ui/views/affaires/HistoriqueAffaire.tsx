@@ -2,10 +2,11 @@
 // wrote (creation, stage changes, quotes); 15 shown, then 50 more at a time.
 import { useState } from "react";
 import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, Carte, confirmer, dateCourte, heureCourte, Icone, toast, useContexte, useNomMembre } from "../../kit";
-import { libelleHistorique, TYPES_HISTORIQUE, type Affaire, type Etape, type LigneHistorique, type TypeHistorique } from "./affaires";
+import { Bouton, Carte, confirmer, dateCourte, heureCourte, Icone, toast, useAction, useContexte, useNomMembre } from "../../kit";
+import { libelleHistorique, TYPES_HISTORIQUE, type Etape } from "./affaires";
 import { ajouterHistorique, effacerHistorique } from "./ecritures";
 import styles from "./affaires.module.css";
+import type { Affaire, LigneHistorique, TypeHistorique } from "../../donnees/lignes";
 
 const PLACEHOLDERS: Record<string, string> = {
   appel: "Ce qui s'est dit au téléphone",
@@ -32,20 +33,15 @@ export function HistoriqueAffaire({ affaire, historique, etapes }: { affaire: Af
   const [type, setType] = useState<TypeHistorique>("note");
   const [texte, setTexte] = useState("");
   const [montres, setMontres] = useState(PREMIERS);
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const lignes = historique.filter((h) => h.affaire_id === affaire.id);
 
   async function ajouter() {
-    if (!texte.trim() || enCours) return;
-    setEnCours(true);
-    try {
+    if (!texte.trim()) return;
+    await agir(async () => {
       await ajouterHistorique(affaire, type, texte);
       setTexte("");
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setEnCours(false);
-    }
+    });
   }
 
   async function effacer(h: LigneHistorique) {

@@ -1,7 +1,8 @@
 // The board: one column per stage, cards dragged between them; the won and lost columns keep the
-// last 60 days. A card dropped between two others takes the middle of their orders.
+// last 60 days. A card dropped between two others takes the middle of their orders; while it is
+// dragged it stays in its place, dimmed, and comes back whole when the drag ends anywhere else.
 import { useRef, useState, type DragEvent } from "react";
-import { Avatar, dateCourte, eurosRonds, Icone, jourIso, useContexte } from "../../kit";
+import { Avatar, dateCourte, formaterEuros, Icone, jourIso, useContexte } from "../../kit";
 import {
   actionEnRetard,
   dansColonne,
@@ -11,12 +12,11 @@ import {
   nomClient,
   ordreEntre,
   trierCartes,
-  type Affaire,
   type ClientAffaire,
   type Etape,
-  type IdEtape,
 } from "./affaires";
 import styles from "./affaires.module.css";
+import type { Affaire, IdEtape } from "../../donnees/lignes";
 
 export interface ProprietesKanban {
   affaires: Affaire[];
@@ -32,23 +32,35 @@ const VIDES: Partial<Record<IdEtape, string>> = { perdu: "Glisse ici une affaire
 function CarteAffaire({
   a,
   client,
+  glissee,
   onOuvrir,
   onDebut,
+  onFin,
 }: {
   a: Affaire;
   client: ClientAffaire | undefined;
+  glissee: boolean;
   onOuvrir: () => void;
   onDebut: (e: DragEvent) => void;
+  onFin: () => void;
 }) {
   const { membres } = useContexte();
   const responsable = membres.find((m) => m.user_id === a.responsable)?.profils;
   const retard = actionEnRetard(a, jourIso());
   return (
-    <button type="button" className={styles.carte} draggable onDragStart={onDebut} onClick={onOuvrir} data-affaire={a.id}>
+    <button
+      type="button"
+      className={glissee ? `${styles.carte} ${styles.carteGlissee}` : styles.carte}
+      draggable
+      onDragStart={onDebut}
+      onDragEnd={onFin}
+      onClick={onOuvrir}
+      data-affaire={a.id}
+    >
       <strong>{a.titre}</strong>
       {client && <span className="doux">{nomClient(client)}</span>}
       <span className={styles.carteBas}>
-        <span>{eurosRonds(montantDe(a))}</span>
+        <span>{formaterEuros(montantDe(a))}</span>
         {estOuverte(a) && <span className="doux">{a.probabilite} %</span>}
         {estOuverte(a) && a.prochaine_date && (
           <span className={retard ? "ton-rouge" : "doux"} title={a.prochaine_action || undefined}>
@@ -81,10 +93,14 @@ export function KanbanAffaires({ affaires, etapes, clients, onOuvrir, onDeposer,
     }).length;
   }
 
-  function deposer(etape: IdEtape, y: number) {
-    const a = affaires.find((x) => x.id === glisse);
+  function finir() {
     setGlisse(null);
     setCible(null);
+  }
+
+  function deposer(etape: IdEtape, y: number) {
+    const a = affaires.find((x) => x.id === glisse);
+    finir();
     if (!a) return;
     const autres = cartesDe(etape).filter((x) => x.id !== a.id);
     const index = indexSous(etape, y);
@@ -96,6 +112,7 @@ export function KanbanAffaires({ affaires, etapes, clients, onOuvrir, onDeposer,
     <div className={styles.tableau}>
       {etapes.map((etape) => {
         const cartes = cartesDe(etape.id);
+        const autres = cartes.filter((a) => a.id !== glisse);
         const fin = etape.id === "gagne" || etape.id === "perdu";
         const total = cartes.reduce((s, a) => s + montantDe(a), 0);
         const marque = cible?.etape === etape.id ? cible.index : -1;
@@ -119,7 +136,7 @@ export function KanbanAffaires({ affaires, etapes, clients, onOuvrir, onDeposer,
                 {etape.id === "gagne" && <Icone nom="check" />} {etape.nom}
               </strong>
               <span className="doux">
-                {cartes.length} · {eurosRonds(total)} · {fin ? `${JOURS_FIN} derniers jours` : `${etape.proba} %`}
+                {cartes.length} · {formaterEuros(total)} · {fin ? `${JOURS_FIN} derniers jours` : `${etape.proba} %`}
               </span>
               {etape.id === "gagne" && <span className="doux">Affaires signées</span>}
             </header>
@@ -129,24 +146,27 @@ export function KanbanAffaires({ affaires, etapes, clients, onOuvrir, onDeposer,
                 if (el) colonnes.current.set(etape.id, el);
               }}
             >
-              {cartes
-                .filter((a) => a.id !== glisse)
-                .map((a, i) => (
+              {cartes.map((a) => {
+                const i = a.id === glisse ? -1 : autres.indexOf(a);
+                return (
                   <div key={a.id}>
-                    {marque === i && <div className={styles.marque} />}
+                    {i >= 0 && marque === i && <div className={styles.marque} />}
                     <CarteAffaire
                       a={a}
                       client={a.contact_id ? clients.get(a.contact_id) : undefined}
+                      glissee={a.id === glisse}
                       onOuvrir={() => onOuvrir(a)}
                       onDebut={(e) => {
                         e.dataTransfer.effectAllowed = "move";
                         e.dataTransfer.setData("text/plain", a.id);
                         setGlisse(a.id);
                       }}
+                      onFin={finir}
                     />
                   </div>
-                ))}
-              {marque >= cartes.filter((a) => a.id !== glisse).length && <div className={styles.marque} />}
+                );
+              })}
+              {marque >= autres.length && <div className={styles.marque} />}
               {cartes.length === 0 && <p className={`doux ${styles.colonneVide}`}>{VIDES[etape.id] ?? "Rien à cette étape"}</p>}
             </div>
             {!fin && (

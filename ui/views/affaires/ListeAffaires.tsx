@@ -1,6 +1,6 @@
 // Every deal as a list: stage, amounts, expected signature, next action, owner and source, with
 // filters, a CSV export and a stage change for the selected deals.
-import { Badge, Cellule, dateCourte, eurosRonds, jourIso, Tableau, useNomMembre, type Colonne, type FiltreTableau } from "../../kit";
+import { Badge, Cellule, dateCourte, formaterEuros, jourIso, Tableau, useNomMembre, type Colonne, type FiltreTableau } from "../../kit";
 import {
   actionEnRetard,
   estOuverte,
@@ -9,12 +9,11 @@ import {
   nomClient,
   sansProchaineAction,
   texteRecherche,
-  type Affaire,
   type ClientAffaire,
   type Etape,
-  type IdEtape,
 } from "./affaires";
 import styles from "./affaires.module.css";
+import type { Affaire, IdEtape } from "../../donnees/lignes";
 
 export interface ProprietesListe {
   affaires: Affaire[];
@@ -41,18 +40,19 @@ export function ListeAffaires({ affaires, etapes, clients, moi, onOuvrir, onEtap
       tri: (a) => a.titre.toLowerCase(),
       export: (a) => a.titre,
     },
+    { titre: "Client", cache: true, exportee: true, rendu: (a) => (client(a) ? nomClient(client(a)) : "") },
     {
       titre: "Étape",
       rendu: (a) => <Badge ton={a.etape === "gagne" ? "vert" : undefined}>{nomEtape(a.etape)}</Badge>,
       tri: (a) => rang(a.etape),
       export: (a) => nomEtape(a.etape),
     },
-    { titre: "Montant", nombre: true, rendu: (a) => eurosRonds(montantDe(a)), tri: montantDe, export: montantDe },
+    { titre: "Montant", nombre: true, rendu: (a) => formaterEuros(montantDe(a)), tri: montantDe, export: montantDe },
     { titre: "Proba.", nombre: true, rendu: (a) => `${a.probabilite} %`, tri: (a) => a.probabilite, export: (a) => a.probabilite },
     {
       titre: "Pondéré",
       nombre: true,
-      rendu: (a) => (estOuverte(a) ? eurosRonds(montantPondere(a)) : "—"),
+      rendu: (a) => (estOuverte(a) ? formaterEuros(montantPondere(a)) : "—"),
       tri: (a) => (estOuverte(a) ? montantPondere(a) : -1),
       export: (a) => (estOuverte(a) ? Math.round(montantPondere(a)) : ""),
     },

@@ -1,11 +1,11 @@
 // The new-deal window: what is to be signed, with whom, how much, at which stage, and what comes next.
 import { useState } from "react";
-import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../kit";
-import type { Affaire, ClientAffaire, Etape, IdEtape, ReglagesAffaires } from "./affaires";
+import { Bouton, Champ, Modale, useAction, useContexte } from "../../kit";
+import type { ClientAffaire, Etape, ReglagesAffaires } from "./affaires";
 import { ChoixClient } from "./ChoixClient";
 import { creerAffaire, type NouvelleAffaireSaisie } from "./ecritures";
 import styles from "./affaires.module.css";
+import type { Affaire, IdEtape } from "../../donnees/lignes";
 
 export interface ProprietesNouvelleAffaire {
   initiale: Partial<NouvelleAffaireSaisie>;
@@ -32,18 +32,12 @@ export function NouvelleAffaire({ initiale, affaires, reglages, etapes, sources,
     prochaine_date: "",
     ...initiale,
   });
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const changer = (patch: Partial<NouvelleAffaireSaisie>) => setS((avant) => ({ ...avant, ...patch }));
 
   async function creer() {
-    if (!entreprise || !s.titre.trim() || enCours) return;
-    setEnCours(true);
-    try {
-      onCree(await creerAffaire(entreprise.id, s, affaires, reglages));
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    if (!entreprise || !s.titre.trim()) return;
+    await agir(async () => onCree(await creerAffaire(entreprise.id, s, affaires, reglages)));
   }
 
   return (

@@ -1,9 +1,9 @@
 // The firm's stage names with their probabilities, and its sources; written by admins.
 import { useState } from "react";
-import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../kit";
+import { REFUS } from "../../donnees";
+import { Bouton, Champ, Modale, useAction, useContexte } from "../../kit";
 import { ETAPES_DEFAUT, NOM_ETAPE_MAX, SOURCES_DEFAUT, type Etape } from "./affaires";
-import { enregistrerReglages, SEUL_ADMIN } from "./ecritures";
+import { enregistrerReglages } from "./ecritures";
 import styles from "./affaires.module.css";
 
 const FIXES = new Set(["gagne", "perdu"]);
@@ -14,7 +14,7 @@ export function ReglagesAffaires({ etapes, sources, onFermer }: { etapes: Etape[
   const [noms, setNoms] = useState(() => depuis(etapes, "nom"));
   const [probas, setProbas] = useState(() => depuis(etapes, "proba"));
   const [texteSources, setTexteSources] = useState(sources.join("\n"));
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
 
   function parDefaut() {
     setNoms(depuis(ETAPES_DEFAUT, "nom"));
@@ -24,15 +24,7 @@ export function ReglagesAffaires({ etapes, sources, onFermer }: { etapes: Etape[
 
   async function enregistrer() {
     if (!entreprise) return;
-    setEnCours(true);
-    try {
-      await enregistrerReglages(entreprise.id, noms, probas, texteSources);
-      toast("Réglages enregistrés");
-      onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    if (await agir(() => enregistrerReglages(entreprise.id, noms, probas, texteSources), "Réglages enregistrés")) onFermer();
   }
 
   return (
@@ -53,7 +45,7 @@ export function ReglagesAffaires({ etapes, sources, onFermer }: { etapes: Etape[
         </>
       }
     >
-      {!admin && <p className="ton-rouge">{SEUL_ADMIN}</p>}
+      {!admin && <p className="ton-rouge">{REFUS.reglages}</p>}
       <h3 className={styles.sousTitre}>Étapes</h3>
       <p className="doux">
         Renomme les étapes avec tes mots. La probabilité est mise d'office quand une affaire arrive à l'étape (tu peux la changer affaire

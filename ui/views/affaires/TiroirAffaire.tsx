@@ -8,7 +8,7 @@ import {
   Champ,
   confirmer,
   dateCourte,
-  eurosRonds,
+  formaterEuros,
   jourIso,
   LigneStats,
   lireNombre,
@@ -24,12 +24,8 @@ import {
   estOuverte,
   montantDe,
   montantPondere,
-  type Affaire,
   type ClientAffaire,
-  type DevisAffaire,
   type Etape,
-  type IdEtape,
-  type LigneHistorique,
 } from "./affaires";
 import { ChoixClient } from "./ChoixClient";
 import { DevisDeLAffaire } from "./DevisDeLAffaire";
@@ -37,6 +33,7 @@ import { ajouterHistorique, supprimerAffaire } from "./ecritures";
 import { FenetrePerte } from "./FenetrePerte";
 import { HistoriqueAffaire } from "./HistoriqueAffaire";
 import styles from "./affaires.module.css";
+import type { Affaire, DevisAffaire, IdEtape, LigneHistorique } from "../../donnees/lignes";
 
 export interface ProprietesTiroirAffaire {
   affaire: Affaire;
@@ -125,9 +122,9 @@ export function TiroirAffaire({ affaire: a, etapes, sources, clients, devis, his
       <div className={styles.tiroir}>
         <LigneStats
           items={[
-            { label: "Montant prévu", valeur: eurosRonds(montantDe(a)), detail: "hors taxes" },
+            { label: "Montant prévu", valeur: formaterEuros(montantDe(a)), detail: "hors taxes" },
             { label: "Probabilité", valeur: `${a.probabilite} %`, detail: nomEtape(a.etape) },
-            ouverte ? { label: "Pondéré", valeur: eurosRonds(montantPondere(a)) } : { label: "Pondéré", valeur: "—", detail: texteFin },
+            ouverte ? { label: "Pondéré", valeur: formaterEuros(montantPondere(a)) } : { label: "Pondéré", valeur: "—", detail: texteFin },
           ]}
         />
 
@@ -180,7 +177,7 @@ export function TiroirAffaire({ affaire: a, etapes, sources, clients, devis, his
             </Champ>
             <Champ label="Client" large>
               <ChoixClient
-                key={`client-${a.id}-${a.contact_id}`}
+                key={`client-${a.id}`}
                 clients={clients}
                 valeur={a.contact_id}
                 onChange={(contact_id) => contact_id !== a.contact_id && patch({ contact_id })}

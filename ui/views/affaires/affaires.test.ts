@@ -17,9 +17,9 @@ import {
   ordreNouvelle,
   sansProchaineAction,
   texteRecherche,
-  type Affaire,
 } from "./affaires";
 import { sansAccents } from "../../kit/texte";
+import type { Affaire } from "../../donnees/lignes";
 
 const maintenant = new Date(2026, 11, 16, 10, 0);
 const jours = (n: number) => new Date(maintenant.getTime() - n * 86_400_000).toISOString();

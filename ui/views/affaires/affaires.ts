@@ -3,50 +3,12 @@
 // the order of a card dropped between two others, the key figures and the board's end columns.
 import { arrondiCents, jourIso } from "../../kit/format";
 import { sansAccents } from "../../kit/texte";
-
-export type IdEtape = "nouveau" | "rdv" | "devis" | "nego" | "gagne" | "perdu";
+import type { Affaire, IdEtape, LigneHistorique, TypeHistorique } from "../../donnees/lignes";
 
 export interface Etape {
   id: IdEtape;
   nom: string;
   proba: number;
-}
-
-export interface Affaire {
-  id: string;
-  entreprise_id: string;
-  titre: string;
-  contact_id: string | null;
-  montant: number | string;
-  probabilite: number;
-  etape: IdEtape;
-  responsable: string | null;
-  source: string;
-  prochaine_action: string;
-  prochaine_date: string | null;
-  signature_prevue: string | null;
-  ordre: number;
-  cree_par: string | null;
-  devis_demande_le: string | null;
-  devis_id: string | null;
-  gagne_le: string | null;
-  perdu_le: string | null;
-  motif_perte: string;
-  note: string;
-  created_at: string;
-}
-
-export type TypeHistorique = "note" | "appel" | "mail" | "rdv" | "creation" | "etape" | "devis";
-
-export interface LigneHistorique {
-  id: string;
-  affaire_id: string;
-  type: TypeHistorique;
-  texte: string;
-  par: string | null;
-  de_etape: string | null;
-  vers_etape: string | null;
-  created_at: string;
 }
 
 export interface ReglagesAffaires {
@@ -62,19 +24,6 @@ export interface ClientAffaire {
   telephone: string | null;
   adresse?: string | null;
   type?: string | null;
-}
-
-export interface DevisAffaire {
-  id: string;
-  numero: string | null;
-  statut: string;
-  total_ht: number | string | null;
-  total_ttc: number | string | null;
-  contact_id: string | null;
-  client_nom: string | null;
-  objet: string | null;
-  date_emission: string | null;
-  created_at: string;
 }
 
 export const ETAPES_DEFAUT: Etape[] = [

@@ -4,9 +4,10 @@
 import { createClient } from "@supabase/supabase-js";
 import { afterAll, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
 import { base } from "../../donnees/base";
+import { REFUS } from "../../donnees/reponse";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
-import type { Affaire } from "./affaires";
-import { creerAffaire, enregistrerReglages, SEUL_ADMIN, type NouvelleAffaireSaisie } from "./ecritures";
+import { creerAffaire, enregistrerReglages, type NouvelleAffaireSaisie } from "./ecritures";
+import type { Affaire } from "../../donnees/lignes";
 
 const { url, cleService, admin, membre } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
@@ -99,7 +100,7 @@ describe("settings", () => {
 
   test("a member is refused with the page's text and nothing is saved", async () => {
     await connecter(membre);
-    await expect(enregistrerReglages(firme.id, {}, {}, "Salon")).rejects.toThrow(SEUL_ADMIN);
+    await expect(enregistrerReglages(firme.id, {}, {}, "Salon")).rejects.toThrow(REFUS.reglages);
     const { data } = await serveur.from("affaires_reglages").select("id").eq("entreprise_id", firme.id);
     expect(data).toEqual([]);
   });

@@ -1,20 +1,9 @@
 // Writes of the sales pipeline: deals, their notes, the firm's settings, and the quote asked for
 // from a deal (the service links the quote saved next to its deal).
-import { base, inserer, invalider, modifier, noterJournal, supprimer } from "../../donnees";
+import { base, inserer, invalider, modifier, noterJournal, supprimer, valeurDe } from "../../donnees";
 import { lireNombre } from "../../kit/format";
-import {
-  etapesDe,
-  NOM_ETAPE_MAX,
-  normaliserSources,
-  ordreNouvelle,
-  type Affaire,
-  type ClientAffaire,
-  type IdEtape,
-  type ReglagesAffaires,
-  type TypeHistorique,
-} from "./affaires";
-
-export const SEUL_ADMIN = "Seul un admin peut changer ces réglages.";
+import { etapesDe, NOM_ETAPE_MAX, normaliserSources, ordreNouvelle, type ClientAffaire, type ReglagesAffaires } from "./affaires";
+import type { Affaire, IdEtape, TypeHistorique } from "../../donnees/lignes";
 
 export interface NouvelleAffaireSaisie {
   titre: string;
@@ -81,10 +70,12 @@ export async function enregistrerReglages(
       proba: lireNombre(probas[e.id] ?? String(e.proba)),
     })),
   });
-  const { error } = await base
-    .from("affaires_reglages")
-    .upsert({ entreprise_id: entrepriseId, etapes, sources: normaliserSources(sources) }, { onConflict: "entreprise_id" });
-  if (error) throw new Error(/row-level security|permission/i.test(error.message) ? SEUL_ADMIN : error.message);
+  valeurDe(
+    await base
+      .from("affaires_reglages")
+      .upsert({ entreprise_id: entrepriseId, etapes, sources: normaliserSources(sources) }, { onConflict: "entreprise_id" }),
+    "reglages",
+  );
   invalider("affaires_reglages");
 }
 
@@ -104,3 +95,7 @@ export function devisDe(a: Affaire, client: ClientAffaire | undefined, tvaApplic
 export async function demanderDevis(a: Affaire): Promise<void> {
   await base.from("affaires").update({ devis_demande_le: new Date().toISOString() }).eq("id", a.id).eq("entreprise_id", a.entreprise_id);
 }
+
+/** A customer's sheet made from the name typed in a deal's customer field. */
+export const creerClient = (entrepriseId: string, nom: string) =>
+  inserer<ClientAffaire>("contacts", { entreprise_id: entrepriseId, type: "client", nom });

@@ -4,17 +4,9 @@ import { useCallback, useEffect, useMemo } from "react";
 import { useLignes } from "../../donnees";
 import { texteErreur } from "../../donnees/fichiers";
 import { toast } from "../../kit/toast";
-import {
-  etapesDe,
-  sourcesDe,
-  type Affaire,
-  type ClientAffaire,
-  type DevisAffaire,
-  type Etape,
-  type LigneHistorique,
-  type ReglagesAffaires,
-} from "./affaires";
+import { etapesDe, sourcesDe, type ClientAffaire, type Etape, type ReglagesAffaires } from "./affaires";
 import { ecrireAffaire } from "./ecritures";
+import type { Affaire, DevisAffaire, LigneHistorique } from "../../donnees/lignes";
 
 export interface DonneesAffaires {
   affaires: Affaire[];
@@ -31,13 +23,12 @@ export interface DonneesAffaires {
 const COLONNES_DEVIS = "id, numero, statut, total_ht, total_ttc, contact_id, client_nom, objet, date_emission, created_at";
 
 export function useAffaires(entrepriseId: string | null | undefined): DonneesAffaires {
-  const affaires = useLignes<Affaire>("affaires", entrepriseId, { ordre: "ordre", limite: 5000 });
-  const historique = useLignes<LigneHistorique>("affaires_historique", entrepriseId, { ordre: "created_at", desc: true, limite: 10_000 });
+  const affaires = useLignes<Affaire>("affaires", entrepriseId, { ordre: "ordre" });
+  const historique = useLignes<LigneHistorique>("affaires_historique", entrepriseId, { ordre: "created_at", desc: true });
   const reglages = useLignes<ReglagesAffaires>("affaires_reglages", entrepriseId, {});
   const clients = useLignes<ClientAffaire>("contacts", entrepriseId, {
     colonnes: "id, nom, societe, email, telephone, adresse, type",
     ordre: "nom",
-    limite: 10_000,
     cle: "contacts-affaires",
   });
   const devis = useLignes<DevisAffaire>("factures", entrepriseId, {
@@ -45,7 +36,6 @@ export function useAffaires(entrepriseId: string | null | undefined): DonneesAff
     filtre: (q) => q.eq("type", "devis"),
     ordre: "created_at",
     desc: true,
-    limite: 2000,
     cle: "devis-affaires",
   });
   const { setLignes, recharger } = affaires;

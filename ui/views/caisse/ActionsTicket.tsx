@@ -61,7 +61,7 @@ export function ActionsTicket({ vente, principal }: { vente: VenteCaisse; princi
 
 export function EnvoiTicket({ vente, onFermer }: { vente: VenteCaisse; onFermer: () => void }) {
   const { entreprise } = useContexte();
-  const { compte, cle } = useBoiteMail();
+  const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const blocs = useBlocsTicket(vente);
   const d = vente.details;
   const [adresse, setAdresse] = useState(d.client?.email ?? "");

@@ -1,6 +1,6 @@
 // The closures: the closure dialog with the cash expected and the difference, the list of Z with
 // their drawer, the integrity check and the archive of every ticket.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import {
   arrondiCents,
   Badge,
@@ -10,7 +10,7 @@ import {
   formaterEuros,
   heureCourte,
   LigneStats,
-  lireNombre,
+  lectureMontant,
   MenuActions,
   Modale,
   nombreFr,
@@ -22,58 +22,86 @@ import {
   useContexte,
   useNomMembre,
   jourIso,
+  virgule,
   type Colonne,
 } from "../../kit";
 import { exporterCsv } from "../../pdf/csv";
 import { ActionsImpression } from "./ActionsTicket";
 import { ApercuTicket } from "./ApercuTicket";
 import { blocsCloture, lignesArchive, numeroZ } from "./blocs";
-import { MODES_PAIEMENT, virgule, type VenteCaisse } from "./calculs";
-import { cloturerCaisse, ticketsArchive, verifierCaisse, type Cloture, type useCaisse, type Verification } from "./donnees";
+import { montantsParMode } from "./calculs";
+import { cloturerCaisse, ticketsArchive, verifierCaisse, type Cloture, type EnCours, type useCaisse, type Verification } from "./donnees";
 import { saisieChiffres } from "./Dialogues";
 import styles from "./caisse.module.css";
 
 type Caisse = ReturnType<typeof useCaisse>;
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
-const somme = (vs: VenteCaisse[]) => arrondiCents(vs.reduce((s, v) => s + Number(v.brut), 0));
-const ventes = (vs: VenteCaisse[]) => vs.filter((v) => !v.details.annule).length;
 const LIBELLES = { jour: "Jour", mois: "Mois", annee: "Année" } as const;
-const nombreOuNul = (t: string) => (t.trim() === "" ? null : lireNombre(t));
+const tickets = (n: number) => `${n} ${n > 1 ? "tickets" : "ticket"}`;
 
-/** The cash expected in the drawer: the float plus every cash amount since the last day closure. */
-export function especesAttendues(fond: string, depuisZ: VenteCaisse[]): number {
-  return arrondiCents(lireNombre(fond) + somme(depuisZ.filter((v) => v.details.mode === "especes")));
+/** The cash expected in the drawer: the float plus every cash amount the service counts since the last day closure. */
+export function especesAttendues(fond: number, enCours: EnCours): number {
+  return arrondiCents(fond + Number(enCours.especes));
 }
 
-export function CloturerCaisse({
-  e,
-  caisse,
-  onFermer,
-  onCloture,
-}: {
-  e: string;
-  caisse: Caisse;
-  onFermer: () => void;
-  onCloture: (c: Cloture) => void;
-}) {
+/** An amount field of the closure: what it reads, and its French error shown under it. */
+function useMontant(initial: string, champ: string) {
+  const [texte, setTexte] = useState(initial);
+  const lu = lectureMontant(texte, champ);
+  const vide = texte.trim() === "";
+  const aide = (normale: string) => (lu.erreur ? <span className="ton-rouge">{lu.erreur}</span> : normale);
+  return { texte, setTexte, montant: lu.montant, erreur: lu.erreur, vide, aide };
+}
+
+type ProprietesCloture = { e: string; caisse: Caisse; onFermer: () => void; onCloture: (c: Cloture) => void };
+
+/** The closure dialog: it counts against the figures of this moment, asked afresh as it opens, and
+ *  shows its fields only once the last closure and the figures since are known. */
+export function CloturerCaisse(props: ProprietesCloture) {
+  const { caisse, onFermer } = props;
+  const { rechargerEnCours } = caisse;
+  useEffect(() => void rechargerEnCours(), [rechargerEnCours]);
+  if (!(caisse.chargeZ && caisse.chargeT)) {
+    return (
+      <Modale
+        titre="Clôturer la caisse"
+        onFermer={onFermer}
+        pied={
+          <>
+            <Bouton onClick={onFermer}>Annuler</Bouton>
+            <Bouton variante="principal" disabled>
+              Clôturer
+            </Bouton>
+          </>
+        }
+      >
+        <Squelette type="chiffres" lignes={4} />
+      </Modale>
+    );
+  }
+  return <FormulaireCloture {...props} />;
+}
+
+function FormulaireCloture({ e, caisse, onFermer, onCloture }: ProprietesCloture) {
   const z = caisse.derniereZ;
   const fondInitial = z?.fond_suivant ?? z?.fond;
-  const [fond, setFond] = useState(fondInitial === null || fondInitial === undefined ? "" : virgule(fondInitial));
-  const [compte, setCompte] = useState("");
-  const [suivant, setSuivant] = useState("");
+  const fond = useMontant(fondInitial === null || fondInitial === undefined ? "" : virgule(fondInitial), "Fond de caisse");
+  const compte = useMontant("", "Montant compté");
+  const suivant = useMontant("", "Montant laissé en caisse");
   const [note, setNote] = useState("");
   const [enCours, setEnCours] = useState(false);
-  const attendu = especesAttendues(fond, caisse.depuisZ);
-  const ecart = compte.trim() === "" ? null : arrondiCents(lireNombre(compte) - attendu);
-  const n = ventes(caisse.depuisZ);
+  const attendu = especesAttendues(fond.montant, caisse.enCours);
+  const lisible = !fond.erreur && !compte.erreur && !suivant.erreur;
+  const ecart = compte.vide || compte.erreur ? null : arrondiCents(compte.montant - attendu);
+  const n = caisse.enCours.nb_tickets;
   async function valider() {
     setEnCours(true);
     try {
-      const f = nombreOuNul(fond);
+      const f = fond.vide ? null : fond.montant;
       const cloture = await cloturerCaisse(e, {
         fond: f,
-        compte: nombreOuNul(compte),
-        fond_suivant: suivant.trim() === "" ? f : lireNombre(suivant),
+        compte: compte.vide ? null : compte.montant,
+        fond_suivant: suivant.vide ? f : suivant.montant,
         note: note.trim(),
       });
       toast("Caisse clôturée");
@@ -91,38 +119,41 @@ export function CloturerCaisse({
       pied={
         <>
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="principal" disabled={enCours} onClick={() => void valider()}>
+          <Bouton variante="principal" disabled={enCours || !lisible} onClick={() => void valider()}>
             {enCours ? "Clôture…" : "Clôturer"}
           </Bouton>
         </>
       }
     >
       <div className={styles.resume}>
-        <span>{`Depuis ${z ? `la clôture du ${dateCourte(z.fin)} à ${heureCourte(z.fin)}` : "le premier ticket"} · ${n} ${n > 1 ? "tickets" : "ticket"}`}</span>
-        {MODES_PAIEMENT.map((m) => ({ m, s: somme(caisse.depuisZ.filter((v) => v.details.mode === m.id)) }))
-          .filter(({ s }) => s !== 0)
-          .map(({ m, s }) => (
-            <div key={m.id}>
-              <span>{m.nom}</span>
-              <span>{formaterEuros(s)}</span>
-            </div>
-          ))}
+        <span>{`Depuis ${z ? `la clôture du ${dateCourte(z.fin)} à ${heureCourte(z.fin)}` : "le premier ticket"} · ${tickets(n)}`}</span>
+        {montantsParMode(caisse.enCours.par_mode).map((m) => (
+          <div key={m.id}>
+            <span>{m.nom}</span>
+            <span>{formaterEuros(m.montant)}</span>
+          </div>
+        ))}
         <div>
           <strong>Total TTC</strong>
-          <strong>{formaterEuros(somme(caisse.depuisZ))}</strong>
+          <strong>{formaterEuros(Number(caisse.enCours.total_ttc))}</strong>
         </div>
       </div>
       <div className={styles.champs}>
-        <Champ label="Fond de caisse ce matin" aide="La monnaie mise dans le tiroir à l'ouverture">
-          <input inputMode="decimal" value={fond} placeholder="0,00" onChange={(ev) => setFond(saisieChiffres(ev.target.value))} />
+        <Champ label="Fond de caisse ce matin" aide={fond.aide("La monnaie mise dans le tiroir à l'ouverture")}>
+          <input
+            inputMode="decimal"
+            value={fond.texte}
+            placeholder="0,00"
+            onChange={(ev) => fond.setTexte(saisieChiffres(ev.target.value))}
+          />
         </Champ>
-        <Champ label="Espèces comptées" aide={`Attendu : ${formaterEuros(attendu)}`}>
+        <Champ label="Espèces comptées" aide={compte.aide(`Attendu : ${formaterEuros(attendu)}`)}>
           <input
             autoFocus
             inputMode="decimal"
-            value={compte}
+            value={compte.texte}
             placeholder={`Attendu : ${formaterEuros(attendu)}`}
-            onChange={(ev) => setCompte(saisieChiffres(ev.target.value))}
+            onChange={(ev) => compte.setTexte(saisieChiffres(ev.target.value))}
           />
         </Champ>
       </div>
@@ -133,12 +164,12 @@ export function CloturerCaisse({
         </div>
       )}
       <div className={styles.champs}>
-        <Champ label="Laissé en caisse pour demain" aide="Facultatif (sinon le même fond)">
+        <Champ label="Laissé en caisse pour demain" aide={suivant.aide("Facultatif (sinon le même fond)")}>
           <input
             inputMode="decimal"
-            value={suivant}
-            placeholder={fond || "0,00"}
-            onChange={(ev) => setSuivant(saisieChiffres(ev.target.value))}
+            value={suivant.texte}
+            placeholder={fond.texte || "0,00"}
+            onChange={(ev) => suivant.setTexte(saisieChiffres(ev.target.value))}
           />
         </Champ>
         <Champ label="Note" aide="Facultatif">
@@ -206,9 +237,9 @@ export function MenuClotures({ e, onVerifie }: { e: string; onVerifie: (v: Verif
   }
   async function archiver() {
     try {
-      const tickets = await ticketsArchive(e);
-      const chemin = await exporterCsv(`Archive caisse ${entreprise?.nom ?? ""} ${jourIso()}.csv`, lignesArchive(tickets));
-      if (chemin) toast(`${nombreFr(tickets.length)} tickets archivés`);
+      const lus = await ticketsArchive(e);
+      const chemin = await exporterCsv(`Archive caisse ${entreprise?.nom ?? ""} ${jourIso()}.csv`, lignesArchive(lus));
+      if (chemin) toast(`${nombreFr(lus.length)} tickets archivés`);
     } catch (err) {
       toast(message(err));
     }
@@ -245,7 +276,7 @@ export function Clotures({
   onFermerVerification: () => void;
 }) {
   const { entreprise } = useContexte();
-  const { clotures, derniereZ, depuisZ, chargeZ, chargeT, compteur } = caisse;
+  const { clotures, derniereZ, enCours, chargeZ, chargeT, compteur } = caisse;
   const colonnes: Colonne<Cloture>[] = [
     { titre: "N°", rendu: (c) => numeroZ(c.numero), tri: (c) => c.numero, export: (c) => numeroZ(c.numero), largeur: 90 },
     {
@@ -292,24 +323,22 @@ export function Clotures({
       largeur: 120,
     },
   ];
-  const especes = somme(depuisZ.filter((v) => v.details.mode === "especes"));
-  const n = ventes(depuisZ);
   return (
     <div className={styles.vue}>
       {!(chargeZ && chargeT) ? (
         <Squelette type="chiffres" lignes={4} />
       ) : (
-        (clotures.length > 0 || depuisZ.length > 0) && (
+        (clotures.length > 0 || enCours.nb_tickets + enCours.nb_annulations > 0) && (
           <LigneStats
             items={[
               {
                 label: "Depuis la dernière clôture",
-                valeur: formaterEuros(somme(depuisZ)),
-                detail: `${n} ${n > 1 ? "tickets" : "ticket"}`,
+                valeur: formaterEuros(Number(enCours.total_ttc)),
+                detail: tickets(enCours.nb_tickets),
               },
               {
                 label: "Espèces encaissées",
-                valeur: formaterEuros(especes),
+                valeur: formaterEuros(Number(enCours.especes)),
                 detail: derniereZ?.fond_suivant != null ? `+ ${formaterEuros(derniereZ.fond_suivant)} de fond` : undefined,
               },
               derniereZ

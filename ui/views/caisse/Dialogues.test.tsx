@@ -28,6 +28,20 @@ describe("cash dialog", () => {
     expect((screen.getByRole("button", { name: "Encaisser" }) as HTMLButtonElement).disabled).toBe(true);
   });
 
+  it("says in French what it cannot read and records nothing until it reads", () => {
+    const encaisser = vi.fn();
+    render(<PaiementEspeces total={12.3} enCours={false} onFermer={() => {}} onEncaisser={encaisser} />);
+    fireEvent.change(screen.getByLabelText("Le client donne", { exact: false }), { target: { value: "12,5.3" } });
+    expect(screen.getByText("Montant donné illisible : « 12,5.3 ». Écris par exemple 12,50.")).toBeTruthy();
+    const bouton = screen.getByRole("button", { name: "Encaisser" }) as HTMLButtonElement;
+    expect(bouton.disabled).toBe(true);
+    fireEvent.click(bouton);
+    expect(encaisser).not.toHaveBeenCalled();
+    fireEvent.change(screen.getByLabelText("Le client donne", { exact: false }), { target: { value: "12,50" } });
+    fireEvent.click(bouton);
+    expect(encaisser).toHaveBeenCalledWith({ donne: 12.5 });
+  });
+
   it("fills the field from a quick amount", () => {
     render(<PaiementEspeces total={12.3} enCours={false} onFermer={() => {}} onEncaisser={() => {}} />);
     const cinquante = () => screen.getAllByRole("button").find((b) => b.textContent === formaterEuros(50))!;

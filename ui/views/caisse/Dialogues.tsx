@@ -1,16 +1,19 @@
 // The register screen's dialogs: a price to type, a variant to choose, a line to edit, the ticket's
 // customer, and the cash and other-means payments (the card's is `PaiementCarte`).
-import { useMemo, useState, type KeyboardEvent, type ReactNode } from "react";
-import { Bouton, Champ, Modale, arrondiCents, formaterEuros, lireNombre, sansAccents } from "../../kit";
-import type { Contact, Produit, Variante } from "../../donnees/lignes";
-import { AUTRES_MODES, detailAutre, montantsRapides, prixCaisse, virgule, type ClientTicket, type LignePanier } from "./calculs";
-import type { Supplement } from "./donnees";
+import { useState, type KeyboardEvent, type ReactNode } from "react";
+import { Bouton, Champ, Modale, arrondiCents, formaterEuros, lectureMontant, lireNombre, virgule, estVide } from "../../kit";
+import type { Produit, Variante } from "../../donnees/lignes";
+import { AUTRES_MODES, arrondiQuantite, detailAutre, montantsRapides, prixCaisse, type ClientTicket, type LignePanier } from "./calculs";
+import { useClientsTicket, type Supplement } from "./donnees";
 import styles from "./caisse.module.css";
 
 const TAUX = [20, 10, 5.5, 2.1, 0];
 
 /** Keeps only digits, "." and "," as an amount is typed. */
 export const saisieChiffres = (t: string) => t.replace(/[^0-9.,]/g, "");
+
+/** The help of an amount field: its French error in red when it does not read, else the usual help. */
+const aideMontant = (erreur: string, aide?: string) => (erreur ? <span className="ton-rouge">{erreur}</span> : aide);
 
 const surEntree = (action: () => void) => (ev: KeyboardEvent) => {
   if (ev.key === "Enter") {
@@ -35,14 +38,14 @@ export function PrixLibre({
   const [nom, setNom] = useState("");
   const [prix, setPrix] = useState("");
   const [taux, setTaux] = useState(produit ? lireNombre(produit.tva) : 20);
-  const valeur = lireNombre(prix);
+  const { montant: valeur, erreur } = lectureMontant(prix, "Prix TTC");
   const ajouter = () => {
     if (!(valeur > 0)) return;
     onAjouter({
       produit_id: produit?.id ?? null,
       variante_id: null,
       nom: produit ? produit.nom : nom.trim() || "Montant libre",
-      prix: arrondiCents(valeur),
+      prix: valeur,
       tva: avecTva ? taux : 0,
       image: produit?.image_url ?? null,
     });
@@ -66,7 +69,7 @@ export function PrixLibre({
             <input value={nom} placeholder="Ex. Toilettage sur mesure" onChange={(ev) => setNom(ev.target.value)} />
           </Champ>
         )}
-        <Champ label="Prix TTC">
+        <Champ label="Prix TTC" aide={aideMontant(erreur)}>
           <input
             autoFocus
             inputMode="decimal"
@@ -90,7 +93,7 @@ export function PrixLibre({
 }
 
 function texteStock(stock: unknown): string {
-  if (stock === null || stock === undefined || stock === "") return "Stock non suivi";
+  if (estVide(stock)) return "Stock non suivi";
   const n = lireNombre(stock);
   return n <= 0 ? "Épuisé" : `${virgule(n)} en stock`;
 }
@@ -162,10 +165,10 @@ export function ModifierLigne({
   const [qte, setQte] = useState(virgule(ligne.qte));
   const [prix, setPrix] = useState(virgule(ligne.prix));
   const q = lireNombre(qte);
-  const p = lireNombre(prix);
-  const possible = q > 0 && p >= 0;
+  const { montant: p, erreur } = lectureMontant(prix, "Prix unitaire");
+  const possible = q > 0 && p >= 0 && !erreur;
   const enregistrer = () => {
-    if (possible) onEnregistrer({ ...ligne, qte: Math.round(q * 1000) / 1000, prix: arrondiCents(p) });
+    if (possible) onEnregistrer({ ...ligne, qte: arrondiQuantite(q), prix: p });
   };
   return (
     <Modale
@@ -188,7 +191,7 @@ export function ModifierLigne({
         <Champ label="Quantité">
           <input autoFocus inputMode="decimal" value={qte} onChange={(ev) => setQte(saisieChiffres(ev.target.value))} />
         </Champ>
-        <Champ label={avecTva ? `Prix unitaire TTC (TVA ${virgule(ligne.tva)} %)` : "Prix unitaire"}>
+        <Champ label={avecTva ? `Prix unitaire TTC (TVA ${virgule(ligne.tva)} %)` : "Prix unitaire"} aide={aideMontant(erreur)}>
           <input inputMode="decimal" value={prix} onChange={(ev) => setPrix(saisieChiffres(ev.target.value))} />
         </Champ>
       </div>
@@ -196,26 +199,10 @@ export function ModifierLigne({
   );
 }
 
-const plat = (t: string | null | undefined) => sansAccents(t ?? "").toLowerCase();
-
-export function ClientDuTicket({
-  contacts,
-  onChoisir,
-  onFermer,
-}: {
-  contacts: Contact[];
-  onChoisir: (c: ClientTicket) => void;
-  onFermer: () => void;
-}) {
+export function ClientDuTicket({ e, onChoisir, onFermer }: { e: string; onChoisir: (c: ClientTicket) => void; onFermer: () => void }) {
   const [texte, setTexte] = useState("");
   const t = texte.trim();
-  const trouves = useMemo(() => {
-    const cherche = plat(t);
-    return contacts
-      .filter((c) => c.type !== "fournisseur")
-      .filter((c) => !cherche || plat([c.nom, c.societe, c.email, c.telephone].filter(Boolean).join(" ")).includes(cherche))
-      .slice(0, 40);
-  }, [contacts, t]);
+  const { contacts: trouves, charge } = useClientsTicket(e, t);
   return (
     <Modale titre="Client du ticket" onFermer={onFermer}>
       <div className={styles.formulaire}>
@@ -257,7 +244,7 @@ export function ClientDuTicket({
             </li>
           )}
         </ul>
-        {!t && trouves.length === 0 && <p className={styles.doux}>Aucun client enregistré : tape son nom.</p>}
+        {!t && charge && trouves.length === 0 && <p className={styles.doux}>Aucun client enregistré : tape son nom.</p>}
       </div>
     </Modale>
   );
@@ -297,9 +284,10 @@ export interface ProprietesPaiement {
 
 export function PaiementEspeces({ total, enCours, onFermer, onEncaisser }: ProprietesPaiement) {
   const [saisie, setSaisie] = useState("");
-  const donne = saisie.trim() === "" ? total : arrondiCents(lireNombre(saisie));
+  const lu = lectureMontant(saisie, "Montant donné");
+  const donne = saisie.trim() === "" ? total : lu.montant;
   const rendu = arrondiCents(donne - total);
-  const possible = donne >= total && !enCours;
+  const possible = !lu.erreur && donne >= total && !enCours;
   const encaisser = () => possible && onEncaisser({ donne });
   return (
     <DialoguePaiement
@@ -316,7 +304,7 @@ export function PaiementEspeces({ total, enCours, onFermer, onEncaisser }: Propr
       }
     >
       <div className={styles.formulaire} onKeyDown={surEntree(encaisser)}>
-        <Champ label="Le client donne">
+        <Champ label="Le client donne" aide={aideMontant(lu.erreur)}>
           <input
             autoFocus
             inputMode="decimal"
@@ -332,7 +320,7 @@ export function PaiementEspeces({ total, enCours, onFermer, onEncaisser }: Propr
             </button>
           ))}
         </div>
-        {donne >= total ? (
+        {lu.erreur ? null : donne >= total ? (
           <div className={styles.aRendre}>
             <span>À rendre</span>
             <strong>{formaterEuros(rendu)}</strong>

@@ -1,9 +1,22 @@
 // The register screen: the catalogue on one side, the ticket being composed on the other, the
 // payment dialogs and the confirmation of the recorded sale.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { useLignes } from "../../donnees";
-import type { Contact, Produit, Variante } from "../../donnees/lignes";
-import { Bouton, Icone, Modale, Squelette, Vide, formaterEuros, heureCourte, lireNombre, nombreFr, toast, useContexte } from "../../kit";
+import type { Produit, Variante } from "../../donnees/lignes";
+import {
+  Bouton,
+  Icone,
+  Modale,
+  Squelette,
+  Vide,
+  formaterEuros,
+  heureCourte,
+  lireNombre,
+  nombreFr,
+  toast,
+  useContexte,
+  virgule,
+  estVide,
+} from "../../kit";
 import {
   ajouterLigne,
   articlesCaisse,
@@ -17,14 +30,13 @@ import {
   pucesCategories,
   retirerUn,
   totauxPanier,
-  virgule,
   PUCE_TOUT,
   REMISE_VIDE,
   type LignePanier,
   type ModePaiement,
   type VenteCaisse,
 } from "./calculs";
-import { encaisser, ecrirePanier, lirePanier, PANIER_VIDE, type Panier, type Supplement } from "./donnees";
+import { encaisser, ecrirePanier, useCatalogue, lirePanier, PANIER_VIDE, type Panier, type Supplement } from "./donnees";
 import {
   ChoixVariante,
   ClientDuTicket,
@@ -64,13 +76,7 @@ function usePanier(e: string) {
 
 export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean; stripe: boolean }) {
   const { aller, entreprise } = useContexte();
-  const { lignes: produits, charge } = useLignes<Produit>("produits", e, { ordre: "nom", limite: 10_000 });
-  const { lignes: variantes } = useLignes<Variante>("produit_variantes", e, { ordre: "ordre", limite: 10_000 });
-  const { lignes: contacts } = useLignes<Contact>("contacts", e, {
-    colonnes: "id, nom, societe, email, telephone, type",
-    ordre: "nom",
-    limite: 10_000,
-  });
+  const { produits, variantes, charge } = useCatalogue(e);
   const [panier, setPanier] = usePanier(e);
   const [recherche, setRecherche] = useState("");
   const [puce, setPuce] = useState(PUCE_TOUT);
@@ -176,7 +182,7 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
               const prix = prixCaisse(a, avecTva);
               const nbVariantes = parProduit.get(a.id)?.length ?? 0;
               const epuise = estEpuise(a);
-              const stock = a.stock === null || a.stock === undefined || a.stock === "" ? null : lireNombre(a.stock);
+              const stock = estVide(a.stock) ? null : lireNombre(a.stock);
               const droite =
                 nbVariantes > 0
                   ? `${nbVariantes} choix`
@@ -388,7 +394,7 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
       )}
       {dialogue?.quoi === "client" && (
         <ClientDuTicket
-          contacts={contacts}
+          e={e}
           onFermer={() => setDialogue(null)}
           onChoisir={(c) => {
             changer((p) => ({ ...p, client: c }));

@@ -34,4 +34,21 @@ describe("day figures", () => {
     ]);
     expect(c.panier).toBe(9.52);
   });
+
+  it("counts a ticket without payment mode, or with one the register does not know, under « Autre »", () => {
+    const c = chiffresJour([t("1", 15, undefined as unknown as string), t("2", 5, "crypto"), t("3", 50, "especes")]);
+    expect(c.parMode.map((m) => [m.id, m.n, m.montant])).toEqual([
+      ["especes", 1, 50],
+      ["autre", 2, 20],
+    ]);
+    expect(c.parMode.reduce((s, m) => s + m.montant, 0)).toBe(c.encaisse);
+  });
+
+  it("counts the VAT of a ticket without detail at the rate its own amounts make", () => {
+    const c = chiffresJour([
+      { id: "s", date: "2026-12-14T10:15:00Z", brut: 15, tva: 2.5, details: {} },
+      t("1", 12, "carte", { tva_detail: [{ taux: 20, ht: 10, tva: 2, ttc: 12 }] }),
+    ]);
+    expect(c.tva).toEqual([[20, { ttc: 27, tva: 4.5 }]]);
+  });
 });

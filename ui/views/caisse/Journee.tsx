@@ -20,6 +20,7 @@ import {
   Tiroir,
   useContexte,
   useNomMembre,
+  virgule,
   type Colonne,
   type FiltreTableau,
   type Ton,
@@ -27,7 +28,7 @@ import {
 import { ActionsTicket } from "./ActionsTicket";
 import { ApercuTicket } from "./ApercuTicket";
 import { blocsTicket } from "./blocs";
-import { libelleMode, MODES_PAIEMENT, numeroTicket, virgule, type VenteCaisse } from "./calculs";
+import { libelleMode, modeTicket, MODES_PAIEMENT, numeroTicket, type VenteCaisse } from "./calculs";
 import { annulerTicket } from "./donnees";
 import styles from "./caisse.module.css";
 
@@ -48,16 +49,25 @@ function bornesJour(jour: string): [string, string] {
   return [new Date(a, m - 1, j).toISOString(), new Date(a, m - 1, j + 1).toISOString()];
 }
 
+/** A ticket's VAT per rate; one without detail counts its own amount and VAT at the rate they make, as its closure does. */
+function detailTva(v: VenteCaisse): { taux: number; ht: number; tva: number; ttc?: number }[] {
+  if (v.details.tva_detail?.length) return v.details.tva_detail;
+  const brut = Number(v.brut);
+  const tva = Number(v.tva);
+  const ht = arrondiCents(brut - tva);
+  return [{ taux: ht === 0 ? 0 : Math.round((tva * 1000) / ht) / 10, ht, tva, ttc: brut }];
+}
+
 export function chiffresJour(lignes: VenteCaisse[]) {
   const annules = new Set(lignes.flatMap((v) => (v.details.annule ? [v.details.annule] : [])));
   const valides = lignes.filter((v) => !v.details.annule && !annules.has(v.id));
   const parMode = MODES_PAIEMENT.map((m) => {
-    const du = lignes.filter((v) => v.details.mode === m.id);
+    const du = lignes.filter((v) => modeTicket(v.details.mode) === m.id);
     return { ...m, n: du.filter((v) => !v.details.annule).length, montant: somme(du) };
   }).filter((m) => m.n !== 0 || m.montant !== 0);
   const tva = new Map<number, { ttc: number; tva: number }>();
   for (const v of lignes) {
-    for (const t of v.details.tva_detail ?? []) {
+    for (const t of detailTva(v)) {
       const x = tva.get(t.taux) ?? { ttc: 0, tva: 0 };
       tva.set(t.taux, { ttc: arrondiCents(x.ttc + (t.ttc ?? t.ht + t.tva)), tva: arrondiCents(x.tva + t.tva) });
     }
@@ -114,7 +124,6 @@ export function Journee({
     filtre: (q) => q.eq("source", "caisse").gte("date", de).lt("date", a),
     ordre: "date",
     desc: true,
-    limite: 5000,
     cle: jour,
   });
   const c = useMemo(() => chiffresJour(lignes), [lignes]);
@@ -161,7 +170,7 @@ export function Journee({
     },
   ];
   const filtres: FiltreTableau<VenteCaisse>[] = [
-    ...MODES_PAIEMENT.map((m) => ({ id: m.id, nom: m.nom, test: (v: VenteCaisse) => v.details.mode === m.id })),
+    ...MODES_PAIEMENT.map((m) => ({ id: m.id, nom: m.nom, test: (v: VenteCaisse) => modeTicket(v.details.mode) === m.id })),
     { id: "annulations", nom: "Annulations", test: (v) => Boolean(v.details.annule) || c.annules.has(v.id) },
   ];
   return (

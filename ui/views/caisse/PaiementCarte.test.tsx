@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CONTEXTE_VIDE, ContexteApp, Toasts } from "../../kit";
 import type { EtatLien } from "./liens";
 import { PaiementCarte, type ProprietesCarte } from "./PaiementCarte";
+import { differee } from "../../tests/differee";
 
 const creerLien = vi.fn();
 const etatLien = vi.fn();
@@ -15,17 +16,6 @@ vi.mock("./liens", async (original) => ({
 }));
 
 const LIEN = { id: "plink_1", url: "https://x.test/p" };
-
-/** A promise settled by the test, for answers that arrive when the test says. */
-function plusTard<T>() {
-  let tenir!: (v: T) => void;
-  let rompre!: (e: unknown) => void;
-  const promesse = new Promise<T>((ok, ko) => {
-    tenir = ok;
-    rompre = ko;
-  });
-  return { promesse, tenir, rompre };
-}
 
 const attente: EtatLien = { paye: false, verifiable: true, reference: "" };
 const paye = (reference = "pi_1"): EtatLien => ({ paye: true, verifiable: true, reference });
@@ -124,13 +114,13 @@ describe("card dialog, payment link", () => {
   it("records a paid link once, however many paid answers come back, and does not cancel it", async () => {
     const { encaisser, unmount } = afficher();
     await avecLien();
-    const premiere = plusTard<EtatLien>();
-    const seconde = plusTard<EtatLien>();
+    const premiere = differee<EtatLien>();
+    const seconde = differee<EtatLien>();
     etatLien.mockReturnValueOnce(premiere.promesse).mockReturnValueOnce(seconde.promesse);
     await tic();
     await tic();
-    await regler(() => premiere.tenir(paye("pi_1")));
-    await regler(() => seconde.tenir(paye("pi_1")));
+    await regler(() => premiere.resoudre(paye("pi_1")));
+    await regler(() => seconde.resoudre(paye("pi_1")));
     await tic();
     expect(encaisser.mock.calls).toEqual([["stripe", { reference: "pi_1" }]]);
     expect(etatLien).toHaveBeenCalledTimes(2);
@@ -202,24 +192,24 @@ describe("card dialog, payment link", () => {
   it("drops an answer that arrives after the dialog closed, and cancels the unpaid link", async () => {
     const { encaisser, unmount } = afficher();
     await avecLien();
-    const tardive = plusTard<EtatLien>();
+    const tardive = differee<EtatLien>();
     etatLien.mockReturnValueOnce(tardive.promesse);
     await tic();
     unmount();
-    await regler(() => tardive.tenir(paye()));
+    await regler(() => tardive.resoudre(paye()));
     expect(encaisser).not.toHaveBeenCalled();
     expect(annulerLien.mock.calls).toEqual([["f1", "plink_1"]]);
   });
 
   it("cancels a link made after the dialog closed", async () => {
-    const lent = plusTard<typeof LIEN>();
+    const lent = differee<typeof LIEN>();
     creerLien.mockReturnValue(lent.promesse);
     const { unmount } = afficher();
     fireEvent.click(screen.getByRole("tab", { name: "Lien de paiement Stripe" }));
     fireEvent.click(screen.getByRole("button", { name: "Créer le QR code" }));
     expect((screen.getByRole("button", { name: "Création du lien…" }) as HTMLButtonElement).disabled).toBe(true);
     unmount();
-    await regler(() => lent.tenir(LIEN));
+    await regler(() => lent.resoudre(LIEN));
     expect(annulerLien.mock.calls).toEqual([["f1", "plink_1"]]);
   });
 

@@ -1,6 +1,15 @@
 import { describe, expect, it } from "vitest";
 import { formaterEuros as eur } from "../../kit";
-import { blocsCloture, blocsTicket, echapperHtml, enteteTicket, lignesArchive, texteTicket, type FirmeTicket } from "./blocs";
+import {
+  blocsCloture,
+  blocsTicket,
+  echapperHtml,
+  enteteTicket,
+  lignesArchive,
+  periodeCloture,
+  texteTicket,
+  type FirmeTicket,
+} from "./blocs";
 import type { VenteCaisse } from "./calculs";
 import type { Cloture } from "./donnees";
 
@@ -99,7 +108,7 @@ describe("closure blocks", () => {
     dernier_ticket: 9,
     nb_tickets: 6,
     nb_annulations: 1,
-    par_mode: { especes: 30, carte: 0, autre: 12 },
+    par_mode: { especes: 30, carte: 0, autre: 7, crypto: 5 },
     total_ttc: 42,
     tva_detail: [],
     fond: null,
@@ -131,6 +140,7 @@ describe("closure blocks", () => {
     expect(t).toEqual(
       expect.arrayContaining([
         "Clôture du jour · Z0012|",
+        "Période|15/12/2026",
         "Tickets|n° 000003 à 000009",
         "Ventes|6",
         "Annulations|1",
@@ -143,10 +153,18 @@ describe("closure blocks", () => {
     expect(t).not.toContain(`Carte|${eur(0)}`);
     for (const a of absents) expect(t.some((x) => x.startsWith(a))).toBe(false);
   });
+
+  it.each([
+    ["mois", "2026-12", "décembre 2026"],
+    ["annee", "2026", "2026"],
+    ["jour", "2026-01-05", "05/01/2026"],
+  ] as const)("a closure of type %s over %s shows its period as « %s »", (type, periode, texte) => {
+    expect(periodeCloture({ type, periode })).toBe(texte);
+  });
 });
 
 describe("archive", () => {
-  it("has a header of 17 columns and one row per line, cancellations naming the ticket they cancel", () => {
+  it("has a header of 17 columns and one row per line, a row for a ticket without lines, cancellations naming the ticket they cancel", () => {
     const lignes = [
       { nom: "A", qte: 1.5, prix: 2, tva: 5.5, total: 3 },
       { nom: "B", qte: 1, prix: 4, tva: 20, total: 4 },
@@ -157,7 +175,7 @@ describe("archive", () => {
       vente({ numero: 2, annule: "v", annule_numero: 1, motif: "erreur", mode: "autre", mode_detail: "Chèque" }, -12.3),
       vente({ numero: 3, lignes: [] }),
     ]);
-    expect(rangs).toHaveLength(5);
+    expect(rangs).toHaveLength(6);
     expect(rangs[0]).toHaveLength(17);
     expect(rangs[1]).toEqual([
       "000001",
@@ -179,5 +197,6 @@ describe("archive", () => {
       "0123456789abcdef0123",
     ]);
     expect(rangs[4].slice(11, 16)).toEqual(["-12,3", "2,05", "Chèque", "000001", "erreur"]);
+    expect(rangs[5].slice(0, 12)).toEqual(["000003", "15/12/2026", expect.any(String), "ordinateur", "", "", "", "", "", "", "0", "12,3"]);
   });
 });

@@ -1,9 +1,9 @@
 // Tickets and closures as printable blocks (the same list feeds the preview, the printout and the
 // plain text), and the register's archive as rows of 17 columns.
-import { formaterEuros, heureCourte } from "../../kit";
+import { formaterEuros, heureCourte, virgule } from "../../kit";
 import type { CelluleCsv } from "../../pdf/csv";
 import type { Bloc } from "../../pdf/ticket";
-import { libelleMode, MODES_PAIEMENT, numeroTicket, virgule, type VenteCaisse } from "./calculs";
+import { libelleMode, montantsParMode, numeroTicket, type LigneVendue, type VenteCaisse } from "./calculs";
 import type { Cloture } from "./donnees";
 
 export { echapperHtml } from "../../pdf/impressionTicket";
@@ -85,22 +85,26 @@ const LIBELLES_CLOTURE = { jour: "Clôture du jour", mois: "Clôture du mois", a
 export const numeroZ = (n: number) => `Z${String(n).padStart(4, "0")}`;
 const dateHeure = (d: string) => `${jour(d)} ${heureCourte(d)}`;
 
+/** A closure's period in French: "17/12/2026" for a day, "décembre 2026" for a month, the year as it is. */
+export function periodeCloture(c: Pick<Cloture, "type" | "periode">): string {
+  if (c.type === "jour") return /^\d{4}-\d{2}-\d{2}$/.test(c.periode) ? c.periode.split("-").reverse().join("/") : c.periode;
+  if (c.type === "mois") return new Date(`${c.periode}-15T12:00:00`).toLocaleDateString("fr-FR", { month: "long", year: "numeric" });
+  return c.periode;
+}
+
 export function blocsCloture(f: FirmeTicket, c: Cloture, auteur?: string): Bloc[] {
   const blocs: Bloc[] = [
     ...enteteTicket(f),
     TRAIT,
     { g: `${LIBELLES_CLOTURE[c.type]} · ${numeroZ(c.numero)}`, gras: true },
-    { g: "Période", d: c.periode },
+    { g: "Période", d: periodeCloture(c) },
   ];
   if (c.debut) blocs.push({ g: "Du", d: dateHeure(c.debut) }, { g: "Au", d: dateHeure(c.fin) });
   blocs.push({ g: "Tickets", d: c.premier_ticket ? `n° ${numeroTicket(c.premier_ticket)} à ${numeroTicket(c.dernier_ticket)}` : "aucun" });
   if (c.type === "jour" && auteur) blocs.push({ g: "Clôturé par", d: auteur, petit: true });
   blocs.push(TRAIT, { g: "Ventes", d: String(c.nb_tickets) });
   if (c.nb_annulations !== 0) blocs.push({ g: "Annulations", d: String(c.nb_annulations) });
-  for (const m of MODES_PAIEMENT) {
-    const montant = c.par_mode?.[m.id];
-    if (montant) blocs.push({ g: m.nom, d: formaterEuros(montant) });
-  }
+  for (const m of montantsParMode(c.par_mode)) blocs.push({ g: m.nom, d: formaterEuros(m.montant) });
   blocs.push({ g: "TOTAL TTC", d: formaterEuros(c.total_ttc), gras: true, grand: true }, ...blocsTva(f, c.tva_detail));
   if (c.type === "jour" && (c.fond !== null || c.especes_comptees !== null)) {
     blocs.push(
@@ -145,23 +149,21 @@ export const ENTETES_ARCHIVE = [
   "Empreinte",
 ];
 
-/** The archive: a header, then one row per line of every ticket, numbers with a decimal comma. */
+/** The archive: a header, then one row per line of every ticket (one row with empty article cells for
+ * a ticket without lines, so that every ticket is in it), numbers with a decimal comma. */
 export function lignesArchive(ventes: VenteCaisse[]): CelluleCsv[][] {
   const n = (x: number | undefined | null) => virgule(x ?? 0);
+  const article = (l: LigneVendue | null) => (l ? [l.nom, n(l.qte), n(l.prix), n(l.tva), n(l.total)] : ["", "", "", "", ""]);
   return [
     ENTETES_ARCHIVE,
     ...ventes.flatMap((v) =>
-      (v.details.lignes ?? []).map((l) => [
+      (v.details.lignes?.length ? v.details.lignes : [null]).map((l) => [
         numeroTicket(v.details.numero),
         jour(v.date),
         heureCourte(v.date),
         v.details.caisse ?? "",
         v.details.client?.nom ?? "",
-        l.nom,
-        n(l.qte),
-        n(l.prix),
-        n(l.tva),
-        n(l.total),
+        ...article(l),
         n(v.details.remise?.montant),
         n(v.brut),
         n(v.tva),

@@ -75,6 +75,36 @@ describe("totauxPanier", () => {
       { sous: 19, rem: 1.5, total: 17.5, tva: 0, parTaux: [{ taux: 0, ttc: 17.5, tva: 0, ht: 17.5 }] },
     ],
     ["an empty cart", [], remise("pourcent", "10"), true, { sous: 0, rem: 0, total: 0, tva: 0, parTaux: [] }],
+    [
+      "1,5 × 12,95 € is 19,43 €, not the binary product's 19,42 €",
+      [ligne(12.95, 1.5, 20)],
+      remise("pourcent", ""),
+      true,
+      { sous: 19.43, rem: 0, total: 19.43, tva: 3.24, parTaux: [{ taux: 20, ttc: 19.43, tva: 3.24, ht: 16.19 }] },
+    ],
+    [
+      "15 % of 19,43 € is 2,91 € to the cent",
+      [ligne(12.95, 1.5, 20)],
+      remise("pourcent", "15"),
+      true,
+      { sous: 19.43, rem: 2.91, total: 16.52, tva: 2.75, parTaux: [{ taux: 20, ttc: 16.52, tva: 2.75, ht: 13.77 }] },
+    ],
+    [
+      "the rates' shares make the total: the highest rate gets what is left",
+      [ligne(1.5, 1, 5.5), ligne(1.5, 1, 20)],
+      remise("euros", "0,01"),
+      true,
+      {
+        sous: 3,
+        rem: 0.01,
+        total: 2.99,
+        tva: 0.33,
+        parTaux: [
+          { taux: 5.5, ttc: 1.5, tva: 0.08, ht: 1.42 },
+          { taux: 20, ttc: 1.49, tva: 0.25, ht: 1.24 },
+        ],
+      },
+    ],
   ])("%s", (_, lignes, r, avecTva, attendu) => {
     expect(totauxPanier(lignes, r, avecTva)).toEqual(attendu);
   });
@@ -87,6 +117,9 @@ describe("quick cash amounts", () => {
     [0.5, [0.5, 1, 5, 10, 20]],
     [99.99, [99.99, 100]],
     [150, [150, 160, 200]],
+    [20.02, [20.02, 21, 25, 30, 40]],
+    [40.01, [40.01, 41, 45, 50, 60]],
+    [0.01, [0.01, 1, 5, 10, 20]],
   ])("for %s", (total, attendu) => {
     expect(montantsRapides(total)).toEqual(attendu);
   });
@@ -139,6 +172,8 @@ describe("register texts", () => {
 
   it("prices with VAT to the cent", () => {
     expect(prixCaisse({ prix_ht: 12.5, tva: 20 }, true)).toBe(15);
+    expect(prixCaisse({ prix_ht: 1.0125, tva: 20 }, true)).toBe(1.22);
+    expect(prixCaisse({ prix_ht: "4,20", tva: "5,5" }, true)).toBe(4.43);
     expect(prixCaisse({ prix_ht: "29.17", tva: "20" }, true)).toBe(35);
     expect(prixCaisse({ prix_ht: 12.5, tva: 20 }, false)).toBe(12.5);
   });

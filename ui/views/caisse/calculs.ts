@@ -1,7 +1,8 @@
 // The register's rules with no screen: payment modes, ticket numbers, register prices, the cart's
 // lines and totals, the quick cash amounts and the catalogue's chips and search.
-import { arrondiCents, lireNombre, sansAccents } from "../../kit";
+import { lireNombre, sansAccents, estVide } from "../../kit";
 import type { Produit, Variante } from "../../donnees/lignes";
+import { centsProduit, decimal, divisionArrondie, divisionBas, enCents, euros } from "../../ventes/decimal";
 
 export const MODES_PAIEMENT = [
   { id: "especes", nom: "Espèces" },
@@ -73,7 +74,7 @@ export interface VenteCaisse {
 }
 
 export function numeroTicket(n: unknown): string {
-  return n === null || n === undefined || n === "" ? "000000" : String(n).padStart(6, "0");
+  return estVide(n) ? "000000" : String(n).padStart(6, "0");
 }
 
 export function libelleMode(mode: string | undefined, detail?: string): string {
@@ -81,14 +82,30 @@ export function libelleMode(mode: string | undefined, detail?: string): string {
   return MODES_PAIEMENT.find((m) => m.id === mode)?.nom ?? mode ?? "";
 }
 
-/** A number with a decimal comma, as typed back or printed. */
-export function virgule(n: number): string {
-  return String(n).replace(".", ",");
+/** The mode a ticket counts under: its own, or "autre" when the table does not know it (or it has none). */
+export function modeTicket(mode: string | null | undefined): ModePaiement {
+  return MODES_PAIEMENT.find((m) => m.id === mode)?.id ?? "autre";
 }
 
+/** Amounts per payment mode in `MODES_PAIEMENT` order, none left out: a mode the table does not know
+ * counts as "Autre"; modes at 0 are dropped. */
+export function montantsParMode(
+  parMode: Record<string, number | string> | null | undefined,
+): { id: ModePaiement; nom: string; montant: number }[] {
+  const cents = new Map<string, bigint>();
+  for (const [mode, montant] of Object.entries(parMode ?? {})) {
+    const id = modeTicket(mode);
+    cents.set(id, (cents.get(id) ?? 0n) + enCents(decimal(lireNombre(montant))));
+  }
+  return MODES_PAIEMENT.map((m) => ({ id: m.id, nom: m.nom, montant: euros(cents.get(m.id) ?? 0n) })).filter((m) => m.montant !== 0);
+}
+
+/** The price with VAT, to the cent, computed on the decimals as written (12,45 HT at 20 % is 14,94). */
 export function prixCaisse(p: Pick<Produit, "prix_ht" | "tva">, avecTva: boolean): number {
-  const ht = lireNombre(p.prix_ht);
-  return arrondiCents(avecTva ? ht * (1 + lireNombre(p.tva) / 100) : ht);
+  const ht = decimal(lireNombre(p.prix_ht));
+  const taux = decimal(avecTva ? lireNombre(p.tva) : 0);
+  const centieme = 10n ** BigInt(taux.decimales);
+  return euros(divisionArrondie(ht.n * (100n * centieme + taux.n), 10n ** BigInt(ht.decimales) * centieme));
 }
 
 export function nouvelleCle(): string {
@@ -105,12 +122,21 @@ export function ajouterLigne(lignes: LignePanier[], ajout: Omit<LignePanier, "cl
   return [...lignes, { ...ajout, cle: nouvelleCle(), qte: 1 }];
 }
 
+/** A quantity kept to 3 decimals, halves upward on the decimals as written (1,0005 is 1,001). */
+export function arrondiQuantite(q: number): number {
+  const d = decimal(q);
+  return d.decimales <= 3 ? q : Number(divisionArrondie(d.n, 10n ** BigInt(d.decimales - 3))) / 1000;
+}
+
 /** One unit less; a line at 1 or less goes. */
 export function retirerUn(lignes: LignePanier[], cle: string): LignePanier[] {
   return lignes.flatMap((l) => (l.cle !== cle ? [l] : l.qte <= 1 ? [] : [{ ...l, qte: l.qte - 1 }]));
 }
 
-export const montantLigne = (l: Pick<LignePanier, "qte" | "prix">) => arrondiCents(l.qte * l.prix);
+/** A line's amount in whole cents, from its quantity and price as decimals: 1,5 × 12,95 is 19,43. */
+const centsLigne = (l: Pick<LignePanier, "qte" | "prix">) => centsProduit(l.qte, l.prix);
+
+export const montantLigne = (l: Pick<LignePanier, "qte" | "prix">) => euros(centsLigne(l));
 
 export interface TotalTaux {
   taux: number;
@@ -127,26 +153,45 @@ export interface TotauxPanier {
   parTaux: TotalTaux[];
 }
 
+/** The cart's totals in whole cents, by the same rules as the service that records the ticket: the
+ * discount on the subtotal, each rate's share of the total (the highest rate gets what is left, so the
+ * shares make the total), its VAT taken out of that share. */
 export function totauxPanier(lignes: LignePanier[], remise: Remise, avecTva: boolean): TotauxPanier {
-  const sous = arrondiCents(lignes.reduce((s, l) => s + montantLigne(l), 0));
-  const v = Math.max(0, lireNombre(remise.valeur));
-  const rem = remise.type === "pourcent" ? arrondiCents((sous * Math.min(v, 100)) / 100) : arrondiCents(Math.min(v, sous));
-  const total = arrondiCents(sous - rem);
-  const facteur = sous === 0 ? 0 : total / sous;
+  const sous = lignes.reduce((s, l) => s + centsLigne(l), 0n);
+  const v = decimal(Math.max(0, lireNombre(remise.valeur)));
+  const rem =
+    remise.type === "pourcent"
+      ? v.n >= 100n * 10n ** BigInt(v.decimales)
+        ? sous
+        : divisionArrondie(sous * v.n, 100n * 10n ** BigInt(v.decimales))
+      : enCents(v) < sous
+        ? enCents(v)
+        : sous;
+  const total = sous - rem;
   const taux = [...new Set(lignes.map((l) => (avecTva ? l.tva : 0)))].sort((a, b) => a - b);
-  const parTaux = taux.map((t) => {
-    const base = lignes.filter((l) => (avecTva ? l.tva : 0) === t).reduce((s, l) => s + montantLigne(l), 0);
-    const ttc = arrondiCents(base * facteur);
-    const tva = arrondiCents((ttc * t) / (100 + t));
-    return { taux: t, ttc, tva, ht: arrondiCents(ttc - tva) };
+  const partsTtc = taux.map((t) => {
+    const base = lignes.filter((l) => (avecTva ? l.tva : 0) === t).reduce((s, l) => s + centsLigne(l), 0n);
+    return sous === 0n ? 0n : divisionArrondie(base * total, sous);
   });
-  return { sous, rem, total, tva: arrondiCents(parTaux.reduce((s, p) => s + p.tva, 0)), parTaux };
+  if (sous !== 0n && partsTtc.length > 0) partsTtc[partsTtc.length - 1] = total - partsTtc.slice(0, -1).reduce((s, x) => s + x, 0n);
+  const parts = taux.map((t, i) => {
+    const d = decimal(t);
+    return { taux: t, ttc: partsTtc[i], tva: divisionArrondie(partsTtc[i] * d.n, 100n * 10n ** BigInt(d.decimales) + d.n) };
+  });
+  return {
+    sous: euros(sous),
+    rem: euros(rem),
+    total: euros(total),
+    tva: euros(parts.reduce((s, p) => s + p.tva, 0n)),
+    parTaux: parts.map((p) => ({ taux: p.taux, ttc: euros(p.ttc), tva: euros(p.tva), ht: euros(p.ttc - p.tva) })),
+  };
 }
 
-/** The chips of the cash dialog: the total, the whole euro above, the multiples of 5 to 100 above. */
+/** The chips of the cash dialog: the total, the whole euro above, the multiples of 5 to 100 above, counted in cents. */
 export function montantsRapides(total: number): number[] {
-  const vers = (pas: number) => Math.ceil(arrondiCents(total / pas) - 1e-9) * pas;
-  const candidats = [total, Math.ceil(total - 1e-9), ...[5, 10, 20, 50, 100].map(vers)];
+  const cents = enCents(decimal(total));
+  const vers = (pas: bigint) => euros(-divisionBas(-cents, pas * 100n) * pas * 100n);
+  const candidats = [total, vers(1n), ...[5n, 10n, 20n, 50n, 100n].map(vers)];
   return [...new Set(candidats)].filter((m) => m >= total).slice(0, 5);
 }
 
@@ -158,7 +203,7 @@ export function detailAutre(choix: string, texte: string): string {
 }
 
 export function estEpuise(p: Produit): boolean {
-  const stock = p.stock === null || p.stock === undefined || p.stock === "" ? null : lireNombre(p.stock);
+  const stock = estVide(p.stock) ? null : lireNombre(p.stock);
   return p.type === "produit" && (p.disponible === false || (stock !== null && stock <= 0));
 }
 

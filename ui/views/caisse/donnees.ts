@@ -1,8 +1,21 @@
-// The register's reads shared by its views, its writes through the service's register functions, and
-// the ticket kept in browser storage per firm.
-import { appelRpc, base, invalider, useLignes } from "../../donnees";
+// The register's reads shared by its views, the catalogue and customers its screen reads, its writes
+// through the service's register functions, and the ticket kept in browser storage per firm.
+import {
+  appelRpc,
+  base,
+  invalider,
+  useDonnees,
+  useLignes,
+  type Contact,
+  type OptionsLignes,
+  type Produit,
+  type Variante,
+} from "../../donnees";
+import { lireToutes } from "../../donnees/pages";
+import { motifContenant } from "../../donnees/sourceTableau";
+import { cleLignes, lireLignes } from "../../donnees/useLignes";
 import { lireStockage, ecrireStockage } from "../../plateforme/stockageLocal";
-import { lireNombre } from "../../kit";
+import { lireNombre, sansAccents } from "../../kit";
 import { REMISE_VIDE, type ClientTicket, type LignePanier, type ModePaiement, type Remise, type VenteCaisse } from "./calculs";
 
 export interface Cloture {
@@ -30,18 +43,31 @@ export interface Cloture {
   cree_par: string | null;
 }
 
+/** What the next day closure will count, as the service counts it over every ticket since the last one. */
+export interface EnCours {
+  nb_tickets: number;
+  nb_annulations: number;
+  par_mode: Record<string, number>;
+  total_ttc: number;
+  especes: number;
+  tva_detail: { taux: number; ht: number; tva: number }[];
+}
+const RIEN_EN_COURS: EnCours = { nb_tickets: 0, nb_annulations: 0, par_mode: {}, total_ttc: 0, especes: 0, tva_detail: [] };
+
 export function useCaisse(e: string | null) {
-  const { lignes: clotures, charge: chargeC } = useLignes<Cloture>("clotures_caisse", e, { ordre: "numero", desc: true, limite: 2000 });
+  const { lignes: clotures, charge: chargeC } = useLignes<Cloture>("clotures_caisse", e, { ordre: "numero", desc: true });
   const derniereZ = clotures.find((c) => c.type === "jour") ?? null;
-  const depuis = derniereZ?.fin ?? "1970-01-01T00:00:00Z";
-  const { lignes: depuisZ, charge: chargeT } = useLignes<VenteCaisse>("ventes", e, {
-    colonnes: "id, date, brut, tva, details",
-    filtre: (q) => q.eq("source", "caisse").gt("date", depuis),
-    ordre: "date",
-    desc: true,
-    limite: 5000,
-    cle: depuis,
-  });
+  const {
+    valeur: enCours,
+    charge: chargeT,
+    recharger: rechargerEnCours,
+  } = useDonnees<EnCours>(
+    `caisse_en_cours|${e}`,
+    ["ventes", "clotures_caisse"],
+    e,
+    () => appelRpc<EnCours>("caisse_en_cours", { e }),
+    RIEN_EN_COURS,
+  );
   const { lignes: compteurs } = useLignes<{ total_perpetuel: number }>("caisse_compteurs", e, { limite: 1 });
   const { lignes: connexions } = useLignes<{ type: string; etat: string }>("connexions", e, {
     colonnes: "type, etat",
@@ -50,12 +76,55 @@ export function useCaisse(e: string | null) {
   return {
     clotures,
     derniereZ,
-    depuisZ,
+    enCours: enCours ?? RIEN_EN_COURS,
     chargeZ: chargeC,
     chargeT: chargeC && chargeT,
+    rechargerEnCours,
     compteur: compteurs[0] ?? null,
     stripe: connexions.length > 0,
   };
+}
+
+/** Every product and variant of the firm with what the tiles, the search and the ticket use, page after page. */
+export function useCatalogue(e: string) {
+  const { lignes: produits, charge } = useLignes<Produit>("produits", e, {
+    colonnes: "id, type, nom, reference, categorie, prix_ht, tva, actif, disponible, stock, duree_min, image_url",
+    ordre: "nom",
+  });
+  const { lignes: variantes } = useLignes<Variante>("produit_variantes", e, {
+    colonnes: "id, produit_id, nom, sku, code_barres, prix, stock, ordre",
+    ordre: "ordre",
+  });
+  return { produits, variantes, charge };
+}
+
+export const CLIENTS_MONTRES = 40;
+const TABLES_CONTACTS = ["contacts"];
+const AUCUN_CONTACT: Contact[] = [];
+
+/**
+ * The firm's contacts but its suppliers whose name, company, e-mail, phone (or other searched text)
+ * holds the typed text, accents and case aside, by name: the first ones only, searched by the service.
+ */
+export function useClientsTicket(e: string, texte: string) {
+  const cherche = sansAccents(texte.trim()).toLowerCase();
+  const options: OptionsLignes = {
+    colonnes: "id, nom, societe, email, telephone",
+    filtre: (q) => {
+      const clients = q.or("type.is.null,type.neq.fournisseur");
+      return cherche ? clients.ilike("recherche", motifContenant(cherche)) : clients;
+    },
+    ordre: "nom",
+    limite: CLIENTS_MONTRES,
+  };
+  const { valeur, charge } = useDonnees<Contact[]>(
+    cleLignes("contacts_liste", e, options),
+    TABLES_CONTACTS,
+    e,
+    () => lireLignes<Contact>("contacts_liste", e, options),
+    AUCUN_CONTACT,
+  );
+  return { contacts: valeur, charge };
 }
 
 export function invaliderCaisse(): void {
@@ -135,22 +204,16 @@ export interface Verification {
 
 export const verifierCaisse = (e: string) => appelRpc<Verification>("caisse_verifier", { e });
 
-const kPageArchive = 1000;
-
 /** Every ticket of the register, oldest first, read page by page to the end, for the archive. */
-export async function ticketsArchive(e: string): Promise<VenteCaisse[]> {
-  const tickets: VenteCaisse[] = [];
-  for (;;) {
-    const { data, error } = await base
+export function ticketsArchive(e: string): Promise<VenteCaisse[]> {
+  return lireToutes<VenteCaisse>((depuis, jusqua) =>
+    base
       .from("ventes")
       .select("id, date, brut, tva, details")
       .eq("entreprise_id", e)
       .eq("source", "caisse")
       .order("date")
       .order("id")
-      .range(tickets.length, tickets.length + kPageArchive - 1);
-    if (error) throw new Error(error.message);
-    tickets.push(...(data as VenteCaisse[]));
-    if (data.length < kPageArchive) return tickets;
-  }
+      .range(depuis, jusqua),
+  );
 }

@@ -13,7 +13,7 @@ export interface EtatLien {
   reference: string;
 }
 
-export const kStripeNonBranche = "STRIPE_NON_BRANCHE";
+export const CODE_STRIPE_NON_BRANCHE = "STRIPE_NON_BRANCHE";
 
 const appelCaisse = <T>(corps: Record<string, unknown>) => appelFonction<T>("caisse", corps);
 
@@ -29,4 +29,4 @@ export function libelleLien(firme: { nom: string; raison_sociale?: unknown }, mo
 }
 
 export const texteErreurLien = (message: string) =>
-  message === kStripeNonBranche ? "Stripe n'est pas branché pour cette entreprise." : message;
+  message === CODE_STRIPE_NON_BRANCHE ? "Stripe n'est pas branché pour cette entreprise." : message;

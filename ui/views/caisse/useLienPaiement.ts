@@ -7,7 +7,7 @@ import { annulerLien, creerLien, etatLien, texteErreurLien, type LienPaiement } 
 export type EtatLienDialogue = null | "creation" | "attente" | "paye" | "non_verifiable";
 export type Enregistrement = null | "en_cours" | "echec" | "fait";
 
-export const kIntervalleEtat = 3000;
+export const INTERVALLE_ETAT = 3000;
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
@@ -69,7 +69,7 @@ export function useLienPaiement(e: string, montant: number, libelle: string, enr
         },
         () => {},
       );
-    }, kIntervalleEtat);
+    }, INTERVALLE_ETAT);
     return () => clearInterval(minuterie);
   }, [e, etat, lien, marquerPaye]);
 

@@ -1,6 +1,6 @@
 // The sheet's activity: the note composer, then the timeline grouped by month, 30 first, 50 more a time.
 import { useMemo, useState } from "react";
-import { Badge, Bouton, Carte, confirmer, formaterEuros, Icone, toast, useContexte, useNomMembre } from "../../kit";
+import { Badge, Bouton, Carte, confirmer, formaterEuros, Icone, toast, useAction, useContexte, useNomMembre } from "../../kit";
 import { texteErreur } from "../../donnees";
 import {
   activiteContact,
@@ -20,18 +20,13 @@ import styles from "./contacts.module.css";
 function ComposeurNote({ contactId }: { contactId: string }) {
   const { entreprise, session } = useContexte();
   const [texte, setTexte] = useState("");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const ajouter = async () => {
-    if (!entreprise || texte.trim() === "" || enCours) return;
-    setEnCours(true);
-    try {
+    if (!entreprise || texte.trim() === "") return;
+    await agir(async () => {
       await ajouterNote(entreprise.id, contactId, session?.user.id ?? null, texte);
       setTexte("");
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setEnCours(false);
-    }
+    });
   };
   return (
     <div className={styles.composeurNote}>

@@ -5,6 +5,7 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import { afterEach, beforeEach, describe, expect, inject, test, vi } from "vitest";
 import { base } from "../../donnees/base";
 import { viderCache } from "../../donnees/cache";
+import { REFUS } from "../../donnees/reponse";
 import { ContexteApp, CONTEXTE_VIDE, type Contexte } from "../../kit/contexte";
 import { Toasts } from "../../kit/toast";
 import { installerPontFactice, retirerPont, type PontFactice } from "../../tests/pontFactice";
@@ -115,26 +116,109 @@ describe("formulaire d'un contact", () => {
     const formulaire = await fenetre("Nouveau contact");
     fireEvent.change(within(formulaire).getByLabelText("Nom et prénom"), { target: { value: "Jean Dupont" } });
     fireEvent.click(within(formulaire).getByRole("button", { name: "Enregistrer" }));
-    await waitFor(() => expect(document.querySelector(".toast")?.textContent).toMatch(/row-level security/));
+    await waitFor(() => expect(document.querySelector(".toast")?.textContent).toContain(REFUS.droits));
     expect((within(formulaire).getByLabelText("Nom et prénom") as HTMLInputElement).value).toBe("Jean Dupont");
     expect(within(formulaire).getByRole("button", { name: "Enregistrer" })).toHaveProperty("disabled", false);
   });
+});
+
+const blancs = (t: string | null | undefined) => (t ?? "").replace(/[\u202f\u00a0]/g, " ");
+const premiereColonne = () =>
+  within(screen.getByRole("table"))
+    .getAllByRole("row")
+    .slice(1)
+    .map((r) => within(r).getAllByRole("cell")[1].querySelector("strong")?.textContent);
+
+describe("liste des contacts", () => {
+  test("au-delà d'une page du service : 50 lignes et le vrai total, la recherche, le tri, les puces et l'export, sans lire toute la table", async () => {
+    await semer(
+      Array.from({ length: 1234 }, (_, i) => ({
+        nom: i === 7 ? "Élodie Été" : `Client ${String(i).padStart(4, "0")}`,
+        email: `client${i}@exemple.test`,
+        etiquettes: i % 4 === 0 ? ["vip"] : [],
+      })),
+    );
+    pont = installerPontFactice((appel) =>
+      appel.nom === "plugin:dialog|save" ? "/tmp/clients.csv" : appel.nom === "plugin:dialog|message" ? true : null,
+    );
+    const requetes = vi.spyOn(globalThis, "fetch");
+    await ouvrirPage();
+    expect(await screen.findByText(/^1\s234 contacts$/, undefined, { timeout: 20_000 })).toBeTruthy();
+    expect(screen.getByText(/^1–50 sur 1\s234$/)).toBeTruthy();
+    expect(within(screen.getByRole("table")).getAllByRole("row")).toHaveLength(51);
+    // first sort on the last purchase, none here: equal keys keep the names' order
+    expect(premiereColonne().slice(0, 3)).toEqual(["Client 0000", "Client 0001", "Client 0002"]);
+    expect(await screen.findByRole("button", { name: /^vip · 309$/ })).toBeTruthy();
+    expect(blancs(screen.getByRole("tab", { name: /^Tous/ }).textContent)).toBe("Tous1 234");
+
+    // what the page asked: pages of 50 rows with their count, and counts; never every contact, sale or invoice
+    const lues = requetes.mock.calls
+      .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
+      .filter(({ url }) => url.pathname.startsWith("/rest/v1/"));
+    expect(lues.filter(({ url }) => /\/(ventes|factures)$/.test(url.pathname))).toEqual([]);
+    for (const { url, methode } of lues.filter(({ url }) => /\/contacts(_liste)?$/.test(url.pathname))) {
+      if (methode === "HEAD") continue;
+      expect(Number(url.searchParams.get("limit")), url.toString()).toBeLessThanOrEqual(50);
+    }
+
+    // the search runs in the service, accents and case aside, back on the first page
+    fireEvent.click(screen.getByRole("button", { name: "Suivant" }));
+    await screen.findByText(/^51–100 sur 1\s234$/);
+    fireEvent.change(screen.getByPlaceholderText("Rechercher"), { target: { value: "ELODIE ete" } });
+    expect(await screen.findByText("1 contact")).toBeTruthy();
+    expect(premiereColonne()).toEqual(["Élodie Été"]);
+    fireEvent.change(screen.getByPlaceholderText("Rechercher"), { target: { value: "" } });
+    await screen.findByText(/^1\s234 contacts$/);
+
+    // sorting on the name: descending first, then ascending
+    fireEvent.click(screen.getByRole("columnheader", { name: "Client" }));
+    await waitFor(() => expect(premiereColonne()[0]).toBe("Élodie Été"));
+    expect(premiereColonne()[1]).toBe("Client 1233");
+    fireEvent.click(screen.getByRole("columnheader", { name: /^Client/ }));
+    await waitFor(() => expect(premiereColonne().slice(0, 2)).toEqual(["Client 0000", "Client 0001"]));
+
+    // a chip is a filter of the service
+    fireEvent.click(screen.getByRole("button", { name: /^vip · 309$/ }));
+    expect(await screen.findByText(/^309 contacts$/)).toBeTruthy();
+    expect(screen.getByText(/^1–50 sur 309$/)).toBeTruthy();
+
+    // the export reads the chosen list to its end at export time, in the shown order
+    fireEvent.click(screen.getByRole("button", { name: "Exporter" }));
+    await waitFor(() => expect(document.querySelector(".toast")?.textContent).toMatch(/^309 contacts exportés$/));
+    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    const lignes = new TextDecoder("utf-8", { ignoreBOM: true })
+      .decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)))
+      .split("\r\n");
+    expect(lignes).toHaveLength(310);
+    expect(lignes[1]).toMatch(/^"Client 0000";"client0@exemple.test";"vip"/);
+    expect(lignes[309]).toMatch(/^"Client 1232";/);
+  }, 60_000);
+
+  test("au-delà de mille contacts, l'export de toute la liste les écrit tous", async () => {
+    await semer(Array.from({ length: 1100 }, (_, i) => ({ nom: `Client ${String(i).padStart(4, "0")}` })));
+    pont = installerPontFactice((appel) => (appel.nom === "plugin:dialog|save" ? "/tmp/clients.csv" : null));
+    await ouvrirPage();
+    await screen.findByText(/^1\s100 contacts$/, undefined, { timeout: 20_000 });
+    fireEvent.click(screen.getByRole("button", { name: "Exporter" }));
+    await waitFor(() => expect(blancs(document.querySelector(".toast")?.textContent)).toBe("1 100 contacts exportés"), { timeout: 20_000 });
+    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+    const texte = new TextDecoder("utf-8", { ignoreBOM: true }).decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+    expect(new Set(texte.split("\r\n").slice(1)).size).toBe(1100);
+  }, 60_000);
 });
 
 describe("fiche d'un contact", () => {
   test("la chronologie montre 30 événements, puis 50 de plus, puis le reste ; une note s'ajoute et se supprime", async () => {
     const [lea] = await semer([{ nom: "Léa Roux" }]);
     const maintenant = Date.now();
-    const { error } = await base
-      .from("contact_notes")
-      .insert(
-        Array.from({ length: 99 }, (_, i) => ({
-          entreprise_id: FIRME,
-          contact_id: lea.id,
-          texte: `Note ${i}`,
-          created_at: new Date(maintenant - (i + 1) * 60_000).toISOString(),
-        })),
-      );
+    const { error } = await base.from("contact_notes").insert(
+      Array.from({ length: 99 }, (_, i) => ({
+        entreprise_id: FIRME,
+        contact_id: lea.id,
+        texte: `Note ${i}`,
+        created_at: new Date(maintenant - (i + 1) * 60_000).toISOString(),
+      })),
+    );
     expect(error).toBeNull();
     await ouvrirPage();
     fireEvent.click(await ligne("Léa Roux"));
@@ -205,7 +289,7 @@ describe("étiquette groupée et segments", () => {
     await ligne("Ada");
     const requetes = vi.spyOn(globalThis, "fetch");
     fireEvent.click(screen.getByRole("checkbox", { name: "Tout sélectionner" }));
-    fireEvent.click(screen.getByRole("button", { name: "Ajouter une étiquette" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Ajouter une étiquette" }));
     const dialogue = await fenetre("Étiquette pour 3 contacts");
     fireEvent.change(within(dialogue).getByPlaceholderText("Ex. : VIP, Noël 2026…"), { target: { value: " noel " } });
     fireEvent.click(within(dialogue).getByRole("button", { name: "Ajouter" }));
@@ -225,16 +309,19 @@ describe("étiquette groupée et segments", () => {
     fireEvent.click(screen.getByRole("tab", { name: "Segment" }));
     const formulaire = await fenetre("Nouveau segment");
     const bouton = () => within(formulaire).getByRole("button", { name: /^Enregistrer/ }) as HTMLButtonElement;
-    expect([bouton().textContent, bouton().disabled]).toEqual(["Enregistrer · 2 contacts", true]);
+    // the count is the service's, asked again at each change of the filter
+    await waitFor(() => expect([bouton().textContent, bouton().disabled]).toEqual(["Enregistrer · 2 contacts", true]));
     fireEvent.click(within(formulaire).getByRole("button", { name: "vip" }));
-    expect(bouton().textContent).toBe("Enregistrer · 1 contact");
+    await waitFor(() => expect(bouton().textContent).toBe("Enregistrer · 1 contact"));
     fireEvent.click(within(formulaire).getByRole("tab", { name: "Tous" }));
-    expect(bouton().textContent).toBe("Enregistrer · 2 contacts");
+    await waitFor(() => expect(bouton().textContent).toBe("Enregistrer · 2 contacts"));
     fireEvent.change(within(formulaire).getByPlaceholderText("Ex. : Clients VIP à relancer"), { target: { value: " VIP " } });
     fireEvent.click(bouton());
 
     const onglet = await screen.findByRole("tab", { name: /^VIP/ });
     await waitFor(() => expect(onglet.getAttribute("aria-selected")).toBe("true"));
+    // the view's list reads its own page from the service
+    await ligne("Ada");
     expect(within(screen.getByRole("table")).queryByText("Bea")).toBeNull();
     const { data: segments } = await base.from("segments").select("nom, filtre, ordre").eq("entreprise_id", FIRME);
     expect(segments).toMatchObject([{ nom: "VIP", filtre: { etiquettes: ["vip"] } }]);

@@ -1,7 +1,6 @@
 // The contact form: type, name, company, coordinates and the permanent note; saving, deleting.
 import { useState } from "react";
-import { Bouton, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } from "../../kit";
-import { texteErreur } from "../../donnees";
+import { Bouton, Champ, confirmer, Modale, SegmentPeriode, useAction, useContexte } from "../../kit";
 import { enregistrerContact, supprimerContact } from "./ecritures";
 import { GroupeChamps } from "./GroupeChamps";
 import { deLaBoutique, textesFiche, TYPES_CONTACT } from "./modele";
@@ -31,7 +30,7 @@ export function EditeurContact({ contact, typeInitial = "client", onFermer, onCr
     adresse: texte(contact?.adresse),
     note: texte(contact?.note),
   }));
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const changer = (champ: keyof typeof champs) => (e: { target: { value: string } }) =>
     setChamps((avant) => ({ ...avant, [champ]: e.target.value }));
 
@@ -48,28 +47,20 @@ export function EditeurContact({ contact, typeInitial = "client", onFermer, onCr
       adresse: champs.adresse,
       note: champs.note,
     };
-    setEnCours(true);
-    try {
+    await agir(async () => {
       const cree = await enregistrerContact(contact, ligne, entreprise.id);
       onFermer();
       if (cree) onCree?.(cree.id);
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    });
   };
 
   const effacer = async () => {
     if (!contact || !(await confirmer("Supprimer ce contact ?"))) return;
-    setEnCours(true);
-    try {
+    await agir(async () => {
       await supprimerContact(contact.id);
       onFermer();
       onSupprime?.();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    });
   };
 
   return (

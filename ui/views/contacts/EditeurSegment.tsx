@@ -1,19 +1,20 @@
 // The form of a saved segment: name, contact type, purchase filter and tags, with the number of
 // contacts the filter matches now.
-import { useState } from "react";
-import { Bouton, Champ, confirmer, Modale, SegmentPeriode, texteCompte, toast, useContexte } from "../../kit";
-import { texteErreur } from "../../donnees";
-import { FILTRES_ACHATS, testSegment, TYPES_CONTACT, type FiltreSegment, type Segment } from "./modele";
+import { useMemo, useState } from "react";
+import { Bouton, Champ, confirmer, Modale, SegmentPeriode, texteCompte, useAction, useContexte } from "../../kit";
+import { useComptesSource } from "../../donnees/sourceTableau";
+import { conditionSegment, FILTRES_ACHATS, TYPES_CONTACT } from "./modele";
 import { enregistrerSegment, supprimerSegment } from "./ecritures";
 import { GroupeChamps } from "./GroupeChamps";
-import type { ContactCalcule } from "./synthese";
+import { sourceContacts } from "./synthese";
 import styles from "./contacts.module.css";
+import type { FiltreSegment, Segment } from "../../donnees/lignes";
 
 export interface ProprietesEditeurSegment {
   /** The segment being changed, or null for a new one. */
   segment: Segment | null;
   filtreInitial?: FiltreSegment;
-  calcules: ContactCalcule[];
+  entrepriseId: string;
   etiquettes: string[];
   maintenant: number;
   onFermer: () => void;
@@ -36,7 +37,7 @@ function filtreStocke(type: string, etiquettes: string[], achats: string): Filtr
 export function EditeurSegment({
   segment,
   filtreInitial,
-  calcules,
+  entrepriseId,
   etiquettes,
   maintenant,
   onFermer,
@@ -49,35 +50,28 @@ export function EditeurSegment({
   const [type, setType] = useState(depart.type ?? TOUS_TYPES);
   const [choisies, setChoisies] = useState<string[]>(depart.etiquettes ?? []);
   const [achats, setAchats] = useState(depart.achats ?? "");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
 
   const filtre = filtreStocke(type, choisies, achats);
-  const n = calcules.filter((c) => testSegment(filtre, c.contact, c.achats, maintenant)).length;
+  const tous = useMemo(() => sourceContacts(entrepriseId), [entrepriseId]);
+  const n = useComptesSource(tous, [conditionSegment(filtre, maintenant)]).comptes[0] ?? 0;
   const basculer = (t: string) => setChoisies((avant) => (avant.includes(t) ? avant.filter((x) => x !== t) : [...avant, t]));
 
   const enregistrer = async () => {
     if (!entreprise || nom.trim() === "") return;
-    setEnCours(true);
-    try {
+    await agir(async () => {
       onEnregistre(await enregistrerSegment(segment, nom, filtre, entreprise.id));
       onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    });
   };
 
   const effacer = async () => {
     if (!segment || !(await confirmer(`Supprimer le segment « ${segment.nom} » ? (Les clients ne sont pas touchés.)`))) return;
-    setEnCours(true);
-    try {
+    await agir(async () => {
       await supprimerSegment(segment.id);
       onSupprime();
       onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    });
   };
 
   return (

@@ -1,27 +1,18 @@
 // One tag added to several chosen contacts at once, contact after contact.
 import { useState } from "react";
-import { Bouton, Champ, Modale, texteCompte, toast } from "../../kit";
-import { texteErreur } from "../../donnees";
+import { Bouton, Champ, Modale, texteCompte, useAction } from "../../kit";
 import type { Contact } from "../../donnees/lignes";
 import { ajouterEtiquette } from "./ecritures";
 import styles from "./contacts.module.css";
 
 export function EtiquetteGroupee({ contacts, etiquettes, onFermer }: { contacts: Contact[]; etiquettes: string[]; onFermer: () => void }) {
   const [texte, setTexte] = useState("");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
 
   const appliquer = async (etiquette: string) => {
     const t = etiquette.trim();
-    if (t === "" || enCours) return;
-    setEnCours(true);
-    try {
-      await ajouterEtiquette(contacts, t);
-      toast(`« ${t} » ajoutée à ${texteCompte(contacts.length, "contact")}`);
-      onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    if (t === "") return;
+    if (await agir(() => ajouterEtiquette(contacts, t), `« ${t} » ajoutée à ${texteCompte(contacts.length, "contact")}`)) onFermer();
   };
 
   return (

@@ -3,28 +3,35 @@
 import { useMemo, useState } from "react";
 import { Avatar, Bouton, Carte, formaterEuros, LigneStats, MenuActions, Tiroir, useContexte } from "../../kit";
 import { useLignes } from "../../donnees";
-import type { DocumentClient } from "./achats";
+import { achatsContact, type DocumentClient, type VenteClient } from "./achats";
 import { ActiviteFiche } from "./ActiviteFiche";
-import type { DocumentContact, EvenementContact, NoteContact } from "./activite";
+import type { EvenementContact } from "./activite";
 import { CarteCoordonnees } from "./CarteCoordonnees";
 import { CarteEtiquettes } from "./CarteEtiquettes";
 import { CarteAffaires } from "../affaires/CarteAffaires";
 import { CarteFidelite } from "../fidelite/CarteFidelite";
-import { ExporterClient } from "./cartes/ExporterClient";
+import { ExporterClient } from "../sauvegarde/ExporterClient";
 import { ouvrirMail } from "./liens";
-import { aSociete, clientDepuis, dateContact, instant, JOUR_MS, libelleType, nomAffiche, type AchatsContact } from "./modele";
-import type { Contact } from "../../donnees/lignes";
+import { AUCUN_ACHAT, aSociete, clientDepuis, dateContact, instant, JOUR_MS, libelleType, nomAffiche, type AchatsContact } from "./modele";
+import type { Contact, DocumentContact, NoteContact } from "../../donnees/lignes";
 import styles from "./contacts.module.css";
 
 export interface ProprietesFiche {
-  contact: Contact;
-  achats: AchatsContact;
-  /** The contact's invoices and quotes read by the page. */
-  documents: DocumentClient[];
+  contactId: string;
   etiquettes: string[];
   onFermer: () => void;
+  onModifier: (contact: Contact) => void;
+}
+
+interface ProprietesFicheLue extends Omit<ProprietesFiche, "contactId" | "onModifier"> {
+  contact: Contact;
+  achats: AchatsContact;
+  /** The contact's invoices and quotes. */
+  documents: DocumentClient[];
   onModifier: () => void;
 }
+
+const COLONNES_DOCUMENTS = "id, type, statut, numero, objet, total_ttc, date_emission, payee_le, contact_id";
 
 /** What the sales documents are prefilled with for this contact. */
 export function preremplissage(c: Contact) {
@@ -37,7 +44,30 @@ function useDuContact<T>(table: string, contactId: string, colonnes: string, ord
     .lignes;
 }
 
-export function FicheContact({ contact, achats, documents, etiquettes, onFermer, onModifier }: ProprietesFiche) {
+/** The sheet of one contact: its row, its invoices and quotes, and the shop's sales made on its shop id. */
+export function FicheContact({ contactId, onModifier, ...reste }: ProprietesFiche) {
+  const { entreprise } = useContexte();
+  const e = entreprise?.id;
+  const { lignes: contacts, charge } = useLignes<Contact>("contacts", e, { filtre: (q) => q.eq("id", contactId), cle: contactId });
+  const contact = contacts[0];
+  const documents = useDuContact<DocumentClient>("factures", contactId, COLONNES_DOCUMENTS, "date_emission");
+  const boutique = contact?.source_id ?? null;
+  const { lignes: ventes } = useLignes<VenteClient>("ventes", boutique ? e : null, {
+    colonnes: "id, date, brut, source, details",
+    filtre: (q) => q.eq("details->>client_id", boutique),
+    ordre: "date",
+    desc: true,
+    cle: boutique ?? "",
+  });
+  const achats = useMemo(
+    () => (contact ? achatsContact([contact], ventes, documents).get(contact.id) : undefined) ?? AUCUN_ACHAT,
+    [contact, ventes, documents],
+  );
+  if (!charge || !contact) return null;
+  return <FicheLue contact={contact} achats={achats} documents={documents} onModifier={() => onModifier(contact)} {...reste} />;
+}
+
+function FicheLue({ contact, achats, documents, etiquettes, onFermer, onModifier }: ProprietesFicheLue) {
   const { aller, creer } = useContexte();
   const [maintenant] = useState(() => Date.now());
   const notes = useDuContact<NoteContact>("contact_notes", contact.id, "id, auteur, texte, created_at", "created_at");

@@ -1,10 +1,11 @@
-// The views above the list (fixed ones, then the saved segments) and the list of the current view.
+// The views above the list (fixed ones, then the saved segments) and the list of the current view,
+// read through the service a page at a time.
 import { useMemo } from "react";
 import { Avatar, Cellule, formaterEuros, Icone, nombreFr, Tableau, Vide, arrondiCents, type Colonne, type FiltreTableau } from "../../kit";
-import { sansAccents } from "../../kit/texte";
+import type { Requete } from "../../donnees/useLignes";
 import { BadgesContact } from "./BadgesContact";
-import { aSociete, dateContact, deLaBoutique, estFidele, etiquettesDe, instant, nomAffiche } from "./modele";
-import type { ContactCalcule, Vue } from "./synthese";
+import { aSociete, conditionFideles, dateContact, etiquettesDe, nomAffiche } from "./modele";
+import { sourceContacts, type ContactCalcule, type Vue } from "./synthese";
 import styles from "./contacts.module.css";
 
 const ETIQUETTES_EN_PUCES = 6;
@@ -20,7 +21,7 @@ function colonnes(maintenant: number): Colonne<ContactCalcule>[] {
           sous={aSociete(contact) ? contact.nom : undefined}
         />
       ),
-      tri: ({ contact }) => sansAccents(nomAffiche(contact)),
+      ordre: "nom_tri",
       export: ({ contact }) => nomAffiche(contact),
     },
     {
@@ -45,20 +46,20 @@ function colonnes(maintenant: number): Colonne<ContactCalcule>[] {
       titre: "Achats",
       nombre: true,
       rendu: ({ achats }) => (achats.n > 0 ? nombreFr(achats.n) : "—"),
-      tri: ({ achats }) => achats.n,
+      ordre: "achats_n",
       export: ({ achats }) => achats.n,
     },
     {
       titre: "Total dépensé",
       nombre: true,
       rendu: ({ achats }) => (achats.total > 0 ? formaterEuros(achats.total) : "—"),
-      tri: ({ achats }) => achats.total,
+      ordre: "achats_total",
       export: ({ achats }) => arrondiCents(achats.total),
     },
     {
       titre: "Dernier achat",
       rendu: ({ achats }) => dateContact(achats.dernier, maintenant),
-      tri: ({ achats }) => (achats.dernier ? instant(achats.dernier) : Number.NEGATIVE_INFINITY),
+      ordre: "dernier_achat",
       export: ({ achats }) => (achats.dernier ?? "").slice(0, 10),
     },
   ];
@@ -71,21 +72,18 @@ function filtres(etiquettes: string[]): FiltreTableau<ContactCalcule>[] {
     ...etiquettes.slice(0, ETIQUETTES_EN_PUCES).map((t) => ({
       id: `etiquette:${t}`,
       nom: t,
-      test: ({ contact }: ContactCalcule) => etiquettesDe(contact).includes(t),
+      condition: (q: Requete) => q.contains("etiquettes", [t]),
     })),
-    { id: "boutique", nom: "Boutique en ligne", test: ({ contact }) => deLaBoutique(contact) },
-    { id: "fideles", nom: "Fidèles", test: ({ achats }) => estFidele(achats) },
-    { id: "fournisseurs", nom: "Fournisseurs", test: ({ contact }) => contact.type === "fournisseur" },
-    { id: "partenaires", nom: "Partenaires", test: ({ contact }) => contact.type === "partenaire" },
+    { id: "boutique", nom: "Boutique en ligne", condition: (q) => q.eq("source", "shopify") },
+    { id: "fideles", nom: "Fidèles", condition: conditionFideles },
+    { id: "fournisseurs", nom: "Fournisseurs", condition: (q) => q.eq("type", "fournisseur") },
+    { id: "partenaires", nom: "Partenaires", condition: (q) => q.eq("type", "partenaire") },
   ];
 }
 
-const recherche = ({ contact: c }: ContactCalcule) =>
-  [c.nom, c.societe, c.email, c.telephone, c.adresse, c.note, ...etiquettesDe(c)].filter(Boolean).join(" ");
-
 export interface ProprietesListe {
+  entrepriseId: string;
   vue: Vue;
-  calcules: ContactCalcule[];
   etiquettes: string[];
   nomExport: string;
   maintenant: number;
@@ -93,17 +91,16 @@ export interface ProprietesListe {
   etiqueter: (choisis: ContactCalcule[]) => void;
 }
 
-export function ListeContacts({ vue, calcules, etiquettes, nomExport, maintenant, ouvrirFiche, etiqueter }: ProprietesListe) {
-  const lignes = useMemo(() => calcules.filter(vue.test), [calcules, vue]);
+export function ListeContacts({ entrepriseId, vue, etiquettes, nomExport, maintenant, ouvrirFiche, etiqueter }: ProprietesListe) {
+  const source = useMemo(() => sourceContacts(entrepriseId, vue.condition), [entrepriseId, vue]);
   const colonnesListe = useMemo(() => colonnes(maintenant), [maintenant]);
   const filtresListe = useMemo(() => filtres(etiquettes), [etiquettes]);
   return (
     <Tableau
       key={vue.id}
-      lignes={lignes}
+      source={source}
       colonnes={colonnesListe}
       cle={({ contact }) => contact.id}
-      recherche={recherche}
       filtres={filtresListe}
       triInitial={{ col: COLONNE_DERNIER_ACHAT, desc: true }}
       parPage={50}

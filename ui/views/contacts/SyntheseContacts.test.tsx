@@ -3,7 +3,7 @@ import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import type { AchatsContact } from "./modele";
 import { SyntheseContacts } from "./SyntheseContacts";
-import type { ContactCalcule } from "./synthese";
+import type { ContactCalcule, Figures } from "./synthese";
 import type { Contact } from "../../donnees/lignes";
 
 const MAINTENANT = new Date(2026, 11, 15, 12, 0).getTime();
@@ -18,11 +18,37 @@ function client(id: string, depuisJours: number, achats: number[], dernierIlYa =
   return { contact: { id, nom: `Client ${id}`, type: "client", created_at: ilYa(depuisJours), ...champs }, achats: a };
 }
 
-function rendre(calcules: ContactCalcule[]) {
+const AUCUNE: Figures = {
+  clients: 0,
+  clients_il_y_a_un_mois: 0,
+  nouveaux: 0,
+  precedents: 0,
+  acheteurs: 0,
+  fideles: 0,
+  total_acheteurs: 0,
+  achats_acheteurs: 0,
+  par_mois: Array(12).fill(0),
+};
+
+interface Cartes {
+  meilleurs?: ContactCalcule[];
+  relancer?: ContactCalcule[];
+  nouveaux?: ContactCalcule[];
+}
+
+function rendre(figures: Partial<Figures>, { meilleurs = [], relancer = [], nouveaux = [] }: Cartes = {}) {
   const montrerVue = vi.fn();
   const ouvrirFiche = vi.fn();
   const { container } = render(
-    <SyntheseContacts calcules={calcules} maintenant={MAINTENANT} montrerVue={montrerVue} ouvrirFiche={ouvrirFiche} />,
+    <SyntheseContacts
+      figures={{ ...AUCUNE, ...figures }}
+      meilleurs={meilleurs}
+      relancer={{ lignes: relancer, total: relancer.length }}
+      nouveaux={{ lignes: nouveaux, total: nouveaux.length }}
+      maintenant={MAINTENANT}
+      montrerVue={montrerVue}
+      ouvrirFiche={ouvrirFiche}
+    />,
   );
   const chiffres = [...container.querySelectorAll(".chiffres .stat")].map((s) => [
     s.querySelector(".stat-label")?.textContent,
@@ -36,7 +62,7 @@ describe("chiffres et cartes des clients", () => {
   it.each([
     {
       cas: "un acheteur d'un achat sur deux clients, autant de nouveaux que le mois dernier",
-      calcules: [client("a", 300, [30]), client("b", 300, [])],
+      figures: { clients: 2, clients_il_y_a_un_mois: 2, acheteurs: 1, total_acheteurs: 30, achats_acheteurs: 1 },
       attendu: [
         ["Clients", "2", "0 % vs il y a un mois"],
         ["Nouveaux ce mois", "0", "autant qu'en novembre"],
@@ -46,14 +72,7 @@ describe("chiffres et cartes des clients", () => {
     },
     {
       cas: "cinq acheteurs dont deux fidèles, un nouveau de plus que le mois dernier",
-      calcules: [
-        client("a", 2, [10, 20]),
-        client("b", 300, [30, 40, 50]),
-        client("c", 300, [60]),
-        client("d", 300, [70]),
-        client("e", 300, [80]),
-        client("f", 300, []),
-      ],
+      figures: { clients: 6, clients_il_y_a_un_mois: 5, nouveaux: 1, acheteurs: 5, fideles: 2, total_acheteurs: 360, achats_acheteurs: 8 },
       attendu: [
         ["Clients", "6", "↑ +20 % vs il y a un mois"],
         ["Nouveaux ce mois", "1", "+1 vs novembre"],
@@ -64,18 +83,18 @@ describe("chiffres et cartes des clients", () => {
     },
     {
       cas: "un nouveau de moins que le mois dernier",
-      calcules: [client("a", 35, [])],
+      figures: { clients: 1, clients_il_y_a_un_mois: 1, precedents: 1 },
       attendu: [
         ["Clients", "1", "0 % vs il y a un mois"],
         ["Nouveaux ce mois", "0", "−1 vs novembre"],
       ],
     },
-  ])("$cas", ({ calcules, attendu }) => {
-    expect(rendre(calcules).chiffres).toEqual(attendu);
+  ])("$cas", ({ figures, attendu }) => {
+    expect(rendre(figures).chiffres).toEqual(attendu);
   });
 
   it("sans acheteur ni nouveau : les textes des cartes vides", () => {
-    rendre([client("a", 400, [])]);
+    rendre({ clients: 1, clients_il_y_a_un_mois: 1 });
     expect(screen.getByText("Les nouveaux clients de chaque mois s'afficheront ici.")).toBeTruthy();
     expect(screen.getByText("Les clients qui achètent le plus apparaîtront ici.")).toBeTruthy();
     expect(screen.getByText("Personne à relancer : tous tes acheteurs sont revenus dans les 90 derniers jours.")).toBeTruthy();
@@ -83,10 +102,9 @@ describe("chiffres et cartes des clients", () => {
   });
 
   it("les lignes des cartes, et « Tout voir » montre la vue de la carte", () => {
-    const { montrerVue, ouvrirFiche } = rendre([
-      client("a", 300, [120, 80], 100, { email: "a@ex.fr" }),
-      client("b", 3, [], 5, { source: "shopify", infos_boutique: { client_depuis: ilYa(3) } }),
-    ]);
+    const a = client("a", 300, [120, 80], 100, { email: "a@ex.fr" });
+    const b = client("b", 3, [], 5, { source: "shopify", infos_boutique: { client_depuis: ilYa(3) } });
+    const { montrerVue, ouvrirFiche } = rendre({ clients: 2, nouveaux: 1, acheteurs: 1 }, { meilleurs: [a], relancer: [a], nouveaux: [b] });
     expect(sansEspaces(screen.getByText(/^2 achats · dernier le/).textContent)).toBe("2 achats · dernier le 6 sept.");
     expect(sansEspaces(screen.getByText(/^Dernier achat il y a/).textContent)).toBe("Dernier achat il y a 100 jours · 200,00 € en tout");
     expect(screen.getByText("depuis le 12 déc. · boutique en ligne")).toBeTruthy();

@@ -1,26 +1,27 @@
 // Above the list: the key figures on the customers, the new customers per month and three cards
 // (best customers, customers to win back, this month's new ones).
 import type { ReactNode } from "react";
-import { Badge, Bouton, Carte, formaterEuros, jourIso, texteCompte } from "../../kit";
-import { Chiffre, Chiffres, Graphique, classeChiffre, classeVariation } from "../Graphique";
+import { Badge, Bouton, Carte, formaterEuros, jourIso, pluriel, texteCompte } from "../../kit";
+import { Chiffre, Chiffres, classeChiffre, classeVariation } from "../graphique/Chiffre";
+import { GraphiqueDiffere } from "../graphique/GraphiqueDiffere";
 import { ecrireA } from "./liens";
-import { clientDepuis, dateContact, debutMois, deLaBoutique, instant, JOUR_MS, JOURS_RELANCE, nomAffiche, pluriel } from "./modele";
-import {
-  clientsARelancer,
-  figuresContacts,
-  meilleursClients,
-  NOM_MOIS,
-  nouveauxClients,
-  nouveauxParMois,
-  VUE_CLIENTS,
-  VUE_NOUVEAUX,
-  VUE_RELANCER,
-  type ContactCalcule,
-} from "./synthese";
+import { clientDepuis, dateContact, debutMois, deLaBoutique, instant, JOUR_MS, JOURS_RELANCE, nomAffiche } from "./modele";
+import { NOM_MOIS, VUE_CLIENTS, VUE_NOUVEAUX, VUE_RELANCER, type ContactCalcule, type Figures } from "./synthese";
 import styles from "./contacts.module.css";
 
+/** The first rows of a card's list, and how many the list holds. */
+export interface Extrait {
+  lignes: ContactCalcule[];
+  total: number;
+}
+
 export interface ProprietesSynthese {
-  calcules: ContactCalcule[];
+  figures: Figures;
+  /** The five buyers with the highest totals. */
+  meilleurs: ContactCalcule[];
+  /** The customers to win back, highest total first, and this month's new ones, most recent first. */
+  relancer: Extrait;
+  nouveaux: Extrait;
   maintenant: number;
   montrerVue: (id: string) => void;
   ouvrirFiche: (id: string) => void;
@@ -39,17 +40,21 @@ function ChiffreEcart({ label, valeur, ecart, mois, aide }: { label: string; val
   );
 }
 
-function FiguresContacts({ calcules, maintenant }: Pick<ProprietesSynthese, "calcules" | "maintenant">) {
-  const f = figuresContacts(calcules, maintenant);
+function FiguresContacts({ figures, maintenant }: Pick<ProprietesSynthese, "figures" | "maintenant">) {
+  const f = {
+    ...figures,
+    totalAcheteurs: Number(figures.total_acheteurs),
+    achatsAcheteurs: Number(figures.achats_acheteurs),
+  };
   const moisPrecedent = NOM_MOIS.format(new Date(debutMois(maintenant, -1)));
   const panier = f.achatsAcheteurs > 0 ? f.totalAcheteurs / f.achatsAcheteurs : 0;
   return (
     <Chiffres>
-      <Chiffre label="Clients" valeur={f.clients} precedent={f.clientsIlYaUnMois} detail="vs il y a un mois" />
+      <Chiffre label="Clients" valeur={f.clients} precedent={f.clients_il_y_a_un_mois} detail="vs il y a un mois" />
       <ChiffreEcart
         label="Nouveaux ce mois"
         valeur={f.nouveaux}
-        ecart={f.ecartNouveaux}
+        ecart={f.nouveaux - f.precedents}
         mois={moisPrecedent}
         aide="Comparé au mois dernier, à la même date"
       />
@@ -99,20 +104,25 @@ function ToutVoir({ onClick }: { onClick: () => void }) {
   );
 }
 
-export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche }: ProprietesSynthese) {
-  const points = nouveauxParMois(calcules, maintenant);
-  const meilleurs = meilleursClients(calcules);
-  const relancer = clientsARelancer(calcules, maintenant);
-  const nouveaux = nouveauxClients(calcules, maintenant);
-  const periode = { id: "12m" as const, debut: `${points[0].x}-01`, fin: jourIso(new Date(maintenant)) };
+/** The twelve months up to the current one (YYYY-MM), each with its count of new customers. */
+function points(figures: Figures, maintenant: number): { x: string; y: number }[] {
+  return Array.from({ length: 12 }, (_, i) => ({
+    x: jourIso(new Date(debutMois(maintenant, i - 11))).slice(0, 7),
+    y: Number(figures.par_mois[i] ?? 0),
+  }));
+}
+
+export function SyntheseContacts({ figures, meilleurs, relancer, nouveaux, maintenant, montrerVue, ouvrirFiche }: ProprietesSynthese) {
+  const mois = points(figures, maintenant);
+  const periode = { id: "12m" as const, debut: `${mois[0].x}-01`, fin: jourIso(new Date(maintenant)) };
   return (
     <div className={styles.syntheseContacts}>
-      <FiguresContacts calcules={calcules} maintenant={maintenant} />
+      <FiguresContacts figures={figures} maintenant={maintenant} />
       <Carte titre="Nouveaux clients par mois" actions={<span className="doux">12 derniers mois</span>}>
-        {points.some((p) => p.y > 0) ? (
-          <Graphique
+        {mois.some((p) => p.y > 0) ? (
+          <GraphiqueDiffere
             type="barres"
-            series={[{ id: "nouveaux", nom: "Nouveaux clients", points }]}
+            series={[{ id: "nouveaux", nom: "Nouveaux clients", points: mois }]}
             regrouper="mois"
             hauteur={262}
             periode={periode}
@@ -142,14 +152,14 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
           )}
         </Carte>
         <Carte
-          titre={<>À relancer {relancer.length > 0 && <Badge ton="orange">{relancer.length}</Badge>}</>}
+          titre={<>À relancer {relancer.total > 0 && <Badge ton="orange">{relancer.total}</Badge>}</>}
           actions={<ToutVoir onClick={() => montrerVue(VUE_RELANCER)} />}
         >
-          {relancer.length === 0 ? (
+          {relancer.total === 0 ? (
             <p className="doux">{`Personne à relancer : tous tes acheteurs sont revenus dans les ${JOURS_RELANCE} derniers jours.`}</p>
           ) : (
             <ul className={styles.listeCarte}>
-              {relancer.slice(0, 4).map(({ contact, achats }) => (
+              {relancer.lignes.slice(0, 4).map(({ contact, achats }) => (
                 <LigneCarte
                   key={contact.id}
                   onClick={() => ouvrirFiche(contact.id)}
@@ -175,16 +185,16 @@ export function SyntheseContacts({ calcules, maintenant, montrerVue, ouvrirFiche
         <Carte
           titre={
             <>
-              Nouveaux ce mois <Badge>{nouveaux.length}</Badge>
+              Nouveaux ce mois <Badge>{nouveaux.total}</Badge>
             </>
           }
           actions={<ToutVoir onClick={() => montrerVue(VUE_NOUVEAUX)} />}
         >
-          {nouveaux.length === 0 ? (
+          {nouveaux.total === 0 ? (
             <p className="doux">Pas encore de nouveau client ce mois-ci.</p>
           ) : (
             <ul className={styles.listeCarte}>
-              {nouveaux.slice(0, 4).map(({ contact, achats }) => (
+              {nouveaux.lignes.slice(0, 4).map(({ contact, achats }) => (
                 <LigneCarte key={contact.id} onClick={() => ouvrirFiche(contact.id)}>
                   <span className={styles.ligneCarteTextes}>
                     <strong>{nomAffiche(contact)}</strong>

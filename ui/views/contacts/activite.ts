@@ -1,9 +1,9 @@
 // The timeline of a contact's sheet: purchases, sales documents, appointments, documents, notes and
 // the sheet's start, newest first, grouped by month, shown 30 at first and then 50 more at a time.
-import { heureCourte, lireNombre } from "../../kit/format";
+import { heureCourte, lireNombre, estVide } from "../../kit/format";
 import { SOURCE_FACTURE_PAYEE, type DocumentClient } from "./achats";
 import { clientDepuis, dateContact, deLaBoutique, instant, statutDocument, type AchatsContact, type StatutDocument } from "./modele";
-import type { Contact } from "../../donnees/lignes";
+import type { Contact, DocumentContact, NoteContact } from "../../donnees/lignes";
 
 export interface EvenementContact {
   id: string;
@@ -13,20 +13,6 @@ export interface EvenementContact {
   lieu?: string | null;
   prix?: unknown;
   statut?: string | null;
-}
-
-export interface DocumentContact {
-  id: string;
-  nom: string;
-  dossier?: string | null;
-  created_at: string;
-}
-
-export interface NoteContact {
-  id: string;
-  auteur?: string | null;
-  texte: string;
-  created_at: string;
 }
 
 export type Genre = "achat" | "facture" | "devis" | "rdv" | "document" | "note" | "debut";
@@ -102,7 +88,7 @@ export function activiteContact(s: SourcesActivite): ElementActivite[] {
     });
   }
   for (const e of s.evenements) {
-    const prix = e.prix === null || e.prix === undefined || e.prix === "" ? undefined : lireNombre(e.prix);
+    const prix = estVide(e.prix) ? undefined : lireNombre(e.prix);
     elements.push({
       cle: `rdv:${e.id}`,
       genre: "rdv",

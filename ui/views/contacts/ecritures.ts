@@ -1,9 +1,9 @@
-// The customers page's writes: contacts, their tags and consent, notes and saved segments. Each
+// The customers page's writes: contacts, their tags, notes and saved segments. Each
 // throws the service's message and announces its table.
 import { base, inserer, invalider, modifier, supprimer, valeurDe } from "../../donnees";
 import { RIEN_MODIFIE } from "../../donnees/ecritures";
-import type { Contact } from "../../donnees/lignes";
-import { etiquettesDe, nettoyerEtiquettes, ordreNouveauSegment, type FiltreSegment, type Segment } from "./modele";
+import type { Contact, FiltreSegment, Segment } from "../../donnees/lignes";
+import { etiquettesDe, nettoyerEtiquettes, ordreNouveauSegment } from "./modele";
 
 /** The form's fields of a contact, as they are saved. */
 export type ChampsContact = Pick<Contact, "type" | "nom" | "societe" | "email" | "telephone" | "adresse" | "note">;
@@ -22,10 +22,6 @@ export const supprimerContact = (id: string) => supprimer("contacts", id);
 /** Replaces the contact's tags with the cleaned list. */
 export const ecrireEtiquettes = (id: string, etiquettes: string[]) =>
   modifier("contacts", id, { etiquettes: nettoyerEtiquettes(etiquettes) });
-
-/** Records the contact's consent to messages (null: not given), dated now. */
-export const ecrireAccord = (id: string, accepte: boolean | null) =>
-  modifier("contacts", id, { accepte_messages: accepte, messages_maj_le: new Date().toISOString() });
 
 /** Gives the tag to every contact that lacks it, in turn; the first failure stops and is thrown. */
 export async function ajouterEtiquette(contacts: Contact[], etiquette: string): Promise<void> {

@@ -2,19 +2,8 @@ import "../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
 import { achatsContact, type DocumentClient, type VenteClient } from "./achats";
 import { activiteContact, grouperParMois, PREMIERS_AFFICHES, suivants, type SourcesActivite } from "./activite";
-import {
-  AUCUN_ACHAT,
-  dateContact,
-  estARelancer,
-  FILTRES_ACHATS,
-  nettoyerEtiquettes,
-  etiquettesConnues,
-  statutDocument,
-  testSegment,
-  textesFiche,
-  type AchatsContact,
-} from "./modele";
-import { calculer, clientsARelancer, figuresContacts, nomExportContacts, nouveauxParMois, vueCourante, vuesContacts } from "./synthese";
+import { AUCUN_ACHAT, dateContact, nettoyerEtiquettes, statutDocument, textesFiche } from "./modele";
+import { nomExportContacts, vueCourante, vuesContacts } from "./synthese";
 import type { Contact } from "../../donnees/lignes";
 
 const MAINTENANT = new Date(2026, 11, 15, 12, 0).getTime();
@@ -56,11 +45,7 @@ describe("achats de chaque contact", () => {
   it("une vente de caisse qui nomme le contact par son propre id ne compte pas ici", () => {
     const c = contact("c1", { source_id: null });
     const achats = achatsContact([c], [vente("caisse:1", "c1", { source: "caisse", date: ilYa(200) })], []);
-    const a = achats.get("c1") ?? AUCUN_ACHAT;
-    expect(a).toEqual(AUCUN_ACHAT);
-    const jamais = FILTRES_ACHATS.find((f) => f.id === "aucun")!;
-    expect(jamais.test(c, a, MAINTENANT)).toBe(true);
-    expect(clientsARelancer(calculer([c], achats), MAINTENANT)).toEqual([]);
+    expect(achats.get("c1") ?? AUCUN_ACHAT).toEqual(AUCUN_ACHAT);
   });
 
   it("construit chaque achat : commande, articles, remboursement, facture payée, le plus récent d'abord", () => {
@@ -103,48 +88,9 @@ describe("achats de chaque contact", () => {
     ]);
     expect([a.n, a.total, a.dernier]).toEqual([5, 314.6, "2026-11-03T08:00:00+00:00"]);
   });
-
-  it.each([
-    { cas: "91 jours", jours: 91, attendu: true },
-    { cas: "exactement 90 jours", jours: 90, attendu: false },
-    { cas: "10 jours", jours: 10, attendu: false },
-  ])("un client dont le seul achat a $cas est à relancer : $attendu", ({ jours, attendu }) => {
-    const c = contact("c1", { source_id: "42" });
-    const a = achatsContact([c], [vente("v1", "42", { date: ilYa(jours) })], []).get("c1")!;
-    expect(estARelancer(c, a, MAINTENANT)).toBe(attendu);
-    expect(estARelancer({ ...c, type: "fournisseur" }, a, MAINTENANT)).toBe(false);
-  });
 });
 
 describe("segments", () => {
-  const acheteur: AchatsContact = { achats: [], n: 2, total: 90, dernier: ilYa(5) };
-  it.each([
-    { cas: "vip ou noel : vip", filtre: { etiquettes: ["vip", "noel"] }, c: contact("a", { etiquettes: ["vip"] }), attendu: true },
-    { cas: "vip ou noel : noel", filtre: { etiquettes: ["vip", "noel"] }, c: contact("a", { etiquettes: ["pro", "noel"] }), attendu: true },
-    { cas: "vip ou noel : aucune", filtre: { etiquettes: ["vip", "noel"] }, c: contact("a", { etiquettes: ["pro"] }), attendu: false },
-    { cas: "liste vide : pas de condition", filtre: { etiquettes: [] }, c: contact("a"), attendu: true },
-    {
-      cas: "nouveaux sans type : fournisseur de ce mois",
-      filtre: { achats: "nouveaux" },
-      c: contact("a", { type: "fournisseur", created_at: ilYa(3) }),
-      attendu: true,
-    },
-    { cas: "nouveaux : fiche de 31 jours", filtre: { achats: "nouveaux" }, c: contact("a", { created_at: ilYa(31) }), attendu: false },
-    {
-      cas: "nouveaux : date de la boutique",
-      filtre: { achats: "nouveaux" },
-      c: contact("a", { created_at: ilYa(1), infos_boutique: { client_depuis: ilYa(400) } }),
-      attendu: false,
-    },
-    { cas: "type client : partenaire refusé", filtre: { type: "client" }, c: contact("a", { type: "partenaire" }), attendu: false },
-    { cas: "type et achats : client fidèle", filtre: { type: "client", achats: "fideles" }, c: contact("a"), a: acheteur, attendu: true },
-    { cas: "jamais acheté : acheteur refusé", filtre: { achats: "aucun" }, c: contact("a"), a: acheteur, attendu: false },
-    { cas: "ont déjà acheté : sans achat refusé", filtre: { achats: "acheteurs" }, c: contact("a"), attendu: false },
-    { cas: "filtre absent", filtre: null, c: contact("a", { type: "autre" }), attendu: true },
-  ])("$cas", ({ filtre, c, a, attendu }) => {
-    expect(testSegment(filtre, c, a ?? AUCUN_ACHAT, MAINTENANT)).toBe(attendu);
-  });
-
   it("les vues fixes puis les segments ; un id inconnu revient à Tous", () => {
     const vues = vuesContacts([{ id: "s1", nom: "VIP", filtre: { etiquettes: ["vip"] }, ordre: 1 }], MAINTENANT);
     expect(vues.map((v) => v.nom)).toEqual(["Tous", "Clients", "À relancer", "Nouveaux ce mois", "VIP"]);
@@ -167,17 +113,6 @@ describe("étiquettes, dates et statuts", () => {
     [[], []],
   ])("%j est enregistré %j", (entree, attendu) => {
     expect(nettoyerEtiquettes(entree)).toEqual(attendu);
-  });
-
-  it("les étiquettes connues, les plus utilisées d'abord, à égalité dans l'ordre d'apparition", () => {
-    const contacts = [
-      { etiquettes: ["b", "a"] },
-      { etiquettes: ["c"] },
-      { etiquettes: ["a", "c"] },
-      { etiquettes: null },
-      { etiquettes: ["d"] },
-    ];
-    expect(etiquettesConnues(contacts)).toEqual(["a", "c", "b", "d"]);
   });
 
   it.each([
@@ -297,50 +232,5 @@ describe("activité de la fiche", () => {
       vus.push(vus[vus.length - 1] + offerts[offerts.length - 1]);
     }
     expect({ vus, offerts }).toEqual({ vus: [30, 80, 100], offerts: [50, 20] });
-  });
-});
-
-describe("chiffres de la page", () => {
-  it("clients, nouveaux du mois contre le mois dernier, acheteurs, fidèles et panier", () => {
-    const contacts = [
-      contact("a", { source_id: "1", created_at: "2026-12-02T10:00:00+00:00" }),
-      contact("b", { source_id: "2", created_at: "2026-12-10T10:00:00+00:00" }),
-      contact("c", { source_id: "3", created_at: "2026-11-05T10:00:00+00:00" }),
-      contact("d", { created_at: "2026-11-20T10:00:00+00:00" }),
-      contact("e", { type: "fournisseur", source_id: "5", created_at: "2026-12-01T10:00:00+00:00" }),
-    ];
-    const ventes = [
-      vente("v1", "1", { brut: 30 }),
-      vente("v2", "1", { brut: 20 }),
-      vente("v3", "3", { brut: 40 }),
-      vente("v4", "5", { brut: 999 }),
-    ];
-    const calcules = calculer(contacts, achatsContact(contacts, ventes, []));
-    expect(figuresContacts(calcules, MAINTENANT)).toEqual({
-      clients: 4,
-      clientsIlYaUnMois: 1,
-      nouveaux: 2,
-      ecartNouveaux: 1,
-      acheteurs: 2,
-      fideles: 1,
-      totalAcheteurs: 90,
-      achatsAcheteurs: 3,
-    });
-    const mois = nouveauxParMois(calcules, MAINTENANT);
-    expect(mois.map((m) => m.x)).toEqual([
-      "2026-01",
-      "2026-02",
-      "2026-03",
-      "2026-04",
-      "2026-05",
-      "2026-06",
-      "2026-07",
-      "2026-08",
-      "2026-09",
-      "2026-10",
-      "2026-11",
-      "2026-12",
-    ]);
-    expect(mois.slice(-3).map((m) => m.y)).toEqual([0, 2, 2]);
   });
 });

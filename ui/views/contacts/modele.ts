@@ -1,8 +1,9 @@
 // A contact as the customers page reads it, and what is derived from it: display name, customer
 // since, new, to win back, loyal, tags, dates and the saved segments' test.
-import { dateCourte, lireDate, type DateSaisie } from "../../kit/format";
+import { dateCourte, estVide, lireDate, type DateSaisie } from "../../kit/format";
 import type { Ton } from "../../kit";
-import type { Contact } from "../../donnees/lignes";
+import type { Filtre } from "../../donnees/useLignes";
+import type { Contact, FiltreSegment } from "../../donnees/lignes";
 
 export interface Achat {
   id: string;
@@ -54,15 +55,23 @@ export function clientDepuis(c: Pick<Contact, "infos_boutique" | "created_at">):
 
 export const instant = (d: DateSaisie) => lireDate(d).getTime();
 
-export function estNouveau(c: Contact, maintenant: number): boolean {
-  return maintenant - instant(clientDepuis(c)) < JOURS_NOUVEAU * JOUR_MS;
-}
+export const estFidele = (a: Pick<AchatsContact, "n">) => a.n >= 2;
 
-export function estARelancer(c: Contact, a: AchatsContact, maintenant: number): boolean {
-  return c.type === "client" && a.n > 0 && a.dernier !== null && maintenant - instant(a.dernier) > JOURS_RELANCE * JOUR_MS;
-}
+// Conditions on the customers list as the service reads it (`contacts_liste`: each contact with its
+// purchase count `achats_n`, total `achats_total`, last purchase `dernier_achat` and `client_depuis`).
+const iso = (t: number) => new Date(t).toISOString();
+const sansCondition: Filtre = (q) => q;
 
-export const estFidele = (a: AchatsContact) => a.n >= 2;
+/** A customer who bought and whose last purchase is more than 90 days old. */
+export const conditionARelancer =
+  (maintenant: number): Filtre =>
+  (q) =>
+    q
+      .eq("type", "client")
+      .gt("achats_n", 0)
+      .lt("dernier_achat", iso(maintenant - JOURS_RELANCE * JOUR_MS));
+
+export const conditionFideles: Filtre = (q) => q.gte("achats_n", 2);
 
 /** The first instant of the local month `decalage` months from the one of `maintenant`. */
 export function debutMois(maintenant: number, decalage = 0): number {
@@ -71,16 +80,16 @@ export function debutMois(maintenant: number, decalage = 0): number {
 }
 
 /** New this month: customer since the first day of the current month, up to now plus one day. */
-export function nouveauCeMois(c: Contact, maintenant: number): boolean {
-  const t = instant(clientDepuis(c));
-  return t >= debutMois(maintenant) && t <= maintenant + JOUR_MS;
-}
+export const conditionNouveauCeMois =
+  (maintenant: number): Filtre =>
+  (q) =>
+    q.gte("client_depuis", iso(debutMois(maintenant))).lte("client_depuis", iso(maintenant + JOUR_MS));
 
 const JOUR_MOIS = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short", year: "numeric" });
 
 /** A date of the page: day and short month this year, with the year otherwise; "—" when empty. */
 export function dateContact(d: DateSaisie | null | undefined, maintenant: number = Date.now()): string {
-  if (d === null || d === undefined || d === "") return "—";
+  if (estVide(d)) return "—";
   const date = lireDate(d);
   return date.getFullYear() === new Date(maintenant).getFullYear() ? dateCourte(date) : JOUR_MOIS.format(date);
 }
@@ -92,49 +101,36 @@ export function nettoyerEtiquettes(etiquettes: string[]): string[] {
   return [...new Set(etiquettes.map((e) => e.trim()).filter((e) => e !== ""))];
 }
 
-/** Every known tag, most used first; equal counts keep the order of first occurrence. */
-export function etiquettesConnues(contacts: Pick<Contact, "etiquettes">[]): string[] {
-  const comptes = new Map<string, number>();
-  for (const c of contacts) for (const e of etiquettesDe(c)) comptes.set(e, (comptes.get(e) ?? 0) + 1);
-  return [...comptes.entries()].sort((a, b) => b[1] - a[1]).map(([e]) => e);
-}
-
 export interface FiltreAchats {
   id: string;
   nom: string;
-  test: (c: Contact, a: AchatsContact, maintenant: number) => boolean;
+  condition: (maintenant: number) => Filtre;
 }
 
 export const FILTRES_ACHATS: FiltreAchats[] = [
-  { id: "", nom: "Peu importe", test: () => true },
-  { id: "acheteurs", nom: "Ont déjà acheté", test: (_c, a) => a.n > 0 },
-  { id: "fideles", nom: "Fidèles (2 achats ou +)", test: (_c, a) => estFidele(a) },
-  { id: "relancer", nom: `Sans achat depuis ${JOURS_RELANCE} j`, test: estARelancer },
-  { id: "nouveaux", nom: `Nouveaux (${JOURS_NOUVEAU} j)`, test: (c, _a, maintenant) => estNouveau(c, maintenant) },
-  { id: "aucun", nom: "Jamais acheté", test: (_c, a) => a.n === 0 },
+  { id: "", nom: "Peu importe", condition: () => sansCondition },
+  { id: "acheteurs", nom: "Ont déjà acheté", condition: () => (q) => q.gt("achats_n", 0) },
+  { id: "fideles", nom: "Fidèles (2 achats ou +)", condition: () => conditionFideles },
+  { id: "relancer", nom: `Sans achat depuis ${JOURS_RELANCE} j`, condition: conditionARelancer },
+  {
+    id: "nouveaux",
+    nom: `Nouveaux (${JOURS_NOUVEAU} j)`,
+    condition: (maintenant) => (q) => q.gt("client_depuis", iso(maintenant - JOURS_NOUVEAU * JOUR_MS)),
+  },
+  { id: "aucun", nom: "Jamais acheté", condition: () => (q) => q.eq("achats_n", 0) },
 ];
 
-export interface FiltreSegment {
-  type?: string | null;
-  etiquettes?: string[] | null;
-  achats?: string | null;
-}
-
-export interface Segment {
-  id: string;
-  entreprise_id?: string;
-  nom: string;
-  filtre: FiltreSegment | null;
-  ordre: number;
-}
-
-export function testSegment(filtre: FiltreSegment | null, c: Contact, a: AchatsContact, maintenant: number): boolean {
+/** A segment's conditions: its type, at least one of its tags, its purchase filter. */
+export function conditionSegment(filtre: FiltreSegment | null, maintenant: number): Filtre {
   const f = filtre ?? {};
-  if (f.type && c.type !== f.type) return false;
   const tags = f.etiquettes ?? [];
-  if (tags.length > 0 && !etiquettesDe(c).some((e) => tags.includes(e))) return false;
   const achats = f.achats ? FILTRES_ACHATS.find((x) => x.id === f.achats) : undefined;
-  return !achats || achats.test(c, a, maintenant);
+  return (q) => {
+    let r = q;
+    if (f.type) r = r.eq("type", f.type);
+    if (tags.length > 0) r = r.overlaps("etiquettes", tags);
+    return achats ? achats.condition(maintenant)(r) : r;
+  };
 }
 
 /** The `ordre` of a new segment: the time in milliseconds, kept within a 32-bit integer. */
@@ -159,8 +155,6 @@ export function statutDocument(type: string, statut: string): StatutDocument | n
   if (type === "devis" && statut === "envoyee") return { texte: "Envoyé", ton: "accent" };
   return STATUTS_DOCUMENTS[statut] ?? null;
 }
-
-export const pluriel = (n: number, mot: string) => (n > 1 ? `${mot}s` : mot);
 
 /** The firm whose customers are pets' owners has its own examples. */
 export function textesFiche(slug: string | null | undefined): { placeholderNote: string; aideASavoir: string } {

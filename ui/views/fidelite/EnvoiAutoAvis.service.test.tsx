@@ -3,7 +3,7 @@
 // customer who withdrew his consent is never mailed.
 import { createClient } from "@supabase/supabase-js";
 import { render, waitFor } from "@testing-library/react";
-import { afterAll, beforeAll, beforeEach, expect, inject, test } from "vitest";
+import { afterAll, beforeAll, beforeEach, expect, inject, test, vi } from "vitest";
 import { base } from "../../donnees/base";
 import { boitesChangees } from "../../donnees/boitesMail";
 import { viderCache } from "../../donnees/cache";
@@ -59,15 +59,13 @@ async function client(nom: string, email: string, accepte: boolean | null) {
 
 beforeAll(async () => {
   firme = await creerEntreprisePropre("Avis automatiques");
-  await serveur
-    .from("fidelite_reglages")
-    .insert({
-      entreprise_id: firme.id,
-      avis_auto: true,
-      avis_auto_depuis: heures(24),
-      lien_avis: "https://avis.exemple.test/salon",
-      avis_delai_heures: 2,
-    });
+  await serveur.from("fidelite_reglages").insert({
+    entreprise_id: firme.id,
+    avis_auto: true,
+    avis_auto_depuis: heures(24),
+    lien_avis: "https://avis.exemple.test/salon",
+    avis_delai_heures: 2,
+  });
   await client("Léa Martin", "lea@exemple.test", null);
   await client("Paul Roux", "paul@exemple.test", false);
 });
@@ -110,4 +108,27 @@ test("a visit is asked about once from the firm's mailbox, by one of two senders
   expect(pont.appelsDe("mail_envoyer")).toHaveLength(1);
   const { data } = await serveur.from("fidelite_envois").select("destinataire, origine, auto").eq("entreprise_id", firme.id);
   expect(data).toEqual([{ destinataire: "lea@exemple.test", origine: expect.stringMatching(/^rdv:/), auto: true }]);
+});
+
+test("a firm whose automatic requests are off reads its settings only: no customer, sale or visit", async () => {
+  const eteinte = await creerEntreprisePropre("Avis éteints");
+  try {
+    await serveur
+      .from("fidelite_reglages")
+      .insert({ entreprise_id: eteinte.id, avis_auto: false, lien_avis: "https://avis.exemple.test/salon" });
+    const lectures = vi.spyOn(globalThis, "fetch");
+    render(
+      <ContexteApp.Provider value={{ ...contexte(), entreprise: { id: eteinte.id, nom: "Éteinte", slug: eteinte.slug } }}>
+        <EnvoiAutoAvis />
+      </ContexteApp.Provider>,
+    );
+    const tables = () =>
+      lectures.mock.calls.map(([a]) => /\/rest\/v1\/([a-z_]+)\?/.exec(String(a instanceof Request ? a.url : a))?.[1]).filter(Boolean);
+    await waitFor(() => expect(tables()).toContain("fidelite_reglages"));
+    await new Promise((r) => setTimeout(r, 500));
+    expect(tables().filter((t) => t !== "fidelite_reglages")).toEqual([]);
+    lectures.mockRestore();
+  } finally {
+    await eteinte.retirer();
+  }
 });

@@ -4,6 +4,7 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { viderCache } from "../../donnees/cache";
+import { REFUS } from "../../donnees/reponse";
 import { EVENEMENT_TABLE } from "../../donnees/constantes";
 import type { Contact } from "../../donnees/lignes";
 import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../../kit";
@@ -267,7 +268,7 @@ test.each([
   [
     "a record the service refuses shows its message",
     { code: "42501", message: 'new row violates row-level security policy for table "fidelite_envois"' },
-    [OUVERT, 'new row violates row-level security policy for table "fidelite_envois"'],
+    [OUVERT, REFUS.droits],
   ],
 ])("the SMS opened but %s", async (_cas, error, attendus) => {
   refuserEnvois(error);

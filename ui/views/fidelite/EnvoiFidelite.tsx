@@ -2,11 +2,11 @@
 // mailbox, one after the other, or as SMS prepared one at a time on the user's phone; the text
 // edited with its variables, previewed for each recipient, and kept as the firm's template.
 import { useRef, useState } from "react";
-import { base, commandesNatives, invalider, noterJournal } from "../../donnees";
+import { commandesNatives, noterJournal } from "../../donnees";
 import { useBoiteMail } from "../../donnees/boitesMail";
 import { texteErreur } from "../../donnees/fichiers";
 import { Badge, Bouton, Carte, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } from "../../kit";
-import { enregistrerReglagesFidelite, envoyerFidelite, SERVICE } from "./ecritures";
+import { enregistrerReglagesFidelite, envoyerFidelite, noterSmsPrepare, SERVICE } from "./ecritures";
 import {
   estPortable,
   MODELES_FIDELITE,
@@ -51,7 +51,7 @@ export function EnvoiFidelite({
   onFermer: () => void;
 }) {
   const { entreprise, admin, aller } = useContexte();
-  const { compte, cle } = useBoiteMail();
+  const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const r = d.reglages;
   const propre = type === "avis" ? { objet: r.avis_objet, texte: r.avis_texte } : { objet: r.retour_objet, texte: r.retour_texte };
   const [canal, setCanal] = useState<Canal>(fiches.some((f) => f.c.email) || !fiches.some((f) => f.c.telephone) ? "mail" : "sms");
@@ -155,19 +155,15 @@ export function EnvoiFidelite({
     }
     if (prepares.size === 0) await garderModele();
     setPrepares((avant) => new Set([...avant, f.c.id]));
-    const { error } = await base.from("fidelite_envois").insert({
+    await noterSmsPrepare({
       entreprise_id: firme.id,
       contact_id: f.c.id,
       type,
-      canal: "sms",
       destinataire: tel,
       objet: type === "avis" ? "Demande d'avis par SMS" : "Rappel de retour par SMS",
       texte: remplir(texte, f),
       origine: origine(f),
-      statut: "prepare",
-    });
-    if (error && error.code !== "23505") toast(error.message);
-    invalider("fidelite_envois");
+    }).catch((e) => toast(texteErreur(e)));
   }
 
   const tete = `${destinataires.length} destinataire${s(destinataires.length)}${exclus ? ` · ${exclus} sans accord, exclu${s(exclus)}` : ""}${injoignables ? ` · ${injoignables} sans ${canal === "mail" ? "e-mail" : "portable"}` : ""}`;

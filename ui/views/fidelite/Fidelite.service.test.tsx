@@ -74,6 +74,28 @@ test("an unknown tab shows the card tab, here its getting-started cards", async 
   expect(screen.getByText("Voir mes clients")).toBeTruthy();
 });
 
+test("the « Retours » tab shows the customers to win back, not the card", async () => {
+  const { data: c, error } = await serveur
+    .from("contacts")
+    .insert({ entreprise_id: firme.id, type: "client", nom: "Léa Perdue", email: "lea@perdue.test" })
+    .select("id")
+    .single();
+  if (error) throw error;
+  const il_y_a = new Date(Date.now() - 120 * 86_400_000).toISOString();
+  await serveur
+    .from("evenements")
+    .insert({ entreprise_id: firme.id, type: "rdv", titre: "Coupe", statut: "fait", contact_id: c.id, debut: il_y_a, prix: 30 });
+  try {
+    dans(<PageFidelite ouvrir="retour" />);
+    expect(await screen.findByText(/^Plus venus depuis \d+ j$/, undefined, { timeout: 5000 })).toBeTruthy();
+    expect(screen.getByText("Léa Perdue")).toBeTruthy();
+    expect(screen.queryByText("Clients sur la carte")).toBeNull();
+  } finally {
+    await serveur.from("evenements").delete().eq("entreprise_id", firme.id);
+    await serveur.from("contacts").delete().eq("id", c.id);
+  }
+});
+
 describe("settings", () => {
   test("a delay of 200 hours is saved as 168, a win-back delay of 3 days as 7, and switching the sender on stamps it", async () => {
     dans(<ReglagesFidelite reglages={{ ...DEFAUTS_FIDELITE, entreprise_id: firme.id }} onFermer={() => {}} />);

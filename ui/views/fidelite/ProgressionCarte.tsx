@@ -1,7 +1,8 @@
 // A customer's progress towards his next reward.
-import { progression, uniteFidelite, type FicheFidelite, type ReglagesFidelite } from "./regles";
+import { progression, uniteFidelite, type FicheFidelite } from "./regles";
 import { seuilDe } from "./ecritures";
 import styles from "./fidelite.module.css";
+import type { ReglagesFidelite } from "../../donnees/lignes";
 
 export function ProgressionCarte({ fiche, reglages }: { fiche: FicheFidelite; reglages: ReglagesFidelite }) {
   const seuil = seuilDe(reglages);

@@ -1,11 +1,13 @@
 // The loyalty settings (the card's rule, review requests, win-back reminders, consent) and the
 // card asking for the review link; both written by admins.
 import { useState } from "react";
+import { REFUS } from "../../donnees";
 import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, Carte, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } from "../../kit";
-import { enregistrerReglagesFidelite, SEUL_ADMIN } from "./ecritures";
-import { MODELES_FIDELITE, type ReglagesFidelite as Reglages } from "./regles";
+import { Bouton, Carte, Champ, confirmer, Modale, SegmentPeriode, toast, useAction, useContexte } from "../../kit";
+import { enregistrerReglagesFidelite } from "./ecritures";
+import { MODELES_FIDELITE } from "./regles";
 import styles from "./fidelite.module.css";
+import type { ReglagesFidelite as Reglages } from "../../donnees/lignes";
 
 const EXEMPLE_LIEN = "https://g.page/r/…/review";
 export const lienValide = (t: string) => /^https:\/\/\S*\.\S*$/.test(t.trim());
@@ -63,7 +65,7 @@ export function ReglagesFidelite({ reglages, onFermer }: { reglages: Reglages; o
     retour_texte: reglages.retour_texte || MODELES_FIDELITE.retour.texte,
   });
   const [ppe, setPpe] = useState(String(reglages.points_par_euro).replace(".", ","));
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const maj = (patch: Partial<Reglages>) => setR({ ...r, ...patch });
   const lienFaux = r.lien_avis.trim() !== "" && !lienValide(r.lien_avis);
 
@@ -83,25 +85,22 @@ export function ReglagesFidelite({ reglages, onFermer }: { reglages: Reglages; o
     const champs: Partial<Reglages> = { ...r };
     delete champs.entreprise_id;
     delete champs.updated_at;
-    setEnCours(true);
-    try {
-      await enregistrerReglagesFidelite(entreprise.id, {
-        ...champs,
-        passages_requis: Math.max(1, r.passages_requis),
-        points_requis: Math.max(1, r.points_requis),
-        points_par_euro: Number.isFinite(points) && points > 0 ? Math.max(0.01, points) : 1,
-        retour_jours: borne(r.retour_jours, 7, 730),
-        avis_delai_heures: Math.min(168, r.avis_delai_heures),
-        lien_avis: r.lien_avis.trim(),
-        compter_depuis: r.compter_depuis || null,
-        avis_auto_depuis: r.avis_auto ? (activation ? new Date().toISOString() : reglages.avis_auto_depuis) : null,
-      });
-      toast("Réglages enregistrés");
-      onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    const enregistre = await agir(
+      () =>
+        enregistrerReglagesFidelite(entreprise.id, {
+          ...champs,
+          passages_requis: Math.max(1, r.passages_requis),
+          points_requis: Math.max(1, r.points_requis),
+          points_par_euro: Number.isFinite(points) && points > 0 ? Math.max(0.01, points) : 1,
+          retour_jours: borne(r.retour_jours, 7, 730),
+          avis_delai_heures: Math.min(168, r.avis_delai_heures),
+          lien_avis: r.lien_avis.trim(),
+          compter_depuis: r.compter_depuis || null,
+          avis_auto_depuis: r.avis_auto ? (activation ? new Date().toISOString() : reglages.avis_auto_depuis) : null,
+        }),
+      "Réglages enregistrés",
+    );
+    if (enregistre) onFermer();
   }
 
   return (
@@ -111,7 +110,7 @@ export function ReglagesFidelite({ reglages, onFermer }: { reglages: Reglages; o
       onFermer={onFermer}
       pied={
         <>
-          {!admin && <span className="ton-rouge">{SEUL_ADMIN}</span>}
+          {!admin && <span className="ton-rouge">{REFUS.reglages}</span>}
           <Bouton onClick={onFermer}>Annuler</Bouton>
           <Bouton variante="principal" disabled={!admin || enCours || lienFaux} onClick={() => void enregistrer()}>
             Enregistrer

@@ -1,12 +1,11 @@
 // The drawer of one customer on the card: his balance, reward and last visit, his card's history
 // (visits and rewards, a reward given by mistake cancelled) and the messages he was sent.
 import { useState } from "react";
-import { supprimer } from "../../donnees";
 import { texteErreur } from "../../donnees/fichiers";
 import { Badge, Bouton, Carte, confirmer, dateCourte, Icone, LigneStats, Tiroir, toast, useContexte, useNomMembre } from "../../kit";
 import { BlocAccord } from "./CarteFidelite";
 import { jourRelatif } from "./colonnes";
-import { recompenseDe, utiliserRecompense } from "./ecritures";
+import { annulerRecompense, recompenseDe, utiliserRecompense } from "./ecritures";
 import { ProgressionCarte } from "./ProgressionCarte";
 import { nomClient, type FicheFidelite } from "./regles";
 import type { DonneesFidelite } from "./useFidelite";
@@ -23,7 +22,7 @@ export function TiroirFidelite({ f, d, onFermer }: { f: FicheFidelite; d: Donnee
 
   async function annuler(id: string) {
     if (!(await confirmer("Annuler cette récompense ? Les points reviennent sur la carte."))) return;
-    await supprimer("fidelite_utilisations", id).catch((e) => toast(texteErreur(e)));
+    await annulerRecompense(id).catch((e) => toast(texteErreur(e)));
   }
 
   const histoire = [

@@ -1,14 +1,13 @@
 // Writes of the loyalty card: one message sent and recorded, a reward given, the settings, a
 // customer's consent.
 import { ADRESSE_SERVICE } from "../../parametres";
-import { base, commandesNatives, inserer, invalider, noterJournal } from "../../donnees";
+import { base, commandesNatives, estDoublon, inserer, invalider, modifier, noterJournal, supprimer, valeurDe } from "../../donnees";
 import { texteErreur } from "../../donnees/fichiers";
 import { confirmer, toast } from "../../kit";
-import { ecrireAccord } from "../contacts/ecritures";
-import { nomClient, piedFidelite, uniteFidelite, type FicheFidelite, type FirmeFidelite, type ReglagesFidelite } from "./regles";
+import { nomClient, piedFidelite, uniteFidelite, type FicheFidelite, type FirmeFidelite } from "./regles";
+import type { ReglagesFidelite, SmsPrepare } from "../../donnees/lignes";
 
 export const SERVICE = { projet: ADRESSE_SERVICE };
-export const SEUL_ADMIN = "Seul un admin peut changer ces réglages.";
 
 export interface EnvoiDemande {
   entreprise: FirmeFidelite & { id: string };
@@ -24,27 +23,32 @@ export interface EnvoiDemande {
 /** Records the message, then sends it: "deja" when the visit was already asked about (nothing sent). */
 export async function envoyerFidelite(d: EnvoiDemande): Promise<"ok" | "echec" | "deja"> {
   const email = d.f.c.email ?? "";
-  const { data, error } = await base
-    .from("fidelite_envois")
-    .insert({
-      entreprise_id: d.entreprise.id,
-      contact_id: d.f.c.id,
-      type: d.type,
-      canal: "mail",
-      destinataire: email,
-      objet: d.objet,
-      texte: d.texte,
-      origine: d.origine,
-      auto: d.auto,
-      statut: "en_cours",
-    })
-    .select("id")
-    .single();
-  if (error) {
-    if (error.code === "23505") return "deja";
-    throw new Error(error.message);
+  let id: string;
+  try {
+    id = (
+      valeurDe(
+        await base
+          .from("fidelite_envois")
+          .insert({
+            entreprise_id: d.entreprise.id,
+            contact_id: d.f.c.id,
+            type: d.type,
+            canal: "mail",
+            destinataire: email,
+            objet: d.objet,
+            texte: d.texte,
+            origine: d.origine,
+            auto: d.auto,
+            statut: "en_cours",
+          })
+          .select("id")
+          .single(),
+      ) as { id: string }
+    ).id;
+  } catch (e) {
+    if (estDoublon(e)) return "deja";
+    throw e;
   }
-  const id = (data as { id: string }).id;
   try {
     await commandesNatives.mail.envoyer(d.boite, {
       a: [email],
@@ -93,19 +97,39 @@ export async function utiliserRecompense(entrepriseId: string, f: FicheFidelite,
 }
 
 export async function enregistrerReglagesFidelite(entrepriseId: string, patch: Partial<ReglagesFidelite>): Promise<void> {
-  const { error } = await base
-    .from("fidelite_reglages")
-    .upsert({ ...patch, entreprise_id: entrepriseId, updated_at: new Date().toISOString() }, { onConflict: "entreprise_id" });
-  if (error) throw new Error(/row-level security/i.test(error.message) ? SEUL_ADMIN : error.message);
+  valeurDe(
+    await base
+      .from("fidelite_reglages")
+      .upsert({ ...patch, entreprise_id: entrepriseId, updated_at: new Date().toISOString() }, { onConflict: "entreprise_id" }),
+    "reglages",
+  );
   invalider("fidelite_reglages");
 }
 
 const VALEURS: Record<string, boolean | null> = { oui: true, non: false, rien: null };
+
+/** Records the contact's consent to messages (null: not given), dated now. */
+const ecrireAccord = (id: string, accepte: boolean | null) =>
+  modifier("contacts", id, { accepte_messages: accepte, messages_maj_le: new Date().toISOString() });
 
 export async function changerAccord(contactId: string, choix: "oui" | "non" | "rien"): Promise<void> {
   try {
     await ecrireAccord(contactId, VALEURS[choix]);
   } catch (e) {
     toast(texteErreur(e));
+  }
+}
+
+/** Cancels a reward given: its points come back on the card. */
+export const annulerRecompense = (id: string) => supprimer("fidelite_utilisations", id);
+
+/** Records a text message prepared for a customer; one already recorded for the same visit is no error. */
+export async function noterSmsPrepare(sms: SmsPrepare): Promise<void> {
+  try {
+    valeurDe(await base.from("fidelite_envois").insert({ ...sms, canal: "sms", statut: "prepare" }));
+  } catch (e) {
+    if (!estDoublon(e)) throw e;
+  } finally {
+    invalider("fidelite_envois");
   }
 }

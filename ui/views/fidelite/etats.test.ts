@@ -1,9 +1,8 @@
 // The loyalty page's lists and states, and the visits the automatic sender picks.
 import { describe, expect, test } from "vitest";
-import type { Contact } from "../../donnees/lignes";
+import type { Contact, EnvoiFidelite, ReglagesFidelite } from "../../donnees/lignes";
 import { candidatsAvis, clientsPerdus, etatAvis, etatRetour, lignesJournal, presqueLa, regleCarte, visiteursRecents } from "./etats";
-import { DEFAUTS_FIDELITE, fichesFidelite, type FicheFidelite, type ReglagesFidelite } from "./regles";
-import type { EnvoiFidelite } from "./useFidelite";
+import { DEFAUTS_FIDELITE, fichesFidelite, type FicheFidelite } from "./regles";
 
 const maintenant = Date.parse("2026-12-16T12:00:00Z");
 const ilYa = (heures: number) => new Date(maintenant - heures * 3_600_000).toISOString();

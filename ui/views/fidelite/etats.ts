@@ -1,18 +1,9 @@
 // What the loyalty page lists: the recent visitors and those to ask for a review, the lapsed
 // customers and those to remind, the rewards to give, and the journal of messages and rewards; and
 // which visit of which customer the automatic sender asks about.
-import type { Contact } from "../../donnees/lignes";
+import type { Contact, EnvoiFidelite, ReglagesFidelite, Utilisation } from "../../donnees/lignes";
 import type { Ton } from "../../kit";
-import {
-  joursDepuis,
-  peutRecevoir,
-  type Accord,
-  type FicheFidelite,
-  type Passage,
-  type ReglagesFidelite,
-  type Utilisation,
-} from "./regles";
-import type { EnvoiFidelite } from "./useFidelite";
+import { joursDepuis, peutRecevoir, type Accord, type FicheFidelite, type Passage } from "./regles";
 
 export const DELAI_AVIS_JOURS = 180;
 export const RECENTS_JOURS = 30;

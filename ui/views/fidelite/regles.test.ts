@@ -1,7 +1,7 @@
 // The loyalty card's rules as tables: visits and balances, consent, names and durations, phone
 // numbers, templates filled, and the effective settings.
 import { describe, expect, test } from "vitest";
-import type { Contact } from "../../donnees/lignes";
+import type { Contact, ReglagesFidelite, Utilisation } from "../../donnees/lignes";
 import {
   accordDe,
   DEFAUTS_FIDELITE,
@@ -16,8 +16,6 @@ import {
   remplirFidelite,
   stopSms,
   telephoneInternational,
-  type ReglagesFidelite,
-  type Utilisation,
 } from "./regles";
 
 const contact = (id: string, champs: Partial<Contact> = {}): Contact => ({
@@ -71,6 +69,18 @@ describe("fichesFidelite", () => {
     expect(points.get("c1")!.gagnes).toBe(25 + 36);
     const depuis = fichesFidelite(contacts, ventes, rdvs, prestations, [], reglages({ compter_depuis: "2026-01-01" })).get("c2")!;
     expect([depuis.gagnes, depuis.dernier]).toEqual([1, "2026-02-01"]);
+  });
+
+  test.each([
+    ["8.333 HT at 20 %", 8.333, 20, 10],
+    ["41.666 HT at 20 %", 41.666, 20, 50],
+    ["9.48 HT at 5.5 %", 9.48, 5.5, 10],
+  ])("a visit priced by its service of %s earns its whole euros of TTC, taken to the cent", (_cas, prix_ht, tva, attendu) => {
+    const visite = [{ id: "r9", contact_id: "c3", debut: "2026-04-01T09:00:00+02:00", titre: "Coupe", prix: null, produit_id: "p9" }];
+    const f = fichesFidelite(contacts, [], visite, [{ id: "p9", prix_ht, tva }], [], reglages({ mode: "points", points_par_euro: 1 })).get(
+      "c3",
+    )!;
+    expect(f.gagnes).toBe(attendu);
   });
 
   test.each([

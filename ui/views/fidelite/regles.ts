@@ -1,32 +1,8 @@
 // The loyalty card's rules: the firm's effective settings, each customer's visits counted from his
 // sales and done appointments, his balance and rewards, his consent to messages, and the messages'
 // templates filled for him.
-import { lireNombre } from "../../kit/format";
-import type { Contact } from "../../donnees/lignes";
-
-export type ModeFidelite = "passages" | "points";
-
-export interface ReglagesFidelite {
-  entreprise_id?: string;
-  mode: ModeFidelite;
-  passages_requis: number;
-  recompense_passages: string;
-  points_par_euro: number;
-  points_requis: number;
-  recompense_points: string;
-  compter_depuis: string | null;
-  lien_avis: string;
-  avis_objet: string;
-  avis_texte: string;
-  avis_auto: boolean;
-  avis_auto_depuis: string | null;
-  avis_delai_heures: number;
-  retour_jours: number;
-  retour_objet: string;
-  retour_texte: string;
-  clients_existants: boolean;
-  updated_at?: string;
-}
+import { arrondiCents, lireNombre } from "../../kit/format";
+import type { Contact, ModeFidelite, ReglagesFidelite, Utilisation } from "../../donnees/lignes";
 
 export const DEFAUTS_FIDELITE: ReglagesFidelite = {
   mode: "passages",
@@ -76,16 +52,6 @@ export interface Passage {
   date: string;
   titre: string;
   montant: number;
-}
-
-export interface Utilisation {
-  id: string;
-  contact_id: string;
-  points: number;
-  recompense: string;
-  note: string;
-  par: string | null;
-  created_at: string;
 }
 
 export interface FicheFidelite {
@@ -188,7 +154,7 @@ export function fichesFidelite(
 ): Map<string, FicheFidelite> {
   const parId = new Map(contacts.map((c) => [c.id, c]));
   const parSource = new Map(contacts.filter((c) => c.source_id).map((c) => [String(c.source_id), c]));
-  const prix = new Map(prestations.map((p) => [p.id, lireNombre(p.prix_ht) * (1 + lireNombre(p.tva) / 100)]));
+  const prix = new Map(prestations.map((p) => [p.id, arrondiCents(lireNombre(p.prix_ht) * (1 + lireNombre(p.tva) / 100))]));
   const fiches = new Map<string, FicheFidelite>();
   const ficheDe = (c: Contact) => {
     let f = fiches.get(c.id);

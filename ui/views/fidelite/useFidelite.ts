@@ -1,7 +1,7 @@
 // What the loyalty card reads for the open firm, and each customer's file built from it.
 import { useCallback, useMemo, useState } from "react";
 import { useLignes } from "../../donnees";
-import type { Contact } from "../../donnees/lignes";
+import type { Contact, EnvoiFidelite, ReglagesFidelite, Utilisation } from "../../donnees/lignes";
 import { useContexte } from "../../kit";
 import {
   accordDe,
@@ -11,26 +11,8 @@ import {
   type FicheFidelite,
   type PrestationFidelite,
   type RdvFidelite,
-  type ReglagesFidelite,
-  type Utilisation,
   type VenteFidelite,
 } from "./regles";
-
-export interface EnvoiFidelite {
-  id: string;
-  contact_id: string | null;
-  type: "avis" | "retour" | "desinscription";
-  canal: string;
-  destinataire: string;
-  objet: string;
-  texte: string;
-  origine: string | null;
-  auto: boolean;
-  statut: "en_cours" | "envoye" | "echec" | "prepare";
-  par: string | null;
-  erreur: string | null;
-  created_at: string;
-}
 
 export interface DonneesFidelite {
   contacts: Contact[];
@@ -51,17 +33,23 @@ const heureRonde = () => {
   return d.toISOString();
 };
 
+/** The firm's loyalty settings over the defaults; `configure` once a row is stored. */
+export function useReglagesFidelite(e: string | undefined) {
+  const reglages = useLignes<Partial<ReglagesFidelite>>("fidelite_reglages", e, { ordre: "updated_at", desc: true });
+  const effectifs = useMemo(() => reglagesEffectifs(reglages.lignes, e), [reglages.lignes, e]);
+  return { reglages: effectifs, configure: reglages.lignes.length > 0, charge: reglages.charge };
+}
+
 export function useFidelite(): DonneesFidelite {
   const { entreprise } = useContexte();
   const e = entreprise?.id;
   const [depuis] = useState(heureRonde);
-  const contacts = useLignes<Contact>("contacts", e, { ordre: "nom", limite: 10_000, cle: "contacts-fidelite" });
+  const contacts = useLignes<Contact>("contacts", e, { ordre: "nom", cle: "contacts-fidelite" });
   const ventes = useLignes<VenteFidelite>("ventes", e, {
     colonnes: "id, date, brut, details",
     filtre: (q) => q.not("details->client_id", "is", null),
     ordre: "date",
     desc: true,
-    limite: 20_000,
     cle: "ventes-fidelite",
   });
   const faits = useLignes<RdvFidelite>("evenements", e, {
@@ -69,7 +57,6 @@ export function useFidelite(): DonneesFidelite {
     filtre: (q) => q.eq("type", "rdv").eq("statut", "fait").not("contact_id", "is", null),
     ordre: "debut",
     desc: true,
-    limite: 20_000,
     cle: "rdv-faits-fidelite",
   });
   const futurs = useLignes<{ contact_id: string }>("evenements", e, {
@@ -82,12 +69,11 @@ export function useFidelite(): DonneesFidelite {
     filtre: (q) => q.eq("type", "prestation"),
     cle: "prestations-fidelite",
   });
-  const reglages = useLignes<Partial<ReglagesFidelite>>("fidelite_reglages", e, { ordre: "updated_at", desc: true });
-  const utilisations = useLignes<Utilisation>("fidelite_utilisations", e, { ordre: "created_at", desc: true, limite: 10_000 });
-  const envois = useLignes<EnvoiFidelite>("fidelite_envois", e, { ordre: "created_at", desc: true, limite: 5000 });
+  const { reglages: effectifs, configure, charge: reglagesCharges } = useReglagesFidelite(e);
+  const utilisations = useLignes<Utilisation>("fidelite_utilisations", e, { ordre: "created_at", desc: true });
+  const envois = useLignes<EnvoiFidelite>("fidelite_envois", e, { ordre: "created_at", desc: true });
   const reservation = useLignes<{ actif: boolean }>("reservation_reglages", e, { colonnes: "actif" });
 
-  const effectifs = useMemo(() => reglagesEffectifs(reglages.lignes, e), [reglages.lignes, e]);
   const fiches = useMemo(
     () => fichesFidelite(contacts.lignes, ventes.lignes, faits.lignes, prestations.lignes, utilisations.lignes, effectifs),
     [contacts.lignes, ventes.lignes, faits.lignes, prestations.lignes, utilisations.lignes, effectifs],
@@ -99,10 +85,10 @@ export function useFidelite(): DonneesFidelite {
     envois: envois.lignes,
     utilisations: utilisations.lignes,
     reglages: effectifs,
-    configure: reglages.lignes.length > 0,
+    configure,
     futurs: useMemo(() => new Set(futurs.lignes.map((r) => r.contact_id)), [futurs.lignes]),
     accord,
     reservationActive: reservation.lignes[0]?.actif === true,
-    charge: contacts.charge && ventes.charge && faits.charge && reglages.charge && envois.charge,
+    charge: contacts.charge && ventes.charge && faits.charge && reglagesCharges && envois.charge,
   };
 }

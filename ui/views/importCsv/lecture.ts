@@ -1,5 +1,6 @@
 // Reading a spreadsheet export: its bytes to text, its text to rows of cells, its headers to a form
 // that compares across accents, case and punctuation.
+import { sansAccents } from "../../kit/texte";
 import { decoderWindows1252 } from "./windows1252";
 
 const REMPLACEMENT = "\uFFFD";
@@ -74,10 +75,7 @@ export function lireCsv(texte: string): string[][] {
 
 /** A header's comparison form: no accents, lower case, every run of other characters one space. */
 export function normaliserEntete(texte: string): string {
-  return texte
-    .normalize("NFD")
-    .replace(/\p{M}/gu, "")
-    .toLowerCase()
+  return sansAccents(texte)
     .replace(/[^a-z0-9]+/g, " ")
     .trim();
 }

@@ -1,9 +1,11 @@
 // The key figures of the catalogue.
-import { formaterEuros, LigneStats, nombreFr, texteCompte } from "../../kit";
+import { formaterEuros, lireNombre, LigneStats, nombreFr, texteCompte } from "../../kit";
 import type { ChiffresCatalogue } from "./catalogue";
 
 export function ChiffresProduits({ chiffres: c }: { chiffres: ChiffresCatalogue }) {
-  const alerte = c.epuises > 0 || c.stockBas > 0;
+  const alerte = c.epuises > 0 || c.stock_bas > 0;
+  const vendus = lireNombre(c.vendus);
+  const valeurStock = lireNombre(c.valeur_stock);
   return (
     <LigneStats
       items={[
@@ -12,15 +14,20 @@ export function ChiffresProduits({ chiffres: c }: { chiffres: ChiffresCatalogue 
           valeur: nombreFr(c.produits),
           detail: c.prestations > 0 ? `+ ${texteCompte(c.prestations, "prestation")}` : undefined,
         },
-        { label: "En vente", valeur: nombreFr(c.enVente) },
+        { label: "En vente", valeur: nombreFr(c.en_vente) },
         {
           label: "Épuisés",
           valeur: <span className={alerte ? "ton-rouge" : undefined}>{nombreFr(c.epuises)}</span>,
-          detail: c.stockBas > 0 ? `${nombreFr(c.stockBas)} en stock bas` : undefined,
+          detail: c.stock_bas > 0 ? `${nombreFr(c.stock_bas)} en stock bas` : undefined,
           ton: alerte ? "rouge" : undefined,
         },
-        c.vendus > 0 && { label: "Vendus (30 j)", valeur: nombreFr(c.vendus) },
-        c.valeurStock > 0 && { label: "Valeur du stock", valeur: formaterEuros(c.valeurStock), detail: "au prix d'achat" },
+        vendus > 0 && { label: "Vendus (30 j)", valeur: nombreFr(vendus) },
+        (valeurStock > 0 || c.sans_prix_achat > 0) && {
+          label: "Valeur du stock",
+          valeur: formaterEuros(valeurStock),
+          detail:
+            c.sans_prix_achat > 0 ? `au prix d'achat · ${texteCompte(c.sans_prix_achat, "produit")} sans prix d'achat` : "au prix d'achat",
+        },
       ]}
     />
   );

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { commandesNatives } from "../../donnees";
 import { Bouton, Champ, confirmer, lireNombre, MenuActions, Modale, nombreFr, SegmentPeriode, toast } from "../../kit";
 import { estSuivi } from "./catalogue";
-import { enregistrerProduit, saisieDepuis, supprimerProduit, type SaisieProduit } from "./fiche";
+import { enregistrerProduit, erreursMontants, saisieDepuis, supprimerProduit, type SaisieProduit } from "./fiche";
 import { HistoriqueStock } from "./HistoriqueStock";
 import type { ModeMouvement } from "./MouvementStock";
 import { PhotoProduit } from "./PhotoProduit";
@@ -29,6 +29,7 @@ export function texteStock(n: number, unite: string | null | undefined): string 
 export function FicheProduit({
   entrepriseId,
   tvaApplicable,
+  depart,
   article,
   variantes,
   onMouvement,
@@ -36,13 +37,15 @@ export function FicheProduit({
 }: {
   entrepriseId: string;
   tvaApplicable: boolean;
-  /** The article as last loaded (a new one has no id). */
+  /** The article as the drawer opened on it, which the form starts from (a new one has no id). */
+  depart: Partial<Produit>;
+  /** The article as last loaded, which the stock, photo and variants show. */
   article: Partial<Produit>;
   variantes: Variante[];
   onMouvement: (article: Produit, mode: ModeMouvement) => void;
   onFermer: () => void;
 }) {
-  const [saisie, setSaisie] = useState<SaisieProduit>(() => saisieDepuis(article));
+  const [saisie, setSaisie] = useState<SaisieProduit>(() => saisieDepuis(depart));
   const [enCours, setEnCours] = useState(false);
   const enregistre = article.id ? (article as Produit) : null;
   const prestation = saisie.type === "prestation";
@@ -52,6 +55,9 @@ export function FicheProduit({
     onChange: (e: { target: { value: string } }) => changer({ [champ]: e.target.value }),
   });
   const nombre = (champ: keyof SaisieProduit) => ({ ...texte(champ), inputMode: "decimal" as const });
+  const erreurs = erreursMontants(saisie);
+  const illisible = erreurs.prix_ht !== "" || (!prestation && erreurs.cout_ht !== "");
+  const aide = (erreur: string, normale?: string) => (erreur ? <span className="ton-rouge">{erreur}</span> : normale);
 
   async function enregistrer() {
     setEnCours(true);
@@ -97,7 +103,7 @@ export function FicheProduit({
             />
           )}
           <Bouton onClick={onFermer}>Annuler</Bouton>
-          <Bouton variante="principal" disabled={enCours || saisie.nom.trim() === ""} onClick={() => void enregistrer()}>
+          <Bouton variante="principal" disabled={enCours || saisie.nom.trim() === "" || illisible} onClick={() => void enregistrer()}>
             Enregistrer
           </Bouton>
         </>
@@ -119,7 +125,7 @@ export function FicheProduit({
           <Champ label="Catégorie">
             <input {...texte("categorie")} />
           </Champ>
-          <Champ label="Prix de vente HT (€)">
+          <Champ label="Prix de vente HT (€)" aide={aide(erreurs.prix_ht)}>
             <input {...nombre("prix_ht")} />
           </Champ>
           <Champ label="TVA (%)">
@@ -130,7 +136,7 @@ export function FicheProduit({
               <input {...nombre("duree_min")} />
             </Champ>
           ) : (
-            <Champ label="Prix d'achat HT (€)" aide="Pour calculer la marge.">
+            <Champ label="Prix d'achat HT (€)" aide={aide(erreurs.cout_ht, "Pour calculer la marge.")}>
               <input {...nombre("cout_ht")} />
             </Champ>
           )}

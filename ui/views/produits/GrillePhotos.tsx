@@ -1,11 +1,13 @@
-// The catalogue as photo cards: its own search and filter chips, and cards shown by batches.
-import { useMemo, useState } from "react";
+// The catalogue as photo cards: its own search and filter chips run by the service, and cards read and
+// shown by batches.
+import { useState } from "react";
+import { useComptesSource, usePageSource, type SourceTableau } from "../../donnees/sourceTableau";
 import { Bouton, formaterEuros, Icone, lireNombre, nombreFr, texteCompte, type FiltreTableau } from "../../kit";
 import { sansAccents } from "../../kit/texte";
 import { estSuivi, prixTtc } from "./catalogue";
 import { stockBas } from "./stock";
 import { VignetteProduit } from "./VignetteProduit";
-import type { Produit } from "../../donnees/lignes";
+import type { Produit, ProduitListe } from "../../donnees/lignes";
 import styles from "./produits.module.css";
 
 const PREMIERS = 120;
@@ -30,25 +32,30 @@ function EtatStock({ article }: { article: Produit }) {
   return etat.alerte ? <strong className="ton-rouge">{etat.texte}</strong> : <span className="doux">{etat.texte}</span>;
 }
 
+const SANS_CONDITION = (q: unknown) => q;
+
 export function GrillePhotos({
-  produits,
+  source,
   filtres,
-  recherche,
   onCarte,
 }: {
-  produits: Produit[];
-  filtres: FiltreTableau<Produit>[];
-  recherche: (p: Produit) => string;
-  onCarte: (p: Produit) => void;
+  source: SourceTableau<ProduitListe>;
+  filtres: FiltreTableau<ProduitListe>[];
+  onCarte: (p: ProduitListe) => void;
 }) {
   const [texte, setTexte] = useState("");
   const [choisi, setChoisi] = useState("");
   const [montres, setMontres] = useState(PREMIERS);
   const filtre = filtres.find((f) => f.id === choisi);
-  const affiches = useMemo(() => {
-    const cherche = sansAccents(texte.trim());
-    return produits.filter((p) => (!filtre || filtre.test(p)) && (!cherche || sansAccents(recherche(p)).includes(cherche)));
-  }, [produits, filtre, texte, recherche]);
+  const {
+    lignes: affiches,
+    total,
+    charge,
+  } = usePageSource(source, { filtre: filtre?.condition, texte: sansAccents(texte.trim()) }, 0, montres);
+  const comptes = useComptesSource(
+    source,
+    filtres.map((f) => f.condition ?? SANS_CONDITION),
+  );
   const choisir = (id: string) => {
     setChoisi(id);
     setMontres(PREMIERS);
@@ -70,10 +77,10 @@ export function GrillePhotos({
         </label>
         <div className="tableau-puces">
           <button type="button" className={choisi === "" ? "puce actif" : "puce"} onClick={() => choisir("")}>
-            {`Tout · ${nombreFr(produits.length)}`}
+            {`Tout · ${nombreFr(comptes.total)}`}
           </button>
-          {filtres.map((f) => {
-            const n = produits.filter(f.test).length;
+          {filtres.map((f, i) => {
+            const n = comptes.comptes[i] ?? 0;
             if (n === 0 && f.id !== choisi) return null;
             return (
               <button key={f.id} type="button" className={f.id === choisi ? "puce actif" : "puce"} onClick={() => choisir(f.id)}>
@@ -82,15 +89,15 @@ export function GrillePhotos({
             );
           })}
         </div>
-        <span className="tableau-compte doux">{texteCompte(affiches.length, "article")}</span>
+        <span className="tableau-compte doux">{texteCompte(total, "article")}</span>
       </div>
-      {affiches.length === 0 ? (
+      {!charge && affiches.length === 0 ? null : total === 0 ? (
         <p className="tableau-vide">
           <strong>Aucun article ici</strong>
         </p>
       ) : (
         <div className={styles.cartesProduits}>
-          {affiches.slice(0, montres).map((p) => (
+          {affiches.map((p) => (
             <button
               key={p.id}
               type="button"
@@ -105,9 +112,9 @@ export function GrillePhotos({
           ))}
         </div>
       )}
-      {affiches.length > montres && (
+      {total > montres && (
         <div className="tableau-pied">
-          <span className="doux">{`${nombreFr(montres)} sur ${nombreFr(affiches.length)}`}</span>
+          <span className="doux">{`${nombreFr(montres)} sur ${nombreFr(total)}`}</span>
           <Bouton onClick={() => setMontres((m) => m + LOT)}>Voir plus</Bouton>
         </div>
       )}

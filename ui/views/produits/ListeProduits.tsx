@@ -1,4 +1,5 @@
-// The catalogue as a table: one row per article with its status, stock, price, margin and sales.
+// The catalogue as a table read through the service a page at a time: one row per article with its
+// status, stock, price, margin and sales, each column sorted by the database.
 import {
   arrondiCents,
   Badge,
@@ -11,95 +12,88 @@ import {
   type Colonne,
   type FiltreTableau,
 } from "../../kit";
-import { cleTexte, estSuivi, prixTtc, statutArticle } from "./catalogue";
+import type { SourceTableau } from "../../donnees/sourceTableau";
+import { estSuivi, prixTtc, statutArticle } from "./catalogue";
 import { colonneMarge } from "./marge";
 import { stockBas } from "./stock";
 import { VignetteProduit } from "./VignetteProduit";
 import styles from "./produits.module.css";
-import { cleVente, type VentesArticle } from "./ventes30j";
-import type { Produit } from "../../donnees/lignes";
+import type { ProduitListe } from "../../donnees/lignes";
 
-export function colonnesCatalogue(ventes: VentesArticle, nombreVariantes: (p: Produit) => number): Colonne<Produit>[] {
-  const vendu = (p: Produit) => ventes.get(cleVente(p.nom));
-  return [
-    {
-      titre: "Produit",
-      rendu: (p) => {
-        const n = nombreVariantes(p);
-        const sous = [p.reference, n > 0 ? texteCompte(n, "variante") : ""].filter(Boolean).join(" · ");
-        return <Cellule vignette={<VignetteProduit article={p} />} titre={p.nom} sous={sous || undefined} />;
-      },
-      tri: (p) => cleTexte(p.nom),
-      export: (p) => p.nom,
+const vendu = (p: ProduitListe) => (p.vendus_30j === null ? null : { quantite: lireNombre(p.vendus_30j), montant: lireNombre(p.ca_30j) });
+
+export const COLONNES_CATALOGUE: Colonne<ProduitListe>[] = [
+  {
+    titre: "Produit",
+    rendu: (p) => {
+      const n = lireNombre(p.variantes_n);
+      const sous = [p.reference, n > 0 ? texteCompte(n, "variante") : ""].filter(Boolean).join(" · ");
+      return <Cellule vignette={<VignetteProduit article={p} />} titre={p.nom} sous={sous || undefined} />;
     },
-    {
-      titre: "Statut",
-      rendu: (p) => {
-        const s = statutArticle(p);
-        return <Badge ton={s.ton}>{s.texte}</Badge>;
-      },
-      tri: (p) => statutArticle(p).rang,
-      export: (p) => statutArticle(p).texte,
+    ordre: "nom_tri",
+    export: (p) => p.nom,
+  },
+  {
+    titre: "Statut",
+    rendu: (p) => {
+      const s = statutArticle(p);
+      return <Badge ton={s.ton}>{s.texte}</Badge>;
     },
-    {
-      titre: "Catégorie",
-      rendu: (p) => p.categorie || "—",
-      // empty categories last: a character above every letter
-      tri: (p) => (p.categorie ? cleTexte(p.categorie) : "\uffff"),
-      export: (p) => p.categorie ?? "",
+    ordre: "statut_rang",
+    export: (p) => statutArticle(p).texte,
+  },
+  {
+    titre: "Catégorie",
+    rendu: (p) => p.categorie || "—",
+    ordre: "categorie_tri",
+    export: (p) => p.categorie ?? "",
+  },
+  {
+    titre: "Stock",
+    nombre: true,
+    rendu: (p) => {
+      if (p.type === "prestation") return p.duree_min ? `${p.duree_min} min` : "—";
+      if (!estSuivi(p)) return "—";
+      const n = lireNombre(p.stock);
+      return <strong className={stockBas(p) || n <= 0 ? "ton-rouge" : undefined}>{nombreFr(n)}</strong>;
     },
-    {
-      titre: "Stock",
-      nombre: true,
-      rendu: (p) => {
-        if (p.type === "prestation") return p.duree_min ? `${p.duree_min} min` : "—";
-        if (!estSuivi(p)) return "—";
-        const n = lireNombre(p.stock);
-        return <strong className={stockBas(p) || n <= 0 ? "ton-rouge" : undefined}>{nombreFr(n)}</strong>;
-      },
-      tri: (p) => (estSuivi(p) ? lireNombre(p.stock) : -1),
-      export: (p) => (estSuivi(p) ? lireNombre(p.stock) : ""),
-    },
-    { titre: "Prix TTC", nombre: true, rendu: (p) => formaterEuros(prixTtc(p)), tri: prixTtc, export: (p) => arrondiCents(prixTtc(p)) },
-    colonneMarge<Produit>(),
-    {
-      titre: "Vendus (30 j)",
-      nombre: true,
-      rendu: (p) => (vendu(p) ? nombreFr(vendu(p)!.quantite) : "—"),
-      tri: (p) => vendu(p)?.quantite ?? 0,
-      export: (p) => vendu(p)?.quantite ?? 0,
-    },
-    {
-      titre: "CA (30 j)",
-      nombre: true,
-      rendu: (p) => (vendu(p) ? <strong>{formaterEuros(vendu(p)!.montant)}</strong> : "—"),
-      tri: (p) => vendu(p)?.montant ?? 0,
-      export: (p) => arrondiCents(vendu(p)?.montant ?? 0),
-    },
-  ];
-}
+    ordre: "stock_tri",
+    export: (p) => (estSuivi(p) ? lireNombre(p.stock) : ""),
+  },
+  { titre: "Prix TTC", nombre: true, rendu: (p) => formaterEuros(prixTtc(p)), ordre: "prix_ttc", export: (p) => arrondiCents(prixTtc(p)) },
+  { ...colonneMarge<ProduitListe>(), ordre: "marge_ht" },
+  {
+    titre: "Vendus (30 j)",
+    nombre: true,
+    rendu: (p) => (vendu(p) ? nombreFr(vendu(p)!.quantite) : "—"),
+    ordre: "vendus_30j",
+    export: (p) => vendu(p)?.quantite ?? 0,
+  },
+  {
+    titre: "CA (30 j)",
+    nombre: true,
+    rendu: (p) => (vendu(p) ? <strong>{formaterEuros(vendu(p)!.montant)}</strong> : "—"),
+    ordre: "ca_30j",
+    export: (p) => arrondiCents(vendu(p)?.montant ?? 0),
+  },
+];
 
 export function ListeProduits({
-  produits,
-  colonnes,
+  source,
   filtres,
-  recherche,
   onLigne,
   nomEntreprise,
 }: {
-  produits: Produit[];
-  colonnes: Colonne<Produit>[];
-  filtres: FiltreTableau<Produit>[];
-  recherche: (p: Produit) => string;
-  onLigne: (p: Produit) => void;
+  source: SourceTableau<ProduitListe>;
+  filtres: FiltreTableau<ProduitListe>[];
+  onLigne: (p: ProduitListe) => void;
   nomEntreprise: string;
 }) {
   return (
     <Tableau
-      lignes={produits}
-      colonnes={colonnes}
+      source={source}
+      colonnes={COLONNES_CATALOGUE}
       cle={(p) => p.id}
-      recherche={recherche}
       filtres={filtres}
       onLigne={onLigne}
       unite={["article", "articles"]}

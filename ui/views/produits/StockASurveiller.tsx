@@ -7,22 +7,25 @@ import styles from "./produits.module.css";
 
 const MONTRES = 5;
 
+/** `articles` are the first ones, lowest stock first; `total` counts them all. */
 export function StockASurveiller({
   articles,
+  total,
   onArticle,
   onReapprovisionner,
 }: {
   articles: Produit[];
+  total: number;
   onArticle: (p: Produit) => void;
   onReapprovisionner: (p: Produit) => void;
 }) {
-  if (articles.length === 0) return null;
-  const reste = articles.length - MONTRES;
+  if (total === 0) return null;
+  const reste = total - MONTRES;
   return (
     <Carte
       titre={
         <>
-          <span>Stock à surveiller</span> <Badge ton="rouge">{nombreFr(articles.length)}</Badge>
+          <span>Stock à surveiller</span> <Badge ton="rouge">{nombreFr(total)}</Badge>
         </>
       }
       serre

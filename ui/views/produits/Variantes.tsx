@@ -30,9 +30,9 @@ export function Variantes({ entrepriseId, produit, variantes }: { entrepriseId: 
   async function enregistrer(v: Variante) {
     const enAttente = editions[v.id];
     if (!enAttente) return;
-    const patch = patchVariante(enAttente);
-    if (Object.keys(patch).length === 0) return oublier(v.id);
     try {
+      const patch = patchVariante(enAttente);
+      if (Object.keys(patch).length === 0) return oublier(v.id);
       await ecrireVariante(v.id, patch);
       oublier(v.id);
     } catch (e) {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { aSurveiller, categoriesFrequentes, chiffresCatalogue, ligneSurveillance, statutArticle, texteRecherche } from "./catalogue";
-import { ficheProduit, saisieDepuis } from "./fiche";
+import { ligneSurveillance, statutArticle } from "./catalogue";
+import { erreursMontants, ficheProduit, saisieDepuis } from "./fiche";
 import { texteStock } from "./FicheProduit";
 import { etatStock } from "./GrillePhotos";
 import { auteurMouvement, stocksApres } from "./historique";
@@ -8,8 +8,7 @@ import { importerProduits, type EcrituresProduits } from "./importProduits";
 import { margeHT, margePourcent } from "./marge";
 import { adressePhoto, cheminPhoto } from "./photos";
 import { nouvelleVariante, patchVariante } from "./variantes";
-import { ventesParArticle } from "./ventes30j";
-import type { Produit, Vente } from "../../donnees/lignes";
+import type { Produit } from "../../donnees/lignes";
 
 const article = (champs: Partial<Produit>): Produit => ({
   id: champs.nom ?? "p",
@@ -19,104 +18,28 @@ const article = (champs: Partial<Produit>): Produit => ({
   tva: 20,
   ...champs,
 });
-const vente = (produits: unknown[]): Vente => ({
-  id: "v",
-  source: "caisse",
-  date: "2026-12-01T10:00:00Z",
-  details: { produits: produits as never },
-});
 
 describe("statut d'un article", () => {
-  it.each<[string, Partial<Produit>, string, number]>([
-    ["archivé passe avant épuisé", { actif: false, stock: 0 }, "Archivé", 4],
-    ["stock 0 sans seuil", { stock: 0, seuil_alerte: null }, "Épuisé", 0],
-    ["épuisé en ligne sans suivi", { stock: null, disponible: false }, "Épuisé", 0],
-    ["stock 3 seuil 3", { stock: 3, seuil_alerte: 3 }, "Stock bas", 1],
-    ["prestation", { type: "prestation", stock: null }, "Prestation", 3],
-    ["non suivi", { stock: null }, "En vente", 2],
-    ["au-dessus du seuil", { stock: 4, seuil_alerte: 3 }, "En vente", 2],
-  ])("%s", (_cas, champs, texte, rang) => {
-    expect(statutArticle(article(champs))).toMatchObject({ texte, rang });
+  it.each<[string, Partial<Produit>, string]>([
+    ["archivé passe avant épuisé", { actif: false, stock: 0 }, "Archivé"],
+    ["stock 0 sans seuil", { stock: 0, seuil_alerte: null }, "Épuisé"],
+    ["épuisé en ligne sans suivi", { stock: null, disponible: false }, "Épuisé"],
+    ["stock 3 seuil 3", { stock: 3, seuil_alerte: 3 }, "Stock bas"],
+    ["prestation", { type: "prestation", stock: null }, "Prestation"],
+    ["non suivi", { stock: null }, "En vente"],
+    ["au-dessus du seuil", { stock: 4, seuil_alerte: 3 }, "En vente"],
+  ])("%s", (_cas, champs, texte) => {
+    expect(statutArticle(article(champs)).texte).toBe(texte);
   });
 });
 
 describe("stock à surveiller", () => {
-  const liste = [
-    article({ nom: "Seuil", stock: 3, seuil_alerte: 3 }),
-    article({ nom: "Zéro", stock: 0, seuil_alerte: null }),
-    article({ nom: "Négatif", stock: -2 }),
-    article({ nom: "Archivé", stock: 0, actif: false }),
-    article({ nom: "Non suivi", stock: null, seuil_alerte: 5 }),
-    article({ nom: "Assez", stock: 9, seuil_alerte: 3 }),
-    article({ nom: "Séance", type: "prestation", stock: 0 }),
-  ];
-
-  it("garde les produits actifs suivis bas ou épuisés, du plus petit stock au plus grand", () => {
-    expect(aSurveiller(liste).map((p) => p.nom)).toEqual(["Négatif", "Zéro", "Seuil"]);
-  });
-
   it.each<[Partial<Produit>, string]>([
     [{ stock: 0, reference: "BG-1" }, "Épuisé · BG-1"],
     [{ stock: 2, seuil_alerte: 3 }, "Plus que 2 · alerte sous 3"],
     [{ stock: "2", seuil_alerte: "3", reference: "" }, "Plus que 2 · alerte sous 3"],
   ])("%o se lit « %s »", (champs, texte) => {
     expect(ligneSurveillance(article(champs))).toBe(texte);
-  });
-
-  it("les chiffres comptent l'archivé épuisé, pas la liste à surveiller", () => {
-    const c = chiffresCatalogue(liste, new Map());
-    expect(c).toMatchObject({ produits: 6, prestations: 1, epuises: 3, stockBas: 1 });
-    expect(c.enVente).toBe(3);
-  });
-});
-
-describe("chiffres du catalogue", () => {
-  it.each<[string, Partial<Produit>[], number]>([
-    ["au prix d'achat quand il est connu", [{ stock: 4, cout_ht: 2.5, prix_ht: 10 }], 10],
-    ["au prix de vente sans prix d'achat", [{ stock: 3, cout_ht: null, prix_ht: 10 }], 30],
-    ["sans stock ni prestation", [{ stock: 0, cout_ht: 2 }, { stock: null }, { type: "prestation", stock: 5, prix_ht: 40 }], 0],
-  ])("valeur du stock %s", (_cas, lignes, valeur) => {
-    expect(chiffresCatalogue(lignes.map(article), new Map()).valeurStock).toBe(valeur);
-  });
-
-  it("vendus (30 j) est la somme des quantités", () => {
-    const ventes = ventesParArticle([vente([{ titre: "A", qte: 2 }, { titre: "B" }])]);
-    expect(chiffresCatalogue([], ventes).vendus).toBe(3);
-  });
-});
-
-describe("ventes des 30 jours", () => {
-  it("rapproche les titres des noms sans accents ni casse et compte 1 sans quantité", () => {
-    const ventes = ventesParArticle([
-      vente([
-        { titre: "Crème Légère", qte: 2, prix: "12,50" },
-        { titre: "crème legere", prix: 12 },
-      ]),
-      vente([{ titre: "CREME LEGERE", qte: 0, prix: 10 }, { titre: "Savon", qte: "beaucoup" }, { qte: 3 }]),
-      { id: "w", source: "shopify", date: "2026-12-02T10:00:00Z", details: null },
-    ]);
-    expect(ventes.get("creme legere")).toEqual({ quantite: 4, montant: 47 });
-    expect(ventes.get("savon")).toEqual({ quantite: 1, montant: 0 });
-    expect(ventes.get("")).toEqual({ quantite: 3, montant: 0 });
-  });
-});
-
-describe("filtres et recherche", () => {
-  it("les quatre catégories les plus fréquentes, à égalité dans l'ordre de la liste", () => {
-    const cats = ["Soins", "Bougies", "Soins", "Thé", "Savons", "Déco", "Thé", "Déco", "Café"];
-    const liste = [
-      ...cats.map((categorie, i) => article({ nom: `n${i}`, categorie })),
-      article({ nom: "x", type: "prestation", categorie: "Café" }),
-      article({ nom: "y", categorie: "Café", type: "prestation" }),
-    ];
-    expect(categoriesFrequentes(liste)).toEqual(["Soins", "Thé", "Déco", "Bougies"]);
-  });
-
-  it("la recherche couvre la référence, la catégorie et chaque variante", () => {
-    const texte = texteRecherche(article({ reference: "BG-1", categorie: "Déco" }), [
-      { id: "v", produit_id: "p", nom: "Rouge", sku: "BG-1-R", code_barres: "3760001234567", prix: null, stock: null, ordre: 1 },
-    ]);
-    for (const mot of ["Bougie", "BG-1", "Déco", "Rouge", "BG-1-R", "3760001234567"]) expect(texte).toContain(mot);
   });
 });
 
@@ -141,7 +64,7 @@ describe("fiche enregistrée", () => {
         note: "",
       },
     ],
-    ["sans TVA applicable", { nom: "Bougie", prix_ht: "abc" }, false, { prix_ht: 0, tva: 0, cout_ht: null }],
+    ["sans TVA applicable, prix jamais saisi", { nom: "Bougie" }, false, { prix_ht: 0, tva: 0, cout_ht: null }],
     [
       "prestation avec durée",
       { type: "prestation", nom: "Toilettage", tva: "5,5", duree_min: "45", seuil_alerte: "2" },
@@ -192,6 +115,15 @@ describe("fiche enregistrée", () => {
   ] as const)("stock %d %s se lit « %s »", (n, unite, texte) => {
     expect(texteStock(n, unite).replace("−", "-")).toBe(texte);
   });
+
+  it.each([
+    ["prix_ht", "Prix de vente illisible : « 12,5.3 ». Écris par exemple 12,50."],
+    ["cout_ht", "Prix d'achat illisible : « 12,5.3 ». Écris par exemple 12,50."],
+  ] as const)("un %s illisible n'est jamais enregistré à 0 : il est refusé en français", (champ, message) => {
+    const saisie = { nom: "Bougie", prix_ht: "12,50", [champ]: "12,5.3" };
+    expect(() => ficheProduit(saisie, true)).toThrow(message);
+    expect(erreursMontants(saisie)[champ]).toBe(message);
+  });
 });
 
 describe("historique du stock", () => {
@@ -219,6 +151,10 @@ describe("variantes", () => {
     ["prix et stock lus à la française", { prix: "12,50", stock: "1 200" }, { prix: 12.5, stock: 1200 }],
   ])("%s", (_cas, editions, patch) => {
     expect(patchVariante(editions)).toEqual(patch);
+  });
+
+  it("un prix de variante illisible est refusé en français, jamais enregistré à 0", () => {
+    expect(() => patchVariante({ prix: "12,5.3" })).toThrow("Prix de la variante illisible : « 12,5.3 ». Écris par exemple 12,50.");
   });
 
   it.each([

@@ -1,12 +1,13 @@
-// The firm's articles as the pages read them: the record, its price with VAT, its status, the list's
-// filters and search text, the key figures and the articles whose stock needs attention.
+// The firm's articles as the pages read them: the record, its price with VAT, its status, the list
+// read through the service a page at a time (`produits_liste`) with its filters, the key figures the
+// database counts, and the line of an article whose stock needs attention.
 import { useLignes } from "../../donnees";
+import type { SourceTableau } from "../../donnees/sourceTableau";
+import type { Filtre, Requete } from "../../donnees/useLignes";
 import { lireNombre, useContexte, type Ton } from "../../kit";
 import type { FiltreTableau } from "../../kit";
-import { sansAccents } from "../../kit/texte";
 import { estEpuise, stockBas } from "./stock";
-import type { VentesArticle } from "./ventes30j";
-import type { Produit, Variante } from "../../donnees/lignes";
+import type { Produit, ProduitListe } from "../../donnees/lignes";
 
 /** The open firm's articles, ordered by name. */
 export function useCatalogue() {
@@ -22,75 +23,50 @@ export const prixTtc = (p: Produit) => lireNombre(p.prix_ht) * (1 + lireNombre(p
 export interface Statut {
   texte: string;
   ton?: Ton;
-  rang: number;
 }
 
+/** The status badge of an article; the list sorts on the same order counted by the database (`statut_rang`). */
 export function statutArticle(p: Produit): Statut {
-  if (p.actif === false) return { texte: "Archivé", rang: 4 };
-  if (estEpuise(p)) return { texte: "Épuisé", ton: "rouge", rang: 0 };
-  if (stockBas(p)) return { texte: "Stock bas", ton: "orange", rang: 1 };
-  if (p.type === "prestation") return { texte: "Prestation", ton: "violet", rang: 3 };
-  return { texte: "En vente", ton: "vert", rang: 2 };
+  if (p.actif === false) return { texte: "Archivé" };
+  if (estEpuise(p)) return { texte: "Épuisé", ton: "rouge" };
+  if (stockBas(p)) return { texte: "Stock bas", ton: "orange" };
+  if (p.type === "prestation") return { texte: "Prestation", ton: "violet" };
+  return { texte: "En vente", ton: "vert" };
 }
 
-/** The four categories most used by products, most used first (ties in list order). */
-export function categoriesFrequentes(produits: Produit[]): string[] {
-  const comptes = new Map<string, number>();
-  for (const p of produits) {
-    const c = p.categorie ?? "";
-    if (p.type === "produit" && c !== "") comptes.set(c, (comptes.get(c) ?? 0) + 1);
-  }
-  return [...comptes.entries()]
-    .sort((a, b) => b[1] - a[1])
-    .slice(0, 4)
-    .map(([c]) => c);
+/** The tables whose changes change an article's row of the list. */
+export const TABLES_CATALOGUE = ["produits", "produit_variantes", "mouvements_stock", "ventes"];
+
+export function sourceCatalogue(entrepriseId: string | null | undefined, filtre?: Filtre): SourceTableau<ProduitListe> {
+  return { table: "produits_liste", entrepriseId, filtre, recherche: "recherche", departage: "nom_tri", tables: TABLES_CATALOGUE };
 }
 
-export function filtresCatalogue(produits: Produit[]): FiltreTableau<Produit>[] {
+/** The articles of the attention card: active tracked products that are low or sold out. */
+export const conditionASurveiller: Filtre = (q) => q.eq("a_surveiller", true);
+
+/** The chips: the four categories most used by products (as the database ranks them), services, low stock. */
+export function filtresCatalogue(categories: string[]): FiltreTableau<ProduitListe>[] {
   return [
-    ...categoriesFrequentes(produits).map((c) => ({ id: `c:${c}`, nom: c, test: (p: Produit) => p.categorie === c })),
-    { id: "prestations", nom: "Prestations", test: (p: Produit) => p.type === "prestation" },
-    { id: "bas", nom: "Stock bas", test: stockBas },
+    ...categories.map((c) => ({ id: `c:${c}`, nom: c, condition: (q: Requete) => q.eq("categorie", c) })),
+    { id: "prestations", nom: "Prestations", condition: (q) => q.eq("type", "prestation") },
+    { id: "bas", nom: "Stock bas", condition: (q) => q.eq("stock_bas", true) },
   ];
 }
 
-/** What a search looks into: the article and each of its variants (a scanned barcode finds it). */
-export function texteRecherche(p: Produit, variantes: Variante[]): string {
-  return [p.nom, p.reference ?? "", p.categorie ?? "", ...variantes.flatMap((v) => [v.nom, v.sku, v.code_barres])].join(" ");
-}
-
+/** The key figures as `produits_chiffres` counts them. */
 export interface ChiffresCatalogue {
   produits: number;
   prestations: number;
-  enVente: number;
+  en_vente: number;
   epuises: number;
-  stockBas: number;
-  vendus: number;
-  valeurStock: number;
-}
-
-export function chiffresCatalogue(articles: Produit[], ventes: VentesArticle): ChiffresCatalogue {
-  let vendus = 0;
-  for (const v of ventes.values()) vendus += v.quantite;
-  const produits = articles.filter((p) => p.type === "produit");
-  return {
-    produits: produits.length,
-    prestations: articles.length - produits.length,
-    enVente: articles.filter((p) => p.actif !== false && p.disponible !== false && (!estSuivi(p) || lireNombre(p.stock) > 0)).length,
-    epuises: articles.filter(estEpuise).length,
-    stockBas: articles.filter(stockBas).length,
-    vendus,
-    valeurStock: produits
-      .filter((p) => lireNombre(p.stock) !== 0)
-      .reduce((s, p) => s + lireNombre(p.stock) * lireNombre(estSuivi({ stock: p.cout_ht }) ? p.cout_ht : p.prix_ht), 0),
-  };
-}
-
-/** Active tracked products that are low or sold out, lowest stock first. */
-export function aSurveiller(articles: Produit[]): Produit[] {
-  return articles
-    .filter((p) => p.actif !== false && p.type === "produit" && estSuivi(p) && (stockBas(p) || lireNombre(p.stock) <= 0))
-    .sort((a, b) => lireNombre(a.stock) - lireNombre(b.stock));
+  stock_bas: number;
+  vendus: number | string;
+  /** Stock × purchase price of the products whose purchase price is known. */
+  valeur_stock: number | string;
+  /** Products in stock whose purchase price is unknown: their stock is not valued. */
+  sans_prix_achat: number;
+  /** The four categories most used by products, most used first. */
+  categories: string[];
 }
 
 /** The text of a line of the attention card. */
@@ -98,6 +74,3 @@ export function ligneSurveillance(p: Produit): string {
   const etat = lireNombre(p.stock) <= 0 ? "Épuisé" : `Plus que ${lireNombre(p.stock)} · alerte sous ${lireNombre(p.seuil_alerte)}`;
   return p.reference ? `${etat} · ${p.reference}` : etat;
 }
-
-/** A comparison key without accents nor case. */
-export const cleTexte = (texte: string | null | undefined) => sansAccents(texte ?? "");

@@ -1,6 +1,6 @@
 // The article form as typed, the record it saves, and the save itself (with the starting stock).
 import { inserer, modifier, supprimer } from "../../donnees";
-import { lireNombre, saisieMontant, saisieNombre } from "../../kit";
+import { lectureMontant, lireMontant, lireNombre, saisieMontant, saisieNombre } from "../../kit";
 import { effacerPhoto } from "./photos";
 import { ajouterMouvement } from "./stock";
 import type { Produit } from "../../donnees/lignes";
@@ -53,7 +53,15 @@ export const nouvelArticle = (tvaApplicable: boolean): Partial<Produit> => ({
 const vide = (x: string | undefined) => (x ?? "").trim() === "";
 const nombreOuNull = (x: string | undefined) => (vide(x) ? null : lireNombre(x));
 
-/** The record a saved form writes (the stock is never part of it). */
+/** The money fields of the form with the names their errors give. */
+const MONTANTS = { prix_ht: "Prix de vente", cout_ht: "Prix d'achat" } as const;
+
+/** What each money field of the form reads: its French error, "" when it reads. */
+export function erreursMontants(s: SaisieProduit): Record<keyof typeof MONTANTS, string> {
+  return { prix_ht: lectureMontant(s.prix_ht, MONTANTS.prix_ht).erreur, cout_ht: lectureMontant(s.cout_ht, MONTANTS.cout_ht).erreur };
+}
+
+/** The record a saved form writes (the stock is never part of it); a price that does not read is refused in French. */
 export function ficheProduit(s: SaisieProduit, tvaApplicable: boolean): Record<string, unknown> {
   const type = s.type ?? "produit";
   return {
@@ -61,9 +69,9 @@ export function ficheProduit(s: SaisieProduit, tvaApplicable: boolean): Record<s
     nom: s.nom.trim(),
     reference: s.reference ?? "",
     categorie: s.categorie ?? "",
-    prix_ht: lireNombre(s.prix_ht),
+    prix_ht: lireMontant(s.prix_ht, MONTANTS.prix_ht),
     tva: s.tva === undefined ? (tvaApplicable ? 20 : 0) : lireNombre(s.tva),
-    cout_ht: nombreOuNull(s.cout_ht),
+    cout_ht: vide(s.cout_ht) ? null : lireMontant(s.cout_ht, MONTANTS.cout_ht),
     seuil_alerte: nombreOuNull(s.seuil_alerte),
     unite: s.unite ?? (type === "prestation" ? "prestation" : "pièce"),
     duree_min: type === "prestation" && !vide(s.duree_min) ? lireNombre(s.duree_min) : null,

@@ -1,21 +1,19 @@
 // The edits pending on a variant row, the patch they make once a field is left, and the variant writes.
 import { inserer, modifier, supprimer } from "../../donnees";
 import type { Produit } from "../../donnees/lignes";
-import { lireNombre } from "../../kit";
+import { lireMontant, lireNombre } from "../../kit";
 
 export type ChampVariante = "nom" | "sku" | "code_barres" | "prix" | "stock";
 export type EditionsVariante = Partial<Record<ChampVariante, string>>;
 
-/** Only the edited fields; an emptied name keeps the old one. */
+/** Only the edited fields; an emptied name keeps the old one; a price that does not read is refused in French. */
 export function patchVariante(editions: EditionsVariante): Record<string, unknown> {
   const patch: Record<string, unknown> = {};
   if (editions.nom !== undefined && editions.nom.trim() !== "") patch.nom = editions.nom.trim();
   if (editions.sku !== undefined) patch.sku = editions.sku.trim();
   if (editions.code_barres !== undefined) patch.code_barres = editions.code_barres.replace(/\s/g, "");
-  for (const champ of ["prix", "stock"] as const) {
-    const v = editions[champ];
-    if (v !== undefined) patch[champ] = v.trim() === "" ? null : lireNombre(v);
-  }
+  if (editions.prix !== undefined) patch.prix = editions.prix.trim() === "" ? null : lireMontant(editions.prix, "Prix de la variante");
+  if (editions.stock !== undefined) patch.stock = editions.stock.trim() === "" ? null : lireNombre(editions.stock);
   return patch;
 }
 
