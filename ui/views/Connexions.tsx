@@ -1,7 +1,7 @@
 // The connections page: the catalogue of outside services by tab, category and search, their
 // state, and the dialog of each (the mailboxes' one for the mail kinds).
 import { useEffect, useMemo, useState } from "react";
-import { Bouton, Icone, Onglets, Page, toast, useContexte, Vide } from "../kit";
+import { Bouton, Icone, Onglets, Page, useAction, useContexte, Vide } from "../kit";
 import { useBoitesMail } from "../donnees/boitesMail";
 import {
   CATEGORIES_CONNEXIONS,
@@ -35,13 +35,13 @@ interface Ouverte {
 export default function Connexions({ ouvrir }: { ouvrir?: string }) {
   const { entreprise, admin } = useContexte();
   const { lignes: connexions, charge } = useConnexions();
-  const boites = useBoitesMail().boites ?? [];
+  const boites = useBoitesMail(useContexte().entreprise?.slug).boites ?? [];
   const sansCle = useShopifySansCle();
   const [onglet, setOnglet] = useState<OngletConnexions>("toutes");
   const [categorie, setCategorie] = useState<CategorieConnexion>("une");
   const [recherche, setRecherche] = useState("");
   const [ouverte, setOuverte] = useState<Ouverte | null>(null);
-  const [synchro, setSynchro] = useState(false);
+  const { enCours: synchro, agir } = useAction();
 
   const services = useMemo(() => servicesVisibles(entreprise?.slug), [entreprise?.slug]);
   // The dialog asked by the page's parameter opens once the rows are there: the shop's key section
@@ -64,17 +64,7 @@ export default function Connexions({ ouvrir }: { ouvrir?: string }) {
     setCategorie("une");
   };
 
-  const toutSynchroniser = async () => {
-    setSynchro(true);
-    try {
-      await appelConnexions({ action: "synchroniser", entreprise: entreprise.id });
-      toast("Tout est à jour");
-    } catch (e) {
-      toast((e as Error).message);
-    } finally {
-      setSynchro(false);
-    }
-  };
+  const toutSynchroniser = () => agir(() => appelConnexions({ action: "synchroniser", entreprise: entreprise.id }), "Tout est à jour");
 
   const actions = miennes.some((s) => !estBoiteMail(s)) && (
     <Bouton icone="echange" disabled={synchro} onClick={() => void toutSynchroniser()}>

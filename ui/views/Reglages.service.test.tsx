@@ -34,7 +34,7 @@ const outils: OutilsReglages = {
   ongletDemande: () => null,
   evenementOnglet: "vestrio-onglet-reglages",
 };
-const kPng = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);
+const PNG_MINIMAL = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);
 
 let ENTREPRISE = "";
 let retirerEntreprise = async () => {};
@@ -123,7 +123,7 @@ afterEach(async () => {
   viderCache();
   await serveur
     .from("entreprises")
-    .update({ nom: "Essai réglages", urssaf_taux: null, delai_paiement: 30, modules: [], logo_url: null })
+    .update({ nom: "Essai réglages", urssaf_taux: null, delai_paiement: 30, modules: [], logo_url: null, siret: null })
     .eq("id", ENTREPRISE);
 });
 
@@ -181,6 +181,28 @@ describe("page Réglages", () => {
     expect((await ligneEntreprise()).nom).toBe("Essai réglages");
   });
 
+  test("a firm without a name, or with a SIRET that is none, is refused in French before anything is sent", async () => {
+    const rappels = await rendre();
+    taper("Nom", "   ");
+    fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
+    await screen.findByText("Donne un nom à ton entreprise.", {}, ATTENTE);
+    taper("Nom", "Atelier Réglé");
+    onglet("Factures & compta");
+    taper("SIRET", "12345678");
+    expect(screen.getByRole("alert").textContent).toBe("Un SIRET compte 14 chiffres : « 12345678 » en a 8.");
+    fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
+    await waitFor(() => expect(screen.getAllByText("Un SIRET compte 14 chiffres : « 12345678 » en a 8.")).toHaveLength(2), ATTENTE);
+    expect(screen.queryByText("Entreprise enregistrée")).toBeNull();
+    expect(rappels.onEntrepriseModifiee).not.toHaveBeenCalled();
+    expect(await ligneEntreprise()).toMatchObject({ nom: "Essai réglages" });
+
+    taper("SIRET", "732 829 320 00074");
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
+    await screen.findByText("Entreprise enregistrée", {}, ATTENTE);
+    expect(await ligneEntreprise()).toMatchObject({ nom: "Atelier Réglé", siret: "732 829 320 00074" });
+  });
+
   test("a module turned off then on again is saved at once, at the end of the list", async () => {
     const rappels = await rendre();
     onglet("Modules");
@@ -195,7 +217,10 @@ describe("page Réglages", () => {
   });
 
   test("a logo that is a picture is stored under the firm's folder; a file that is not one is refused", async () => {
-    const fichiers: Record<string, Uint8Array> = { "/tmp/faux.png": new TextEncoder().encode("pas une image"), "/tmp/vrai.png": kPng };
+    const fichiers: Record<string, Uint8Array> = {
+      "/tmp/faux.png": new TextEncoder().encode("pas une image"),
+      "/tmp/vrai.png": PNG_MINIMAL,
+    };
     let choisi = "/tmp/faux.png";
     const repondeur: Repondeur = (a) => {
       if (a.nom === "plugin:dialog|open") return choisi;
@@ -215,7 +240,7 @@ describe("page Réglages", () => {
     const chemin = texte.replace(/^logo /, "");
     expect(chemin).toMatch(new RegExp(`^${ENTREPRISE}/logo-\\d+\\.png$`));
     const { data } = await serveur.storage.from("ostrel").download(chemin);
-    expect(new Uint8Array(await data!.arrayBuffer())).toEqual(kPng);
+    expect(new Uint8Array(await data!.arrayBuffer())).toEqual(PNG_MINIMAL);
     expect(screen.getByText("Modifications pas encore enregistrées")).toBeTruthy();
     const filtres = pont.appelsDe("plugin:dialog|open")[0].args as { filters: { name: string; extensions: string[] }[] };
     expect(filtres.filters).toEqual([{ name: "Image", extensions: ["png", "jpg", "jpeg", "svg", "webp"] }]);

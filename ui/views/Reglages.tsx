@@ -11,7 +11,16 @@ import { OngletCompte } from "./reglages/OngletCompte";
 import { OngletEntreprise, type ComposantLogo } from "./reglages/OngletEntreprise";
 import { OngletFactures } from "./reglages/OngletFactures";
 import { OngletModules } from "./reglages/OngletModules";
-import { champsAEnregistrer, copieModifiee, ongletInitial, ongletPermis, ongletsVisibles, type IdOnglet } from "./reglages/regles";
+import {
+  champsAEnregistrer,
+  copieModifiee,
+  ongletInitial,
+  ongletPermis,
+  ongletsVisibles,
+  refusCopie,
+  refusSiretTape,
+  type IdOnglet,
+} from "./reglages/regles";
 import type { ComposantTexteLegal } from "./reglages/SupprimerCompte";
 import styles from "./reglages/reglages.module.css";
 
@@ -59,6 +68,11 @@ export default function Reglages({
   const changer = (patch: Partial<Entreprise>) => setCopie((c) => (c ? { ...c, ...patch } : c));
 
   const enregistrer = async () => {
+    const refus = refusCopie(copie, sauvee);
+    if (refus) {
+      toast(refus);
+      return;
+    }
     setEnregistrement(true);
     try {
       await enregistrerEntreprise(copie);
@@ -110,7 +124,7 @@ export default function Reglages({
         )}
         {onglet === "factures" && (
           <>
-            <OngletFactures copie={copie} changer={changer} />
+            <OngletFactures copie={copie} changer={changer} refusSiret={refusSiretTape(copie, sauvee)} />
             {pied}
           </>
         )}

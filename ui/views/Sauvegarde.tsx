@@ -15,6 +15,7 @@ import {
   DELAI_PREMIERE,
   INTERVALLE_AUTO,
   PREFIXE_AUTO,
+  texteEchecCopie,
 } from "./sauvegarde/copieAuto";
 import { nomSauvegarde, tailleLisible } from "./sauvegarde/regles";
 import { choisirEmplacement, sauvegardePrete, sauvegarderTout, type EntrepriseSauvegardee, type Progres } from "./sauvegarde/sauvegarder";
@@ -63,7 +64,7 @@ function useLocales(slug: string | undefined) {
   return { locales, dossier, relire };
 }
 
-function CarteCopieAuto({
+export function CarteCopieAuto({
   entreprise,
   occupe,
   lancer,
@@ -96,7 +97,7 @@ function CarteCopieAuto({
       titre="Une copie chaque semaine"
       actions={
         <label className={styles.interrupteur}>
-          <input type="checkbox" checked={actif} onChange={(e) => basculer(e.target.checked)} /> Activée
+          <input type="checkbox" checked={actif} onChange={(e) => basculer(e.target.checked)} /> {actif ? "Activée" : "Désactivée"}
         </label>
       }
     >
@@ -221,7 +222,7 @@ export default function Sauvegarde() {
   const [actif, setActif] = useState(false);
   const [progres, setProgres] = useState<{ titre: string; p: Progres } | null>(null);
   const [choixClient, setChoixClient] = useState(false);
-  const { lignes: contacts } = useLignes<Contact>("contacts", admin ? entreprise?.id : null, { ordre: "nom", limite: 10_000 });
+  const { lignes: contacts } = useLignes<Contact>("contacts", admin ? entreprise?.id : null, { ordre: "nom" });
   const { lignes: historique } = useLignes<LigneHistorique>("sauvegardes", admin ? entreprise?.id : null, {
     ordre: "created_at",
     desc: true,
@@ -373,7 +374,7 @@ export function SauvegardeAuto() {
     const minuterie = setTimeout(() => {
       copieAutomatique(entreprise as EntrepriseSauvegardee).then(
         (r) => r && toast(`Copie de la semaine rangée dans Documents › Brenmoor › Sauvegardes (${tailleLisible(r.taille)})`),
-        (e: unknown) => toast(`La copie automatique n'a pas pu se faire : ${texteErreur(e)}`),
+        (e: unknown) => toast(texteEchecCopie(e)),
       );
     }, DELAI_PREMIERE);
     return () => clearTimeout(minuterie);

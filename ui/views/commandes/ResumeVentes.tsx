@@ -28,6 +28,8 @@ interface Proprietes {
   vs?: string;
 }
 
+const enAttente = (v: Vente, montant: string) => (ventePayee(v) ? montant : <span className="doux">{`en attente · ${montant}`}</span>);
+
 function colonnesVentes(ventes: Vente[]): Colonne<Vente>[] {
   const avecClient = ventes.some((v) => v.details?.client);
   const avecArticles = ventes.some((v) => produitsVente(v).length > 0);
@@ -61,17 +63,18 @@ function colonnesVentes(ventes: Vente[]): Colonne<Vente>[] {
       cache: !avecArticles,
     },
     { titre: "Canal", rendu: (v) => <Badge>{libelleSource(v.source)}</Badge>, tri: (v) => v.source },
+    // A sale not paid out yet counts in none of the paid figures: its amounts read "en attente", as its receipt does.
     {
       titre: "Payé",
       nombre: true,
-      rendu: (v) => formaterEuros(lireNombre(v.brut)),
+      rendu: (v) => enAttente(v, formaterEuros(lireNombre(v.brut))),
       tri: (v) => lireNombre(v.brut),
       export: (v) => lireNombre(v.brut),
     },
     {
       titre: "Commission",
       nombre: true,
-      rendu: (v) => (lireNombre(v.frais) !== 0 ? `− ${formaterEuros(lireNombre(v.frais))}` : "—"),
+      rendu: (v) => (lireNombre(v.frais) !== 0 ? enAttente(v, `− ${formaterEuros(lireNombre(v.frais))}`) : "—"),
       tri: (v) => lireNombre(v.frais),
       export: (v) => lireNombre(v.frais),
     },

@@ -52,14 +52,12 @@ export function ColonneBoites(p: ProprietesColonne) {
           </button>
           {p.vue === b.cle && (
             <div className={styles.dossiers}>
-              {p.dossiers
-                .filter((d) => !(d.nom === "INBOX" && !plusieurs))
-                .map((d) => (
-                  <button key={d.nom} type="button" className={entree(p.dossier === d.nom)} onClick={() => p.choisir(b.cle, d.nom)}>
-                    <span className={styles.entreeNom}>{libelleDossier(d)}</span>
-                    {d.nom === "INBOX" && <Compteur n={p.nonLus[b.cle] ?? 0} />}
-                  </button>
-                ))}
+              {p.dossiers.map((d) => (
+                <button key={d.nom} type="button" className={entree(p.dossier === d.nom)} onClick={() => p.choisir(b.cle, d.nom)}>
+                  <span className={styles.entreeNom}>{libelleDossier(d)}</span>
+                  {d.nom === "INBOX" && <Compteur n={p.nonLus[b.cle] ?? 0} />}
+                </button>
+              ))}
             </div>
           )}
         </div>

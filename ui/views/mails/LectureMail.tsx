@@ -58,7 +58,8 @@ export function LectureMail(p: ProprietesLecture) {
     () => documentLecture(m, images, { fond: theme.surface || "#111317", texte: theme.texte || "#F2F3F5" }),
     [m, images, theme.surface, theme.texte],
   );
-  const bloquees = !images && imagesDistantes(m.html);
+  const distantes = useMemo(() => imagesDistantes(m.html), [m.html]);
+  const bloquees = !images && distantes;
   const nom = m.de_nom || m.de;
 
   const plus = [

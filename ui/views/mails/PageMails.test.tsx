@@ -169,8 +169,13 @@ describe("the columns", () => {
     rendre();
     await enListe("Objet 3");
     expect(colonne().queryByText("Toutes les boîtes")).toBeNull();
-    expect(colonne().getByText("Réception")).toBeTruthy();
     await waitFor(() => expect(colonne().getByText("Envoyés")).toBeTruthy());
+    // The mailbox's entry, then its inbox line among its folders, each with the unread count.
+    expect(
+      colonne()
+        .getAllByText("Réception")
+        .map((e) => e.parentElement?.textContent),
+    ).toEqual(["Réception2", "Réception2"]);
     expect(colonne().getByText("Corbeille")).toBeTruthy();
     expect(colonne().getByText("2026")).toBeTruthy();
     expect(appelsListe()[0]).toEqual({ entreprise: "lune", dossier: "INBOX", page: 0, recherche: null });
@@ -305,6 +310,46 @@ describe("an open message", () => {
     expect(screen.getByRole("button", { name: "Non lus · 1" })).toBeTruthy();
     expect(tri).toHaveBeenCalledTimes(1);
     window.removeEventListener("vestrio-tri-mails", tri);
+  });
+
+  test("opening a second message before the first answered shows the second, whatever answers last", async () => {
+    let libererPremier: () => void = () => {};
+    const premier = new Promise<void>((r) => (libererPremier = r));
+    pont.repondre((a) => (a.nom === "mail_lire" && (a.args as { uid: number }).uid === 3 ? premier.then(() => servir(a)) : servir(a)));
+    rendre();
+    await enListe("Objet 3");
+    fireEvent.click(within(screen.getByRole("list", { name: "Mails" })).getByText("Objet 3"));
+    const article = await ouvrirLigne("Objet 2");
+    await act(async () => {
+      libererPremier();
+      await premier;
+    });
+    expect(within(screen.getByRole("article", { name: "Mail ouvert" })).getByRole("heading", { name: "Objet 2" })).toBeTruthy();
+    expect(screen.getByRole("article", { name: "Mail ouvert" })).toBe(article);
+  });
+
+  test("what the sorting took from a message shows above it in any folder of the mailbox", async () => {
+    faux.courant!.etat.tables.tri_mails_journal = [
+      {
+        id: "j1",
+        entreprise_id: "e1",
+        cle: "ics:x",
+        type: "rdv",
+        statut: "fait",
+        boite: "contact@lune.test",
+        uid: 9,
+        message_id: "m9@client.test",
+        resume: "mer. 3 déc. 10:00 · Essayage",
+        created_at: "2026-12-01T08:00:00Z",
+      },
+    ];
+    rendre();
+    await enListe("Objet 3");
+    await waitFor(() => expect(colonne().getByText("Envoyés")).toBeTruthy());
+    fireEvent.click(colonne().getByText("Envoyés"));
+    await enListe("Objet 9");
+    const article = await ouvrirLigne("Objet 9");
+    expect(await within(article).findByText("Rendez-vous trouvé : mer. 3 déc. 10:00 · Essayage — Ajouté à l'agenda")).toBeTruthy();
   });
 
   test("the frame has no scripts nor same origin, its document carries the blocking policy, and the privacy band lets images in", async () => {

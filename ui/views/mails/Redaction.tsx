@@ -1,8 +1,8 @@
 // The compose dialog for new mail, replies and forwards: sends through the native mail command with
 // the sending mailbox's sent folder, so the server keeps its copy.
 import { useEffect, useRef, useState } from "react";
-import { Bouton, Modale, toast } from "../../kit";
-import { commandesNatives, texteErreur, useBoitesMail } from "../../donnees";
+import { Bouton, Modale, toast, useAction, useContexte } from "../../kit";
+import { commandesNatives, useBoitesMail } from "../../donnees";
 import { base64DOctets } from "../../donnees/fichiers";
 import type { PieceJointe } from "../../donnees/typesNatifs";
 import { adresses, type Brouillon } from "./logique";
@@ -32,7 +32,7 @@ async function pieceDepuisChemin(chemin: string): Promise<PieceJointe | null> {
 }
 
 export function Redaction({ brouillon, onFermer, onEnvoye }: ProprietesRedaction) {
-  const { boites = [] } = useBoitesMail();
+  const { boites = [] } = useBoitesMail(useContexte().entreprise?.slug);
   const [de, setDe] = useState<string | undefined>(brouillon.de ?? undefined);
   const cle = de ?? boites[0]?.cle;
   const [envoyes, setEnvoyes] = useState<string | null>(null);
@@ -41,7 +41,7 @@ export function Redaction({ brouillon, onFermer, onEnvoye }: ProprietesRedaction
   const [objet, setObjet] = useState(brouillon.objet ?? "");
   const [texte, setTexte] = useState(brouillon.texte ?? "");
   const [pieces, setPieces] = useState<PieceJointe[]>(brouillon.pieces ?? []);
-  const [envoi, setEnvoi] = useState(false);
+  const { enCours: envoi, agir } = useAction();
   const champA = useRef<HTMLInputElement>(null);
   const champTexte = useRef<HTMLTextAreaElement>(null);
 
@@ -83,25 +83,23 @@ export function Redaction({ brouillon, onFermer, onEnvoye }: ProprietesRedaction
       toast("Aucune boîte mail branchée");
       return;
     }
-    setEnvoi(true);
-    try {
-      await commandesNatives.mail.envoyer(cle, {
-        a: destinataires,
-        cc: adresses(cc),
-        objet,
-        texte,
-        pieces,
-        repond_a: brouillon.repond_a || null,
-        references: brouillon.references || null,
-        dossier_envoyes: envoyes,
-      });
-      toast("Envoyé");
-      onEnvoye?.();
-      onFermer();
-    } catch (erreur) {
-      toast(texteErreur(erreur));
-      setEnvoi(false);
-    }
+    const envoye = await agir(
+      () =>
+        commandesNatives.mail.envoyer(cle, {
+          a: destinataires,
+          cc: adresses(cc),
+          objet,
+          texte,
+          pieces,
+          repond_a: brouillon.repond_a || null,
+          references: brouillon.references || null,
+          dossier_envoyes: envoyes,
+        }),
+      "Envoyé",
+    );
+    if (!envoye) return;
+    onEnvoye?.();
+    onFermer();
   };
 
   const pied = (

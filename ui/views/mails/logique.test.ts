@@ -257,6 +257,11 @@ describe("the reading frame's document", () => {
     ["<IMG alt=x SRC='http://suivi.test/p.gif'>", true],
     ['<img src="data:image/png;base64,AAAA">', false],
     ["<p>https://lien.test</p>", false],
+    ['<img alt=">" src=https://suivi.test/p.gif>', true],
+    ['<img srcset="https://suivi.test/p.gif 1x, https://suivi.test/p2.gif 2x">', true],
+    ['<picture><source srcset="https://suivi.test/p.webp"><img src="data:image/png;base64,AAAA"></picture>', true],
+    ['<img srcset="data:image/png;base64,AAAA 1x">', false],
+    ['<p title="<img src=https://suivi.test/p.gif>">texte</p>', false],
   ])("%s holds a remote image: %s", (html, attendu) => {
     expect(imagesDistantes(html)).toBe(attendu);
   });

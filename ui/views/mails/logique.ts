@@ -143,10 +143,17 @@ export function nomFichierPiece(piece: InfoPiece): string {
   return morceaux.pop() ?? "piece-jointe";
 }
 
-const IMAGE_DISTANTE = /<img\b[^>]*\bsrc\s*=\s*["']?\s*https?:/i;
+const ADRESSE_DISTANTE = /^\s*https?:/i;
 
+/** Whether the HTML shows an image from the network: an image's `src`, or any address of an image's or a picture source's `srcset`. */
 export function imagesDistantes(html: string | null): boolean {
-  return html !== null && IMAGE_DISTANTE.test(html);
+  if (html === null) return false;
+  const document = new DOMParser().parseFromString(html, "text/html");
+  return [...document.querySelectorAll("img, picture source")].some((el) => {
+    const adresses = (el.getAttribute("srcset") ?? "").split(",").map((c) => c.trim());
+    if (el.localName === "img") adresses.push(el.getAttribute("src") ?? "");
+    return adresses.some((a) => ADRESSE_DISTANTE.test(a));
+  });
 }
 
 // What a message may not carry even into a frame without scripts: forms that post away, refreshes

@@ -9,7 +9,7 @@ import { COULEURS_PROFIL, seulAdmin } from "./regles";
 import { SupprimerCompte, type ComposantTexteLegal } from "./SupprimerCompte";
 import styles from "./reglages.module.css";
 
-const kLongueurMotDePasse = 8;
+const LONGUEUR_MOT_DE_PASSE = 8;
 
 function CarteProfil({ onProfilModifie }: { onProfilModifie: (p: Profil) => void }) {
   const { profil, session } = useContexte();
@@ -90,7 +90,7 @@ function CarteConnexion() {
           >
             Annuler
           </Bouton>
-          <Bouton variante="principal" disabled={mdp.length < kLongueurMotDePasse} onClick={() => void valider()}>
+          <Bouton variante="principal" disabled={mdp.length < LONGUEUR_MOT_DE_PASSE} onClick={() => void valider()}>
             Valider
           </Bouton>
         </div>

@@ -6,7 +6,15 @@ import { ChampTexte } from "./ChampTexte";
 import { delaiAffiche, lireDelai, lireTauxUrssaf, texteTaux } from "./regles";
 import styles from "./reglages.module.css";
 
-export function OngletFactures({ copie, changer }: { copie: Entreprise; changer: (patch: Partial<Entreprise>) => void }) {
+export function OngletFactures({
+  copie,
+  changer,
+  refusSiret,
+}: {
+  copie: Entreprise;
+  changer: (patch: Partial<Entreprise>) => void;
+  refusSiret: string | null;
+}) {
   const [taux, setTaux] = useState(() =>
     copie.urssaf_taux === null || copie.urssaf_taux === undefined ? "" : String(copie.urssaf_taux).replace(".", ","),
   );
@@ -17,7 +25,7 @@ export function OngletFactures({ copie, changer }: { copie: Entreprise; changer:
       <Carte titre="Coordonnées sur les factures">
         <div className={styles.grille}>
           <ChampTexte label="Raison sociale" valeur={copie.raison_sociale} onChange={champ("raison_sociale")} />
-          <ChampTexte label="SIRET" valeur={copie.siret} onChange={champ("siret")} />
+          <ChampTexte label="SIRET" valeur={copie.siret} erreur={refusSiret} onChange={champ("siret")} />
           <ChampTexte label="E-mail" valeur={copie.email} onChange={champ("email")} />
           <ChampTexte label="Téléphone" valeur={copie.telephone} onChange={champ("telephone")} />
           <ChampTexte label="Site" valeur={copie.site} onChange={champ("site")} />

@@ -1,17 +1,10 @@
 // The settings page's writes: the firm's copy, its modules and logos, the user's profile and password,
 // the account's deletion, and the memberships that the deletion concerns.
 import { appelFonction, base, commandesNatives, deposerFichier, modifier, valeurDe } from "../../donnees";
+import { extensionDe } from "../../donnees/fichiers";
 import type { Entreprise, Profil } from "../../kit";
-import {
-  champsAEnregistrer,
-  cheminLogo,
-  estImage,
-  extensionDe,
-  EXTENSIONS_LOGO,
-  PAS_UNE_IMAGE,
-  MOT_CONFIRMATION,
-  type Adhesion,
-} from "./regles";
+import { champsAEnregistrer, cheminLogo, estImage, EXTENSIONS_LOGO, PAS_UNE_IMAGE, MOT_CONFIRMATION } from "./regles";
+import type { Adhesion } from "../../donnees/lignes";
 
 export const IMAGE_ILLISIBLE = "Image illisible.";
 
@@ -28,8 +21,7 @@ export async function enregistrerProfil(id: string, profil: Pick<Profil, "nom" |
 }
 
 export async function changerMotDePasse(motDePasse: string): Promise<void> {
-  const { error } = await base.auth.updateUser({ password: motDePasse });
-  if (error) throw new Error(error.message);
+  valeurDe<unknown>(await base.auth.updateUser({ password: motDePasse }));
 }
 
 /**

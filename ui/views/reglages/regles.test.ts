@@ -1,4 +1,5 @@
 import { describe, expect, test } from "vitest";
+import { extensionDe } from "../../donnees/fichiers";
 import {
   basculerModule,
   champsAEnregistrer,
@@ -7,11 +8,11 @@ import {
   confirmationTapee,
   copieModifiee,
   estImage,
-  extensionDe,
   lireDelai,
   lireTauxUrssaf,
   ongletInitial,
   ongletsVisibles,
+  refusCopie,
   seulAdmin,
   sortsDesFirmes,
   texteTaux,
@@ -87,6 +88,21 @@ describe("settings rules", () => {
     expect(champsAEnregistrer(copie)).toEqual({ nom: "Pelvarin", urssaf_taux: null, theme: { mode: "clair" } });
     expect(copieModifiee({ nom: "A", liens: {} }, { nom: "A", liens: {} })).toBe(false);
     expect(copieModifiee({ nom: "B" }, { nom: "A" })).toBe(true);
+  });
+
+  test.each([
+    ["a name and the SIRET loaded", { nom: "Pelvarin", siret: "12345678900011" }, null],
+    ["an empty name", { nom: "  ", siret: "12345678900011" }, "Donne un nom à ton entreprise."],
+    ["a SIRET typed of 8 digits", { nom: "Pelvarin", siret: "12345678" }, "Un SIRET compte 14 chiffres : « 12345678 » en a 8."],
+    [
+      "a SIRET typed whose check digit is wrong",
+      { nom: "Pelvarin", siret: "73282932000075" },
+      "Ce SIRET n'existe pas : un chiffre de « 73282932000075 » est faux.",
+    ],
+    ["a SIRET typed right", { nom: "Pelvarin", siret: "732 829 320 00074" }, null],
+    ["the SIRET emptied", { nom: "Pelvarin", siret: "" }, null],
+  ])("the firm's copy is saved or refused: %s", (_cas, copie, attendu) => {
+    expect(refusCopie(copie, { nom: "Pelvarin", siret: "12345678900011" })).toBe(attendu);
   });
 
   test("a module turned off and on again goes to the end of the list", () => {

@@ -1,6 +1,9 @@
 // The settings page's rules without a screen: its tabs, the firm's activities and network accounts,
-// the copy of the firm and what is saved of it, the invoicing fields typed as text, the logo's path
-// and content, the module list, and what deleting the account does to each firm.
+// the copy of the firm and what is saved of it (and what keeps it from being saved), the invoicing
+// fields typed as text, the logo's path and content, the module list, and what deleting the account
+// does to each firm.
+import { refusSiret } from "../../ventes/identifiantsEntreprise";
+import type { Adhesion } from "../../donnees/lignes";
 
 export type IdOnglet = "entreprise" | "factures" | "modules" | "compte" | "app";
 
@@ -100,6 +103,21 @@ export function champsAEnregistrer(copie: Record<string, unknown>): Record<strin
   return Object.fromEntries(CHAMPS_ENTREPRISE.filter((cle) => cle in copie).map((cle) => [cle, copie[cle]]));
 }
 
+export const NOM_MANQUANT = "Donne un nom à ton entreprise.";
+
+type Identite = { nom?: unknown; siret?: unknown };
+
+/** The refusal of the SIRET typed since the last save, or null (a number saved before stays as it is). */
+export function refusSiretTape(copie: Identite, sauvee: Identite | null): string | null {
+  return copie.siret === sauvee?.siret ? null : refusSiret(copie.siret);
+}
+
+/** Why the copy cannot be saved, or null: the firm needs a name, and a SIRET typed must be one. */
+export function refusCopie(copie: Identite, sauvee: Identite | null): string | null {
+  if (String(copie.nom ?? "").trim() === "") return NOM_MANQUANT;
+  return refusSiretTape(copie, sauvee);
+}
+
 /** Whether the copy differs from the last saved or loaded version, compared as JSON text. */
 export function copieModifiee(copie: unknown, sauvee: unknown): boolean {
   return JSON.stringify(copie) !== JSON.stringify(sauvee);
@@ -133,12 +151,6 @@ export function delaiAffiche(valeur: unknown): string {
 
 export const EXTENSIONS_LOGO = ["png", "jpg", "jpeg", "svg", "webp"];
 export const PAS_UNE_IMAGE = "Ce fichier n'est pas une image : choisis un PNG, un JPG, un SVG ou un WebP.";
-
-export function extensionDe(chemin: string): string {
-  const nom = chemin.split(/[\\/]/).pop() ?? "";
-  const point = nom.lastIndexOf(".");
-  return point <= 0 ? "" : nom.slice(point + 1).toLowerCase();
-}
 
 /** Where a logo is stored: "<firm id>/logo-<ms>.<ext>", with "-sombre" before the extension for the dark one. */
 export function cheminLogo(entreprise: string, maintenant: number, extension: string, sombre: boolean): string {
@@ -177,12 +189,6 @@ export function basculerModule(liste: string[], id: string): string[] {
 export const confirmationTapee = (texte: string) => texte.toUpperCase();
 export const MOT_CONFIRMATION = "SUPPRIMER";
 export const confirmationJuste = (texte: string) => texte.trim() === MOT_CONFIRMATION;
-
-export interface Adhesion {
-  entreprise_id: string;
-  user_id: string;
-  role: string;
-}
 
 export type SortFirme = "seul" | "quitte" | "bloquee";
 

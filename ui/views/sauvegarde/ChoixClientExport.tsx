@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { Modale, sansAccents } from "../../kit";
 import type { Contact } from "../../donnees/lignes";
-import { ExporterClient } from "../contacts/cartes/ExporterClient";
+import { ExporterClient } from "./ExporterClient";
 import styles from "./sauvegarde.module.css";
 
 const MAXIMUM = 60;

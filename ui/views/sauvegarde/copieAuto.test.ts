@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installerPontFactice, retirerPont, type PontFactice } from "../../tests/pontFactice";
-import { activerCopie, copieActivee, copieAutomatique } from "./copieAuto";
+import { activerCopie, copieActivee, copieAutomatique, texteEchecCopie } from "./copieAuto";
 
 const sauvegarderTout = vi.hoisted(() => vi.fn());
 vi.mock("./sauvegarder", () => ({ sauvegarderTout }));
@@ -62,13 +62,21 @@ describe("la copie de la semaine", () => {
     expect(pont.appels).toEqual([]);
   });
 
-  it("un rangement raté dit que la copie existe", async () => {
+  it("un rangement raté dit seulement que la copie existe et que le rangement a échoué", async () => {
     rangement = () => {
       throw "Permission denied (os error 13)";
     };
-    await expect(copieAutomatique(ENTREPRISE, () => MAINTENANT)).rejects.toThrow(
+    const echec = await copieAutomatique(ENTREPRISE, () => MAINTENANT).catch((e: unknown) => e);
+    expect(texteEchecCopie(echec)).toBe(
       "La copie est faite (Auto-essai.zip), mais les anciennes copies n'ont pas pu être effacées : Permission denied (os error 13)",
     );
+  });
+
+  it("une copie ratée le dit avec son message", async () => {
+    sauvegarderTout.mockRejectedValueOnce(new Error("No space left on device (os error 28)"));
+    const echec = await copieAutomatique(ENTREPRISE, () => MAINTENANT).catch((e: unknown) => e);
+    expect(texteEchecCopie(echec)).toBe("La copie automatique n'a pas pu se faire : No space left on device (os error 28)");
+    expect(pont.appelsDe("sauvegarde_ranger")).toEqual([]);
   });
 
   it("une seule copie à la fois dans la fenêtre", async () => {

@@ -1,6 +1,6 @@
 // The weekly copy: at most one a week per firm and computer, into the firm's backups folder, the
 // last four kept. The switch lives in this computer's storage.
-import { commandesNatives } from "../../donnees";
+import { commandesNatives, texteErreur } from "../../donnees";
 import { dansLeBureau } from "../../plateforme/pont";
 import { ecrireStockage, lireStockage } from "../../plateforme/stockageLocal";
 import { sauvegarderTout, type EntrepriseSauvegardee, type Progres, type ResultatSauvegarde } from "./sauvegarder";
@@ -35,14 +35,21 @@ export async function copieAutomatique(
     if (derniere && maintenant() - derniere.date < INTERVALLE_AUTO) return null;
     const resultat = await sauvegarderTout(entreprise, { auto: true });
     await commandesNatives.sauvegarde.ranger(entreprise.slug, PREFIXE_AUTO, COPIES_GARDEES).catch((e: unknown) => {
-      throw new Error(
-        `La copie est faite (${resultat.nom}), mais les anciennes copies n'ont pas pu être effacées : ${e instanceof Error ? e.message : String(e)}`,
+      throw Object.assign(
+        new Error(`La copie est faite (${resultat.nom}), mais les anciennes copies n'ont pas pu être effacées : ${texteErreur(e)}`),
+        { copieFaite: true },
       );
     });
     return resultat;
   } finally {
     enCours = false;
   }
+}
+
+/** What the toast says when the weekly copy threw: a copy made whose pruning failed says only that. */
+export function texteEchecCopie(e: unknown): string {
+  if (e instanceof Error && (e as Error & { copieFaite?: boolean }).copieFaite) return e.message;
+  return `La copie automatique n'a pas pu se faire : ${texteErreur(e)}`;
 }
 
 /** The copy made now, whatever the date of the last one; pruning errors are ignored. */

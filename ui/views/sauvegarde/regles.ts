@@ -1,5 +1,8 @@
 // The small rules of an archive: names, stamps, sizes, secret columns, CSV cells and the read-me.
 
+import { texteCompte, virgule } from "../../kit/format";
+import { retirerAccents } from "../../kit/texte";
+
 export type Ligne = Record<string, unknown>;
 
 export const LIBELLES_TABLES: Record<string, string> = {
@@ -99,9 +102,7 @@ export function horodatage(d: Date = new Date()): string {
 }
 
 export function nomSur(texte: string): string {
-  const sur = texte
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
+  const sur = retirerAccents(texte)
     .replace(/[^A-Za-z0-9 _-]/g, "")
     .trim()
     .replace(/\s+/g, "-")
@@ -113,13 +114,11 @@ export function nomSauvegarde(entreprise: { slug: string }, auto: boolean, d: Da
   return `${auto ? "Auto-" : "Vestrio-"}${nomSur(entreprise.slug)}-${horodatage(d)}.zip`;
 }
 
-const virgule = (n: number, decimales: number) => n.toFixed(decimales).replace(".", ",");
-
 export function tailleLisible(n: number): string {
   if (n < 1024) return `${n} o`;
   if (n < 1024 ** 2) return `${Math.round(n / 1024)} Ko`;
-  if (n < 1024 ** 3) return `${virgule(n / 1024 ** 2, 1)} Mo`;
-  return `${virgule(n / 1024 ** 3, 2)} Go`;
+  if (n < 1024 ** 3) return `${virgule((n / 1024 ** 2).toFixed(1))} Mo`;
+  return `${virgule((n / 1024 ** 3).toFixed(2))} Go`;
 }
 
 const DATE_SEULE = /^(\d{4})-(\d{2})-(\d{2})$/;
@@ -157,8 +156,6 @@ export function csvTable(lignes: Ligne[]): string {
   return `\uFEFF${rangs.join("\r\n")}\r\n`;
 }
 
-const pluriel = (n: number, mot: string) => `${n.toLocaleString("fr-FR")} ${mot}${n > 1 ? "s" : ""}`;
-
 export interface TableNotee {
   table: string;
   lignes: number;
@@ -192,7 +189,7 @@ export function lisezMoi(
     "   Séparateur « ; », nombres avec une virgule, dates au format JJ/MM/AAAA, une ligne par élément.",
     "   Les colonnes « id » relient les fichiers (contact_id dans factures.csv est un id de contacts.csv).",
     "   tableaux/entreprise.csv — la fiche de l'entreprise (raison sociale, SIRET, adresse…)",
-    ...pleines.map((t) => `   tableaux/${t.table}.csv — ${libelleTable(t.table)} (${pluriel(t.lignes, "ligne")})`),
+    ...pleines.map((t) => `   tableaux/${t.table}.csv — ${libelleTable(t.table)} (${texteCompte(t.lignes, "ligne")})`),
   ];
   if (vides.length) l.push("", `   Vides pour l'instant (pas de fichier) : ${vides.map((t) => libelleTable(t.table)).join(", ")}.`);
   if (ratees.length)
@@ -209,7 +206,7 @@ export function lisezMoi(
     "   Les dates y sont en temps universel (UTC).",
     "",
     "3. LE DOSSIER « fichiers »",
-    `   Tous les fichiers envoyés dans Vestrio : ${pluriel(fichiers, "fichier")} (${tailleLisible(octets)}) — factures PDF,`,
+    `   Tous les fichiers envoyés dans Vestrio : ${texteCompte(fichiers, "fichier")} (${tailleLisible(octets)}) — factures PDF,`,
     "   photos, justificatifs de dépenses, documents et logo, rangés comme dans le logiciel.",
     "   Les colonnes « chemin », « justificatif », « fichier » ou « image » des tableaux donnent le nom du fichier.",
   );

@@ -7,7 +7,7 @@ import { SEAU } from "../../donnees/constantes";
 import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
 import { lireZip } from "../../tests/zipPython";
-import { lireTable, sauvegarderTout, type EntrepriseSauvegardee } from "./sauvegarder";
+import { lireFichiersStockes, lireTable, sauvegarderTout, type EntrepriseSauvegardee } from "./sauvegarder";
 
 const { admin, membre } = inject("service");
 let FIRME = "";
@@ -142,6 +142,67 @@ describe("sauvegarde complète", () => {
     await expect(sauvegarderTout(ENTREPRISE, {})).rejects.toThrow("La sauvegarde est réservée aux admins de l'entreprise.");
     expect(pont.appels).toEqual([]);
   });
+
+  test("une table que les relectures ne lisent jamais jusqu'au bout n'est pas rendue coupée", async () => {
+    const lot = Array.from({ length: 1000 }, (_, i) => ({ entreprise_id: FIRME, nom: `Client ${i}` }));
+    const { error } = await base.from("contacts").insert(lot);
+    if (error) throw error;
+    // The first page reads; every later request names a column the table lacks, so the service refuses it.
+    let lectures = 0;
+    const lecture = lireTable("contacts", (q) => (lectures++ === 0 ? q.eq("entreprise_id", FIRME) : q.eq("colonne_absente", 1)));
+    await expect(lecture).rejects.toThrow(/colonne_absente/);
+  }, 120_000);
+
+  test("la liste des fichiers stockés est lue page après page au-delà de ce qu'une réponse du service contient", async () => {
+    // One more file than an answer holds (1,000 rows), beside the two of every case.
+    const lot = Array.from({ length: 1000 }, (_, i) => `${FIRME}/lot/${String(i).padStart(4, "0")}.txt`);
+    try {
+      for (let i = 0; i < lot.length; i += 50) {
+        const envois = lot.slice(i, i + 50).map((o) => base.storage.from(SEAU).upload(o, new TextEncoder().encode("x"), { upsert: true }));
+        for (const { error } of await Promise.all(envois)) if (error) throw error;
+      }
+      const noms = (await lireFichiersStockes(FIRME)).map((o) => o.nom);
+      expect(noms).toHaveLength(1002);
+      expect(new Set(noms)).toEqual(new Set([...OBJETS, ...lot]));
+    } finally {
+      for (let i = 0; i < lot.length; i += 500) await base.storage.from(SEAU).remove(lot.slice(i, i + 500));
+    }
+  }, 120_000);
+
+  test("une ligne effacée entre deux pages n'en fait sauter aucune autre", async () => {
+    const lot = Array.from({ length: 2500 }, (_, i) => ({ entreprise_id: FIRME, nom: `Client ${i}` }));
+    const { error } = await base.from("contacts").insert(lot);
+    if (error) throw error;
+    const { data: tete } = await base.from("contacts").select("id").eq("entreprise_id", FIRME).order("id").limit(1);
+    const premier = tete![0].id as string;
+    // The first row in key order goes once the table's first page in that order is read.
+    const reel = globalThis.fetch.bind(globalThis);
+    let lectures = 0;
+    vi.spyOn(globalThis, "fetch").mockImplementation(async (entree, init) => {
+      const adresse = typeof entree === "string" ? entree : entree instanceof URL ? entree.href : entree.url;
+      const lecture = (init?.method ?? "GET").toUpperCase() === "GET" && adresse.includes("/rest/v1/contacts?");
+      if (lecture && ++lectures === 3) {
+        const { error } = await base.from("contacts").delete().eq("id", premier);
+        if (error) throw error;
+      }
+      return reel(entree, init);
+    });
+    const lues = new Set((await lireTable("contacts", (q) => q.eq("entreprise_id", FIRME))).map((l) => l.id));
+    vi.restoreAllMocks();
+    const restants: string[] = [];
+    for (let depuis = 0; ; depuis += 1000) {
+      const { data } = await base
+        .from("contacts")
+        .select("id")
+        .eq("entreprise_id", FIRME)
+        .order("id")
+        .range(depuis, depuis + 999);
+      restants.push(...(data ?? []).map((l) => l.id as string));
+      if (!data || data.length < 1000) break;
+    }
+    expect(restants).toHaveLength(2501);
+    expect(restants.filter((id) => !lues.has(id))).toEqual([]);
+  }, 120_000);
 
   test("une table de 5 000 lignes est lue jusqu'au bout, sans doublon", async () => {
     const lot = Array.from({ length: 5000 }, (_, i) => ({ entreprise_id: FIRME, nom: `Client ${i}` }));

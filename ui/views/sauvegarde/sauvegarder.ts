@@ -1,6 +1,7 @@
 // The full backup of a firm: every table read whole, the firm's stored files, the JSON of
 // everything and the read-me, written through the writer of the place the page runs in.
-import { appelRpc, base, commandesNatives, invalider, noterJournal, valeurDe } from "../../donnees";
+import { appelRpc, base, commandesNatives, invalider, noterJournal, pageRpc, valeurDe } from "../../donnees";
+import { lireToutes } from "../../donnees/pages";
 import { SEAU } from "../../donnees/constantes";
 import { dansLeBureau } from "../../plateforme/pont";
 import { toast } from "../../kit";
@@ -41,34 +42,68 @@ export interface EntrepriseSauvegardee {
 
 type Filtre = (q: ReturnType<ReturnType<typeof base.from>["select"]>) => ReturnType<ReturnType<typeof base.from>["select"]>;
 
+/** Tables read at the same time during a full backup. */
+export const LECTURES_SIMULTANEES = 4;
+
+/** Page after page in a fixed order: on `id`, each page after the last key read, so that no page
+ * makes the database walk again through the rows before it; on another order, by position. */
 async function pages(table: string, filtre: Filtre, ordre: string | null): Promise<Ligne[]> {
   const lignes: Ligne[] = [];
-  for (let depuis = 0; ; depuis += TAILLE_PAGE) {
+  for (;;) {
     let q = filtre(base.from(table).select("*"));
+    const parCle = ordre === "id" && lignes.length > 0;
+    if (parCle) q = q.gt("id", lignes[lignes.length - 1].id);
     if (ordre) q = q.order(ordre, { ascending: true });
+    const depuis = parCle ? 0 : lignes.length;
     const page = valeurDe(await q.range(depuis, depuis + TAILLE_PAGE - 1)) as Ligne[];
     lignes.push(...page);
     if (page.length < TAILLE_PAGE) return lignes;
   }
 }
 
-/** Every row of the table: one page when it is short, else page after page in a fixed order. */
+/** Every row of the table: one page when it is short, else page after page in a fixed order. A
+ * table that cannot be read to its end throws the last failure: it is never given cut. */
 export async function lireTable(table: string, filtre: Filtre): Promise<Ligne[]> {
   const premiere = valeurDe(await filtre(base.from(table).select("*")).range(0, TAILLE_PAGE - 1)) as Ligne[];
   if (premiere.length < TAILLE_PAGE) return premiere;
+  let echec: unknown;
   for (const ordre of ["id", "created_at", null]) {
     try {
       return await pages(table, filtre, ordre);
-    } catch {
-      // the next order is tried
+    } catch (e) {
+      echec = e;
     }
   }
-  return premiere;
+  throw echec;
+}
+
+type Lecture = { lignes: Ligne[] } | { erreur: string };
+
+/** Reads every table, `simultanees` at a time; each promise settles with its table's rows or its failure. */
+function lireTables(tables: string[], lire: (table: string) => Promise<Ligne[]>, simultanees = LECTURES_SIMULTANEES): Promise<Lecture>[] {
+  const lectures: Promise<Lecture>[] = [];
+  for (const [i, table] of tables.entries()) {
+    const tour = i < simultanees ? Promise.resolve() : lectures[i - simultanees].then(() => {});
+    lectures.push(
+      tour
+        .then(() => lire(table))
+        .then(
+          (lignes) => ({ lignes }),
+          (e) => ({ erreur: e instanceof Error ? e.message : String(e) }),
+        ),
+    );
+  }
+  return lectures;
+}
+
+/** Every stored object of the firm, page after page to the end (the service caps each answer). */
+export async function lireFichiersStockes(entrepriseId: string, taille = TAILLE_PAGE): Promise<{ nom: string; taille: number }[]> {
+  return lireToutes(pageRpc("sauvegarde_fichiers", { e: entrepriseId }), taille);
 }
 
 export async function telechargerStockage(chemin: string): Promise<ArrayBuffer> {
-  const { data, error } = await base.storage.from(SEAU).download(chemin);
-  if (error || !data || data.size === 0) throw new Error(error?.message || "introuvable");
+  const data = valeurDe(await base.storage.from(SEAU).download(chemin));
+  if (!data || data.size === 0) throw new Error("introuvable");
   return data.arrayBuffer();
 }
 
@@ -113,9 +148,7 @@ export async function sauvegarderTout(
     const message = e instanceof Error ? e.message : String(e);
     throw new Error(/admin/i.test(message) ? "La sauvegarde est réservée aux admins de l'entreprise." : message);
   }
-  const objets = (await appelRpc<{ nom: string; taille: number }[]>("sauvegarde_fichiers", { e: entreprise.id }).catch(() => [])).filter(
-    (o) => !o.nom.endsWith("/.emptyFolderPlaceholder"),
-  );
+  const objets = (await lireFichiersStockes(entreprise.id).catch(() => [])).filter((o) => !o.nom.endsWith("/.emptyFolderPlaceholder"));
   const nom = nomSauvegarde(entreprise, auto);
   const ecrivain = await ouvrirEcrivain(entreprise, nom, chemin);
   try {
@@ -134,15 +167,18 @@ export async function sauvegarderTout(
     await ecrivain.texte("tableaux/entreprise.csv", csvTable([fiche]));
     const notees: TableNotee[] = [];
     const donnees: Record<string, Ligne[]> = {};
-    for (const t of tables) {
+    const lectures = lireTables(
+      tables.map((t) => t.nom),
+      (table) => lireTable(table, (q) => q.eq("entreprise_id", entreprise.id)),
+    );
+    for (const [i, t] of tables.entries()) {
       progres({ etape: libelleTable(t.nom), fait: ++fait, total });
-      let lignes: Ligne[];
-      try {
-        lignes = (await lireTable(t.nom, (q) => q.eq("entreprise_id", entreprise.id))).map(sansSecrets);
-      } catch (e) {
-        notees.push({ table: t.nom, lignes: 0, erreur: e instanceof Error ? e.message : String(e) });
+      const lue = await lectures[i];
+      if ("erreur" in lue) {
+        notees.push({ table: t.nom, lignes: 0, erreur: lue.erreur });
         continue;
       }
+      const lignes = lue.lignes.map(sansSecrets);
       donnees[t.nom] = lignes;
       notees.push({ table: t.nom, lignes: lignes.length });
       if (lignes.length) await ecrivain.texte(`tableaux/${t.nom}.csv`, csvTable(lignes));

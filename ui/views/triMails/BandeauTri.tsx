@@ -3,8 +3,8 @@ import { useLignes } from "../../donnees/useLignes";
 import { Bouton, Icone, useContexte } from "../../kit";
 import { ligneBandeau } from "./affichage";
 import { defaireTri } from "./defaire";
-import type { EntreeTri } from "./types";
 import styles from "./tri.module.css";
+import type { EntreeTri } from "../../donnees/lignes";
 
 export function BandeauTri({ boite, uid, messageId }: { boite: string; uid: number; messageId: string }) {
   const { entreprise, aller } = useContexte();

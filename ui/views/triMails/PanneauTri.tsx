@@ -20,8 +20,9 @@ import { trierMaintenant } from "../TriMails";
 import { etatTri, methodeTri } from "./affichage";
 import { defaireTri } from "./defaire";
 import { useReglagesTri } from "./lectures";
-import type { EntreeTri, ReglagesTri } from "./types";
+import type { ReglagesTri } from "./types";
 import styles from "./tri.module.css";
+import type { EntreeTri } from "../../donnees/lignes";
 
 const SEMAINE_MS = 7 * 86_400_000;
 
@@ -40,7 +41,7 @@ const INTERRUPTEURS: { cle: keyof ReglagesTri; titre: string; detail: string }[]
 ];
 
 const FILTRES: FiltreTableau<EntreeTri>[] = [
-  { id: "agenda", nom: "Agenda", test: (e) => e.type !== "facture" },
+  { id: "agenda", nom: "Agenda", test: (e) => e.type === "rdv" || e.type === "annulation" },
   { id: "factures", nom: "Factures", test: (e) => e.type === "facture" },
   { id: "defaits", nom: "Défaits", test: (e) => e.statut === "annule", plus: true },
   { id: "erreurs", nom: "Erreurs", test: (e) => e.statut === "erreur", plus: true },

@@ -1,7 +1,7 @@
 // How the sorting journal is shown: method labels, state labels with their badge tone, and the
 // banner line of one entry.
 import type { Ton } from "../../kit";
-import type { EntreeTri } from "./types";
+import type { EntreeTri } from "../../donnees/lignes";
 
 export const METHODES_TRI: Record<string, string> = {
   ics: "Invitation",

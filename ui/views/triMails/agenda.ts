@@ -1,8 +1,9 @@
 // Files one appointment found in a message into the firm's agenda: a new event, a moved invitation,
 // or a cancellation of an event made earlier from mail, each step written into the sorting journal.
 import { base } from "../../donnees/base";
+import { estDoublon, valeurDe, valeurOu } from "../../donnees/reponse";
 import type { MailTri } from "../../donnees/typesNatifs";
-import { cleMessage, couper, dateDuMail, echouer, estDoublon, expediteurTri, majTri, noterTri, sourceMail } from "./journal";
+import { cleMessage, couper, dateDuMail, etapeEchouee, expediteurTri, majTri, noterTri, sourceMail } from "./journal";
 import type { ContactTri, ContexteTri, CompteursTri, RdvTrouve } from "./types";
 import { PLATEFORMES_RESERVATION } from "./vocabulaire";
 import { HEURE_MS, partiesParis, ZONE_PARIS } from "./zones";
@@ -57,25 +58,30 @@ async function annuler(
     .eq("entreprise_id", ctx.e)
     .or("statut.is.null,statut.neq.annule");
   requete = rdv.ics_uid ? requete.eq("source_mail->>ics_uid", rdv.ics_uid) : requete.eq("debut", rdv.debut.toISOString());
-  const { data, error } = await requete.limit(20);
-  if (error) throw new Error(error.message);
-  const trouves = (data ?? []) as EvenementMail[];
+  const trouves = (valeurDe(await requete.limit(20)) ?? []) as EvenementMail[];
   const de = minuscules(mail.de);
   const cible = rdv.ics_uid
     ? trouves[0]
     : trouves.find((e) => (de && minuscules(e.source_mail?.de) === de) || (contact && e.contact_id === contact.id));
   if (!cible) return;
-  const entree = await noterTri(ctx, mail, `annul:${cleMessage(ctx, mail)}:${cible.id}`, "annulation", {
-    methode: rdv.methode,
-    resume: couper(`${libelleDate(rdv, maintenant)} · ${cible.titre}`, 300),
-    evenement_id: cible.id,
-    details: { statut_avant: cible.statut },
-  });
+  const entree = await noterTri(
+    ctx,
+    mail,
+    `annul:${cleMessage(ctx, mail)}:${cible.id}`,
+    "annulation",
+    {
+      methode: rdv.methode,
+      resume: couper(`${libelleDate(rdv, maintenant)} · ${cible.titre}`, 300),
+      evenement_id: cible.id,
+      details: { statut_avant: cible.statut },
+    },
+    compteurs,
+  );
   if (!entree) return;
-  const { error: refus } = await base.from("evenements").update({ statut: "annule" }).eq("id", cible.id).eq("entreprise_id", ctx.e);
-  if (refus) {
-    echouer(compteurs, mail);
-    await majTri(entree.id, { statut: "erreur", erreur: couper(refus.message, 300) });
+  try {
+    valeurDe(await base.from("evenements").update({ statut: "annule" }).eq("id", cible.id).eq("entreprise_id", ctx.e));
+  } catch (e) {
+    await etapeEchouee(entree.id, compteurs, e);
     return;
   }
   await majTri(entree.id, { statut: "fait" });
@@ -83,22 +89,29 @@ async function annuler(
 }
 
 async function deplacer(ctx: ContexteTri, cle: string, rdv: RdvTrouve, titre: string, fin: Date | null, resume: string, maintenant: Date) {
-  const { data } = await base
-    .from("tri_mails_journal")
-    .select("id, statut, evenement_id, details")
-    .eq("entreprise_id", ctx.e)
-    .eq("cle", cle)
-    .maybeSingle();
-  const entree = data as { id: string; statut: string; evenement_id: string | null; details: Record<string, unknown> } | null;
+  const entree = valeurOu(
+    await base
+      .from("tri_mails_journal")
+      .select("id, statut, evenement_id, details")
+      .eq("entreprise_id", ctx.e)
+      .eq("cle", cle)
+      .maybeSingle(),
+    null,
+  ) as { id: string; statut: string; evenement_id: string | null; details: Record<string, unknown> } | null;
   if (!entree || entree.statut !== "fait" || !entree.evenement_id) return;
   const sequence = Number(entree.details?.sequence ?? 0) || 0;
   if (sequence > (rdv.sequence ?? 0) || entree.details?.debut === rdv.debut.toISOString()) return;
-  const { error } = await base
-    .from("evenements")
-    .update({ debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null, journee: rdv.journee, titre, lieu: rdv.lieu })
-    .eq("id", entree.evenement_id)
-    .eq("entreprise_id", ctx.e);
-  if (error) return;
+  try {
+    valeurDe(
+      await base
+        .from("evenements")
+        .update({ debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null, journee: rdv.journee, titre, lieu: rdv.lieu })
+        .eq("id", entree.evenement_id)
+        .eq("entreprise_id", ctx.e),
+    );
+  } catch {
+    return;
+  }
   await majTri(entree.id, {
     resume,
     details: {
@@ -131,11 +144,18 @@ export async function traiterRendezVous(
   const reel = !rdv.voyage && (contact !== undefined || rdv.demande || plateforme);
   const fin = rdv.fin ?? (rdv.journee ? null : new Date(rdv.debut.getTime() + HEURE_MS));
   const resume = couper(`${libelleDate(rdv, maintenant)} · ${titre}`, 300);
-  const entree = await noterTri(ctx, mail, cle, "rdv", {
-    methode: rdv.methode,
-    resume,
-    details: { debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null, journee: rdv.journee, sequence: rdv.sequence ?? 0 },
-  });
+  const entree = await noterTri(
+    ctx,
+    mail,
+    cle,
+    "rdv",
+    {
+      methode: rdv.methode,
+      resume,
+      details: { debut: rdv.debut.toISOString(), fin: fin?.toISOString() ?? null, journee: rdv.journee, sequence: rdv.sequence ?? 0 },
+    },
+    compteurs,
+  );
   if (!entree) {
     if (rdv.ics_uid) await deplacer(ctx, cle, rdv, titre, fin, resume, maintenant);
     return;
@@ -143,39 +163,40 @@ export async function traiterRendezVous(
 
   const date = dateDuMail(mail);
   const statut = rdv.demande ? "a_confirmer" : reel ? "confirme" : "prevu";
-  const { data, error } = await base
-    .from("evenements")
-    .insert({
-      entreprise_id: ctx.e,
-      titre,
-      type: reel ? "rdv" : "autre",
-      debut: rdv.debut.toISOString(),
-      fin: fin?.toISOString() ?? null,
-      journee: rdv.journee,
-      lieu: rdv.lieu,
-      note: couper(
-        `Ajouté par Vestrio depuis un mail de ${expediteurTri(mail)}${date ? ` du ${date}` : ""} : « ${couper(mail.objet, 120)} »`,
-        500,
-      ),
-      contact_id: contact?.id ?? null,
-      statut,
-      source: "mail",
-      source_id: couper(cle, 500),
-      source_mail: sourceMail(ctx, mail, rdv.ics_uid ? { ics_uid: rdv.ics_uid } : {}),
-    })
-    .select("id")
-    .single();
-  if (error) {
-    if (estDoublon(error)) await majTri(entree.id, { statut: "deja" });
-    else {
-      echouer(compteurs, mail);
-      await majTri(entree.id, { statut: "erreur", erreur: couper(error.message, 300) });
-    }
+  let ajoute: { id: string };
+  try {
+    ajoute = valeurDe(
+      await base
+        .from("evenements")
+        .insert({
+          entreprise_id: ctx.e,
+          titre,
+          type: reel ? "rdv" : "autre",
+          debut: rdv.debut.toISOString(),
+          fin: fin?.toISOString() ?? null,
+          journee: rdv.journee,
+          lieu: rdv.lieu,
+          note: couper(
+            `Ajouté par Vestrio depuis un mail de ${expediteurTri(mail)}${date ? ` du ${date}` : ""} : « ${couper(mail.objet, 120)} »`,
+            500,
+          ),
+          contact_id: contact?.id ?? null,
+          statut,
+          source: "mail",
+          source_id: couper(cle, 500),
+          source_mail: sourceMail(ctx, mail, rdv.ics_uid ? { ics_uid: rdv.ics_uid } : {}),
+        })
+        .select("id")
+        .single(),
+    ) as { id: string };
+  } catch (e) {
+    if (estDoublon(e)) await majTri(entree.id, { statut: "deja" });
+    else await etapeEchouee(entree.id, compteurs, e);
     return;
   }
   await majTri(entree.id, {
     statut: "fait",
-    evenement_id: data.id,
+    evenement_id: ajoute.id,
     details: { ...entree.details, statut: rdv.demande ? "a_confirmer" : "confirme" },
   });
   compteurs.rdv += 1;

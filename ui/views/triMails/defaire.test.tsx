@@ -4,7 +4,7 @@ import { beforeEach, expect, test, vi } from "vitest";
 import { Toasts } from "../../kit";
 import { etatTri, methodeTri } from "./affichage";
 import { defaireTri, FACTURE_VALIDEE } from "./defaire";
-import type { EntreeTri } from "./types";
+import type { EntreeTri } from "../../donnees/lignes";
 
 const faux = vi.hoisted(() => ({
   courant: null as null | ReturnType<typeof import("../../tests/baseFactice").creerBaseFactice>,

@@ -18,6 +18,7 @@ import { pdfFacturX } from "../../pdf/exportFacture";
 import { FIRME, facture } from "../../pdf/facturX.exemples";
 import { dossierTriFactice, mailTri, type DossierTriFactice } from "../../tests/dossierTriFactice";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
+import { injecterPanne } from "../../tests/pannesService";
 import { installerPontFactice } from "../../tests/pontFactice";
 import { empreinteSha256 } from "./factures";
 import { passeTri } from "./passe";
@@ -261,13 +262,54 @@ describe("refusals", () => {
     expect((await journal()).map((e) => e.statut)).toEqual(["fait", "deja"]);
   });
 
+  test("a connection dropped once the entry is written: the entry goes back to an error, the cursor waits, the next pass files the invoice once", async () => {
+    dossier.mails = [mailTri(1), mailTri(2, { objet: "Votre facture", pieces: [pdf("scan.pdf", scan("coupure"))] }), mailTri(3)];
+    const panne = injecterPanne(
+      (r) => r.methode === "GET" && r.adresse.includes("/factures_recues?select=id&") && r.adresse.includes("empreinte=eq."),
+    );
+    await passe();
+    panne.retirer();
+    expect(panne.vues).toBeGreaterThan(0);
+    expect(await journal()).toMatchObject([
+      { type: "facture", statut: "erreur", erreur: expect.stringMatching(/fetch/i) },
+      { type: "message", statut: "en_cours" },
+    ]);
+    expect(await curseur()).toEqual({ dernier_uid: 1 });
+
+    await passe();
+    expect(await journal()).toMatchObject([{ type: "facture", statut: "fait" }]);
+    expect(await recues()).toHaveLength(1);
+    expect(await curseur()).toEqual({ dernier_uid: 3 });
+  });
+
+  test("a read that fails before the row is written leaves no stored file; the next pass stores and files it once", async () => {
+    dossier.mails = [mailTri(1, { objet: "Votre facture", de_nom: "Lumen", pieces: [pdf("scan.pdf", scan("orpheline"))] })];
+    const panne = injecterPanne(
+      (r) => r.methode === "GET" && r.adresse.includes("/factures_recues?") && r.adresse.includes("fournisseur_nom=ilike."),
+    );
+    await passe();
+    panne.retirer();
+    expect(panne.vues).toBeGreaterThan(0);
+    expect(await recues()).toEqual([]);
+    expect(await stockes()).toEqual([]);
+    expect(await curseur()).toEqual({ dernier_uid: 0 });
+
+    await passe();
+    const [recue] = await recues();
+    expect(await stockes()).toEqual([recue.fichier.split("/").pop()]);
+    expect(await curseur()).toEqual({ dernier_uid: 1 });
+  });
+
   test("a refused upload is journaled as an error and holds the cursor; the next pass reads the message again", async () => {
     // The stand-in of the tests keeps objects under 1 MiB.
     const lourd = new Uint8Array(2 * 1024 * 1024);
     lourd.set(new TextEncoder().encode("%PDF-1.4\n"));
     dossier.mails = [mailTri(1), mailTri(2, { objet: "Votre facture", pieces: [pdf("scan.pdf", lourd)] }), mailTri(3)];
     await passe();
-    expect(await journal()).toMatchObject([{ statut: "erreur", erreur: "Fichier trop lourd : 50 Mo au plus." }]);
+    expect(await journal()).toMatchObject([
+      { type: "facture", statut: "erreur", erreur: "Fichier trop lourd : 50 Mo au plus." },
+      { type: "message", statut: "en_cours", erreur: "Fichier trop lourd : 50 Mo au plus.", details: { essais: 1 } },
+    ]);
     expect(await recues()).toEqual([]);
     expect(await curseur()).toEqual({ dernier_uid: 1 });
 

@@ -1,15 +1,18 @@
 // Files a supplier invoice attached to a mail into the received invoices: the file stored, the data
 // the reader finds in it, a guessed supplier, amount and due date. A file is known by the SHA-256 of
 // its bytes, so that the same file received twice is filed once; the service's unique keys on
-// received invoices catch the rest. A row the service refuses leaves no stored file behind.
+// received invoices catch the rest. Everything the row needs is read before the file is stored, and
+// a row the service refuses leaves no stored file behind.
 import { base } from "../../donnees/base";
+import { estDoublon, valeurDe } from "../../donnees/reponse";
 import { cheminStockage, deposerFichier, retirerFichier } from "../../donnees/stockage";
 import { octetsDeBase64 } from "../../donnees/fichiers";
 import type { MailTri, PieceTri } from "../../donnees/typesNatifs";
 import { formaterEuros, jourIso } from "../../kit/format";
+import { majuscule } from "../../kit/texte";
 import { lireFactureRecue, type DonneesFacture } from "../../ventes/lectureFactureRecue";
 import { ajouterJours, normaliserFournisseur } from "../recues/recues";
-import { couper, dateDuMail, echouer, estDoublon, expediteurTri, majTri, noterTri, sourceMail } from "./journal";
+import { couper, dateDuMail, etapeEchouee, expediteurTri, majTri, noterTri, sourceMail } from "./journal";
 import { texteSansCitation } from "./texte";
 import type { ContactTri, ContexteTri, CompteursTri } from "./types";
 
@@ -69,8 +72,6 @@ function motDuDomaine(adresse: string): string {
   return morceaux.length >= 2 ? morceaux[morceaux.length - 2] : "";
 }
 
-const majusculeInitiale = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
-
 function extensionDe(nom: string): string {
   const point = nom.lastIndexOf(".");
   if (point < 0) return "pdf";
@@ -94,15 +95,16 @@ interface FacturePrecedente {
 
 async function precedenteDe(ctx: ContexteTri, nom: string): Promise<FacturePrecedente | undefined> {
   if (!nom) return undefined;
-  const { data, error } = await base
-    .from("factures_recues")
-    .select("categorie, fournisseur_id, fournisseur_nom")
-    .eq("entreprise_id", ctx.e)
-    .neq("statut", "refusee")
-    .ilike("fournisseur_nom", motifExact(nom))
-    .order("created_at", { ascending: false })
-    .limit(20);
-  if (error) throw new Error(error.message);
+  const data = valeurDe(
+    await base
+      .from("factures_recues")
+      .select("categorie, fournisseur_id, fournisseur_nom")
+      .eq("entreprise_id", ctx.e)
+      .neq("statut", "refusee")
+      .ilike("fournisseur_nom", motifExact(nom))
+      .order("created_at", { ascending: false })
+      .limit(20),
+  );
   return ((data ?? []) as FacturePrecedente[]).find((f) => minuscules(f.fournisseur_nom) === minuscules(nom));
 }
 
@@ -131,8 +133,7 @@ export async function traiterFacture(ctx: ContexteTri, mail: MailTri, piece: Pie
   const fournisseurs = ctx.contacts.filter((c) => c.type === "fournisseur");
   const contact: ContactTri | undefined = fournisseurs.find((c) => de && minuscules(c.email) === de);
   const nom = couper(
-    [d.fournisseur_nom, contact?.societe, contact?.nom, mail.de_nom, majusculeInitiale(motDuDomaine(mail.de))].find((n) => n && n.trim()) ??
-      "",
+    [d.fournisseur_nom, contact?.societe, contact?.nom, mail.de_nom, majuscule(motDuDomaine(mail.de))].find((n) => n && n.trim()) ?? "",
     200,
   );
   const seule = mail.pieces.filter((p) => p.base64 !== null).length === 1;
@@ -142,85 +143,86 @@ export async function traiterFacture(ctx: ContexteTri, mail: MailTri, piece: Pie
     300,
   );
 
-  const entree = await noterTri(ctx, mail, `facture:${empreinte}`, "facture", {
-    methode: d.format,
-    resume,
-    details: { fichier_nom: piece.nom, empreinte },
-  });
+  const entree = await noterTri(
+    ctx,
+    mail,
+    `facture:${empreinte}`,
+    "facture",
+    {
+      methode: d.format,
+      resume,
+      details: { fichier_nom: piece.nom, empreinte },
+    },
+    compteurs,
+  );
   if (!entree) return;
 
-  const { data: connue, error: lecture } = await base
-    .from("factures_recues")
-    .select("id")
-    .eq("entreprise_id", ctx.e)
-    .eq("empreinte", empreinte)
-    .limit(1)
-    .maybeSingle();
-  if (lecture) throw new Error(lecture.message);
+  const connue = valeurDe(
+    await base.from("factures_recues").select("id").eq("entreprise_id", ctx.e).eq("empreinte", empreinte).limit(1).maybeSingle(),
+  );
   if (connue) {
     await majTri(entree.id, { statut: "deja", facture_id: (connue as { id: string }).id, resume: couper(resume + DEJA, 300) });
     return;
   }
 
+  const precedente = await precedenteDe(ctx, nom);
   const extension = extensionDe(piece.nom);
   const type = extension === "xml" ? "application/xml" : "application/pdf";
   let chemin: string;
   try {
     chemin = await deposerFichier(cheminStockage(ctx.e, "recues", extension), new Blob([octets], { type }));
   } catch (e) {
-    echouer(compteurs, mail);
-    await majTri(entree.id, { statut: "erreur", erreur: couper(e instanceof Error ? e.message : String(e), 300) });
+    await etapeEchouee(entree.id, compteurs, e);
     return;
   }
 
-  const precedente = await precedenteDe(ctx, nom);
   const normalise = normaliserFournisseur(nom);
   const parNom = normalise ? fournisseurs.find((c) => normaliserFournisseur(c.societe || c.nom || "") === normalise) : undefined;
   const dateFacture = d.date_facture ?? jourDuMail(mail) ?? jourIso();
-  const { data: ligne, error: refus } = await base
-    .from("factures_recues")
-    .insert({
-      entreprise_id: ctx.e,
-      type_document: d.type_document,
-      fournisseur_nom: nom,
-      fournisseur_siren: d.fournisseur_siren,
-      fournisseur_siret: d.fournisseur_siret,
-      fournisseur_tva: d.fournisseur_tva,
-      fournisseur_id: contact?.id ?? parNom?.id ?? precedente?.fournisseur_id ?? null,
-      numero: d.numero,
-      date_facture: dateFacture,
-      echeance: d.echeance ?? ajouterJours(dateFacture, ctx.delai),
-      devise: d.devise,
-      montant_ht: d.montant_ht,
-      tva: d.tva,
-      montant_ttc: montant,
-      iban: d.iban,
-      bic: d.bic,
-      categorie: precedente?.categorie || ctx.categorie || "Autre",
-      format: d.format,
-      profil: d.profil,
-      lu_auto: d.lu_auto,
-      source: "mail",
-      fichier: chemin,
-      fichier_nom: couper(piece.nom, 200),
-      empreinte,
-      source_mail: sourceMail(ctx, mail),
-      donnees: { lignes: d.lignes, xml_nom: d.xml_nom, a_completer: !d.lu_auto },
-      note: noteDe(d, mail),
-    })
-    .select("id")
-    .single();
-  if (refus) {
+  let ligne: { id: string };
+  try {
+    ligne = valeurDe(
+      await base
+        .from("factures_recues")
+        .insert({
+          entreprise_id: ctx.e,
+          type_document: d.type_document,
+          fournisseur_nom: nom,
+          fournisseur_siren: d.fournisseur_siren,
+          fournisseur_siret: d.fournisseur_siret,
+          fournisseur_tva: d.fournisseur_tva,
+          fournisseur_id: contact?.id ?? parNom?.id ?? precedente?.fournisseur_id ?? null,
+          numero: d.numero,
+          date_facture: dateFacture,
+          echeance: d.echeance ?? ajouterJours(dateFacture, ctx.delai),
+          devise: d.devise,
+          montant_ht: d.montant_ht,
+          tva: d.tva,
+          montant_ttc: montant,
+          iban: d.iban,
+          bic: d.bic,
+          categorie: precedente?.categorie || ctx.categorie || "Autre",
+          format: d.format,
+          profil: d.profil,
+          lu_auto: d.lu_auto,
+          source: "mail",
+          fichier: chemin,
+          fichier_nom: couper(piece.nom, 200),
+          empreinte,
+          source_mail: sourceMail(ctx, mail),
+          donnees: { lignes: d.lignes, xml_nom: d.xml_nom, a_completer: !d.lu_auto },
+          note: noteDe(d, mail),
+        })
+        .select("id")
+        .single(),
+    ) as { id: string };
+  } catch (e) {
     await retirerFichier(chemin).catch(() => undefined);
-    if (estDoublon(refus)) {
-      await majTri(entree.id, { statut: "deja", resume: couper(resume + DEJA, 300) });
-    } else {
-      echouer(compteurs, mail);
-      await majTri(entree.id, { statut: "erreur", erreur: couper(refus.message, 300) });
-    }
+    if (estDoublon(e)) await majTri(entree.id, { statut: "deja", resume: couper(resume + DEJA, 300) });
+    else await etapeEchouee(entree.id, compteurs, e);
     return;
   }
-  const id = (ligne as { id: string }).id;
+  const id = ligne.id;
   await majTri(entree.id, { statut: "fait", facture_id: id });
   compteurs.factures += 1;
   compteurs.dernier = { type: "facture", resume };

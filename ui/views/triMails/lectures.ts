@@ -2,6 +2,8 @@
 import { useMemo } from "react";
 import { base } from "../../donnees/base";
 import { invalider } from "../../donnees/ecritures";
+import { texteErreur } from "../../donnees/fichiers";
+import { valeurDe } from "../../donnees/reponse";
 import { useLignes, useNombre } from "../../donnees/useLignes";
 import { useContexte } from "../../kit/contexte";
 import { toast } from "../../kit/toast";
@@ -18,11 +20,14 @@ export function useReglagesTri(): { reglages: ReglagesTri; changer: (changes: Pa
   const reglages = useMemo(() => (ligne ? { agenda: ligne.agenda, factures: ligne.factures } : PAR_DEFAUT), [ligne]);
   const changer = async (changes: Partial<ReglagesTri>) => {
     if (!e) return;
-    const { error } = await base
-      .from("tri_mails_reglages")
-      .upsert({ entreprise_id: e, ...reglages, ...changes }, { onConflict: "entreprise_id" });
-    if (error) toast(error.message);
-    else invalider("tri_mails_reglages");
+    try {
+      valeurDe(
+        await base.from("tri_mails_reglages").upsert({ entreprise_id: e, ...reglages, ...changes }, { onConflict: "entreprise_id" }),
+      );
+      invalider("tri_mails_reglages");
+    } catch (erreur) {
+      toast(texteErreur(erreur));
+    }
   };
   return { reglages, changer };
 }

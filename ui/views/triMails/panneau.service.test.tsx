@@ -6,13 +6,14 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import { afterAll, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
 import { base } from "../../donnees/base";
 import { viderCache } from "../../donnees/cache";
+import { REFUS } from "../../donnees/reponse";
 import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../../kit";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
 import { EVENEMENT_TRI } from "../TriMails";
 import { BandeauTri } from "./BandeauTri";
 import { useTriDuJour } from "./lectures";
 import { PanneauTri } from "./PanneauTri";
-import type { EntreeTri } from "./types";
+import type { EntreeTri } from "../../donnees/lignes";
 
 const { url, cleService, admin, membre } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
@@ -120,7 +121,7 @@ describe("PanneauTri", () => {
     await connecter(membre);
     afficher(<PanneauTri />);
     fireEvent.click((await screen.findAllByRole("switch"))[1]);
-    expect(await screen.findByText(/row-level security|policy/i)).toBeTruthy();
+    expect(await screen.findByText(REFUS.droits)).toBeTruthy();
     expect((await serveur.from("tri_mails_reglages").select("*").eq("entreprise_id", firme.id)).data).toEqual([]);
   });
 

@@ -10,6 +10,7 @@ import { base } from "../../donnees/base";
 import { boitesChangees } from "../../donnees/boitesMail";
 import { dossierTriFactice, invitation, mailTri, type DossierTriFactice } from "../../tests/dossierTriFactice";
 import { creerEntreprisePropre } from "../../tests/entreprisePropre";
+import { injecterPanne } from "../../tests/pannesService";
 import { installerPontFactice, type PontFactice } from "../../tests/pontFactice";
 import { Toasts } from "../../kit/toast";
 import { compteursVides } from "./types";
@@ -111,7 +112,7 @@ describe("batches and cursors", () => {
   });
 
   test("a mailbox with nothing recent starts after its newest message; nothing is filed", async () => {
-    dossier.repondre = () => ({ uid_validity: 9, uid_suivant: 321, mails: [], reste: 0 });
+    dossier.repondre = () => ({ uid_validity: 9, uid_suivant: 321, mails: [], illisibles: [], reste: 0 });
     await passe();
     expect(await curseur()).toEqual({ uid_validity: 9, dernier_uid: 320 });
     expect(await journal()).toEqual([]);
@@ -274,9 +275,11 @@ describe("appointments", () => {
     ];
     await passe();
     expect(await curseur()).toMatchObject({ dernier_uid: 1 });
-    expect((await journal()).map((e) => [e.cle, e.statut])).toEqual([
-      ["ics:coupe-3@salon", "erreur"],
-      ["ics:coupe-4@salon", "erreur"],
+    expect((await journal()).map((e) => [e.cle, e.statut, e.details])).toEqual([
+      ["ics:coupe-3@salon", "erreur", expect.anything()],
+      ["message:m2@essai", "en_cours", { essais: 1 }],
+      ["ics:coupe-4@salon", "erreur", expect.anything()],
+      ["message:m3@essai", "en_cours", { essais: 1 }],
     ]);
     expect((await journal())[0].erreur).toMatch(/row-level security|droit|policy/i);
 
@@ -311,29 +314,112 @@ describe("appointments", () => {
     expect((await journal()).map((e) => e.statut)).toEqual(["fait"]);
   });
 
-  test("an entry left in progress by an interrupted pass is taken up after 30 minutes, not before", async () => {
-    const entree = (repris: string) => ({
+  test("an entry left in progress by a pass stopped mid-way holds the cursor before its message, and is taken up after 30 minutes", async () => {
+    // What a window closed after the entry was written leaves: the entry "en_cours", the cursor unmoved.
+    await serveur.from("tri_mails_journal").insert({
       entreprise_id: firme.id,
       cle: "ics:coupe-5@salon",
       type: "rdv",
       statut: "en_cours",
       boite: BOITE.compte.email,
-      uid: 1,
-      repris_le: repris,
+      uid: 2,
+      repris_le: new Date(Date.now() - 10 * 60_000).toISOString(),
     });
-    dossier.mails = [mailTri(1, { calendriers: [invitation("coupe-5@salon", "20250305T100000Z")] })];
-    await serveur.from("tri_mails_journal").insert(entree(new Date(Date.now() - 10 * 60_000).toISOString()));
+    dossier.mails = [
+      mailTri(1),
+      mailTri(2, { calendriers: [invitation("coupe-5@salon", "20250305T100000Z")] }),
+      mailTri(3, { calendriers: [invitation("coupe-7@salon", "20250306T100000Z")] }),
+    ];
     await passe();
-    expect(await evenements()).toEqual([]);
-    expect((await journal())[0].statut).toBe("en_cours");
+    await passe();
+    expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:coupe-7@salon"]);
+    expect(await curseur()).toMatchObject({ dernier_uid: 1 });
+    expect(appelsLot()).toEqual([null, 1]);
 
-    await serveur.from("tri_mails_journal").delete().eq("entreprise_id", firme.id);
-    await serveur.from("tri_mails_curseurs").delete().eq("entreprise_id", firme.id);
-    await serveur.from("tri_mails_journal").insert(entree(new Date(Date.now() - 31 * 60_000).toISOString()));
+    await serveur
+      .from("tri_mails_journal")
+      .update({ repris_le: new Date(Date.now() - 31 * 60_000).toISOString() })
+      .eq("entreprise_id", firme.id)
+      .eq("cle", "ics:coupe-5@salon");
     await passe();
-    expect(await evenements()).toHaveLength(1);
-    expect((await journal()).map((e) => e.statut)).toEqual(["fait"]);
+    expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:coupe-7@salon", "ics:coupe-5@salon"]);
+    expect(await curseur()).toMatchObject({ dernier_uid: 3 });
+    expect((await journal()).map((e) => [e.cle, e.statut])).toEqual([
+      ["ics:coupe-5@salon", "fait"],
+      ["ics:coupe-7@salon", "fait"],
+    ]);
   });
+
+  test("a message that fails on every pass is tried on three passes, then is a final error and the mail after it is sorted", async () => {
+    dossier.mails = Array.from({ length: 400 }, (_, i) => mailTri(i + 1));
+    dossier.mails[149] = mailTri(150, { calendriers: [invitation("poison@salon", "20250305T100000Z")] });
+    dossier.mails[150] = mailTri(151, { calendriers: [invitation("apres@salon", "20250306T100000Z")] });
+    dossier.mails[399] = mailTri(400, { calendriers: [invitation("dernier@salon", "20250307T100000Z")] });
+    const panne = injecterPanne((r) => r.methode === "POST" && r.adresse.includes("/evenements") && r.corps.includes("poison@salon"));
+    for (let n = 0; n < 8 && (await curseur())?.dernier_uid !== 400; n++) await passe();
+    panne.retirer();
+    expect(panne.vues).toBe(3);
+    expect(await curseur()).toMatchObject({ dernier_uid: 400 });
+    expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:apres@salon", "ics:dernier@salon"]);
+    expect((await journal()).filter((e) => e.uid === 150)).toEqual([
+      expect.objectContaining({ cle: "ics:poison@salon", type: "rdv", statut: "erreur", erreur: expect.stringMatching(/fetch/i) }),
+      expect.objectContaining({
+        cle: "message:m150@essai",
+        type: "message",
+        statut: "erreur",
+        erreur: expect.stringMatching(/fetch/i),
+        resume: "Non trié après 3 essais",
+        details: { essais: 3 },
+      }),
+    ]);
+  });
+
+  test("messages that do not parse are journaled each, and the cursor moves past them, even a whole batch of them", async () => {
+    dossier.illisibles = Array.from({ length: 50 }, (_, i) => ({ uid: i + 1, erreur: "Message illisible : en-têtes introuvables." }));
+    dossier.mails = [mailTri(51, { calendriers: [invitation("lisible@salon", "20250305T100000Z")] })];
+    await passe();
+    await passe();
+    expect(await curseur()).toMatchObject({ dernier_uid: 51 });
+    expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:lisible@salon"]);
+    const illisibles = (await journal()).filter((e) => e.type === "message");
+    expect(illisibles).toHaveLength(50);
+    expect(illisibles[0]).toMatchObject({
+      statut: "erreur",
+      uid: 1,
+      erreur: "Message illisible : en-têtes introuvables.",
+      resume: "Mail illisible : il n'a pas pu être trié",
+    });
+  });
+
+  test.each<[string, string, [number, number, string], [number, number, string]]>([
+    [
+      "read again once its first date has passed",
+      "m-texte@essai",
+      [4, 1, "2025-03-04T10:00:00+01:00"],
+      [6, 9, "2025-03-06T10:00:00+01:00"],
+    ],
+    ["without Message-ID, read again under new UIDs", "", [4, 1, "2025-03-04T10:00:00+01:00"], [9, 3, "2025-03-04T11:00:00+01:00"]],
+  ])(
+    "an appointment found in a mail's text is filed once, %s",
+    async (_cas, messageId, [uid1, validite1, quand1], [uid2, validite2, quand2]) => {
+      const mail = (uid: number) =>
+        mailTri(uid, {
+          message_id: messageId,
+          objet: "Confirmation de votre rendez-vous",
+          date: "2025-03-03T09:00:00+01:00",
+          texte: "Votre rendez-vous est confirmé le 5 mars à 9h. Autre créneau possible le 12 mars à 10h.",
+        });
+      const trier = (quand: string) => passeTri({ id: firme.id, slug: firme.slug }, null, () => new Date(quand));
+      dossier.uidValidity = validite1;
+      dossier.mails = [mail(uid1)];
+      await trier(quand1);
+      expect((await evenements()).map((e) => e.debut)).toEqual(["2025-03-05T08:00:00+00:00"]);
+      dossier.uidValidity = validite2;
+      dossier.mails = [mail(uid2)];
+      await trier(quand2);
+      expect((await evenements()).map((e) => e.debut)).toEqual(["2025-03-05T08:00:00+00:00"]);
+    },
+  );
 
   test("a train booked in JSON-LD is filed as travel, planned; a booking platform's text keeps its own title", async () => {
     const train = {
@@ -385,4 +471,50 @@ describe("appointments", () => {
     expect((await journal())[0]).toMatchObject({ statut: "fait", details: expect.objectContaining({ statut: "a_confirmer" }) });
     await serveur.from("contacts").delete().eq("entreprise_id", firme.id);
   });
+});
+
+describe("a thousand messages", () => {
+  test(
+    "with 10 that always fail and 10 that do not parse: every good one is filed once, every bad one journaled, the cursor at the end",
+    { timeout: 600_000 },
+    async () => {
+      const poisons = new Set(Array.from({ length: 10 }, (_, i) => 50 + i * 100));
+      const illisibles = new Set(Array.from({ length: 10 }, (_, i) => 97 + i * 100));
+      dossier.mails = [];
+      for (let uid = 1; uid <= 1000; uid++) {
+        if (illisibles.has(uid)) dossier.illisibles.push({ uid, erreur: "Message illisible." });
+        else
+          dossier.mails.push(
+            mailTri(uid, { calendriers: [invitation(`${poisons.has(uid) ? "poison" : "rdv"}-${uid}@salon`, "20250305T100000Z")] }),
+          );
+      }
+      const panne = injecterPanne((r) => r.methode === "POST" && r.adresse.includes("/evenements") && r.corps.includes("poison-"));
+      for (let n = 0; n < 40 && (await curseur())?.dernier_uid !== 1000; n++) await passe();
+      panne.retirer();
+      expect(await curseur()).toMatchObject({ dernier_uid: 1000 });
+      expect(panne.vues).toBe(30);
+
+      const nombre = async (filtre: (q: ReturnType<typeof lignesJournal>) => ReturnType<typeof lignesJournal>) =>
+        (await filtre(lignesJournal())).count;
+      const lignesJournal = () =>
+        serveur.from("tri_mails_journal").select("id", { count: "exact", head: true }).eq("entreprise_id", firme.id);
+      const { count: filtres } = await serveur
+        .from("evenements")
+        .select("id", { count: "exact", head: true })
+        .eq("entreprise_id", firme.id);
+      expect(filtres).toBe(980);
+      expect(await nombre((q) => q.eq("type", "rdv").eq("statut", "fait"))).toBe(980);
+      const { data: echecs } = await serveur
+        .from("tri_mails_journal")
+        .select("uid, statut, details, erreur")
+        .eq("entreprise_id", firme.id)
+        .eq("type", "message")
+        .order("uid");
+      expect(echecs?.map((e) => [e.uid, e.statut])).toEqual(
+        [...poisons, ...illisibles].sort((a, b) => a - b).map((uid) => [uid, "erreur"]),
+      );
+      expect(echecs?.filter((e) => poisons.has(e.uid)).every((e) => e.details.essais === 3 && /fetch/i.test(e.erreur))).toBe(true);
+      expect(echecs?.filter((e) => illisibles.has(e.uid)).every((e) => e.erreur === "Message illisible.")).toBe(true);
+    },
+  );
 });

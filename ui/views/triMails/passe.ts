@@ -1,25 +1,38 @@
 // One sorting pass over the open firm's mailboxes: each INBOX read in batches after its cursor,
-// appointments filed, the cursor moved past what was handled. A message whose handling failed holds
-// the cursor just before it, so that the next pass reads it again, while this pass reads on; the
-// journal keys keep what was already filed from being filed twice.
-import { appelRpc } from "../../donnees/adhesion";
+// appointments and invoices filed, the cursor moved past what was handled. A message whose handling
+// failed, or that another pass is filing, holds the cursor just before it, so that a later pass
+// reads it again, while this pass reads on; after three failed passes a message is a final error
+// and holds nothing. The journal keys keep what was already filed from being filed twice.
+import { appelRpc } from "../../donnees/rpc";
 import { base } from "../../donnees/base";
+import { valeurDe, valeurOu } from "../../donnees/reponse";
 import { boitesMail } from "../../donnees/boitesMail";
 import { commandesNatives } from "../../donnees/commandesNatives";
 import { invalider } from "../../donnees/ecritures";
+import { lireToutes } from "../../donnees/pages";
 import type { CompteBranche, LotTri, MailTri } from "../../donnees/typesNatifs";
 import { toast } from "../../kit/toast";
 import { traiterRendezVous } from "./agenda";
 import { traiterFacture } from "./factures";
-import { DOSSIER_TRI, echouer } from "./journal";
+import {
+  cleEchec,
+  DOSSIER_TRI,
+  echecsDuLot,
+  echouer,
+  lacher,
+  noterEchec,
+  noterIllisible,
+  oublierEchec,
+  tenir,
+  texteErreur,
+} from "./journal";
 import { rendezVousDuMail } from "./rendezVous";
-import { compteursVides, type ContactTri, type ContexteTri, type CompteursTri, type ReglagesTri } from "./types";
+import { compteursVides, etatMessageVide, type ContactTri, type ContexteTri, type CompteursTri, type ReglagesTri } from "./types";
 import { JOUR_MS } from "./zones";
 
 export const TAILLE_LOT = 50;
 export const LOTS_PAR_PASSE = 4;
 export const RECUL_JOURS = 7;
-const CONTACTS_MAX = 10_000;
 
 const MOIS_IMAP = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
 
@@ -35,35 +48,69 @@ interface Curseur {
 
 const journalConsole = (quoi: string | number, e: unknown) => console.error("tri des mails", quoi, e);
 
+/** Files what one message holds; a failure is noted in the counters' state of the message. */
+async function trierMessage(ctx: ContexteTri, mail: MailTri, compteurs: CompteursTri, maintenant: Date): Promise<void> {
+  try {
+    if (ctx.reglages.agenda) {
+      for (const rdv of rendezVousDuMail(mail, maintenant)) await traiterRendezVous(ctx, mail, rdv, compteurs, maintenant);
+    }
+    if (ctx.reglages.factures) {
+      for (const piece of mail.pieces) if (piece.base64 !== null) await traiterFacture(ctx, mail, piece, compteurs);
+    }
+  } catch (e) {
+    journalConsole(mail.uid, e);
+    echouer(compteurs, texteErreur(e));
+    await lacher(compteurs, texteErreur(e)).catch(() => undefined);
+  }
+}
+
+/**
+ * Sorts a batch's messages in order. A message that failed holds the cursor before it while it has
+ * tries left; one that failed on three passes is a final error, left alone from then on; one that
+ * another pass is filing holds the cursor until it is done.
+ */
 export async function trierLot(ctx: ContexteTri, mails: MailTri[], compteurs: CompteursTri, maintenant: Date): Promise<void> {
   const moi = ctx.boite.compte.email.toLowerCase();
-  for (const mail of mails) {
-    if (mail.trop_gros || mail.de.toLowerCase() === moi) continue;
+  const aTrier = mails.filter((m) => !m.trop_gros && m.de.toLowerCase() !== moi);
+  if (aTrier.length === 0) return;
+  const echecs = await echecsDuLot(ctx, aTrier[0].uid, aTrier[aTrier.length - 1].uid);
+  for (const mail of aTrier) {
+    const connue = echecs.get(cleEchec(ctx, mail));
+    if (connue?.statut === "erreur") continue;
+    compteurs.message = etatMessageVide();
+    await trierMessage(ctx, mail, compteurs, maintenant);
+    const { erreur, attente } = compteurs.message;
     try {
-      if (ctx.reglages.agenda) {
-        for (const rdv of rendezVousDuMail(mail, maintenant)) await traiterRendezVous(ctx, mail, rdv, compteurs, maintenant);
-      }
-      if (ctx.reglages.factures) {
-        for (const piece of mail.pieces) if (piece.base64 !== null) await traiterFacture(ctx, mail, piece, compteurs);
-      }
+      if (erreur !== null) {
+        if (!(await noterEchec(ctx, mail, erreur, connue))) tenir(compteurs, mail.uid);
+      } else if (attente) tenir(compteurs, mail.uid);
+      else if (connue) await oublierEchec(connue);
     } catch (e) {
       journalConsole(mail.uid, e);
-      echouer(compteurs, mail);
+      tenir(compteurs, mail.uid);
     }
+  }
+}
+
+/** Journals each message of the batch that could not be read; one the journal refuses holds the cursor. */
+async function noterIllisibles(ctx: ContexteTri, lot: LotTri, compteurs: CompteursTri): Promise<void> {
+  for (const { uid, erreur } of lot.illisibles) {
+    const note = await noterIllisible(ctx, lot.uid_validity, uid, erreur).catch(() => false);
+    if (!note) tenir(compteurs, uid);
   }
 }
 
 export async function trierBoite(ctx: ContexteTri, compteurs: CompteursTri, maintenant: () => Date): Promise<void> {
   const email = ctx.boite.compte.email;
-  const { data: lu, error } = await base
-    .from("tri_mails_curseurs")
-    .select("uid_validity, dernier_uid")
-    .eq("entreprise_id", ctx.e)
-    .eq("boite", email)
-    .eq("dossier", DOSSIER_TRI)
-    .maybeSingle();
-  if (error) throw new Error(error.message);
-  let curseur = lu as Curseur | null;
+  let curseur = valeurDe(
+    await base
+      .from("tri_mails_curseurs")
+      .select("uid_validity, dernier_uid")
+      .eq("entreprise_id", ctx.e)
+      .eq("boite", email)
+      .eq("dossier", DOSSIER_TRI)
+      .maybeSingle(),
+  ) as Curseur | null;
   const depuisDate = dateImap(new Date(maintenant().getTime() - RECUL_JOURS * JOUR_MS));
   const lot = (depuisUid: number | null): Promise<LotTri> =>
     commandesNatives.mail.triLot(ctx.boite.cle, DOSSIER_TRI, depuisUid, depuisDate, TAILLE_LOT);
@@ -83,29 +130,33 @@ export async function trierBoite(ctx: ContexteTri, compteurs: CompteursTri, main
       if (!reponse) return;
     }
     const avant = curseur?.dernier_uid ?? 0;
-    const luJusqua = Math.max(avant, position ?? 0, ...reponse.mails.map((m) => m.uid));
+    const luJusqua = Math.max(avant, position ?? 0, ...reponse.mails.map((m) => m.uid), ...reponse.illisibles.map((m) => m.uid));
     compteurs.echec = null;
     await trierLot(ctx, reponse.mails, compteurs, maintenant());
+    await noterIllisibles(ctx, reponse, compteurs);
     const echec = compteurs.echec as number | null;
     if (echec !== null) plafond = Math.min(plafond ?? echec - 1, echec - 1);
     let dernier = plafond === null ? luJusqua : Math.max(avant, plafond);
     if (reponse.mails.length === 0 && !curseur) dernier = Math.max(0, reponse.uid_suivant - 1);
-    const { data: ecrit, error: refus } = await base
-      .from("tri_mails_curseurs")
-      .upsert(
-        {
-          entreprise_id: ctx.e,
-          boite: email,
-          dossier: DOSSIER_TRI,
-          uid_validity: reponse.uid_validity,
-          dernier_uid: dernier,
-          passe_le: maintenant().toISOString(),
-        },
-        { onConflict: "entreprise_id,boite,dossier" },
-      )
-      .select("uid_validity, dernier_uid")
-      .single();
-    if (refus) return;
+    const ecrit = valeurOu(
+      await base
+        .from("tri_mails_curseurs")
+        .upsert(
+          {
+            entreprise_id: ctx.e,
+            boite: email,
+            dossier: DOSSIER_TRI,
+            uid_validity: reponse.uid_validity,
+            dernier_uid: dernier,
+            passe_le: maintenant().toISOString(),
+          },
+          { onConflict: "entreprise_id,boite,dossier" },
+        )
+        .select("uid_validity, dernier_uid")
+        .single(),
+      null,
+    );
+    if (!ecrit) return;
     curseur = ecrit as Curseur;
     position = luJusqua;
     if (reponse.reste === 0) return;
@@ -129,26 +180,25 @@ export function messageFin(c: CompteursTri): string {
 }
 
 async function reglagesDe(e: string): Promise<ReglagesTri> {
-  const { data, error } = await base.from("tri_mails_reglages").select("agenda, factures").eq("entreprise_id", e).maybeSingle();
-  if (error) throw new Error(error.message);
+  const data = valeurDe(await base.from("tri_mails_reglages").select("agenda, factures").eq("entreprise_id", e).maybeSingle());
   return { agenda: true, factures: true, ...(data ?? {}) };
 }
 
 /** The received invoices' defaults: the payment delay in days (30 when unset) and the category. */
 async function defautsRecuesDe(e: string): Promise<{ delai: number; categorie: string }> {
-  const { data } = await base.from("recues_reglages").select("delai_defaut, categorie_defaut").eq("entreprise_id", e).maybeSingle();
+  const data = valeurOu(
+    await base.from("recues_reglages").select("delai_defaut, categorie_defaut").eq("entreprise_id", e).maybeSingle(),
+    null,
+  );
   const lu = data as { delai_defaut: number | null; categorie_defaut: string | null } | null;
   return { delai: Number(lu?.delai_defaut) || 30, categorie: lu?.categorie_defaut || "" };
 }
 
 async function contactsDe(e: string): Promise<ContactTri[]> {
-  const { data } = await base
-    .from("contacts")
-    .select("id, nom, societe, email, type")
-    .eq("entreprise_id", e)
-    .neq("email", "")
-    .limit(CONTACTS_MAX);
-  return ((data ?? []) as ContactTri[]).filter((c) => c.email);
+  const contacts = await lireToutes<ContactTri>((depuis, jusqua) =>
+    base.from("contacts").select("id, nom, societe, email, type").eq("entreprise_id", e).neq("email", "").order("id").range(depuis, jusqua),
+  ).catch(() => []);
+  return contacts.filter((c) => c.email);
 }
 
 let passeEnCours = false;

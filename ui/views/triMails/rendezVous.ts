@@ -36,5 +36,5 @@ export function rendezVousDuMail(mail: MailTri, maintenant: Date): RdvTrouve[] {
   if (reservations.length > 0) return retenus(reservations, maintenant);
   const lu = Date.parse(mail.date);
   const texte = rdvDepuisTexte(mail.objet, mail.texte, Number.isNaN(lu) ? maintenant.toISOString() : mail.date, maintenant);
-  return texte ? [texte] : [];
+  return texte ? retenus([texte], maintenant) : [];
 }

@@ -237,7 +237,11 @@ export function resoudreDate(mention: Mention, reference: Date): DateResolue | n
 const PREFIXES_REPONSE = /^(?:\s*(?:re|tr|fwd|fw|réf|ref)\s*:)+/i;
 const LIEU = /(?:^|[^a-zà-ÿ])(?:adresse|lieu|où|ou|address|location)\s*:[ \t]*([^\n]{3,140})/i;
 
-/** The one appointment that the text of a booking mail gives, or null. */
+/**
+ * The one appointment that the text of a booking mail gives, or null: its dates are read against
+ * the mail's own date (`maintenant` only when it has none), so that a mail read again gives the
+ * same one; whether it is still to come is for the caller to judge.
+ */
 export function rdvDepuisTexte(objet: string, texte: string, dateMail: string, maintenant: Date): RdvTrouve | null {
   const corps = texteSansCitation(texte);
   const tout = `${objet}\n${corps}`;
@@ -258,9 +262,10 @@ export function rdvDepuisTexte(objet: string, texte: string, dateMail: string, m
     if (motObjet && x.position < objet.length + 1) return 0;
     return Math.min(...mots.map((p) => (p <= x.position ? x.position - p : Math.max(0, p - x.fin))));
   };
+  // Dates are read against the mail's own date, so that the same mail always gives the same one.
   const lu = Date.parse(dateMail);
   const reference = Number.isNaN(lu) ? maintenant : new Date(lu);
-  const t = maintenant.getTime();
+  const t = reference.getTime();
   const candidats = mentions.flatMap((x) => {
     const d = resoudreDate(x, reference);
     const ecart = distance(x);

@@ -1,6 +1,7 @@
 // The records of the mail sorting: an appointment found in a message, the context of one mailbox's
-// sorting, the counters of a pass and a journal entry as the hosted service keeps it.
+// sorting and the counters of a pass (a journal entry is a row of the data layer's `lignes.ts`).
 import type { CompteBranche } from "../../donnees/typesNatifs";
+import type { EntreeTri } from "../../donnees/lignes";
 
 export interface RdvTrouve {
   debut: Date;
@@ -40,30 +41,14 @@ export interface ContexteTri {
   reglages: ReglagesTri;
 }
 
-export type TypeTri = "rdv" | "facture" | "annulation";
-export type StatutTri = "en_cours" | "fait" | "deja" | "erreur" | "annule";
-
-export interface EntreeTri {
-  id: string;
-  entreprise_id: string;
-  cle: string;
-  type: TypeTri;
-  statut: StatutTri;
-  methode: string | null;
-  boite: string;
-  dossier: string;
-  uid: number | null;
-  message_id: string;
-  objet: string;
-  expediteur: string;
-  recu_le: string | null;
-  evenement_id: string | null;
-  facture_id: string | null;
-  resume: string | null;
+/** What became of the message being sorted. */
+export interface EtatMessage {
+  /** The first failure's text, or null. */
   erreur: string | null;
-  details: Record<string, unknown>;
-  repris_le: string;
-  created_at: string;
+  /** Another pass is filing one of its things: it is read again later. */
+  attente: boolean;
+  /** The journal entries this message opened in this pass. */
+  entrees: string[];
 }
 
 export interface CompteursTri {
@@ -71,8 +56,18 @@ export interface CompteursTri {
   factures: number;
   annulations: number;
   dernier: Pick<EntreeTri, "type" | "resume"> | null;
-  /** The lowest UID of the batch whose handling failed and must be tried again, or null. */
+  /** The lowest UID of the batch that must be read again, or null. */
   echec: number | null;
+  message: EtatMessage;
 }
 
-export const compteursVides = (): CompteursTri => ({ rdv: 0, factures: 0, annulations: 0, dernier: null, echec: null });
+export const etatMessageVide = (): EtatMessage => ({ erreur: null, attente: false, entrees: [] });
+
+export const compteursVides = (): CompteursTri => ({
+  rdv: 0,
+  factures: 0,
+  annulations: 0,
+  dernier: null,
+  echec: null,
+  message: etatMessageVide(),
+});
