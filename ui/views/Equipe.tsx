@@ -127,9 +127,7 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
               {l.nom}
               {l.membre?.user_id === moi ? " (toi)" : ""}
             </strong>
-            <span className="doux">
-              {l.invitation ? `Invité le ${dateCourte(l.invitation.created_at)}, pas encore de compte` : l.email}
-            </span>
+            <span className="doux">{l.invitation ? `Invité le ${dateCourte(l.invitation.created_at)}, attend sa réponse` : l.email}</span>
           </span>
         </span>
       ),
@@ -138,14 +136,17 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
     },
     {
       titre: "Rôle",
-      rendu: (l) =>
-        l.role === "attente" ? (
-          <Badge ton="orange">En attente</Badge>
-        ) : l.role === "admin" ? (
-          <Badge ton="accent">Admin</Badge>
-        ) : (
-          <Badge>Membre</Badge>
-        ),
+      rendu: (l) => (
+        <span className={styles.role}>
+          {l.role === "attente" ? (
+            <Badge ton="orange">En attente</Badge>
+          ) : l.role === "admin" ? (
+            <Badge ton="accent">Admin</Badge>
+          ) : (
+            <Badge>Membre</Badge>
+          )}
+        </span>
+      ),
       tri: (l) => l.role,
       export: (l) => l.role,
     },
@@ -311,7 +312,8 @@ export default function PageEquipe({ catalogue }: { catalogue: CatalogueModules 
       )}
       <p className={`doux ${styles.note}`}>
         Pour faire entrer quelqu'un : il télécharge Vestrio, crée son compte et entre un code d'accès. Tu reçois sa demande ici et tu
-        choisis ce qu'il voit. Avec une invitation par e-mail, il retrouve directement {entreprise.nom}.
+        choisis ce qu'il voit. Avec une invitation par e-mail, pas de code : il rejoint {entreprise.nom} en créant son compte avec cette
+        adresse, ou en acceptant l'invitation s'il a déjà un compte.
       </p>
       {editeurMembre && (
         <EditeurAcces

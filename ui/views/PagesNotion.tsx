@@ -12,12 +12,12 @@ import {
   sousPages,
   titreOuSansTitre,
   trierPages,
-  type PageWiki,
 } from "./pagesNotion/arbre";
 import { copierBlocs, correspond, MODELES_PAGES, normaliserBlocs, type ModelePage } from "./pagesNotion/blocs";
 import { EditeurPage } from "./pagesNotion/EditeurPage";
 import { basculerFavori, creerPage, dupliquerPage, renommerPage, supprimerPage } from "./pagesNotion/ecritures";
 import styles from "./pagesNotion/pagesNotion.module.css";
+import type { PageWiki } from "../donnees/lignes";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const cle = (entrepriseId: string) => `brenmoor-pages-${entrepriseId}`;
@@ -35,7 +35,7 @@ export default function ArbrePages({ ouvrir }: { ouvrir?: string }) {
   const { entreprise, session } = useContexte();
   const e = entreprise?.id ?? "";
   const userId = session?.user.id ?? "";
-  const { lignes, charge, setLignes } = useLignes<PageWiki>("pages", e, { ordre: "ordre", limite: 10_000 });
+  const { lignes, charge, setLignes } = useLignes<PageWiki>("pages", e, { ordre: "ordre" });
   const pages = useMemo(() => trierPages(lignes), [lignes]);
   const [voulue, setVoulue] = useState<string | null>(() => ouvrir ?? (e ? lireStockage(cle(e)) : null));
   const [ouverts, setOuverts] = useState<Set<string>>(() => (e ? lireOuverts(e) : new Set()));

@@ -3,17 +3,32 @@
 import { useEffect, useMemo, useState } from "react";
 import { useLignes } from "../donnees";
 import type { Evenement, Tache } from "../donnees/lignes";
-import { Bouton, Icone, jourIso, MenuActions, Page, SegmentPeriode, Squelette, useContexte, useIntention } from "../kit";
+import {
+  Bouton,
+  decalerJourIso,
+  Icone,
+  jourParis,
+  lundiIso,
+  MenuActions,
+  minutesParis,
+  Page,
+  SegmentPeriode,
+  Squelette,
+  useContexte,
+  useIntention,
+} from "../kit";
 import { lireStockage, ecrireStockage } from "../plateforme/stockageLocal";
 import type { Brouillon } from "./planning/ecritures";
 import { Editeur } from "./planning/Editeur";
 import { Grille, type ColonneGrille } from "./planning/Grille";
 import { PanneauPlanning } from "./planning/PanneauPlanning";
 import {
-  ajouterJours,
+  bornesPeriode,
   decaler,
   elementTache,
   estGoogle,
+  heureDe,
+  jourDe,
   periodeDe,
   texteHeure,
   titrePeriode,
@@ -27,17 +42,16 @@ import { VueMois } from "./planning/VueMois";
 import styles from "./planning/planning.module.css";
 
 const CLE_PANNEAU = "planning-panneau-v4";
-const heureDe = (iso: string) => texteHeure(new Date(iso).getHours() * 60 + new Date(iso).getMinutes());
 
+/** A new event on a Paris day "YYYY-MM-DD", by default at the next full Paris hour between 8:00 and 20:00. */
 export function nouvelEvenement(
-  date = new Date(),
+  date = jourParis(),
   debut?: number,
   fin?: number,
   membre?: string | null,
   preset: Partial<Brouillon> = {},
 ): Brouillon {
-  const maintenant = new Date();
-  const prochaine = Math.min(20 * 60, Math.max(8 * 60, (maintenant.getHours() + 1) * 60));
+  const prochaine = Math.min(20 * 60, Math.max(8 * 60, (Math.floor(minutesParis(new Date()) / 60) + 1) * 60));
   const d = debut ?? prochaine;
   return {
     titre: "",
@@ -47,7 +61,7 @@ export function nouvelEvenement(
     note: "",
     assigne: membre ?? null,
     couleur: null,
-    date: jourIso(date),
+    date,
     debut: texteHeure(d),
     fin: texteHeure(Math.min(fin ?? d + 60, 23 * 60 + 45)),
     freq: "",
@@ -68,8 +82,8 @@ function brouillonDe(o: Occurrence): Brouillon {
     note: s.note ?? "",
     assigne: s.assigne ?? null,
     couleur: s.couleur ?? null,
-    date: jourIso(new Date(o.debut)),
-    dateOccurrence: jourIso(new Date(o.debut)),
+    date: jourDe(o),
+    dateOccurrence: jourDe(o),
     debut: heureDe(o.debut),
     fin: o.fin ? heureDe(o.fin) : heureDe(new Date(new Date(o.debut).getTime() + 3_600_000).toISOString()),
     freq: s.repetition?.freq ?? "",
@@ -80,7 +94,7 @@ function brouillonDe(o: Occurrence): Brouillon {
 export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolean }) {
   const { entreprise, membres, aller } = useContexte();
   const [vue, setVue] = useState("semaine");
-  const [reference, setReference] = useState(() => new Date());
+  const [reference, setReference] = useState(jourParis);
   const [caches, setCaches] = useState<string[]>([]);
   const [membre, setMembre] = useState("");
   const [brouillon, setBrouillon] = useState<{ b: Brouillon; google: boolean } | null>(null);
@@ -95,32 +109,39 @@ export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolea
   }, [ouvrirNouveau]);
   useIntention("evenement", () => setBrouillon({ b: nouvelEvenement(), google: false }));
 
-  const { debut, jours } = periodeDe(vue, reference);
-  const fin = ajouterJours(debut, jours);
-  const cle = `${vue}-${debut.toISOString()}`;
+  const periode = periodeDe(vue, reference);
+  const { debut, jours } = periode;
+  const fin = decalerJourIso(debut, jours);
+  const { de, a } = bornesPeriode(periode);
+  const cle = `${vue}-${debut}`;
   const evenements = useLignes<Evenement>("evenements", entreprise?.id, {
     ordre: "debut",
     cle: `planning-${cle}`,
-    filtre: (q) => q.lt("debut", fin.toISOString()).or(`debut.gte."${debut.toISOString()}",repetition.not.is.null`),
+    filtre: (q) => q.lt("debut", a.toISOString()).or(`debut.gte."${de.toISOString()}",repetition.not.is.null`),
   });
   const taches = useLignes<Tache>("taches", entreprise?.id, {
     cle: `planning-${cle}`,
     colonnes: "id, titre, note, statut, echeance, assigne, priorite, ordre",
-    filtre: (q) => q.gte("echeance", jourIso(debut)).lt("echeance", jourIso(fin)).neq("statut", "fait"),
+    filtre: (q) => q.gte("echeance", debut).lt("echeance", fin).neq("statut", "fait"),
   });
   const connexions = useLignes<{ type: string }>("connexions", entreprise?.id, { colonnes: "type" });
   const googleLie = connexions.lignes.some((c) => c.type.startsWith("google"));
 
   const tous = useMemo(
     () => [
-      ...developperRepetitions(evenements.lignes, debut, fin),
+      ...developperRepetitions(evenements.lignes, de, a),
       ...taches.lignes.filter((t) => t.echeance && t.statut !== "fait").map(elementTache),
-      // eslint-disable-next-line react-hooks/exhaustive-deps
     ],
+    // eslint-disable-next-line react-hooks/exhaustive-deps
     [evenements.lignes, taches.lignes, cle],
   );
   const genre = (o: Occurrence) => (estGoogle(o) ? "google" : TYPES.some((t) => t.id === o.type) ? o.type : "autre");
-  const visibles = tous.filter((o) => !caches.includes(genre(o)) && (!membre || o.assigne === membre));
+  // The shown items keep their identity across renders that change no filter (the clock's minute), so
+  // the grids lay them out again only when they change.
+  const visibles = useMemo(
+    () => tous.filter((o) => !caches.includes(genre(o)) && (!membre || o.assigne === membre)),
+    [tous, caches, membre],
+  );
   const nbFiltres = caches.length + (membre ? 1 : 0);
 
   const ouvrir = (o: Occurrence) => {
@@ -128,9 +149,9 @@ export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolea
     if (o.post_id) return aller("posts", o.post_id);
     setBrouillon({ b: brouillonDe(o), google: estGoogle(o) });
   };
-  const nouvel = (jour: Date, d?: number, f?: number, m?: string | null) =>
+  const nouvel = (jour: string, d?: number, f?: number, m?: string | null) =>
     setBrouillon({ b: nouvelEvenement(jour, d, f, m), google: false });
-  const voirJour = (jour: Date) => {
+  const voirJour = (jour: string) => {
     setVue("jour");
     setReference(jour);
   };
@@ -142,7 +163,7 @@ export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolea
   const colonnes: ColonneGrille[] =
     vue === "jour"
       ? (() => {
-          const duJour = visibles.filter((o) => jourIso(new Date(o.debut)) === jourIso(debut));
+          const duJour = visibles.filter((o) => jourDe(o) === debut);
           const avecItems = membres.filter((m) => duJour.some((o) => o.assigne === m.user_id));
           if (membre || avecItems.length < 2) return [{ jour: debut }];
           const cols: ColonneGrille[] = avecItems.map((m) => ({
@@ -153,12 +174,12 @@ export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolea
           if (duJour.some((o) => !o.assigne)) cols.push({ jour: debut, membre: null, titre: "Personne en particulier" });
           return cols;
         })()
-      : Array.from({ length: 7 }, (_, i) => ({ jour: ajouterJours(debut, i) }));
+      : Array.from({ length: 7 }, (_, i) => ({ jour: decalerJourIso(debut, i) }));
 
   const charge = evenements.charge && taches.charge;
   const rien = charge && evenements.lignes.length === 0 && taches.lignes.length === 0 && nbFiltres === 0;
   const quand = vue === "mois" ? "ce mois-ci" : vue === "jour" ? "ce jour-là" : vue === "liste" ? "sur cette période" : "cette semaine";
-  const lundi = ajouterJours(debut, 0);
+  const lundi = lundiIso(debut);
   const menuFiltres = [
     ...TYPES.map((t) => ({
       nom: `${t.court} · ${tous.filter((o) => genre(o) === t.id).length}`,
@@ -216,7 +237,7 @@ export default function PagePlanning({ ouvrirNouveau }: { ouvrirNouveau?: boolea
     >
       <div className={styles.navigation}>
         <Bouton taille="petit" icone="gauche" aria-label="Période précédente" onClick={() => setReference(decaler(vue, reference, -1))} />
-        <Bouton taille="petit" onClick={() => setReference(new Date())}>
+        <Bouton taille="petit" onClick={() => setReference(jourParis())}>
           Aujourd'hui
         </Bouton>
         <Bouton taille="petit" icone="droite" aria-label="Période suivante" onClick={() => setReference(decaler(vue, reference, 1))} />

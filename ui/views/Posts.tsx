@@ -2,7 +2,10 @@
 import { lazy, Suspense, useEffect, useState, type ComponentType } from "react";
 import { useLignes } from "../donnees/useLignes";
 import type { Post } from "../donnees/lignes";
-import { Bouton, MenuActions, Page, useContexte, Vide } from "../kit";
+import type { ReactNode } from "react";
+import { texteErreur } from "../donnees/fichiers";
+import { Bouton, confirmer, MenuActions, Page, toast, useContexte, Vide } from "../kit";
+import { dupliquerPost, supprimerPost } from "./posts/ecritures";
 import { GrillePosts } from "./posts/GrillePosts";
 import { ListePosts } from "./posts/ListePosts";
 import { NouvelleIdee } from "./posts/NouvelleIdee";
@@ -23,9 +26,11 @@ interface ProprietesComposeur {
   jour?: string;
   onEnregistre?: (post: Post) => void;
   onRetour?: () => void;
+  actions?: ReactNode;
 }
 
-// A firm without the creation engine writes its posts here, in the composer, loaded when first opened.
+// Posts open here in the composer, loaded when first opened; a firm without the creation engine also
+// writes its new posts here.
 const MODULE_COMPOSEUR = Object.values(import.meta.glob<{ Composeur: ComponentType<ProprietesComposeur> }>("./composeur/index.ts"))[0];
 const Composeur = MODULE_COMPOSEUR ? lazy(() => MODULE_COMPOSEUR().then((m) => ({ default: m.Composeur }))) : null;
 
@@ -37,7 +42,7 @@ let derniereVue: Vue = "calendrier";
 type Demande = { vue: Vue } | { nouveau: string | null } | { post: string };
 
 function lireParametre(ouvrir: string | undefined): Demande {
-  if (!ouvrir) return { vue: derniereVue };
+  if (!ouvrir) return { vue: "calendrier" };
   if (ouvrir === "calendrier" || ouvrir === "liste") return { vue: ouvrir };
   if (ouvrir === "nouveau") return { nouveau: null };
   if (ouvrir.startsWith("nouveau:")) return { nouveau: ouvrir.slice("nouveau:".length) || null };
@@ -50,7 +55,7 @@ export default function Posts({ ouvrir }: { ouvrir?: string }) {
   const { lignes: posts, charge } = useLignes<Post>("posts", e, { ordre: "updated_at", desc: true });
   const [idee, setIdee] = useState(false);
   const [edition, setEdition] = useState<Edition | null>(null);
-  // With the engine, posts are written on the creation page; without it, in the composer here.
+  // With the engine, new posts are written on the creation page; without it, in the composer here.
   const ici = !voit("creer") && Composeur !== null;
   const demande = lireParametre(ouvrir);
   const vue = "vue" in demande ? demande.vue : derniereVue;
@@ -59,7 +64,7 @@ export default function Posts({ ouvrir }: { ouvrir?: string }) {
     if ("vue" in demande) derniereVue = demande.vue;
   });
 
-  const ouvrirPost = (post: Post) => (ici ? setEdition({ post }) : aller("creer", `post:${post.id}`));
+  const ouvrirPost = (post: Post) => setEdition({ post });
   const nouveau = (jour?: string | null) =>
     ici ? setEdition({ post: null, jour: jour ?? undefined }) : aller("creer", jour ? `jour:${jour}` : null);
 
@@ -71,12 +76,7 @@ export default function Posts({ ouvrir }: { ouvrir?: string }) {
     if (ici) setEdition({ post: null, jour: demandeNouveau ?? undefined });
     else aller("creer", demandeNouveau ? `jour:${demandeNouveau}` : null);
   }, [demandeNouveau, aller, ici]);
-  const idTrouve = trouve?.id;
-  useEffect(() => {
-    if (!idTrouve) return;
-    if (!ici) aller("creer", `post:${idTrouve}`);
-  }, [idTrouve, aller, ici]);
-  const edite = edition ?? (ici && trouve ? { post: trouve } : null);
+  const edite = edition ?? (trouve ? { post: trouve } : null);
 
   if (demandePost && charge && !trouve) {
     return (
@@ -96,18 +96,51 @@ export default function Posts({ ouvrir }: { ouvrir?: string }) {
       setEdition(null);
       aller("posts", derniereVue);
     };
+    const ouvert = edite.post;
+    const dupliquer = async (post: Post) => {
+      try {
+        setEdition({ post: await dupliquerPost(e, post) });
+        toast("Post dupliqué");
+      } catch (erreur) {
+        toast(texteErreur(erreur));
+      }
+    };
+    const supprimer = async (post: Post) => {
+      if (!(await confirmer("Supprimer ce post pour toute l'équipe ?"))) return;
+      try {
+        await supprimerPost(e, post);
+        toast("Post supprimé");
+        retour();
+      } catch (erreur) {
+        toast(texteErreur(erreur));
+      }
+    };
+    // The composer stands where the page stood, with the page's margins.
     return (
       <Suspense fallback={null}>
-        <Composeur
-          post={edite.post}
-          jour={edite.jour}
-          onRetour={retour}
-          onEnregistre={(post) => {
-            montrerDansCalendrier(post.id, datePost(post));
-            setEdition(null);
-            aller("posts", "calendrier");
-          }}
-        />
+        <div className="page">
+          <Composeur
+            key={ouvert?.id ?? "nouveau"}
+            post={ouvert}
+            jour={edite.jour}
+            onRetour={retour}
+            actions={
+              ouvert && (
+                <MenuActions
+                  items={[
+                    { nom: "Dupliquer", icone: "copier", action: () => void dupliquer(ouvert) },
+                    { nom: "Supprimer le post", icone: "poubelle", danger: true, action: () => void supprimer(ouvert) },
+                  ]}
+                />
+              )
+            }
+            onEnregistre={(post) => {
+              montrerDansCalendrier(post.id, datePost(post));
+              setEdition(null);
+              aller("posts", "calendrier");
+            }}
+          />
+        </div>
       </Suspense>
     );
   }

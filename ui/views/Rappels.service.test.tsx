@@ -6,7 +6,7 @@
 import "../tests/fuseauParis";
 import { createClient } from "@supabase/supabase-js";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test, vi } from "vitest";
 import { base } from "../donnees/base";
 import { boitesChangees } from "../donnees/boitesMail";
 import { viderCache } from "../donnees/cache";
@@ -14,6 +14,8 @@ import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../kit";
 import { creerEntreprisePropre } from "../tests/entreprisePropre";
 import { installerPontFactice, retirerPont, type Appel } from "../tests/pontFactice";
 import PageRappels, { EnvoiAutoRappels } from "./Rappels";
+import { passeRappels } from "./rappels/envoi";
+import { DEFAUTS_RAPPELS } from "./rappels/modele";
 
 const { admin, url, cleService } = inject("service");
 // The journal is the server's to delete: the cleaning goes through the service key.
@@ -127,6 +129,29 @@ describe("the background sender", () => {
     expect(mail.objet).toMatch(/^Rappel : votre rendez-vous le /);
     expect(mail.texte).toContain(`/functions/v1/rdv?t=${jeanne.rdv.rappel_jeton}&r=oui`);
     expect(mail.texte).toContain(`/functions/v1/desinscription?t=${jeanne.contact.jeton_messages}`);
+  });
+
+  test("a failed read of the appointments gives the claimed reminders back to the queue; the next pass sends them", async () => {
+    await rdvAvecClient("Jeanne");
+    const pont = installerPontFactice(() => null);
+    await base.from("rappels_reglages").insert(reglagesDus());
+    const firmeRappel = { id: ENTREPRISE, nom: "Essai", adresse: "" };
+    const from = base.from.bind(base);
+    const lecture = vi
+      .spyOn(base, "from")
+      .mockImplementation(((table: string) =>
+        table === "evenements"
+          ? { select: () => ({ eq: () => ({ in: async () => ({ data: null, error: { message: "Failed to fetch" } }) }) }) }
+          : from(table)) as typeof base.from);
+    try {
+      expect(await passeRappels(firmeRappel, { ...DEFAUTS_RAPPELS, ...reglagesDus() }, BOITE.cle)).toBe(0);
+    } finally {
+      lecture.mockRestore();
+    }
+    expect((await lignes()).map((l) => [l.statut, l.erreur])).toEqual([["a_envoyer", null]]);
+    expect(pont.appelsDe("mail_envoyer")).toEqual([]);
+    expect(await passeRappels(firmeRappel, { ...DEFAUTS_RAPPELS, ...reglagesDus() }, BOITE.cle)).toBe(1);
+    expect((await lignes()).map((l) => l.statut)).toEqual(["envoye"]);
   });
 
   test("claims nothing while reminders are off or no mailbox is connected here", async () => {

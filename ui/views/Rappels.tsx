@@ -18,23 +18,20 @@ import {
   type Colonne,
   type FiltreTableau,
 } from "../kit";
-import type { RendezVous } from "./rdv/agenda";
+import type { EnvoiRappel, RendezVous } from "../donnees/lignes";
 import { useRappels } from "./rappels/donnees";
 import {
   CANAUX_RAPPEL,
   etatRappel,
-  heureTexte,
   jourEtHeure,
   nomClient,
   resumeReglages,
   STATUTS_RAPPEL,
   TYPES_RAPPEL,
-  type EnvoiRappel,
   type EtatRappel,
 } from "./rappels/modele";
 import { ReglagesRappels } from "./rappels/ReglagesRappels";
 import { TiroirRappel } from "./rappels/TiroirRappel";
-import { dateCourte } from "../kit";
 import styles from "./rappels/rappels.module.css";
 
 export { EnvoiAutoRappels } from "./rappels/EnvoiAuto";
@@ -44,8 +41,8 @@ export const ONGLETS_RAPPELS = [
   { id: "avenir", nom: "À venir" },
   { id: "journal", nom: "Journal" },
 ];
-const kSemaine = 7 * 86_400_000;
-const kHeure = 3_600_000;
+const SEMAINE = 7 * 86_400_000;
+const HEURE = 3_600_000;
 
 function CarteRappelsDesactives({ admin, onRegler }: { admin: boolean; onRegler: () => void }) {
   return (
@@ -71,7 +68,7 @@ export default function PageRappels({ ouvrir }: { ouvrir?: string }) {
   const { admin } = useContexte();
   const nomMembre = useNomMembre();
   const d = useRappels();
-  const { cle: cleBoite } = useBoiteMail();
+  const { cle: cleBoite } = useBoiteMail(useContexte().entreprise?.slug);
   const [onglet, setOnglet] = useState(ouvrir === "journal" ? "journal" : "avenir");
   const [reglagesOuverts, setReglagesOuverts] = useState(false);
   const [tiroir, setTiroir] = useState<string | null>(null);
@@ -92,8 +89,8 @@ export default function PageRappels({ ouvrir }: { ouvrir?: string }) {
       ),
     [d, parRdv],
   );
-  const aVenir = d.rdvs.filter((r) => Date.parse(r.debut) >= maintenant - kHeure);
-  const recents = d.envois.filter((l) => Date.parse(l.created_at) >= maintenant - kSemaine);
+  const aVenir = d.rdvs.filter((r) => Date.parse(r.debut) >= maintenant - HEURE);
+  const recents = d.envois.filter((l) => Date.parse(l.created_at) >= maintenant - SEMAINE);
   const reponses = recents.filter((l) => l.type === "reponse");
   const confirmes = reponses.filter((l) => l.objet.startsWith("A confirmé")).length;
   const annules = reponses.length - confirmes;
@@ -138,7 +135,7 @@ export default function PageRappels({ ouvrir }: { ouvrir?: string }) {
     { id: "echec", nom: "Pas partis", test: (r) => etat(r).id === "echec" },
   ];
   const colonnesJournal: Colonne<EnvoiRappel>[] = [
-    { titre: "Date", tri: (l) => l.created_at, rendu: (l) => `${dateCourte(l.created_at)} · ${heureTexte(l.created_at)}` },
+    { titre: "Date", tri: (l) => l.created_at, rendu: (l) => jourEtHeure(l.created_at) },
     { titre: "Quoi", rendu: (l) => <Cellule titre={TYPES_RAPPEL[l.type]} sous={l.objet} /> },
     { titre: "Client", rendu: (l) => (d.contact(l.contact_id) ? nomClient(d.contact(l.contact_id)) : "Fiche supprimée") },
     { titre: "Par", rendu: (l) => (l.auto ? <Badge>Automatique</Badge> : l.type === "reponse" ? "Le client" : nomMembre(l.par) || "—") },

@@ -56,6 +56,7 @@ beforeEach(async () => {
 
 afterEach(async () => {
   retirerPont();
+  await serveur.from("rappels_envois").delete().eq("entreprise_id", ENTREPRISE);
   await base.from("evenements").delete().eq("entreprise_id", ENTREPRISE).eq("type", "rdv");
   await base.from("produits").delete().eq("entreprise_id", ENTREPRISE).eq("type", "prestation");
   await base.from("contacts").delete().eq("entreprise_id", ENTREPRISE).like("email", "%@rdv.test");
@@ -355,5 +356,97 @@ describe("appointments", () => {
         donnees: { contact_id: client!.id, client_nom: "Noé", client_email: "noe@rdv.test", client_adresse: "2 quai Nord" },
       },
     ]);
+  });
+
+  test("saving an appointment from its form keeps its place and shows it; moved by its time, it says where it went", async () => {
+    installerPontFactice();
+    const debut = new Date(lundiProchain().getTime() + 10 * 3_600_000);
+    const { data: rdv } = await base
+      .from("evenements")
+      .insert({
+        entreprise_id: ENTREPRISE,
+        titre: "Visite du chantier",
+        type: "rdv",
+        statut: "prevu",
+        lieu: "12 rue des Forges, Brest",
+        debut: debut.toISOString(),
+        fin: new Date(debut.getTime() + 3_600_000).toISOString(),
+      })
+      .select("id")
+      .single();
+    viderCache();
+    afficher();
+    fireEvent.click(await screen.findByRole("button", { name: "Semaine suivante" }));
+    const carte = await screen.findByTitle(/Visite du chantier · Prévu/, undefined, { timeout: 5000 });
+    fireEvent.pointerDown(carte, { button: 0 });
+    fireEvent.pointerUp(carte, { button: 0 });
+    expect(within(dialogue()).getByText("Lieu : 12 rue des Forges, Brest")).toBeTruthy();
+    fireEvent.change(await within(dialogue()).findByLabelText("Autre heure"), { target: { value: "15:30" } });
+    fireEvent.click(within(dialogue()).getByText("Enregistrer"));
+    const lundi = lundiProchain().toLocaleDateString("fr-FR", { weekday: "long", day: "numeric" });
+    expect(await screen.findByText(`Déplacé au ${lundi} à 15:30`)).toBeTruthy();
+    const { data } = await base.from("evenements").select("lieu, debut").eq("id", rdv!.id).single();
+    expect(data).toMatchObject({ lieu: "12 rue des Forges, Brest" });
+    expect(Date.parse(data!.debut)).toBe(lundiProchain().getTime() + 15.5 * 3_600_000);
+  });
+
+  test("a service price that does not read is refused with its French text and nothing is stored", async () => {
+    installerPontFactice();
+    afficher();
+    await menu("Prestations (durées et prix)");
+    fireEvent.click(await screen.findByText("Nouvelle prestation"));
+    const formulaire = screen.getAllByRole("dialog").at(-1)!;
+    fireEvent.change(within(formulaire).getByLabelText("Nom"), { target: { value: "Bain" } });
+    fireEvent.change(within(formulaire).getByLabelText("Prix TTC (€)"), { target: { value: "12,5.3" } });
+    fireEvent.click(within(formulaire).getByText("Enregistrer"));
+    expect(await screen.findByText("Prix TTC illisible : « 12,5.3 ». Écris par exemple 12,50.")).toBeTruthy();
+    const { data } = await base.from("produits").select("id").eq("entreprise_id", ENTREPRISE).eq("type", "prestation");
+    expect(data).toEqual([]);
+  });
+
+  test("the form's reminder goes the reminders' road: refused for a customer who wants no messages, else recorded with its unsubscribe foot", async () => {
+    boitesChangees();
+    const pont = installerPontFactice((a) => (a.nom === "mail_comptes" ? [BOITE] : a.nom === "plugin:dialog|message" ? true : null));
+    const debut = new Date(lundiProchain().getTime() + 11 * 3_600_000);
+    for (const [nom, accepte] of [
+      ["Refus", false],
+      ["Zoé", null],
+    ] as const) {
+      const { data: client } = await base
+        .from("contacts")
+        .insert({ entreprise_id: ENTREPRISE, nom, email: `${nom === "Zoé" ? "zoe" : "refus"}@rdv.test`, accepte_messages: accepte })
+        .select("id, jeton_messages")
+        .single();
+      await base.from("evenements").insert({
+        entreprise_id: ENTREPRISE,
+        titre: `Coupe · ${nom}`,
+        type: "rdv",
+        statut: "prevu",
+        contact_id: client!.id,
+        debut: debut.toISOString(),
+      });
+    }
+    viderCache();
+    afficher();
+    fireEvent.click(await screen.findByRole("button", { name: "Semaine suivante" }));
+    const rappel = async (nom: string) => {
+      const carte = await screen.findByTitle(new RegExp(`${nom} · Prévu`), undefined, { timeout: 5000 });
+      fireEvent.pointerDown(carte, { button: 0 });
+      fireEvent.pointerUp(carte, { button: 0 });
+      fireEvent.click(await within(dialogue()).findByRole("button", { name: "Plus d'actions" }));
+      fireEvent.click(await screen.findByText("Envoyer un rappel"));
+    };
+    await rappel("Refus");
+    expect(await screen.findByText("Ce client a demandé à ne plus recevoir de messages : appelle-le plutôt.")).toBeTruthy();
+    expect(pont.appelsDe("mail_envoyer")).toEqual([]);
+    fireEvent.click(within(dialogue()).getByText("Annuler"));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await rappel("Zoé");
+    expect(await screen.findByText("Rappel envoyé à zoe@rdv.test")).toBeTruthy();
+    const envois = pont.appelsDe("mail_envoyer").map((a) => (a.args as { envoi: { a: string[]; texte: string } }).envoi);
+    expect(envois.map((e) => e.a)).toEqual([["zoe@rdv.test"]]);
+    expect(envois[0].texte).toMatch(/\/functions\/v1\/desinscription\?t=[0-9a-f]{64}/);
+    const { data: lignes } = await base.from("rappels_envois").select("type, statut, destinataire").eq("entreprise_id", ENTREPRISE);
+    expect(lignes).toEqual([{ type: "manuel", statut: "envoye", destinataire: "zoe@rdv.test" }]);
   });
 });

@@ -3,16 +3,20 @@
 import { useMemo, useState } from "react";
 import { useBoiteMail } from "../donnees/boitesMail";
 import { useLignes } from "../donnees";
-import type { Contact } from "../donnees/lignes";
+import type { Contact, ReservationReglages } from "../donnees/lignes";
 import {
   Bouton,
   confirmer,
+  decalerJourIso,
   formaterEuros,
-  jourIso,
+  instantParis,
+  jourParis,
   LigneStats,
+  lundiIso,
   MenuActions,
   Page,
   Squelette,
+  texteParis,
   toast,
   useContexte,
   useIntention,
@@ -20,42 +24,39 @@ import {
 } from "../kit";
 import { useCatalogue } from "./produits/catalogue";
 import { accepterRdv, copierLien, encaisserRdv, envoyerRappelRdv, questionRefus, refuserRdv, type ContexteRdv } from "./rdv/actions";
-import { chiffresSemaine, deplacerAuJour, jourSuivant, lundiDe, prixRdv, rdvEnConflit, type RendezVous } from "./rdv/agenda";
+import { chiffresSemaine, deplacerAuJour, prixRdv, rdvEnConflit, texteDeplace, type RendezVous } from "./rdv/agenda";
 import { DemandesEnLigne } from "./rdv/DemandesEnLigne";
 import { DetailSemaine } from "./rdv/DetailSemaine";
 import { changerStatut, deplacerRdv } from "./rdv/ecritures";
 import { EditeurPrestations } from "./rdv/EditeurPrestations";
 import { FormulaireRdv, nouvelleSaisie, saisieDe, type SaisieRdv } from "./rdv/FormulaireRdv";
+import { useReglagesRappels } from "./rappels/donnees";
 import { HorairesOuverture } from "./rdv/HorairesOuverture";
-import { estPrestation, lienReservation, lireHoraires, type ReservationReglages } from "./rdv/prestations";
+import { estPrestation, lienReservation, lireHoraires } from "./rdv/prestations";
 import { ReglagesReservation } from "./rdv/ReglagesReservation";
 import { SemaineRdv } from "./rdv/SemaineRdv";
 import styles from "./rdv/rdv.module.css";
 
-const kSemaine = 7 * 86_400_000;
 type Editeur = "prestations" | "horaires" | "reservation" | null;
 
-function periode(lundi: Date): string {
-  const dimanche = jourSuivant(lundi, 6);
-  const mois = (d: Date) => d.toLocaleDateString("fr-FR", { month: "short" });
-  return lundi.getMonth() === dimanche.getMonth()
-    ? `${lundi.getDate()} – ${dimanche.getDate()} ${mois(dimanche)} ${dimanche.getFullYear()}`
-    : `${lundi.getDate()} ${mois(lundi)} – ${dimanche.getDate()} ${mois(dimanche)} ${dimanche.getFullYear()}`;
+function periode(lundi: string): string {
+  const dimanche = decalerJourIso(lundi, 6);
+  const jour = (j: string) => Number(j.slice(8));
+  const mois = (j: string) => texteParis(instantParis(j, 12), { month: "short" });
+  return lundi.slice(0, 7) === dimanche.slice(0, 7)
+    ? `${jour(lundi)} – ${jour(dimanche)} ${mois(dimanche)} ${dimanche.slice(0, 4)}`
+    : `${jour(lundi)} ${mois(lundi)} – ${jour(dimanche)} ${mois(dimanche)} ${dimanche.slice(0, 4)}`;
 }
 
 export default function PageRendezVous() {
   const { entreprise, admin, creer } = useContexte();
   const e = entreprise?.id ?? null;
-  const [lundi, setLundi] = useState(() => lundiDe(new Date()));
+  const [lundi, setLundi] = useState(() => lundiIso(jourParis()));
   const [formulaire, setFormulaire] = useState<{ saisie: SaisieRdv; rdv: RendezVous | null; n: number } | null>(null);
   const [editeur, setEditeur] = useState<Editeur>(null);
-  const debut = lundi.toISOString();
-  const fin = new Date(lundi.getTime() + kSemaine).toISOString();
-  const aujourdhui = useMemo(() => {
-    const d = new Date();
-    d.setHours(0, 0, 0, 0);
-    return d.toISOString();
-  }, []);
+  const debut = instantParis(lundi, 0).toISOString();
+  const fin = instantParis(decalerJourIso(lundi, 7), 0).toISOString();
+  const aujourdhui = useMemo(() => instantParis(jourParis(), 0).toISOString(), []);
   const { lignes: semaine, charge } = useLignes<RendezVous>("evenements", e, {
     ordre: "debut",
     cle: `rdv-semaine-${debut}`,
@@ -66,22 +67,23 @@ export default function PageRendezVous() {
     cle: `rdv-demandes-${aujourdhui}`,
     filtre: (q) => q.eq("type", "rdv").eq("statut", "a_confirmer").gte("debut", aujourdhui),
   });
-  const { lignes: contacts } = useLignes<Contact>("contacts", e, { ordre: "nom", limite: 10_000 });
+  const { lignes: contacts } = useLignes<Contact>("contacts", e, { ordre: "nom" });
   const { lignes: reglagesLus } = useLignes<ReservationReglages>("reservation_reglages", e);
+  const { reglages: reglagesRappels } = useReglagesRappels(e);
   const { lignes: catalogue } = useCatalogue();
-  const { cle: cleBoite } = useBoiteMail();
+  const { cle: cleBoite } = useBoiteMail(useContexte().entreprise?.slug);
   const reglages = reglagesLus[0] ?? null;
   const prestations = useMemo(() => catalogue.filter(estPrestation), [catalogue]);
   const actives = prestations.filter((p) => p.actif !== false);
   const horaires = useMemo(() => lireHoraires(entreprise?.horaires), [entreprise?.horaires]);
-  const conflits = useMemo(
-    () => rdvEnConflit([...semaine, ...demandes.filter((d) => !semaine.some((s) => s.id === d.id))]),
-    [semaine, demandes],
-  );
+  const conflits = useMemo(() => {
+    const deLaSemaine = new Set(semaine.map((r) => r.id));
+    return rdvEnConflit([...semaine, ...demandes.filter((d) => !deLaSemaine.has(d.id))]);
+  }, [semaine, demandes]);
   const chiffres = useMemo(() => chiffresSemaine(semaine, prestations, horaires), [semaine, prestations, horaires]);
 
-  const nouveau = (jour: Date | null) => setFormulaire({ saisie: nouvelleSaisie(jour, actives), rdv: null, n: Date.now() });
-  useIntention("rdv", () => nouveau(new Date()));
+  const nouveau = (jour: string | null) => setFormulaire({ saisie: nouvelleSaisie(jour, actives), rdv: null, n: Date.now() });
+  useIntention("rdv", () => nouveau(jourParis()));
   if (!e || !entreprise) return null;
 
   const contexte: ContexteRdv = {
@@ -119,14 +121,11 @@ export default function PageRendezVous() {
       await encaisser({ ...r, statut: "fait" });
     }
   };
-  const deplacer = async (r: RendezVous, jour: Date) => {
+  const deplacer = async (r: RendezVous, jour: string) => {
     const d = deplacerAuJour(r, jour);
     try {
       await deplacerRdv(r.id, d.debut, d.fin);
-      const quand = new Date(d.debut);
-      toast(
-        `Déplacé au ${quand.toLocaleDateString("fr-FR", { weekday: "long", day: "numeric" })} à ${quand.toLocaleTimeString("fr-FR", { hour: "2-digit", minute: "2-digit" })}`,
-      );
+      toast(texteDeplace(d.debut));
     } catch (err) {
       toast((err as Error).message);
     }
@@ -139,9 +138,9 @@ export default function PageRendezVous() {
       classe="page-rdv"
       actions={
         <>
-          <Bouton icone="gauche" title="Semaine précédente" onClick={() => setLundi(jourSuivant(lundi, -7))} />
-          <Bouton onClick={() => setLundi(lundiDe(new Date()))}>Cette semaine</Bouton>
-          <Bouton icone="droite" title="Semaine suivante" onClick={() => setLundi(jourSuivant(lundi, 7))} />
+          <Bouton icone="gauche" title="Semaine précédente" onClick={() => setLundi(decalerJourIso(lundi, -7))} />
+          <Bouton onClick={() => setLundi(lundiIso(jourParis()))}>Cette semaine</Bouton>
+          <Bouton icone="droite" title="Semaine suivante" onClick={() => setLundi(decalerJourIso(lundi, 7))} />
           <strong className={styles.periode}>{periode(lundi)}</strong>
           <Bouton variante="principal" icone="plus" onClick={() => nouveau(null)}>
             Nouveau rendez-vous
@@ -222,7 +221,7 @@ export default function PageRendezVous() {
           />
           {semaine.length > 0 && (
             <DetailSemaine
-              lundi={jourIso(lundi)}
+              lundi={lundi}
               rdvs={semaine}
               conflits={conflits}
               prestations={prestations}
@@ -246,7 +245,7 @@ export default function PageRendezVous() {
             onRefuser: (r) => void refuser(r),
             onStatut: (r, s) => void statut(r, s),
             onEncaisser: encaisser,
-            onRappel: (r) => void montrer(envoyerRappelRdv(contexte, r)),
+            onRappel: (r) => void envoyerRappelRdv(contexte, r, reglagesRappels).catch((err: Error) => toast(err.message)),
           }}
         />
       )}

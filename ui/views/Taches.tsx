@@ -3,7 +3,19 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useLignes } from "../donnees";
 import type { CommentaireTache, Tache, TableauTaches } from "../donnees/lignes";
-import { Bouton, Icone, jourIso, MenuActions, Page, SegmentPeriode, useContexte, useIntention, useNomMembre, useVue } from "../kit";
+import {
+  Bouton,
+  Icone,
+  jourIso,
+  MenuActions,
+  Page,
+  SegmentPeriode,
+  useContexte,
+  useIntention,
+  useJourCourant,
+  useNomMembre,
+  useVue,
+} from "../kit";
 import { CalendrierTaches } from "./taches/CalendrierTaches";
 import { supprimerTableau, type Atelier } from "./taches/ecritures";
 import { FormulaireTableau, FormulaireTache } from "./taches/FormulaireTache";
@@ -12,12 +24,11 @@ import { ListeTaches } from "./taches/ListeTaches";
 import {
   COLONNES_DEFAUT,
   dansPortee,
-  estDeMaJournee,
   estFaiteAncienne,
   FILTRES_TACHES,
+  filtrerTaches,
+  indexerTaches,
   modeMulti,
-  passeFiltres,
-  assignesDe,
   TRIS_TACHES,
   type Filtres,
 } from "./taches/regles";
@@ -56,7 +67,8 @@ export default function PageTaches({ ouvrirNouveau, ouvrir }: ProprietesPageTach
 
   const liste = taches.lignes;
   const boards = tableaux.lignes;
-  const multi = modeMulti(liste);
+  const aujourdhui = useJourCourant();
+  const multi = useMemo(() => modeMulti(liste), [liste]);
   const portee =
     vue === "tableau" && porteeChoisie === "tous"
       ? "general"
@@ -90,33 +102,38 @@ export default function PageTaches({ ouvrirNouveau, ouvrir }: ProprietesPageTach
     const b = boards.find((x) => x.id === t.tableau_id);
     return b ? libelleTableau(b) : "Général";
   };
+  // What every render would otherwise take from each task again: searched texts, labels and counts,
+  // once per change of the tasks (or of the day); a key typed or a filter chosen then only filters.
+  const index = useMemo(
+    () => indexerTaches(liste, boards, multi, moi, nomMembre, labelDe),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [liste, boards, multi, moi, nomMembre, aujourdhui],
+  );
+  const { etiquettes, maJournee } = index;
   const filtrees = useMemo(
     () =>
-      liste.filter(
-        (t) =>
-          dansPortee(t, portee, boards) &&
-          passeFiltres(t, filtres, moi, multi, () =>
-            [t.titre, t.note ?? "", ...assignesDe(t, multi).map(nomMembre), ...(t.etiquettes ?? []), labelDe(t)].join(" "),
-          ),
+      filtrerTaches(
+        liste.filter((t) => dansPortee(t, portee, boards)),
+        filtres,
+        moi,
+        multi,
+        (t) => index.textes.get(t.id) ?? "",
       ),
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [liste, portee, boards, filtres, moi, multi, nomMembre],
+    [index, portee, filtres, aujourdhui],
   );
-  const visibles = filtres.filtre === "faites" ? filtrees : filtrees.filter((t) => !estFaiteAncienne(t));
-  const etiquettes = [...new Set(liste.flatMap((t) => t.etiquettes ?? []))].sort((a, b) => a.localeCompare(b, "fr"));
-  const maJournee = liste.filter((t) => t.statut !== "fait" && estDeMaJournee(t, moi, multi)).length;
+  const visibles = useMemo(
+    () => (filtres.filtre === "faites" ? filtrees : filtrees.filter((t) => !estFaiteAncienne(t))),
+    [filtrees, filtres.filtre],
+  );
   const actifs = filtres.filtre !== "toutes" || filtres.personne || filtres.etiquette;
   const tacheOuverte = liste.find((t) => t.id === ouverte);
 
   const menuPortee = [
     ...(vue !== "tableau" ? [{ nom: "Toutes les tâches", actif: portee === "tous", action: () => setPortee("tous") }] : []),
-    {
-      nom: `Général · ${liste.filter((t) => t.statut !== "fait" && dansPortee(t, "general", boards)).length}`,
-      actif: portee === "general",
-      action: () => setPortee("general"),
-    },
+    { nom: `Général · ${index.ouvertesGeneral}`, actif: portee === "general", action: () => setPortee("general") },
     ...boards.map((b) => ({
-      nom: `${libelleTableau(b)} · ${liste.filter((t) => t.statut !== "fait" && t.tableau_id === b.id).length}`,
+      nom: `${libelleTableau(b)} · ${index.ouvertesParTableau.get(b.id) ?? 0}`,
       actif: portee === b.id,
       action: () => setPortee(b.id),
     })),

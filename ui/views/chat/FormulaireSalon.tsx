@@ -1,9 +1,9 @@
 // The room form: a new room, or the name and description of one.
 import { useState, type FormEvent } from "react";
 import type { ChatSalon } from "../../donnees/lignes";
-import { Bouton, Champ, Modale, toast } from "../../kit";
+import { Bouton, Champ, Modale, useAction } from "../../kit";
 import { creerSalon, modifierSalon } from "./ecritures";
-import { DESCRIPTION_MAX, estDoublon, estGeneral, NOM_MAX, nomSalon } from "./regles";
+import { DESCRIPTION_MAX, nomDejaPris, estGeneral, NOM_MAX, nomSalon } from "./regles";
 import styles from "./chat.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
@@ -25,29 +25,21 @@ export function FormulaireSalon({
   const general = estGeneral(salon);
   const [saisie, setSaisie] = useState(salon?.nom ?? "");
   const [description, setDescription] = useState(salon?.description ?? "");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction(message);
   const nom = general && salon ? salon.nom : nomSalon(saisie);
-  const doublon = !general && estDoublon(nom, salons, salon?.id ?? null);
+  const doublon = !general && nomDejaPris(nom, salons, salon?.id ?? null);
   const bloque = !nom || doublon || enCours;
 
   async function enregistrer(e?: FormEvent) {
     e?.preventDefault();
     if (bloque) return;
-    setEnCours(true);
-    try {
-      if (salon) {
-        await modifierSalon(salon, nom, description);
-        toast("Salon modifié");
-        onFini(null);
-      } else {
-        const nouveau = await creerSalon(entrepriseId, salons, nom, description);
-        toast(`Salon # ${nom} créé`);
-        onFini(nouveau);
-      }
-    } catch (erreur) {
-      toast(message(erreur));
-      setEnCours(false);
-    }
+    await agir(
+      async () => {
+        if (salon) await modifierSalon(salon, nom, description);
+        onFini(salon ? null : await creerSalon(entrepriseId, salons, nom, description));
+      },
+      salon ? "Salon modifié" : `Salon # ${nom} créé`,
+    );
   }
 
   const aide = general

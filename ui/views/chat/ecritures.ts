@@ -1,13 +1,16 @@
 // The chat's writes: rooms, messages, read marks and attachments.
-import { base, deposerFichier, inserer, invalider, modifier, supprimer } from "../../donnees";
+import { base, deposerFichier, inserer, invalider, modifier, supprimer, valeurOu } from "../../donnees";
 import type { ChatMessage, ChatSalon, PieceChat } from "../../donnees/lignes";
 import { cheminPiece, lectureJusqua, prochainOrdre, type MessageAffiche } from "./regles";
 
 /** Marks the room read up to now (or its last message when later); a failed update is skipped. */
 export async function marquerLu(salonId: string, userId: string, entrepriseId: string, dernier: string | null | undefined): Promise<void> {
   const lu_le = lectureJusqua(new Date(), dernier);
-  const { data, error } = await base.from("chat_lus").update({ lu_le }).eq("salon_id", salonId).eq("user_id", userId).select("salon_id");
-  if (error) return;
+  const data = valeurOu(
+    await base.from("chat_lus").update({ lu_le }).eq("salon_id", salonId).eq("user_id", userId).select("salon_id"),
+    undefined,
+  );
+  if (data === undefined) return;
   if (!data || data.length === 0) {
     await base.from("chat_lus").insert({ salon_id: salonId, user_id: userId, entreprise_id: entrepriseId, lu_le });
   }

@@ -5,7 +5,7 @@ import {
   borneNonLus,
   cheminPiece,
   elementsFil,
-  estDoublon,
+  nomDejaPris,
   estGeneral,
   fusionnerFil,
   lectureJusqua,
@@ -14,6 +14,7 @@ import {
   mentionEnCours,
   nomSalon,
   nonLus,
+  piecesLisibles,
   prochainOrdre,
   salonOuvert,
   tailleLisible,
@@ -67,9 +68,9 @@ describe("rooms", () => {
 
   test("a name equal to another room's without accents is a duplicate, not the room's own", () => {
     const salons = [salon("1", "idées-posts")];
-    expect(estDoublon("idees-posts", salons, null)).toBe(true);
-    expect(estDoublon("idees-posts", salons, "1")).toBe(false);
-    expect(estDoublon("", salons, null)).toBe(false);
+    expect(nomDejaPris("idees-posts", salons, null)).toBe(true);
+    expect(nomDejaPris("idees-posts", salons, "1")).toBe(false);
+    expect(nomDejaPris("", salons, null)).toBe(false);
   });
 
   test.each([
@@ -223,5 +224,31 @@ describe("attachments", () => {
   ])("%s is stored with the extension %s and badged %s", (nom, extension, badge) => {
     expect(cheminPiece("e", "s", nom, 1700000000000, "abcdef123")).toBe(`e/chat/s/1700000000000-abcdef.${extension}`);
     expect(badgeExtension(nom)).toBe(badge);
+  });
+});
+
+describe("attachments written around the page", () => {
+  test.each([
+    [
+      "a whole one, kept",
+      [{ nom: "a.png", chemin: "e/chat/s/1.png", type: "image/png", taille: 3 }],
+      [{ nom: "a.png", chemin: "e/chat/s/1.png", type: "image/png", taille: 3 }],
+    ],
+    [
+      "without type nor name: a plain file",
+      [{ chemin: "e/chat/s/2.bin" }],
+      [{ nom: "Pièce jointe", chemin: "e/chat/s/2.bin", type: "", taille: 0 }],
+    ],
+    [
+      "fields of the wrong kind",
+      [{ nom: 4, chemin: "e/chat/s/3", type: {}, taille: "12" }],
+      [{ nom: "Pièce jointe", chemin: "e/chat/s/3", type: "", taille: 0 }],
+    ],
+    ["no file to open, or not an object: left out", [{ nom: "x" }, 5, null], []],
+    ["not a list", { nom: "x" }, []],
+  ])("%s", (_cas, pieces, attendu) => {
+    expect(piecesLisibles(pieces)).toEqual(attendu);
+    const [m] = fusionnerFil([message("1", "a", "2026-01-01T10:00:00Z", { pieces: pieces as never })], []);
+    expect(m.pieces).toEqual(attendu);
   });
 });

@@ -1,7 +1,7 @@
 // The chat's rules with no screen: rooms and their names, unread counts, message blocks and day
 // separators, mentions and web links in a text, attachments' paths and sizes.
 import { debutJour, sansAccents } from "../../kit";
-import type { ChatLu, ChatMessage, ChatSalon } from "../../donnees/lignes";
+import type { ChatLu, ChatMessage, ChatSalon, PieceChat } from "../../donnees/lignes";
 
 export const MESSAGES_AFFICHES = 500;
 export const MESSAGES_NON_LUS = 2000;
@@ -29,7 +29,7 @@ export const prochainOrdre = (salons: ChatSalon[]): number => Math.max(0, ...sal
 /** The name a room gets from what was typed: trimmed, lower case, leading "#" dropped, spaces made "-". */
 export const nomSalon = (saisie: string): string => saisie.trim().toLowerCase().replace(/^#+/, "").replace(/\s+/g, "-");
 
-export function estDoublon(nom: string, salons: ChatSalon[], modifie: string | null): boolean {
+export function nomDejaPris(nom: string, salons: ChatSalon[], modifie: string | null): boolean {
   if (!nom) return false;
   return salons.some((s) => s.id !== modifie && sansAccents(s.nom) === sansAccents(nom));
 }
@@ -72,10 +72,13 @@ export function lectureJusqua(maintenant: Date, dernier: string | null | undefin
   return dernier && dernier > iso ? dernier : iso;
 }
 
-/** The thread: the stored rows merged with the messages being sent that no row carries yet, by time. */
+/**
+ * The thread: the stored rows (their attachments as the room can show them) merged with the messages
+ * being sent that no row carries yet, by time.
+ */
 export function fusionnerFil(lignes: ChatMessage[], enEnvoi: MessageAffiche[]): MessageAffiche[] {
   const connus = new Set(lignes.map((m) => m.id));
-  return [...lignes, ...enEnvoi.filter((m) => !connus.has(m.id))].sort((a, b) =>
+  return [...lignes.map((m) => ({ ...m, pieces: piecesLisibles(m.pieces) })), ...enEnvoi.filter((m) => !connus.has(m.id))].sort((a, b) =>
     a.created_at < b.created_at ? -1 : a.created_at > b.created_at ? 1 : 0,
   );
 }
@@ -178,6 +181,26 @@ export function tailleLisible(octets: number): string {
   if (octets < 1024) return `${octets} o`;
   if (octets < 1_048_576) return `${Math.round(octets / 1024)} Ko`;
   return `${(octets / 1_048_576).toLocaleString("fr-FR", { maximumFractionDigits: 1 })} Mo`;
+}
+
+/**
+ * The attachments of a stored message as the room can show them: a malformed one (written around the
+ * page) reads as a plain file, a name missing read as "Pièce jointe", nothing else kept.
+ */
+export function piecesLisibles(pieces: unknown): PieceChat[] {
+  if (!Array.isArray(pieces)) return [];
+  return pieces.flatMap((p: unknown) => {
+    if (typeof p !== "object" || p === null || typeof (p as PieceChat).chemin !== "string") return [];
+    const { nom, chemin, type, taille } = p as Record<string, unknown>;
+    return [
+      {
+        nom: typeof nom === "string" && nom.trim() ? nom : "Pièce jointe",
+        chemin: chemin as string,
+        type: typeof type === "string" ? type : "",
+        taille: typeof taille === "number" && Number.isFinite(taille) && taille >= 0 ? taille : 0,
+      },
+    ];
+  });
 }
 
 /** The upper-case extension shown on a file (4 letters at most), "FICH" without one. */

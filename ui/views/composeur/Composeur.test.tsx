@@ -1,7 +1,7 @@
-import { afterEach, describe, expect, test } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { createRef } from "react";
-import { ContexteApp, CONTEXTE_VIDE, type Entreprise } from "../../kit/contexte";
+import { ContexteApp, CONTEXTE_VIDE, type Contexte, type Entreprise } from "../../kit/contexte";
 import { Toasts } from "../../kit/toast";
 import { installerPontFactice, retirerPont, type PontFactice } from "../../tests/pontFactice";
 import { noteApercu } from "./ApercuComposeur";
@@ -15,14 +15,15 @@ const UPLOADS = "/home/camille/Documents/Vestrio/marques/pelvarin/uploads";
 let pont: PontFactice;
 afterEach(() => retirerPont());
 
-function rendre(props: ProprietesComposeur = {}) {
+function rendre(props: ProprietesComposeur = {}, contexte: Partial<Contexte> = {}, { confirme = true } = {}) {
   pont = installerPontFactice((a) => {
     if (a.nom === "ajouter_images") return (a.args as { chemins: string[] }).chemins.map((c) => `${UPLOADS}/${c.split("/").pop()}`);
     if (a.nom === "plugin:dialog|open") return ["/home/camille/Images/a.png"];
+    if (a.nom === "plugin:dialog|message") return confirme;
     return null;
   });
   return render(
-    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise: FIRME }}>
+    <ContexteApp.Provider value={{ ...CONTEXTE_VIDE, entreprise: FIRME, ...contexte }}>
       <Toasts />
       <Composeur {...props} />
     </ContexteApp.Provider>,
@@ -179,5 +180,74 @@ describe("la remarque sous l'aperçu", () => {
     ["facebook", "texte", 0, false, "Facebook coupe le texte après quelques lignes."],
   ])("%s, %j, %i image(s), story %s", (reseau, texte, images, story, attendu) => {
     expect(noteApercu(reseau, texte, images, story)).toBe(attendu);
+  });
+});
+
+describe("les textes du formulaire", () => {
+  test("un brouillon sans image : l'offre d'écrire avec Vestrio mène à la création, les sections disent ce qu'elles attendent", () => {
+    const aller = vi.fn();
+    rendre({ post: { ...POST, statut: "brouillon", programme_le: null } }, { aller });
+    expect(screen.getByText("Vestrio peut écrire ce post pour toi")).toBeTruthy();
+    expect(screen.getByText("Le texte et les images, à partir de « Rentrée ».")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Écrire avec Vestrio" }));
+    expect(aller).toHaveBeenCalledWith("creer", "post:p1");
+    expect(screen.getByText("2 choisis")).toBeTruthy();
+    expect(screen.getByText("2. Médias")).toBeTruthy();
+    expect(screen.getByText("JPG ou PNG, format 4:5 conseillé pour Instagram.")).toBeTruthy();
+    expect(legende().placeholder).toBe("Écris la légende du post. Ajoute des #hashtags à la fin.");
+    expect(screen.getByText("Visible seulement par l'équipe. Laisse vide pour reprendre le début du texte.")).toBeTruthy();
+    expect(screen.getAllByRole("tab").map((t) => t.textContent)).toEqual(
+      expect.arrayContaining(["Publication", "Story", "Programmer", "Maintenant", "Garder en brouillon"]),
+    );
+    expect(screen.getByText("Il reste dans « Mes posts », sans date. Tu le programmeras plus tard.")).toBeTruthy();
+    expect(screen.getByTestId("resume-composeur").textContent).toBe("Instagram, X · Sans image · 32 caractères");
+    fireEvent.click(reseau("Instagram"));
+    fireEvent.click(reseau("X"));
+    expect(screen.getByText("Choisis-en au moins un")).toBeTruthy();
+  });
+
+  test.each([
+    ["une image a déjà", { ...POST, images: ["e1/posts/p1/carrousel-01-x.png"] }, {}],
+    ["publié", { ...POST, statut: "publie", publie_le: "2030-09-02T16:30:00.000Z" }, {}],
+    ["sans le moteur", POST, { voit: (page: string) => page !== "creer" }],
+  ])("pas d'offre d'écrire avec Vestrio pour un post %s", (_, post, contexte) => {
+    rendre({ post: post as Post }, contexte);
+    expect(screen.queryByText("Vestrio peut écrire ce post pour toi")).toBeNull();
+  });
+
+  test("programmer : la validation par l'équipe et sa ligne ; une story change le conseil des médias", () => {
+    rendre({ post: POST });
+    const valider = screen.getByLabelText(/Le faire valider par l'équipe d'abord/) as HTMLInputElement;
+    expect(valider.checked).toBe(true);
+    expect(screen.getByText("Il reste « À valider » jusqu'à ce que quelqu'un le programme.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("tab", { name: "Story" }));
+    expect(screen.getByText("Format vertical 9:16 conseillé.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("tab", { name: "Maintenant" }));
+    expect(
+      screen.getByText(
+        /^Vestrio ne publie pas à ta place : copie le texte, télécharge les images et publie-les\. Le post sera marqué « Publié » aujourd'hui\.$/,
+      ),
+    ).toBeTruthy();
+  });
+
+  test("un post publié le dit sous « Publié »", () => {
+    rendre({ post: { ...POST, statut: "publie", publie_le: "2030-09-02T16:30:00.000Z" } });
+    expect(screen.getByRole("tab", { name: "Publié" })).toBeTruthy();
+    expect(screen.getByText(/^Publié lundi 2 septembre à \d\d:30\.$/)).toBeTruthy();
+  });
+
+  test.each([
+    ["sans changement, le retour ne demande rien", false, true, []],
+    ["un changement refusé : on reste", true, false, ["Quitter sans enregistrer tes changements ?"]],
+    ["un changement accepté : on part", true, true, ["Quitter sans enregistrer tes changements ?"]],
+  ])("%s", async (_, change, confirme, questions) => {
+    const onRetour = vi.fn();
+    rendre({ post: POST, onRetour }, {}, { confirme });
+    if (change) fireEvent.change(screen.getByLabelText("Nom dans le calendrier"), { target: { value: "Rentrée des classes" } });
+    fireEvent.click(screen.getByRole("button", { name: "Retour" }));
+    await waitFor(() => expect(onRetour).toHaveBeenCalledTimes(confirme ? 1 : 0));
+    await act(async () => {});
+    expect(onRetour).toHaveBeenCalledTimes(confirme ? 1 : 0);
+    expect(pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message)).toEqual(questions);
   });
 });

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState, type MutableRefObject, type ReactNode } from "react";
 import { commandesNatives, texteErreur } from "../../donnees";
 import { ecouterGlisserDeposer } from "../../plateforme/glisserDeposer";
-import { Bouton, Carte, Champ, SegmentPeriode, heureCourte, toast, useContexte } from "../../kit";
+import { Bouton, Carte, Champ, SegmentPeriode, confirmer, heureCourte, toast, useAction, useContexte } from "../../kit";
 import { RESEAUX_POST } from "../../posts/demandes";
 import { ApercuComposeur } from "./ApercuComposeur";
 import {
@@ -21,7 +21,18 @@ import { compteurCaracteres, compteurHashtags } from "./legende";
 import { EXTENSIONS_MEDIAS, telechargerImages, useImages } from "./medias";
 import { Medias } from "./Medias";
 import type { Post } from "../../donnees/lignes";
+import { ResultatsPost } from "../posts/ResultatsPost";
+import { statutDe } from "../posts/statuts";
 import { Reseaux } from "./Reseaux";
+import {
+  explicationQuand,
+  indiceMedias,
+  instantane,
+  optionsQuand,
+  QUITTER_SANS_ENREGISTRER,
+  resumeComposeur,
+  texteReseauxChoisis,
+} from "./textes";
 import { Visionneuse } from "./Visionneuse";
 import styles from "./composeur.module.css";
 
@@ -39,12 +50,6 @@ export interface ProprietesComposeur {
   version?: string | number;
 }
 
-const QUANDS: { id: Quand; nom: string }[] = [
-  { id: "programmer", nom: "Programmer" },
-  { id: "maintenant", nom: "Déjà publié" },
-  { id: "brouillon", nom: "Brouillon" },
-];
-
 function extensionAcceptee(chemin: string): boolean {
   const point = chemin.lastIndexOf(".");
   return point >= 0 && EXTENSIONS_MEDIAS.includes(chemin.slice(point + 1).toLowerCase());
@@ -54,6 +59,12 @@ function pseudoDe(entreprise: Record<string, unknown> | null, reseau: string): s
   const pseudo = entreprise?.[reseau];
   if (typeof pseudo === "string" && pseudo.trim()) return pseudo.trim().replace(/^@/, "");
   return String(entreprise?.slug ?? "");
+}
+
+/** A failed save says the service's message, or that nothing was saved. */
+function pasEnregistre(erreur: unknown): string {
+  const texte = texteErreur(erreur);
+  return texte === "Erreur inconnue" ? "Pas enregistré" : texte;
 }
 
 export function Composeur({
@@ -68,8 +79,9 @@ export function Composeur({
   actions,
   version,
 }: ProprietesComposeur) {
-  const { entreprise, membres, session } = useContexte();
+  const { entreprise, membres, session, voit, aller } = useContexte();
   const [f, setF] = useState(() => depart(post, jour, sujetInitial, session?.user.id ?? null));
+  const [ouverture] = useState(() => instantane(f));
   const [extras, setExtras] = useState<string[]>([]);
   const [versions, setVersions] = useState<Version[]>([]);
   const [choisie, setChoisie] = useState(0);
@@ -77,7 +89,7 @@ export function Composeur({
   const [reseauApercu, setReseauApercu] = useState(f.reseaux[0]);
   const [agrandie, setAgrandie] = useState<string | null>(null);
   const [survol, setSurvol] = useState(false);
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction(pasEnregistre);
   const racine = useRef<HTMLDivElement>(null);
   const marque = entreprise?.slug ?? "";
 
@@ -179,17 +191,14 @@ export function Composeur({
       return;
     }
     if (!entreprise) return;
-    setEnCours(true);
-    try {
-      const { post: sauve, message } = await enregistrerPost(entreprise.id, formulaire, post);
-      toast(message);
-      onEnregistre?.(sauve);
-    } catch (e) {
-      const texte = texteErreur(e);
-      toast(texte === "Erreur inconnue" ? "Pas enregistré" : texte);
-    } finally {
-      setEnCours(false);
-    }
+    await agir(
+      async () => {
+        const { post: sauve, message } = await enregistrerPost(entreprise.id, formulaire, post);
+        onEnregistre?.(sauve);
+        return message;
+      },
+      (message) => message,
+    );
   };
 
   const telecharger = async () => {
@@ -200,10 +209,18 @@ export function Composeur({
     toast("Texte copié");
   };
 
+  const retour = async () => {
+    if (instantane(f) !== ouverture && !(await confirmer(QUITTER_SANS_ENREGISTRER))) return;
+    onRetour?.();
+  };
+
+  const publie = post !== null && statutDe(post.statut).id === "publie";
+  const offreMoteur = !encart && post !== null && !post.images?.length && !publie && voit("creer");
+
   const entete = (
     <div className={styles.entete}>
       {onRetour && (
-        <Bouton icone="gauche" variante="discret" onClick={onRetour}>
+        <Bouton icone="gauche" variante="discret" onClick={() => void retour()}>
           Retour
         </Bouton>
       )}
@@ -227,10 +244,35 @@ export function Composeur({
       <div className={styles.colonnes}>
         <div className={styles.formulaire}>
           {encart?.(f.reseaux, f.medias)}
-          <Carte titre="1. Réseaux">
+          {offreMoteur && (
+            <Carte>
+              <div className={styles.offre}>
+                <div>
+                  <strong>Vestrio peut écrire ce post pour toi</strong>
+                  <p className="doux">{`Le texte et les images, à partir de « ${post.titre} ».`}</p>
+                </div>
+                <Bouton variante="principal" icone="creer" onClick={() => aller("creer", `post:${post.id}`)}>
+                  Écrire avec Vestrio
+                </Bouton>
+              </div>
+            </Carte>
+          )}
+          <Carte titre="1. Réseaux" actions={<span className="doux">{texteReseauxChoisis(f.reseaux.length)}</span>}>
             <Reseaux valeur={f.reseaux} onChange={choisirReseaux} />
           </Carte>
-          <Carte titre="2. Images et vidéos">
+          <Carte
+            titre="2. Médias"
+            actions={
+              <SegmentPeriode
+                valeur={f.story ? "story" : "publication"}
+                options={[
+                  { id: "publication", nom: "Publication" },
+                  { id: "story", nom: "Story" },
+                ]}
+                onChange={(id) => changer({ story: id === "story" })}
+              />
+            }
+          >
             {versions.length > 1 && (
               <div className={styles.puces} role="group" aria-label="Versions">
                 {versions.map((v, i) => (
@@ -256,10 +298,7 @@ export function Composeur({
               onAjouter={() => void choisirFichiers()}
               onAgrandir={setAgrandie}
             />
-            <label className={styles.case}>
-              <input type="checkbox" checked={f.story} onChange={(e) => changer({ story: e.target.checked })} />
-              En story
-            </label>
+            <p className={styles.indice}>{indiceMedias(f.medias, f.story)}</p>
           </Carte>
           <Carte
             titre="3. Texte"
@@ -292,7 +331,7 @@ export function Composeur({
             <textarea
               className={styles.legende}
               aria-label="Légende"
-              placeholder="La légende du post"
+              placeholder="Écris la légende du post. Ajoute des #hashtags à la fin."
               value={legendeMontree}
               onChange={(e) => ecrireLegende(e.target.value)}
             />
@@ -304,12 +343,12 @@ export function Composeur({
                 {hashtags.texte}
               </span>
             </div>
-            <Champ label="Nom dans le calendrier">
-              <input value={f.nom} placeholder="Facultatif : le début du texte sinon" onChange={(e) => changer({ nom: e.target.value })} />
+            <Champ label="Nom dans le calendrier" aide="Visible seulement par l'équipe. Laisse vide pour reprendre le début du texte.">
+              <input aria-label="Nom dans le calendrier" value={f.nom} onChange={(e) => changer({ nom: e.target.value })} />
             </Champ>
           </Carte>
           <Carte titre="4. Quand">
-            <SegmentPeriode valeur={f.quand} options={QUANDS} onChange={(id) => changer({ quand: id as Quand })} />
+            <SegmentPeriode valeur={f.quand} options={optionsQuand(post)} onChange={(id) => changer({ quand: id as Quand })} />
             {f.quand === "programmer" && (
               <div className={styles.ligne}>
                 <Champ label="Jour">
@@ -318,12 +357,18 @@ export function Composeur({
                 <Champ label="Heure">
                   <input type="time" value={f.heure} onChange={(e) => changer({ heure: e.target.value })} />
                 </Champ>
-                <label className={styles.case}>
-                  <input type="checkbox" checked={f.valider} onChange={(e) => changer({ valider: e.target.checked })} />
-                  Faire valider avant
-                </label>
               </div>
             )}
+            {f.quand === "programmer" && (
+              <label className={styles.caseValider}>
+                <input type="checkbox" checked={f.valider} onChange={(e) => changer({ valider: e.target.checked })} />
+                <span>
+                  Le faire valider par l'équipe d'abord
+                  <span className={styles.indice}>Il reste « À valider » jusqu'à ce que quelqu'un le programme.</span>
+                </span>
+              </label>
+            )}
+            {explicationQuand(f.quand, post) && <p className={styles.indice}>{explicationQuand(f.quand, post)}</p>}
             <Champ label="Qui publie">
               <select value={f.assigne ?? ""} onChange={(e) => changer({ assigne: e.target.value || null })}>
                 <option value="">Personne</option>
@@ -334,10 +379,16 @@ export function Composeur({
                 ))}
               </select>
             </Champ>
+          </Carte>
+          {publie && entreprise && <ResultatsPost entrepriseId={entreprise.id} postId={post.id} />}
+          <div className={styles.barreResume}>
+            <span className="doux" data-testid="resume-composeur">
+              {resumeComposeur(f.reseaux, f.medias, legende)}
+            </span>
             <Bouton variante="principal" taille="large" disabled={occupe || enCours} onClick={() => void enregistrer()}>
               {occupe ? "Vestrio écrit le post…" : libelleEnregistrer(f, legende, post)}
             </Bouton>
-          </Carte>
+          </div>
         </div>
         <ApercuComposeur
           reseaux={f.reseaux}

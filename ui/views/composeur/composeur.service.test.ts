@@ -1,7 +1,8 @@
 // Saving a post from the composer's form and filing an engine delivery as a post, against the local
 // stand-in: the post row, its media stored under the post's folder, its planning event, and the
 // bucket's size refusal in the user's words.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test, vi } from "vitest";
+import { commandesNatives } from "../../donnees/commandesNatives";
 import { base } from "../../donnees/base";
 import { SEAU } from "../../donnees/constantes";
 import { base64DOctets, base64DeTexte } from "../../donnees/fichiers";
@@ -23,12 +24,15 @@ beforeAll(async () => {
 afterAll(() => retirer());
 
 const GROS = "/m/uploads/gros.png";
+const ENORME = "/m/uploads/enorme.mp4";
+const MIO = 1024 * 1024;
 beforeEach(async () => {
+  // Local files as the native side hands them, piece by piece.
   installerPontFactice((a) => {
-    if (a.nom !== "lire_fichier") return null;
-    const chemin = (a.args as { chemin: string }).chemin;
-    if (chemin === GROS) return base64DOctets(new Uint8Array(TAILLE_MAX_ESSAI + 1));
-    return base64DeTexte(`contenu de ${chemin}`);
+    if (a.nom !== "lire_morceau") return null;
+    const { chemin, debut, taille } = a.args as { chemin: string; debut: number; taille: number };
+    if (chemin !== GROS) return debut === 0 ? base64DeTexte(`contenu de ${chemin}`) : "";
+    return base64DOctets(new Uint8Array(Math.max(0, Math.min(taille, TAILLE_MAX_ESSAI + 1 - debut))));
   });
   const { error } = await base.auth.signInWithPassword({ email: camille.email, password: camille.motDePasse });
   if (error) throw error;
@@ -129,6 +133,24 @@ describe("enregistrer un post depuis le formulaire", () => {
 
   test("un média plus lourd que ce que le stockage accepte est refusé avec le message du stockage", async () => {
     await expect(enregistrerPost(FIRME, formulaire({ medias: [GROS] }), null)).rejects.toThrow("Fichier trop lourd : 50 Mo au plus.");
+  });
+
+  test("un fichier local plus lourd que 50 Mo est refusé à la lecture, sans rien stocker", async () => {
+    const lecture = vi.spyOn(commandesNatives, "lireParMorceaux").mockResolvedValue(null);
+    try {
+      await expect(enregistrerPost(FIRME, formulaire({ medias: [ENORME] }), null)).rejects.toThrow("Fichier trop lourd : 50 Mo au plus.");
+      expect(lecture).toHaveBeenCalledWith(ENORME, 50 * MIO);
+    } finally {
+      lecture.mockRestore();
+    }
+    const { data: posts } = await base
+      .from("posts")
+      .select("id")
+      .eq("entreprise_id", FIRME)
+      .order("created_at", { ascending: false })
+      .limit(1);
+    const { data: stockes } = await base.storage.from(SEAU).list(`${FIRME}/posts/${(posts as { id: string }[])[0].id}`);
+    expect(stockes ?? []).toEqual([]);
   });
 });
 

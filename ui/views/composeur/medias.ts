@@ -11,6 +11,7 @@ import {
   urlSignee,
   type Livraison,
 } from "../../donnees";
+import { extensionDe } from "../../donnees/fichiers";
 
 export const EXTENSIONS_MEDIAS = ["png", "jpg", "jpeg", "webp", "heic", "gif", "mp4", "mov", "m4v"];
 /** The bucket refuses larger objects; checked before sending anything. */
@@ -37,12 +38,6 @@ function extensionDeType(type: string): string {
   return sous && /^[a-z0-9]+$/.test(sous) ? sous : "png";
 }
 
-function extensionDeNom(chemin: string): string {
-  const nom = chemin.split(/[/\\]/).pop() ?? "";
-  const point = nom.lastIndexOf(".");
-  return point < 0 ? "png" : nom.slice(point + 1).toLowerCase();
-}
-
 /** `<firm>/posts/<post>/<carrousel|story>-<position>-<stamp>.<extension>`. */
 export function cheminMedia(
   entrepriseId: string,
@@ -55,9 +50,14 @@ export function cheminMedia(
   return `${entrepriseId}/posts/${postId}/${role}-${String(position).padStart(2, "0")}-${horodatage}.${extension}`;
 }
 
-// The page may not fetch the local-file scheme: a file of this computer is read through the native side.
+// The page may not fetch the local-file scheme: a file of this computer is read through the native
+// side, piece by piece, so that a video up to the bucket's limit goes through.
 async function contenu(media: string): Promise<Blob> {
-  if (estCheminLocal(media)) return commandesNatives.lireFichier(media);
+  if (estCheminLocal(media)) {
+    const fichier = await commandesNatives.lireParMorceaux(media, TAILLE_MAX_MEDIA);
+    if (!fichier) throw new Error(FICHIER_TROP_LOURD);
+    return fichier;
+  }
   if (!estUrlDistante(media)) return telechargerFichier(media);
   const reponse = await fetch(media);
   if (!reponse.ok) throw new Error("Une image n'a pas pu être lue.");
@@ -84,7 +84,7 @@ export async function envoyerMedias(
     }
     const fichier = await contenu(media);
     if (fichier.size > TAILLE_MAX_MEDIA) throw new Error(FICHIER_TROP_LOURD);
-    const extension = media.startsWith("blob:") ? extensionDeType(fichier.type) : extensionDeNom(media);
+    const extension = media.startsWith("blob:") ? extensionDeType(fichier.type) : extensionDe(media, "png");
     const chemin = cheminMedia(entrepriseId, postId, i < medias.length ? "carrousel" : "story", i + 1, horodatage, extension);
     stockes.push(await deposerFichier(chemin, fichier));
   }

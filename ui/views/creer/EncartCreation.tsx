@@ -2,7 +2,7 @@
 // goes, the delivered post with its follow-ups, or the engine's answer when it delivered nothing.
 import { useState, type KeyboardEvent, type ReactNode } from "react";
 import { commandesNatives } from "../../donnees";
-import { Bouton, Carte, Media, useContexte } from "../../kit";
+import { Bouton, Carte, Media, useContexte, texteCompte } from "../../kit";
 import { FORMATS_POST, LANGUES_POST, resumeDemande, type Demande } from "../../posts/demandes";
 import { estCheminLocal, imageLocale, Visionneuse } from "../composeur";
 import { ConnexionMoteur, OutilsImages } from "../outilsOrdinateur";
@@ -31,14 +31,12 @@ export function etatEncart(connecte: boolean, g: Pick<Generation, "bulles" | "oc
   return "reponse";
 }
 
-const pluriel = (n: number, mot: string) => `${n} ${mot}${n > 1 ? "s" : ""}`;
-
 export function textePret(videos: number, images: number): string {
   const quoi =
     videos > 0
-      ? `${pluriel(videos, "vidéo")} ci-dessous (clic droit pour l'enregistrer)`
+      ? `${texteCompte(videos, "vidéo")} ci-dessous (clic droit pour l'enregistrer)`
       : images > 0
-        ? `le texte et ${pluriel(images, "image")} sont ci-dessous`
+        ? `le texte et ${texteCompte(images, "image")} sont ci-dessous`
         : "le texte est ci-dessous";
   return `Post prêt · ${quoi}, à retoucher si besoin.`;
 }

@@ -54,6 +54,17 @@ export function useGeneration(marque: string): Generation {
   const conversation = useRef(false);
   // Events that came while `lancer` had not named its run yet: replayed when it does.
   const enAttente = useRef<Evenement[] | null>(null);
+  const monte = useRef(true);
+
+  // A page that goes away (a firm change) no longer holds the engine: its run is forgotten, so the
+  // phone relay is not kept waiting for an end nobody listens to.
+  useEffect(() => {
+    monte.current = true;
+    return () => {
+      monte.current = false;
+      oublierRun(runRef.current);
+    };
+  }, []);
 
   const rafraichirApercu = useCallback(async () => {
     if (!debutRef.current || !marque) return;
@@ -139,6 +150,7 @@ export function useGeneration(marque: string): Generation {
         setLivraison(null);
         enAttente.current = [];
         const id = await commandesNatives.lancer(marque, message, avecSession ? sessionRef.current : null);
+        if (!monte.current) return;
         noterRun(id, "creer");
         runRef.current = id;
         setRun(id);

@@ -1,6 +1,6 @@
 // The team page against the local stand-in, in a firm of its own: the admin narrows a member's rights
 // through the editor and the row holds them in grantable order; making them admin stores no list; an
-// invitation to an unknown address is kept and listed as waiting, then cancelled; a new code is shown
+// invitation, to an unknown address or to an existing account, is kept and listed as waiting, then cancelled; a new code is shown
 // and listed; a join request accepted with a template makes the membership with those rights; a
 // member sees the people but none of the admins' actions.
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
@@ -124,23 +124,37 @@ describe("page Équipe", () => {
     await waitFor(async () => expect(await droitsDuMembre()).toMatchObject({ role: "admin", droits: null }), ATTENTE);
   });
 
-  test("an invitation to an unknown address is kept, listed as waiting, then cancelled", async () => {
+  // Whether the address has an account or not, nobody joins before their answer and the page says the same.
+  test.each([
+    ["an unknown address", "zoe@exemple.test"],
+    ["an existing account", etranger.email],
+  ])("an invitation to %s is kept, listed as waiting for the answer, then cancelled", async (_cas, email) => {
     await rendre();
     fireEvent.click(await screen.findByRole("button", { name: "Inviter par e-mail" }, ATTENTE));
+    expect(
+      screen.getByText(
+        /Avec une invitation par e-mail, pas de code : il rejoint Essai équipe en créant son compte avec cette adresse, ou en acceptant l'invitation s'il a déjà un compte\.$/,
+      ),
+    ).toBeTruthy();
     const dialogue = await screen.findByRole("dialog");
     const inviter = within(dialogue).getByRole("button", { name: "Inviter" });
     const champ = within(dialogue).getByLabelText("E-mail");
     fireEvent.change(champ, { target: { value: "zoe@exemple" } });
     expect(inviter).toHaveProperty("disabled", true);
-    fireEvent.change(champ, { target: { value: " zoe@exemple.test " } });
+    fireEvent.change(champ, { target: { value: ` ${email} ` } });
     fireEvent.click(inviter);
-    await screen.findByText("Invitation enregistrée : la personne aura accès dès qu'elle crée son compte avec cet e-mail", {}, ATTENTE);
-    const attente = await screen.findByText("zoe@exemple.test", {}, ATTENTE);
+    await screen.findByText(
+      "Invitation enregistrée : la personne rejoint l'équipe en créant son compte avec cet e-mail, ou en acceptant l'invitation si elle en a déjà un",
+      {},
+      ATTENTE,
+    );
+    const attente = await screen.findByText(email, {}, ATTENTE);
     const ligne = attente.closest("tr")!;
     expect(within(ligne).getByText("En attente")).toBeTruthy();
-    expect(within(ligne).getByText(/^Invité le .*, pas encore de compte$/)).toBeTruthy();
+    expect(within(ligne).getByText(/^Invité le .*, attend sa réponse$/)).toBeTruthy();
+    expect((await membres()).map((m) => m.user_id)).not.toContain(etranger.id);
     fireEvent.click(within(ligne).getByRole("button", { name: "Annuler l'invitation" }));
-    await waitFor(() => expect(screen.queryByText("zoe@exemple.test")).toBeNull(), ATTENTE);
+    await waitFor(() => expect(screen.queryByText(email)).toBeNull(), ATTENTE);
     expect((await serveur.from("invitations").select("id").eq("entreprise_id", ENTREPRISE)).data).toEqual([]);
   });
 

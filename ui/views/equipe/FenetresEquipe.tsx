@@ -1,7 +1,7 @@
 // The team page's dialogs: inviting by e-mail, a new access code and the code made, the temporary
 // password shown once.
 import { useState } from "react";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../kit";
+import { Bouton, Champ, Modale, toast, useAction, useContexte } from "../../kit";
 import { creerCode, inviter } from "./ecritures";
 import { adresseValable, DUREES_CODE } from "./regles";
 import styles from "./equipe.module.css";
@@ -28,22 +28,15 @@ export function ModaleInvitation({ entrepriseId, onFini, onFermer }: { entrepris
   const { entreprise } = useContexte();
   const [adresse, setAdresse] = useState("");
   const [role, setRole] = useState<"admin" | "membre">("membre");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction(message);
   async function envoyer() {
-    setEnCours(true);
-    try {
-      const r = await inviter(entrepriseId, adresse, role);
-      toast(
-        r === "ajoute"
-          ? "Ajouté à l'équipe"
-          : "Invitation enregistrée : la personne aura accès dès qu'elle crée son compte avec cet e-mail",
-      );
-      setAdresse("");
-      onFini();
-    } catch (e) {
-      toast(message(e));
-      setEnCours(false);
-    }
+    const invite = await agir(
+      () => inviter(entrepriseId, adresse, role),
+      "Invitation enregistrée : la personne rejoint l'équipe en créant son compte avec cet e-mail, ou en acceptant l'invitation si elle en a déjà un",
+    );
+    if (!invite) return;
+    setAdresse("");
+    onFini();
   }
   return (
     <Modale
@@ -71,17 +64,13 @@ export function ModaleNouveauCode({ entrepriseId, onFini, onFermer }: { entrepri
   const [role, setRole] = useState<"admin" | "membre">("membre");
   const [jours, setJours] = useState(7);
   const [unique, setUnique] = useState(true);
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction(message);
   const [code, setCode] = useState<string | null>(null);
   async function creer() {
-    setEnCours(true);
-    try {
+    await agir(async () => {
       setCode(await creerCode(entrepriseId, role, jours, unique));
       onFini();
-    } catch (e) {
-      toast(message(e));
-      setEnCours(false);
-    }
+    });
   }
   if (code) {
     return (

@@ -3,9 +3,11 @@ import { appelRpc, base, invalider, valeurDe } from "../../donnees";
 import { appelConnexions } from "../connexions/donnees";
 import { RIEN_MODIFIE } from "../../donnees/ecritures";
 
-/** "ajoute" when the person already had an account and joined at once; anything else: invitation kept. */
-export const inviter = (entrepriseId: string, adresse: string, role: "admin" | "membre") =>
-  appelRpc<string>("inviter", { e: entrepriseId, adresse: adresse.trim(), r: role });
+/** Stores an invitation that waits for the person: they join by making their account with that
+ * address, or by accepting it from the firm choice when they already have one. */
+export async function inviter(entrepriseId: string, adresse: string, role: "admin" | "membre"): Promise<void> {
+  await appelRpc<string>("inviter", { e: entrepriseId, adresse: adresse.trim(), r: role });
+}
 
 export const creerCode = (entrepriseId: string, role: "admin" | "membre", jours: number, unique: boolean) =>
   appelRpc<string>("creer_code", { e: entrepriseId, r: role, jours, max_util: unique ? 1 : null });

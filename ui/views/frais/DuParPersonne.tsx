@@ -1,9 +1,9 @@
 // The validators' card of what is owed to each member, with the action that records it reimbursed.
 import { Bouton, Carte, dateCourte, formaterEuros, texteCompte } from "../../kit";
-import type { NoteFrais } from "./modele";
 import { aRembourserParPersonne } from "./remboursements";
 import type { DonneesFrais } from "./useFrais";
 import styles from "./frais.module.css";
+import type { NoteFrais } from "../../donnees/lignes";
 
 export function DuParPersonne({ f, onRembourser }: { f: DonneesFrais; onRembourser: (notes: NoteFrais[]) => void }) {
   const lignes = aRembourserParPersonne(f.notes);

@@ -2,7 +2,7 @@
 // with 7-day links.
 import { useMemo, useState } from "react";
 import { Bouton, Champ, Modale, formaterEuros, jourIso, toast, useContexte } from "../../kit";
-import { base } from "../../donnees";
+import { base, valeurOu } from "../../donnees";
 import { SEAU } from "../../donnees/constantes";
 import { base64DOctets } from "../../donnees/fichiers";
 import { enregistrerFichier } from "../../pdf/enregistrer";
@@ -16,13 +16,12 @@ import styles from "./frais.module.css";
 const SEPT_JOURS = 604_800;
 
 async function lienDeSeptJours(chemin: string): Promise<string> {
-  const { data, error } = await base.storage.from(SEAU).createSignedUrl(chemin, SEPT_JOURS);
-  return error || !data?.signedUrl ? "" : data.signedUrl;
+  return valeurOu(await base.storage.from(SEAU).createSignedUrl(chemin, SEPT_JOURS), null)?.signedUrl || "";
 }
 
 async function telecharger(chemin: string): Promise<Uint8Array | null> {
-  const { data, error } = await base.storage.from(SEAU).download(chemin);
-  if (error || !data) return null;
+  const data = valeurOu(await base.storage.from(SEAU).download(chemin), null);
+  if (!data) return null;
   return new Uint8Array(await data.arrayBuffer());
 }
 

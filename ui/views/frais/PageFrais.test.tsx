@@ -4,7 +4,6 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { ContexteApp, CONTEXTE_VIDE, type Contexte, type Membre } from "../../kit/contexte";
 import { Toasts } from "../../kit/toast";
 import { viderCache } from "../../donnees/cache";
-import type { NoteFrais } from "./modele";
 
 const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../tests/baseFactice").creerBaseFactice> }));
 vi.mock("../../donnees/base", async () => {
@@ -14,6 +13,7 @@ vi.mock("../../donnees/base", async () => {
 });
 
 import { PageFrais } from "./PageFrais";
+import type { NoteFrais } from "../../donnees/lignes";
 
 const f = () => faux.courant!.etat;
 const membre = (user_id: string, nom: string, role: Membre["role"] = "membre"): Membre => ({
@@ -57,13 +57,13 @@ const note = (champs: Partial<NoteFrais>): NoteFrais & Record<string, unknown> =
   ...champs,
 });
 
-function rendre(ouvrir: string, moi: string, admin: boolean) {
+function rendre(ouvrir: string, moi: string, admin: boolean, membres = MEMBRES) {
   const valeur: Contexte = {
     ...CONTEXTE_VIDE,
     entreprise: { id: "e1", nom: "Pelvarin", slug: "pelvarin" } as Contexte["entreprise"],
     session: { user: { id: moi } } as Contexte["session"],
     admin,
-    membres: MEMBRES,
+    membres,
   };
   return render(
     <ContexteApp.Provider value={valeur}>
@@ -121,14 +121,84 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-test("the notes to validate leave out the validator's own: nobody validates his own note", async () => {
+test("the notes to validate leave out the validator's own while the firm has another admin", async () => {
   f().tables.notes_frais = [
     note({ id: "m1", user_id: "admin", statut: "envoyee", motif: "Mon train" }),
     note({ id: "a9", user_id: "alice", statut: "envoyee", motif: "Repas client" }),
   ];
-  rendre("valider", "admin", true);
+  rendre("valider", "admin", true, [...MEMBRES, membre("chloe", "Chloé Faure", "admin")]);
   expect(await screen.findByText("Repas client")).toBeTruthy();
   expect(screen.queryByText("Mon train")).toBeNull();
+});
+
+test("the firm's only admin finds his own note to validate, and validates it", async () => {
+  f().tables.notes_frais = [note({ id: "m1", user_id: "admin", statut: "envoyee", motif: "Mon train", montant_ttc: 23.4 })];
+  f().repondre((fonction, args) => ({ data: fonction === "frais_valider" ? (args as { ids: string[] }).ids.length : null, error: null }));
+  rendre("valider", "admin", true);
+  fireEvent.click(await screen.findByText("Mon train"));
+  const tiroir = await dialogue("Mon train");
+  expect(within(tiroir).getByText("Tu es le seul admin : tu peux valider ta propre note, et le journal le garde.")).toBeTruthy();
+  expect(within(tiroir).queryByRole("button", { name: "Refuser" })).toBeNull();
+  fireEvent.click(within(tiroir).getByRole("button", { name: "Valider" }));
+  await screen.findByText("Note validée : elle est dans la compta");
+  expect(f().appels).toEqual([{ fonction: "frais_valider", args: { ids: ["m1"] } }]);
+});
+
+test("« Mes notes » empty offers « Nouvelle note », which opens the form", async () => {
+  f().tables.notes_frais = [];
+  rendre("mes", "alice", false);
+  const vide = (await screen.findByText("Aucune note de frais")).parentElement as HTMLElement;
+  fireEvent.click(within(vide).getByRole("button", { name: "Nouvelle note" }));
+  expect(await dialogue("Nouvelle note de frais")).toBeTruthy();
+});
+
+test("an amount that does not read is refused with its French text and nothing is saved", async () => {
+  f().tables.notes_frais = [];
+  rendre("mes", "alice", false);
+  fireEvent.click((await screen.findAllByRole("button", { name: "Nouvelle note" }))[0]);
+  const modale = await dialogue("Nouvelle note de frais");
+  const champ = (nom: string) => within(modale).getByText(nom).closest("label")!.querySelector("input")!;
+  fireEvent.change(champ("Montant TTC (€)"), { target: { value: "12,5.3" } });
+  const texte = "Montant TTC illisible : « 12,5.3 ». Écris par exemple 12,50.";
+  expect(within(modale).getByText(texte)).toBeTruthy();
+  fireEvent.click(within(modale).getByRole("button", { name: "Enregistrer en brouillon" }));
+  expect((await screen.findAllByText(texte)).length).toBe(2);
+  expect(f().ecritures).toEqual([]);
+});
+
+test("« Remboursé ce mois » counts the Paris month: just after midnight on 1 April, a note reimbursed that day counts", async () => {
+  vi.setSystemTime(new Date("2026-03-31T22:30:00Z"));
+  f().tables.notes_frais = [
+    note({ id: "r1", user_id: "alice", statut: "remboursee", rembourse_le: "2026-04-01", montant_ttc: 15, rembourse_moyen: "virement" }),
+  ];
+  rendre("remboursements", "admin", true);
+  const figure = (await screen.findByText("Remboursé ce mois")).closest(".stat") as HTMLElement;
+  await waitFor(() => expect(espaces(figure.querySelector(".stat-valeur")?.textContent)).toBe("15,00 €"));
+  expect(figure.textContent).toContain("avril");
+  fireEvent.click(screen.getByRole("button", { name: /Remboursées ce mois/ }));
+  expect(screen.getByText("Déjeuner")).toBeTruthy();
+});
+
+test("the settings say « Seul un admin » only for a refusal by the row rules; another failure shows its own text", async () => {
+  rendre("mes", "admin", true);
+  const echecs: [{ message: string; code: string }, string][] = [
+    [{ message: "new row violates row-level security policy", code: "42501" }, "Seul un admin peut changer ces réglages."],
+    [{ message: "Failed to fetch", code: "" }, "Failed to fetch"],
+  ];
+  const b = faux.courant!.base as { from: (table: string) => Record<string, unknown> };
+  const from = b.from;
+  for (const [erreur, attendu] of echecs) {
+    vi.spyOn(b, "from").mockImplementation((table) => {
+      const q = from(table);
+      if (table === "frais_reglages") q.upsert = async () => ({ data: null, error: erreur });
+      return q;
+    });
+    fireEvent.click(await screen.findByRole("button", { name: "Réglages" }));
+    const modale = await dialogue("Réglages des notes de frais");
+    fireEvent.click(within(modale).getByRole("button", { name: "Enregistrer" }));
+    expect(await screen.findByText(attendu)).toBeTruthy();
+    fireEvent.keyDown(modale, { key: "Escape" });
+  }
 });
 
 describe("the reimbursements by person", () => {

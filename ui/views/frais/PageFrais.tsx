@@ -7,6 +7,8 @@ import {
   Cellule,
   confirmer,
   LigneStats,
+  moisParis,
+  nomMoisParis,
   Page,
   Squelette,
   Tableau,
@@ -15,6 +17,7 @@ import {
   texteCompte,
   useContexte,
   toast,
+  pluriel,
   type ActionTableau,
   type Colonne,
   type FiltreTableau,
@@ -22,17 +25,18 @@ import {
 import { ExportFrais } from "./ExportFrais";
 import { FormulaireNote } from "./FormulaireNote";
 import { ReglagesFrais } from "./ReglagesFrais";
-import { MOYENS_REMBOURSEMENT, ORDRE_STATUTS, descriptionNote, libelleNote, statutFrais, type NoteFrais } from "./modele";
+import { MOYENS_REMBOURSEMENT, ORDRE_STATUTS, descriptionNote, libelleNote, statutFrais } from "./modele";
 import { agir, NoterRemboursement, TiroirNote } from "./TiroirNote";
 import { DuParPersonne } from "./DuParPersonne";
 import { totalNotes } from "./remboursements";
 import { validerNotes } from "./ecritures";
-import { useFrais, type DonneesFrais } from "./useFrais";
+import { aValider, useFrais, type DonneesFrais } from "./useFrais";
 import styles from "./frais.module.css";
+import type { NoteFrais } from "../../donnees/lignes";
 
 const ONGLETS = ["mes", "valider", "remboursements"] as const;
 type Onglet = (typeof ONGLETS)[number];
-const pluriel = (n: number, mot: string) => `${texteCompte(n, "note")} ${mot}${n > 1 ? "s" : ""}`;
+const notes = (n: number, mot: string) => `${texteCompte(n, "note")} ${pluriel(n, mot)}`;
 
 function colonnes(f: DonneesFrais, onglet: Onglet): Colonne<NoteFrais>[] {
   const personne: Colonne<NoteFrais> = {
@@ -112,7 +116,7 @@ function filtres(f: DonneesFrais, onglet: Onglet): FiltreTableau<NoteFrais>[] {
       ...auteurs.map((u) => ({ id: `p-${u}`, nom: f.nomPersonne(u), test: (n: NoteFrais) => n.user_id === u, plus: true })),
     ];
   }
-  const ceMois = new Date().toISOString().slice(0, 7);
+  const ceMois = moisParis();
   return [
     { id: "arembourser", nom: "À rembourser", test: (n) => n.statut === "validee" },
     { id: "remboursees", nom: "Remboursées", test: (n) => n.statut === "remboursee" },
@@ -141,12 +145,7 @@ function actionsGroupees(
   rembourser: (notes: NoteFrais[]) => void,
 ): ActionTableau<NoteFrais>[] | undefined {
   if (onglet === "valider") {
-    return [
-      {
-        nom: "Valider",
-        action: (choisies: NoteFrais[]) => validerChoisies(choisies.filter((n) => n.statut === "envoyee" && n.user_id !== f.moi)),
-      },
-    ];
+    return [{ nom: "Valider", action: (choisies: NoteFrais[]) => validerChoisies(choisies.filter((n) => aValider(f, n))) }];
   }
   if (onglet !== "remboursements" || !f.valideur) return undefined;
   return [
@@ -175,15 +174,16 @@ export function PageFrais({ ouvrir }: { ouvrir?: string }) {
   const vues = f.valideur ? f.notes : miennes;
   const validees = vues.filter((n) => n.statut === "validee");
   const envoyees = vues.filter((n) => n.statut === "envoyee");
-  const ceMois = new Date().toISOString().slice(0, 7);
+  const ceMois = moisParis();
   const rembourseesCeMois = vues.filter((n) => n.statut === "remboursee" && (n.rembourse_le ?? "").startsWith(ceMois));
   const refusees = miennes.filter((n) => n.statut === "refusee");
   const brouillons = miennes.filter((n) => n.statut === "brouillon");
+  const nouvelle = () => setFormulaire({ note: null, type: "depense" });
   const lignes =
     onglet === "mes"
       ? miennes
       : onglet === "valider"
-        ? f.notes.filter((n) => n.statut === "envoyee" && n.user_id !== f.moi)
+        ? f.notes.filter((n) => aValider(f, n))
         : vues.filter((n) => n.statut === "validee" || n.statut === "remboursee");
 
   return (
@@ -198,7 +198,7 @@ export function PageFrais({ ouvrir }: { ouvrir?: string }) {
           )}
           {onglet === "remboursements" && f.valideur && <Bouton onClick={() => setExportOuvert(true)}>Export du mois</Bouton>}
           <Bouton onClick={() => setFormulaire({ note: null, type: "km" })}>Trajet en voiture</Bouton>
-          <Bouton variante="principal" icone="plus" onClick={() => setFormulaire({ note: null, type: "depense" })}>
+          <Bouton variante="principal" icone="plus" onClick={nouvelle}>
             Nouvelle note
           </Bouton>
         </>
@@ -213,7 +213,7 @@ export function PageFrais({ ouvrir }: { ouvrir?: string }) {
               {
                 label: f.valideur ? "À rembourser" : "On me doit",
                 valeur: formaterEuros(totalNotes(validees)),
-                detail: validees.length ? pluriel(validees.length, "validée") : "rien en attente",
+                detail: validees.length ? notes(validees.length, "validée") : "rien en attente",
                 onClick: () => aller("frais", "remboursements"),
               },
               {
@@ -226,7 +226,7 @@ export function PageFrais({ ouvrir }: { ouvrir?: string }) {
                 label: "Remboursé ce mois",
                 valeur: formaterEuros(totalNotes(rembourseesCeMois)),
                 ton: rembourseesCeMois.length ? "vert" : undefined,
-                detail: new Date().toLocaleDateString("fr-FR", { month: "long" }),
+                detail: nomMoisParis(),
               },
               refusees.length
                 ? { label: "Refusées", valeur: String(refusees.length), detail: "à corriger et renvoyer", ton: "rouge" }
@@ -264,6 +264,9 @@ export function PageFrais({ ouvrir }: { ouvrir?: string }) {
                       Tu as avancé de l'argent pour l'entreprise ? Photo du ticket, montant, motif : c'est tout. Pour la voiture, indique le
                       trajet et les km.
                     </p>
+                    <Bouton variante="principal" icone="plus" onClick={nouvelle}>
+                      Nouvelle note
+                    </Bouton>
                   </div>
                 ) : onglet === "valider" ? (
                   <div>

@@ -1,21 +1,13 @@
 // The admins' settings of the expense notes: who validates besides the admins, and the mileage scale.
 import { useState } from "react";
-import { base, invalider, valeurDe } from "../../donnees";
 import { commandesNatives } from "../../donnees/commandesNatives";
 import { Bouton, Modale, toast, useContexte } from "../../kit";
+import { messageEchec } from "../temps/libelles";
+import { enregistrerValideurs } from "./ecritures";
 import type { DonneesFrais } from "./useFrais";
 import styles from "./frais.module.css";
 
 export const SOURCE_BAREME = "https://www.service-public.fr/particuliers/vosdroits/F2541";
-
-export async function enregistrerValideurs(entrepriseId: string, valideurs: string[]): Promise<void> {
-  valeurDe(
-    await base
-      .from("frais_reglages")
-      .upsert({ entreprise_id: entrepriseId, valideurs, updated_at: new Date().toISOString() }, { onConflict: "entreprise_id" }),
-  );
-  invalider("frais_reglages");
-}
 
 export function ReglagesFrais({ f, onFermer }: { f: DonneesFrais; onFermer: () => void }) {
   const { entreprise, membres } = useContexte();
@@ -27,8 +19,8 @@ export function ReglagesFrais({ f, onFermer }: { f: DonneesFrais; onFermer: () =
       await enregistrerValideurs(entreprise.id, choisis);
       toast("Réglages enregistrés");
       onFermer();
-    } catch {
-      toast("Seul un admin peut changer ces réglages.");
+    } catch (e) {
+      toast(messageEchec(e));
     }
   };
   const basculer = (id: string) => setChoisis((c) => (c.includes(id) ? c.filter((x) => x !== id) : [...c, id]));
@@ -46,7 +38,7 @@ export function ReglagesFrais({ f, onFermer }: { f: DonneesFrais; onFermer: () =
         <h3>Qui valide et rembourse</h3>
         <p className="doux">
           Les admins valident toujours. Tu peux confier la validation à d'autres membres : ils verront alors toutes les notes de l'équipe.
-          Personne ne valide sa propre note, pas même un admin.
+          Personne ne valide sa propre note (sauf un admin).
         </p>
         {nonAdmins.length === 0 ? (
           <p className="doux">Il n'y a que des admins dans l'équipe.</p>

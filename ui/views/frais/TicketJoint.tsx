@@ -1,6 +1,5 @@
 // The receipt of an expense: pick a photo or PDF, filed in the author's own folder.
-import { useState } from "react";
-import { Bouton, toast, useContexte } from "../../kit";
+import { Bouton, useAction, useContexte } from "../../kit";
 import { useUrlSignee } from "../../donnees";
 import { messageEchec } from "../temps/libelles";
 import { deposerTicket } from "./ecritures";
@@ -8,19 +7,14 @@ import styles from "./frais.module.css";
 
 export function TicketJoint({ chemin, onChange }: { chemin: string | null; onChange: (chemin: string | null) => void }) {
   const { entreprise, session } = useContexte();
-  const [envoi, setEnvoi] = useState(false);
+  const { enCours: envoi, agir } = useAction(messageEchec);
   const lien = useUrlSignee(chemin);
   const joindre = async () => {
     if (!entreprise || !session) return;
-    setEnvoi(true);
-    try {
+    await agir(async () => {
       const depose = await deposerTicket(entreprise.id, session.user.id);
       if (depose) onChange(depose);
-    } catch (e) {
-      toast(messageEchec(e));
-    } finally {
-      setEnvoi(false);
-    }
+    });
   };
   if (envoi) return <p className="doux">Envoi…</p>;
   if (!chemin)

@@ -8,32 +8,26 @@ import {
   LigneStats,
   Modale,
   Tiroir,
+  agirAvecToast,
   confirmer,
   dateCourte,
   formaterEuros,
   jourIso,
-  toast,
   useContexte,
+  type Reussite,
 } from "../../kit";
 import { commandesNatives } from "../../donnees/commandesNatives";
 import { useUrlSignee } from "../../donnees";
 import { messageEchec } from "../temps/libelles";
 import { annulerNote, envoyerNote, refuserNote, rembourserNotes, validerNotes } from "./ecritures";
-import { MOYENS_REMBOURSEMENT, kmTrajet, libelleCategorie, libelleNote, libelleVoiture, statutFrais, type NoteFrais } from "./modele";
+import { MOYENS_REMBOURSEMENT, kmTrajet, libelleCategorie, libelleNote, libelleVoiture, statutFrais } from "./modele";
 import { totalNotes } from "./remboursements";
-import type { DonneesFrais } from "./useFrais";
+import { aValider, type DonneesFrais } from "./useFrais";
 import styles from "./frais.module.css";
+import type { NoteFrais } from "../../donnees/lignes";
 
-export async function agir<T>(action: () => Promise<T>, reussite: string | ((r: T) => string)): Promise<boolean> {
-  try {
-    const r = await action();
-    toast(typeof reussite === "string" ? reussite : reussite(r));
-    return true;
-  } catch (e) {
-    toast(messageEchec(e));
-    return false;
-  }
-}
+export const agir = <T,>(action: () => Promise<T>, reussite: Reussite<T>): Promise<boolean> =>
+  agirAvecToast(action, reussite, messageEchec);
 
 function Ticket({ chemin }: { chemin: string | null }) {
   const lien = useUrlSignee(chemin);
@@ -156,7 +150,7 @@ export function TiroirNote({
   const [remboursement, setRemboursement] = useState(false);
   const auteur = note.user_id === f.moi;
   const statut = statutFrais(note, auteur && !f.valideur);
-  const valide = f.valideur && !auteur && note.statut === "envoyee";
+  const valide = aValider(f, note);
   const details: [string, string][] = [
     ["Personne", f.nomPersonne(note.user_id)],
     ["Date", dateCourte(note.date)],
@@ -191,9 +185,11 @@ export function TiroirNote({
           <Bouton variante="principal" onClick={() => void agir(() => validerNotes([note.id]), "Note validée : elle est dans la compta")}>
             Valider
           </Bouton>
-          <Bouton variante="danger" onClick={() => setRefus(true)}>
-            Refuser
-          </Bouton>
+          {!auteur && (
+            <Bouton variante="danger" onClick={() => setRefus(true)}>
+              Refuser
+            </Bouton>
+          )}
         </>
       )}
       {f.valideur && note.statut === "validee" && (
@@ -248,6 +244,7 @@ export function TiroirNote({
             },
           ]}
         />
+        {valide && auteur && <p className="doux">Tu es le seul admin : tu peux valider ta propre note, et le journal le garde.</p>}
         {note.statut === "refusee" && (
           <p className={styles.refus}>
             Refusée par {f.nomPersonne(note.traitee_par) || "admin"} : {note.refus_motif}

@@ -1,9 +1,9 @@
 // What the expense page writes: the author's notes and receipts, and the hosted functions that
 // validate, refuse, reimburse and undo.
-import { appelRpc, deposerFichier, inserer, invalider, modifier, retirerFichier, supprimer } from "../../donnees";
+import { appelRpc, base, deposerFichier, inserer, invalider, modifier, retirerFichier, supprimer, valeurDe } from "../../donnees";
 import { commandesNatives } from "../../donnees/commandesNatives";
-import { extensionTicket } from "./exportFrais";
-import type { NoteFrais } from "./modele";
+import { extensionDe } from "../../donnees/fichiers";
+import type { NoteFrais } from "../../donnees/lignes";
 
 export const TAILLE_MAX_TICKET = 10 * 1024 * 1024;
 export const TICKET_TROP_LOURD = "Ticket trop lourd : 10 Mo au plus.";
@@ -37,7 +37,7 @@ export async function deposerTicket(entrepriseId: string, userId: string): Promi
   if (typeof chemin !== "string" || !chemin) return null;
   const fichier = await commandesNatives.lireFichier(chemin);
   if (fichier.size > TAILLE_MAX_TICKET) throw new Error(TICKET_TROP_LOURD);
-  const extension = extensionTicket(chemin);
+  const extension = extensionDe(chemin, "jpg");
   const contenu = extension === "pdf" ? new Blob([fichier], { type: "application/pdf" }) : fichier;
   return deposerFichier(`${entrepriseId}/frais/${userId}/${Date.now()}.${extension}`, contenu);
 }
@@ -68,4 +68,15 @@ export const envoyerNote = (note: NoteFrais) => modifier("notes_frais", note.id,
 export async function supprimerNote(note: NoteFrais): Promise<void> {
   await supprimer("notes_frais", note.id);
   if (note.justificatif) void retirerFichier(note.justificatif).catch(() => {});
+}
+
+/** The members besides the admins who validate and reimburse the notes. */
+export async function enregistrerValideurs(entrepriseId: string, valideurs: string[]): Promise<void> {
+  valeurDe(
+    await base
+      .from("frais_reglages")
+      .upsert({ entreprise_id: entrepriseId, valideurs, updated_at: new Date().toISOString() }, { onConflict: "entreprise_id" }),
+    "reglages",
+  );
+  invalider("frais_reglages");
 }

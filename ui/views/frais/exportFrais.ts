@@ -1,13 +1,13 @@
 // The month's expense export for the accountant: its notes, the table, the CSV text and the names
 // of the receipts inside the archive.
-import { arrondiCents } from "../../kit";
-import { kmTrajet, libelleCategorie, MOYENS_REMBOURSEMENT, statutFrais, type NoteFrais } from "./modele";
+import { extensionDe } from "../../donnees/fichiers";
+import { arrondiCents, retirerAccents, virgule } from "../../kit";
+import { kmTrajet, libelleCategorie, MOYENS_REMBOURSEMENT, statutFrais } from "./modele";
+import type { NoteFrais } from "../../donnees/lignes";
 
 /** A file-name slug: accents dropped, other characters made "-", lower case; "x" when empty. */
 export function slugNom(texte: string): string {
-  const s = texte
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
+  const s = retirerAccents(texte)
     .replace(/[^A-Za-z0-9_.-]+/g, "-")
     .replace(/^-+|-+$/g, "")
     .toLowerCase();
@@ -28,17 +28,9 @@ export function notesDuMois(notes: readonly NoteFrais[], mois: string): NoteFrai
   return notes.filter((n) => exportable(n) && moisDe(n.date) === mois).sort((a, b) => a.date.localeCompare(b.date));
 }
 
-export const extensionTicket = (chemin: string): string => {
-  const nom = chemin.split("/").pop() ?? "";
-  const point = nom.lastIndexOf(".");
-  return point > 0 ? nom.slice(point + 1).toLowerCase() : "jpg";
-};
-
-const virgule = (n: number) => String(n).replace(".", ",");
-
 /** "tickets/<date>_<person>_<amount>_<k>.<extension>". */
 export function nomTicket(note: NoteFrais, personne: string, k: number): string {
-  return `tickets/${note.date}_${slugNom(personne)}_${virgule(arrondiCents(Number(note.montant_ttc) || 0))}_${k}.${extensionTicket(note.justificatif ?? "")}`;
+  return `tickets/${note.date}_${slugNom(personne)}_${virgule(arrondiCents(Number(note.montant_ttc) || 0))}_${k}.${extensionDe(note.justificatif ?? "", "jpg")}`;
 }
 
 export const COLONNES_EXPORT = [

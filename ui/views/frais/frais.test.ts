@@ -1,8 +1,9 @@
 import "../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
 import { csvExport, moisProposes, nomTicket, notesDuMois, slugNom, tableauExport } from "./exportFrais";
-import { descriptionNote, kmTrajet, libelleNote, libelleVoiture, lireMontant, statutFrais, type NoteFrais } from "./modele";
+import { descriptionNote, kmTrajet, libelleNote, libelleVoiture, lireDistance, statutFrais } from "./modele";
 import { aRembourserParPersonne } from "./remboursements";
+import type { NoteFrais } from "../../donnees/lignes";
 
 const note = (champs: Partial<NoteFrais>): NoteFrais => ({
   id: "n",
@@ -66,7 +67,7 @@ describe("expense notes", () => {
   it("a trip of 12.5 km with a return counts 25 km; amounts read with a comma and blanks", () => {
     expect(kmTrajet({ km: 12.5, aller_retour: true })).toBe(25);
     expect(kmTrajet({ km: 12.5, aller_retour: false })).toBe(12.5);
-    expect([lireMontant("1 234,50"), lireMontant("12.5"), lireMontant("abc"), lireMontant("")]).toEqual([1234.5, 12.5, 0, 0]);
+    expect([lireDistance("1 234,50"), lireDistance("12.5"), lireDistance("abc"), lireDistance("")]).toEqual([1234.5, 12.5, 0, 0]);
   });
 });
 

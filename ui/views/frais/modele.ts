@@ -1,38 +1,6 @@
 // Expense notes: their vocabularies, labels and derived values.
 import type { Ton } from "../../kit";
-
-export interface NoteFrais {
-  id: string;
-  entreprise_id: string;
-  user_id: string;
-  type: "depense" | "km";
-  date: string;
-  categorie: string;
-  motif: string;
-  marchand: string;
-  montant_ttc: number;
-  tva: number;
-  justificatif: string | null;
-  contact_id: string | null;
-  affaire: string;
-  depart: string;
-  arrivee: string;
-  km: number | null;
-  aller_retour: boolean;
-  cv: number | null;
-  electrique: boolean;
-  vehicule: string;
-  statut: "brouillon" | "envoyee" | "validee" | "refusee" | "remboursee";
-  envoyee_le: string | null;
-  refus_motif: string;
-  traitee_par: string | null;
-  traitee_le: string | null;
-  rembourse_le: string | null;
-  rembourse_moyen: string | null;
-  bareme: string;
-  depense_id: string | null;
-  created_at?: string;
-}
+import type { NoteFrais } from "../../donnees/lignes";
 
 export const CATEGORIES_FRAIS: Record<string, string> = {
   repas: "Repas",
@@ -102,8 +70,8 @@ export function descriptionNote(note: NoteFrais): string {
   return [libelleCategorie(note.categorie) || "Autre", note.marchand?.trim()].filter(Boolean).join(" · ");
 }
 
-/** A typed amount: blanks removed, the first comma read as a point; 0 when unreadable. */
-export function lireMontant(texte: string): number {
+/** A typed distance in km: blanks removed, the first comma read as a point; 0 when unreadable. */
+export function lireDistance(texte: string): number {
   const n = Number(texte.replace(/\s/g, "").replace(",", "."));
   return Number.isFinite(n) ? n : 0;
 }

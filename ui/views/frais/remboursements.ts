@@ -1,6 +1,6 @@
 // What the firm owes each member: the validated notes not yet reimbursed, grouped by author.
 import { arrondiCents } from "../../kit/format";
-import type { NoteFrais } from "./modele";
+import type { NoteFrais } from "../../donnees/lignes";
 
 export interface DuParPersonne {
   user_id: string;

@@ -4,6 +4,7 @@ import { jourIso } from "../../kit/format";
 import { etiquetteAxe, type FormatChiffre } from "./chiffres";
 import { ajouterJours, ajouterMois, lireJour, lundiDe, premierDuMois } from "./jours";
 import { periodePrecedente, regroupementAuto, type Periode, type Regroupement } from "./periodes";
+import { majuscule } from "../../kit/texte";
 
 export interface Point {
   x: string;
@@ -141,8 +142,6 @@ const MOIS_LONG = new Intl.DateTimeFormat("fr-FR", { month: "long", year: "numer
 const JOUR_MOIS_LONG = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long" });
 const JOUR_MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long", year: "numeric" });
 const JOUR_COMPLET = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric", month: "long", year: "numeric" });
-
-const majuscule = (t: string) => t.charAt(0).toUpperCase() + t.slice(1);
 
 export function etiquetteTemps(seau: string, pas: Regroupement, seaux: string[], debutPlage: string): string {
   if (pas === "mois") {

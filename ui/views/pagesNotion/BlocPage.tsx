@@ -2,11 +2,12 @@
 // blocks.
 import { useLayoutEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
 import { useUrlSignee } from "../../donnees";
-import { Bouton, Icone, toast } from "../../kit";
+import { Bouton, Icone, toast, useAction } from "../../kit";
 import { cellulesTableau, lienImageValable, PLACEHOLDERS, REFUS_LIEN_IMAGE, type Bloc } from "./blocs";
 import styles from "./pagesNotion.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
+const imagePasEnvoyee = (e: unknown) => `Image pas envoyée : ${message(e)}`;
 
 export interface ActionsTexte {
   onTexte: (texte: string, curseur: number) => void;
@@ -161,7 +162,7 @@ export function ImageBloc({
   deposer: (fichier: File) => Promise<string>;
 }) {
   const [lien, setLien] = useState("");
-  const [envoi, setEnvoi] = useState(false);
+  const { enCours: envoi, agir } = useAction(imagePasEnvoyee);
   const choix = useRef<HTMLInputElement>(null);
   if (bloc.url)
     return (
@@ -173,16 +174,11 @@ export function ImageBloc({
   async function envoyer(fichier: File | undefined) {
     if (!fichier) return;
     if (!fichier.type.startsWith("image/")) return toast("Choisis une image (JPG, PNG, GIF…)");
-    setEnvoi(true);
-    try {
+    await agir(async () => {
       const chemin = await deposer(fichier);
       apercus.set(chemin, URL.createObjectURL(fichier));
       onUrl(chemin);
-    } catch (e) {
-      toast(`Image pas envoyée : ${message(e)}`);
-    } finally {
-      setEnvoi(false);
-    }
+    });
   }
   const ajouterLien = () => {
     if (!lienImageValable(lien)) return toast(REFUS_LIEN_IMAGE);

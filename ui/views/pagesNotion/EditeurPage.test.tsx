@@ -5,10 +5,10 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { CONTEXTE_VIDE, ContexteApp, type Contexte } from "../../kit";
-import type { PageWiki } from "./arbre";
 import type { Bloc } from "./blocs";
 import { enregistrerPage } from "./ecritures";
 import { EditeurPage } from "./EditeurPage";
+import type { PageWiki } from "../../donnees/lignes";
 
 vi.mock("./ecritures", () => ({ enregistrerPage: vi.fn(async () => undefined), deposerImage: vi.fn() }));
 

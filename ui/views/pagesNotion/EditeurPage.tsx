@@ -1,7 +1,7 @@
 // The editor of one page: path, icon, title, blocks, templates, and the save that follows typing.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from "react";
 import { Bouton, ilYa, Icone, MenuActions, toast, useContexte, useNomMembre } from "../../kit";
-import { titreOuSansTitre, type PageWiki } from "./arbre";
+import { titreOuSansTitre } from "./arbre";
 import {
   ATTENTE_SAUVEGARDE_MS,
   blocVide,
@@ -38,6 +38,7 @@ import { MenuBlocs } from "./MenuBlocs";
 import { coller, entree, flecheHorsDuBloc, insererApres, retourArriere, supprimerAvant, surLigneExtreme, type Suite } from "./operations";
 import { useGlisseBlocs } from "./useGlisseBlocs";
 import styles from "./pagesNotion.module.css";
+import type { PageWiki } from "../../donnees/lignes";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 type EtatSauvegarde = "ok" | "attente" | "erreur";

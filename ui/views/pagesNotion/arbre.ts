@@ -1,19 +1,5 @@
 // The tree of wiki pages: order among siblings, parents, ancestors, sub-pages and the lines shown.
-export interface PageWiki {
-  id: string;
-  entreprise_id: string;
-  parent_id: string | null;
-  titre: string;
-  icone: string | null;
-  contenu: unknown;
-  ordre: number | null;
-  favori: boolean;
-  source: string;
-  cree_par: string | null;
-  maj_par: string | null;
-  created_at: string;
-  updated_at: string;
-}
+import type { PageWiki } from "../../donnees/lignes";
 
 const ordreDe = (p: PageWiki): number => (typeof p.ordre === "number" && Number.isFinite(p.ordre) ? p.ordre : 0);
 

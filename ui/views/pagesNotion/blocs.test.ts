@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { ancetres, lignesArbre, pageAOuvrir, prochainOrdre, questionSuppression, sousPages, type PageWiki } from "./arbre";
+import { ancetres, lignesArbre, pageAOuvrir, prochainOrdre, questionSuppression, sousPages } from "./arbre";
 import {
   blocDepuisTexte,
   cellulesTableau,
@@ -14,6 +14,7 @@ import {
   type Bloc,
 } from "./blocs";
 import { coller, entree, retourArriere } from "./operations";
+import type { PageWiki } from "../../donnees/lignes";
 
 const bloc = (id: string, type: Bloc["type"], texte = "", extra: Partial<Bloc> = {}): Bloc => ({ id, type, texte, ...extra });
 const sans = (blocs: Bloc[]) => blocs.map(({ type, texte, fait }) => (fait === undefined ? [type, texte] : [type, texte, fait]));

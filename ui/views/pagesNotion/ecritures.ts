@@ -1,7 +1,8 @@
 // The wiki's writes: pages made, renamed, starred, duplicated, saved and deleted with their sub-pages.
 import { deposerFichier, inserer, modifier, noterJournal, supprimer } from "../../donnees";
 import { blocVide, cheminImage, copierBlocs, type Bloc } from "./blocs";
-import { prochainOrdre, sousPages, titreOuSansTitre, type PageWiki } from "./arbre";
+import { prochainOrdre, sousPages, titreOuSansTitre } from "./arbre";
+import type { PageWiki } from "../../donnees/lignes";
 
 export async function creerPage(
   entrepriseId: string,

@@ -5,7 +5,7 @@ import type { Bloc } from "./blocs";
 import { deplacerBloc, depotSous, type Depot } from "./glisser";
 
 /** The pointer's travel, in pixels, past which a press on a handle drags its block instead of clicking. */
-const kSeuilGlisse = 4;
+const SEUIL_GLISSE = 4;
 
 export interface GlisseBlocs {
   /** The block being dragged and where it would drop now. */
@@ -32,7 +32,7 @@ export function useGlisseBlocs(blocs: () => Bloc[], deplacer: (blocs: Bloc[]) =>
         return r ? [{ id: b.id, haut: r.top, bas: r.bottom }] : [];
       });
     const bouger = (ev: globalThis.PointerEvent) => {
-      if (!actif && Math.hypot(ev.clientX - depart.x, ev.clientY - depart.y) < kSeuilGlisse) return;
+      if (!actif && Math.hypot(ev.clientX - depart.x, ev.clientY - depart.y) < SEUIL_GLISSE) return;
       actif = true;
       ev.preventDefault();
       depot = depotSous(ev.clientY, boites());

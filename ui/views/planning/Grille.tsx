@@ -1,26 +1,42 @@
 // The hour grid of the day and week views: a header of days, the "Journée" row of all-day items, and
-// the hours where timed items are laid out side by side; dragging creates, moves or stretches.
-import { useEffect, useRef, useState, type PointerEvent as EvenementPointeur } from "react";
-import { classeComposee, jourIso, toast, useNomMembre } from "../../kit";
+// the hours where timed items are laid out side by side, a few at most, the others counted in a
+// "+ n" mark of their hour whose menu opens each; dragging creates, moves or stretches. The columns
+// are filled and laid out once per change of the items or the columns.
+import { useEffect, useMemo, useRef, useState, type PointerEvent as EvenementPointeur } from "react";
+import {
+  classeComposee,
+  ecartJoursIso,
+  jourDeSemaineIso,
+  jourParis,
+  jourParmi,
+  MenuActions,
+  minutesParis,
+  texteJourIso,
+  toast,
+  useNomMembre,
+} from "../../kit";
 import { deplacerEvenement, etirerEvenement } from "./ecritures";
 import {
   debutDeplace,
-  disposer,
+  disposerSurVoies,
   estDeplacable,
   estGoogle,
   finAffichee,
   finEtiree,
   heureDe,
-  minutesDuJour,
+  jourDe,
   PAS_MINUTES,
   PIXELS_HEURE,
   texteHeure,
+  type Debord,
+  type Place,
 } from "./periodes";
 import type { Occurrence } from "./repetitions";
 import styles from "./planning.module.css";
 
 export interface ColonneGrille {
-  jour: Date;
+  /** The column's Paris day, "YYYY-MM-DD". */
+  jour: string;
   membre?: string | null;
   titre?: string;
 }
@@ -37,8 +53,46 @@ interface Geste {
   cible?: { colonne: number; minute: number };
 }
 
-const JOURNAL = new Intl.DateTimeFormat("fr-FR", { weekday: "short", day: "numeric" });
-const JOUR_NOM = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric" });
+/** Timed items side by side at most in a column of the week, and of a day alone. */
+export const VOIES_SEMAINE = 3;
+const VOIES_JOUR = 8;
+
+interface Remplissage {
+  journee: Occurrence[];
+  heures: Occurrence[];
+  places: Map<string, Place>;
+  debords: (Debord & { items: Occurrence[] })[];
+}
+
+/** The items of each column, all-day and timed, and the layout of the timed ones on `voies` lanes. */
+function remplir(colonnes: ColonneGrille[], occurrences: Occurrence[], voies: number): Remplissage[] {
+  const jours = [...new Set(colonnes.map((c) => c.jour))];
+  const indexDuJour = jourParmi(jours);
+  const remplies = colonnes.map((): { journee: Occurrence[]; heures: Occurrence[] } => ({ journee: [], heures: [] }));
+  for (const o of occurrences) {
+    const jour = jours[indexDuJour(Date.parse(o.debut))];
+    colonnes.forEach((c, i) => {
+      if (c.jour === jour && (c.membre === undefined || (o.assigne ?? null) === c.membre))
+        remplies[i][o.journee ? "journee" : "heures"].push(o);
+    });
+  }
+  return remplies.map(({ journee, heures }) => {
+    const parCle = new Map(heures.map((o) => [o.cle, o]));
+    const { places, debords } = disposerSurVoies(
+      heures.map((o) => {
+        const debut = new Date(o.debut).getTime();
+        return { cle: o.cle, debut, fin: Math.max(finAffichee(o).getTime(), debut + 30 * 60_000) };
+      }),
+      voies,
+    );
+    return {
+      journee,
+      heures: heures.filter((o) => places.has(o.cle)),
+      places,
+      debords: debords.map((d) => ({ ...d, items: d.cles.map((c) => parCle.get(c)!) })),
+    };
+  });
+}
 
 export function Grille({
   colonnes,
@@ -53,8 +107,8 @@ export function Grille({
   occurrences: Occurrence[];
   maxJournee: number;
   ouvrir: (o: Occurrence) => void;
-  nouvel: (jour: Date, debut?: number, fin?: number, membre?: string | null) => void;
-  voirJour: (jour: Date) => void;
+  nouvel: (jour: string, debut?: number, fin?: number, membre?: string | null) => void;
+  voirJour: (jour: string) => void;
   maintenant: Date;
 }) {
   const nomMembre = useNomMembre();
@@ -65,8 +119,10 @@ export function Grille({
     if (zone.current) zone.current.scrollTop = 438;
   }, [colonnes.length]);
 
-  const dans = (c: ColonneGrille, o: Occurrence) =>
-    jourIso(new Date(o.debut)) === jourIso(c.jour) && (c.membre === undefined || (o.assigne ?? null) === c.membre);
+  const voies = colonnes.length === 1 ? VOIES_JOUR : VOIES_SEMAINE;
+  const cleColonnes = colonnes.map((c) => `${c.jour}/${c.membre}`).join(",");
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const remplies = useMemo(() => remplir(colonnes, occurrences, voies), [cleColonnes, occurrences, voies]);
   const minuteDe = (e: { clientY: number }, el: Element) => {
     const r = el.getBoundingClientRect();
     return Math.max(0, Math.min(1440, ((e.clientY - r.top) / PIXELS_HEURE) * 60));
@@ -92,7 +148,7 @@ export function Grille({
       y: e.clientY,
       minute,
       o,
-      decalage: o ? minute - minutesDuJour(new Date(o.debut)) : 0,
+      decalage: o ? minute - minutesParis(new Date(o.debut)) : 0,
       actif: false,
     });
   };
@@ -124,22 +180,21 @@ export function Grille({
     const debut = new Date(o.debut);
     const duree = (finAffichee(o).getTime() - debut.getTime()) / 60_000;
     if (g.mode === "etirer") {
-      const fin = finEtiree(g.cible.minute, minutesDuJour(debut));
-      if (await etirerEvenement(o, (fin - minutesDuJour(debut)) * 60_000))
+      const fin = finEtiree(g.cible.minute, minutesParis(debut));
+      if (await etirerEvenement(o, (fin - minutesParis(debut)) * 60_000))
         toast(`Finit à ${texteHeure(fin % 1440 === 0 && fin > 0 ? 1440 : fin)}`);
       return;
     }
     const nouveau = debutDeplace(g.cible.minute, g.decalage, duree);
-    const jours = Math.round(
-      (new Date(c.jour.getFullYear(), c.jour.getMonth(), c.jour.getDate(), 12).getTime() -
-        new Date(debut.getFullYear(), debut.getMonth(), debut.getDate(), 12).getTime()) /
-        86_400_000,
-    );
-    const minutes = nouveau - minutesDuJour(debut);
+    const jours = ecartJoursIso(jourDe(o), c.jour);
+    const minutes = nouveau - minutesParis(debut);
     const autreMembre = c.membre !== undefined && (c.membre ?? null) !== (o.assigne ?? null);
     if (jours === 0 && minutes === 0 && !autreMembre) return;
     if (await deplacerEvenement(o, jours, minutes, autreMembre ? { assigne: c.membre ?? null } : {})) {
-      const lieu = jours === 0 ? `Déplacé à ${texteHeure(nouveau)}` : `Déplacé au ${JOUR_NOM.format(c.jour)} à ${texteHeure(nouveau)}`;
+      const lieu =
+        jours === 0
+          ? `Déplacé à ${texteHeure(nouveau)}`
+          : `Déplacé au ${texteJourIso(c.jour, { weekday: "long", day: "numeric" })} à ${texteHeure(nouveau)}`;
       toast(
         lieu +
           (autreMembre && c.membre ? ` · confié à ${nomMembre(c.membre) || "Ancien membre"}` : "") +
@@ -148,7 +203,6 @@ export function Grille({
     }
   };
 
-  const journee = (c: ColonneGrille) => occurrences.filter((o) => o.journee && dans(c, o));
   return (
     <div className={styles.grille} onPointerMove={bouger} onPointerUp={() => void finir()}>
       <div className={styles.entete} style={{ gridTemplateColumns: `56px repeat(${colonnes.length}, minmax(0, 1fr))` }}>
@@ -161,18 +215,18 @@ export function Grille({
             onClick={() => voirJour(c.jour)}
             className={[
               styles.jourTete,
-              jourIso(c.jour) === jourIso(maintenant) && styles.aujourdhui,
-              c.jour.getDay() % 6 === 0 && styles.weekend,
+              c.jour === jourParis(maintenant) && styles.aujourdhui,
+              jourDeSemaineIso(c.jour) % 6 === 0 && styles.weekend,
             ]
               .filter(Boolean)
               .join(" ")}
           >
-            {c.titre ?? JOURNAL.format(c.jour)}
+            {c.titre ?? texteJourIso(c.jour, { weekday: "short", day: "numeric" })}
           </button>
         ))}
         <div className={styles.heureLabel}>Journée</div>
         {colonnes.map((c, i) => {
-          const items = journee(c);
+          const items = remplies[i].journee;
           const montres = items.length > maxJournee ? items.slice(0, maxJournee) : items;
           return (
             <div
@@ -209,15 +263,8 @@ export function Grille({
           ))}
         </div>
         {colonnes.map((c, i) => {
-          const items = occurrences.filter((o) => !o.journee && dans(c, o));
-          const places = disposer(
-            items.map((o) => ({
-              cle: o.cle,
-              debut: new Date(o.debut).getTime(),
-              fin: Math.max(finAffichee(o).getTime(), new Date(o.debut).getTime() + 30 * 60_000),
-            })),
-          );
-          const aujourdhui = jourIso(c.jour) === jourIso(maintenant);
+          const { heures: items, places, debords } = remplies[i];
+          const aujourdhui = c.jour === jourParis(maintenant);
           return (
             <div
               key={i}
@@ -230,10 +277,10 @@ export function Grille({
                 nouvel(c.jour, m, m + 60, c.membre ?? null);
               }}
             >
-              {aujourdhui && <div className={styles.maintenant} style={{ top: (minutesDuJour(maintenant) / 60) * PIXELS_HEURE }} />}
+              {aujourdhui && <div className={styles.maintenant} style={{ top: (minutesParis(maintenant) / 60) * PIXELS_HEURE }} />}
               {items.map((o) => {
                 const p = places.get(o.cle)!;
-                const debut = minutesDuJour(new Date(o.debut));
+                const debut = minutesParis(new Date(o.debut));
                 const duree = (finAffichee(o).getTime() - new Date(o.debut).getTime()) / 60_000;
                 const hauteur = Math.max(20, (Math.max(duree, 30) / 60) * PIXELS_HEURE - 2);
                 const deplace = geste?.actif && geste.o?.cle === o.cle;
@@ -292,6 +339,27 @@ export function Grille({
                   </div>
                 );
               })}
+              {debords.map((d) => (
+                <div
+                  key={d.debut}
+                  className={`${styles.bloc} ${styles.debord}`}
+                  onPointerDown={(e) => e.stopPropagation()}
+                  onDoubleClick={(e) => e.stopPropagation()}
+                  style={{
+                    top: (minutesParis(new Date(d.debut)) / 60) * PIXELS_HEURE,
+                    height: Math.max(20, ((d.fin - d.debut) / 3_600_000) * PIXELS_HEURE - 2),
+                    left: `${(d.colonne / d.colonnes) * 100}%`,
+                    width: `${100 / d.colonnes}%`,
+                  }}
+                >
+                  <MenuActions
+                    libelle={`+ ${d.items.length}`}
+                    titre={`+ ${d.items.length} autre${d.items.length > 1 ? "s" : ""}`}
+                    classeBouton={styles.debordBouton}
+                    items={d.items.map((o) => ({ nom: `${heureDe(o.debut)} ${o.titre}`, action: () => ouvrir(o) }))}
+                  />
+                </div>
+              ))}
               {geste?.actif &&
                 geste.mode === "creer" &&
                 geste.colonne === i &&

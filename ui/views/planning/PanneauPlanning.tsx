@@ -2,24 +2,26 @@
 import { useState } from "react";
 import { useLignes } from "../../donnees";
 import type { Evenement, Tache } from "../../donnees/lignes";
-import { Badge, jourIso, useContexte, useNomMembre } from "../../kit";
-import { ajouterJours, elementTache, finAffichee, heureDe, lundiDe } from "./periodes";
+import {
+  Badge,
+  dateCourteParis,
+  decalerJourIso,
+  decalerMoisIso,
+  instantParis,
+  jourParis,
+  lundiIso,
+  texteJourIso,
+  useContexte,
+  useNomMembre,
+} from "../../kit";
+import { elementTache, finAffichee, heureDe, jourDe } from "./periodes";
 import { developperRepetitions, type Occurrence } from "./repetitions";
 import styles from "./planning.module.css";
 
-const MOIS = new Intl.DateTimeFormat("fr-FR", { month: "long" });
-const MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { month: "long", year: "numeric" });
-const COURT = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" });
 const INITIALES = ["L", "M", "M", "J", "V", "S", "D"];
 
-/** When an item stops being "to come": all-day ones at the next midnight, others at their end. */
-const finiLe = (o: Occurrence) => {
-  if (o.journee) {
-    const d = new Date(o.debut);
-    return new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1);
-  }
-  return finAffichee(o);
-};
+/** When an item stops being "to come": all-day ones at the next Paris midnight, others at their end. */
+const finiLe = (o: Occurrence) => (o.journee ? instantParis(decalerJourIso(jourDe(o), 1), 0) : finAffichee(o));
 
 export function PanneauPlanning({
   reference,
@@ -32,10 +34,10 @@ export function PanneauPlanning({
   ouvrir,
   googleLie,
 }: {
-  reference: Date;
-  setReference: (d: Date) => void;
-  debut: Date;
-  fin: Date;
+  reference: string;
+  setReference: (jour: string) => void;
+  debut: string;
+  fin: string;
   caches: string[];
   membre: string;
   genre: (o: Occurrence) => string;
@@ -45,12 +47,14 @@ export function PanneauPlanning({
   const { entreprise, session, aller } = useContexte();
   const moi = session?.user?.id;
   const nomMembre = useNomMembre();
-  const [mois, setMois] = useState(() => new Date(reference.getFullYear(), reference.getMonth(), 1));
+  const [mois, setMois] = useState(() => `${reference.slice(0, 7)}-01`);
   const maintenant = new Date();
-  const aujourdhui = new Date(maintenant.getFullYear(), maintenant.getMonth(), maintenant.getDate());
-  const premier = lundiDe(mois);
-  const de = premier < aujourdhui ? premier : aujourdhui;
-  const a = new Date(Math.max(ajouterJours(premier, 42).getTime(), ajouterJours(aujourdhui, 90).getTime()));
+  const aujourdhui = jourParis(maintenant);
+  const premier = lundiIso(mois);
+  const de = instantParis(premier < aujourdhui ? premier : aujourdhui, 0);
+  const finMini = decalerJourIso(premier, 42);
+  const finAVenir = decalerJourIso(aujourdhui, 90);
+  const a = instantParis(finMini > finAVenir ? finMini : finAVenir, 0);
   const evenements = useLignes<Evenement>("evenements", entreprise?.id, {
     ordre: "debut",
     cle: `panneau-${de.toISOString()}`,
@@ -59,31 +63,32 @@ export function PanneauPlanning({
   const taches = useLignes<Tache>("taches", entreprise?.id, {
     cle: "panneau-taches",
     colonnes: "id, titre, note, statut, echeance, assigne, ordre",
-    filtre: (q) => q.lte("echeance", jourIso(aujourdhui)).neq("statut", "fait"),
+    filtre: (q) => q.lte("echeance", aujourdhui).neq("statut", "fait"),
   });
   const items = developperRepetitions(evenements.lignes, de, a).filter(
     (o) => !caches.includes(genre(o)) && (!membre || o.assigne === membre),
   );
-  const jours = new Set(items.map((o) => jourIso(new Date(o.debut))));
+  const jours = new Set(items.map(jourDe));
   const aVenir = items.filter((o) => finiLe(o) > maintenant).slice(0, 10);
   const mesTaches = taches.lignes
     .filter((t) => t.echeance && t.statut !== "fait" && (!t.assigne || t.assigne === moi))
     .sort((x, y) => (x.echeance ?? "").localeCompare(y.echeance ?? ""))
     .slice(0, 6);
   const quand = (o: Occurrence) => {
-    const j = jourIso(new Date(o.debut));
-    const texte =
-      j === jourIso(aujourdhui) ? "Aujourd'hui" : j === jourIso(ajouterJours(aujourdhui, 1)) ? "Demain" : COURT.format(new Date(o.debut));
+    const j = jourDe(o);
+    const texte = j === aujourdhui ? "Aujourd'hui" : j === decalerJourIso(aujourdhui, 1) ? "Demain" : dateCourteParis(new Date(o.debut));
     return o.journee ? texte : `${texte} · ${heureDe(o.debut)}`;
   };
   return (
     <aside className={styles.panneau}>
       <div className={styles.miniTete}>
-        <button type="button" aria-label="Mois précédent" onClick={() => setMois(new Date(mois.getFullYear(), mois.getMonth() - 1, 1))}>
+        <button type="button" aria-label="Mois précédent" onClick={() => setMois(decalerMoisIso(mois, -1))}>
           ‹
         </button>
-        <strong>{mois.getFullYear() === maintenant.getFullYear() ? MOIS.format(mois) : MOIS_ANNEE.format(mois)}</strong>
-        <button type="button" aria-label="Mois suivant" onClick={() => setMois(new Date(mois.getFullYear(), mois.getMonth() + 1, 1))}>
+        <strong>
+          {texteJourIso(mois, { month: "long", ...(mois.slice(0, 4) !== aujourdhui.slice(0, 4) ? { year: "numeric" } : {}) })}
+        </strong>
+        <button type="button" aria-label="Mois suivant" onClick={() => setMois(decalerMoisIso(mois, 1))}>
           ›
         </button>
       </div>
@@ -94,18 +99,18 @@ export function PanneauPlanning({
           </span>
         ))}
         {Array.from({ length: 42 }, (_, i) => {
-          const j = ajouterJours(premier, i);
+          const j = decalerJourIso(premier, i);
           const classes = [
-            j.getMonth() !== mois.getMonth() && styles.horsMois,
-            jourIso(j) === jourIso(aujourdhui) && styles.aujourdhui,
+            j.slice(0, 7) !== mois.slice(0, 7) && styles.horsMois,
+            j === aujourdhui && styles.aujourdhui,
             j >= debut && j < fin && styles.dansPeriode,
           ]
             .filter(Boolean)
             .join(" ");
           return (
             <button key={i} type="button" className={classes} onClick={() => setReference(j)}>
-              {j.getDate()}
-              {jours.has(jourIso(j)) && <span className={styles.point} />}
+              {Number(j.slice(8))}
+              {jours.has(j) && <span className={styles.point} />}
             </button>
           );
         })}
@@ -134,12 +139,12 @@ export function PanneauPlanning({
         <p className="doux">Rien pour aujourd'hui.</p>
       ) : (
         mesTaches.map((t) => {
-          const retard = (t.echeance ?? "") < jourIso(aujourdhui);
+          const retard = (t.echeance ?? "") < aujourdhui;
           return (
             <button key={t.id} type="button" className={styles.ligneAVenir} onClick={() => ouvrir(elementTache(t))}>
               <strong>{t.titre}</strong>
               <span className="doux">
-                {retard ? `Prévue le ${COURT.format(new Date(`${t.echeance}T12:00:00`))}` : "Aujourd'hui"}{" "}
+                {retard ? `Prévue le ${texteJourIso(t.echeance ?? "", { day: "numeric", month: "short" })}` : "Aujourd'hui"}{" "}
                 {retard && <Badge ton="rouge">En retard</Badge>}
               </span>
             </button>

@@ -1,14 +1,43 @@
 // The team view: one line per member (and one for unassigned items) over the seven days of the week;
-// an item dragged to another cell moves by whole days and goes to that line's member.
-import { useState } from "react";
-import { classeComposee, Avatar, jourIso, toast, useContexte, useNomMembre } from "../../kit";
+// a cell lists its first items and the others under "+ n autres"; an item dragged to another cell
+// moves by whole days and goes to that line's member. The cells are filled once per change of the items.
+import { useMemo, useState } from "react";
+import {
+  classeComposee,
+  Avatar,
+  decalerJourIso,
+  ecartJoursIso,
+  jourParmi,
+  MenuActions,
+  texteJourIso,
+  toast,
+  useContexte,
+  useNomMembre,
+} from "../../kit";
 import { deplacerEvenement } from "./ecritures";
-import { ajouterJours, estDeplacable, finAffichee, heureDe } from "./periodes";
+import { estDeplacable, finAffichee, heureDe, jourDe } from "./periodes";
 import type { Occurrence } from "./repetitions";
 import styles from "./planning.module.css";
 
-const JOUR = new Intl.DateTimeFormat("fr-FR", { weekday: "short", day: "numeric" });
-const JOUR_NOM = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric" });
+/** The items a cell lists before its "+ n autres". */
+export const ITEMS_PAR_CELLULE = 6;
+
+/** Each member's items (the unassigned under ""), by day of the week: all-day first, then by start. */
+function repartir(occurrences: Occurrence[], jours: string[]): Map<string, Occurrence[][]> {
+  const indexDuJour = jourParmi(jours);
+  const lignes = new Map<string, Occurrence[][]>();
+  for (const o of occurrences) {
+    const jour = indexDuJour(Date.parse(o.debut));
+    if (jour < 0) continue;
+    const cle = o.assigne ?? "";
+    const ligne = lignes.get(cle) ?? jours.map((): Occurrence[] => []);
+    ligne[jour].push(o);
+    lignes.set(cle, ligne);
+  }
+  for (const ligne of lignes.values())
+    for (const items of ligne) items.sort((a, b) => Number(!!b.journee) - Number(!!a.journee) || a.debut.localeCompare(b.debut));
+  return lignes;
+}
 
 export function VueEquipe({
   debut,
@@ -17,36 +46,33 @@ export function VueEquipe({
   ouvrir,
   nouvel,
 }: {
-  debut: Date;
+  debut: string;
   occurrences: Occurrence[];
   membre: string;
   ouvrir: (o: Occurrence) => void;
-  nouvel: (jour: Date, debut?: number, fin?: number, membre?: string | null) => void;
+  nouvel: (jour: string, debut?: number, fin?: number, membre?: string | null) => void;
 }) {
   const { membres } = useContexte();
   const nomMembre = useNomMembre();
   const [glisse, setGlisse] = useState<Occurrence | null>(null);
-  const jours = Array.from({ length: 7 }, (_, i) => ajouterJours(debut, i));
+  const jours = Array.from({ length: 7 }, (_, i) => decalerJourIso(debut, i));
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const parLigne = useMemo(() => repartir(occurrences, jours), [occurrences, debut]);
   const lignes: { id: string | null; nom: string; couleur?: string }[] = membres
     .filter((m) => !membre || m.user_id === membre)
     .map((m) => ({ id: m.user_id, nom: m.profils?.nom || "Ancien membre", couleur: m.profils?.couleur }));
   if (!membre && occurrences.some((o) => !o.assigne)) lignes.push({ id: null, nom: "Sans personne attitrée" });
 
-  const deposer = async (jour: Date, ligne: string | null) => {
+  const deposer = async (jour: string, ligne: string | null) => {
     const o = glisse;
     setGlisse(null);
     if (!o || !estDeplacable(o)) return;
-    const d = new Date(o.debut);
-    const jours = Math.round(
-      (new Date(jour.getFullYear(), jour.getMonth(), jour.getDate(), 12).getTime() -
-        new Date(d.getFullYear(), d.getMonth(), d.getDate(), 12).getTime()) /
-        86_400_000,
-    );
+    const jours = ecartJoursIso(jourDe(o), jour);
     const autre = (o.assigne ?? null) !== ligne;
     if (jours === 0 && !autre) return;
     if (!(await deplacerEvenement(o, jours, 0, autre ? { assigne: ligne } : {}))) return;
     const morceaux = [
-      jours !== 0 && `Déplacé au ${JOUR_NOM.format(jour)}`,
+      jours !== 0 && `Déplacé au ${texteJourIso(jour, { weekday: "long", day: "numeric" })}`,
       autre && (ligne ? `confié à ${nomMembre(ligne) || "Ancien membre"}` : "plus attribué"),
     ]
       .filter(Boolean)
@@ -57,12 +83,13 @@ export function VueEquipe({
     <div className={styles.equipe} style={{ gridTemplateColumns: `180px repeat(7, minmax(0, 1fr))` }}>
       <div />
       {jours.map((j) => (
-        <div key={jourIso(j)} className={styles.jourTete}>
-          {JOUR.format(j)}
+        <div key={j} className={styles.jourTete}>
+          {texteJourIso(j, { weekday: "short", day: "numeric" })}
         </div>
       ))}
       {lignes.map((l) => {
-        const siens = occurrences.filter((o) => (o.assigne ?? null) === l.id);
+        const cellules = parLigne.get(l.id ?? "") ?? jours.map((): Occurrence[] => []);
+        const siens = cellules.flat();
         const heures = siens
           .filter((o) => !o.journee)
           .reduce((s, o) => s + (finAffichee(o).getTime() - new Date(o.debut).getTime()) / 3_600_000, 0);
@@ -78,13 +105,13 @@ export function VueEquipe({
               </span>
             </span>
           </div>,
-          ...jours.map((j) => {
-            const items = siens
-              .filter((o) => jourIso(new Date(o.debut)) === jourIso(j))
-              .sort((a, b) => Number(!!b.journee) - Number(!!a.journee) || a.debut.localeCompare(b.debut));
+          ...jours.map((j, i) => {
+            const items = cellules[i];
+            const montres = items.slice(0, ITEMS_PAR_CELLULE);
+            const reste = items.length - montres.length;
             return (
               <div
-                key={`${l.id}-${jourIso(j)}`}
+                key={`${l.id}-${j}`}
                 className={styles.cellule}
                 onDoubleClick={() => nouvel(j, undefined, undefined, l.id)}
                 onDragOver={(e) => e.preventDefault()}
@@ -93,7 +120,7 @@ export function VueEquipe({
                   void deposer(j, l.id);
                 }}
               >
-                {items.map((o) => (
+                {montres.map((o) => (
                   <button
                     key={o.cle}
                     type="button"
@@ -106,6 +133,16 @@ export function VueEquipe({
                     {o.titre}
                   </button>
                 ))}
+                {reste > 0 && (
+                  <MenuActions
+                    libelle={`+ ${reste} autre${reste > 1 ? "s" : ""}`}
+                    titre={`${l.nom} · ${texteJourIso(j, { weekday: "long", day: "numeric" })}`}
+                    classeBouton={styles.plus}
+                    items={items
+                      .slice(ITEMS_PAR_CELLULE)
+                      .map((o) => ({ nom: `${o.journee ? "" : `${heureDe(o.debut)} `}${o.titre}`, action: () => ouvrir(o) }))}
+                  />
+                )}
                 <button
                   type="button"
                   className={styles.ajout}

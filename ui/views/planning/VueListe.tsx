@@ -1,6 +1,6 @@
 // The list view: the days of the period that hold items, each under its heading.
-import { Badge, Bouton, jourIso, useNomMembre } from "../../kit";
-import { ajouterJours, estGoogle, heureDe, nomType } from "./periodes";
+import { Badge, Bouton, decalerJourIso, jourParis, texteJourIso, useNomMembre } from "../../kit";
+import { estGoogle, heureDe, jourDe, nomType } from "./periodes";
 import { nomRepetition, type Occurrence } from "./repetitions";
 import styles from "./planning.module.css";
 
@@ -10,15 +10,15 @@ export function VueListe({
   ouvrir,
   nouvel,
 }: {
-  debut: Date;
+  debut: string;
   occurrences: Occurrence[];
   ouvrir: (o: Occurrence) => void;
   nouvel: () => void;
 }) {
   const nomMembre = useNomMembre();
-  const maintenant = new Date();
-  const jours = Array.from({ length: 31 }, (_, i) => ajouterJours(debut, i))
-    .map((j) => ({ j, items: occurrences.filter((o) => jourIso(new Date(o.debut)) === jourIso(j)) }))
+  const aujourdhui = jourParis();
+  const jours = Array.from({ length: 31 }, (_, i) => decalerJourIso(debut, i))
+    .map((j) => ({ j, items: occurrences.filter((o) => jourDe(o) === j) }))
     .filter((x) => x.items.length > 0);
   if (jours.length === 0) {
     return (
@@ -30,19 +30,19 @@ export function VueListe({
       </div>
     );
   }
-  const demain = jourIso(ajouterJours(maintenant, 1));
+  const demain = decalerJourIso(aujourdhui, 1);
   return (
     <div className={styles.liste}>
       {jours.map(({ j, items }) => {
-        const prefixe = jourIso(j) === jourIso(maintenant) ? "Aujourd'hui · " : jourIso(j) === demain ? "Demain · " : "";
-        const date = j.toLocaleDateString("fr-FR", {
+        const prefixe = j === aujourdhui ? "Aujourd'hui · " : j === demain ? "Demain · " : "";
+        const date = texteJourIso(j, {
           weekday: "long",
           day: "numeric",
           month: "long",
-          ...(j.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}),
+          ...(j.slice(0, 4) !== aujourdhui.slice(0, 4) ? { year: "numeric" } : {}),
         });
         return (
-          <section key={jourIso(j)}>
+          <section key={j}>
             <h3>
               {prefixe}
               {date}

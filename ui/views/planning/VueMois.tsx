@@ -1,13 +1,12 @@
 // The month view: weeks of the month under the weekday names, each day with the items that fit and a
 // "+ n autres" that opens the day.
 import { useLayoutEffect, useRef, useState } from "react";
-import { classeComposee, jourIso } from "../../kit";
-import { ajouterJours, heureDe } from "./periodes";
+import { classeComposee, decalerJourIso, decalerMoisIso, ecartJoursIso, jourDeSemaineIso, jourParis, texteJourIso } from "../../kit";
+import { heureDe, jourDe } from "./periodes";
 import type { Occurrence } from "./repetitions";
 import styles from "./planning.module.css";
 
 const JOURS = ["Lun.", "Mar.", "Mer.", "Jeu.", "Ven.", "Sam.", "Dim."];
-const MOIS_COURT = new Intl.DateTimeFormat("fr-FR", { month: "short" });
 
 export function VueMois({
   reference,
@@ -16,16 +15,17 @@ export function VueMois({
   nouvel,
   voirJour,
 }: {
-  reference: Date;
+  reference: string;
   occurrences: Occurrence[];
   ouvrir: (o: Occurrence) => void;
-  nouvel: (jour: Date) => void;
-  voirJour: (jour: Date) => void;
+  nouvel: (jour: string) => void;
+  voirJour: (jour: string) => void;
 }) {
-  const premier = new Date(reference.getFullYear(), reference.getMonth(), 1);
-  const avant = (premier.getDay() + 6) % 7;
-  const semaines = Math.ceil((avant + new Date(reference.getFullYear(), reference.getMonth() + 1, 0).getDate()) / 7);
-  const debut = ajouterJours(premier, -avant);
+  const premier = `${reference.slice(0, 7)}-01`;
+  const avant = (jourDeSemaineIso(premier) + 6) % 7;
+  const semaines = Math.ceil((avant + ecartJoursIso(premier, decalerMoisIso(premier, 1))) / 7);
+  const debut = decalerJourIso(premier, -avant);
+  const aujourdhui = jourParis();
   const grille = useRef<HTMLDivElement>(null);
   const [lignes, setLignes] = useState(3);
   useLayoutEffect(() => {
@@ -45,9 +45,9 @@ export function VueMois({
         </div>
       ))}
       {Array.from({ length: semaines * 7 }, (_, i) => {
-        const jour = ajouterJours(debut, i);
+        const jour = decalerJourIso(debut, i);
         const items = occurrences
-          .filter((o) => jourIso(new Date(o.debut)) === jourIso(jour))
+          .filter((o) => jourDe(o) === jour)
           .sort((a, b) => Number(!!b.journee) - Number(!!a.journee) || a.debut.localeCompare(b.debut));
         const tient = Math.min(3, lignes);
         const montres = items.length <= tient ? items : items.slice(0, Math.max(0, Math.min(3, lignes - 1)));
@@ -58,16 +58,16 @@ export function VueMois({
             data-semaine={i % 7 === 0 ? i / 7 : undefined}
             className={[
               styles.caseMois,
-              jour.getMonth() !== reference.getMonth() && styles.horsMois,
-              jourIso(jour) === jourIso() && styles.aujourdhui,
+              jour.slice(0, 7) !== premier.slice(0, 7) && styles.horsMois,
+              jour === aujourdhui && styles.aujourdhui,
             ]
               .filter(Boolean)
               .join(" ")}
             onDoubleClick={() => nouvel(jour)}
           >
             <button type="button" className={styles.numero} onClick={() => voirJour(jour)}>
-              {jour.getDate()}
-              {jour.getDate() === 1 ? ` ${MOIS_COURT.format(jour)}` : ""}
+              {Number(jour.slice(8))}
+              {jour.endsWith("-01") ? ` ${texteJourIso(jour, { month: "short" })}` : ""}
             </button>
             {montres.map((o) => (
               <button

@@ -2,11 +2,10 @@
 // moved whole, by the difference between the occurrence's new and old start).
 import { inserer, modifier, noterJournal, supprimer } from "../../donnees";
 import type { Evenement } from "../../donnees/lignes";
-import { jourIso, toast } from "../../kit";
+import { decalerJourIso, ecartJoursIso, instantParis, jourParis, minutesParis, toast } from "../../kit";
 import type { Occurrence } from "./repetitions";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String((e as { message?: string })?.message ?? e));
-const JOUR_MS = 86_400_000;
 
 export interface Brouillon {
   id?: string;
@@ -27,22 +26,18 @@ export interface Brouillon {
   dateOccurrence?: string;
 }
 
-const aMidi = (jour: string) => new Date(`${jour}T12:00:00`).getTime();
+/** The instant Paris reads a day "YYYY-MM-DD" at a time "HH:MM". */
+const aParis = (jour: string, heure: string) => instantParis(jour, Number(heure.slice(0, 2)), Number(heure.slice(3, 5)));
 
-/** The row the editor writes, or null without a title. */
+/** The row the editor writes, or null without a title. Its day and times are the firm's, in Paris. */
 export function ligneEvenement(b: Brouillon): Record<string, unknown> | null {
   const titre = b.titre.trim();
   if (!titre) return null;
-  let jour = b.date;
-  if (b.serie && b.dateOccurrence && b.dateOccurrence !== b.date) {
-    const ecart = Math.round((aMidi(b.date) - aMidi(b.dateOccurrence)) / JOUR_MS);
-    const origine = new Date(b.serie.debut);
-    jour = jourIso(new Date(origine.getFullYear(), origine.getMonth(), origine.getDate() + ecart, 12));
-  } else if (b.serie && b.dateOccurrence) {
-    jour = jourIso(new Date(b.serie.debut));
-  }
-  const debut = new Date(`${jour}T${b.journee ? "00:00" : b.debut}:00`);
-  let fin: Date | null = b.journee ? null : new Date(`${jour}T${b.fin}:00`);
+  // An occurrence of a series moves the series' first day by as many days as its own date moved.
+  const jour =
+    b.serie && b.dateOccurrence ? decalerJourIso(jourParis(new Date(b.serie.debut)), ecartJoursIso(b.dateOccurrence, b.date)) : b.date;
+  const debut = aParis(jour, b.journee ? "00:00" : b.debut);
+  let fin: Date | null = b.journee ? null : aParis(jour, b.fin);
   if (fin && fin <= debut) fin = new Date(debut.getTime() + 3_600_000);
   return {
     titre,
@@ -85,10 +80,11 @@ export async function supprimerEvenement(id: string): Promise<boolean> {
   }
 }
 
-/** A local time moved by whole days and minutes on the calendar, so that a move keeps the wall clock. */
-export function decalerLocal(iso: string, jours: number, minutes: number): string {
+/** An instant moved by whole days and minutes on the Paris calendar, so that a move keeps the Paris wall clock. */
+export function decalerParis(iso: string, jours: number, minutes: number): string {
   const d = new Date(iso);
-  return new Date(d.getFullYear(), d.getMonth(), d.getDate() + jours, d.getHours(), d.getMinutes() + minutes, d.getSeconds()).toISOString();
+  const secondes = d.getTime() % 60_000;
+  return new Date(instantParis(decalerJourIso(jourParis(d), jours), 0, minutesParis(d) + minutes).getTime() + secondes).toISOString();
 }
 
 /** Moves the stored event of an occurrence (the whole series) by days and minutes, optionally to a member. */
@@ -96,8 +92,8 @@ export async function deplacerEvenement(o: Occurrence, jours: number, minutes: n
   const serie = o.serie;
   try {
     await modifier("evenements", serie.id, {
-      debut: decalerLocal(serie.debut, jours, minutes),
-      fin: serie.fin ? decalerLocal(serie.fin, jours, minutes) : null,
+      debut: decalerParis(serie.debut, jours, minutes),
+      fin: serie.fin ? decalerParis(serie.fin, jours, minutes) : null,
       ...patch,
     });
     return true;

@@ -1,12 +1,10 @@
 import "../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
-import { decalerLocal, ligneEvenement, type Brouillon } from "./ecritures";
-import { debutDeplace, disposer, finEtiree, periodeDe, titrePeriode } from "./periodes";
-
-const jour = (d: Date) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
+import { decalerParis, ligneEvenement, type Brouillon } from "./ecritures";
+import { debutDeplace, disposer, disposerSurVoies, finEtiree, periodeDe, titrePeriode } from "./periodes";
 
 describe("periods of the views", () => {
-  const reference = new Date("2025-03-05T15:00:00");
+  const reference = "2025-03-05";
   it.each([
     ["jour", "2025-03-05", 1],
     ["semaine", "2025-03-03", 7],
@@ -15,7 +13,7 @@ describe("periods of the views", () => {
     ["liste", "2025-03-05", 31],
   ])("%s starts on %s for %i days", (vue, debut, jours) => {
     const p = periodeDe(vue, reference);
-    expect([jour(p.debut), p.jours]).toEqual([debut, jours]);
+    expect([p.debut, p.jours]).toEqual([debut, jours]);
   });
 
   it.each([
@@ -25,7 +23,7 @@ describe("periods of the views", () => {
     ["semaine", "2025-12-31", "29 déc. 2025 – 4 janv. 2026"],
     ["jour", "2025-03-05", "mercredi 5 mars 2025"],
   ])("%s of %s reads %j", (vue, ref, titre) => {
-    expect(titrePeriode(vue, new Date(`${ref}T12:00:00`), new Date("2026-06-01T12:00:00"))).toBe(titre);
+    expect(titrePeriode(vue, ref, "2026-06-01")).toBe(titre);
   });
 });
 
@@ -45,7 +43,7 @@ describe("dragging in the hour grid", () => {
 
   it("moving a 14:00 event by two days keeps 14:00 across a change of summer time", () => {
     const avant = new Date("2025-03-28T14:00:00").toISOString();
-    expect(new Date(decalerLocal(avant, 3, 0)).getHours()).toBe(14);
+    expect(new Date(decalerParis(avant, 3, 0)).getHours()).toBe(14);
   });
 });
 
@@ -78,6 +76,32 @@ describe("overlapping items side by side", () => {
       places.get("apres")?.colonne,
       places.get("apres")?.colonnes,
     ]).toEqual([0, 1, 1, 2]);
+  });
+
+  it("on at most three lanes, a cluster that needs more counts its others in the last lane, one mark per hour they start in", () => {
+    const quart = (n: number) => h(9) + n * 900_000;
+    const items = [
+      ...Array.from({ length: 12 }, (_, n) => ({ cle: `x${n}`, debut: quart(n), fin: quart(n) + h(1.5) })),
+      { cle: "seul", debut: h(14), fin: h(15) },
+    ];
+    const { places, debords } = disposerSurVoies(items, 3);
+    const lanes = Object.fromEntries([...places].map(([k, p]) => [k, [p.colonne, p.colonnes]]));
+    expect(lanes).toEqual({ x0: [0, 3], x1: [1, 3], x6: [0, 3], x7: [1, 3], seul: [0, 1] });
+    expect(debords.map((d) => [d.debut, d.fin, d.colonne, d.colonnes, d.cles])).toEqual([
+      [h(9), h(10), 2, 3, ["x2", "x3"]],
+      [h(10), h(11), 2, 3, ["x4", "x5"]],
+      [h(11), h(12), 2, 3, ["x8", "x9", "x10", "x11"]],
+    ]);
+    expect(places.size + debords.reduce((n, d) => n + d.cles.length, 0)).toBe(items.length);
+  });
+
+  it("a cluster that fits its lanes is laid out as without a limit", () => {
+    const items = [
+      { cle: "a", debut: h(9), fin: h(11) },
+      { cle: "b", debut: h(10), fin: h(11) },
+      { cle: "c", debut: h(10.5), fin: h(12) },
+    ];
+    expect(disposerSurVoies(items, 3)).toEqual({ places: disposer(items), debords: [] });
   });
 });
 

@@ -1,7 +1,7 @@
 // The calendar's periods, its titles, the items of a period (events and due tasks) and the layout of
 // overlapping timed items side by side.
 import type { Evenement, Tache } from "../../donnees/lignes";
-import { jourIso } from "../../kit";
+import { decalerJourIso, decalerMoisIso, heureParis, instantParis, jourParis, lundiIso, texteJourIso } from "../../kit";
 import type { Occurrence } from "./repetitions";
 
 export const VUES_PLANNING = [
@@ -34,49 +34,47 @@ export const COULEURS_EVENEMENT = [
 export const PIXELS_HEURE = 56;
 export const PAS_MINUTES = 15;
 
+/** A period of the calendar: its first Paris day "YYYY-MM-DD" and its number of days. */
 export interface Periode {
-  debut: Date;
+  debut: string;
   jours: number;
 }
 
-const aMidi = (d: Date) => new Date(d.getFullYear(), d.getMonth(), d.getDate(), 12);
-export const ajouterJours = (d: Date, n: number) => new Date(d.getFullYear(), d.getMonth(), d.getDate() + n);
-export const lundiDe = (d: Date) => ajouterJours(new Date(d.getFullYear(), d.getMonth(), d.getDate()), -((d.getDay() + 6) % 7));
-
-export function periodeDe(vue: string, reference: Date): Periode {
-  const jour = new Date(reference.getFullYear(), reference.getMonth(), reference.getDate());
-  if (vue === "jour") return { debut: jour, jours: 1 };
-  if (vue === "mois") return { debut: lundiDe(new Date(jour.getFullYear(), jour.getMonth(), 1)), jours: 42 };
-  if (vue === "liste") return { debut: jour, jours: 31 };
-  return { debut: lundiDe(jour), jours: 7 };
+/** The period a view shows around a reference day (weeks start on Monday). */
+export function periodeDe(vue: string, reference: string): Periode {
+  if (vue === "jour") return { debut: reference, jours: 1 };
+  if (vue === "mois") return { debut: lundiIso(`${reference.slice(0, 7)}-01`), jours: 42 };
+  if (vue === "liste") return { debut: reference, jours: 31 };
+  return { debut: lundiIso(reference), jours: 7 };
 }
 
-export function decaler(vue: string, reference: Date, sens: 1 | -1): Date {
-  if (vue === "mois") return new Date(reference.getFullYear(), reference.getMonth() + sens, 1, 12);
-  const pas = vue === "jour" ? 1 : vue === "liste" ? 31 : 7;
-  return aMidi(ajouterJours(reference, pas * sens));
+/** The instants a period covers: from Paris midnight of its first day to Paris midnight after its last. */
+export function bornesPeriode(p: Periode): { de: Date; a: Date } {
+  return { de: instantParis(p.debut, 0), a: instantParis(decalerJourIso(p.debut, p.jours), 0) };
 }
 
-const MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { month: "long", year: "numeric" });
+export function decaler(vue: string, reference: string, sens: 1 | -1): string {
+  if (vue === "mois") return decalerMoisIso(`${reference.slice(0, 7)}-01`, sens);
+  return decalerJourIso(reference, (vue === "jour" ? 1 : vue === "liste" ? 31 : 7) * sens);
+}
 
-export function titrePeriode(vue: string, reference: Date, maintenant = new Date()): string {
-  if (vue === "mois") return MOIS_ANNEE.format(reference);
+export function titrePeriode(vue: string, reference: string, aujourdhui = jourParis()): string {
+  if (vue === "mois") return texteJourIso(reference, { month: "long", year: "numeric" });
   const { debut, jours } = periodeDe(vue, reference);
   if (vue === "jour") {
-    return debut.toLocaleDateString("fr-FR", {
+    return texteJourIso(debut, {
       weekday: "long",
       day: "numeric",
       month: "long",
-      ...(debut.getFullYear() !== maintenant.getFullYear() ? { year: "numeric" } : {}),
+      ...(debut.slice(0, 4) !== aujourdhui.slice(0, 4) ? { year: "numeric" } : {}),
     });
   }
-  const fin = ajouterJours(debut, jours - 1);
-  const memeAnnee = debut.getFullYear() === fin.getFullYear();
-  const memeMois = memeAnnee && debut.getMonth() === fin.getMonth();
-  const finTexte = fin.toLocaleDateString("fr-FR", { day: "numeric", month: "long", year: "numeric" });
-  if (memeMois) return `${debut.getDate()} – ${finTexte}`;
-  const debutTexte = debut.toLocaleDateString("fr-FR", { day: "numeric", month: "short", ...(memeAnnee ? {} : { year: "numeric" }) });
-  return `${debutTexte} – ${fin.toLocaleDateString("fr-FR", { day: "numeric", month: "short", year: "numeric" })}`;
+  const fin = decalerJourIso(debut, jours - 1);
+  const memeAnnee = debut.slice(0, 4) === fin.slice(0, 4);
+  const finTexte = texteJourIso(fin, { day: "numeric", month: "long", year: "numeric" });
+  if (debut.slice(0, 7) === fin.slice(0, 7)) return `${Number(debut.slice(8))} – ${finTexte}`;
+  const debutTexte = texteJourIso(debut, { day: "numeric", month: "short", ...(memeAnnee ? {} : { year: "numeric" }) });
+  return `${debutTexte} – ${texteJourIso(fin, { day: "numeric", month: "short", year: "numeric" })}`;
 }
 
 /** A task with a due date, not done, shown as an all-day item of its day. */
@@ -85,7 +83,7 @@ export function elementTache(t: Tache): Occurrence {
     id: `t-${t.id}`,
     titre: t.titre,
     type: "tache",
-    debut: new Date(`${t.echeance}T09:00:00`).toISOString(),
+    debut: instantParis(t.echeance ?? "", 9).toISOString(),
     fin: null,
     journee: true,
     lieu: "",
@@ -98,10 +96,12 @@ export function elementTache(t: Tache): Occurrence {
 export const estGoogle = (e: Evenement) => e.source === "google";
 export const estDeplacable = (e: Evenement) => !estGoogle(e) && e.type !== "tache" && !e.post_id && !e.id.startsWith("t-");
 
-export const minutesDuJour = (d: Date) => d.getHours() * 60 + d.getMinutes();
 export const texteHeure = (minutes: number) =>
   `${String(Math.floor(minutes / 60)).padStart(2, "0")}:${String(minutes % 60).padStart(2, "0")}`;
-export const heureDe = (iso: string) => texteHeure(minutesDuJour(new Date(iso)));
+/** The Paris time "HH:MM" of an instant. */
+export const heureDe = (iso: string) => heureParis(new Date(iso));
+/** The Paris day an item starts on. */
+export const jourDe = (o: Pick<Evenement, "debut">) => jourParis(new Date(o.debut));
 
 /** The end of an item on screen: its end, or one hour after its start. */
 export const finAffichee = (o: Evenement) => (o.fin ? new Date(o.fin) : new Date(new Date(o.debut).getTime() + 3_600_000));
@@ -112,30 +112,94 @@ export interface Place {
   colonnes: number;
 }
 
-/** Overlapping items side by side: clusters of overlapping items, each item at the lowest free index. */
-export function disposer(items: { cle: string; debut: number; fin: number }[]): Map<string, Place> {
+interface Grappe {
+  debut: number;
+  fin: number;
+  items: { cle: string; debut: number; fin: number; colonne: number }[];
+  colonnes: number;
+}
+
+/** Clusters of overlapping items, sorted by start (longer first on ties), each item at the lowest free index of its cluster. */
+function grappes(items: { cle: string; debut: number; fin: number }[]): Grappe[] {
   const tries = [...items].sort((a, b) => a.debut - b.debut || b.fin - b.debut - (a.fin - a.debut));
-  const places = new Map<string, Place>();
-  let grappe: { cle: string; debut: number; fin: number; colonne: number }[] = [];
-  let finGrappe = -Infinity;
-  const clore = () => {
-    const n = Math.max(0, ...grappe.map((g) => g.colonne)) + 1;
-    for (const g of grappe) places.set(g.cle, { cle: g.cle, colonne: g.colonne, colonnes: n });
-    grappe = [];
-  };
+  const sortie: Grappe[] = [];
+  let grappe: Grappe | null = null;
+  // The items of the cluster not ended yet: taken in order of start, an item ended before another
+  // starts never overlaps it nor any later one.
+  let enCours: Grappe["items"] = [];
   for (const item of tries) {
-    if (item.debut >= finGrappe) {
-      clore();
-      finGrappe = -Infinity;
+    if (!grappe || item.debut >= grappe.fin) {
+      grappe = { debut: item.debut, fin: item.fin, items: [], colonnes: 0 };
+      sortie.push(grappe);
+      enCours = [];
     }
-    const prises = new Set(grappe.filter((g) => g.debut < item.fin && item.debut < g.fin).map((g) => g.colonne));
+    enCours = enCours.filter((g) => item.debut < g.fin);
+    const prises = new Set(enCours.filter((g) => g.debut < item.fin).map((g) => g.colonne));
     let colonne = 0;
     while (prises.has(colonne)) colonne++;
-    grappe.push({ ...item, colonne });
-    finGrappe = Math.max(finGrappe, item.fin);
+    const place = { ...item, colonne };
+    grappe.items.push(place);
+    enCours.push(place);
+    grappe.fin = Math.max(grappe.fin, item.fin);
+    grappe.colonnes = Math.max(grappe.colonnes, colonne + 1);
   }
-  clore();
+  return sortie;
+}
+
+/** Overlapping items side by side: clusters of overlapping items, each item at the lowest free index. */
+export function disposer(items: { cle: string; debut: number; fin: number }[]): Map<string, Place> {
+  const places = new Map<string, Place>();
+  for (const g of grappes(items)) for (const i of g.items) places.set(i.cle, { cle: i.cle, colonne: i.colonne, colonnes: g.colonnes });
   return places;
+}
+
+/** Items of a cluster left out of the grid, shown as one "+ n" mark in its last lane for the hour they start in. */
+export interface Debord {
+  debut: number;
+  fin: number;
+  colonne: number;
+  colonnes: number;
+  cles: string[];
+}
+
+const HEURE_MS = 3_600_000;
+
+/**
+ * The side-by-side layout on at most `voies` lanes: a cluster that needs more keeps its items of the
+ * first `voies` − 1 lanes, and the others are counted in the last lane, one mark per hour they start
+ * in, spanning that hour within the cluster.
+ */
+export function disposerSurVoies(
+  items: { cle: string; debut: number; fin: number }[],
+  voies: number,
+): { places: Map<string, Place>; debords: Debord[] } {
+  const places = new Map<string, Place>();
+  const debords: Debord[] = [];
+  for (const g of grappes(items)) {
+    if (g.colonnes <= voies) {
+      for (const i of g.items) places.set(i.cle, { cle: i.cle, colonne: i.colonne, colonnes: g.colonnes });
+      continue;
+    }
+    const parHeure = new Map<number, Debord>();
+    for (const i of g.items) {
+      if (i.colonne < voies - 1) {
+        places.set(i.cle, { cle: i.cle, colonne: i.colonne, colonnes: voies });
+        continue;
+      }
+      const heure = Math.floor(i.debut / HEURE_MS) * HEURE_MS;
+      const debord = parHeure.get(heure) ?? {
+        debut: Math.max(heure, g.debut),
+        fin: Math.min(heure + HEURE_MS, g.fin),
+        colonne: voies - 1,
+        colonnes: voies,
+        cles: [],
+      };
+      debord.cles.push(i.cle);
+      parHeure.set(heure, debord);
+    }
+    debords.push(...[...parHeure.values()].sort((a, b) => a.debut - b.debut));
+  }
+  return { places, debords };
 }
 
 /** Start minute of a dragged item: pointer minus grab offset, to the nearest 15 minutes, ending by 24:00. */
@@ -149,5 +213,3 @@ export function finEtiree(minutePointeur: number, debut: number): number {
   const haut = Math.ceil(minutePointeur / PAS_MINUTES) * PAS_MINUTES;
   return Math.min(1440, Math.max(debut + PAS_MINUTES, haut));
 }
-
-export const estAujourdhui = (d: Date) => jourIso(d) === jourIso();

@@ -1,23 +1,17 @@
 // The quick idea: a title that waits among the ideas, on a day when one is chosen.
 import { useState } from "react";
-import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, Champ, Modale, toast } from "../../kit";
+import { Bouton, Champ, Modale, useAction } from "../../kit";
 import { noterIdee } from "./ecritures";
 
 export function NouvelleIdee({ entrepriseId, onFermer }: { entrepriseId: string; onFermer: () => void }) {
   const [idee, setIdee] = useState("");
   const [jour, setJour] = useState("");
-  const [envoi, setEnvoi] = useState(false);
-  const ajouter = async () => {
-    setEnvoi(true);
-    try {
+  const { enCours: envoi, agir } = useAction();
+  const ajouter = () =>
+    agir(async () => {
       await noterIdee(entrepriseId, idee, jour || null);
       onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnvoi(false);
-    }
-  };
+    });
   return (
     <Modale
       titre="Noter une idée de post"

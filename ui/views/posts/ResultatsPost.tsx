@@ -1,9 +1,8 @@
 // The results of a published post, typed in by hand.
 import { useState } from "react";
-import { texteErreur } from "../../donnees/fichiers";
 import type { StatsPost } from "../../donnees/lignes";
 import { useLignes } from "../../donnees/useLignes";
-import { Bouton, Carte, Champ, nombreFr, toast } from "../../kit";
+import { Bouton, Carte, Champ, nombreFr, useAction } from "../../kit";
 import { enregistrerResultats, type ChiffresPost } from "./ecritures";
 import styles from "./Posts.module.css";
 
@@ -24,18 +23,10 @@ function saisieDe(ligne: StatsPost | undefined): Saisie {
 
 function ChiffresSaisis({ entrepriseId, postId, ligne }: { entrepriseId: string; postId: string; ligne: StatsPost | undefined }) {
   const [saisie, setSaisie] = useState<Saisie>(() => saisieDe(ligne));
-  const [envoi, setEnvoi] = useState(false);
-  const enregistrer = async () => {
-    setEnvoi(true);
+  const { enCours: envoi, agir } = useAction();
+  const enregistrer = () => {
     const chiffres = Object.fromEntries(CHAMPS.map(([cle]) => [cle, saisie[cle] === "" ? null : Number(saisie[cle])])) as ChiffresPost;
-    try {
-      await enregistrerResultats(entrepriseId, postId, chiffres);
-      toast("Chiffres enregistrés");
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setEnvoi(false);
-    }
+    return agir(() => enregistrerResultats(entrepriseId, postId, chiffres), "Chiffres enregistrés");
   };
   return (
     <>

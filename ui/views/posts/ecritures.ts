@@ -5,7 +5,7 @@ import { SEAU } from "../../donnees/constantes";
 import { inserer, invalider, modifier, noterJournal, supprimer } from "../../donnees/ecritures";
 import { nomFichier } from "../../donnees/fichiers";
 import type { Post, StatsPost } from "../../donnees/lignes";
-import { valeurDe } from "../../donnees/reponse";
+import { valeurDe, valeurOu } from "../../donnees/reponse";
 import { dateCourte, heureCourte } from "../../kit/format";
 import { statutDe, type IdStatut } from "./statuts";
 
@@ -97,8 +97,7 @@ export async function dupliquerPost(entrepriseId: string, post: Post): Promise<P
       continue;
     }
     const cible = [entrepriseId, "posts", copie.id, nomFichier(image)].join("/");
-    const { error } = await base.storage.from(SEAU).copy(image, cible);
-    if (!error) images.push(cible);
+    if (valeurOu(await base.storage.from(SEAU).copy(image, cible), null)) images.push(cible);
   }
   if (images.length) {
     await modifier("posts", copie.id, { images });

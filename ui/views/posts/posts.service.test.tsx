@@ -214,9 +214,6 @@ describe("page Posts", () => {
     expect(within(bande).getByText("Brouillon sans date")).toBeTruthy();
     expect(within(bande).queryByText("Publié sans date")).toBeNull();
 
-    fireEvent.click(puce);
-    expect(aller).toHaveBeenCalledWith("creer", `post:${concert.id}`);
-
     // the document emulation lays nothing out: the day under the pointer is the one the test names
     Object.defineProperty(document, "elementFromPoint", { configurable: true, value: () => jour("2027-02-17") });
     try {
@@ -233,9 +230,13 @@ describe("page Posts", () => {
       delete (document as { elementFromPoint?: unknown }).elementFromPoint;
     }
     await screen.findByText("Prévu le 17 févr. à 18:00");
-    expect(aller).toHaveBeenCalledTimes(1);
     await within(jour("2027-02-17")).findByText("Brouillon sans date");
     expect(screen.queryByText(/Sans date ·/)).toBeNull();
+
+    // opening a post opens its composer here, even in a firm that writes its new posts with the engine
+    fireEvent.click(within(jour("2027-02-10")).getByText("Concert"));
+    await screen.findByTestId("composeur");
+    expect(aller).not.toHaveBeenCalled();
   });
 
   test("en mois, trois posts par jour puis « + 2 autres » qui ouvre la semaine ; « + » d'un jour à venir va créer ce jour-là", async () => {
@@ -270,12 +271,13 @@ describe("page Posts", () => {
     expect(stat("À valider").textContent).toContain("1en attente de l'équipe");
     expect(stat("Programmés").querySelector(".stat-valeur")!.textContent).toBe("1");
     expect(stat("Publiés sur 30 jours").querySelector(".stat-valeur")!.textContent).toBe("1");
-    fireEvent.click(stat("Prochaine publication"));
-    expect(aller).toHaveBeenCalledWith("creer", `post:${prochain.id}`);
     const titres = [...document.querySelectorAll(".tableau tbody tr .cellule strong")].map((e) => e.textContent);
     expect(titres).toEqual(["Bientôt", "Récent", "Ancien", "À relire"]);
     fireEvent.click(screen.getByRole("button", { name: "Publiés · 2" }));
     expect([...document.querySelectorAll(".tableau tbody tr .cellule strong")].map((e) => e.textContent)).toEqual(["Récent", "Ancien"]);
+    fireEvent.click(stat("Prochaine publication"));
+    expect(((await screen.findByLabelText("Nom dans le calendrier")) as HTMLInputElement).value).toBe(prochain.titre);
+    expect(aller).not.toHaveBeenCalled();
     vue.unmount();
 
     afficher("b0000000-0000-4000-8000-00000000dead");
@@ -325,6 +327,66 @@ describe("page Posts", () => {
     }
   });
 
+  test("sans paramètre la page montre le calendrier ; un post ouvert par son id s'ouvre dans le formulaire, avec ses résultats une fois publié", async () => {
+    const publie = await creerPost({ titre: "Jazz publié", statut: "publie", publie_le: new Date(Date.now() - 86_400_000).toISOString() });
+    await base
+      .from("stats_posts")
+      .upsert(
+        { post_id: publie.id, entreprise_id: firme.id, vues: 1250, likes: 31, maj_le: new Date().toISOString() },
+        { onConflict: "post_id" },
+      );
+    const brouillon = await creerPost({ titre: "Jazz à écrire" });
+    const { vue } = afficher();
+    expect(screen.getByRole("heading", { name: "Calendrier des posts" })).toBeTruthy();
+    vue.unmount();
+
+    const premier = afficher(publie.id);
+    await screen.findByTestId("composeur");
+    const carte = (await screen.findByText("Résultats du post")).closest(".carte") as HTMLElement;
+    await within(carte).findByText(/^1\s250 vues · 31 j'aime$/);
+    premier.vue.unmount();
+    viderCache();
+
+    afficher(brouillon.id);
+    await screen.findByTestId("composeur");
+    expect(screen.queryByText("Résultats du post")).toBeNull();
+  });
+
+  test("le formulaire d'un post le duplique et l'ouvre, puis le supprime après confirmation et revient aux posts", async () => {
+    const post = await creerPost({ titre: "Atelier chiots", statut: "programme", programme_le: "2027-04-02T16:00:00Z" });
+    await changerStatutPost(firme.id, post, "programme", "2027-04-02T16:00:00Z");
+    const questions: string[] = [];
+    installerPontFactice((a) => {
+      if (a.nom !== "plugin:dialog|message") return null;
+      questions.push((a.args as { message: string }).message);
+      return true;
+    });
+    try {
+      const { aller } = afficher(post.id);
+      const nom = (await screen.findByLabelText("Nom dans le calendrier")) as HTMLInputElement;
+      expect(nom.value).toBe("Atelier chiots");
+      fireEvent.click(screen.getByRole("button", { name: "Plus d'actions" }));
+      fireEvent.click(await screen.findByText("Dupliquer"));
+      await screen.findByText("Post dupliqué");
+      await waitFor(() =>
+        expect((screen.getByLabelText("Nom dans le calendrier") as HTMLInputElement).value).toBe("Atelier chiots (copie)"),
+      );
+      const copie = ((await base.from("posts").select("id, statut").eq("entreprise_id", firme.id).eq("titre", "Atelier chiots (copie)"))
+        .data ?? [])[0] as Post;
+      expect(copie.statut).toBe("brouillon");
+
+      fireEvent.click(screen.getByRole("button", { name: "Plus d'actions" }));
+      fireEvent.click(await screen.findByText("Supprimer le post"));
+      await screen.findByText("Post supprimé");
+      expect(questions).toEqual(["Supprimer ce post pour toute l'équipe ?"]);
+      expect(await relire(copie.id)).toBeNull();
+      expect(await relire(post.id)).not.toBeNull();
+      expect(aller).toHaveBeenCalledWith("posts", "calendrier");
+    } finally {
+      retirerPont();
+    }
+  });
+
   test("noter une idée depuis le menu ; les résultats d'un post s'enregistrent et s'affichent", async () => {
     afficher("liste");
     fireEvent.click(screen.getByRole("button", { name: "Plus d'actions" }));
@@ -345,7 +407,9 @@ describe("page Posts", () => {
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Enregistrer" }));
     });
+    // The toast shows for 2.6 s from the moment the write answers; the figures come with the read
+    // after it, which a busy machine may bring later than that.
+    await screen.findByText("Chiffres enregistrés");
     await screen.findByText("120 vues · 7 j'aime");
-    await waitFor(() => expect(screen.getByText("Chiffres enregistrés")).toBeTruthy());
   });
 });

@@ -8,19 +8,19 @@ import { useContexte } from "../../kit";
 import { useReglagesRappels } from "./donnees";
 import { passeRappels } from "./envoi";
 
-const kIntervalle = 120_000;
+const INTERVALLE = 120_000;
 
 export function EnvoiAutoRappels() {
   const { entreprise } = useContexte();
   const e = entreprise?.id ?? null;
   const { reglages } = useReglagesRappels(e);
-  const { compte, cle } = useBoiteMail();
+  const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const enAttente = useNombre("rappels_envois", e, { filtre: (q) => q.eq("statut", "a_envoyer"), cle: "rappels-a-envoyer" });
   const [tour, setTour] = useState(0);
   const envoiEnCours = useRef(false);
 
   useEffect(() => {
-    const minuterie = setInterval(() => setTour((t) => t + 1), kIntervalle);
+    const minuterie = setInterval(() => setTour((t) => t + 1), INTERVALLE);
     return () => clearInterval(minuterie);
   }, []);
 

@@ -1,14 +1,15 @@
 // The settings of automatic reminders: on or off, the two moments, the mail and SMS texts with
 // their placeholders and a live preview.
 import { useRef, useState } from "react";
-import { Badge, Bouton, Champ, confirmer, Modale, toast, useContexte } from "../../kit";
-import { enregistrerReglagesRappels, kRefusAdmin } from "./ecritures";
+import { REFUS } from "../../donnees";
+import { Badge, Bouton, Champ, confirmer, Modale, useAction, useContexte } from "../../kit";
+import { enregistrerReglagesRappels } from "./ecritures";
 import { heuresAvant, messageMail, MODELE_RAPPEL, resumeReglages, type ContactRappel, type ReglagesRappels as Reglages } from "./modele";
 import type { RdvRappel } from "./envoi";
 import styles from "./rappels.module.css";
 
-const kHeures = Array.from({ length: 14 }, (_, i) => i + 8);
-const kPuces: [string, string][] = [
+const HEURES = Array.from({ length: 14 }, (_, i) => i + 8);
+const PUCES: [string, string][] = [
   ["{prenom}", "Prénom"],
   ["{date}", "Date"],
   ["{heure}", "Heure"],
@@ -16,7 +17,7 @@ const kPuces: [string, string][] = [
   ["{entreprise}", "Entreprise"],
   ["{liens}", "Liens Je confirme / J'annule"],
 ];
-const kExemple: ContactRappel = {
+const EXEMPLE: ContactRappel = {
   id: "exemple",
   nom: "Camille Martin",
   email: "camille.martin@exemple.fr",
@@ -42,7 +43,7 @@ export function ReglagesRappels({
     sms_texte: reglages.sms_texte || MODELE_RAPPEL.sms,
   }));
   const [heures, setHeures] = useState(String(reglages.avant_heures));
-  const [occupe, setOccupe] = useState(false);
+  const { enCours: occupe, agir } = useAction();
   const [demain] = useState(() => new Date(Date.now() + 86_400_000).toISOString());
   const texte = useRef<HTMLTextAreaElement>(null);
   const changer = (patch: Partial<Reglages>) => setF((x) => ({ ...x, ...patch }));
@@ -63,16 +64,7 @@ export function ReglagesRappels({
       ))
     )
       return;
-    setOccupe(true);
-    try {
-      await enregistrerReglagesRappels(entreprise.id, reglages, f);
-      toast("Réglages enregistrés");
-      onFermer();
-    } catch (e) {
-      toast((e as Error).message);
-    } finally {
-      setOccupe(false);
-    }
+    if (await agir(() => enregistrerReglagesRappels(entreprise.id, reglages, f), "Réglages enregistrés")) onFermer();
   };
   const rdv = prochain ?? {
     id: "exemple",
@@ -83,7 +75,7 @@ export function ReglagesRappels({
     contact_id: null,
     statut: "prevu",
   };
-  const client = prochain ? contactProchain : kExemple;
+  const client = prochain ? contactProchain : EXEMPLE;
   const apercu = messageMail(f, rdv, client, { nom: entreprise?.nom ?? "", adresse: entreprise?.adresse as string | null });
 
   return (
@@ -101,7 +93,7 @@ export function ReglagesRappels({
       }
     >
       <fieldset className={styles.champs} disabled={!admin}>
-        {!admin && <p className={styles.doux}>{kRefusAdmin}</p>}
+        {!admin && <p className={styles.doux}>{REFUS.reglages}</p>}
         <div className={styles.case}>
           <div className={styles.texteLigne}>
             <p className={styles.section}>Rappels automatiques par e-mail</p>
@@ -126,7 +118,7 @@ export function ReglagesRappels({
           </label>
           <Champ label="À quelle heure" aide="Heure de Paris.">
             <select disabled={!f.veille} value={f.veille_heure} onChange={(e) => changer({ veille_heure: Number(e.target.value) })}>
-              {kHeures.map((h) => (
+              {HEURES.map((h) => (
                 <option key={h} value={h}>
                   {h} h
                 </option>
@@ -162,7 +154,7 @@ export function ReglagesRappels({
         </Champ>
         <div className={styles.puces}>
           <span className={styles.doux}>Insérer :</span>
-          {kPuces.map(([mot, nom]) => (
+          {PUCES.map(([mot, nom]) => (
             <Bouton key={mot} taille="petit" onClick={() => inserer(mot)}>
               {nom}
             </Bouton>

@@ -1,9 +1,9 @@
 // The reminder state of one appointment, as its forms show it, with a link to the reminders page.
 import { useLignes } from "../../donnees";
 import { Bouton, Icone, useContexte } from "../../kit";
-import type { RendezVous } from "../rdv/agenda";
+import type { EnvoiRappel, RendezVous } from "../../donnees/lignes";
 import { useReglagesRappels } from "./donnees";
-import { etatRappel, type ContactRappel, type EnvoiRappel } from "./modele";
+import { etatRappel, type ContactRappel } from "./modele";
 import styles from "./rappels.module.css";
 
 export function StatutRappel({ evenement }: { evenement: Pick<RendezVous, "id" | "type" | "contact_id"> }) {

@@ -1,7 +1,7 @@
 // The drawer of one appointment on the reminders page: its details, sending the reminder now by
 // mail or preparing the SMS, and the history of its reminders.
 import { Badge, Bouton, Carte, Tiroir, useContexte, useNomMembre } from "../../kit";
-import type { RendezVous } from "../rdv/agenda";
+import type { EnvoiRappel, RendezVous } from "../../donnees/lignes";
 import { envoyerRappelManuel, preparerSmsRappel, type ActionRappel } from "./envoi";
 import {
   CANAUX_RAPPEL,
@@ -12,10 +12,10 @@ import {
   jourTexte,
   messageSms,
   nomClient,
+  REFUS_MESSAGES,
   STATUTS_RAPPEL,
   TYPES_RAPPEL,
   type ContactRappel,
-  type EnvoiRappel,
   type ReglagesRappels,
 } from "./modele";
 import styles from "./rappels.module.css";
@@ -87,7 +87,7 @@ export function TiroirRappel({
         {action && aVenir && (
           <Carte titre="Envoyer le rappel maintenant">
             {contact?.accepte_messages === false ? (
-              <p>Ce client a demandé à ne plus recevoir de messages : appelle-le plutôt.</p>
+              <p>{REFUS_MESSAGES}</p>
             ) : (
               <div className={styles.pile}>
                 <div className={styles.boutons}>

@@ -3,10 +3,10 @@
 import { useMemo, useState } from "react";
 import { useLignes } from "../../donnees";
 import { useContexte } from "../../kit";
-import type { RendezVous } from "../rdv/agenda";
-import { DEFAUTS_RAPPELS, type ContactRappel, type EnvoiRappel, type ReglagesRappels } from "./modele";
+import type { EnvoiRappel, RendezVous } from "../../donnees/lignes";
+import { DEFAUTS_RAPPELS, type ContactRappel, type ReglagesRappels } from "./modele";
 
-const kHeure = 3_600_000;
+const HEURE = 3_600_000;
 
 export function useReglagesRappels(e: string | null) {
   const { lignes, charge } = useLignes<ReglagesRappels>("rappels_reglages", e);
@@ -17,18 +17,17 @@ export function useRappels() {
   const { entreprise } = useContexte();
   const e = entreprise?.id ?? null;
   const [bornes] = useState(() => {
-    const heure = Math.floor(Date.now() / kHeure) * kHeure;
-    return { debut: new Date(heure - 48 * kHeure).toISOString(), fin: new Date(heure + 15 * 24 * kHeure).toISOString() };
+    const heure = Math.floor(Date.now() / HEURE) * HEURE;
+    return { debut: new Date(heure - 48 * HEURE).toISOString(), fin: new Date(heure + 15 * 24 * HEURE).toISOString() };
   });
   const { reglages, configure, charge: reglagesCharges } = useReglagesRappels(e);
-  const envois = useLignes<EnvoiRappel>("rappels_envois", e, { ordre: "created_at", desc: true, limite: 3000 });
+  const envois = useLignes<EnvoiRappel>("rappels_envois", e, { ordre: "created_at", desc: true });
   const rdvs = useLignes<RendezVous>("evenements", e, {
     ordre: "debut",
-    limite: 2000,
     cle: `rappels-rdv-${bornes.debut}`,
     filtre: (q) => q.eq("type", "rdv").not("contact_id", "is", null).gte("debut", bornes.debut).lte("debut", bornes.fin),
   });
-  const contacts = useLignes<ContactRappel>("contacts", e, { ordre: "nom", limite: 10_000 });
+  const contacts = useLignes<ContactRappel>("contacts", e, { ordre: "nom" });
   const parId = useMemo(() => new Map(contacts.lignes.map((c) => [c.id, c])), [contacts.lignes]);
   return {
     reglages,

@@ -2,8 +2,6 @@
 import { base, invalider, noterJournal, valeurDe } from "../../donnees";
 import { MODELE_RAPPEL, type ReglagesRappels } from "./modele";
 
-export const kRefusAdmin = "Seul un admin peut changer ces réglages.";
-
 /** Stores the settings: templates equal to the model stored empty, the switch-on time kept or set. */
 export async function enregistrerReglagesRappels(entrepriseId: string, avant: ReglagesRappels, f: ReglagesRappels): Promise<void> {
   const ligne = {
@@ -19,9 +17,7 @@ export async function enregistrerReglagesRappels(entrepriseId: string, avant: Re
     sms_texte: f.sms_texte === MODELE_RAPPEL.sms ? "" : f.sms_texte,
     updated_at: new Date().toISOString(),
   };
-  const reponse = await base.from("rappels_reglages").upsert(ligne, { onConflict: "entreprise_id" });
-  if (reponse.error && /row-level security/i.test(reponse.error.message ?? "")) throw new Error(kRefusAdmin);
-  valeurDe(reponse);
+  valeurDe(await base.from("rappels_reglages").upsert(ligne, { onConflict: "entreprise_id" }), "reglages");
   invalider("rappels_reglages");
   noterJournal(entrepriseId, f.actif ? "a réglé les rappels de rendez-vous" : "a désactivé les rappels de rendez-vous");
 }

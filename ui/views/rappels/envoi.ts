@@ -1,18 +1,10 @@
 // Sending reminders: one reminder row by mail from the firm's mailbox, a pass of the background
 // sender over the rows the service hands to this computer, a reminder sent by hand, and an SMS
 // prepared for the phone's messaging application.
-import { appelRpc, base, commandesNatives, inserer, invalider, noterJournal } from "../../donnees";
+import { appelRpc, base, commandesNatives, inserer, invalider, noterJournal, valeurDe } from "../../donnees";
 import { confirmer, toast } from "../../kit";
-import type { RendezVous } from "../rdv/agenda";
-import {
-  messageMail,
-  messageSms,
-  telephoneInternational,
-  type ContactRappel,
-  type EnvoiRappel,
-  type FirmeRappel,
-  type ReglagesRappels,
-} from "./modele";
+import type { EnvoiRappel, RendezVous } from "../../donnees/lignes";
+import { messageMail, messageSms, telephoneInternational, type ContactRappel, type FirmeRappel, type ReglagesRappels } from "./modele";
 
 export type RdvRappel = Pick<RendezVous, "id" | "titre" | "debut" | "lieu" | "rappel_jeton" | "contact_id" | "statut">;
 
@@ -79,8 +71,8 @@ export async function envoyerRappel({
   return "ok";
 }
 
-const kColonnesRdv = "id, titre, debut, lieu, rappel_jeton, contact_id, statut";
-const kColonnesContact = "id, nom, societe, email, telephone, accepte_messages, jeton_messages";
+const COLONNES_RDV = "id, titre, debut, lieu, rappel_jeton, contact_id, statut";
+const COLONNES_CONTACT = "id, nom, societe, email, telephone, accepte_messages, jeton_messages";
 
 /** One pass of the background sender: the rows handed to this computer, sent one after the other. */
 export async function passeRappels(entreprise: FirmeRappel & { id: string }, reglages: ReglagesRappels, cle: string): Promise<number> {
@@ -93,14 +85,24 @@ export async function passeRappels(entreprise: FirmeRappel & { id: string }, reg
   if (lignes.length === 0) return 0;
   const idsRdv = [...new Set(lignes.map((l) => l.evenement_id).filter((x): x is string => !!x))];
   const idsContacts = [...new Set(lignes.map((l) => l.contact_id).filter((x): x is string => !!x))];
-  const [rdvs, contacts] = await Promise.all([
-    base.from("evenements").select(kColonnesRdv).eq("entreprise_id", entreprise.id).in("id", idsRdv),
-    base.from("contacts").select(kColonnesContact).eq("entreprise_id", entreprise.id).in("id", idsContacts),
-  ]);
+  let rdvs: RdvRappel[];
+  let contacts: ContactRappel[];
+  try {
+    const [r, c] = await Promise.all([
+      base.from("evenements").select(COLONNES_RDV).eq("entreprise_id", entreprise.id).in("id", idsRdv),
+      base.from("contacts").select(COLONNES_CONTACT).eq("entreprise_id", entreprise.id).in("id", idsContacts),
+    ]);
+    rdvs = (valeurDe(r) ?? []) as RdvRappel[];
+    contacts = (valeurDe(c) ?? []) as ContactRappel[];
+  } catch {
+    // A failed read says nothing of the reminders: they go back to the queue for a later pass.
+    await appelRpc("rappels_rendre", { e: entreprise.id, ids: lignes.map((l) => l.id) }).catch(() => undefined);
+    return 0;
+  }
   let envoyes = 0;
   for (const ligne of lignes) {
-    const rdv = (rdvs.data as RdvRappel[] | null)?.find((r) => r.id === ligne.evenement_id);
-    const contact = (contacts.data as ContactRappel[] | null)?.find((c) => c.id === ligne.contact_id);
+    const rdv = rdvs.find((r) => r.id === ligne.evenement_id);
+    const contact = contacts.find((c) => c.id === ligne.contact_id);
     if ((await envoyerRappel({ ligne, rdv, contact, reglages, entreprise, cle })) === "ok") envoyes++;
   }
   if (envoyes > 0)
@@ -115,9 +117,13 @@ export interface ActionRappel {
   entreprise: FirmeRappel & { id: string };
 }
 
-export async function envoyerRappelManuel({ rdv, contact, reglages, entreprise }: ActionRappel, cle: string): Promise<void> {
+/** Sends a reminder by hand once confirmed; answers how it went, or null when it was not confirmed or not recorded. */
+export async function envoyerRappelManuel(
+  { rdv, contact, reglages, entreprise }: ActionRappel,
+  cle: string,
+): Promise<"ok" | "echec" | null> {
   const a = contact.email ?? "";
-  if (!(await confirmer(`Envoyer le rappel à ${a} maintenant ?`))) return;
+  if (!(await confirmer(`Envoyer le rappel à ${a} maintenant ?`))) return null;
   let ligne: EnvoiRappel;
   try {
     ligne = await inserer<EnvoiRappel>("rappels_envois", {
@@ -132,12 +138,13 @@ export async function envoyerRappelManuel({ rdv, contact, reglages, entreprise }
     });
   } catch (e) {
     toast((e as Error).message);
-    return;
+    return null;
   }
   const issue = await envoyerRappel({ ligne, rdv, contact, reglages, entreprise, cle });
   invalider("rappels_envois");
   invalider("evenements");
   toast(issue === "ok" ? `Rappel envoyé à ${a}` : "L'envoi a échoué : le détail est dans le journal");
+  return issue;
 }
 
 export async function preparerSmsRappel({ rdv, contact, reglages, entreprise }: ActionRappel): Promise<void> {

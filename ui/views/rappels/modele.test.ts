@@ -14,8 +14,8 @@ import {
   remplirRappel,
   resumeReglages,
   telephoneInternational,
-  type EnvoiRappel,
 } from "./modele";
+import type { EnvoiRappel } from "../../donnees/lignes";
 
 const rdv = { debut: new Date(2027, 1, 2, 9).toISOString(), lieu: "", rappel_jeton: "abc" };
 const firme = { nom: "Pelvarin", adresse: "" };
@@ -180,5 +180,28 @@ describe("the reminder state of an appointment", () => {
       expect({ id: e.id, texte: e.texte }, description).toEqual({ id, texte });
     }
     expect(etatRappel(r, [ligne({ statut: "echec" })], actifs, client, maintenant).ton).toBe("rouge");
+  });
+
+  it("plans on the service's clock: the eve in Paris days, nothing between 22 h and 7 h", () => {
+    const jeudi9h = new Date("2027-02-04T08:00:00Z");
+    const mardi = new Date("2027-02-02T10:00:00Z");
+    const cas: [string, Partial<typeof actifs>, string][] = [
+      ["the eve at 18 h", { veille: true, avant: false }, "Rappel prévu demain à 18 h"],
+      ["12 hours before falls at 21 h", { veille: false, avant: true, avant_heures: 12 }, "Rappel prévu demain à 21 h"],
+      ["10 hours before falls at 23 h: it waits for 7 h", { veille: false, avant: true, avant_heures: 10 }, "Rappel prévu demain à 7 h"],
+      ["3 hours before falls at 6 h: it waits for 7 h", { veille: false, avant: true, avant_heures: 3 }, "Rappel prévu le 4 févr. à 7 h"],
+      ["1 hour before falls at 8 h", { veille: false, avant: true, avant_heures: 1 }, "Rappel prévu le 4 févr. à 8 h"],
+    ];
+    for (const zone of ["Europe/Paris", "America/New_York", "Asia/Tokyo"]) {
+      process.env.TZ = zone;
+      for (const [description, reglages, texte] of cas) {
+        const maintenant = description.includes("23 h") ? new Date("2027-02-03T12:00:00Z") : mardi;
+        expect(
+          etatRappel({ ...r, debut: jeudi9h.toISOString() }, [], { ...actifs, ...reglages }, client, maintenant).texte,
+          `${description}, ${zone}`,
+        ).toBe(texte);
+      }
+    }
+    process.env.TZ = "Europe/Paris";
   });
 });

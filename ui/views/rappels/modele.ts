@@ -1,9 +1,8 @@
 // Appointment reminders: the settings and their defaults, the reminder texts with their answer and
 // unsubscribe links, the SMS address, and the reminder state of one appointment.
 import { ADRESSE_SERVICE } from "../../parametres";
-import { dateCourte, type Ton } from "../../kit";
-import type { Contact } from "../../donnees/lignes";
-import type { RendezVous } from "../rdv/agenda";
+import { dateCourteParis, decalerJourIso, heureParis, instantParis, jourParis, type Ton } from "../../kit";
+import type { Contact, EnvoiRappel, RendezVous, TypeRappel } from "../../donnees/lignes";
 
 export interface ReglagesRappels {
   actif: boolean;
@@ -49,7 +48,6 @@ export const MODELE_RAPPEL = {
   sms: "{entreprise} : rappel de votre rendez-vous le {date} à {heure}.\n{liens}",
 };
 
-export type TypeRappel = "veille" | "avant" | "manuel" | "reponse";
 export const TYPES_RAPPEL: Record<TypeRappel, string> = {
   veille: "Rappel de la veille",
   avant: "Rappel avant le rendez-vous",
@@ -68,27 +66,12 @@ export const STATUTS_RAPPEL: Record<string, { nom: string; ton?: Ton }> = {
   annule: { nom: "Annulé" },
 };
 
-export interface EnvoiRappel {
-  id: string;
-  entreprise_id?: string;
-  evenement_id: string | null;
-  contact_id: string | null;
-  type: TypeRappel;
-  canal: string;
-  destinataire: string;
-  objet: string;
-  texte: string;
-  statut: string;
-  auto: boolean;
-  par: string | null;
-  erreur: string | null;
-  envoye_le: string | null;
-  created_at: string;
-}
-
 export interface ContactRappel extends Pick<Contact, "id" | "nom" | "societe" | "email" | "telephone" | "accepte_messages"> {
   jeton_messages?: string | null;
 }
+
+/** Why nothing is sent to a customer who refused messages. */
+export const REFUS_MESSAGES = "Ce client a demandé à ne plus recevoir de messages : appelle-le plutôt.";
 
 export interface FirmeRappel {
   id?: string;
@@ -107,27 +90,27 @@ export function nomClient(c: Partial<ContactRappel> | null | undefined): string 
   return c.nom || c.societe || c.email || "Sans nom";
 }
 
-const kTitres = /^(m\.|mme|mlle|mr|famille|dr)(?=$|[\s.,;:!?'’-])/i;
+const TITRES = /^(m\.|mme|mlle|mr|famille|dr)(?=$|[\s.,;:!?'’-])/i;
 
 export function prenomDe(nom: string): string {
   const n = nom.trim();
-  if (!/\s/.test(n) || kTitres.test(n)) return n;
+  if (!/\s/.test(n) || TITRES.test(n)) return n;
   return n.split(/\s+/)[0];
 }
 
-const kJour = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric", month: "long", timeZone: "Europe/Paris" });
-const kHeures = new Intl.DateTimeFormat("fr-FR", { hour: "numeric", minute: "2-digit", hourCycle: "h23", timeZone: "Europe/Paris" });
+const JOUR = new Intl.DateTimeFormat("fr-FR", { weekday: "long", day: "numeric", month: "long", timeZone: "Europe/Paris" });
+const HEURES = new Intl.DateTimeFormat("fr-FR", { hour: "numeric", minute: "2-digit", hourCycle: "h23", timeZone: "Europe/Paris" });
 
-export const jourTexte = (d: string | Date) => kJour.format(new Date(d));
+export const jourTexte = (d: string | Date) => JOUR.format(new Date(d));
 
 export function heureTexte(d: string | Date): string {
-  const parties = kHeures.formatToParts(new Date(d));
+  const parties = HEURES.formatToParts(new Date(d));
   const h = Number(parties.find((p) => p.type === "hour")?.value ?? 0);
   const m = parties.find((p) => p.type === "minute")?.value ?? "00";
   return m === "00" ? `${h} h` : `${h} h ${m}`;
 }
 
-export const jourEtHeure = (d: string) => `${dateCourte(d)} · ${heureTexte(d)}`;
+export const jourEtHeure = (d: string) => `${dateCourteParis(new Date(d))} · ${heureTexte(d)}`;
 
 const adresseEnLigne = (t: string | null | undefined) =>
   (t ?? "")
@@ -198,25 +181,33 @@ export function telephoneInternational(tel: string): string {
 
 export const estPortable = (tel: string | null | undefined) => /^(\+33|0)[67]\d{8}$/.test((tel ?? "").replace(/[^\d+]/g, ""));
 
-/** When the next automatic reminder leaves, as a text ("demain à 18 h"), or empty. */
+/** Nothing leaves at night: a moment between 22 h and 7 h Paris waits for the next 7 h, as the service does. */
+export function horsNuit(t: Date): Date {
+  const heure = Number(heureParis(t).slice(0, 2));
+  if (heure >= 22) return instantParis(decalerJourIso(jourParis(t), 1), 7);
+  if (heure < 7) return instantParis(jourParis(t), 7);
+  return t;
+}
+
+/** When the next automatic reminder leaves, as a text ("demain à 18 h"), or empty: on the service's clock, Paris. */
 export function prochainRappel(rdv: Pick<RendezVous, "debut">, r: ReglagesRappels, maintenant = new Date()): string {
   const debut = new Date(rdv.debut);
   const candidats: Date[] = [];
   if (r.veille) {
-    const v = new Date(debut.getFullYear(), debut.getMonth(), debut.getDate() - 1, r.veille_heure);
+    const v = instantParis(decalerJourIso(jourParis(debut), -1), r.veille_heure);
     if (v.getTime() > maintenant.getTime() - 4 * 3_600_000) candidats.push(v);
   }
-  if (r.avant) candidats.push(new Date(debut.getTime() - r.avant_heures * 3_600_000));
+  if (r.avant) candidats.push(horsNuit(new Date(debut.getTime() - r.avant_heures * 3_600_000)));
   const prochain = candidats.filter((c) => c < debut).sort((a, b) => a.getTime() - b.getTime())[0];
   if (!prochain) return "";
-  const demain = new Date(maintenant.getTime() + 86_400_000);
-  const jour =
-    prochain.toDateString() === maintenant.toDateString()
+  const jour = jourParis(prochain);
+  const texte =
+    jour === jourParis(maintenant)
       ? "aujourd'hui"
-      : prochain.toDateString() === demain.toDateString()
+      : jour === jourParis(new Date(maintenant.getTime() + 86_400_000))
         ? "demain"
-        : `le ${dateCourte(prochain)}`;
-  return `${jour} à ${heureTexte(prochain)}`;
+        : `le ${dateCourteParis(prochain)}`;
+  return `${texte} à ${heureTexte(prochain)}`;
 }
 
 export type EtatRappelId = "reponse_oui" | "reponse_non" | "envoye" | "attente" | "echec" | "bloque" | "aucun" | "prevu";
@@ -236,7 +227,7 @@ export function etatRappel(
 ): EtatRappel {
   const dernier = lignes.find((l) => l.type !== "reponse" && (l.statut === "envoye" || l.statut === "prepare"));
   const description = dernier
-    ? `${dernier.canal === "sms" ? "SMS préparé" : "Rappel envoyé"} le ${dateCourte(dernier.envoye_le ?? dernier.created_at)}`
+    ? `${dernier.canal === "sms" ? "SMS préparé" : "Rappel envoyé"} le ${dateCourteParis(new Date(dernier.envoye_le ?? dernier.created_at))}`
     : "";
   const avec = (t: string) => [description, t].filter(Boolean).join(" · ");
   if (rdv.rappel_reponse === "confirme") return { id: "reponse_oui", texte: avec("Confirmé par le client") };

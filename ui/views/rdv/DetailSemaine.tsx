@@ -1,12 +1,25 @@
 // The week's appointments as a table: search, one filter per status, bulk status changes, export.
-import { Badge, Carte, formaterEuros, Tableau, toast, useNomMembre, type ActionTableau, type Colonne, type FiltreTableau } from "../../kit";
+import { useMemo } from "react";
+import {
+  Badge,
+  Carte,
+  formaterEuros,
+  heureParis,
+  Tableau,
+  texteParis,
+  toast,
+  useNomMembre,
+  type ActionTableau,
+  type Colonne,
+  type FiltreTableau,
+} from "../../kit";
 import type { Contact, Produit } from "../../donnees/lignes";
 import { dureeRdv, prixRdv, STATUTS_RDV, statutRdv, type RendezVous, type StatutRdv } from "./agenda";
 import { changerStatut } from "./ecritures";
 import styles from "./rdv.module.css";
 
-const quand = (iso: string) => new Date(iso).toLocaleDateString("fr-FR", { weekday: "short", day: "numeric" });
-const heure = (iso: string) => new Date(iso).toLocaleTimeString("fr-FR", { hour: "2-digit", minute: "2-digit" });
+const quand = (iso: string) => texteParis(new Date(iso), { weekday: "short", day: "numeric" });
+const heure = (iso: string) => heureParis(new Date(iso));
 
 export function DetailSemaine({
   lundi,
@@ -24,7 +37,8 @@ export function DetailSemaine({
   onOuvrir: (r: RendezVous) => void;
 }) {
   const nomMembre = useNomMembre();
-  const client = (r: RendezVous) => contacts.find((c) => c.id === r.contact_id);
+  const clients = useMemo(() => new Map(contacts.map((c) => [c.id, c])), [contacts]);
+  const client = (r: RendezVous) => (r.contact_id ? clients.get(r.contact_id) : undefined);
   const prestation = (r: RendezVous) => prestations.find((p) => p.id === r.produit_id);
   const rappel = (r: RendezVous) => (r.rappel_envoye ? "Envoyé" : client(r)?.email ? "Pas envoyé" : "Pas d'e-mail");
   const colonnes: Colonne<RendezVous>[] = [

@@ -1,11 +1,27 @@
 // The form of one appointment: status chips, customer (or a new one), service, day, duration,
 // price, the free times of the day, who takes it and a note; saving, cashing, answering a request.
 import { useMemo, useState } from "react";
-import { Bouton, Champ, confirmer, formaterEuros, lireNombre, MenuActions, Modale, toast, useContexte } from "../../kit";
+import {
+  Bouton,
+  Champ,
+  confirmer,
+  decalerJourIso,
+  formaterEuros,
+  heureParis,
+  instantParis,
+  jourParis,
+  lectureMontant,
+  lireMontant,
+  MenuActions,
+  Modale,
+  texteParis,
+  toast,
+  useContexte,
+} from "../../kit";
 import { noterJournal, useLignes } from "../../donnees";
 import type { Contact, Produit } from "../../donnees/lignes";
 import { StatutRappel } from "../rappels/StatutRappel";
-import { creneauxLibres, dureeRdv, STATUTS_RDV, statutRdv, type RendezVous } from "./agenda";
+import { creneauxLibres, dureeRdv, STATUTS_RDV, statutRdv, texteDeplace, type RendezVous } from "./agenda";
 import { enregistrerRdv, nouveauClient, supprimerRdv } from "./ecritures";
 import { prixTtc, type Horaires } from "./prestations";
 import styles from "./rdv.module.css";
@@ -24,18 +40,19 @@ export interface SaisieRdv {
   produit_id: string;
   assigne: string;
   note: string;
+  /** The stored place (from mail or the team calendar), kept as it is: the form does not edit it. */
+  lieu: string;
   statut: string;
   source?: string | null;
 }
 
-const deuxChiffres = (n: number) => String(n).padStart(2, "0");
-const jourLocal = (d: Date) => `${d.getFullYear()}-${deuxChiffres(d.getMonth() + 1)}-${deuxChiffres(d.getDate())}`;
 const texteNombre = (n: number) => String(n).replace(".", ",");
 
-export function nouvelleSaisie(jour: Date | null, prestations: Produit[]): SaisieRdv {
+/** A new appointment's form, on a Paris day "YYYY-MM-DD" or none. */
+export function nouvelleSaisie(jour: string | null, prestations: Produit[]): SaisieRdv {
   const p = prestations[0];
   return {
-    jour: jour ? jourLocal(jour) : "",
+    jour: jour ?? "",
     heure: "",
     duree: String(p?.duree_min ?? 60),
     prix: p ? texteNombre(prixTtc(p)) : "",
@@ -46,6 +63,7 @@ export function nouvelleSaisie(jour: Date | null, prestations: Produit[]): Saisi
     produit_id: p?.id ?? "",
     assigne: "",
     note: "",
+    lieu: "",
     statut: "prevu",
   };
 }
@@ -55,8 +73,8 @@ export function saisieDe(r: RendezVous): SaisieRdv {
   return {
     id: r.id,
     titre: r.titre,
-    jour: jourLocal(d),
-    heure: `${deuxChiffres(d.getHours())}:${deuxChiffres(d.getMinutes())}`,
+    jour: jourParis(d),
+    heure: heureParis(d),
     duree: String(dureeRdv(r)),
     prix: r.prix === null || r.prix === undefined ? "" : texteNombre(Number(r.prix)),
     contact: r.contact_id ?? "",
@@ -66,6 +84,7 @@ export function saisieDe(r: RendezVous): SaisieRdv {
     produit_id: r.produit_id ?? "",
     assigne: r.assigne ?? "",
     note: r.note ?? "",
+    lieu: r.lieu ?? "",
     statut: r.statut ?? "prevu",
     source: r.source,
   };
@@ -74,9 +93,8 @@ export function saisieDe(r: RendezVous): SaisieRdv {
 /** The row written for the form, once the customer is known. */
 export function champsDe(s: SaisieRdv, prestations: Produit[], nomClient: string) {
   if (!s.jour || !s.heure) throw new Error("Choisis un jour et une heure");
-  const [a, m, j] = s.jour.split("-").map(Number);
   const [h, mi] = s.heure.split(":").map(Number);
-  const debut = new Date(a, m - 1, j, h, mi);
+  const debut = instantParis(s.jour, h, mi);
   const duree = Number(s.duree.replace(/\D/g, "")) || 60;
   const p = prestations.find((x) => x.id === s.produit_id);
   const titre = [p?.nom, nomClient].filter(Boolean).join(" · ") || s.titre || "Rendez-vous";
@@ -85,13 +103,13 @@ export function champsDe(s: SaisieRdv, prestations: Produit[], nomClient: string
     debut: debut.toISOString(),
     fin: new Date(debut.getTime() + duree * 60_000).toISOString(),
     journee: false as const,
-    lieu: null,
+    lieu: s.lieu.trim() || null,
     note: s.note.trim() || null,
     assigne: s.assigne || null,
     contact_id: s.contact || null,
     produit_id: s.produit_id || null,
     statut: s.statut || "prevu",
-    prix: s.prix.trim() === "" ? null : lireNombre(s.prix.replace(",", ".")),
+    prix: s.prix.trim() === "" ? null : lireMontant(s.prix, "Prix TTC"),
   };
 }
 
@@ -99,10 +117,9 @@ export function champsDe(s: SaisieRdv, prestations: Produit[], nomClient: string
 function ChoixCreneau({ s, horaires, onHeure }: { s: SaisieRdv; horaires: Horaires; onHeure: (h: string) => void }) {
   const { entreprise } = useContexte();
   const [quandMeme, setQuandMeme] = useState(false);
-  const [a, m, j] = s.jour.split("-").map(Number);
-  const jour = useMemo(() => new Date(a, m - 1, j, 12), [a, m, j]);
-  const debut = new Date(a, m - 1, j).toISOString();
-  const fin = new Date(a, m - 1, j + 1).toISOString();
+  const jour = s.jour;
+  const debut = instantParis(jour, 0).toISOString();
+  const fin = instantParis(decalerJourIso(jour, 1), 0).toISOString();
   const { lignes: duJour } = useLignes<RendezVous>("evenements", entreprise?.id ?? null, {
     colonnes: "id, debut, fin, statut",
     cle: `rdv-jour-${debut}`,
@@ -118,7 +135,7 @@ function ChoixCreneau({ s, horaires, onHeure }: { s: SaisieRdv; horaires: Horair
       ),
     [horaires, jour, s.duree, duJour, s.id],
   );
-  const titre = `Heure · ${jour.toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long" })}`;
+  const titre = `Heure · ${texteParis(instantParis(jour, 12), { weekday: "long", day: "numeric", month: "long" })}`;
   return (
     <Champ label={titre}>
       {libres.length === 0 && !quandMeme ? (
@@ -174,7 +191,8 @@ export function FormulaireRdv({
   const actives = prestations.filter((p) => p.actif !== false || p.id === s.produit_id);
   const clients = contacts.filter((c) => c.type === "client" || c.id === s.contact);
   const contact = contacts.find((c) => c.id === s.contact);
-  const prix = s.prix.trim() === "" ? 0 : lireNombre(s.prix.replace(",", "."));
+  const lecturePrix = lectureMontant(s.prix, "Prix TTC");
+  const prix = lecturePrix.montant;
 
   const enregistrer = async (fermer: boolean): Promise<RendezVous | null> => {
     if (!entreprise) return null;
@@ -189,8 +207,10 @@ export function FormulaireRdv({
       const champs = champsDe({ ...s, contact: contactId }, prestations, nom);
       const id = await enregistrerRdv(entreprise.id, s.id, champs);
       if (!s.id) {
-        const quand = new Date(champs.debut).toLocaleDateString("fr-FR", { day: "numeric", month: "long" });
+        const quand = texteParis(new Date(champs.debut), { day: "numeric", month: "long" });
         noterJournal(entreprise.id, "a pris un rendez-vous", `${champs.titre} le ${quand}`);
+      } else if (rdv && Date.parse(rdv.debut) !== Date.parse(champs.debut)) {
+        toast(texteDeplace(champs.debut));
       }
       if (fermer) onFermer();
       return { ...(rdv ?? {}), ...champs, id } as RendezVous;
@@ -323,6 +343,7 @@ export function FormulaireRdv({
             </Bouton>
           </div>
         )}
+        {s.lieu && <p className={styles.doux}>Lieu : {s.lieu}</p>}
         {s.contact === "nouveau" && (
           <div className={styles.grille2}>
             <Champ label="Nom du client">
@@ -348,7 +369,7 @@ export function FormulaireRdv({
               onBlur={() => s.duree === "" && changer({ duree: "15" })}
             />
           </Champ>
-          <Champ label="Prix TTC (€)">
+          <Champ label="Prix TTC (€)" aide={lecturePrix.erreur && <span className="ton-rouge">{lecturePrix.erreur}</span>}>
             <input inputMode="decimal" value={s.prix} onChange={(e) => changer({ prix: e.target.value })} />
           </Champ>
           <Champ label="Qui s'en occupe">

@@ -13,9 +13,9 @@ import {
   MESSAGE_MAX,
   REGLAGES_RESERVATION_DEFAUT,
   resumeOuverture,
-  type ReservationReglages,
 } from "./prestations";
 import styles from "./rdv.module.css";
+import type { ReservationReglages } from "../../donnees/lignes";
 
 export function ReglagesReservation({
   reglages,

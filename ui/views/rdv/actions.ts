@@ -5,7 +5,9 @@ import type { Contact, Produit } from "../../donnees/lignes";
 import { formaterEuros, toast } from "../../kit";
 import { prixRdv, type RendezVous } from "./agenda";
 import { changerStatut, noterRappelEnvoye } from "./ecritures";
-import { dateMail, factureRdv, mailAcceptation, mailRappelRdv, mailRefus, type FirmeRdv, type MailRdv } from "./messages";
+import { envoyerRappelManuel } from "../rappels/envoi";
+import { REFUS_MESSAGES, type ReglagesRappels } from "../rappels/modele";
+import { dateMail, factureRdv, mailAcceptation, mailRefus, type FirmeRdv, type MailRdv } from "./messages";
 
 export interface ContexteRdv {
   entrepriseId: string;
@@ -69,14 +71,20 @@ export async function refuserRdv(c: ContexteRdv, r: RendezVous, lien: string | n
   return "Demande refusée";
 }
 
-/** Mails a reminder by hand; answers the text to show, or throws the reason it was not sent. */
-export async function envoyerRappelRdv(c: ContexteRdv, r: RendezVous): Promise<string> {
+/**
+ * Mails a reminder by hand through the reminders' own road (its journal row, its unsubscribe foot);
+ * throws the reason it cannot leave. A customer who refused messages gets none.
+ */
+export async function envoyerRappelRdv(c: ContexteRdv, r: RendezVous, reglages: ReglagesRappels): Promise<void> {
   const contact = await clientDe(c, r);
   if (!contact?.email) throw new Error("Ce client n'a pas d'e-mail");
+  if (contact.accepte_messages === false) throw new Error(REFUS_MESSAGES);
   if (!c.cleBoite) throw new Error("Branche d'abord ta boîte mail (page Mails)");
-  await envoyerMail(c.cleBoite, contact.email, mailRappelRdv(r, contact.nom, prestationDe(c, r), c.firme));
-  await noterRappelEnvoye(r.id);
-  return `Rappel envoyé à ${contact.email}`;
+  const issue = await envoyerRappelManuel(
+    { rdv: r, contact, reglages, entreprise: { id: c.entrepriseId, nom: c.firme.nom, adresse: c.firme.adresse } },
+    c.cleBoite,
+  );
+  if (issue === "ok") await noterRappelEnvoye(r.id).catch(() => undefined);
 }
 
 /** Marks the appointment as come (a failure is ignored) and opens its paid invoice. */

@@ -20,53 +20,47 @@ const rdv = (debut: string, fin: string | null, autres: Partial<RendezVous> = {}
 
 describe("free slots", () => {
   it("lists the free start times of a day, as a table of cases", () => {
-    const cas: [string, Date, number, RendezVous[], string[]][] = [
+    const cas: [string, string, number, RendezVous[], string[]][] = [
       [
         "morning hours, 45 minutes, busy from 10:00 to 11:00",
-        new Date(2027, 1, 2),
+        "2027-02-02",
         45,
         [rdv("2027-02-02T10:00", "2027-02-02T11:00")],
         ["09:00", "09:15", "11:00", "11:15"],
       ],
       [
         "an appointment without end blocks one hour",
-        new Date(2027, 1, 2),
+        "2027-02-02",
         45,
         [rdv("2027-02-02T10:00", null)],
         ["09:00", "09:15", "11:00", "11:15"],
       ],
       [
         "a cancelled appointment blocks nothing",
-        new Date(2027, 1, 2),
+        "2027-02-02",
         120,
         [rdv("2027-02-02T10:00", "2027-02-02T11:00", { statut: "annule" })],
         ["09:00", "09:15", "09:30", "09:45", "10:00"],
       ],
       [
         "an appointment of another day blocks nothing",
-        new Date(2027, 1, 2),
+        "2027-02-02",
         150,
         [rdv("2027-02-03T09:00", "2027-02-03T12:00")],
         ["09:00", "09:15", "09:30"],
       ],
-      ["a midday break splits the day", new Date(2027, 1, 1), 180, [], ["09:00", "14:00", "14:15", "14:30", "14:45", "15:00"]],
-      ["a duration longer than every pair", new Date(2027, 1, 1), 300, [], []],
-      ["a day with three times uses its first pair only", new Date(2027, 1, 6), 30, [], ["09:00", "09:15", "09:30"]],
-      ["a closed day", new Date(2027, 1, 3), 30, [], []],
+      ["a midday break splits the day", "2027-02-01", 180, [], ["09:00", "14:00", "14:15", "14:30", "14:45", "15:00"]],
+      ["a duration longer than every pair", "2027-02-01", 300, [], []],
+      ["a day with three times uses its first pair only", "2027-02-06", 30, [], ["09:00", "09:15", "09:30"]],
+      ["a closed day", "2027-02-03", 30, [], []],
       [
         "the Sunday clocks go forward, hours stay local",
-        new Date(2027, 2, 28),
+        "2027-03-28",
         60,
         [rdv("2027-03-28T10:00", "2027-03-28T11:00")],
         ["09:00", "11:00"],
       ],
-      [
-        "the Sunday clocks go back, hours stay local",
-        new Date(2027, 9, 31),
-        60,
-        [rdv("2027-10-31T10:00", "2027-10-31T11:00")],
-        ["09:00", "11:00"],
-      ],
+      ["the Sunday clocks go back, hours stay local", "2027-10-31", 60, [rdv("2027-10-31T10:00", "2027-10-31T11:00")], ["09:00", "11:00"]],
     ];
     for (const [description, jour, duree, rdvs, attendu] of cas) {
       expect(creneauxLibres(JOURNEE, jour, duree, rdvs, 15, AVANT), description).toEqual(attendu);
@@ -75,13 +69,11 @@ describe("free slots", () => {
 
   it("skips the times already past today", () => {
     const maintenant = new Date(2027, 1, 2, 11, 5);
-    expect(creneauxLibres(JOURNEE, new Date(2027, 1, 2, 12), 45, [rdv("2027-02-02T10:00", "2027-02-02T11:00")], 15, maintenant)).toEqual([
-      "11:15",
-    ]);
+    expect(creneauxLibres(JOURNEE, "2027-02-02", 45, [rdv("2027-02-02T10:00", "2027-02-02T11:00")], 15, maintenant)).toEqual(["11:15"]);
   });
 
   it("a slot on the clock-change Sunday starts at the Paris hour", () => {
-    const [premier] = creneauxLibres(JOURNEE, new Date(2027, 2, 28), 60, [], 15, AVANT);
+    const [premier] = creneauxLibres(JOURNEE, "2027-03-28", 60, [], 15, AVANT);
     expect(premier).toBe("09:00");
     expect(new Date(2027, 2, 28, 9).toISOString()).toBe("2027-03-28T07:00:00.000Z");
   });
@@ -103,6 +95,15 @@ describe("overlaps", () => {
       ["with an unassigned one", [rdv("2027-02-02T10:00", null, { assigne: "a" }), rdv("2027-02-02T10:59", "2027-02-02T11:30")], ["a", ""]],
       ["one after the other", [rdv("2027-02-02T10:00", null), rdv("2027-02-02T11:00", null)], []],
       ["a cancelled one", [rdv("2027-02-02T10:00", null), rdv("2027-02-02T10:00", null, { statut: "annule", id: "x" })], []],
+      [
+        "a long one and a later one of the same member, another's short one between, given out of order",
+        [
+          rdv("2027-02-02T12:00", "2027-02-02T12:30", { assigne: "a" }),
+          rdv("2027-02-02T10:00", "2027-02-02T13:00", { assigne: "a" }),
+          rdv("2027-02-02T10:15", "2027-02-02T10:30", { assigne: "b" }),
+        ],
+        ["a", "a"],
+      ],
     ];
     for (const [description, rdvs, attendu] of cas) {
       const conflits = rdvEnConflit(rdvs);
@@ -151,10 +152,10 @@ describe("price, duration and the week", () => {
 
   it("moves an appointment to another day at the same time", () => {
     const r = rdv("2027-02-02T14:00", "2027-02-02T15:00");
-    expect(deplacerAuJour(r, new Date(2027, 1, 4))).toEqual({
+    expect(deplacerAuJour(r, "2027-02-04")).toEqual({
       debut: new Date(2027, 1, 4, 14).toISOString(),
       fin: new Date(2027, 1, 4, 15).toISOString(),
     });
-    expect(deplacerAuJour(rdv("2027-03-26T14:00", null), new Date(2027, 2, 29)).debut).toBe("2027-03-29T12:00:00.000Z");
+    expect(deplacerAuJour(rdv("2027-03-26T14:00", null), "2027-03-29").debut).toBe("2027-03-29T12:00:00.000Z");
   });
 });

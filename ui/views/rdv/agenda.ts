@@ -1,31 +1,10 @@
 // Appointments as the page reads them: statuses, free slots of a day, overlaps, duration, price and
 // the week's figures.
-import { formaterEuros, lireNombre, type Ton } from "../../kit";
-import type { Produit } from "../../donnees/lignes";
+import { formaterEuros, heureParis, instantParis, jourDeSemaineIso, jourParis, lireNombre, texteParis, pluriel, type Ton } from "../../kit";
+import type { Produit, RendezVous } from "../../donnees/lignes";
 import { CLES_JOURS, pairesDuJour, prixTtc, texteHeure, type Horaires } from "./prestations";
 
-export interface RendezVous {
-  id: string;
-  entreprise_id?: string;
-  titre: string;
-  type?: string;
-  debut: string;
-  fin?: string | null;
-  journee?: boolean;
-  lieu?: string | null;
-  note?: string | null;
-  assigne?: string | null;
-  contact_id?: string | null;
-  produit_id?: string | null;
-  statut?: string | null;
-  prix?: number | string | null;
-  source?: string | null;
-  rappel_envoye?: string | null;
-  rappel_jeton?: string | null;
-  rappel_reponse?: string | null;
-  repetition?: { freq?: string | null } | null;
-  created_at?: string;
-}
+export type { RendezVous };
 
 export type StatutRdv = "a_confirmer" | "prevu" | "confirme" | "fait" | "absent" | "annule";
 
@@ -43,15 +22,15 @@ export function statutRdv(r: Pick<RendezVous, "statut">) {
   return STATUTS_RDV.find((s) => s.id === r.statut) ?? STATUTS_RDV[1];
 }
 
-const kHeure = 3_600_000;
-const kMinute = 60_000;
+const HEURE = 3_600_000;
+const MINUTE = 60_000;
 
-export const finRdv = (r: Pick<RendezVous, "debut" | "fin">) => (r.fin ? Date.parse(r.fin) : Date.parse(r.debut) + kHeure);
+export const finRdv = (r: Pick<RendezVous, "debut" | "fin">) => (r.fin ? Date.parse(r.fin) : Date.parse(r.debut) + HEURE);
 
 /** The minutes between start and end, rounded, else 60. */
 export function dureeRdv(r: Pick<RendezVous, "debut" | "fin">): number {
   if (!r.fin) return 60;
-  const m = Math.round((Date.parse(r.fin) - Date.parse(r.debut)) / kMinute);
+  const m = Math.round((Date.parse(r.fin) - Date.parse(r.debut)) / MINUTE);
   return Number.isFinite(m) && m > 0 ? m : 60;
 }
 
@@ -62,29 +41,29 @@ export function prixRdv(r: Pick<RendezVous, "prix" | "produit_id">, prestations:
   return p ? prixTtc(p) : 0;
 }
 
-const memeJour = (a: Date, b: Date) => a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
+/** The Paris day "YYYY-MM-DD" an appointment starts on. */
+export const jourRdv = (r: Pick<RendezVous, "debut">) => jourParis(new Date(r.debut));
 
 /**
- * The free start times ("HH:MM") of a local day for a duration: every step of each opening pair that
- * ends by its closing, not in the past, overlapping no appointment of that day that is not cancelled.
+ * The free start times ("HH:MM", Paris) of a Paris day "YYYY-MM-DD" for a duration: every step of each
+ * opening pair that ends by its closing, not in the past, overlapping no appointment of that day that
+ * is not cancelled.
  */
 export function creneauxLibres(
   horaires: Horaires,
-  jour: Date,
+  jour: string,
   duree: number,
   rdvs: Pick<RendezVous, "debut" | "fin" | "statut">[],
   pas = 15,
   maintenant: Date = new Date(),
 ): string[] {
-  const paires = pairesDuJour(horaires, CLES_JOURS[jour.getDay()]);
-  const occupes = rdvs
-    .filter((r) => r.statut !== "annule" && memeJour(new Date(r.debut), jour))
-    .map((r) => [Date.parse(r.debut), finRdv(r)] as const);
+  const paires = pairesDuJour(horaires, CLES_JOURS[jourDeSemaineIso(jour)]);
+  const occupes = rdvs.filter((r) => r.statut !== "annule" && jourRdv(r) === jour).map((r) => [Date.parse(r.debut), finRdv(r)] as const);
   const libres: string[] = [];
   for (const [ouverture, fermeture] of paires) {
     for (let t = ouverture; t + duree <= fermeture; t += pas) {
-      const debut = new Date(jour.getFullYear(), jour.getMonth(), jour.getDate(), 0, t).getTime();
-      const fin = debut + duree * kMinute;
+      const debut = instantParis(jour, 0, t).getTime();
+      const fin = debut + duree * MINUTE;
       if (debut < maintenant.getTime()) continue;
       if (occupes.some(([d, f]) => debut < f && fin > d)) continue;
       libres.push(texteHeure(t));
@@ -93,19 +72,25 @@ export function creneauxLibres(
   return libres;
 }
 
-/** The ids of the appointments that overlap another one of the same person (or of nobody in particular). */
+/**
+ * The ids of the appointments that overlap another one of the same person (or of nobody in particular).
+ * Taken in order of start, each is compared only with those starting before it ends.
+ */
 export function rdvEnConflit(rdvs: RendezVous[]): Set<string> {
-  const actifs = rdvs.filter((r) => r.statut !== "annule");
+  const actifs = rdvs
+    .filter((r) => r.statut !== "annule")
+    .map((r) => ({ r, debut: Date.parse(r.debut), fin: finRdv(r) }))
+    .filter((x) => Number.isFinite(x.debut))
+    .sort((x, y) => x.debut - y.debut);
   const conflits = new Set<string>();
   for (let i = 0; i < actifs.length; i++) {
-    for (let j = i + 1; j < actifs.length; j++) {
-      const a = actifs[i];
+    const a = actifs[i];
+    for (let j = i + 1; j < actifs.length && actifs[j].debut < a.fin; j++) {
       const b = actifs[j];
-      const chevauche = Date.parse(a.debut) < finRdv(b) && Date.parse(b.debut) < finRdv(a);
-      const memePersonne = !a.assigne || !b.assigne || a.assigne === b.assigne;
-      if (chevauche && memePersonne) {
-        conflits.add(a.id);
-        conflits.add(b.id);
+      const memePersonne = !a.r.assigne || !b.r.assigne || a.r.assigne === b.r.assigne;
+      if (a.debut < b.fin && memePersonne) {
+        conflits.add(a.r.id);
+        conflits.add(b.r.id);
       }
     }
   }
@@ -124,8 +109,6 @@ export interface ChiffreSemaine {
   ton?: Ton;
   aide?: string;
 }
-
-const pluriel = (n: number) => (n > 1 ? "s" : "");
 
 export function chiffresSemaine(rdvs: RendezVous[], prestations: Produit[], horaires: Horaires): Record<string, ChiffreSemaine> {
   const comptes = rdvs.filter((r) => r.statut !== "annule" && r.statut !== "absent");
@@ -179,26 +162,17 @@ export function chiffresSemaine(rdvs: RendezVous[], prestations: Produit[], hora
   };
 }
 
-/** Moves an appointment to another day at the same local time, its end by the same amount. */
-export function deplacerAuJour(r: Pick<RendezVous, "debut" | "fin">, jour: Date): { debut: string; fin: string | null } {
+/** Moves an appointment to another Paris day at the same Paris time, its end by the same amount. */
+export function deplacerAuJour(r: Pick<RendezVous, "debut" | "fin">, jour: string): { debut: string; fin: string | null } {
   const ancien = new Date(r.debut);
-  const nouveau = new Date(
-    jour.getFullYear(),
-    jour.getMonth(),
-    jour.getDate(),
-    ancien.getHours(),
-    ancien.getMinutes(),
-    ancien.getSeconds(),
-  );
+  const [h, m] = heureParis(ancien).split(":").map(Number);
+  const nouveau = new Date(instantParis(jour, h, m).getTime() + ancien.getSeconds() * 1000);
   const fin = r.fin ? new Date(nouveau.getTime() + (Date.parse(r.fin) - ancien.getTime())).toISOString() : null;
   return { debut: nouveau.toISOString(), fin };
 }
 
-/** Monday 00:00 (local) of the week holding a day. */
-export function lundiDe(d: Date): Date {
-  const l = new Date(d.getFullYear(), d.getMonth(), d.getDate());
-  l.setDate(l.getDate() - ((l.getDay() + 6) % 7));
-  return l;
+/** What a moved appointment says: "Déplacé au jeudi 17 à 14:00". */
+export function texteDeplace(debut: string): string {
+  const d = new Date(debut);
+  return `Déplacé au ${texteParis(d, { weekday: "long", day: "numeric" })} à ${heureParis(d)}`;
 }
-
-export const jourSuivant = (d: Date, n: number) => new Date(d.getFullYear(), d.getMonth(), d.getDate() + n);

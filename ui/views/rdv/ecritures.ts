@@ -1,8 +1,8 @@
 // The writes of the appointments page: services, booking settings, opening hours and appointments.
 import { inserer, invalider, modifier, noterJournal, supprimer } from "../../donnees";
-import type { Produit } from "../../donnees/lignes";
-import { lireNombre } from "../../kit";
-import { dureeSaisie, MESSAGE_MAX, prixHtDepuisTtc, type Horaires, type ReservationReglages } from "./prestations";
+import type { Produit, ReservationReglages } from "../../donnees/lignes";
+import { lireMontant } from "../../kit";
+import { dureeSaisie, MESSAGE_MAX, prixHtDepuisTtc, type Horaires } from "./prestations";
 
 export interface SaisiePrestation {
   id?: string;
@@ -22,7 +22,7 @@ export function champsPrestation(s: SaisiePrestation) {
   return {
     nom,
     duree_min: dureeSaisie(s.duree),
-    prix_ht: prixHtDepuisTtc(lireNombre(s.prix), s.tva),
+    prix_ht: prixHtDepuisTtc(lireMontant(s.prix, "Prix TTC"), s.tva),
     tva: s.tva,
     couleur: s.couleur,
     actif: s.actif,

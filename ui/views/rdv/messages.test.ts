@@ -2,7 +2,7 @@ import "../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
 import type { Produit } from "../../donnees/lignes";
 import type { RendezVous } from "./agenda";
-import { dateMail, factureRdv, mailAcceptation, mailRappelRdv, mailRefus } from "./messages";
+import { dateMail, factureRdv, mailAcceptation, mailRefus } from "./messages";
 
 const rdv: RendezVous = { id: "r", titre: "Coupe · Jeanne", debut: new Date(2027, 1, 2, 14, 30).toISOString(), prix: 60, produit_id: "p" };
 const coupe = { id: "p", type: "prestation", nom: "Coupe", prix_ht: 50, tva: null } as Produit;
@@ -13,7 +13,7 @@ describe("mails of an appointment", () => {
     expect(dateMail(rdv.debut)).toBe("mardi 2 février à 14:30");
   });
 
-  it("confirms, refuses and reminds with the firm's address and phone", () => {
+  it("confirms and refuses with the firm's address", () => {
     expect(mailAcceptation(rdv, "Jeanne", coupe, firme)).toEqual({
       objet: "Rendez-vous confirmé : mardi 2 février à 14:30",
       texte:
@@ -23,11 +23,6 @@ describe("mails of an appointment", () => {
       "Bonjour Jeanne,\n\nNous ne pouvons malheureusement pas vous recevoir le mardi 2 février à 14:30. N'hésitez pas à choisir un autre créneau : https://x/reserver?e=pelvarin\n\nÀ bientôt,\nPelvarin",
     );
     expect(mailRefus(rdv, "Jeanne", { nom: "Pelvarin" }, null).texte).toContain("un autre créneau.\n");
-    expect(mailRappelRdv(rdv, "Jeanne", undefined, { nom: "Pelvarin", telephone: "01 23 45 67 89" })).toEqual({
-      objet: "Rappel : votre rendez-vous mardi 2 février à 14:30",
-      texte:
-        "Bonjour Jeanne,\n\nPetit rappel de votre rendez-vous chez Pelvarin le mardi 2 février à 14:30.\n\nUn empêchement ? Répondez simplement à ce mail ou appelez le 01 23 45 67 89.\n\nÀ bientôt,\nPelvarin",
-    });
   });
 });
 

@@ -2,7 +2,7 @@
 // type `prestation`), the weekly opening hours and the online booking settings.
 import { ADRESSE_SERVICE } from "../../parametres";
 import { lireNombre } from "../../kit";
-import type { Produit } from "../../donnees/lignes";
+import type { Produit, ReservationReglages } from "../../donnees/lignes";
 
 export const COULEURS_PRESTATION = ["rouge", "orange", "vert", "bleu", "violet", "gris"] as const;
 export type CouleurPrestation = (typeof COULEURS_PRESTATION)[number];
@@ -126,16 +126,6 @@ export function changerHeure(horaires: Horaires, cle: CleJour, rang: number, val
 export function resumeOuverture(horaires: Horaires): string {
   const jours = JOURS_ORDRE.filter((c) => estOuvert(horaires, c)).map((c) => JOURS_SEMAINE[c].slice(0, 3).toLowerCase());
   return jours.length ? `Ouvert ${jours.join(", ")}` : "Horaires à régler";
-}
-
-export interface ReservationReglages {
-  entreprise_id: string;
-  actif: boolean;
-  confirmation: "manuelle" | "auto";
-  delai_min_heures: number;
-  jours_max: number;
-  message: string;
-  updated_at?: string;
 }
 
 export const REGLAGES_RESERVATION_DEFAUT: Omit<ReservationReglages, "entreprise_id"> = {

@@ -52,6 +52,9 @@ const livrerEtFinir: Jeu = (run, p, livrer) => {
   p.emettre("claude-fin", { run, ligne: "0" });
 };
 
+// The engine's clock and its deliveries' dates are whole seconds.
+const secondes = () => Math.floor(Date.now() / 1000);
+
 beforeEach(async () => {
   await serveur.from("demandes_posts").delete().eq("entreprise_id", firme.id);
   await serveur.from("posts").delete().eq("entreprise_id", firme.id);
@@ -63,7 +66,7 @@ beforeEach(async () => {
     const args = (a.args ?? {}) as Record<string, string>;
     switch (a.nom) {
       case "maintenant":
-        return Date.now();
+        return secondes();
       case "livraisons":
         return [...livraisons];
       case "ecrire_upload":
@@ -76,7 +79,7 @@ beforeEach(async () => {
           livraisons.unshift({
             nom: `Livraison ${run}`,
             chemin: `/sorties/${run}`,
-            date: Date.now(),
+            date: secondes(),
             images: [`/sorties/${run}/1.png`],
             videos: [],
             legende: "Venez !",
@@ -243,6 +246,31 @@ describe("relais des demandes du téléphone", () => {
     const l = await ligne(id);
     expect([l.statut, l.post_id]).toEqual(["annulee", null]);
     expect((await serveur.from("posts").select("id").eq("entreprise_id", firme.id)).data).toEqual([]);
+  });
+
+  test("annulée sur le téléphone juste avant la fin d'un run sans livraison : elle reste annulée", async () => {
+    const id = await demander();
+    jouer = (run, p) => {
+      void serveur
+        .from("demandes_posts")
+        .update({ statut: "annulee" })
+        .eq("id", id)
+        .then(() => p.emettre("claude-fin", { run, ligne: "0" }));
+    };
+    // no check of the phone's status falls during this run
+    const relais = creerRelais({
+      client: clients[0],
+      firme: { id: firme.id, slug: firme.slug, nom: firme.nom, description: "Salon" },
+      partager: async () => {
+        throw new Error("rien à classer");
+      },
+      annoncer: () => undefined,
+      verification: 600_000,
+    });
+    await relais.passe();
+    relais.arreter();
+    const l = await ligne(id);
+    expect([l.statut, l.erreur, l.post_id]).toEqual(["annulee", null, null]);
   });
 
   test("pendant un run de la page de création, le relais ne prend rien", async () => {

@@ -2,10 +2,11 @@
 // takes the oldest waiting one (the server gives it to one desktop only), copies its files into the
 // brand's uploads, has the engine write the post, and files the delivery as a post to validate.
 import type { SupabaseClient } from "@supabase/supabase-js";
-import { appelRpc } from "../../donnees/adhesion";
+import { appelRpc } from "../../donnees/rpc";
 import { commandesNatives } from "../../donnees/commandesNatives";
 import { SEAU } from "../../donnees/constantes";
 import { texteErreur } from "../../donnees/fichiers";
+import { valeurDe, valeurOu } from "../../donnees/reponse";
 import type { DemandePost } from "../../donnees/lignes";
 import type { Livraison } from "../../donnees/typesNatifs";
 import { formatPost, reseauPost, type Demande } from "../../posts/demandes";
@@ -98,19 +99,22 @@ export function creerRelais({
   const demandes = () => client.from("demandes_posts");
 
   async function ecrire(id: string, champs: Partial<DemandePost>): Promise<void> {
-    const { error } = await demandes().update(champs).eq("id", id).eq("entreprise_id", firme.id);
-    if (error) console.error("relais posts", error.message);
+    try {
+      valeurDe(await demandes().update(champs).eq("id", id).eq("entreprise_id", firme.id));
+    } catch (e) {
+      console.error("relais posts", texteErreur(e));
+    }
   }
 
   async function statutDe(id: string): Promise<string | null> {
-    const { data } = await demandes().select("statut").eq("id", id).maybeSingle();
+    const data = valeurOu(await demandes().select("statut").eq("id", id).maybeSingle(), null);
     return (data as { statut?: string } | null)?.statut ?? null;
   }
 
   async function copierFichiers(ligne: DemandePost): Promise<string[]> {
     const chemins: string[] = [];
     for (const [i, chemin] of (ligne.fichiers ?? []).entries()) {
-      const { data } = await client.storage.from(SEAU).download(chemin);
+      const data = valeurOu(await client.storage.from(SEAU).download(chemin), null);
       if (!data) continue;
       chemins.push(await commandesNatives.ecrireUpload(firme.slug, nomTelephone(ligne.id, i + 1, chemin), await data.arrayBuffer()));
     }
@@ -131,11 +135,12 @@ export function creerRelais({
       const images = await copierFichiers(ligne);
       const issue = await lancerCreation(firme.slug, ligne.idee, demande, annulation.signal, delai, images);
       if (annulation.signal.aborted || issue.erreur === ANNULEE) return;
+      // The phone may have cancelled between two checks: its status is never overwritten.
+      if ((await statutDe(ligne.id)) === "annulee") return;
       if (!issue.livraison) {
         await ecrire(ligne.id, { statut: "erreur", erreur: couper(texteSansLivraison(issue.erreur, issue.reponse)) });
         return;
       }
-      if ((await statutDe(ligne.id)) === "annulee") return;
       const post = await (
         await partager()
       )(firme.id, issue.livraison, {
@@ -159,13 +164,14 @@ export function creerRelais({
     let faite = false;
     try {
       await appelRpc("demandes_posts_echues", { e: firme.id }, client);
-      const { data, error } = await demandes()
-        .select("id")
-        .eq("entreprise_id", firme.id)
-        .eq("statut", "en_attente")
-        .order("created_at", { ascending: true })
-        .limit(1);
-      if (error) throw new Error(error.message);
+      const data = valeurDe(
+        await demandes()
+          .select("id")
+          .eq("entreprise_id", firme.id)
+          .eq("statut", "en_attente")
+          .order("created_at", { ascending: true })
+          .limit(1),
+      );
       const premiere = (data as { id: string }[] | null)?.[0];
       if (!premiere || arrete) return;
       const prises = await appelRpc<DemandePost[] | null>("demande_post_prendre", { d: premiere.id }, client);

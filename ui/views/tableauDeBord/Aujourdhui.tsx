@@ -1,14 +1,15 @@
 // The "Aujourd'hui" block: the money of the chosen period against the one before, today's sales against
 // yesterday at the same hour, the invoices waiting for payment and my tasks of the day.
 import { useState, type ReactNode } from "react";
-import { Bouton, Squelette, Vide, formaterEuros, jourIso, texteCompte, useContexte } from "../../kit";
+import { Bouton, Squelette, Vide, eurosRonds, jourIso, texteCompte, useContexte } from "../../kit";
 import { Chiffre, classeChiffre, classeVariation } from "../graphique/Chiffre";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { formatChiffre } from "../graphique/chiffres";
 import { libellePeriode, periodePrecedente } from "../graphique/periodes";
-import { CarteBloc, LienBloc, PERIODES_ACCUEIL, ToutVoir, useFactures, usePeriodeBloc, useTaches, type ProprietesBloc } from "./communs";
-import { aideArgent, bornesPeriode, enAttente, enRetard, reglagesArgent, total } from "./donnees";
+import { CarteBloc, LienBloc, PERIODES_ACCUEIL, ToutVoir, usePeriodeBloc, useTaches, type ProprietesBloc } from "./communs";
+import { aideArgent, bornesPeriode, reglagesArgent } from "./donnees";
 import { titreArgent, useCA, useCAPeriode, type Bornes } from "./lecturesArgent";
+import { useAttente } from "./lecturesChiffres";
 import { ReglageArgent } from "./ReglageArgent";
 import styles from "./tableauDeBord.module.css";
 
@@ -57,19 +58,18 @@ export function Aujourdhui({ bloc, majReglages }: ProprietesBloc) {
   const jour = bornesDuJour(new Date());
   const ventesDuJour = useCA(jour.aujourdhui);
   const ventesHier = useCA(jour.hier);
-  const { factures, charge: facturesChargees } = useFactures();
+  const attente = useAttente();
   const { taches, charge: tachesChargees } = useTaches();
   const compta = voit("compta");
   const charge =
-    (!compta || (courant.charge && precedent.charge && ventesDuJour.charge && ventesHier.charge && facturesChargees)) &&
+    (!compta || (courant.charge && precedent.charge && ventesDuJour.charge && ventesHier.charge && attente.charge)) &&
     (!voit("taches") || tachesChargees);
 
   const reglages = reglagesArgent(entreprise?.argent);
   const aujourdhui = jourIso();
   const duJour = taches.filter((t) => t.echeance && t.echeance <= aujourdhui);
   const retardTaches = duJour.filter((t) => (t.echeance as string) < aujourdhui).length;
-  const attente = enAttente(factures);
-  const retard = enRetard(factures);
+  const { n, total, nRetard, totalRetard } = attente.valeur;
   const rien = courant.valeur.ca === 0 && precedent.valeur.ca === 0;
   const avecVentes = courant.valeur.nbVentes > 0 || precedent.valeur.nbVentes > 0;
   const nVentes = texteCompte(ventesDuJour.valeur.nbVentes, "vente");
@@ -115,17 +115,13 @@ export function Aujourdhui({ bloc, majReglages }: ProprietesBloc) {
                 onClick={() => aller("compta", "ventes")}
               />
             )}
-            {compta && attente.length > 0 && (
+            {compta && n > 0 && (
               <Figure
                 label="À encaisser"
-                valeur={formatChiffre(total(attente), "euros")}
+                valeur={formatChiffre(total, "euros")}
                 onClick={() => aller("compta", "recevoir")}
-                rouge={retard.length > 0}
-                detail={
-                  retard.length
-                    ? `dont ${formaterEuros(total(retard))} en retard`
-                    : texteCompte(attente.length, "facture envoyée", "factures envoyées")
-                }
+                rouge={nRetard > 0}
+                detail={nRetard ? `dont ${eurosRonds(totalRetard)} en retard` : texteCompte(n, "facture envoyée", "factures envoyées")}
               />
             )}
             {voit("taches") && (

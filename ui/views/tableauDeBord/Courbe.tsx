@@ -6,7 +6,8 @@ import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { formatChiffre, variation } from "../graphique/chiffres";
 import { libellePeriode, periodePrecedente } from "../graphique/periodes";
 import { CarteBloc, PERIODES_ACCUEIL, ToutVoir, usePeriodeBloc, type ProprietesBloc } from "./communs";
-import { titreArgent, useCAParJour, useCAPeriode } from "./lecturesArgent";
+import { libelleArgent, reglagesArgent } from "./donnees";
+import { useCAParJour, useCAPeriode } from "./lecturesArgent";
 import styles from "./tableauDeBord.module.css";
 
 export function Courbe({ bloc, majReglages }: ProprietesBloc) {
@@ -21,7 +22,7 @@ export function Courbe({ bloc, majReglages }: ProprietesBloc) {
   return (
     <CarteBloc
       bloc={bloc}
-      titre={titreArgent(entreprise?.argent, periode)}
+      titre={libelleArgent(reglagesArgent(entreprise?.argent))}
       actions={
         <>
           <ChoixPeriode valeur={periode} onChange={setPeriode} options={PERIODES_ACCUEIL} compact="petit" />

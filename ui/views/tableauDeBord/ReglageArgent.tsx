@@ -4,6 +4,7 @@ import { useEffect, useState } from "react";
 import { appelRpc } from "../../donnees";
 import { Bouton, Modale, formaterEuros, lireNombre, toast, useContexte } from "../../kit";
 import { reglagesArgent, type ReglagesArgent } from "./donnees";
+import { reglerArgent } from "./ecritures";
 import type { Bornes } from "./lecturesArgent";
 import styles from "./tableauDeBord.module.css";
 
@@ -47,7 +48,7 @@ export function ReglageArgent({ de, a, onFermer }: Bornes & { onFermer: () => vo
   const changer = (suite: Partial<ReglagesArgent>) => {
     const nouveaux = { ...reglages, ...suite };
     setReglages(nouveaux);
-    appelRpc("argent_regler", { e, reglages: nouveaux }).then(
+    reglerArgent(e, nouveaux).then(
       () => rechargerEntreprises(),
       (err: unknown) => toast(err instanceof Error ? err.message : String(err)),
     );

@@ -38,10 +38,11 @@ function zoneDefilement(depuis: HTMLElement | null): HTMLElement {
   return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
 }
 
+// `y` is the pointer's height once it has moved: until then the page does not scroll.
 interface Glisse {
   id: string;
   cible: { id: string; cote: Cote } | null;
-  y: number;
+  y: number | null;
 }
 
 export default function TableauDeBord() {
@@ -94,8 +95,10 @@ function Tableau({
       const boite = zone.getBoundingClientRect();
       const haut = zone === document.scrollingElement ? 0 : boite.top;
       const bas = zone === document.scrollingElement ? window.innerHeight : boite.bottom;
-      if (glisseRef.current && glisseRef.current.y < haut + BORD_DEFILEMENT) zone.scrollTop -= PAS_DEFILEMENT;
-      else if (glisseRef.current && glisseRef.current.y > bas - BORD_DEFILEMENT) zone.scrollTop += PAS_DEFILEMENT;
+      const y = glisseRef.current?.y ?? null;
+      if (y === null) return;
+      if (y < haut + BORD_DEFILEMENT) zone.scrollTop -= PAS_DEFILEMENT;
+      else if (y > bas - BORD_DEFILEMENT) zone.scrollTop += PAS_DEFILEMENT;
     }, CADENCE_MS);
     const bouger = (e: PointerEvent) => {
       const sous = (document.elementFromPoint(e.clientX, e.clientY) as HTMLElement | null)?.closest<HTMLElement>("[data-bloc]");
@@ -202,7 +205,7 @@ function Tableau({
                 <BarreBloc
                   bloc={b}
                   voit={voit}
-                  onGlisser={() => setGlisse({ id: b.id, cible: null, y: 0 })}
+                  onGlisser={() => setGlisse({ id: b.id, cible: null, y: null })}
                   onTaille={(taille) => changer(disposition.map((x) => (x.id === b.id ? { ...x, taille } : x)))}
                   onRetirer={() => changer(disposition.filter((x) => x.id !== b.id))}
                   onChiffre={(quoi) => majReglages(b.id, { quoi })}

@@ -1,11 +1,12 @@
 // The pieces every dashboard block is made of: its card, rows, "Tout voir" links, its period, and the
-// task and invoice reads that several blocks share.
+// task read that several blocks share.
 import { useMemo, type ReactNode } from "react";
-import { useLignes } from "../../donnees";
-import { Carte, Icone, useContexte } from "../../kit";
+import { texteErreur, useLignes } from "../../donnees";
+import { Carte, Icone, dateCourte, heureCourte, jourIso, toast, useContexte } from "../../kit";
 import { periodeDepuis, periodeEnregistree, type IdPeriode, type Periode, type PeriodeStockee } from "../graphique/periodes";
 import { definitionBloc, type Bloc as BlocDisposition } from "./disposition";
-import { mesTaches, tachesTriees, type Facture, type Tache } from "./donnees";
+import { mesTaches, tachesTriees, type Tache } from "./donnees";
+import { marquerTacheFaite } from "./ecritures";
 import styles from "./tableauDeBord.module.css";
 
 export const MAX = 6;
@@ -79,18 +80,26 @@ export function Rangs({ children }: { children: ReactNode }) {
   return <ul className={styles.rangs}>{children}</ul>;
 }
 
+/**
+ * A row of a block. `coche` (a "done" box) and `apres` (a link of its own) stand beside the row's
+ * button, never inside it.
+ */
 export function Rang({
   avant,
   titre,
   sous,
   droite,
   onClick,
+  coche,
+  apres,
 }: {
   avant?: ReactNode;
   titre: ReactNode;
   sous?: ReactNode;
   droite?: ReactNode;
   onClick?: () => void;
+  coche?: ReactNode;
+  apres?: ReactNode;
 }) {
   const contenu = (
     <>
@@ -103,7 +112,8 @@ export function Rang({
     </>
   );
   return (
-    <li>
+    <li className={styles.ligne}>
+      {coche}
       {onClick ? (
         <button type="button" className={styles.rang} onClick={onClick}>
           {contenu}
@@ -111,9 +121,26 @@ export function Rang({
       ) : (
         <div className={styles.rang}>{contenu}</div>
       )}
+      {apres}
     </li>
   );
 }
+
+/** The round box that marks one of my tasks done. */
+export function CaseFait({ tache }: { tache: Pick<Tache, "id"> }) {
+  return (
+    <button
+      type="button"
+      className={styles.case}
+      aria-label="Marquer comme fait"
+      title="Marquer comme fait"
+      onClick={() => void marquerTacheFaite(tache.id).catch((e) => toast(texteErreur(e)))}
+    />
+  );
+}
+
+/** The time of a moment of today, else its short date. */
+export const heureOuDate = (d: string) => (jourIso(new Date(d)) === jourIso() ? heureCourte(d) : dateCourte(d));
 
 export function usePeriodeBloc(bloc: BlocDisposition, majReglages: (r: Record<string, unknown>) => void): [Periode, (p: Periode) => void] {
   const brut = bloc.reglages as PeriodeStockee | undefined;
@@ -122,18 +149,16 @@ export function usePeriodeBloc(bloc: BlocDisposition, majReglages: (r: Record<st
   return [periode, (p) => majReglages({ ...periodeEnregistree(p) })];
 }
 
+const COLONNES_TACHE = "id, titre, statut, priorite, echeance, assigne";
+
+/** My open tasks (mine or nobody's), read with the columns the blocks show. */
 export function useTaches() {
   const { entreprise, session } = useContexte();
-  const { lignes, charge } = useLignes<Tache>("taches", entreprise?.id, { filtre: (q) => q.neq("statut", "fait"), cle: "ouvertes" });
-  return { taches: useMemo(() => tachesTriees(mesTaches(lignes, session?.user.id)), [lignes, session?.user.id]), charge };
-}
-
-export function useFactures() {
-  const { entreprise, voit } = useContexte();
-  const { lignes, charge } = useLignes<Facture>("factures", voit("compta") ? entreprise?.id : null, {
-    colonnes: "id, type, statut, numero, client_nom, total_ttc, date_emission, echeance",
-    filtre: (q) => q.eq("statut", "envoyee"),
-    cle: "envoyees",
+  const moi = session?.user.id;
+  const { lignes, charge } = useLignes<Tache>("taches", entreprise?.id, {
+    colonnes: COLONNES_TACHE,
+    filtre: (q) => (moi ? q.neq("statut", "fait").or(`assigne.is.null,assigne.eq.${moi}`) : q.neq("statut", "fait").is("assigne", null)),
+    cle: `ouvertes:${moi ?? ""}`,
   });
-  return { factures: lignes, charge };
+  return { taches: useMemo(() => tachesTriees(mesTaches(lignes, moi)), [lignes, moi]), charge };
 }

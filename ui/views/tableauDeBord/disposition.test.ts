@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import {
   blocVisible,
+  chiffreDuBloc,
   coteSous,
   deplacer,
   dispositionParDefaut,
@@ -129,5 +130,16 @@ describe("déplacer", () => {
     ["bloc moyen, moitié droite", 3, 160, 10, "apres"],
   ])("%s", (_, taille, x, y, attendu) => {
     expect(coteSous(taille, { left: 0, top: 100, width: 300, height: 100 }, x, y)).toBe(attendu);
+  });
+});
+
+describe("chiffre d'un bloc", () => {
+  test.each<[string, Bloc["reglages"], string]>([
+    ["aucun choix : le premier chiffre clé", undefined, "ca"],
+    ["un chiffre connu", { quoi: "clients" }, "clients"],
+    ["un chiffre inconnu : mes tâches", { quoi: "meteo" }, "taches"],
+    ["un choix qui n'est pas un texte : mes tâches", { quoi: 3 }, "taches"],
+  ])("%s", (_, reglages, attendu) => {
+    expect(chiffreDuBloc({ reglages })).toBe(attendu);
   });
 });

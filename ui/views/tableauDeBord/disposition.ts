@@ -243,9 +243,11 @@ export type Voit = (page: string) => boolean;
 
 export const chiffresVisibles = (voit: Voit) => CHIFFRES_CLES.filter((c) => voit(c.page));
 
+/** The figure a `chiffre` block shows: the first key figure when none is chosen, my tasks for an unknown one. */
 export function chiffreDuBloc(b: Pick<Bloc, "reglages">): string {
   const quoi = b.reglages?.quoi;
-  return typeof quoi === "string" && CHIFFRES_CLES.some((c) => c.id === quoi) ? quoi : CHIFFRES_CLES[0].id;
+  if (quoi === undefined || quoi === null) return CHIFFRES_CLES[0].id;
+  return typeof quoi === "string" && CHIFFRES_CLES.some((c) => c.id === quoi) ? quoi : "taches";
 }
 
 export function blocVisible(b: Bloc, voit: Voit): boolean {

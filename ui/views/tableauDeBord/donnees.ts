@@ -1,7 +1,8 @@
 // What the dashboard's blocks read and how they count it: my tasks, waiting and late invoices,
 // quotes without answer, money figures' titles, the period bounds at Paris midnight.
 import { jourIso, lireNombre } from "../../kit";
-import type { Periode } from "../graphique/periodes";
+import { variation } from "../graphique/chiffres";
+import { libellePeriode, type Periode } from "../graphique/periodes";
 
 export const JOUR_MS = 86_400_000;
 
@@ -58,6 +59,37 @@ export function aRelancer(factures: Facture[], maintenant = Date.now()): ARelanc
     .map((f) => ({ facture: f, jours: jours(f.date_emission), devis: true }))
     .filter((x) => (maintenant - new Date(`${x.facture.date_emission}T00:00:00`).getTime()) / JOUR_MS > 7);
   return [...retard, ...devis];
+}
+
+/** The labels of the sales' sources; any other source id is shown as it is. */
+export const SOURCES_ACCUEIL: Record<string, string> = {
+  caisse: "Caisse",
+  shopify: "Boutique",
+  brenmoorplus_apple: "Brenmoor+ · App Store",
+  brenmoorplus_google: "Brenmoor+ · Google Play",
+  impact: "Affiliation",
+  facture: "Factures",
+};
+
+export const nomSource = (source: string) => SOURCES_ACCUEIL[source] ?? source;
+
+export interface Comparaison {
+  texte: string;
+  ton?: "vert" | "rouge" | "orange";
+}
+
+/** A figure against the previous period: its change and "vs <period>", green when good (for expenses, `hausseMauvaise`, a rise is bad). */
+export function comparaisonChiffre(
+  valeur: number,
+  precedent: number,
+  avant: Pick<Periode, "debut" | "fin">,
+  hausseMauvaise = false,
+): Comparaison {
+  const libelle = libellePeriode(avant);
+  const v = variation(valeur, precedent, "euros");
+  if (!v) return { texte: valeur === 0 && precedent === 0 ? `Rien non plus sur ${libelle}` : `Rien à comparer sur ${libelle}` };
+  const bon = hausseMauvaise ? -v.signe : v.signe;
+  return { texte: `${v.texte} vs ${libelle}`, ton: bon > 0 ? "vert" : bon < 0 ? "rouge" : undefined };
 }
 
 export interface ReglagesArgent {

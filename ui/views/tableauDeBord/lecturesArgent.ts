@@ -33,10 +33,10 @@ export function lireCA(r: ReponseCA | null | undefined): CA {
   return { ca: ventes + lireNombre(r?.factures), nb: nbVentes + lireNombre(r?.nb_factures), ventes, nbVentes };
 }
 
-/** Money in between two instants; null as the firm id (no right to `compta`) reads nothing. */
-export function useCA({ de, a }: Bornes) {
+/** Money in between two instants; nothing is read without the right to `compta`, nor when `lire` is false. */
+export function useCA({ de, a }: Bornes, lire = true) {
   const { entreprise, voit } = useContexte();
-  const e = voit("compta") ? entreprise?.id : null;
+  const e = lire && voit("compta") ? entreprise?.id : null;
   return useDonnees<CA>(
     `accueil_ca|${e}|${de}|${a}`,
     TABLES_CA,
@@ -46,7 +46,7 @@ export function useCA({ de, a }: Bornes) {
   );
 }
 
-export const useCAPeriode = (periode: Pick<Periode, "debut" | "fin">) => useCA(bornesPeriode(periode));
+export const useCAPeriode = (periode: Pick<Periode, "debut" | "fin">, lire = true) => useCA(bornesPeriode(periode), lire);
 
 export interface PointJour extends Point {
   nb: number;
@@ -75,7 +75,7 @@ export function useCAParJour(periode: Pick<Periode, "debut" | "fin">) {
   );
 }
 
-/** The money figure's title, with the month's name when the period is the current month. */
+/** The money figure's title of the "Aujourd'hui" block, with the month's name when the period is the current month. */
 export function titreArgent(argent: unknown, periode: Pick<Periode, "id">): string {
   const titre = libelleArgent(reglagesArgent(argent));
   return periode.id === "mois" ? `${titre} · ${new Date().toLocaleDateString("fr-FR", { month: "long" })}` : titre;

@@ -2,7 +2,7 @@
 // it once per visit when it arrives and no save is waiting. Every change is written locally at once
 // and to the service 600 ms later; leaving the page sends a waiting save at once.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { base } from "../../donnees";
+import { base, valeurDe, valeurOu } from "../../donnees";
 import { toast } from "../../kit";
 import { ecrireStockage, lireStockage } from "../../plateforme/stockageLocal";
 import { cleLocale, dispositionParDefaut, nettoyerDisposition, type Bloc } from "./disposition";
@@ -34,8 +34,9 @@ export function useDisposition(entrepriseId: string, userId: string | undefined)
       .order("updated_at", { ascending: false })
       .limit(1)
       .then(
-        ({ data, error }) => {
-          if (!actif || error || attente.current || !data?.[0]) return;
+        (reponse) => {
+          const data = valeurOu(reponse, null);
+          if (!actif || attente.current || !data?.[0]) return;
           const blocs = nettoyerDisposition(data[0].blocs);
           if (!blocs) return;
           setDisposition(blocs);
@@ -72,11 +73,11 @@ export function useDisposition(entrepriseId: string, userId: string | undefined)
             { entreprise_id: entrepriseId, user_id: userId, blocs: d, updated_at: new Date().toISOString() },
             { onConflict: "entreprise_id,user_id" },
           )
-          .then(({ error }) => {
-            if (error && !echecAnnonce.current) {
-              echecAnnonce.current = true;
-              toast(ECHEC_SAUVEGARDE);
-            }
+          .then(valeurDe)
+          .then(undefined, () => {
+            if (echecAnnonce.current) return;
+            echecAnnonce.current = true;
+            toast(ECHEC_SAUVEGARDE);
           });
       };
       attente.current = {

@@ -1,6 +1,6 @@
 // The month view of the tasks: a grid from the Monday on or before the 1st, each day with its tasks
 // due that day; a task dropped on a day is given that due date.
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import type { Tache } from "../../donnees/lignes";
 import { Bouton, jourIso } from "../../kit";
 import { enregistrerTache } from "./ecritures";
@@ -29,16 +29,26 @@ export function CalendrierTaches(p: ProprietesVue & { taches: Tache[]; nouvelle:
   const [jourOuvert, setJourOuvert] = useState<string | null>(null);
   const aujourdhui = jourIso();
   const jours = joursDuMois(mois.getFullYear(), mois.getMonth());
-  const duJour = (jour: string) =>
-    p.taches
-      .filter((t) => t.echeance === jour)
-      .sort(
+  // The tasks of each due day, sorted once per change of the tasks rather than for each day drawn.
+  const parJour = useMemo(() => {
+    const jours = new Map<string, Tache[]>();
+    for (const t of p.taches) {
+      if (!t.echeance) continue;
+      const liste = jours.get(t.echeance);
+      if (liste) liste.push(t);
+      else jours.set(t.echeance, [t]);
+    }
+    for (const liste of jours.values())
+      liste.sort(
         (a, b) =>
           (a.statut === "fait" ? 1 : 0) - (b.statut === "fait" ? 1 : 0) ||
           rangPriorite(a.priorite) - rangPriorite(b.priorite) ||
           parOrdre(a, b),
       );
-  const sansDate = p.taches.filter((t) => !t.echeance && t.statut !== "fait").length;
+    return jours;
+  }, [p.taches]);
+  const duJour = (jour: string) => parJour.get(jour) ?? [];
+  const sansDate = useMemo(() => p.taches.filter((t) => !t.echeance && t.statut !== "fait").length, [p.taches]);
   const decaler = (n: number) => setMois(new Date(mois.getFullYear(), mois.getMonth() + n, 1, 12));
   const deposer = (jour: string, id: string) => {
     const t = p.atelier.taches.find((x) => x.id === id);

@@ -1,13 +1,15 @@
-// The board view: one column per column of the scope's board, cards dragged between and within them,
-// a quick entry at the foot of each undone column, and the column menu on a real board.
-import { useState, type DragEvent } from "react";
+// The board view: one column per column of the scope's board, its cards drawn a slice at a time as
+// it scrolls, cards dragged between and within columns, a quick entry at the foot of each undone
+// column, and the column menu on a real board.
+import { useMemo, useState, type DragEvent } from "react";
 import type { ColonneTableau, Tache, TableauTaches } from "../../donnees/lignes";
-import { classeComposee, Avatar, confirmer, MenuActions, toast, useContexte } from "../../kit";
+import { classeComposee, Avatar, confirmer, MenuActions, toast, useContexte, useParPaquets } from "../../kit";
 import { basculerFait, creerTache, deplacerTache, enregistrerColonnes, nouvelleColonneId } from "./ecritures";
 import type { ProprietesVue } from "./ListeTaches";
 import {
   assignesDe,
   colonneDeTache,
+  compterParTache,
   couleurColonne,
   couleurEtiquette,
   dateCourteJour,
@@ -86,6 +88,23 @@ function Carte({ p, t, nb }: { p: ProprietesVue; t: Tache; nb: number }) {
   );
 }
 
+// A column's cards, drawn a slice at a time, with the drop marker at its index among them.
+function CartesColonne({ p, liste, marque, nb }: { p: ProprietesVue; liste: Tache[]; marque: number | null; nb: Map<string, number> }) {
+  const { nombre, repere } = useParPaquets(liste.length);
+  return (
+    <>
+      {liste.slice(0, nombre).map((t, j) => (
+        <div key={t.id}>
+          {marque === j && <div className={styles.marqueur} />}
+          <Carte p={p} t={t} nb={nb.get(t.id) ?? 0} />
+        </div>
+      ))}
+      {marque !== null && marque >= nombre && <div className={styles.marqueur} />}
+      {nombre < liste.length && <div ref={repere} aria-hidden />}
+    </>
+  );
+}
+
 export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: ColonneTableau[] }) {
   const a = p.atelier;
   const general = !p.tableau;
@@ -94,11 +113,31 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
   const [nouvelle, setNouvelle] = useState<string | null>(null);
   const [renommee, setRenommee] = useState<string | null>(null);
   const [colonneCible, setColonneCible] = useState<string | null>(null);
-  const cartes = (colonne: string) =>
-    p.visibles
-      .filter((t) => (general ? !t.tableau_id || !a.tableaux.some((b) => b.id === t.tableau_id) : t.tableau_id === p.tableau?.id))
-      .filter((t) => colonneDeTache(t, p.colonnes, general) === colonne)
-      .sort(parOrdre);
+  const nbCommentaires = useMemo(() => compterParTache(p.commentaires), [p.commentaires]);
+  const parColonne = useMemo(() => {
+    const groupes = new Map<string, Tache[]>();
+    for (const t of p.visibles) {
+      if (!(general ? !t.tableau_id || !a.tableaux.some((b) => b.id === t.tableau_id) : t.tableau_id === p.tableau?.id)) continue;
+      const colonne = colonneDeTache(t, p.colonnes, general);
+      const liste = groupes.get(colonne);
+      if (liste) liste.push(t);
+      else groupes.set(colonne, [t]);
+    }
+    for (const liste of groupes.values()) liste.sort(parOrdre);
+    return groupes;
+  }, [p.visibles, p.colonnes, p.tableau?.id, a.tableaux, general]);
+  const cartes = (colonne: string) => parColonne.get(colonne) ?? [];
+  // Every task of the board per column, done long ago included: a column holding any cannot be deleted.
+  const toutesParColonne = useMemo(() => {
+    const nombres = new Map<string, number>();
+    if (general) return nombres;
+    for (const t of a.taches) {
+      if (t.tableau_id !== p.tableau?.id) continue;
+      const colonne = colonneDeTache(t, p.colonnes, false);
+      nombres.set(colonne, (nombres.get(colonne) ?? 0) + 1);
+    }
+    return nombres;
+  }, [a.taches, p.colonnes, p.tableau?.id, general]);
 
   const survoler = (e: DragEvent<HTMLDivElement>, colonne: string) => {
     if (!e.dataTransfer.types.includes(TYPE_TACHE)) return;
@@ -195,9 +234,7 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
     <div className={styles.kanban}>
       {p.colonnes.map((c, i) => {
         const liste = cartes(c.id);
-        const toutes = a.taches.filter(
-          (t) => (general ? false : t.tableau_id === p.tableau?.id) && colonneDeTache(t, p.colonnes, false) === c.id,
-        ).length;
+        const toutes = toutesParColonne.get(c.id) ?? 0;
         return (
           <section
             key={c.id}
@@ -242,13 +279,7 @@ export function Kanban(p: ProprietesVue & { tableau?: TableauTaches; colonnes: C
               onDragLeave={() => setMarqueur(null)}
               onDrop={(e) => deposer(e, c.id)}
             >
-              {liste.map((t, j) => (
-                <div key={t.id}>
-                  {marqueur?.colonne === c.id && marqueur.index === j && <div className={styles.marqueur} />}
-                  <Carte p={p} t={t} nb={p.commentaires.filter((x) => x.tache_id === t.id).length} />
-                </div>
-              ))}
-              {marqueur?.colonne === c.id && marqueur.index >= liste.length && <div className={styles.marqueur} />}
+              <CartesColonne p={p} liste={liste} marque={marqueur?.colonne === c.id ? marqueur.index : null} nb={nbCommentaires} />
               {liste.length === 0 && c.fait && <p className="doux">Glisse ici une tâche terminée</p>}
             </div>
             {!c.fait && (

@@ -1,8 +1,9 @@
-// The list view: a quick entry on top, one row per task with its menus in place, a selection bar for
-// bulk changes, and the count of tasks and late ones at the foot.
-import { useState } from "react";
+// The list view: a quick entry on top, one row per task with its menus in place (drawn a slice at a
+// time as the page scrolls), a selection bar for bulk changes, and the count of tasks and late ones
+// at the foot.
+import { useMemo, useState } from "react";
 import type { CommentaireTache, Tache, TableauTaches } from "../../donnees/lignes";
-import { classeComposee, Icone, jourIso, MenuActions, toast, useContexte, useNomMembre } from "../../kit";
+import { classeComposee, Icone, jourIso, MenuActions, toast, useContexte, useNomMembre, useParPaquets } from "../../kit";
 import {
   assignerEnMasse,
   basculerFait,
@@ -19,6 +20,7 @@ import {
   assignesDe,
   colonneDeTache,
   colonnesDe,
+  compterParTache,
   couleurColonne,
   couleurEtiquette,
   estEnRetard,
@@ -234,10 +236,13 @@ export function ListeTaches(
     const { colonnes, general } = colonnesDe(t, a.tableaux);
     return colonnes.findIndex((c) => c.id === colonneDeTache(t, colonnes, general));
   };
-  const lignes = trierListe(p.visibles, p.tri, p.croissant, rangColonne);
-  const choisies = choix.filter((id) => lignes.some((t) => t.id === id));
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const lignes = useMemo(() => trierListe(p.visibles, p.tri, p.croissant, rangColonne), [p.visibles, p.tri, p.croissant, a.tableaux]);
+  const presentes = new Set(lignes.map((t) => t.id));
+  const choisies = choix.filter((id) => presentes.has(id));
   const enRetard = lignes.filter((t) => estEnRetard(t)).length;
-  const nbCommentaires = (id: string) => p.commentaires.filter((c) => c.tache_id === id).length;
+  const nbCommentaires = useMemo(() => compterParTache(p.commentaires), [p.commentaires]);
+  const { nombre, repere } = useParPaquets(lignes.length);
 
   async function ajouterRapide() {
     const titre = saisie.trim();
@@ -386,16 +391,21 @@ export function ListeTaches(
             </tr>
           </thead>
           <tbody>
-            {lignes.map((t) => (
+            {lignes.slice(0, nombre).map((t) => (
               <Ligne
                 key={t.id}
                 p={p}
                 t={t}
-                nb={nbCommentaires(t.id)}
+                nb={nbCommentaires.get(t.id) ?? 0}
                 choisie={choisies.includes(t.id)}
                 choisir={() => setChoix(choisies.includes(t.id) ? choisies.filter((x) => x !== t.id) : [...choisies, t.id])}
               />
             ))}
+            {nombre < lignes.length && (
+              <tr ref={repere} aria-hidden>
+                <td colSpan={COLONNES_LISTE.length + 2} />
+              </tr>
+            )}
           </tbody>
         </table>
       )}

@@ -1,10 +1,17 @@
 // The drawer of one task: every property edited in place through the page's saving path, and the
 // members' comments on it.
-import { useEffect, useState } from "react";
-import { inserer, supprimer } from "../../donnees";
+import { useEffect, useMemo, useState } from "react";
 import type { CommentaireTache, RepetitionTache, Tache } from "../../donnees/lignes";
 import { confirmer, dateCourte, ilYa, MenuActions, Tiroir, toast, useContexte, useNomMembre } from "../../kit";
-import { changerColonne, enregistrerTache, patchAssignes, supprimerTaches, type Atelier } from "./ecritures";
+import {
+  changerColonne,
+  commenterTache,
+  enregistrerTache,
+  patchAssignes,
+  supprimerCommentaire,
+  supprimerTaches,
+  type Atelier,
+} from "./ecritures";
 import { menuAssigner } from "./ListeTaches";
 import { ajouterEtiquette, intervalleSaisi, patchRepetition, suggestionsEtiquettes } from "./tiroir";
 import {
@@ -70,7 +77,20 @@ export function TiroirTache({
   const r = t.repetition?.freq && !t.repetition.passee ? t.repetition : null;
   const n = Math.max(1, r?.intervalle || 1);
   const suivante = r ? prochaineOccurrence(t) : null;
-  const candidats = a.taches.filter((x) => x.id !== t.id && (x.statut !== "fait" || x.id === t.bloquee_par) && x.bloquee_par !== t.id);
+  // The blockers offered, one option per other undone task: made once per change of the tasks, so the
+  // drawer drawn again with the page does not redraw thousands of options.
+  const candidats = useMemo(
+    () =>
+      a.taches
+        .filter((x) => x.id !== t.id && (x.statut !== "fait" || x.id === t.bloquee_par) && x.bloquee_par !== t.id)
+        .map((x) => (
+          <option key={x.id} value={x.id}>
+            {x.titre}
+            {x.statut === "fait" ? " (faite)" : ""}
+          </option>
+        )),
+    [a.taches, t.id, t.bloquee_par],
+  );
   const bloquees = a.taches.filter((x) => x.bloquee_par === t.id);
   const points = t.checklist ?? [];
   const faits = points.filter((x) => x.fait).length;
@@ -97,7 +117,7 @@ export function TiroirTache({
     if (!texte || !entreprise) return;
     setCommentaire("");
     try {
-      await inserer("tache_commentaires", { entreprise_id: entreprise.id, tache_id: t.id, auteur: moi, texte });
+      await commenterTache(entreprise.id, t.id, moi, texte);
     } catch (e) {
       setCommentaire(texte);
       toast(`Pas envoyé : ${message(e)}`);
@@ -106,7 +126,7 @@ export function TiroirTache({
   async function effacer(c: CommentaireTache) {
     if (!(await confirmer("Supprimer ce commentaire ?"))) return;
     try {
-      await supprimer("tache_commentaires", c.id);
+      await supprimerCommentaire(c.id);
     } catch (e) {
       toast(message(e));
     }
@@ -265,12 +285,7 @@ export function TiroirTache({
           <dd>
             <select aria-label="Bloquée par" value={t.bloquee_par ?? ""} onChange={(e) => sauver({ bloquee_par: e.target.value || null })}>
               <option value="">Rien, elle peut commencer</option>
-              {candidats.map((x) => (
-                <option key={x.id} value={x.id}>
-                  {x.titre}
-                  {x.statut === "fait" ? " (faite)" : ""}
-                </option>
-              ))}
+              {candidats}
             </select>
           </dd>
           {bloquees.length > 0 && (

@@ -282,3 +282,10 @@ export async function enregistrerColonnes(a: Atelier, tableau: TableauTaches, co
 }
 
 export const nouvelleColonneId = (maintenant = Date.now()) => `c${maintenant.toString(36)}`;
+
+/** A member's comment on a task. */
+export async function commenterTache(entrepriseId: string, tacheId: string, auteur: string | undefined, texte: string): Promise<void> {
+  await inserer("tache_commentaires", { entreprise_id: entrepriseId, tache_id: tacheId, auteur, texte });
+}
+
+export const supprimerCommentaire = (id: string) => supprimer("tache_commentaires", id);

@@ -1,6 +1,6 @@
 import "../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
-import type { Tache } from "../../donnees/lignes";
+import type { Tache, TableauTaches } from "../../donnees/lignes";
 import {
   assignesDe,
   COLONNES_DEFAUT,
@@ -10,9 +10,10 @@ import {
   deplacerColonne,
   estDeMaJournee,
   estFaiteAncienne,
+  filtrerTaches,
+  indexerTaches,
   lireDuree,
   modeMulti,
-  passeFiltres,
   placement,
   pourcentageAvancement,
   prochaineOccurrence,
@@ -121,7 +122,7 @@ describe("done tasks after 14 days", () => {
   it("stays under the filter Faites", () => {
     const vieille = tache("t", 1, { statut: "fait", fait_le: "2026-11-01T10:00:00Z" });
     const filtres = { filtre: "faites", personne: "", etiquette: "", recherche: "" };
-    expect(passeFiltres(vieille, filtres, "moi", false, () => "t")).toBe(true);
+    expect(filtrerTaches([vieille], filtres, "moi", false, () => "t")).toEqual([vieille]);
   });
 });
 
@@ -230,10 +231,57 @@ describe("derived values", () => {
   it("filters by person and 'mine' read every assignee of the list", () => {
     const t = tache("t", 1, { assigne: "a", assignes: ["a", "b"] });
     const f = { filtre: "toutes", personne: "b", etiquette: "", recherche: "" };
-    expect(passeFiltres(t, f, "b", true, () => "")).toBe(true);
-    expect(passeFiltres(t, f, "b", false, () => "")).toBe(false);
-    expect(passeFiltres(t, { ...f, personne: "", filtre: "miennes" }, "b", true, () => "")).toBe(true);
-    expect(passeFiltres(t, { ...f, personne: "-" }, "b", true, () => "")).toBe(false);
+    const passe = (filtres: typeof f, multi: boolean) => filtrerTaches([t], filtres, "b", multi, () => "").length === 1;
+    expect([
+      passe(f, true),
+      passe(f, false),
+      passe({ ...f, personne: "", filtre: "miennes" }, true),
+      passe({ ...f, personne: "-" }, true),
+    ]).toEqual([true, false, true, false]);
+  });
+
+  it("the page's index folds each task's searched text once and counts undone tasks per board and for my day", () => {
+    const maintenant = new Date("2026-12-16T12:00:00");
+    const taches = [
+      tache("a", 1, {
+        titre: "Réviser le Devis",
+        note: "Côté client",
+        assigne: "moi",
+        echeance: "2026-12-16",
+        etiquettes: ["été", "client"],
+        tableau_id: "b1",
+      }),
+      tache("b", 2, { titre: "Appeler", assigne: "moi", echeance: "2026-12-20", tableau_id: "b1" }),
+      tache("c", 3, { titre: "Fini", statut: "fait", assigne: "moi", tableau_id: "b1", etiquettes: ["client"] }),
+      tache("d", 4, { titre: "Sans tableau", echeance: "2026-12-01", assigne: "moi", tableau_id: "supprime" }),
+      tache("e", 5, { titre: "Autre", assigne: "lui", echeance: "2026-12-01" }),
+    ];
+    const index = indexerTaches(
+      taches,
+      [{ id: "b1", nom: "Atelier" } as TableauTaches],
+      false,
+      "moi",
+      (id) => (id === "moi" ? "Léa" : "Marc"),
+      (t) => (t.tableau_id === "b1" ? "Atelier" : "Général"),
+      maintenant,
+    );
+    expect(index.textes.get("a")).toBe("reviser le devis cote client lea ete client atelier");
+    expect([index.etiquettes, index.ouvertesGeneral, [...index.ouvertesParTableau], index.maJournee]).toEqual([
+      ["client", "été"],
+      2,
+      [["b1", 2]],
+      2,
+    ]);
+    const cherche = (recherche: string) =>
+      filtrerTaches(
+        taches,
+        { filtre: "toutes", personne: "", etiquette: "", recherche },
+        "moi",
+        false,
+        (t) => index.textes.get(t.id) ?? "",
+        maintenant,
+      ).map((t) => t.id);
+    expect([cherche("  CÔTÉ "), cherche("marc"), cherche("atelier")]).toEqual([["a"], ["e"], ["a", "b", "c"]]);
   });
 
   it("sorts put undone tasks first, ties by order", () => {

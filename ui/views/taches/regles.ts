@@ -241,26 +241,76 @@ export interface Filtres {
   recherche: string;
 }
 
-export function passeFiltres(
-  t: Tache,
+/**
+ * The tasks that pass the filters. `texte` gives a task's searched text already through `sansAccents`
+ * (as `indexerTaches` keeps it), so a key typed in the search folds only what was typed.
+ */
+export function filtrerTaches(
+  taches: Tache[],
   f: Filtres,
   moi: string | undefined,
   multi: boolean,
-  texteRecherche: () => string,
+  texte: (t: Tache) => string,
   maintenant = new Date(),
-): boolean {
+): Tache[] {
   const aujourdhui = jourIso(maintenant);
-  const assignes = assignesDe(t, multi);
-  if (f.filtre === "journee" && !estDeMaJournee(t, moi, multi, maintenant)) return false;
-  if (f.filtre === "miennes" && !(assignes.length === 0 || (!!moi && assignes.includes(moi)))) return false;
-  if (f.filtre === "retard" && !estEnRetard(t, aujourdhui)) return false;
-  if (f.filtre === "urgentes" && !(t.priorite === "haute" && t.statut !== "fait")) return false;
-  if (f.filtre === "faites" && t.statut !== "fait") return false;
-  if (f.personne === "-" && assignes.length > 0) return false;
-  if (f.personne && f.personne !== "-" && !assignes.includes(f.personne)) return false;
-  if (f.etiquette && !(t.etiquettes ?? []).includes(f.etiquette)) return false;
-  if (f.recherche.trim() && !sansAccents(texteRecherche()).includes(sansAccents(f.recherche.trim()))) return false;
-  return true;
+  const cherche = sansAccents(f.recherche.trim());
+  return taches.filter((t) => {
+    const assignes = assignesDe(t, multi);
+    if (f.filtre === "journee" && !estDeMaJournee(t, moi, multi, maintenant)) return false;
+    if (f.filtre === "miennes" && !(assignes.length === 0 || (!!moi && assignes.includes(moi)))) return false;
+    if (f.filtre === "retard" && !estEnRetard(t, aujourdhui)) return false;
+    if (f.filtre === "urgentes" && !(t.priorite === "haute" && t.statut !== "fait")) return false;
+    if (f.filtre === "faites" && t.statut !== "fait") return false;
+    if (f.personne === "-" && assignes.length > 0) return false;
+    if (f.personne && f.personne !== "-" && !assignes.includes(f.personne)) return false;
+    if (f.etiquette && !(t.etiquettes ?? []).includes(f.etiquette)) return false;
+    if (cherche && !texte(t).includes(cherche)) return false;
+    return true;
+  });
+}
+
+/** What the tasks page searches and counts, taken once per change of the tasks instead of at each render. */
+export interface IndexTaches {
+  /** Each task's searched text (title, note, assignees, labels, board), through `sansAccents`. */
+  textes: Map<string, string>;
+  /** The firm's labels, in French order. */
+  etiquettes: string[];
+  /** Undone tasks on Général and on each board. */
+  ouvertesGeneral: number;
+  ouvertesParTableau: Map<string, number>;
+  /** Undone tasks of "Ma journée". */
+  maJournee: number;
+}
+
+export function indexerTaches(
+  taches: Tache[],
+  tableaux: TableauTaches[],
+  multi: boolean,
+  moi: string | undefined,
+  nomMembre: (id: string) => string,
+  label: (t: Tache) => string,
+  maintenant = new Date(),
+): IndexTaches {
+  const textes = new Map<string, string>();
+  const etiquettes = new Set<string>();
+  const ouvertesParTableau = new Map<string, number>();
+  const tableauxConnus = new Set(tableaux.map((b) => b.id));
+  let ouvertesGeneral = 0;
+  let maJournee = 0;
+  for (const t of taches) {
+    textes.set(
+      t.id,
+      sansAccents([t.titre, t.note ?? "", ...assignesDe(t, multi).map(nomMembre), ...(t.etiquettes ?? []), label(t)].join(" ")),
+    );
+    for (const e of t.etiquettes ?? []) etiquettes.add(e);
+    if (t.statut === "fait") continue;
+    if (t.tableau_id && tableauxConnus.has(t.tableau_id))
+      ouvertesParTableau.set(t.tableau_id, (ouvertesParTableau.get(t.tableau_id) ?? 0) + 1);
+    else ouvertesGeneral++;
+    if (estDeMaJournee(t, moi, multi, maintenant)) maJournee++;
+  }
+  return { textes, etiquettes: [...etiquettes].sort((a, b) => a.localeCompare(b, "fr")), ouvertesGeneral, ouvertesParTableau, maJournee };
 }
 
 export function trierListe(taches: Tache[], tri: string, croissant: boolean, rangColonne: (t: Tache) => number): Tache[] {
@@ -298,3 +348,10 @@ export function trierListe(taches: Tache[], tri: string, croissant: boolean, ran
 
 /** Day `jours` after now, as its local day (the starter templates' due dates). */
 export const jourDans = (jours: number, maintenant = Date.now()): string => jourIso(new Date(maintenant + jours * JOUR_MS));
+
+/** How many comments each task has, counted once for the whole list. */
+export function compterParTache(commentaires: { tache_id: string }[]): Map<string, number> {
+  const nombres = new Map<string, number>();
+  for (const c of commentaires) nombres.set(c.tache_id, (nombres.get(c.tache_id) ?? 0) + 1);
+  return nombres;
+}

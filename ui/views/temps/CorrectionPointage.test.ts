@@ -1,6 +1,6 @@
 import "../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
-import { correctionValide, instantLocal } from "./CorrectionPointage";
+import { correctionValide, instantLocal, jourDeCorrection } from "./CorrectionPointage";
 
 describe("a clock correction", () => {
   it.each([
@@ -20,5 +20,21 @@ describe("a clock correction", () => {
     ["2026-03-29", "03:30", "2026-03-29T01:30:00.000Z"],
   ])("the local day %s at %s is the instant %s", (jour, heure, attendu) => {
     expect(instantLocal(jour, heure)).toBe(attendu);
+  });
+
+  it.each([
+    ["a forgotten entry starts on the day asked", { mode: "ajout", user: "u1", jour: "2026-12-17" }, "2026-12-17"],
+    [
+      "a past entry is corrected on its own day",
+      { mode: "correction", pointage: { user_id: "u1", type: "depart", quand: "2026-12-11T17:30:00.000Z" } },
+      "2026-12-11",
+    ],
+    [
+      "an entry of 00:30 Paris is on its Paris day",
+      { mode: "retrait", pointage: { user_id: "u1", type: "arrivee", quand: "2026-12-10T23:30:00.000Z" } },
+      "2026-12-11",
+    ],
+  ] as const)("%s", (_cas, c, attendu) => {
+    expect(jourDeCorrection(c)).toBe(attendu);
   });
 });

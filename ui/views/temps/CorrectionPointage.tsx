@@ -1,9 +1,9 @@
 // The admin's correction of a clock entry: a forgotten one added, one's time corrected, one removed.
 import { useState } from "react";
-import { Bouton, Champ, Modale, heureCourte, toast, useContexte } from "../../kit";
+import { Bouton, Champ, Modale, heureCourte, useAction, useContexte, midiDuJour } from "../../kit";
 import { corrigerPointage } from "./ecritures";
 import { libellePointage, messageEchec, TYPES_POINTAGE } from "./libelles";
-import { dateDuJour } from "./regles/calendrier";
+import { jourDeLInstant } from "./regles/calendrier";
 import { heureValide, type Pointage, type TypePointage } from "./regles/pointages";
 import type { DonneesTemps } from "./useTemps";
 import styles from "./temps.module.css";
@@ -12,10 +12,15 @@ export type ModeCorrection = { mode: "ajout"; user: string; jour: string } | { m
 
 /** The local day and time as an instant. */
 export function instantLocal(jour: string, heure: string): string {
-  const d = dateDuJour(jour);
+  const d = midiDuJour(jour);
   const [h, m] = heure.split(":").map(Number);
   d.setHours(h, m, 0, 0);
   return d.toISOString();
+}
+
+/** The day the form starts on: the day asked for a new entry, the entry's own day for a correction. */
+export function jourDeCorrection(c: ModeCorrection): string {
+  return c.mode === "ajout" ? c.jour : jourDeLInstant(c.pointage.quand);
 }
 
 export function correctionValide(motif: string, heure: string, retrait: boolean): boolean {
@@ -27,32 +32,28 @@ export function CorrectionPointage({ d, c, onFermer }: { d: DonneesTemps; c: Mod
   const existant = c.mode === "ajout" ? null : c.pointage;
   const [user, setUser] = useState(c.mode === "ajout" ? c.user : c.pointage.user_id);
   const [type, setType] = useState<TypePointage>(existant ? (existant.type as TypePointage) : "depart");
-  const [jour, setJour] = useState(c.mode === "ajout" ? c.jour : d.aujourdhui);
+  const [jour, setJour] = useState(() => jourDeCorrection(c));
   const [heure, setHeure] = useState(existant ? heureCourte(existant.quand) : "");
   const [motif, setMotif] = useState("");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction(messageEchec);
   const retrait = c.mode === "retrait";
   const valide = correctionValide(motif, heure, retrait) && jour <= d.aujourdhui;
   const titre = c.mode === "ajout" ? "Ajouter un pointage oublié" : retrait ? "Retirer un pointage" : "Corriger un pointage";
 
   const enregistrer = async () => {
     if (!entreprise || !valide) return;
-    setEnCours(true);
-    try {
-      await corrigerPointage(entreprise.id, {
-        user,
-        pointage: existant?.id ?? null,
-        type: retrait ? null : type,
-        quand: retrait ? null : instantLocal(jour, heure),
-        motif: motif.trim(),
-      });
-      toast(retrait ? "Pointage retiré" : "Pointage corrigé");
-      onFermer();
-    } catch (e) {
-      toast(messageEchec(e));
-    } finally {
-      setEnCours(false);
-    }
+    const corrige = await agir(
+      () =>
+        corrigerPointage(entreprise.id, {
+          user,
+          pointage: existant?.id ?? null,
+          type: retrait ? null : type,
+          quand: retrait ? null : instantLocal(jour, heure),
+          motif: motif.trim(),
+        }),
+      retrait ? "Pointage retiré" : "Pointage corrigé",
+    );
+    if (corrige) onFermer();
   };
 
   return (

@@ -1,7 +1,7 @@
 // The member's current week: each day's plan or leave, the clocked time, and the week's extra hours.
-import { Carte } from "../../kit";
+import { Carte, midiDuJour } from "../../kit";
 import { prevuMinutes } from "./etat";
-import { dateDuJour, decalerJour, estFerie, lundiDe } from "./regles/calendrier";
+import { decalerJour, estFerie, lundiDe } from "./regles/calendrier";
 import { contratDe, nomAbsence } from "./regles/contrat";
 import { heuresSemaine, joursCpDeLaSemaine } from "./regles/semaines";
 import { texteMinutes } from "./regles/textes";
@@ -29,7 +29,7 @@ export function MaSemaine({ d }: { d: DonneesTemps }) {
           const etat = absence ? nomAbsence(absence.type) : plan ? `Prévu ${texteMinutes(plan)}` : estFerie(j) ? "Férié" : "Repos";
           return [
             <dt key={`${j}-t`}>
-              {JOUR.format(dateDuJour(j))} · {etat}
+              {JOUR.format(midiDuJour(j))} · {etat}
             </dt>,
             <dd key={`${j}-d`}>{minutes(j) ? texteMinutes(minutes(j)) : "—"}</dd>,
           ];

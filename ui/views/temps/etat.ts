@@ -2,8 +2,8 @@
 import { heureCourte } from "../../kit";
 import { nomCourtAbsence } from "./regles/contrat";
 import { dureeCreneau, type Creneau, type JourneePointage } from "./regles/pointages";
-import type { Absence } from "./regles/absences";
 import type { Ton } from "../../kit";
+import type { Absence } from "../../donnees/lignes";
 
 export const plageCreneaux = (creneaux: readonly Creneau[]): string =>
   creneaux.map((c) => `${c.debut.slice(0, 5)}–${c.fin.slice(0, 5)}`).join(", ");

@@ -2,14 +2,13 @@
 // the caller sees (the whole team for an admin, himself for a member) and the clocked days.
 import { useEffect, useMemo, useState } from "react";
 import { useLignes } from "../../donnees";
-import { useContexte } from "../../kit";
-import type { Absence } from "./regles/absences";
-import { dateDuJour, decalerJour, lundiDe, texteDuJour } from "./regles/calendrier";
+import { useContexte, midiDuJour } from "../../kit";
+import { decalerJour, lundiDe, texteDuJour } from "./regles/calendrier";
 import type { LigneContrat } from "./regles/contrat";
 import type { Personne, Prime } from "./regles/paie";
 import { cleJournee, journeesPointage, type Creneau, type JourneePointage, type Pointage } from "./regles/pointages";
+import type { Absence } from "../../donnees/lignes";
 
-const TOUTES = 10_000;
 const PAR_NOM = new Intl.Collator("fr-FR");
 
 export interface DonneesTemps {
@@ -50,23 +49,15 @@ export function useTemps(moisPaie: string, lundiPlanning: string): DonneesTemps 
   const quinzaine = decalerJour(lundiDe(aujourdhui), -14);
   const debutPaie = lundiDe(`${moisPaie}-01`);
   const premierJour = [debutPaie, quinzaine, decalerJour(lundiPlanning, -7)].reduce((a, b) => (b < a ? b : a));
-  const depuis = new Date(dateDuJour(premierJour).setHours(0, 0, 0, 0)).toISOString();
+  const depuis = new Date(midiDuJour(premierJour).setHours(0, 0, 0, 0)).toISOString();
   const e = entreprise?.id;
-  const p = useLignes<Pointage>("temps_pointages", e, {
-    filtre: (q) => q.gte("quand", depuis),
-    ordre: "quand",
-    limite: TOUTES,
-    cle: depuis,
-  });
-  const c = useLignes<Creneau>("temps_creneaux", e, {
-    filtre: (q) => q.gte("jour", premierJour),
-    ordre: "jour",
-    limite: TOUTES,
-    cle: premierJour,
-  });
-  const a = useLignes<Absence>("temps_absences", e, { ordre: "debut", limite: TOUTES });
-  const s = useLignes<LigneContrat>("temps_salaries", e, { limite: TOUTES });
-  const pr = useLignes<Prime>("temps_primes", e, { filtre: (q) => q.eq("mois", moisPaie), cle: moisPaie, limite: TOUTES });
+  const p = useLignes<Pointage>("temps_pointages", e, { filtre: (q) => q.gte("quand", depuis), ordre: "quand", cle: depuis });
+  const c = useLignes<Creneau>("temps_creneaux", e, { filtre: (q) => q.gte("jour", premierJour), ordre: "jour", cle: premierJour });
+  // Absences still running on the first day shown, or within the year of leave before today.
+  const absencesDepuis = [premierJour, decalerJour(aujourdhui, -366)].reduce((x, y) => (y < x ? y : x));
+  const a = useLignes<Absence>("temps_absences", e, { filtre: (q) => q.gte("fin", absencesDepuis), ordre: "debut", cle: absencesDepuis });
+  const s = useLignes<LigneContrat>("temps_salaries", e, { unique: "user_id" });
+  const pr = useLignes<Prime>("temps_primes", e, { filtre: (q) => q.eq("mois", moisPaie), cle: moisPaie });
   const r = useLignes<{ debut_periode_cp?: string | null; comptable_email?: string | null }>("temps_reglages", e, { limite: 1 });
   const fr = useLignes<{ comptable_email?: string | null }>("finances_reglages", e, { colonnes: "comptable_email", limite: 1 });
 

@@ -4,7 +4,6 @@ import { cleanup, fireEvent, render, screen, within } from "@testing-library/rea
 import { ContexteApp, CONTEXTE_VIDE, type Intention } from "../../../kit/contexte";
 import { Toasts } from "../../../kit/toast";
 import { donneesTempsFactices } from "../../../tests/tempsFactice";
-import type { Absence } from "../regles/absences";
 
 vi.mock("../../../donnees/base", async () => {
   const { creerBaseFactice } = await import("../../../tests/baseFactice");
@@ -14,6 +13,7 @@ vi.mock("../../../donnees/base", async () => {
 import { barresDuMois } from "./barres";
 import { decalerMois } from "./CalendrierConges";
 import { CongesEquipe } from "./CongesEquipe";
+import type { Absence } from "../../../donnees/lignes";
 
 const CAMILLE = "camille";
 const NORA = "nora";
@@ -113,5 +113,17 @@ describe("the team's calendar", () => {
   test("the intention opens the absence form", () => {
     afficher({ quoi: "absence", donnees: null, n: Date.now() + 1 });
     expect(within(screen.getByRole("dialog")).getByRole("heading", { name: "Poser une absence" })).toBeTruthy();
+  });
+});
+
+describe("the paid-leave balances", () => {
+  test("say how leave is earned over the current period, from its first to its last day", () => {
+    afficher();
+    const carte = screen.getByText("Soldes de congés payés").closest("section") as HTMLElement;
+    expect(within(carte).getByText(/^2,5 jours ouvrables/).textContent).toBe(
+      "2,5 jours ouvrables par mois travaillé (30 par an), période du 1 juin 2026 au 31 mai 2027. " +
+        "Arrêt maladie : 2 jours par mois (24 au plus) depuis la loi du 22 avril 2024 ; accident du travail : 2,5 jours. " +
+        "Estimation : ton comptable fait foi. Clique une personne pour régler son contrat.",
+    );
   });
 });

@@ -8,27 +8,27 @@ import {
   LigneStats,
   Tableau,
   Tiroir,
+  agirAvecToast,
   confirmer,
   dateCourte,
   dateLongue,
-  toast,
   useContexte,
   useIntention,
   type Colonne,
   type FiltreTableau,
 } from "../../../kit";
 import { messageEchec, STATUTS_ABSENCE } from "../libelles";
-import type { Absence } from "../regles/absences";
 import { decalerJour, lundiDe } from "../regles/calendrier";
 import { contratDe, nomAbsence } from "../regles/contrat";
-import { soldeConges } from "../regles/conges";
-import { texteJours } from "../regles/textes";
+import { debutPeriodeConges, finPeriodeConges, soldeConges } from "../regles/conges";
+import { texteHeures, texteJourAnnee, texteJours } from "../regles/textes";
 import type { DonneesTemps } from "../useTemps";
 import { CalendrierConges } from "./CalendrierConges";
 import { ContratSalarie } from "./ContratSalarie";
 import { DemandeAbsence } from "./DemandeAbsence";
 import { annulerAbsence, repondreAbsence, supprimerAbsence } from "./ecritures";
 import styles from "../temps.module.css";
+import type { Absence } from "../../../donnees/lignes";
 
 const statut = (a: Absence) => STATUTS_ABSENCE[a.statut] ?? { nom: a.statut };
 
@@ -37,13 +37,7 @@ function ReponseAbsence({ d, a, onFermer }: { d: DonneesTemps; a: Absence; onFer
   const [reponse, setReponse] = useState("");
   const nom = d.nom(a.user_id);
   const agir = async (action: () => Promise<void>, texte: string) => {
-    try {
-      await action();
-      toast(texte);
-      onFermer();
-    } catch (e) {
-      toast(messageEchec(e));
-    }
+    if (await agirAvecToast(action, texte, messageEchec)) onFermer();
   };
   const s = statut(a);
   return (
@@ -126,7 +120,7 @@ function ReponseAbsence({ d, a, onFermer }: { d: DonneesTemps; a: Absence; onFer
               <dd>{a.motif}</dd>
             </>
           )}
-          {a.traite_le && (
+          {a.traite_le && (a.statut === "acceptee" || a.statut === "refusee") && (
             <>
               <dt>{a.statut === "refusee" ? "Refusé par" : "Validé par"}</dt>
               <dd>{`${d.nom(a.traite_par)} · ${dateCourte(a.traite_le)}`}</dd>
@@ -157,6 +151,7 @@ export function CongesEquipe({ d }: { d: DonneesTemps }) {
   useIntention("absence", () => setDemande(true));
   const solde = (user: string) => soldeConges(user, d.absences, contratDe(d.contrats, user), d.reglages?.debut_periode_cp, d.aujourdhui);
   const mien = solde(d.moi);
+  const periode = debutPeriodeConges(d.reglages?.debut_periode_cp, d.aujourdhui);
   const lundi = lundiDe(d.aujourdhui);
   const dimanche = decalerJour(lundi, 6);
   const acceptees = d.absences.filter((a) => a.statut === "acceptee");
@@ -261,7 +256,7 @@ export function CongesEquipe({ d }: { d: DonneesTemps }) {
                 titre: "Personne",
                 rendu: (p) => {
                   const c = contratDe(d.contrats, p.id);
-                  return `${p.nom} · ${String(c.heures_semaine).replace(".", ",")} h / semaine${c.date_entree ? ` · depuis le ${dateCourte(c.date_entree)}` : ""}`;
+                  return `${p.nom} · ${texteHeures(c.heures_semaine)} h / semaine${c.date_entree ? ` · depuis le ${dateCourte(c.date_entree)}` : ""}`;
                 },
               },
               { titre: "Report", nombre: true, rendu: (p) => texteJours(solde(p.id).report) },
@@ -278,6 +273,11 @@ export function CongesEquipe({ d }: { d: DonneesTemps }) {
               },
             ]}
           />
+          <p className="doux">
+            2,5 jours ouvrables par mois travaillé (30 par an), période du {texteJourAnnee(periode)} au{" "}
+            {texteJourAnnee(finPeriodeConges(periode))}. Arrêt maladie : 2 jours par mois (24 au plus) depuis la loi du 22 avril 2024 ;
+            accident du travail : 2,5 jours. Estimation : ton comptable fait foi. Clique une personne pour régler son contrat.
+          </p>
         </Carte>
       )}
       {contrat && <ContratSalarie d={d} user={contrat} onFermer={() => setContrat(null)} />}

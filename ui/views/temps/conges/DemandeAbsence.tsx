@@ -1,6 +1,6 @@
 // A leave request (member) or a posted absence (admin), with the days it counts and the balance after.
 import { useState } from "react";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../../kit";
+import { Bouton, Champ, Modale, useAction, useContexte } from "../../../kit";
 import { messageEchec } from "../libelles";
 import { joursAbsence } from "../regles/absences";
 import { jourDeSemaine } from "../regles/calendrier";
@@ -20,7 +20,7 @@ export function DemandeAbsence({ d, onFermer }: { d: DonneesTemps; onFermer: () 
   const [demiDebut, setDemiDebut] = useState(false);
   const [demiFin, setDemiFin] = useState(false);
   const [motif, setMotif] = useState("");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction(messageEchec);
   const jours = joursAbsence(debut, fin, type, demiDebut, demiFin);
   const valide = !!debut && !!fin && fin >= debut;
   const samedi = type === "cp" && !!fin && jourDeSemaine(fin) === 5 && !demiFin;
@@ -32,25 +32,12 @@ export function DemandeAbsence({ d, onFermer }: { d: DonneesTemps; onFermer: () 
 
   const enregistrer = async () => {
     if (!entreprise || !valide) return;
-    setEnCours(true);
-    try {
-      await poserAbsence(entreprise.id, d.admin, {
-        user_id: pour,
-        type,
-        debut,
-        fin,
-        demi_debut: demiDebut,
-        demi_fin: demiFin,
-        jours,
-        motif,
-      });
-      toast(d.admin ? "Absence posée" : "Demande envoyée à ton responsable");
-      onFermer();
-    } catch (e) {
-      toast(messageEchec(e));
-    } finally {
-      setEnCours(false);
-    }
+    const pose = await agir(
+      () =>
+        poserAbsence(entreprise.id, d.admin, { user_id: pour, type, debut, fin, demi_debut: demiDebut, demi_fin: demiFin, jours, motif }),
+      d.admin ? "Absence posée" : "Demande envoyée à ton responsable",
+    );
+    if (pose) onFermer();
   };
 
   return (

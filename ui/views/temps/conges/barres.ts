@@ -1,7 +1,7 @@
 // The team calendar's bars: each accepted or pending absence of a person over its days within a
 // month, stacked on as many lines as its overlaps need.
-import type { Absence } from "../regles/absences";
 import { bornesMois } from "../regles/calendrier";
+import type { Absence } from "../../../donnees/lignes";
 
 export interface Barre {
   absence: Absence;

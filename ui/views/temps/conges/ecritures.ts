@@ -1,6 +1,7 @@
 // What the leave tab writes: requests and posted absences, answers, cancellations and deletions.
 import { appelRpc, base, inserer, invalider, modifier, noterJournal, supprimer, valeurDe } from "../../../donnees";
-import type { Absence } from "../regles/absences";
+import { midiDuJour } from "../../../kit/format";
+import type { Absence } from "../../../donnees/lignes";
 
 export interface Demande {
   user_id: string;
@@ -19,8 +20,7 @@ const JOUR_COURT = new Intl.DateTimeFormat("fr-FR", { weekday: "short", day: "nu
 export async function poserAbsence(entrepriseId: string, admin: boolean, d: Demande): Promise<void> {
   await inserer("temps_absences", { entreprise_id: entrepriseId, ...d, motif: d.motif.trim(), statut: admin ? "acceptee" : "en_attente" });
   if (!admin) {
-    const [a, m, j] = d.debut.split("-").map(Number);
-    noterJournal(entrepriseId, "a demandé une absence", JOUR_COURT.format(new Date(a, m - 1, j, 12)));
+    noterJournal(entrepriseId, "a demandé une absence", JOUR_COURT.format(midiDuJour(d.debut)));
   }
 }
 

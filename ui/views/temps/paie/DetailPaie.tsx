@@ -1,8 +1,7 @@
 // One person's month: hours week by week, the month's absences and bonuses (added by admins).
 import { useState } from "react";
-import { Bouton, Champ, Tiroir, formaterEuros, toast, useContexte } from "../../../kit";
+import { Bouton, Champ, Tiroir, formaterEuros, toast, useContexte, midiDuJour } from "../../../kit";
 import { messageEchec } from "../libelles";
-import { dateDuJour } from "../regles/calendrier";
 import { nomAbsence } from "../regles/contrat";
 import type { LignePaie } from "../regles/paie";
 import { libelleMoisPaie, texteJours, texteMinutes } from "../regles/textes";
@@ -11,7 +10,7 @@ import { ajouterPrime, montantPrime, retirerPrime } from "./envoi";
 import styles from "../temps.module.css";
 
 const JOUR_MOIS = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long" });
-const jourMois = (jour: string) => JOUR_MOIS.format(dateDuJour(jour));
+const jourMois = (jour: string) => JOUR_MOIS.format(midiDuJour(jour));
 
 export function DetailPaie({ d, mois, ligne, onFermer }: { d: DonneesTemps; mois: string; ligne: LignePaie; onFermer: () => void }) {
   const { entreprise } = useContexte();

@@ -1,7 +1,7 @@
 // "Envoyer au comptable": the month's payroll elements, PDF and CSV, mailed from the firm's mailbox.
 import { useState } from "react";
 import { useBoiteMail } from "../../../donnees";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../../kit";
+import { Bouton, Champ, Modale, useAction, useContexte } from "../../../kit";
 import { messageEchec } from "../libelles";
 import type { LignePaie, PeriodeHeures } from "../regles/paie";
 import { libelleMoisPaie } from "../regles/textes";
@@ -14,36 +14,43 @@ export function EnvoiComptable({
   mois,
   lignes,
   periode,
+  nomFichier,
   onFermer,
 }: {
   d: DonneesTemps;
   mois: string;
   lignes: LignePaie[];
   periode: PeriodeHeures | null;
+  nomFichier: string;
   onFermer: () => void;
 }) {
   const { entreprise, profil } = useContexte();
-  const { compte, cle } = useBoiteMail();
+  const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const enregistree = d.reglages?.comptable_email ?? "";
   const [adresse, setAdresse] = useState(enregistree || d.comptableFinances || "");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction(messageEchec);
   const aCorriger = lignes.reduce((t, l) => t + l.aCorriger, 0);
   if (!entreprise) return null;
   const firme = (entreprise as { raison_sociale?: string | null }).raison_sociale || entreprise.nom;
 
   const envoyer = async () => {
     if (!cle) return;
-    setEnCours(true);
-    try {
-      const a = adresse.trim();
+    const a = adresse.trim();
+    const envoye = await agir(async () => {
       if (a !== enregistree) await retenirComptable(entreprise.id, d.reglages !== null, a);
-      await envoyerPaie({ cle, entrepriseId: entreprise.id, firme, mois, lignes, periode, adresse: a, signataire: profil?.nom ?? "" });
-      toast(`Envoyé à ${a}`);
-      onFermer();
-    } catch (e) {
-      toast(messageEchec(e));
-      setEnCours(false);
-    }
+      await envoyerPaie({
+        cle,
+        entrepriseId: entreprise.id,
+        firme,
+        nomFichier,
+        mois,
+        lignes,
+        periode,
+        adresse: a,
+        signataire: profil?.nom ?? "",
+      });
+    }, `Envoyé à ${a}`);
+    if (envoye) onFermer();
   };
 
   return (

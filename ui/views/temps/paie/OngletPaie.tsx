@@ -9,7 +9,7 @@ import { nomCourtAbsence } from "../regles/contrat";
 import { elementsPaie, tableauPaie, type LignePaie } from "../regles/paie";
 import { jourCourtPaie, pdfPaie } from "../regles/pdfPaie";
 import { bornesMois } from "../regles/calendrier";
-import { libelleMoisPaie, texteJours, texteMinutes } from "../regles/textes";
+import { libelleMoisPaie, texteHeures, texteJours, texteMinutes } from "../regles/textes";
 import type { DonneesTemps } from "../useTemps";
 import { DetailPaie } from "./DetailPaie";
 import { EnvoiComptable } from "./EnvoiComptable";
@@ -74,9 +74,9 @@ export function OngletPaie({ d, mois, onMois }: { d: DonneesTemps; mois: string;
             ) : l.tiers ? (
               <span className="ton-rouge">Compl. au-delà du 1/3 du contrat</span>
             ) : l.contrat.heures_semaine < 35 ? (
-              `Temps partiel · ${l.contrat.heures_semaine} h`
+              `Temps partiel · ${texteHeures(l.contrat.heures_semaine)} h`
             ) : (
-              `${l.contrat.heures_semaine} h / semaine`
+              `${texteHeures(l.contrat.heures_semaine)} h / semaine`
             )
           }
         />
@@ -166,7 +166,7 @@ export function OngletPaie({ d, mois, onMois }: { d: DonneesTemps; mois: string;
         </p>
       )}
       {ligneDetail && <DetailPaie d={d} mois={mois} ligne={ligneDetail} onFermer={() => setDetail(null)} />}
-      {envoi && <EnvoiComptable d={d} mois={mois} lignes={lignes} periode={periode} onFermer={() => setEnvoi(false)} />}
+      {envoi && <EnvoiComptable d={d} mois={mois} lignes={lignes} periode={periode} nomFichier={nom} onFermer={() => setEnvoi(false)} />}
     </div>
   );
 }

@@ -1,6 +1,12 @@
 import "../../../tests/fuseauParis";
-import { describe, expect, it } from "vitest";
-import { adresseValide, messagePaie, montantPrime, nomFichierPaie } from "./envoi";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { installerPontFactice, retirerPont } from "../../../tests/pontFactice";
+
+vi.mock("../../../donnees", async (original) => ({ ...(await original<object>()), noterJournal: vi.fn() }));
+
+import { adresseValide, envoyerPaie, messagePaie, montantPrime, nomFichierPaie } from "./envoi";
+
+afterEach(retirerPont);
 
 describe("the payroll mail", () => {
   it("names the file of March 2026 for a firm named A/B", () => {
@@ -43,5 +49,28 @@ describe("the payroll mail", () => {
       "Pelvarin SAS",
     ]);
     expect(messagePaie("2026-03", "P", 3, "C").texte).toContain("(3 salariés)");
+  });
+});
+
+describe("the files mailed to the accountant", () => {
+  it("are named as the saved ones, after the firm's name, while the mail speaks of its legal name", async () => {
+    const pont = installerPontFactice((a) => (a.nom === "mail_dossiers" ? [] : null));
+    await envoyerPaie({
+      cle: "boite",
+      entrepriseId: "e1",
+      firme: "Pelvarin SAS",
+      nomFichier: nomFichierPaie("2026-03", "Pelvarin"),
+      mois: "2026-03",
+      lignes: [],
+      periode: null,
+      adresse: "cabinet@exemple.fr",
+      signataire: "Camille",
+    });
+    const envoi = (pont.appelsDe("mail_envoyer")[0].args as { envoi: { objet: string; pieces: { nom: string }[] } }).envoi;
+    expect(envoi.pieces.map((p) => p.nom)).toEqual([
+      "Éléments de paie mars 2026 - Pelvarin.pdf",
+      "Éléments de paie mars 2026 - Pelvarin.csv",
+    ]);
+    expect(envoi.objet).toBe("Éléments de paie mars 2026 · Pelvarin SAS");
   });
 });

@@ -53,6 +53,8 @@ export interface EnvoiPaie {
   cle: string;
   entrepriseId: string;
   firme: string;
+  /** The files' name, the same as when they are saved: after the firm's name. */
+  nomFichier: string;
   mois: string;
   lignes: LignePaie[];
   periode: PeriodeHeures | null;
@@ -64,7 +66,7 @@ export async function envoyerPaie(e: EnvoiPaie): Promise<void> {
   const doc = await pdfPaie(e.firme, e.mois, e.lignes, e.periode);
   const pdf = doc.output("datauristring").split(",")[1];
   const dossiers = await commandesNatives.mail.dossiers(e.cle).catch(() => []);
-  const nom = nomFichierPaie(e.mois, e.firme);
+  const nom = e.nomFichier;
   const { objet, texte } = messagePaie(e.mois, e.firme, e.lignes.length, e.signataire);
   await commandesNatives.mail.envoyer(e.cle, {
     a: [e.adresse],

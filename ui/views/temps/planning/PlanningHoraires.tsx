@@ -1,12 +1,12 @@
 // The "Planning des horaires" tab: one week of planned slots per person beside the clocked time,
 // the team's figures, and for admins the slot form and the copy of the previous week.
 import { useState } from "react";
-import { Bouton, Carte, LigneStats, confirmer, dateLongue, toast, useContexte, useIntention } from "../../../kit";
+import { Bouton, Carte, LigneStats, confirmer, dateLongue, toast, useContexte, useIntention, texteCompte, midiDuJour } from "../../../kit";
 import { messageEchec } from "../libelles";
-import { dateDuJour, decalerJour, estFerie, lundiDe } from "../regles/calendrier";
+import { decalerJour, estFerie, lundiDe } from "../regles/calendrier";
 import { contratDe, nomCourtAbsence } from "../regles/contrat";
 import type { Creneau } from "../regles/pointages";
-import { texteJours, texteMinutes } from "../regles/textes";
+import { texteHeures, texteJours, texteMinutes } from "../regles/textes";
 import type { DonneesTemps } from "../useTemps";
 import { ajouterCreneaux } from "./ecritures";
 import { FormulaireCreneau } from "./FormulaireCreneau";
@@ -15,13 +15,11 @@ import styles from "./planning.module.css";
 
 type Ouvert = { creneau: Creneau | null; user: string; jour: string };
 
-const pluriel = (n: number, un: string, plusieurs: string) => `${n} ${n > 1 ? plusieurs : un}`;
-
 /** The toast after a copy: how many slots were added, and how many were left out because their time was taken. */
 export function texteCopie(copies: number, ecartes: number): string {
-  const texte = pluriel(copies, "créneau copié", "créneaux copiés");
+  const texte = texteCompte(copies, "créneau copié", "créneaux copiés");
   return ecartes
-    ? `${texte} (${pluriel(ecartes, "déjà pris ce jour-là, laissé de côté", "déjà pris ces jours-là, laissés de côté")})`
+    ? `${texte} (${texteCompte(ecartes, "déjà pris ce jour-là, laissé de côté", "déjà pris ces jours-là, laissés de côté")})`
     : texte;
 }
 
@@ -54,7 +52,7 @@ export function PlanningHoraires({ d, lundi, onSemaine }: { d: DonneesTemps; lun
     if (
       copie.deja > 0 &&
       !(await confirmer(
-        `Cette semaine a déjà ${pluriel(copie.deja, "créneau", "créneaux")}. Ajouter quand même ceux de la semaine d'avant ?`,
+        `Cette semaine a déjà ${texteCompte(copie.deja, "créneau", "créneaux")}. Ajouter quand même ceux de la semaine d'avant ?`,
       ))
     )
       return;
@@ -115,7 +113,7 @@ export function PlanningHoraires({ d, lundi, onSemaine }: { d: DonneesTemps; lun
                       [estFerie(j) && styles.ferie, j === d.aujourdhui && styles.aujourdhui].filter(Boolean).join(" ") || undefined
                     }
                   >
-                    <span>{`${JOURS_COURTS[i]} ${dateDuJour(j).getDate()}`}</span>
+                    <span>{`${JOURS_COURTS[i]} ${midiDuJour(j).getDate()}`}</span>
                     {estFerie(j) && <small>Férié</small>}
                   </th>
                 ))}
@@ -129,7 +127,7 @@ export function PlanningHoraires({ d, lundi, onSemaine }: { d: DonneesTemps; lun
                 <tr key={p.id}>
                   <th scope="row" className={styles.personne}>
                     <strong>{p.nom}</strong>
-                    <small>{`${String(contrat.heures_semaine).replace(".", ",")} h / semaine`}</small>
+                    <small>{`${texteHeures(contrat.heures_semaine)} h / semaine`}</small>
                   </th>
                   {jours.map((j) => {
                     const journee = d.journee(p.id, j);

@@ -1,6 +1,5 @@
 import "../../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
-import type { Absence } from "../regles/absences";
 import { lundiDe } from "../regles/calendrier";
 import { cleJournee, journeesPointage, type Creneau, type Pointage } from "../regles/pointages";
 import {
@@ -15,6 +14,7 @@ import {
   type SourcesSemaine,
 } from "./horaires";
 import { texteCopie } from "./PlanningHoraires";
+import type { Absence } from "../../../donnees/lignes";
 
 const NORA = "nora";
 const LEA = "lea";

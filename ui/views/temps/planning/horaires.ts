@@ -1,11 +1,13 @@
 // The weekly schedule's arithmetic: the week's days and title, each person's planned and clocked
 // time with the weekly rules, the team's figures, what a copy of the previous week adds, and what
 // makes a slot valid.
-import { joursDansPeriode, type Absence } from "../regles/absences";
-import { dateDuJour, decalerJour } from "../regles/calendrier";
+import { joursDansPeriode } from "../regles/absences";
+import { decalerJour } from "../regles/calendrier";
 import type { Contrat } from "../regles/contrat";
 import { dureeCreneau, heureValide, type Creneau, type JourneePointage } from "../regles/pointages";
 import { heuresSemaine, joursCpDeLaSemaine } from "../regles/semaines";
+import { midiDuJour } from "../../../kit/format";
+import type { Absence } from "../../../donnees/lignes";
 
 export const JOURS_COURTS = ["Lun.", "Mar.", "Mer.", "Jeu.", "Ven.", "Sam.", "Dim."] as const;
 export const PAUSE_MAX = 600;
@@ -16,8 +18,8 @@ const MOIS_COURT = new Intl.DateTimeFormat("fr-FR", { month: "short" });
 
 /** "6 – 12 juil. 2026", or "29 juin – 5 juil. 2026" when the week spans two months. */
 export function titreSemaine(lundi: string): string {
-  const debut = dateDuJour(lundi);
-  const fin = dateDuJour(decalerJour(lundi, 6));
+  const debut = midiDuJour(lundi);
+  const fin = midiDuJour(decalerJour(lundi, 6));
   const premier = debut.getMonth() === fin.getMonth() ? `${debut.getDate()}` : `${debut.getDate()} ${MOIS_COURT.format(debut)}`;
   return `${premier} – ${fin.getDate()} ${MOIS_COURT.format(fin)} ${fin.getFullYear()}`;
 }

@@ -1,22 +1,6 @@
 // The leave days an absence uses, counted in working days Monday to Saturday.
 import { decalerJour, jourDeSemaine, jourOuvrable } from "./calendrier";
-
-export interface Absence {
-  id?: string;
-  user_id: string;
-  type: string;
-  debut: string;
-  fin: string;
-  demi_debut?: boolean | null;
-  demi_fin?: boolean | null;
-  jours?: number | null;
-  statut: string;
-  motif?: string | null;
-  reponse?: string | null;
-  traite_par?: string | null;
-  traite_le?: string | null;
-  created_at?: string | null;
-}
+import type { Absence } from "../../../donnees/lignes";
 
 /** Leave days of a range (a multiple of 0.5). Paid leave ending on a Friday runs to the Saturday. */
 export function joursAbsence(

@@ -1,26 +1,23 @@
 // Calendar days as the labour rules count them: a day text "YYYY-MM-DD" is turned into a date at
 // noon local time before any arithmetic, so that a daylight-saving change never moves it.
 
-const deux = (n: number) => String(n).padStart(2, "0");
+import { midiDuJour } from "../../../kit/format";
 
-export function dateDuJour(jour: string): Date {
-  const [a, m, j] = jour.split("-").map(Number);
-  return new Date(a, m - 1, j, 12);
-}
+const deux = (n: number) => String(n).padStart(2, "0");
 
 export function texteDuJour(date: Date): string {
   return `${date.getFullYear()}-${deux(date.getMonth() + 1)}-${deux(date.getDate())}`;
 }
 
 export function decalerJour(jour: string, n: number): string {
-  const d = dateDuJour(jour);
+  const d = midiDuJour(jour);
   d.setDate(d.getDate() + n);
   return texteDuJour(d);
 }
 
 /** 0 for Sunday through 6 for Saturday. */
 export function jourDeSemaine(jour: string): number {
-  return dateDuJour(jour).getDay();
+  return midiDuJour(jour).getDay();
 }
 
 export function lundiDe(jour: string): string {
@@ -35,7 +32,7 @@ export function jourDeLInstant(instant: string | number | Date): string {
 /** Calendar days from `de` to `a`, both included (0 when reversed). */
 export function joursCalendaires(de: string, a: string): number {
   if (a < de) return 0;
-  return Math.round((dateDuJour(a).getTime() - dateDuJour(de).getTime()) / 86_400_000) + 1;
+  return Math.round((midiDuJour(a).getTime() - midiDuJour(de).getTime()) / 86_400_000) + 1;
 }
 
 /** Easter Sunday of a year (anonymous Gregorian algorithm). */

@@ -1,7 +1,9 @@
 // The paid-leave balance: 2.5 working days per month worked, 2 per month of sick leave (24 at most).
-import { joursDansPeriode, type Absence } from "./absences";
-import { dateDuJour, decalerJour, texteDuJour } from "./calendrier";
+import { joursDansPeriode } from "./absences";
+import { decalerJour, texteDuJour } from "./calendrier";
 import type { Contrat } from "./contrat";
+import { midiDuJour } from "../../../kit/format";
+import type { Absence } from "../../../donnees/lignes";
 
 export interface SoldeConges {
   debutPeriode: string;
@@ -24,9 +26,15 @@ export function debutPeriodeConges(reglage: string | null | undefined, aujourdhu
   return cetteAnnee <= aujourdhui ? cetteAnnee : `${annee - 1}-${md}`;
 }
 
+/** The last day of a leave period: the day before the same date one year later. */
+export function finPeriodeConges(debut: string): string {
+  const d = midiDuJour(debut);
+  return decalerJour(texteDuJour(new Date(d.getFullYear() + 1, d.getMonth(), d.getDate(), 12)), -1);
+}
+
 /** The day before the same day number of the next month (a missing day rolls into the month after). */
 function finDeTranche(debut: string): string {
-  const d = dateDuJour(debut);
+  const d = midiDuJour(debut);
   return decalerJour(texteDuJour(new Date(d.getFullYear(), d.getMonth() + 1, d.getDate(), 12)), -1);
 }
 
@@ -58,7 +66,7 @@ export function soldeConges(
   for (let i = 0; i < 12; i += 1) {
     const fin = finDeTranche(tranche);
     if (fin >= aujourdhui) break;
-    const t = Math.round((dateDuJour(fin).getTime() - dateDuJour(tranche).getTime()) / 86_400_000) + 1;
+    const t = Math.round((midiDuJour(fin).getTime() - midiDuJour(tranche).getTime()) / 86_400_000) + 1;
     const s = Math.min(t, joursCouverts(siennes, "maladie", tranche, fin));
     const u = Math.min(t - s, joursCouverts(siennes, "sans_solde", tranche, fin));
     acquis += (2.5 * (t - s - u)) / t + (2 * s) / t;

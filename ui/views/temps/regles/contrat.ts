@@ -1,5 +1,7 @@
 // A member's contract figures, and the types of absence with their names.
 
+import { estVide } from "../../../kit/format";
+
 export interface Contrat {
   heures_semaine: number;
   jours_semaine: number;
@@ -18,8 +20,7 @@ export const CONTRAT_DEFAUT: Contrat = { heures_semaine: 35, jours_semaine: 5, d
 export function contratDe(contrats: readonly LigneContrat[], user: string): Contrat {
   const ligne = contrats.find((c) => c.user_id === user);
   if (!ligne) return { ...CONTRAT_DEFAUT };
-  const nombre = (v: unknown, defaut: number) =>
-    v === null || v === undefined || v === "" || !Number.isFinite(Number(v)) ? defaut : Number(v);
+  const nombre = (v: unknown, defaut: number) => (estVide(v) || !Number.isFinite(Number(v)) ? defaut : Number(v));
   return {
     heures_semaine: nombre(ligne.heures_semaine, CONTRAT_DEFAUT.heures_semaine),
     jours_semaine: nombre(ligne.jours_semaine, CONTRAT_DEFAUT.jours_semaine),

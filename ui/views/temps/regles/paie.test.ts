@@ -1,8 +1,8 @@
 import "../../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
-import type { Absence } from "./absences";
 import { COLONNES_PAIE, csvPaie, elementsPaie, tableauPaie, type DonneesPaie } from "./paie";
 import { journeesPointage, type Pointage } from "./pointages";
+import type { Absence } from "../../../donnees/lignes";
 
 // June 2024: its weeks run from Monday 27 May to Sunday 30 June.
 const journee = (user: string, jour: string, de: string, a: string | null): Pointage[] => [
@@ -116,5 +116,18 @@ describe("payroll elements of a month", () => {
     expect(rangs).toHaveLength(3);
     expect(rangs[2].startsWith('"Nora ""N"" Petit";"24";"28";"24";"0";"0";"2,4";"1,6"')).toBe(true);
     expect(rangs[1].endsWith('"150,5";"Prime d\'été 150,5 €"')).toBe(true);
+  });
+});
+
+describe("short months", () => {
+  it("keep their dot in the absences' days: « 3 janv. → 7 janv. »", () => {
+    const janvier: DonneesPaie = {
+      personnes: [{ id: "p", nom: "Camille" }],
+      contrats: [],
+      journees: new Map(),
+      primes: [],
+      absences: [{ user_id: "p", type: "rtt", debut: "2025-01-03", fin: "2025-01-07", statut: "acceptee" }],
+    };
+    expect(elementsPaie(janvier, "2025-01").lignes[0].absences.map((a) => a.detail)).toEqual(["3 janv. → 7 janv."]);
   });
 });

@@ -1,12 +1,13 @@
 // The month's payroll elements handed to the accountant: hours by tier, absences, bonuses; and
 // their table and CSV forms. Nothing here computes pay.
-import { arrondiCents } from "../../../kit/format";
-import { joursDansPeriode, type Absence } from "./absences";
-import { bornesMois, dateDuJour, decalerJour, semainesDuMois } from "./calendrier";
+import { arrondiCents, midiDuJour } from "../../../kit/format";
+import { joursDansPeriode } from "./absences";
+import { bornesMois, decalerJour, semainesDuMois } from "./calendrier";
 import { contratDe, nomAbsence, TYPES_ABSENCE, type Contrat, type LigneContrat } from "./contrat";
 import { cleJournee, type JourneePointage } from "./pointages";
 import { heuresDecimales } from "./textes";
 import { heuresSemaine, type Semaine } from "./semaines";
+import type { Absence } from "../../../donnees/lignes";
 
 export interface Personne {
   id: string;
@@ -63,7 +64,7 @@ export interface PeriodeHeures {
 }
 
 const JOUR_MOIS = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" });
-const jourMois = (jour: string) => JOUR_MOIS.format(dateDuJour(jour)).replace(/\.$/, "");
+const jourMois = (jour: string) => JOUR_MOIS.format(midiDuJour(jour));
 
 function absencesDuMois(absences: readonly Absence[], premier: string, dernier: string): AbsenceDuMois[] {
   const parType = new Map<string, { jours: number; details: string[] }>();

@@ -2,10 +2,10 @@
 import type { jsPDF } from "jspdf";
 import { chargerPdf, finTableau, nouveauPdf, POLICE } from "../../../pdf/bibliotheque";
 import { montantPdf } from "../../../pdf/formats";
-import { dateDuJour } from "./calendrier";
 import { nomAbsence, nomCourtAbsence } from "./contrat";
 import type { LignePaie, PeriodeHeures } from "./paie";
-import { libelleMoisPaie, texteJours, texteMinutes } from "./textes";
+import { libelleMoisPaie, texteHeures, texteJours, texteMinutes } from "./textes";
+import { midiDuJour } from "../../../kit/format";
 
 type Rvb = [number, number, number];
 
@@ -14,7 +14,7 @@ const AUJOURDHUI = new Intl.DateTimeFormat("fr-FR", { day: "2-digit", month: "2-
 
 /** "1er mars 2026", "23 février 2026". */
 export function jourCourtPaie(jour: string): string {
-  const texte = JOUR_LONG.format(dateDuJour(jour));
+  const texte = JOUR_LONG.format(midiDuJour(jour));
   return jour.endsWith("-01") ? texte.replace(/^1 /, "1er ") : texte;
 }
 
@@ -71,7 +71,7 @@ export async function pdfPaie(
     ],
     body: lignes.map((l) => [
       l.nom,
-      `${String(l.contrat.heures_semaine).replace(".", ",")} h`,
+      `${texteHeures(l.contrat.heures_semaine)} h`,
       ouTiret(l.travail),
       ouTiret(l.normales),
       ouTiret(l.hs25),

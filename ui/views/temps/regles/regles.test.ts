@@ -1,12 +1,13 @@
 import "../../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
-import { joursAbsence, joursDansPeriode, type Absence } from "./absences";
+import { joursAbsence, joursDansPeriode } from "./absences";
 import { datePaques, estFerie, joursFeries, jourOuvrable, semainesDuMois, bornesMois } from "./calendrier";
 import { contratDe, CONTRAT_DEFAUT } from "./contrat";
-import { debutPeriodeConges, soldeConges } from "./conges";
+import { debutPeriodeConges, finPeriodeConges, soldeConges } from "./conges";
 import { cleJournee, dureeCreneau, journeesPointage, type Pointage } from "./pointages";
 import { heuresSemaine } from "./semaines";
-import { heuresDecimales, texteJours, texteMinutes } from "./textes";
+import { heuresDecimales, texteHeures, texteJourAnnee, texteJours, texteMinutes } from "./textes";
+import type { Absence } from "../../../donnees/lignes";
 
 describe("public holidays", () => {
   it.each([
@@ -249,6 +250,15 @@ describe("paid-leave balance", () => {
     expect(debutPeriodeConges(reglage, aujourdhui)).toBe(attendu);
   });
 
+  it.each([
+    ["2023-06-01", "2024-05-31", "31 mai 2024"],
+    ["2024-01-01", "2024-12-31", "31 décembre 2024"],
+    ["2023-03-01", "2024-02-29", "29 février 2024"],
+  ])("a period starting %s ends on %s", (debut, fin, texte) => {
+    expect(finPeriodeConges(debut)).toBe(fin);
+    expect(texteJourAnnee(fin)).toBe(texte);
+  });
+
   const abs = (type: string, debut: string, fin: string, statut = "acceptee", jours: number | null = null): Absence => ({
     user_id: "a",
     type,
@@ -345,4 +355,14 @@ describe("contracts and texts", () => {
     [6, "6 j"],
     [0.25, "0,3 j"],
   ])("%d days read %s", (jours, attendu) => expect(texteJours(jours)).toBe(attendu));
+});
+
+describe("contract hours", () => {
+  it.each([
+    [24.5, "24,5"],
+    [35, "35"],
+    [17.25, "17,25"],
+  ])("%s hours read %s", (heures, texte) => {
+    expect(texteHeures(heures)).toBe(texte);
+  });
 });

@@ -1,7 +1,7 @@
 // Weekly hours against the 35-hour threshold (full time) or the contract (part time), with their tiers.
-import type { Absence } from "./absences";
 import { decalerJour } from "./calendrier";
 import type { Contrat } from "./contrat";
+import type { Absence } from "../../../donnees/lignes";
 
 export interface Semaine {
   lundi: string;

@@ -1,5 +1,7 @@
 // Display forms of durations and day counts shared by every figure of the time pages.
 
+import { midiDuJour } from "../../../kit/format";
+
 /** "7 h 30", "−1 h 05", "0 h"; with `signe`, "+" before a positive value. */
 export function texteMinutes(minutes: number, signe = false): string {
   const total = Math.round(minutes);
@@ -28,4 +30,16 @@ export function libelleMoisPaie(mois: string): string {
   const [a, m] = mois.split("-").map(Number);
   const texte = MOIS.format(new Date(a, m - 1, 15, 12));
   return texte.charAt(0).toUpperCase() + texte.slice(1);
+}
+
+const JOUR_MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long", year: "numeric" });
+
+/** "1 juin 2023". */
+export function texteJourAnnee(jour: string): string {
+  return JOUR_MOIS_ANNEE.format(midiDuJour(jour));
+}
+
+/** Weekly contract hours as the pages write them: "24,5". */
+export function texteHeures(heures: number): string {
+  return String(heures).replace(".", ",");
 }
