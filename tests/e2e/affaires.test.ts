@@ -1,8 +1,9 @@
 // The sales pipeline in the real program: a deal made for a customer, its quote made from the deal's
 // drawer in the finance page, saved and accepted there; the service links the quote to the deal and
-// wins it, and the board shows it in its won column, the list beside it.
+// wins it, and the board shows it in its won column, the list beside it. A card dragged onto another
+// column moves there; a drag let go outside the columns leaves the card where it was, whole.
 import { describe, expect, it } from "vitest";
-import { By, type WebDriver } from "selenium-webdriver";
+import { By, type WebDriver, type WebElement } from "selenium-webdriver";
 import { classe, verifierAuxDeuxTailles } from "./outils/miseEnPage";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
@@ -29,6 +30,32 @@ async function ouvrirSuivi(d: WebDriver) {
     "le suivi commercial ne s'ouvre pas",
   );
 }
+
+/** Drags `source` through the page's own drag events, as the desktop's drag and drop delivers them: onto
+ * `cible` and dropped there, or, without `cible`, let go outside any column. */
+async function glisser(d: WebDriver, source: WebElement, cible?: WebElement) {
+  await d.executeScript(
+    `
+    const [source, cible] = arguments;
+    const transfert = new DataTransfer();
+    const envoyer = (el, type) => {
+      const r = el.getBoundingClientRect();
+      el.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfert, clientX: r.left + r.width / 2, clientY: r.bottom - 2 }));
+    };
+    envoyer(source, "dragstart");
+    if (cible) {
+      envoyer(cible, "dragenter");
+      envoyer(cible, "dragover");
+      envoyer(cible, "drop");
+    }
+    envoyer(source, "dragend");`,
+    source,
+    cible,
+  );
+}
+
+const carte = (titre: string) =>
+  By.xpath(`//section[@aria-label]//button[@data-affaire][.//strong[normalize-space(.)=${JSON.stringify(titre)}]]`);
 
 const bouton = (nom: string) => By.xpath(`//button[normalize-space(.)=${JSON.stringify(nom)}]`);
 
@@ -94,5 +121,53 @@ describe("le suivi commercial", () => {
     await cliquer(d, By.xpath("//main//header//button[normalize-space(.)='Liste']"), "segment « Liste »");
     await attendre(d, "1 affaire");
     await verifierAuxDeuxTailles(d, "affaires-liste");
+  });
+
+  it("une carte glissée sur une autre colonne y passe ; lâchée hors des colonnes, elle reste à sa place", async () => {
+    const d = vestrio.driver;
+    const camille = (await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES))!;
+    await camille.rest("/rest/v1/affaires", "POST", {
+      entreprise_id: "e1000000-0000-4000-8000-000000000001",
+      titre: "Vitrine de Noël",
+      montant: 1250.5,
+      etape: "nouveau",
+      probabilite: 10,
+      ordre: -5,
+    });
+    const [vitrine] = (await camille.rest(`/rest/v1/affaires?titre=eq.${encodeURIComponent("Vitrine de Noël")}&select=id`)) as {
+      id: string;
+    }[];
+    await d.navigate().refresh();
+    await ouvrirSuivi(d);
+    const colonne = (nom: string) => By.xpath(`//section[@aria-label=${JSON.stringify(nom)}]`);
+    const dans = (nom: string) =>
+      By.xpath(`//section[@aria-label=${JSON.stringify(nom)}]//button[@data-affaire=${JSON.stringify(vitrine.id)}]`);
+    await d.wait(
+      async () => (await d.findElements(dans("Nouveau contact"))).length > 0,
+      20_000,
+      "la carte n'est pas dans « Nouveau contact »",
+    );
+    expect((await (await d.findElement(carte("Vitrine de Noël"))).getText()).replace(/[\u00a0\u202f]/g, " ")).toContain("1 250,50 €");
+
+    await glisser(d, await d.findElement(carte("Vitrine de Noël")));
+    const reste = await d.findElement(dans("Nouveau contact"));
+    expect(await reste.isDisplayed()).toBe(true);
+    expect(await reste.getAttribute("class")).not.toMatch(/carteGlissee/);
+    await verifierAuxDeuxTailles(d, "affaires-glisse-annule");
+
+    await glisser(d, await d.findElement(carte("Vitrine de Noël")), await d.findElement(colonne("Rendez-vous")));
+    await d.wait(async () => (await d.findElements(dans("Rendez-vous"))).length > 0, 10_000, "la carte ne passe pas dans « Rendez-vous »");
+    await d.wait(
+      async () => {
+        const [a] = (await camille.rest(`/rest/v1/affaires?id=eq.${vitrine.id}&select=etape,probabilite`)) as {
+          etape: string;
+          probabilite: number;
+        }[];
+        return a?.etape === "rdv";
+      },
+      10_000,
+      "l'affaire n'est pas passée à l'étape « Rendez-vous » dans le service",
+    );
+    await verifierAuxDeuxTailles(d, "affaires-glisse");
   });
 });

@@ -146,6 +146,6 @@ describe("la boutique en ligne", () => {
       ),
       `la dernière commande ${derniere}`,
     );
-    await verifierAuxDeuxTailles(d, "boutique statistiques", { graphiques: true });
+    await verifierAuxDeuxTailles(d, "boutique statistiques");
   });
 });

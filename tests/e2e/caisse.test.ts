@@ -12,7 +12,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
-import { verifierMiseEnPage } from "./outils/miseEnPage";
+import { verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
 import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
 import { demarrerServeursMail, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
 import { commeService } from "./outils/service";
@@ -22,12 +22,12 @@ import { eviterMinuit } from "./outils/horloge";
 const BOITE = "boutique@pelvarin.test";
 let serveurs: ServeursMail | undefined;
 // The cases follow one day's tickets and closure; five minutes covers the whole file on a loaded machine.
-const kMargeMinuitMs = 5 * 60_000;
+const MARGE_MINUIT_MS = 5 * 60_000;
 // The mail servers first: the program is started trusting their test authority.
 beforeAll(async () => {
-  await eviterMinuit(kMargeMinuitMs);
+  await eviterMinuit(MARGE_MINUIT_MS);
   serveurs = await demarrerServeursMail([BOITE]);
-}, kMargeMinuitMs + 90_000);
+}, MARGE_MINUIT_MS + 90_000);
 afterAll(() => serveurs?.arreter());
 const vestrio = dansPelvarin(() => ({ binaire: serveurs!.binaire }));
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
@@ -88,10 +88,28 @@ describe("caisse", () => {
     await tuile(d, "Coffret de Noël");
     await texteNormal(d, euros(50));
     await verifierMiseEnPage(d, "caisse, ticket de deux articles");
+    // the customer is searched by the service as it is typed, suppliers left out
+    await (
+      await visible(
+        d,
+        By.xpath('//aside[@aria-label="Ticket"]//button[contains(normalize-space(.), "Ajouter un client")]'),
+        "« Ajouter un client »",
+      )
+    ).click();
+    await (
+      await visible(d, By.css('[role=dialog] input[aria-label="Nom, e-mail, téléphone"]'), "la recherche du client")
+    ).sendKeys("BERNARD");
+    await texteNormal(d, "« BERNARD »Seulement sur ce ticket (pas ajouté à tes clients)");
+    await attendre(d, "julie.bernard@exemple.test · 06 12 34 56 78");
+    expect(await d.findElements(By.xpath(`${dansFenetre}//*[contains(., "Huiles du Sud")]`))).toHaveLength(0);
+    await verifierAuxDeuxTailles(d, "caisse, client du ticket");
+    await (await bouton(d, "Julie Bernardjulie.bernard@exemple.test · 06 12 34 56 78", dansFenetre)).click();
+    await fermees(d);
+    await (await bouton(d, "Retirer le client", '//aside[@aria-label="Ticket"]')).click();
     await (await bouton(d, "Espèces", '//aside[@aria-label="Ticket"]')).click();
     await (await champ(d, "Le client donne")).sendKeys("60");
     await texteNormal(d, `À rendre${euros(10)}`);
-    await verifierMiseEnPage(d, "caisse, paiement en espèces");
+    await verifierAuxDeuxTailles(d, "caisse, paiement en espèces");
     await (await bouton(d, "Encaisser", dansFenetre)).click();
     await texteNormal(d, `${euros(50)} encaissés`);
     await texteNormal(d, `À rendre sur ${euros(60)}${euros(10)}`);
@@ -130,13 +148,18 @@ describe("caisse", () => {
     const d = vestrio.driver;
     await onglet(d, "Clôtures", "Clôtures");
     await (await bouton(d, "Clôturer la caisse")).click();
+    // The seeded ticket has no payment mode: it counts under « Autre », so the modes make the total.
+    await texteNormal(d, `Autre${euros(15)}`);
+    await texteNormal(d, `Total TTC${euros(65)}`);
     await (await champ(d, "Espèces comptées")).sendKeys("55");
     await texteNormal(d, `Il y a en trop${euros(5)}`);
-    await verifierMiseEnPage(d, "caisse, clôture");
+    await verifierAuxDeuxTailles(d, "caisse, clôture");
     await (await bouton(d, "Clôturer", dansFenetre)).click();
     await attendre(d, "Clôture Z0001");
     await texteNormal(d, `Écart +${euros(5)}`);
-    await verifierMiseEnPage(d, "caisse, tiroir de la clôture");
+    await texteNormal(d, `Période${new Intl.DateTimeFormat("fr-FR", { timeZone: "Europe/Paris" }).format(new Date())}`);
+    await texteNormal(d, `TVA 20 % · HT ${euros(54.17)}${euros(10.83)}`);
+    await verifierAuxDeuxTailles(d, "caisse, tiroir de la clôture");
     await (await visible(d, By.css('[role=dialog] button[aria-label="Fermer"]'), "la fermeture du tiroir")).click();
     await fermees(d);
 
@@ -156,13 +179,14 @@ describe("caisse", () => {
       .replace(/^\uFEFF/, "")
       .split("\r\n")
       .map((r) => r.split(";").map((c) => c.replace(/^"|"$/g, "")));
-    expect(rangs).toHaveLength(5);
+    expect(rangs).toHaveLength(6);
     expect(rangs[0]).toHaveLength(17);
-    expect(rangs.slice(1).map((r) => [r[5], r[6], r[13], r[14]])).toEqual([
-      ["Baume lavande 50 ml", "1", "Espèces", ""],
-      ["Coffret de Noël", "1", "Espèces", ""],
-      ["Baume lavande 50 ml", "1", "Carte", ""],
-      ["Baume lavande 50 ml", "-1", "Carte", "000003"],
+    expect(rangs.slice(1).map((r) => [r[0], r[5], r[6], r[13], r[14]])).toEqual([
+      ["000001", "", "", "", ""],
+      ["000002", "Baume lavande 50 ml", "1", "Espèces", ""],
+      ["000002", "Coffret de Noël", "1", "Espèces", ""],
+      ["000003", "Baume lavande 50 ml", "1", "Carte", ""],
+      ["000004", "Baume lavande 50 ml", "-1", "Carte", "000003"],
     ]);
     rmSync(dossier, { recursive: true, force: true });
   });

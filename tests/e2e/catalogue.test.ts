@@ -4,7 +4,7 @@
 // edited in place, the stock history, and an archived article.
 import { describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
+import { classe, verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
 import { choisirDansMenu } from "./outils/menus";
 import { allerA, attendre, dansPelvarin, importerCsv } from "./outils/pelvarin";
 
@@ -48,6 +48,19 @@ describe("catalogue", () => {
     await attendre(d, "Vendus (30 j)");
     await attendre(d, "Stock à surveiller");
     await attendre(d, "Plus que 3 · alerte sous 5 · CN-26");
+    // No article of the seed has a purchase price: its stock is not valued at the sale price.
+    await attendre(d, "au prix d'achat · 2 produits sans prix d'achat");
+    // The baume sold once at the register (15,00 €) and twice online (50,00 €), none of them priced per item.
+    const baume = await d.wait(
+      async () => (await d.findElements(By.xpath('//tr[.//strong[normalize-space(.)="Baume lavande 50 ml"]]')))[0],
+      10_000,
+    );
+    await d.wait(
+      async () => (await baume.getText()).replace(/\s/g, " ").includes("65,00 €"),
+      10_000,
+      "le CA (30 j) du baume n'est pas celui de ses ventes",
+    );
+    await verifierAuxDeuxTailles(d, "produits");
   });
 
   it("un fichier de produits importé depuis la page : un article ajouté, un autre mis à jour avec un mouvement d'inventaire", async () => {

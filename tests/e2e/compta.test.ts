@@ -122,7 +122,7 @@ describe("facture électronique depuis la page finances", () => {
       echeance: "2026-04-13",
       client_nom: "Atelier <Lune> & Cie",
       client_adresse: "3 place Bellecour, 69002 Lyon",
-      client_siren: "987654321",
+      client_siren: "987654324",
       categorie_operation: "biens",
       lignes: [
         { designation: "Coffret découverte", quantite: 2, prix_ht: 50, tva: 20 },

@@ -16,6 +16,7 @@ import { choisirFichier } from "./outils/dialogues";
 import { classe, verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
 import { commeService } from "./outils/service";
+import { heureParis } from "../../ui/kit/paris";
 
 const racineDepot = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const outilsEssai = mkdtempSync(join(tmpdir(), "vestrio-creation-"));
@@ -170,7 +171,17 @@ describe("création d'un post", () => {
     );
     await verifierAuxDeuxTailles(d, "creer-pret");
 
-    await (await d.findElement(By.xpath('//button[starts-with(normalize-space(.),"Programmer le ")]'))).click();
+    // The save button stands in the composer's bottom bar, where a toast may cover it for a moment.
+    const programmer = await d.findElement(By.xpath('//button[starts-with(normalize-space(.),"Programmer le ")]'));
+    await d.wait(
+      () =>
+        programmer.click().then(
+          () => true,
+          () => false,
+        ),
+      10_000,
+      "« Programmer le … » ne se laisse pas cliquer",
+    );
     await d.wait(
       async () => (await d.findElements(By.xpath('//*[starts-with(normalize-space(.),"Programmé le ")]'))).length > 0,
       15_000,
@@ -185,7 +196,7 @@ describe("création d'un post", () => {
       format: "image",
       legende: "La promo de la semaine : -20 % sur le toilettage\n#pelvarin",
     });
-    expect(new Date(post.programme_le).getHours()).toBe(18);
+    expect(heureParis(new Date(post.programme_le))).toBe("18:00");
     expect(post.images).toHaveLength(1);
     expect(post.images[0]).toMatch(new RegExp(`^${post.entreprise_id}/posts/${post.id}/carrousel-01-[0-9a-z]+\\.png$`));
     const evenements = (await commeService(`/rest/v1/evenements?select=titre,type&post_id=eq.${post.id}`)) as unknown[];

@@ -85,6 +85,24 @@ describe("la vraie fenêtre", () => {
     expect(await driver.executeScript("return window.reponse;")).toBe(attendu);
   });
 
+  it("parle français même quand le système est réglé dans une autre langue", async () => {
+    vestrio = await demarrerVestrio({ environnement: { LANGUAGE: "en_US:en", LANG: "en_US.UTF-8", LC_TIME: "en_US.UTF-8" } });
+    const { driver } = vestrio;
+    expect(await driver.executeScript("return [navigator.language, new Intl.DateTimeFormat().format(new Date(2026, 11, 17))];")).toEqual([
+      "fr-FR",
+      "17/12/2026",
+    ]);
+  });
+
+  it("compte à l'heure de Paris même quand l'ordinateur est réglé sur un autre fuseau", async () => {
+    vestrio = await demarrerVestrio({ environnement: { TZ: "America/New_York" } });
+    expect(
+      await vestrio.driver.executeScript(
+        "return [Intl.DateTimeFormat().resolvedOptions().timeZone, new Date('2026-12-17T08:00:00Z').getHours(), new Date('2026-07-17T08:00:00Z').getHours()];",
+      ),
+    ).toEqual(["Europe/Paris", 9, 10]);
+  });
+
   it("garde le stockage du navigateur d'un lancement à l'autre", async () => {
     const home = nouveauHome();
     homes.push(home);

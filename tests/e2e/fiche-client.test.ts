@@ -2,8 +2,8 @@
 // Pelvarin): a note and a tag added on the sheet show on it, and the tag shows in the list.
 import { describe, it } from "vitest";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { classe, verifierMiseEnPage } from "./outils/miseEnPage";
-import { attendre, dansPelvarin } from "./outils/pelvarin";
+import { verifierMiseEnPage } from "./outils/miseEnPage";
+import { attendre, dansPelvarin, ouvrirFicheClient } from "./outils/pelvarin";
 
 const vestrio = dansPelvarin();
 
@@ -12,20 +12,7 @@ const premier = (d: WebDriver, selecteur: By, message: string) => d.wait(async (
 describe("fiche d'un client", () => {
   it("une note et une étiquette ajoutées sur la fiche s'y affichent, et l'étiquette dans la liste", async () => {
     const d = vestrio.driver;
-    await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-    await (await premier(d, By.css(`${classe("recherche-champ")} input`), "pas de recherche")).sendKeys("Clients");
-    await (await attendre(d, "Aller à Clients")).click();
-
-    const ligne = By.xpath('//table//td//strong[normalize-space(.)="Julie Bernard"]');
-    // a click made while the freshly opened page is still settling can be lost: click until the sheet shows
-    await d.wait(
-      async () => {
-        await (await premier(d, ligne, "Julie Bernard n'est pas dans la liste")).click();
-        return (await d.findElements(By.css(`.tiroir ${classe("fiche-contact")}`))).length > 0;
-      },
-      20_000,
-      "la fiche ne s'ouvre pas",
-    );
+    await ouvrirFicheClient(d, "Julie Bernard");
     await verifierMiseEnPage(d, "fiche client");
 
     const note = await premier(

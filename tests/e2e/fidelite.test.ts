@@ -2,10 +2,10 @@
 // of Julie's marked done, her sheet offers the reward; given there, it is written once and the
 // loyalty page's journal shows it.
 import { describe, expect, it } from "vitest";
-import { By, Key, type WebDriver } from "selenium-webdriver";
+import { By, type WebDriver } from "selenium-webdriver";
 import { confirmerDialogue } from "./outils/dialogues";
 import { classe, verifierAuxDeuxTailles } from "./outils/miseEnPage";
-import { attendre, dansPelvarin } from "./outils/pelvarin";
+import { attendre, dansPelvarin, ouvrirFicheClient } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 
 const vestrio = dansPelvarin();
@@ -48,18 +48,7 @@ describe("la carte de fidélité", () => {
     await attendre(d, "1 passages = Un soin offert");
     await verifierAuxDeuxTailles(d, "fidelite-carte");
 
-    await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-    await (await premier(d, By.css(`${classe("recherche-champ")} input`), "pas de recherche")).sendKeys("Clients");
-    await (await attendre(d, "Aller à Clients")).click();
-    const ligne = By.xpath('//table//td//strong[normalize-space(.)="Julie Bernard"]');
-    await d.wait(
-      async () => {
-        await (await premier(d, ligne, "Julie Bernard n'est pas dans la liste")).click();
-        return (await d.findElements(By.css(`.tiroir ${classe("fiche-contact")}`))).length > 0;
-      },
-      20_000,
-      "la fiche ne s'ouvre pas",
-    );
+    await ouvrirFicheClient(d, "Julie Bernard");
     await (
       await premier(
         d,
@@ -84,5 +73,29 @@ describe("la carte de fidélité", () => {
     ).click();
     await attendre(d, "Récompense utilisée");
     await verifierAuxDeuxTailles(d, "fidelite-journal");
+  });
+
+  it("l'onglet « Retours » montre les clients à relancer, pas la carte", async () => {
+    const d = vestrio.driver;
+    const camille = (await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES))!;
+    await camille.rest("/rest/v1/evenements", "POST", {
+      entreprise_id: PELVARIN,
+      titre: "Bain",
+      type: "rdv",
+      statut: "fait",
+      contact_id: JULIE,
+      debut: new Date(Date.now() - 200 * 86_400_000).toISOString(),
+    });
+    await ouvrirFidelite(d);
+    await (
+      await premier(d, By.xpath('//nav[contains(@class,"entete-onglets")]//button[normalize-space(.)="Retours"]'), "pas d'onglet Retours")
+    ).click();
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//*[starts-with(normalize-space(.), "Plus venus depuis")]'))).length > 0,
+      10_000,
+      "l'onglet Retours ne montre pas les clients à relancer",
+    );
+    expect(await d.findElements(By.xpath('//*[normalize-space(.)="Clients sur la carte"]'))).toEqual([]);
+    await verifierAuxDeuxTailles(d, "fidelite-retours");
   });
 });

@@ -140,7 +140,9 @@ describe("les dépenses, les rapports et le FEC", () => {
     );
     const chemin = join(mkdtempSync(join(tmpdir(), "vestrio-fec-")), "fec.txt");
     await repondreDialogue(d, "Enregistrer", chemin, async () => existsSync(chemin));
-    const contenu = readFileSync(chemin, "utf8");
+    const octets = readFileSync(chemin);
+    const contenu = octets.toString("utf8");
+    expect(Buffer.from(contenu, "utf8").equals(octets)).toBe(true);
     expect(fautesFec(contenu)).toEqual([]);
     const lignes = contenu
       .split("\r\n")
@@ -148,6 +150,24 @@ describe("les dépenses, les rapports et le FEC", () => {
       .map((l) => l.split("\t"));
     expect(lignes.some((c) => c[10] === "Shampoings pro (lot de 6)" && c[4] === "628000" && c[11] === "45,75")).toBe(true);
     expect(lignes.some((c) => c[0] === "VE" && c[8] === "1001" && c[10] === "Shopify Commande #1001")).toBe(true);
+    // The page has workers, so the file came from the entries file's worker, whose script the program
+    // serves through its own scheme; a worker that cannot start shows an error instead of this toast.
+    await d.wait(
+      async () =>
+        (
+          await d.findElements(
+            By.xpath(`//*[starts-with(normalize-space(.),'FEC ')][contains(normalize-space(.),' enregistré · ${lignes.length} lignes')]`),
+          )
+        ).length > 0,
+      10_000,
+      "le FEC enregistré n'est pas annoncé avec ses lignes",
+    );
+    await verifierAuxDeuxTailles(d, "fec-enregistre");
+
+    await (await d.findElement(By.xpath("//main//button[normalize-space(.)='Envoyer au comptable']"))).click();
+    await attendre(d, `${lignes.length} lignes`);
+    await verifierAuxDeuxTailles(d, "envoi-comptable");
+    await (await d.findElement(By.xpath("//*[@role='dialog']//header//button[@aria-label='Fermer']"))).click();
   });
 });
 

@@ -5,23 +5,19 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { By, type WebDriver, type WebElement } from "selenium-webdriver";
 import { classe, verifierAuxDeuxTailles } from "./outils/miseEnPage";
-import { attendre, dansPelvarin } from "./outils/pelvarin";
+import { attendre, dansPelvarin, visible } from "./outils/pelvarin";
 import { commeService } from "./outils/service";
+import { decalerJourIso, instantParis, jourDeSemaineIso, jourParis, texteParis } from "../../ui/kit/paris";
 
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
 const vestrio = dansPelvarin();
 
-const jourIso = (d: Date) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
-// A day of this month at 10:00 local time, and the day beside it in the same week.
-const aujourdhui = new Date();
-const jourDuPost = new Date(aujourdhui.getFullYear(), aujourdhui.getMonth(), Math.min(aujourdhui.getDate(), 27), 10, 0);
-const jourCible = new Date(
-  jourDuPost.getFullYear(),
-  jourDuPost.getMonth(),
-  jourDuPost.getDate() + (jourDuPost.getDay() === 0 ? -1 : 1),
-  10,
-  0,
-);
+// A day of this month at 10:00, and the day beside it in the same week, in Paris time as the firm
+// counts, whatever the zone of the computer running the test.
+const jourDuPostIso = `${jourParis().slice(0, 8)}${String(Math.min(Number(jourParis().slice(8)), 27)).padStart(2, "0")}`;
+const jourDuPost = instantParis(jourDuPostIso, 10);
+const jourCibleIso = decalerJourIso(jourDuPostIso, jourDeSemaineIso(jourDuPostIso) === 0 ? -1 : 1);
+const jourCible = instantParis(jourCibleIso, 10);
 const concert = crypto.randomUUID();
 
 beforeAll(async () => {
@@ -64,7 +60,7 @@ async function ouvrirOnglet(d: WebDriver, onglet: string, titre: string) {
   );
 }
 
-const jour = (d: WebDriver, date: Date) => d.findElement(By.css(`[data-jour="${jourIso(date)}"]`));
+const jour = (d: WebDriver, iso: string) => d.findElement(By.css(`[data-jour="${iso}"]`));
 const puce = (d: WebDriver, id: string) => d.findElement(By.css(`[data-post="${id}"]`));
 
 // The text of an element as written: a chip's title is cut on screen, not in the page.
@@ -82,8 +78,8 @@ describe("page des posts", () => {
   it("le calendrier montre les posts, un post glissé sur un autre jour y est reprogrammé avec son événement", async () => {
     const d = vestrio.driver;
     await ouvrirOnglet(d, "Calendrier", "Calendrier des posts");
-    await attendreDans(d, () => jour(d, jourDuPost), "Concert du vendredi");
-    expect(await texteDe(d, await jour(d, jourDuPost))).toContain("10:00");
+    await attendreDans(d, () => jour(d, jourDuPostIso), "Concert du vendredi");
+    expect(await texteDe(d, await jour(d, jourDuPostIso))).toContain("10:00");
     await attendre(d, "Glisse-les sur un jour");
     expect(await texteDe(d, await d.findElement(By.css(classe("sansDate"))))).toContain("Nouveau baume à la lavande");
     await verifierAuxDeuxTailles(d, "calendrier des posts");
@@ -92,12 +88,12 @@ describe("page des posts", () => {
       .actions({ async: true })
       .move({ origin: await puce(d, concert) })
       .press()
-      .move({ origin: await jour(d, jourCible), duration: 300 })
+      .move({ origin: await jour(d, jourCibleIso), duration: 300 })
       .release()
       .perform();
-    const jourTexte = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" }).format(jourCible);
+    const jourTexte = texteParis(jourCible, { day: "numeric", month: "short" });
     await attendre(d, `Reprogrammé le ${jourTexte} à 10:00`);
-    await attendreDans(d, () => jour(d, jourCible), "Concert du vendredi");
+    await attendreDans(d, () => jour(d, jourCibleIso), "Concert du vendredi");
     const [post] = (await commeService(`/rest/v1/posts?id=eq.${concert}&select=programme_le,statut`)) as {
       programme_le: string;
       statut: string;
@@ -107,7 +103,7 @@ describe("page des posts", () => {
     expect(evenements.map((e) => new Date(e.debut).getTime())).toEqual([jourCible.getTime()]);
 
     await (await d.findElement(By.xpath('//button[@role="tab"][normalize-space(.)="Semaine"]'))).click();
-    await attendreDans(d, () => jour(d, jourCible), "Concert du vendredi");
+    await attendreDans(d, () => jour(d, jourCibleIso), "Concert du vendredi");
     await verifierAuxDeuxTailles(d, "calendrier des posts en semaine");
     await (await d.findElement(By.xpath('//button[@role="tab"][normalize-space(.)="Mois"]'))).click();
   });
@@ -122,5 +118,54 @@ describe("page des posts", () => {
     expect(stats).toContain("en attente de l'équipe");
     expect(await (await tableau()).getText()).toContain("Pas de date");
     await verifierAuxDeuxTailles(d, "liste des posts");
+  });
+
+  it("un post ouvert depuis la liste s'ouvre dans son formulaire : un brouillon, puis un post publié avec ses résultats", async () => {
+    const d = vestrio.driver;
+    const publie = crypto.randomUUID();
+    await commeService("/rest/v1/posts", "POST", {
+      id: publie,
+      entreprise_id: PELVARIN,
+      titre: "Portes ouvertes du salon",
+      statut: "publie",
+      reseaux: ["instagram", "facebook"],
+      format: "texte",
+      legende: "Merci d'être venus si nombreux samedi !",
+      publie_le: new Date(Date.now() - 86_400_000).toISOString(),
+    });
+    await commeService("/rest/v1/stats_posts", "POST", { post_id: publie, entreprise_id: PELVARIN, vues: 1250, likes: 31 });
+    await ouvrirOnglet(d, "Mes posts", "Mes posts");
+    const ouvrir = async (titre: string) => {
+      const cellule = await visible(
+        d,
+        By.xpath(`//table//tr//strong[normalize-space(.)=${JSON.stringify(titre)}]`),
+        `« ${titre} » dans la liste`,
+      );
+      await d.executeScript("arguments[0].scrollIntoView({ block: 'center' });", cellule);
+      await cellule.click();
+      await d.wait(
+        async () => (await d.findElements(By.css("[data-testid=composeur]"))).length > 0,
+        10_000,
+        "le formulaire ne s'ouvre pas",
+      );
+    };
+    await ouvrir("Nouveau baume à la lavande");
+    await attendre(d, "2. Médias");
+    await verifierAuxDeuxTailles(d, "formulaire d'un post à valider");
+    await (await d.findElement(By.xpath('//button[normalize-space(.)="Retour"]'))).click();
+
+    await ouvrirOnglet(d, "Mes posts", "Mes posts");
+    await ouvrir("Portes ouvertes du salon");
+    await attendre(d, "Résultats du post");
+    await d.wait(
+      async () => (await d.findElements(By.xpath('//*[contains(normalize-space(.), "250 vues · 31 j\'aime")]'))).length > 0,
+      10_000,
+      "les résultats ne viennent pas",
+    );
+    await verifierAuxDeuxTailles(d, "formulaire d'un post publié");
+    const resultats = await d.findElement(By.xpath('//h3[normalize-space(.)="Résultats du post"]'));
+    await d.executeScript("arguments[0].scrollIntoView({ block: 'center' });", resultats);
+    await verifierAuxDeuxTailles(d, "formulaire d'un post publié, quand et résultats");
+    await (await d.findElement(By.xpath('//button[normalize-space(.)="Retour"]'))).click();
   });
 });

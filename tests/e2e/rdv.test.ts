@@ -2,9 +2,11 @@
 // and the native suite's mail servers: a booking made on the firm's booking page shows in the
 // program's agenda without reloading; accepting it mails the confirmation; the automatic reminder
 // reaches the SMTP sink with its answer and unsubscribe links, and following them in the browser
-// records the answer and the refusal of messages.
+// records the answer and the refusal of messages. An appointment dragged with the mouse onto another day
+// of the week moves there at the same time.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
+import { decalerJourIso, instantParis, jourDeSemaineIso, jourParis, texteParis } from "../../ui/kit/paris";
 import { verifierAuxDeuxTailles } from "./outils/miseEnPage";
 import { allerA, attendre, ouvrirPelvarin, texte } from "./outils/pelvarin";
 import { ADRESSE, commeService, demarrerServiceLocal, type ServiceLocal } from "./outils/service";
@@ -229,5 +231,52 @@ describe("les rendez-vous et les pages publiques", () => {
     await (await d.findElement(texte("Journal"))).click();
     await attendre(d, "Réponse du client");
     await verifierAuxDeuxTailles(d, "rappels-journal");
+  });
+
+  it("un rendez-vous glissé à la souris sur un autre jour de la semaine y passe, à la même heure", async () => {
+    // The firm's week and hours are Paris ones, whatever the zone of the computer running the test.
+    const aujourdhui = jourParis();
+    const lundi = decalerJourIso(aujourdhui, -((jourDeSemaineIso(aujourdhui) + 6) % 7));
+    const jour = (i: number, heures = 0) => instantParis(decalerJourIso(lundi, i), heures);
+    const source = 1;
+    const cible = 3;
+    const debut = jour(source, 14);
+    // A title of its own on each try, so that a second try never reads the first one's appointment.
+    const titre = `Coupe à déplacer ${Date.now()}`;
+    await commeService("/rest/v1/evenements", "POST", {
+      entreprise_id: PELVARIN,
+      type: "rdv",
+      titre,
+      debut: debut.toISOString(),
+      fin: new Date(debut.getTime() + 3_600_000).toISOString(),
+      journee: false,
+      statut: "prevu",
+    });
+    // The week is read afresh: the window is reloaded, whatever the change feeds delivered.
+    await d.navigate().refresh();
+    await d.wait(
+      async () => (await d.findElements(By.css('nav[aria-label="Applications"]'))).length > 0,
+      20_000,
+      "l'écran principal ne revient pas",
+    );
+    await allerA(d, "Rendez-vous");
+    const carte = (i: number) => By.xpath(`//*[@data-jour="${i}"]//*[@data-rdv][.//span[normalize-space(.)=${JSON.stringify(titre)}]]`);
+    const elle = await d.wait(async () => (await d.findElements(carte(source)))[0], 15_000, "le rendez-vous n'est pas dans sa colonne");
+    const colonne = await d.findElement(By.css(`[data-jour="${cible}"]`));
+    await d.actions().move({ origin: elle }).press().move({ origin: elle, x: 20, y: 0 }).move({ origin: colonne }).release().perform();
+    const attendu = `Déplacé au ${texteParis(jour(cible), { weekday: "long", day: "numeric" })} à 14:00`;
+    await attendre(d, attendu);
+    await d.wait(
+      async () => (await d.findElements(carte(cible))).length > 0,
+      10_000,
+      "le rendez-vous n'est pas dans la colonne du jour visé",
+    );
+    expect(await d.findElements(By.xpath('//*[@role="dialog"]'))).toEqual([]);
+    const [rdv] = await lire<{ debut: string; fin: string }>(
+      `/rest/v1/evenements?entreprise_id=eq.${PELVARIN}&titre=eq.${encodeURIComponent(titre)}&select=debut,fin`,
+    );
+    const nouveauDebut = jour(cible, 14);
+    expect([Date.parse(rdv.debut), Date.parse(rdv.fin)]).toEqual([nouveauDebut.getTime(), nouveauDebut.getTime() + 3_600_000]);
+    await verifierAuxDeuxTailles(d, "rdv-glisse");
   });
 });

@@ -14,7 +14,7 @@ import { attendre, dansPelvarin } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 
 const vestrio = dansPelvarin();
-const kExemple = join(__dirname, "../../../shared/validation/en16931/exemples/CII_example1.xml");
+const EXEMPLE = join(__dirname, "../../../shared/validation/en16931/exemples/CII_example1.xml");
 
 function facturX(): Buffer {
   const sortie = join(mkdtempSync(join(tmpdir(), "vestrio-recues-")), "De Koksmaat 12115118.pdf");
@@ -23,7 +23,7 @@ function facturX(): Buffer {
     [
       "--empty",
       "--add-attachment",
-      kExemple,
+      EXEMPLE,
       "--key=factur-x.xml",
       "--filename=factur-x.xml",
       "--mimetype=text/xml",
@@ -110,7 +110,20 @@ describe("factures reçues", () => {
     await payer.click();
     await attendre(d, "1 facture marquée payée");
     await d.wait(async () => (await statutEnregistre()) === "payee", 10_000, "la facture n'est pas payée dans le service");
-    await (await d.findElement(By.xpath(`${tiroir}//button[@aria-label="Fermer"]`))).click();
+    // the drawer draws itself again as the payment lands: its button is looked for afresh until a click takes
+    await d.wait(
+      async () => {
+        const [fermer] = await d.findElements(By.xpath(`${tiroir}//button[@aria-label="Fermer"]`));
+        return fermer
+          ? fermer.click().then(
+              () => true,
+              () => false,
+            )
+          : false;
+      },
+      10_000,
+      "le tiroir ne se ferme pas",
+    );
     await d.wait(
       async () =>
         (await d.findElements(By.xpath(`//tr[.//*[normalize-space(.)="De Koksmaat"]]//*[normalize-space(.)="Payée"]`))).length > 0,

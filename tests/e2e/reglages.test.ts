@@ -16,8 +16,8 @@ const titreFenetre = (d: WebDriver): Promise<unknown> =>
   );
 
 // Inside the settings page only: the pages opened before stay in the document, hidden.
-const kPage = '//div[contains(concat(" ", @class, " "), " page ")][header//h1[normalize-space(.)="Réglages"]]';
-const dansLaPage = (chemin: string) => By.xpath(`${kPage}${chemin}`);
+const PAGE = '//div[contains(concat(" ", @class, " "), " page ")][header//h1[normalize-space(.)="Réglages"]]';
+const dansLaPage = (chemin: string) => By.xpath(`${PAGE}${chemin}`);
 const bouton = (nom: string) => dansLaPage(`//button[normalize-space(.)=${JSON.stringify(nom)}]`);
 const onglets = async (d: WebDriver): Promise<string[]> =>
   Promise.all((await d.findElements(dansLaPage('//*[@role="tablist"]/*[@role="tab"]'))).map((o) => o.getText()));

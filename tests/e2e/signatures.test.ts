@@ -191,7 +191,7 @@ describe("signatures", () => {
     const texte = execFileSync("pdftotext", ["-enc", "UTF-8", chemin, "-"], { encoding: "utf8" }).replace(/\s+/g, " ");
     for (const attendu of [
       "Preuve de signature électronique",
-      "Pelvarin SAS · SIRET 12345678900011",
+      "Pelvarin SAS · SIRET 12345678200010",
       "Devis D-2026-031 · Refonte",
       EMPREINTE,
       "48213 octets",

@@ -169,14 +169,14 @@ describe("statistiques", () => {
       "la ligne Facebook",
     );
     expect(await nom.isDisplayed()).toBe(true);
-    await verifierAuxDeuxTailles(d, "stats réseaux tous", { graphiques: true });
+    await verifierAuxDeuxTailles(d, "stats réseaux tous");
 
     await (await visible(d, By.xpath('//div[@role="tablist"]/button[normalize-space(.)="Instagram"]'), "l'onglet Instagram")).click();
     await attendre(d, "Ce qui marche le mieux moyenne par publication, sur 12 publications", 15_000);
     await attendre(d, "Qui te suit audience Instagram");
     await attendre(d, "Historique des relevés 5 relevés · environ un par semaine");
     await attendre(d, "Comptes touchés par semaine");
-    await verifierAuxDeuxTailles(d, "stats réseaux instagram", { graphiques: true });
+    await verifierAuxDeuxTailles(d, "stats réseaux instagram");
   });
 
   it("the shop view shows the shop's turnover, products, best customers and orders with their refunds", async () => {
@@ -199,13 +199,13 @@ describe("statistiques", () => {
       By.xpath('//section[.//h3[normalize-space(.)="Meilleurs clients"]]//strong[contains(normalize-space(.), "Léa Martin")]'),
       "la meilleure cliente",
     );
-    await verifierAuxDeuxTailles(d, "stats boutique", { graphiques: true });
+    await verifierAuxDeuxTailles(d, "stats boutique");
 
     const cellule = await visible(d, By.xpath(`${commandes}//tr/td[contains(normalize-space(.), "#1042")]`), "la commande #1042");
     await d.executeScript("arguments[0].scrollIntoView({ block: 'center' });", cellule);
     await cellule.click();
     await visible(d, By.xpath('//*[@role="dialog"]//*[contains(normalize-space(.), "#1042")]'), "le détail de la commande");
-    await verifierAuxDeuxTailles(d, "stats boutique détail", { graphiques: true });
+    await verifierAuxDeuxTailles(d, "stats boutique détail");
     await (await visible(d, By.css('[aria-label="Fermer"]'), "le bouton Fermer")).click();
   });
 
@@ -231,6 +231,6 @@ describe("statistiques", () => {
     );
     await attendre(d, "Personnes actives par jour chaque jour");
     await attendre(d, "Aujourd'hui dans l'app");
-    await verifierAuxDeuxTailles(d, "stats app", { graphiques: true });
+    await verifierAuxDeuxTailles(d, "stats app");
   });
 });

@@ -5,7 +5,7 @@
 // and the low stock becomes a purchase order for the seed's supplier.
 import { describe, expect, it } from "vitest";
 import { By, Origin, type WebDriver } from "selenium-webdriver";
-import { verifierMiseEnPage } from "./outils/miseEnPage";
+import { verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
 import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
 import { connecter, MOT_DE_PASSE_GRAINES } from "./outils/service";
 
@@ -114,5 +114,57 @@ describe("achats", () => {
     await attendre(d, `Bon BC-${new Date().getFullYear()}-001`);
     await attendre(d, "Huiles du Sud SARL");
     await verifierMiseEnPage(d, "fiche du bon");
+  });
+});
+
+describe("tableau de bord complet", () => {
+  it("chaque sorte de bloc, posée sur le tableau, tient aux deux tailles de la fenêtre", async () => {
+    const d = vestrio.driver;
+    const camille = (await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES))!;
+    const tous = [
+      ["aujourdhui", 6],
+      ["applis", 6],
+      ["raccourcis", 3],
+      ["afaire", 3],
+      ["ca", 2, { quoi: "ca" }],
+      ["attente", 2, { quoi: "attente" }],
+      ["clients", 2, { quoi: "clients" }],
+      ["note", 2, { texte: "Commander les shampoings" }],
+      ["courbe", 6, { periode: "mois" }],
+      ["ventes", 3],
+      ["stock", 3],
+      ["relancer", 3],
+      ["semaine", 6],
+      ["taches", 3],
+      ["mails", 3],
+      ["activite", 3],
+      ["chat", 3],
+      ["posts", 3],
+    ].map(([id, taille, reglages]) => ({
+      id,
+      type: ["ca", "attente", "clients"].includes(id as string) ? "chiffre" : id,
+      taille,
+      ...(reglages ? { reglages } : {}),
+    }));
+    await camille.rest(`/rest/v1/tableaux_de_bord?user_id=eq.${camille.id}`, "PATCH", {
+      blocs: tous,
+      updated_at: new Date().toISOString(),
+    });
+    await d.navigate().refresh();
+    await d.wait(
+      async () => {
+        if ((await blocs(d)).length === tous.length) return true;
+        const accueil = (await d.findElements(By.css('nav[aria-label="Applications"] button[data-appli="accueil"]')))[0];
+        if (accueil) await accueil.click().catch(() => null);
+        return false;
+      },
+      20_000,
+      "les blocs ne viennent pas tous",
+    );
+    await attendre(d, "Commander les shampoings");
+    for (const id of ["aujourdhui", "afaire", "courbe", "ventes", "semaine", "mails", "chat"]) {
+      await d.executeScript(`document.querySelector('[data-bloc="${id}"]').scrollIntoView({ block: "start" });`);
+      await verifierAuxDeuxTailles(d, `tableau de bord, bloc ${id}`);
+    }
   });
 });

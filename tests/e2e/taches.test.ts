@@ -3,12 +3,13 @@
 // task typed in the window reaches the other member's change feed; a repeating task marked done in
 // the window is continued by the service; two people put on one task and a board's column dragged to
 // another place reach the other member, and his own reorder shows in the window; the week view shows
-// a weekly series on its day, and a series dragged an hour down moves whole; an appointment's editor
-// tells where its reminder stands.
+// a weekly series on its Paris day and hour whatever the computer's zone, and a series dragged an hour
+// down moves whole; an appointment's editor tells where its reminder stands.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import { By, Key, type WebDriver, type WebElement } from "selenium-webdriver";
 import WebSocket from "ws";
+import { dateCourteParis, decalerJourIso, instantParis, jourDeSemaineIso, jourParis, lundiIso } from "../../ui/kit/paris";
 import { classe, verifierAuxDeuxTailles } from "./outils/miseEnPage";
 import { choisirDansMenu } from "./outils/menus";
 import { attendre, dansPelvarin } from "./outils/pelvarin";
@@ -275,9 +276,10 @@ describe("tâches", () => {
 describe("planning", () => {
   it("la semaine montre une série hebdomadaire à son jour et à son heure, glissée d'une heure elle se déplace entière", async () => {
     const d = vestrio.driver;
-    const maintenant = new Date();
-    const lundi = new Date(maintenant.getFullYear(), maintenant.getMonth(), maintenant.getDate() - ((maintenant.getDay() + 6) % 7));
-    const origine = new Date(lundi.getFullYear(), lundi.getMonth(), lundi.getDate() - 20, 10, 0);
+    // The firm's week and hours are Paris ones, whatever the zone of the computer running the test.
+    const lundi = lundiIso(jourParis());
+    const premierJour = decalerJourIso(lundi, -20);
+    const origine = instantParis(premierJour, 10);
     const { error } = await lucas.from("evenements").insert({
       entreprise_id: PELVARIN,
       titre: "Livraison du marché",
@@ -291,9 +293,10 @@ describe("planning", () => {
     const bloc = By.xpath('//*[@data-cle][.//strong[normalize-space(.)="Livraison du marché"]]');
     const trouve = await d.wait(async () => (await d.findElements(bloc))[0], 15_000, "la série n'est pas dans la semaine");
     const cle = await trouve.getAttribute("data-cle");
-    const attendu = new Date(lundi.getFullYear(), lundi.getMonth(), lundi.getDate() + ((origine.getDay() + 6) % 7));
-    expect(cle.endsWith(`@${jour(attendu)}`)).toBe(true);
-    expect(await trouve.getText()).toContain("10:00 – 11:00");
+    const attendu = decalerJourIso(lundi, (jourDeSemaineIso(premierJour) + 6) % 7);
+    expect(cle.endsWith(`@${attendu}`)).toBe(true);
+    // The block's text as drawn: the driver's own reading of it comes back empty since its lines are cut with an ellipsis.
+    expect(await d.executeScript("return arguments[0].innerText;", trouve)).toContain("10:00 – 11:00");
     await verifierAuxDeuxTailles(d, "planning semaine");
     const blocSerie = await d.findElement(By.css(`[data-cle="${cle}"]`));
     await d.actions().move({ origin: blocSerie }).press().move({ origin: blocSerie, x: 0, y: 56 }).release().perform();
@@ -310,15 +313,22 @@ describe("planning", () => {
       );
       await verifierAuxDeuxTailles(d, `planning ${vue}`);
     }
+    // The side panel says when the series comes next, at its Paris hour.
+    await (await d.findElement(By.xpath('//div[@role="tablist"]/button[normalize-space(.)="Semaine"]'))).click();
+    await (await d.findElement(By.css('button[aria-label="Panneau"]'))).click();
+    const prochaine = By.xpath('//main//aside//button[.//strong[normalize-space(.)="Livraison du marché"]]');
+    const ligne = await d.wait(async () => (await d.findElements(prochaine))[0], 10_000, "la série n'est pas dans « À venir »");
+    expect(await ligne.getText()).toMatch(/ · 11:00$/m);
+    await d.executeScript("arguments[0].scrollIntoView({ block: 'center' });", ligne);
+    await verifierAuxDeuxTailles(d, "planning panneau");
+    await (await d.findElement(By.css('button[aria-label="Panneau"]'))).click();
   });
 
   it("l'éditeur d'un rendez-vous avec un client dit où en est son rappel", async () => {
     const d = vestrio.driver;
     const contact = crypto.randomUUID();
     const rdv = crypto.randomUUID();
-    const debut = new Date();
-    debut.setDate(debut.getDate() + 1);
-    debut.setHours(10, 0, 0, 0);
+    const debut = instantParis(decalerJourIso(jourParis(), 1), 10);
     await commeService("/rest/v1/contacts", "POST", {
       id: contact,
       entreprise_id: PELVARIN,
@@ -347,10 +357,7 @@ describe("planning", () => {
     await (await d.findElement(By.xpath('//div[@role="tablist"]/button[normalize-space(.)="Liste"]'))).click();
     const ligne = By.xpath('//main//button[contains(normalize-space(.), "Coupe · Jeanne Roux")]');
     await (await d.wait(async () => (await d.findElements(ligne))[0], 10_000, "le rendez-vous n'est pas dans la liste")).click();
-    await attendre(
-      d,
-      `Rappel envoyé le ${new Date().toLocaleDateString("fr-FR", { day: "numeric", month: "short" })} · pas encore de réponse`,
-    );
+    await attendre(d, `Rappel envoyé le ${dateCourteParis(new Date())} · pas encore de réponse`);
     await verifierAuxDeuxTailles(d, "planning éditeur avec rappel");
     await (await d.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Annuler"]'))).click();
   });

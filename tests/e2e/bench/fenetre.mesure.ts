@@ -3,11 +3,12 @@
 // requests sent again alone, the longest main-thread stall and the web process's CPU time.
 // Figures only: nothing here passes or fails on a time. Run it with outils/mesurer-fenetre.
 import { test } from "vitest";
-import { Key, type WebDriver } from "selenium-webdriver";
-import { attendre, texte } from "../outils/pelvarin";
+import type { WebDriver } from "selenium-webdriver";
 import { CLE, demarrerServiceLocal, MOT_DE_PASSE_GRAINES } from "../outils/service";
 import { demarrerVestrio } from "../outils/vestrio";
-import { mesurerClic, preparerPage, rejouer, type MesurePage } from "./page";
+import { ms, resume } from "./chiffres";
+import { mesurerClic, rejouer, type MesurePage } from "./page";
+import { ouvrirRecherche, remplirConnexion } from "./parcours";
 import { tempsProcesseurWeb } from "./processeur";
 
 const TOURS = Number(process.env.VESTRIO_TOURS ?? 5);
@@ -33,7 +34,6 @@ const ETAPES = [
 ] as const;
 type Etape = (typeof ETAPES)[number];
 
-const xpath = (x: ReturnType<typeof texte>) => (x as unknown as { value: string }).value;
 const titrePage = (nom: string) => `//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(nom)}]`;
 
 async function etape(d: WebDriver, cible: string, attendu: string, apresMs: number): Promise<Chiffres> {
@@ -62,14 +62,6 @@ async function etape(d: WebDriver, cible: string, attendu: string, apresMs: numb
   };
 }
 
-async function ouvrirRecherche(d: WebDriver, page: string): Promise<string> {
-  await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-  const champ = await d.wait(async () => (await d.findElements({ css: "[class*=recherche-champ] input" }))[0], 5_000);
-  await champ.sendKeys(page);
-  await attendre(d, `Aller à ${page}`);
-  return xpath(texte(`Aller à ${page}`));
-}
-
 // VESTRIO_CACHE_SHADERS=DIR keeps Mesa's shader cache in DIR across runs (the test harness turns it
 // off), as on a user's machine after the first start.
 const cacheShaders = process.env.VESTRIO_CACHE_SHADERS;
@@ -82,12 +74,7 @@ async function unTour(): Promise<Map<Etape, Chiffres>> {
   const d = vestrio.driver;
   const chiffres = new Map<Etape, Chiffres>();
   try {
-    await preparerPage(d);
-    await d.wait(async () => (await d.findElements({ css: "[data-testid=presentation]" })).length > 0, 15_000);
-    await (await attendre(d, "Passer")).click();
-    await attendre(d, "Content de te revoir");
-    await (await d.findElement({ css: 'input[name="email"]' })).sendKeys(IDENTIFIANTS.email);
-    await (await d.findElement({ css: 'input[name="mot-de-passe"]' })).sendKeys(IDENTIFIANTS.password);
+    await remplirConnexion(d, IDENTIFIANTS);
     chiffres.set(ETAPES[0], await etape(d, "//button[@type='submit']", "//button[contains(@class,'carte-entreprise')]", 1000));
     chiffres.set(
       ETAPES[1],
@@ -113,14 +100,6 @@ async function unTour(): Promise<Map<Etape, Chiffres>> {
     await vestrio.arreter();
   }
   return chiffres;
-}
-
-const ms = (v: number) => `${Math.round(v)}`.padStart(6);
-
-function resume(valeurs: number[]): string {
-  const tri = [...valeurs].sort((a, b) => a - b);
-  const milieu = tri.length % 2 ? tri[(tri.length - 1) / 2] : (tri[tri.length / 2 - 1] + tri[tri.length / 2]) / 2;
-  return `${ms(tri[0])} /${ms(milieu)} /${ms(tri[tri.length - 1])}`;
 }
 
 test(`la fenêtre, ${TOURS} tours`, { timeout: TOURS * 180_000 + 120_000 }, async () => {

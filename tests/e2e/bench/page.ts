@@ -5,6 +5,8 @@ import type { WebDriver } from "selenium-webdriver";
 
 export interface Requete {
   url: string;
+  /** The method the page's fetch used (resource timing gives none): GET, HEAD for a count, POST… */
+  methode: string;
   debut: number;
   fin: number;
 }
@@ -28,7 +30,8 @@ export interface MesurePage {
 // Arguments: the XPath of what to click, the XPath of what shows the screen is there, the settling
 // time after it shows. The heartbeat is a chain of 4 ms timers: the largest gap between two beats,
 // less the beat itself, is the longest time the page could not run anything. A chain of animation
-// frames counts the frames drawn meanwhile (JavaScript animations move once per frame).
+// frames counts the frames drawn meanwhile (JavaScript animations move once per frame). The page's
+// fetch is watched meanwhile for each request's method.
 const SCRIPT_MESURE = `
 const [cible, attendu, apres, fini] = arguments;
 const trouver = (x) => document.evaluate(x, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
@@ -48,6 +51,15 @@ if ((PerformanceObserver.supportedEntryTypes || []).includes("longtask")) {
   observateur = new PerformanceObserver((l) => longues.push(...l.getEntries().map((e) => e.duration)));
   observateur.observe({ type: "longtask" });
 }
+const fetchPage = window.fetch;
+const methodes = new Map();
+window.fetch = function (entree, options) {
+  const url = String(entree instanceof Request ? entree.url : entree);
+  const methode = ((options && options.method) || (entree instanceof Request ? entree.method : "GET")).toUpperCase();
+  methodes.set(url, [...(methodes.get(url) || []), methode]);
+  return fetchPage.apply(this, arguments);
+};
+const methodeDe = (url) => (methodes.get(url) || []).shift() || "GET";
 let images = 0;
 const image = () => {
   images++;
@@ -65,15 +77,17 @@ const guetter = () => {
   if (montre(trouver(attendu))) {
     setTimeout(() => {
       actif = false;
+      window.fetch = fetchPage;
       if (observateur) observateur.disconnect();
       const ressources = performance.getEntriesByType("resource")
         .filter((r) => r.startTime >= debut)
-        .map((r) => ({ url: r.name, debut: r.startTime - debut, fin: r.responseEnd - debut }));
+        .map((r) => ({ url: r.name, methode: methodeDe(r.name), debut: r.startTime - debut, fin: r.responseEnd - debut }));
       const requetes = ressources.filter((r) => r.url.includes(":54321/"));
       const imagesParSeconde = images / ((performance.now() - debut) / 1000);
       fini({ ecran: t - debut, plusLongueTache: pire, tachesLongues: longues, requetes, arrets, ressources, imagesParSeconde });
     }, apres);
   } else if (t > limite) {
+    window.fetch = fetchPage;
     fini({ erreur: "l'écran attendu ne vient pas : " + attendu });
   } else requestAnimationFrame(guetter);
 };
@@ -91,28 +105,44 @@ export async function mesurerClic(d: WebDriver, cible: string, attendu: string, 
   return r;
 }
 
-// Sends the given requests again, all at once as the page does, with the signed-in session's token;
-// the sign-in request is sent again with the same credentials. Resource timing gives no method nor
-// body: the other POST requests (remote procedures) are left out and counted.
+export interface Rejeu {
+  duree: number;
+  envoyees: number;
+  laissees: number;
+  octets: number;
+  /** Each request sent again, with the bytes of its answer. */
+  parRequete: { url: string; methode: string; octets: number }[];
+}
+
+// Sends the given requests again, all at once as the page does, with the signed-in session's token
+// and the page's method (a count is a HEAD: its answer has no body); the sign-in request is sent again
+// with the same credentials. Resource timing gives no body: the other POST requests (remote
+// procedures) are left out and counted.
 const SCRIPT_REJOUER = `
-const [urls, cle, identifiants, fini] = arguments;
+const [requetes, cle, identifiants, fini] = arguments;
 const session = JSON.parse(localStorage.getItem("brenmoor-session") || "null");
 const entetes = { apikey: cle, authorization: "Bearer " + (session ? session.access_token : cle) };
 let laissees = 0;
 const envois = [];
-for (const url of urls) {
+const envoyees = [];
+for (const { url, methode } of requetes) {
   if (url.includes("/auth/v1/token")) {
     envois.push(fetch(url, { method: "POST", headers: { apikey: cle, "content-type": "application/json" }, body: JSON.stringify(identifiants) }));
+    envoyees.push({ url, methode: "POST" });
   } else if (url.includes("/rest/v1/rpc/") || url.includes("/auth/v1/logout")) {
     laissees++;
   } else {
-    envois.push(fetch(url, { headers: entetes, cache: "no-store" }));
+    const envoi = methode === "HEAD" ? "HEAD" : "GET";
+    envois.push(fetch(url, { method: envoi, headers: entetes, cache: "no-store" }));
+    envoyees.push({ url, methode: envoi });
   }
 }
 const debut = performance.now();
 Promise.all(envois.map((p) => p.then((r) => r.arrayBuffer())))
-  .then(() => fini({ duree: performance.now() - debut, envoyees: envois.length, laissees }),
-        (e) => fini({ erreur: String(e) }));
+  .then((corps) => {
+    const parRequete = corps.map((c, i) => ({ ...envoyees[i], octets: c.byteLength }));
+    fini({ duree: performance.now() - debut, envoyees: envois.length, laissees, octets: corps.reduce((s, c) => s + c.byteLength, 0), parRequete });
+  }, (e) => fini({ erreur: String(e) }));
 `;
 
 export async function rejouer(
@@ -120,18 +150,13 @@ export async function rejouer(
   requetes: Requete[],
   cle: string,
   identifiants: { email: string; password: string },
-): Promise<{ duree: number; envoyees: number; laissees: number }> {
+): Promise<Rejeu> {
   const r = (await d.executeAsyncScript(
     SCRIPT_REJOUER,
-    requetes.map((q) => q.url),
+    requetes.map((q) => ({ url: q.url, methode: q.methode })),
     cle,
     identifiants,
-  )) as {
-    duree: number;
-    envoyees: number;
-    laissees: number;
-    erreur?: string;
-  };
+  )) as Rejeu & { erreur?: string };
   if (r.erreur) throw new Error(r.erreur);
   return r;
 }

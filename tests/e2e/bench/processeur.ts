@@ -1,10 +1,16 @@
-// CPU time used by the program's web processes (the descendants of this process named
-// WebKitWebProcess), read from /proc, in ms.
+// The program's web processes (the descendants of this process named WebKitWebProcess), read from
+// /proc: the CPU time they used, in ms, and the highest peak of resident memory among them, in MB.
 import { readdirSync, readFileSync } from "node:fs";
 
 const TICKS_PAR_SECONDE = 100;
 
-function lireStat(pid: string): { parent: string; nom: string; ticks: number } | null {
+interface Stat {
+  parent: string;
+  nom: string;
+  ticks: number;
+}
+
+function lireStat(pid: string): Stat | null {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
     const fin = stat.lastIndexOf(")");
@@ -16,8 +22,8 @@ function lireStat(pid: string): { parent: string; nom: string; ticks: number } |
   }
 }
 
-export function tempsProcesseurWeb(): number {
-  const stats = new Map<string, { parent: string; nom: string; ticks: number }>();
+function processusWeb(): [string, Stat][] {
+  const stats = new Map<string, Stat>();
   for (const pid of readdirSync("/proc")) {
     if (!/^\d+$/.test(pid)) continue;
     const s = lireStat(pid);
@@ -29,7 +35,23 @@ export function tempsProcesseurWeb(): number {
     }
     return false;
   };
-  let ticks = 0;
-  for (const [pid, s] of stats) if (s.nom.startsWith("WebKitWebProces") && descend(pid)) ticks += s.ticks;
+  return [...stats].filter(([pid, s]) => s.nom.startsWith("WebKitWebProces") && descend(pid));
+}
+
+export function tempsProcesseurWeb(): number {
+  const ticks = processusWeb().reduce((somme, [, s]) => somme + s.ticks, 0);
   return (ticks * 1000) / TICKS_PAR_SECONDE;
+}
+
+export function memoireCreteWeb(): number {
+  let crete = 0;
+  for (const [pid] of processusWeb()) {
+    try {
+      const ko = Number(/^VmHWM:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
+      crete = Math.max(crete, ko / 1024);
+    } catch {
+      /* the process ended meanwhile */
+    }
+  }
+  return crete;
 }

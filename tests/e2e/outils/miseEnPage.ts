@@ -1,7 +1,8 @@
 // Layout checks of the real window: the main screen's header spans the window with the side bar at its
-// left and the page area filling the rest; no drawer or dialog is wider than the window or scrolls
-// sideways. The interface's page styles are CSS Modules: a class shows in the page as its name
-// followed by "_" and its module's hash, which `classe` matches.
+// left and the page area filling the rest, its cards clear of its edges; no button's label spills out
+// of it; no drawer or dialog is wider than the window or scrolls sideways. The interface's page styles
+// are CSS Modules: a class shows in the page as its name followed by "_" and its module's hash, which
+// `classe` matches.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { WebDriver } from "selenium-webdriver";
@@ -39,6 +40,16 @@ if (barre && montre(barre)) {
   else {
     const z = boite(zone);
     if (!pres(z.left, b.right) || !pres(z.right, W) || !pres(z.bottom, H)) problemes.push("la zone de page ne remplit pas la fenêtre : " + z.left + "→" + z.right + " × →" + z.bottom + " pour " + W + "×" + H);
+    for (const carte of zone.querySelectorAll(".carte")) {
+      if (!montre(carte) || carte.closest(".tiroir, .modale, [role=dialog]")) continue;
+      const c = boite(carte);
+      if (c.left < z.left + 8 || c.right > z.right - 8) problemes.push("une carte touche le bord de la zone de page : " + c.left + "→" + c.right + " dans " + z.left + "→" + z.right);
+    }
+  }
+}
+for (const bouton of document.querySelectorAll(".bouton, .segment button, .onglets button")) {
+  if (montre(bouton) && (bouton.scrollWidth > bouton.clientWidth + 1 || bouton.scrollHeight > bouton.clientHeight + 1)) {
+    problemes.push("le bouton « " + bouton.textContent.trim() + " » déborde de son cadre");
   }
 }
 for (const cadre of document.querySelectorAll(".tiroir, .modale, [role=dialog]")) {
@@ -66,6 +77,10 @@ export async function verifierMiseEnPage(d: WebDriver, ou: string): Promise<void
     const { width, height } = await d.manage().window().getRect();
     mkdirSync(dossier, { recursive: true });
     const fichier = `${ou}-${width}x${height}`.replace(/[^\p{L}\p{N}-]+/gu, "-").toLowerCase();
+    // The screenshot is the last frame painted: two frames let the page's latest change reach it.
+    await d.executeAsyncScript(
+      "const fin = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => fin()));",
+    );
     writeFileSync(join(dossier, `${fichier}.png`), await d.takeScreenshot(), "base64");
   }
   const defauts = await defautsMiseEnPage(d);
@@ -76,7 +91,7 @@ export async function verifierMiseEnPage(d: WebDriver, ou: string): Promise<void
  * Every chart drawn as wide as its place, inside its card: a chart redraws itself after the window
  * changes size, and never stays wider than its card.
  */
-export const graphiquesAjustes = (d: WebDriver): Promise<boolean> =>
+const graphiquesAjustes = (d: WebDriver): Promise<boolean> =>
   d.executeScript(`
   return [...document.querySelectorAll(".recharts-responsive-container")].every((c) => {
     const svg = c.querySelector("svg.recharts-surface");
@@ -88,10 +103,10 @@ export const graphiquesAjustes = (d: WebDriver): Promise<boolean> =>
 
 /**
  * Checks the layout at the window's two reference sizes, 1040×680 then 1320×860 (each screenshot
- * saved with VESTRIO_CAPTURES), and leaves the window at the larger one. With `graphiques`, each check
- * waits first for the page's charts to fit their cards again.
+ * saved with VESTRIO_CAPTURES), and leaves the window at the larger one. Each check waits first for
+ * the page's charts, if any, to fit their cards again.
  */
-export async function verifierAuxDeuxTailles(d: WebDriver, ou: string, options: { graphiques?: boolean } = {}): Promise<void> {
+export async function verifierAuxDeuxTailles(d: WebDriver, ou: string): Promise<void> {
   for (const [largeur, hauteur] of [
     [1040, 680],
     [1320, 860],
@@ -102,7 +117,7 @@ export async function verifierAuxDeuxTailles(d: WebDriver, ou: string, options: 
       10_000,
       "la fenêtre ne change pas de taille",
     );
-    if (options.graphiques) await d.wait(() => graphiquesAjustes(d), 10_000, `les graphiques ne s'ajustent pas (${ou})`);
+    await d.wait(() => graphiquesAjustes(d), 10_000, `les graphiques ne s'ajustent pas (${ou})`);
     await verifierMiseEnPage(d, `${ou} ${largeur}×${hauteur}`);
   }
 }

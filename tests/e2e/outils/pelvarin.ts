@@ -142,14 +142,14 @@ export async function importerCsv(d: WebDriver, entree: string, nom: string, con
 }
 
 /** What a failed case may leave open over the window: a drawer, a dialog, a menu. */
-const kCalques = ".tiroir, .modale, [role=dialog], [role=menu]";
+const CALQUES = ".tiroir, .modale, [role=dialog], [role=menu]";
 
 /** Closes with Escape, one layer at a time, what stands open over the window. */
 async function fermerCalques(d: WebDriver): Promise<void> {
   for (let essai = 0; essai < 4; essai += 1) {
     const ouverts = await d.executeScript(
       `return [...document.querySelectorAll(arguments[0])].some((e) => e.getClientRects().length > 0);`,
-      kCalques,
+      CALQUES,
     );
     if (!ouverts) return;
     await d.actions().sendKeys(Key.ESCAPE).perform();
@@ -187,4 +187,38 @@ export function dansPelvarin(options: () => OptionsVestrio = () => ({})): { read
       return vestrio.driver;
     },
   };
+}
+
+/**
+ * Opens the customers page through Ctrl K, then the named customer's sheet. A click made while the
+ * freshly opened page is still settling can be lost: the row is clicked again until the sheet shows,
+ * and a click the sheet, opening meanwhile, takes instead of the row is no fault.
+ */
+export async function ouvrirFicheClient(d: WebDriver, nom: string): Promise<void> {
+  await d.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+  const champ = await d.wait(
+    async () => (await d.findElements(By.css(`${classe("recherche-champ")} input`)))[0],
+    10_000,
+    "pas de recherche",
+  );
+  await champ.sendKeys("Clients");
+  await (await attendre(d, "Aller à Clients")).click();
+  const ligne = By.xpath(`//table//td//strong[normalize-space(.)=${JSON.stringify(nom)}]`);
+  const ouverte = async () => (await d.findElements(By.css(`.tiroir ${classe("fiche-contact")}`))).length > 0;
+  await d.wait(
+    async () => {
+      if (await ouverte()) return true;
+      const [cible] = await d.findElements(ligne);
+      if (!cible) return false;
+      try {
+        await cible.click();
+      } catch (e) {
+        // the sheet opened by the click before may already cover the row
+        if ((e as Error).name !== "ElementClickInterceptedError" && (e as Error).name !== "StaleElementReferenceError") throw e;
+      }
+      return ouverte();
+    },
+    20_000,
+    `la fiche de ${nom} ne s'ouvre pas`,
+  );
 }

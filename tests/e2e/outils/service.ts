@@ -17,16 +17,14 @@ export interface ServiceLocal {
   arreter(): Promise<void>;
 }
 
-export async function demarrerServiceLocal(): Promise<ServiceLocal> {
+/** Starts the stand-in on a fresh embedded database, or on the given PostgreSQL database. */
+export async function demarrerServiceLocal(postgres?: string): Promise<ServiceLocal> {
   const donnees = mkdtempSync(join(tmpdir(), "vestrio-service-"));
-  const processus: ChildProcess = spawn(
-    join(racineDepot, "hosted/demarrer"),
-    ["--port", "54321", "--graines", "--donnees", join(donnees, "base")],
-    {
-      stdio: ["ignore", "pipe", "pipe"],
-      detached: true,
-    },
-  );
+  const base = postgres ? ["--postgres", postgres] : ["--donnees", join(donnees, "base")];
+  const processus: ChildProcess = spawn(join(racineDepot, "hosted/demarrer"), ["--port", "54321", "--graines", ...base], {
+    stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
+  });
   let journal = "";
   processus.stderr?.on("data", (m: Buffer) => (journal += m.toString()));
   await new Promise<void>((ok, ko) => {

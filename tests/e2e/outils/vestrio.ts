@@ -18,6 +18,8 @@ export interface OptionsVestrio {
   home?: string;
   /** Extra environment for the driver and the program. */
   environnement?: Record<string, string>;
+  /** The script that returns true once the program is up; default: the page loaded with its bridge. */
+  pret?: string;
 }
 
 export interface SessionVestrio {
@@ -156,7 +158,8 @@ export async function demarrerVestrio(options: OptionsVestrio = {}): Promise<Ses
         .build(),
     );
     const d = driver;
-    await d.wait(async () => d.executeScript("return document.readyState === 'complete' && !!window.__VESTRIO__;"), 20_000);
+    const pret = options.pret ?? "return document.readyState === 'complete' && !!window.__VESTRIO__;";
+    await d.wait(async () => d.executeScript(pret), 20_000);
   } catch (erreur) {
     await toutArreter();
     throw new Error(`Vestrio n'a pas démarré : ${String(erreur)}\n${journal}`);
@@ -197,7 +200,7 @@ export function vestrioPourLesTests(options: OptionsVestrio = {}): SessionVestri
 }
 
 /** WebKitGTK's own test browser, the real browser a customer's page is opened in. */
-const kMiniBrowser = ["/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser"];
+const MINI_BROWSER = ["/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser"];
 
 export interface Navigateur {
   driver: WebDriver;
@@ -209,7 +212,7 @@ export interface Navigateur {
  * the public pages a customer opens from a link are tested in it.
  */
 export async function demarrerNavigateur(): Promise<Navigateur> {
-  const binaire = kMiniBrowser.find((c) => existsSync(c));
+  const binaire = MINI_BROWSER.find((c) => existsSync(c));
   if (!binaire) throw new Error("MiniBrowser de WebKitGTK introuvable");
   const home = nouveauHome();
   const port = await portLibre();

@@ -1,0 +1,72 @@
+// The products page of a firm with more articles than one answer of the service holds (1,000 rows):
+// every article is counted and paged, in the list and in the photo cards, and the page holds in both
+// window sizes.
+import { describe, expect, it } from "vitest";
+import { By, type WebDriver } from "selenium-webdriver";
+import { verifierAuxDeuxTailles } from "./outils/miseEnPage";
+import { allerA, dansPelvarin } from "./outils/pelvarin";
+import { commeService } from "./outils/service";
+
+const PELVARIN = "e1000000-0000-4000-8000-000000000001";
+const NOMBRE = 1234;
+
+const vestrio = dansPelvarin();
+
+// French grouping puts a narrow no-break space inside the figures: compared without blanks
+const sansBlancs = async (d: WebDriver, css: string) =>
+  (
+    await d.findElement(By.css(css)).then(
+      (e) => e.getText(),
+      () => "",
+    )
+  ).replace(/\s/g, "");
+
+describe("une firme de plus de mille articles", () => {
+  it("la liste et les cartes photo des produits comptent et paginent chacun d'eux", async () => {
+    const d = vestrio.driver;
+    await allerA(d, "Produits");
+    await d.wait(
+      async () => (await d.findElements(By.css(".tableau-compte"))).length > 0,
+      30_000,
+      "la liste des produits ne s'affiche pas",
+    );
+    await verifierAuxDeuxTailles(d, "produits de la graine");
+    const avant = (await commeService(`/rest/v1/produits?select=id&entreprise_id=eq.${PELVARIN}`)) as unknown[];
+    await commeService(
+      "/rest/v1/produits",
+      "POST",
+      Array.from({ length: NOMBRE }, (_, i) => ({
+        entreprise_id: PELVARIN,
+        type: "produit",
+        unite: "pièce",
+        nom: `Article ${String(i).padStart(4, "0")}`,
+        reference: `A-${i}`,
+        categorie: i % 3 === 0 ? "Bougies" : "Savons",
+        prix_ht: 10 + (i % 7),
+        tva: 20,
+        seuil_alerte: i % 50 === 0 ? 3 : null,
+      })),
+    );
+    const total = avant.length + NOMBRE;
+    await allerA(d, "Produits");
+    await d.wait(
+      async () => (await sansBlancs(d, ".tableau-compte")) === `${total}articles`,
+      30_000,
+      "la liste ne compte pas tous les produits",
+    );
+    expect(await sansBlancs(d, ".tableau-pied span")).toBe(`1–100sur${total}`);
+    await verifierAuxDeuxTailles(d, "produits nombreux");
+    await d.executeScript("document.querySelector('.tableau-pied').scrollIntoView({ block: 'end' });");
+    await verifierAuxDeuxTailles(d, "produits nombreux, bas de la liste");
+
+    await (await d.findElement(By.xpath('//*[@role="tab"][normalize-space(.)="Photos"]'))).click();
+    await d.wait(
+      async () => (await sansBlancs(d, ".tableau-pied span")) === `120sur${total}`,
+      30_000,
+      "les cartes ne comptent pas tous les produits",
+    );
+    await verifierAuxDeuxTailles(d, "produits nombreux en photos");
+    await (await d.findElement(By.xpath('//*[@role="tab"][normalize-space(.)="Liste"]'))).click();
+    await d.wait(async () => (await sansBlancs(d, ".tableau-pied span")) === `1–100sur${total}`, 30_000, "la liste ne revient pas");
+  });
+});
