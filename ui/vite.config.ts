@@ -25,6 +25,7 @@ export default defineConfig({
     environment: "jsdom",
     setupFiles: ["tests/installation.ts"],
     testTimeout: 30_000,
+    hookTimeout: 30_000,
     // Modules are compiled under their own class names, so tests find elements as they are written.
     css: { include: [/\.module\.css$/], modules: { classNameStrategy: "non-scoped" } },
     projects: [
