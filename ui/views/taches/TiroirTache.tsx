@@ -1,6 +1,6 @@
 // The drawer of one task: every property edited in place through the page's saving path, and the
 // members' comments on it.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useState } from "react";
 import type { CommentaireTache, RepetitionTache, Tache } from "../../donnees/lignes";
 import { confirmer, dateCourte, ilYa, MenuActions, Tiroir, toast, useContexte, useNomMembre } from "../../kit";
 import {
@@ -12,6 +12,7 @@ import {
   supprimerTaches,
   type Atelier,
 } from "./ecritures";
+import { ChoixBloquant } from "./ChoixBloquant";
 import { menuAssigner } from "./ListeTaches";
 import { ajouterEtiquette, intervalleSaisi, patchRepetition, suggestionsEtiquettes } from "./tiroir";
 import {
@@ -77,20 +78,6 @@ export function TiroirTache({
   const r = t.repetition?.freq && !t.repetition.passee ? t.repetition : null;
   const n = Math.max(1, r?.intervalle || 1);
   const suivante = r ? prochaineOccurrence(t) : null;
-  // The blockers offered, one option per other undone task: made once per change of the tasks, so the
-  // drawer drawn again with the page does not redraw thousands of options.
-  const candidats = useMemo(
-    () =>
-      a.taches
-        .filter((x) => x.id !== t.id && (x.statut !== "fait" || x.id === t.bloquee_par) && x.bloquee_par !== t.id)
-        .map((x) => (
-          <option key={x.id} value={x.id}>
-            {x.titre}
-            {x.statut === "fait" ? " (faite)" : ""}
-          </option>
-        )),
-    [a.taches, t.id, t.bloquee_par],
-  );
   const bloquees = a.taches.filter((x) => x.bloquee_par === t.id);
   const points = t.checklist ?? [];
   const faits = points.filter((x) => x.fait).length;
@@ -283,10 +270,7 @@ export function TiroirTache({
           </dd>
           <dt>Bloquée par</dt>
           <dd>
-            <select aria-label="Bloquée par" value={t.bloquee_par ?? ""} onChange={(e) => sauver({ bloquee_par: e.target.value || null })}>
-              <option value="">Rien, elle peut commencer</option>
-              {candidats}
-            </select>
+            <ChoixBloquant taches={a.taches} tache={t} onChoisir={(id) => sauver({ bloquee_par: id })} />
           </dd>
           {bloquees.length > 0 && (
             <>
