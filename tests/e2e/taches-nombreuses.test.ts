@@ -1,6 +1,7 @@
 // The tasks page of a firm with thousands of tasks: the list and the board draw their first rows and
 // cards only, scrolling down draws the next ones, every count is that of all the tasks, and the
-// page holds in both window sizes.
+// page holds in both window sizes; a task's drawer offers every other task as its blocker once its
+// field is pressed, and the one chosen is stored.
 import { describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
 import { verifierAuxDeuxTailles } from "./outils/miseEnPage";
@@ -84,4 +85,35 @@ describe("une firme de plusieurs milliers de tâches", () => {
     expect(await defiler(d, aFaire)).toBeGreaterThan(cartes);
     await regarder(d, "tâches nombreuses, tableau");
   }, 300_000);
+
+  it("le tiroir d'une tâche propose toutes les autres comme bloquantes dès qu'on appuie sur le champ", async () => {
+    const d = vestrio.driver;
+    const ouverte = "Tâche importée 7";
+    const bloquante = "Tâche importée 4321";
+    await commeService(`/rest/v1/taches?entreprise_id=eq.${PELVARIN}&titre=eq.${encodeURIComponent(ouverte)}`, "PATCH", {
+      bloquee_par: null,
+    });
+    await (await d.findElement(vue("Liste"))).click();
+    await (
+      await visible(d, By.xpath(`//table//tbody//tr//button[strong[normalize-space(.)=${JSON.stringify(ouverte)}]]`), ouverte)
+    ).click();
+    const champ = await visible(d, By.css('select[aria-label="Bloquée par"]'), "le champ « Bloquée par »");
+    const options = () => champ.findElements(By.css("option")).then((o) => o.length);
+    expect(await options()).toBe(1);
+    await champ.click();
+    await d.wait(async () => (await options()) >= NOMBRE, 15_000, "le champ ne propose pas toutes les tâches");
+    await (await champ.findElement(By.xpath(`./option[normalize-space(.)=${JSON.stringify(bloquante)}]`))).click();
+    const idDe = async (titre: string, colonne: string) =>
+      (
+        (await commeService(
+          `/rest/v1/taches?select=${colonne}&entreprise_id=eq.${PELVARIN}&titre=eq.${encodeURIComponent(titre)}`,
+        )) as Record<string, string | null>[]
+      )[0]?.[colonne];
+    const attendue = await idDe(bloquante, "id");
+    await d.wait(async () => (await idDe(ouverte, "bloquee_par")) === attendue, 15_000, "la tâche bloquante n'est pas enregistrée");
+    expect(await champ.getAttribute("value")).toBe(attendue);
+    // Under the driver, a focused select keeps painting its former choice until it loses focus.
+    await d.executeScript("document.activeElement.blur()");
+    await verifierAuxDeuxTailles(d, "tâches nombreuses, tiroir");
+  }, 120_000);
 });
