@@ -1,6 +1,7 @@
 // A stand-in for the hosted client in component tests. Reads answer the fixture rows of their table
-// (equality and "in" conditions, order and limit applied; a condition on a column that a fixture row
-// lacks is ignored), or wait for the promise put under `enAttente`; database functions answer
+// (equality and "in" conditions, orders, range and limit applied, an exact count when asked; a
+// condition on a column that a fixture row lacks is ignored), or wait for the promise put under
+// `enAttente`; a read's address names its table and every call made on it; database functions answer
 // through `repondre` and are recorded (edge functions too, named "fonctions/<name>" with their body);
 // writes are recorded, and an update also changes the matching
 // fixture rows; the authentication keeps its session in memory.
@@ -17,7 +18,7 @@ export interface Ecriture {
   options?: unknown;
 }
 
-export type Reponse = { data: unknown; error: { message: string } | null };
+export type Reponse = { data: unknown; error: { message: string } | null; count?: number };
 
 export interface BaseFactice {
   tables: Record<string, Ligne[]>;
@@ -35,13 +36,17 @@ export interface BaseFactice {
   emettreAuth: (evenement: string, session: unknown) => void;
 }
 
-const SANS_EFFET = ["neq", "gt", "gte", "lt", "lte", "is", "not", "or", "like", "ilike", "match", "filter", "contains", "range"];
+const SANS_EFFET = ["neq", "gt", "gte", "lt", "lte", "is", "not", "or", "like", "ilike", "match", "filter", "contains"];
 
 function requete(etat: BaseFactice, table: string) {
   const conditions: ((l: Ligne) => boolean)[] = [];
-  let ordre: { colonne: string; croissant: boolean } | null = null;
+  const ordres: { colonne: string; croissant: boolean }[] = [];
+  let depuis = 0;
   let limite = Infinity;
+  let compte = false;
+  let tete = false;
   let unique = false;
+  const appels: string[] = [];
   let ecriture: Ecriture | null = null;
   const garde = (colonne: string, test: (v: unknown) => boolean) => (l: Ligne) => !(colonne in l) || test(l[colonne]);
 
@@ -50,26 +55,37 @@ function requete(etat: BaseFactice, table: string) {
     let lignes = source.filter((l) => conditions.every((c) => c(l)));
     if (ecriture && ecriture.operation !== "update") return { data: null, error: null };
     if (ecriture) lignes.forEach((l) => Object.assign(l, ecriture!.valeurs));
-    if (ordre) {
-      const { colonne, croissant } = ordre;
-      lignes = [...lignes].sort((a, b) => String(a[colonne]).localeCompare(String(b[colonne])) * (croissant ? 1 : -1));
-    }
-    lignes = lignes.slice(0, limite);
+    const comparer = (a: Ligne, b: Ligne) => {
+      for (const { colonne, croissant } of ordres) {
+        const ecart = String(a[colonne]).localeCompare(String(b[colonne])) * (croissant ? 1 : -1);
+        if (ecart !== 0) return ecart;
+      }
+      return 0;
+    };
+    const nombre = lignes.length;
+    lignes = [...lignes].sort(comparer).slice(depuis, depuis + limite);
+    if (compte) return { data: tete ? null : lignes, error: null, count: nombre };
     if (!unique) return { data: lignes, error: null };
     return lignes.length === 1 ? { data: lignes[0], error: null } : { data: null, error: { message: "not one row" } };
   }
 
   const q: Record<string, unknown> = {
-    select: () => q,
+    select: (_colonnes?: string, o?: { count?: string; head?: boolean }) => ((compte = o?.count === "exact"), (tete = o?.head === true), q),
     eq: (colonne: string, valeur: unknown) => (conditions.push(garde(colonne, (v) => v === valeur)), q),
     in: (colonne: string, valeurs: unknown[]) => (conditions.push(garde(colonne, (v) => valeurs.includes(v))), q),
-    order: (colonne: string, o?: { ascending?: boolean }) => ((ordre = { colonne, croissant: o?.ascending !== false }), q),
+    order: (colonne: string, o?: { ascending?: boolean }) => (ordres.push({ colonne, croissant: o?.ascending !== false }), q),
     limit: (n: number) => ((limite = n), q),
+    range: (de: number, a: number) => ((depuis = de), (limite = a - de + 1), q),
     single: () => ((unique = true), q),
     maybeSingle: () => ((unique = true), q),
     then: (ok: (r: Reponse) => unknown, ko?: (e: unknown) => unknown) => repondre().then(ok, ko),
   };
   for (const m of SANS_EFFET) q[m] = () => q;
+  for (const [nom, methode] of Object.entries(q)) {
+    if (nom === "then" || typeof methode !== "function") continue;
+    q[nom] = (...args: unknown[]) => (appels.push(`${nom}(${JSON.stringify(args)})`), (methode as (...a: unknown[]) => unknown)(...args));
+  }
+  Object.defineProperty(q, "url", { get: () => `faux:${table}?${appels.join("&")}` });
   for (const operation of ["upsert", "insert", "update", "delete"] as const) {
     q[operation] = (valeurs?: unknown, options?: unknown) => {
       ecriture = { table, operation, valeurs, options };

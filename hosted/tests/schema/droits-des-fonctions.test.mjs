@@ -89,6 +89,11 @@ const APPELABLES = {
   "recherche_produit(text,text,text,text)": SIGNE,
   "produit_stock_bas(text,numeric,numeric)": SIGNE,
   "produit_epuise(text,boolean,numeric)": SIGNE,
+  // The invoice and quote lists' figures, and what their list's view computes for its reader.
+  "compta_documents_chiffres(uuid,date,date,boolean)": SIGNE,
+  "recherche_document(text,text,text,text)": SIGNE,
+  "jour_paris()": SIGNE,
+  "statut_effectif(text,text,date)": SIGNE,
   // Triggers keeping a task's assignees to members of its firm: callable by none.
   "taches_assignes_coherents()": [],
   "retirer_des_taches()": [],

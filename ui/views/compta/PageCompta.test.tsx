@@ -174,7 +174,9 @@ describe("documents ouverts par la page", () => {
     rendre("factures");
     fireEvent.click(screen.getByRole("button", { name: "Nouvelle facture" }));
     expect(await screen.findByRole("heading", { name: "Facture F2026-007" })).toBeTruthy();
-    expect(f().appels).toEqual([{ fonction: "prochain_numero", args: { e: "e1", t: "facture" } }]);
+    expect(f().appels.filter((a) => a.fonction !== "compta_documents_chiffres")).toEqual([
+      { fonction: "prochain_numero", args: { e: "e1", t: "facture" } },
+    ]);
   });
 
   test("un numéro refusé est montré, le document s'ouvre sans numéro", async () => {

@@ -218,21 +218,16 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   let corps = null;
   if (listes) {
     const type = onglet === "devis" ? "devis" : "facture";
-    const duType = (d: DocumentVente) => (type === "devis" ? d.type === "devis" : d.type === "facture" || d.type === "avoir");
     corps = (
       <ListeDocuments
         type={type}
-        liste={factures.lignes.filter((d) => duType(d) && dansPeriode(periode)(d.date_emission))}
-        listeAvant={factures.lignes.filter((d) => duType(d) && dansPeriode(precedente)(d.date_emission))}
-        toutes={factures.lignes}
         periode={periode}
         modeles={modeles.lignes}
-        relances={relances.lignes}
-        onOuvrir={(d) => d.id && setAOuvrir({ id: d.id, relancer: false })}
+        onOuvrir={(d) => setAOuvrir({ id: d.id, relancer: false })}
         onNouvelle={() => void nouveauDocument(type)}
         onModele={() => setChoixModele(type)}
         onEditerModele={setModele}
-        charge={factures.charge && modeles.charge && relances.charge}
+        charge={modeles.charge}
       />
     );
   } else if (onglet === "ventes") {

@@ -1,154 +1,27 @@
-// The invoices and quotes tabs: the period's figures (or the quote funnel), the recurring invoices,
-// and the table of documents with its search, status chips and export.
-import { Fragment } from "react";
-import {
-  Badge,
-  Bouton,
-  Carte,
-  Cellule,
-  dateCourte,
-  formaterEuros,
-  lireNombre,
-  Tableau,
-  useContexte,
-  Vide,
-  texteCompte,
-  type Colonne,
-  type FiltreTableau,
-} from "../../../kit";
-import { BadgeStatut } from "../../../ventes/BadgeStatut";
-import { statutEffectif, type DocumentVente } from "../../../ventes/documents";
+// The invoices and quotes tabs: the period's figures (or the quote funnel) as the service sums them,
+// the recurring invoices, and the table of the period's documents read a page at a time, with its
+// search, status chips and export.
+import { Fragment, useMemo } from "react";
+import { Badge, Bouton, Carte, dateCourte, formaterEuros, lireNombre, Tableau, useContexte, Vide, texteCompte } from "../../../kit";
 import { programme, RECURRENCES, type ModeleDocument } from "../../../ventes/modeles";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
-import { libellePeriode, type Periode } from "../../graphique/periodes";
+import { libellePeriode, periodePrecedente, type Periode } from "../../graphique/periodes";
 import { ChiffreFixe, vsPeriode } from "../affichage";
 import { nomPeriodeFichier } from "../export/fec";
-import type { Relance } from "../../../donnees";
-import { chiffresFactures, derniereRelance, devisFactures, entonnoirDevis, etapeDevis, type EtapeDevis } from "./chiffres";
+import { colonnesDocuments } from "./colonnes";
+import { filtresDocuments, sourceDocuments, type DocumentListe, type TypeListe } from "./documents";
+import { useChiffresDocuments, type ChiffresFactures, type EntonnoirDevis, type EtapeDevis } from "./lectures";
 import styles from "./listes.module.css";
 
-export const FILTRES_STATUTS = {
-  facture: { brouillon: "Brouillons", envoyee: "En attente", en_retard: "En retard", payee: "Payées", annulee: "Annulées" },
-  devis: { brouillon: "Brouillons", envoyee: "Envoyés", accepte: "Acceptés", refuse: "Refusés" },
-} as const;
-
 interface Proprietes {
-  liste: DocumentVente[];
-  listeAvant: DocumentVente[];
-  toutes: DocumentVente[];
-  type: "facture" | "devis";
+  type: TypeListe;
   periode: Periode;
   modeles: ModeleDocument[];
-  relances: Relance[];
-  onOuvrir: (d: DocumentVente) => void;
+  onOuvrir: (d: DocumentListe) => void;
   onNouvelle: () => void;
   onModele: () => void;
   onEditerModele: (m: ModeleDocument) => void;
   charge?: boolean;
-}
-
-const tiret = (t: string | null | undefined) => (t && t.trim() ? t : "—");
-const recherche = (d: DocumentVente) => [d.numero, d.client_nom, d.objet, d.client_email].filter(Boolean).join(" ");
-
-function sousNumero(d: DocumentVente): string | undefined {
-  if (d.type === "avoir") return "Avoir";
-  if (d.nature === "acompte") return "Acompte";
-  if (d.nature === "solde") return "Solde";
-  if (d.modele_id) return "Récurrente";
-  return undefined;
-}
-
-function colonnes(type: "facture" | "devis", tvaApplicable: boolean, relances: Relance[], factures: Set<string>): Colonne<DocumentVente>[] {
-  const ordre = Object.keys(FILTRES_STATUTS[type]) as string[];
-  const echeance: Colonne<DocumentVente> =
-    type === "facture"
-      ? {
-          titre: "Échéance",
-          rendu: (d) => {
-            if (d.type === "avoir" || !d.echeance) return "—";
-            const relance = derniereRelance(d, relances);
-            const retard = statutEffectif(d) === "en_retard";
-            return (
-              <span className={retard ? "ton-rouge" : "doux"} title={relance ? `Relancé le ${dateCourte(relance)}` : undefined}>
-                {dateCourte(d.echeance)}
-                {retard && relance ? " · relancé" : ""}
-              </span>
-            );
-          },
-          tri: (d) => (d.type === "avoir" ? "" : (d.echeance ?? "")),
-          export: (d) => (d.type === "avoir" ? "" : (d.echeance ?? "")),
-        }
-      : {
-          titre: "Valable jusqu'au",
-          rendu: (d) => <span className="doux">{dateCourte(d.echeance)}</span>,
-          tri: (d) => d.echeance ?? "",
-          export: (d) => d.echeance ?? "",
-        };
-  return [
-    {
-      titre: "Numéro",
-      rendu: (d) => <Cellule titre={d.numero || "—"} sous={sousNumero(d)} />,
-      tri: (d) => d.numero,
-      export: (d) => d.numero,
-    },
-    {
-      titre: "Client",
-      rendu: (d) => tiret(d.client_nom),
-      tri: (d) => (d.client_nom ?? "").toLowerCase(),
-      export: (d) => d.client_nom ?? "",
-    },
-    { titre: "Objet", rendu: (d) => tiret(d.objet), tri: (d) => (d.objet ?? "").toLowerCase(), export: (d) => d.objet ?? "" },
-    { titre: "Date", rendu: (d) => dateCourte(d.date_emission), tri: (d) => d.date_emission, export: (d) => d.date_emission },
-    echeance,
-    {
-      titre: "Statut",
-      rendu: (d) => <BadgeStatut f={d} facture={Boolean(d.id && factures.has(d.id))} />,
-      tri: (d) => {
-        const i = ordre.indexOf(d.type === "avoir" ? d.statut : statutEffectif(d));
-        return i < 0 ? ordre.length : i;
-      },
-      export: (d) => statutEffectif(d),
-    },
-    {
-      titre: "HT",
-      nombre: true,
-      cache: !tvaApplicable,
-      rendu: (d) => formaterEuros(lireNombre(d.total_ht)),
-      tri: (d) => lireNombre(d.total_ht),
-      export: (d) => lireNombre(d.total_ht),
-    },
-    {
-      titre: tvaApplicable ? "TTC" : "Montant",
-      nombre: true,
-      rendu: (d) => formaterEuros(lireNombre(d.total_ttc)),
-      tri: (d) => lireNombre(d.total_ttc),
-      export: (d) => lireNombre(d.total_ttc),
-    },
-  ];
-}
-
-function filtresFactures(): FiltreTableau<DocumentVente>[] {
-  const statuts = Object.entries(FILTRES_STATUTS.facture).map(([statut, nom]) => ({
-    id: statut,
-    nom,
-    plus: statut === "annulee",
-    test: (d: DocumentVente) => d.type === "facture" && statutEffectif(d) === statut,
-  }));
-  return [
-    ...statuts,
-    { id: "avoirs", nom: "Avoirs", plus: true, test: (d) => d.type === "avoir" },
-    { id: "acomptes", nom: "Acomptes", plus: true, test: (d) => d.nature === "acompte" },
-    { id: "recurrentes", nom: "Récurrentes", plus: true, test: (d) => Boolean(d.modele_id) },
-  ];
-}
-
-function filtresDevis(factures: Set<string>): FiltreTableau<DocumentVente>[] {
-  const statuts = Object.entries(FILTRES_STATUTS.devis).map(([statut, nom]) => ({
-    id: statut,
-    nom,
-    test: (d: DocumentVente) => d.statut === statut && !(d.id && factures.has(d.id)),
-  }));
-  return [...statuts, { id: "factures", nom: "Facturés", test: (d) => etapeDevis(d, factures) === "facture" }];
 }
 
 function CarteRecurrentes({ modeles, onEditer }: { modeles: ModeleDocument[]; onEditer: (m: ModeleDocument) => void }) {
@@ -187,8 +60,7 @@ const ETAPES: { id: EtapeDevis; nom: string }[] = [
   { id: "facture", nom: "Facturés" },
 ];
 
-function Entonnoir({ liste, factures, tvaApplicable }: { liste: DocumentVente[]; factures: Set<string>; tvaApplicable: boolean }) {
-  const e = entonnoirDevis(liste, factures, tvaApplicable);
+function Entonnoir({ e }: { e: EntonnoirDevis }) {
   return (
     <Carte>
       <div className={styles.entonnoir}>
@@ -220,22 +92,16 @@ function Entonnoir({ liste, factures, tvaApplicable }: { liste: DocumentVente[];
 }
 
 function ChiffresDeFactures({
-  liste,
-  listeAvant,
-  toutes,
-  relances,
+  c,
+  avant,
   periode,
   tvaApplicable,
 }: {
-  liste: DocumentVente[];
-  listeAvant: DocumentVente[];
-  toutes: DocumentVente[];
-  relances: Relance[];
+  c: ChiffresFactures;
+  avant: ChiffresFactures;
   periode: Periode;
   tvaApplicable: boolean;
 }) {
-  const c = chiffresFactures(liste, toutes, relances, tvaApplicable);
-  const avant = chiffresFactures(listeAvant, toutes, relances, tvaApplicable);
   const comptes = c.nAvoirs
     ? `${texteCompte(c.nFactures, "facture")} − ${texteCompte(c.nAvoirs, "avoir")}`
     : texteCompte(c.nFactures, "facture");
@@ -268,33 +134,28 @@ function ChiffresDeFactures({
   );
 }
 
-export function ListeDocuments({
-  liste,
-  listeAvant,
-  toutes,
-  type,
-  periode,
-  modeles,
-  relances,
-  onOuvrir,
-  onNouvelle,
-  onModele,
-  onEditerModele,
-  charge = true,
-}: Proprietes) {
+export function ListeDocuments({ type, periode, modeles, onOuvrir, onNouvelle, onModele, onEditerModele, charge = true }: Proprietes) {
   const { entreprise } = useContexte();
+  const id = entreprise?.id;
   const tvaApplicable = entreprise?.tva_applicable !== false;
   const devis = type === "devis";
-  const factures = devisFactures(toutes);
-  const cols = colonnes(type, tvaApplicable, relances, factures);
+  const cols = useMemo(() => colonnesDocuments(type, tvaApplicable), [type, tvaApplicable]);
+  const filtres = useMemo(() => filtresDocuments(type), [type]);
+  const source = useMemo(() => sourceDocuments(id, type, periode), [id, type, periode]);
   const modelesDuType = modeles.filter((m) => m.type === type);
   const recurrentes = devis ? [] : modelesDuType.filter((m) => m.recurrence);
+  const chiffres = useChiffresDocuments(id, periode, tvaApplicable);
+  const avant = useChiffresDocuments(devis ? null : id, periodePrecedente(periode), tvaApplicable);
 
-  if (!charge) return <Tableau lignes={[]} colonnes={cols} cle={(d) => d.id ?? d.numero} charge={false} />;
+  if (!charge || !chiffres.charge || (!devis && !avant.charge)) {
+    return <Tableau lignes={[]} colonnes={cols} cle={(d) => d.id} charge={false} />;
+  }
 
-  const aucunDuType = !toutes.some((d) => (devis ? d.type === "devis" : d.type === "facture" || d.type === "avoir"));
+  const c = chiffres.valeur;
+  const duPeriode = devis ? c.nDevisPeriode : c.nFacturesPeriode;
+  const aucunDuType = !(devis ? c.devisExistent : c.facturesExistent);
   let tableau;
-  if (liste.length === 0 && aucunDuType) {
+  if (duPeriode === 0 && aucunDuType) {
     tableau = (
       <Carte>
         <Vide
@@ -316,7 +177,7 @@ export function ListeDocuments({
         />
       </Carte>
     );
-  } else if (liste.length === 0) {
+  } else if (duPeriode === 0) {
     tableau = (
       <Carte>
         <Vide icone="compta" titre={`${devis ? "Aucun devis" : "Aucune facture"} sur ${libellePeriode(periode)}`} />
@@ -325,11 +186,10 @@ export function ListeDocuments({
   } else {
     tableau = (
       <Tableau
-        lignes={liste}
+        source={source}
         colonnes={cols}
-        cle={(d) => d.id ?? d.numero}
-        recherche={recherche}
-        filtres={devis ? filtresDevis(factures) : filtresFactures()}
+        cle={(d) => d.id}
+        filtres={filtres}
         onLigne={onOuvrir}
         unite={devis ? ["devis", "devis"] : ["document", "documents"]}
         exporter={devis ? `Devis ${entreprise?.nom ?? ""} ${nomPeriodeFichier(periode)}` : undefined}
@@ -342,16 +202,9 @@ export function ListeDocuments({
   return (
     <div className={styles.pile}>
       {devis ? (
-        <Entonnoir liste={liste} factures={factures} tvaApplicable={tvaApplicable} />
+        <Entonnoir e={c.devis} />
       ) : (
-        <ChiffresDeFactures
-          liste={liste}
-          listeAvant={listeAvant}
-          toutes={toutes}
-          relances={relances}
-          periode={periode}
-          tvaApplicable={tvaApplicable}
-        />
+        <ChiffresDeFactures c={c.factures} avant={avant.valeur.factures} periode={periode} tvaApplicable={tvaApplicable} />
       )}
       {recurrentes.length > 0 && <CarteRecurrentes modeles={recurrentes} onEditer={onEditerModele} />}
       {tableau}

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import type { Entreprise } from "../../../kit/contexte";
 import { formaterEuros } from "../../../kit/format";
+import type { Reponse } from "../../../tests/baseFactice";
 
 const faux = vi.hoisted(() => ({ courant: null as null | ReturnType<typeof import("../../../tests/baseFactice").creerBaseFactice> }));
 vi.mock("../../../donnees/base", async () => {
@@ -66,9 +67,32 @@ const modele = (champs: Record<string, unknown>) => ({
 });
 const ecrituresModeles = () => f().ecritures.filter((e) => e.table === "factures_modeles");
 
+/**
+ * The documents of the firm, and those of the chosen period as the list's view gives them, with what
+ * the service works out for each (`vues`, by id: effective status, invoiced quote, newest reminder).
+ */
+function semer(documents: Record<string, unknown>[], vues: Record<string, Record<string, unknown>> = {}) {
+  f().tables.factures = documents;
+  f().tables.factures_liste = documents
+    .filter((d) => String(d.date_emission) >= "2026-01-01")
+    .map((d) => ({ ...d, statut_effectif: d.statut, devis_facture: false, relancee_le: null, ...vues[d.id as string] }));
+}
+
+/** What the service sums for the chosen period (1 January – 14 March 2026); the previous one holds nothing. */
+let chiffres: Record<string, unknown> = {};
+
+/** The service's answers: the lists' figures, then `autre` for every other function. */
+const repondre = (autre: (fonction: string, args: unknown) => Reponse) =>
+  f().repondre((fonction, args) =>
+    fonction === "compta_documents_chiffres"
+      ? { data: (args as { debut: string }).debut === "2026-01-01" ? chiffres : {}, error: null }
+      : autre(fonction, args),
+  );
+
 beforeEach(() => {
   repartir(f());
-  f().repondre((fonction, args) =>
+  chiffres = {};
+  repondre((fonction, args) =>
     fonction === "prochain_numero"
       ? { data: (args as { t: string }).t === "devis" ? "D2026-003" : "F2026-007", error: null }
       : { data: { factures: 1, relances: 0 }, error: null },
@@ -79,30 +103,33 @@ afterEach(finir);
 
 describe("onglet Factures", () => {
   test("chiffres, factures récurrentes et tableau d'une entreprise à la TVA", async () => {
-    f().tables.factures = [
-      document({ id: "f1", numero: "F2026-001", statut: "payee", client_nom: "Lune", objet: "Atelier", total_ht: 300, total_ttc: 360 }),
-      document({
-        id: "f2",
-        numero: "F2026-002",
-        date_emission: "2026-03-01",
-        echeance: "2026-03-10",
-        client_nom: "Julie Bernard",
-        modele_id: "m1",
-        client_email: "julie@exemple.test",
-      }),
-      document({
-        id: "a1",
-        numero: "AV-2026-001",
-        date_emission: "2026-03-03",
-        type: "avoir",
-        liee_a: "f1",
-        echeance: null,
-        total_ht: -100,
-        total_ttc: -120,
-      }),
-      document({ id: "f3", numero: "F2026-003", nature: "acompte", date_emission: "2026-03-05" }),
-      document({ id: "f0", numero: "F2025-090", date_emission: "2025-12-01", total_ht: 50, total_ttc: 60, statut: "payee" }),
-    ];
+    semer(
+      [
+        document({ id: "f1", numero: "F2026-001", statut: "payee", client_nom: "Lune", objet: "Atelier", total_ht: 300, total_ttc: 360 }),
+        document({
+          id: "f2",
+          numero: "F2026-002",
+          date_emission: "2026-03-01",
+          echeance: "2026-03-10",
+          client_nom: "Julie Bernard",
+          modele_id: "m1",
+          client_email: "julie@exemple.test",
+        }),
+        document({
+          id: "a1",
+          numero: "AV-2026-001",
+          date_emission: "2026-03-03",
+          type: "avoir",
+          liee_a: "f1",
+          echeance: null,
+          total_ht: -100,
+          total_ttc: -120,
+        }),
+        document({ id: "f3", numero: "F2026-003", nature: "acompte", date_emission: "2026-03-05" }),
+        document({ id: "f0", numero: "F2025-090", date_emission: "2025-12-01", total_ht: 50, total_ttc: 60, statut: "payee" }),
+      ],
+      { f2: { statut_effectif: "en_retard", relancee_le: "2026-03-11T09:00:00Z" } },
+    );
     f().tables.relances = [
       {
         id: "r1",
@@ -128,8 +155,34 @@ describe("onglet Factures", () => {
       }),
       modele({ id: "m3", nom: "Simple" }),
     ];
+    chiffres = {
+      factures: {
+        facture: 400,
+        n_factures: 3,
+        n_avoirs: 1,
+        paye: 360,
+        n_payees: 1,
+        attente: 240,
+        n_attente: 2,
+        retard: 120,
+        n_retard: 1,
+        relancees_en_retard: true,
+      },
+      n_factures_periode: 4,
+      factures_existent: true,
+    };
     rendrePageCompta("factures", A_LA_TVA);
     await screen.findByText("F2026-002");
+    expect(
+      f()
+        .appels.filter((a) => a.fonction === "compta_documents_chiffres")
+        .map((a) => a.args),
+    ).toEqual(
+      expect.arrayContaining([
+        { e: "e1", debut: "2026-01-01", fin: "2026-03-14", ht: true },
+        { e: "e1", debut: "2025-01-01", fin: "2025-03-14", ht: true },
+      ]),
+    );
     expect(valeur("Facturé HT")).toBe(formaterEuros(400));
     expect(screen.getByText("Facturé HT").closest(".stat")?.getAttribute("title")).toMatch(
       /^3 factures − 1 avoir émises sur 1 janv\. – 14 mars 2026/,
@@ -174,7 +227,7 @@ describe("onglet Factures", () => {
     expect(premieres()).toEqual(["F2026-003Acompte", "AV-2026-001Avoir", "F2026-001", "F2026-002Récurrente"]);
 
     fireEvent.click(screen.getByRole("button", { name: /^En retard/ }));
-    expect(premieres()).toEqual(["F2026-002Récurrente"]);
+    await waitFor(() => expect(premieres()).toEqual(["F2026-002Récurrente"]));
 
     fireEvent.click(within(carte).getByText("Maintenance"));
     const form = within(await screen.findByRole("dialog"));
@@ -183,7 +236,8 @@ describe("onglet Factures", () => {
   });
 
   test("une entreprise en franchise : pas de colonne HT, « Montant » ; aucune facture sur la période", async () => {
-    f().tables.factures = [document({ id: "f0", numero: "F2025-090", date_emission: "2025-12-01" })];
+    semer([document({ id: "f0", numero: "F2025-090", date_emission: "2025-12-01" })]);
+    chiffres = { n_factures_periode: 0, factures_existent: true };
     rendrePageCompta("factures");
     expect(await screen.findByText("Aucune facture sur 1 janv. – 14 mars 2026")).toBeTruthy();
     expect(valeur("Facturé")).toBe(formaterEuros(0));
@@ -221,14 +275,32 @@ describe("onglet Factures", () => {
 
 describe("onglet Devis", () => {
   test("entonnoir, taux d'accord, pastille « Facturé » et filtres", async () => {
-    f().tables.factures = [
-      document({ id: "q1", type: "devis", numero: "D2026-001", statut: "accepte", total_ht: 500, total_ttc: 600 }),
-      document({ id: "q2", type: "devis", numero: "D2026-002", statut: "accepte", total_ht: 200, total_ttc: 240 }),
-      document({ id: "q3", type: "devis", numero: "D2026-003", statut: "refuse", total_ht: 90, total_ttc: 108 }),
-      document({ id: "q4", type: "devis", numero: "D2026-004", statut: "brouillon", total_ht: 10, total_ttc: 12 }),
-      document({ id: "f1", numero: "F2026-001", liee_a: "q1", nature: "solde" }),
-      document({ id: "f2", numero: "F2026-002", liee_a: "q2", nature: "acompte" }),
-    ];
+    semer(
+      [
+        document({ id: "q1", type: "devis", numero: "D2026-001", statut: "accepte", total_ht: 500, total_ttc: 600 }),
+        document({ id: "q2", type: "devis", numero: "D2026-002", statut: "accepte", total_ht: 200, total_ttc: 240 }),
+        document({ id: "q3", type: "devis", numero: "D2026-003", statut: "refuse", total_ht: 90, total_ttc: 108 }),
+        document({ id: "q4", type: "devis", numero: "D2026-004", statut: "brouillon", total_ht: 10, total_ttc: 12 }),
+        document({ id: "f1", numero: "F2026-001", liee_a: "q1", nature: "solde" }),
+        document({ id: "f2", numero: "F2026-002", liee_a: "q2", nature: "acompte" }),
+      ],
+      { q1: { devis_facture: true } },
+    );
+    chiffres = {
+      devis: {
+        etapes: {
+          brouillon: { n: 1, montant: 10 },
+          envoyee: { n: 0, montant: 0 },
+          accepte: { n: 1, montant: 200 },
+          facture: { n: 1, montant: 500 },
+        },
+        taux: 67,
+        n_refuses: 1,
+        refuses: 90,
+      },
+      n_devis_periode: 4,
+      devis_existent: true,
+    };
     rendrePageCompta("devis", A_LA_TVA);
     await screen.findByText("D2026-001");
     const etape = (id: string) => window.document.querySelector(`[data-etape="${id}"]`)?.textContent;
@@ -240,20 +312,15 @@ describe("onglet Devis", () => {
     expect(detail("Taux d'accord")?.textContent).toBe(`1 refusé · ${formaterEuros(90)}`);
     expect(within(screen.getByText("D2026-001").closest("tr") as HTMLElement).getByText("Facturé")).toBeTruthy();
     expect(screen.getAllByRole("columnheader").map((c) => c.textContent)).toContain("Valable jusqu'au");
+    const premieres = () =>
+      screen
+        .getAllByRole("row")
+        .slice(1)
+        .map((r) => within(r).getAllByRole("cell")[0].textContent);
     fireEvent.click(screen.getByRole("button", { name: /^Acceptés/ }));
-    expect(
-      screen
-        .getAllByRole("row")
-        .slice(1)
-        .map((r) => within(r).getAllByRole("cell")[0].textContent),
-    ).toEqual(["D2026-002"]);
+    await waitFor(() => expect(premieres()).toEqual(["D2026-002"]));
     fireEvent.click(screen.getByRole("button", { name: /^Facturés/ }));
-    expect(
-      screen
-        .getAllByRole("row")
-        .slice(1)
-        .map((r) => within(r).getAllByRole("cell")[0].textContent),
-    ).toEqual(["D2026-001"]);
+    await waitFor(() => expect(premieres()).toEqual(["D2026-001"]));
   });
 
   test("aucun devis du tout : « Ton premier devis »", async () => {
@@ -266,7 +333,8 @@ describe("onglet Devis", () => {
 
 describe("formulaire de modèle", () => {
   const ouvrirDepuisEditeur = async (ouvrir: string, entree: string, champs: Record<string, unknown>) => {
-    f().tables.factures = [
+    chiffres = { n_factures_periode: 1, n_devis_periode: 1, factures_existent: true, devis_existent: true };
+    semer([
       document({
         id: "x1",
         numero: ouvrir === "devis" ? "D2026-001" : "F2026-001",
@@ -278,7 +346,7 @@ describe("formulaire de modèle", () => {
         ],
         ...champs,
       }),
-    ];
+    ]);
     rendrePageCompta(ouvrir, A_LA_TVA);
     fireEvent.click(await screen.findByText(ouvrir === "devis" ? "D2026-001" : "F2026-001"));
     const editeur = within(await screen.findByRole("dialog"));
@@ -370,7 +438,7 @@ describe("formulaire de modèle", () => {
   });
 
   test("la facture d'un modèle refusée par le serveur est dite, le modèle reste enregistré et le formulaire ouvert", async () => {
-    f().repondre(() => ({
+    repondre(() => ({
       data: {
         factures: 0,
         relances: 0,
