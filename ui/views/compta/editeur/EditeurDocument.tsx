@@ -1,269 +1,105 @@
 // The wide form in which one invoice, quote or credit note is written, saved, moved through its
-// statuses and turned into the documents that follow from it.
-import { useMemo, useState } from "react";
-import { texteErreur } from "../../../donnees/fichiers";
-import { useLignes } from "../../../donnees/useLignes";
+// statuses and turned into the documents that follow from it. Its state and actions are
+// `useEditeurDocument`'s; this module lays them out.
 import { Bouton } from "../../../kit/Bouton";
 import { Champ } from "../../../kit/Champ";
-import { confirmer } from "../../../kit/confirmer";
-import { useContexte } from "../../../kit/contexte";
 import { dateCourte, formaterEuros, lireNombre } from "../../../kit/format";
 import { MenuActions } from "../../../kit/MenuActions";
 import { Modale } from "../../../kit/Modale";
-import { toast } from "../../../kit/toast";
-import { commandesNatives } from "../../../donnees/commandesNatives";
-import { enregistrerCii, enregistrerFacturX } from "../../../pdf/exportFacture";
-import { construirePdfDocument, enregistrerPdfDocument } from "../../../pdf/pdfDocument";
-import type { EntreprisePdf } from "../../../pdf/facture";
 import { BadgeStatut } from "../../../ventes/BadgeStatut";
-import {
-  avoirsDe,
-  resteFacture,
-  statutEffectif,
-  STATUTS_DOC,
-  totauxDoc,
-  TYPES_DOC,
-  type DocumentVente,
-  type StatutDoc,
-  type TypeDoc,
-} from "../../../ventes/documents";
-import { CATEGORIES_OPERATION, verifierFactureElectronique } from "../../../ventes/factureElectronique";
-import type { Contact } from "../../../donnees/lignes";
-import { useCatalogue } from "../../produits/catalogue";
-import type { ReglagesFinances } from "../reglages";
+import { TYPES_DOC, type DocumentVente, type TypeDoc } from "../../../ventes/documents";
+import { CATEGORIES_OPERATION } from "../../../ventes/factureElectronique";
 import { FaireSigner } from "../../signatures/FaireSigner";
 import { EnvoiDocument } from "../relances/EnvoiDocument";
 import { JournalRelances } from "../relances/JournalRelances";
-import type { Relance } from "../../../donnees";
-import { champsClient, clesSortieStock, valeursAvoir, valeursDuplicata, valeursFacturation } from "./cycle";
-import { changerStatutDocument, creerLienPaiement, enregistrerDocument, retirerDocument, sortirStockFacture } from "./ecritures";
 import { FactureAcompte } from "./FactureAcompte";
 import { LignesDocument } from "./LignesDocument";
+import { useEditeurDocument, type ProprietesEditeur } from "./useEditeurDocument";
 import styles from "./editeur.module.css";
 
-const CII_ENREGISTRE = "XML de la facture enregistré";
-
-export interface ProprietesEditeur {
-  f: DocumentVente;
-  toutes: DocumentVente[];
-  /** Every reminder row of the firm. */
-  relances: Relance[];
-  reglages: ReglagesFinances;
-  stripe: boolean;
-  /** Opens the mail form at once. */
-  relancer?: boolean;
-  recurrente?: boolean;
-  onFermer: () => void;
-  /** Opens a new unsaved document of the type in the values (an invoice by default) with those values. */
-  onDupliquer: (valeurs: Record<string, unknown>) => void;
-  onModele: (document: DocumentVente, recurrence: string | null) => void;
-}
+export type { ProprietesEditeur } from "./useEditeurDocument";
 
 const titreDocument = (d: DocumentVente) =>
   `${d.type === "avoir" ? "Avoir" : d.type === "devis" ? "Devis" : d.nature === "acompte" ? "Facture d'acompte" : "Facture"} ${d.numero || "sans numéro"}`;
 
-const QUESTION_SUPPRIMER: Record<string, string> = {
-  devis: "Supprimer ce devis ?",
-  avoir: "Supprimer cet avoir ?",
-  facture: "Supprimer cette facture ?",
-};
 const NOM_SUPPRIMER: Record<string, string> = {
   devis: "Supprimer ce devis",
   avoir: "Supprimer cet avoir",
   facture: "Supprimer cette facture",
 };
 
-export function EditeurDocument({
-  f,
-  toutes,
-  relances,
-  reglages,
-  stripe,
-  relancer = false,
-  recurrente = false,
-  onFermer,
-  onDupliquer,
-  onModele,
-}: ProprietesEditeur) {
-  const { entreprise } = useContexte();
-  const tva = Boolean(entreprise?.tva_applicable);
-  const [copie, setCopie] = useState<DocumentVente>(() => ({ ...f, lignes: Array.isArray(f.lignes) ? f.lignes : [] }));
-  const [lectureSeule, setLectureSeule] = useState(Boolean(f.id) && f.statut !== "brouillon");
-  const [acompte, setAcompte] = useState(false);
-  const [lienEnCours, setLienEnCours] = useState(false);
-  const [occupe, setOccupe] = useState(false);
-  const [erreurStock, setErreurStock] = useState<string | null>(null);
-  const [mail, setMail] = useState<{ relance: Relance | null } | null>(relancer ? { relance: null } : null);
-  const [aSigner, setASigner] = useState<DocumentVente | null>(null);
+const typeLie = (d: DocumentVente) => (TYPES_DOC[d.type as TypeDoc] ?? "document").toLowerCase();
+const nomEnfant = (d: DocumentVente) => (d.type === "avoir" ? "Avoir" : d.nature === "acompte" ? "Acompte" : "Facture");
 
-  const { lignes: contacts } = useLignes<Contact>("contacts", entreprise?.id ?? null, {
-    ordre: "nom",
-    filtre: (q) => q.eq("type", "client"),
-  });
-  const produits = useCatalogue().lignes;
-  const catalogue = produits.filter((p) => p.actif !== false);
-
-  const type = copie.type as TypeDoc;
-  const devis = type === "devis";
-  const avoir = type === "avoir";
-  const facture = type === "facture";
-  const sauve = Boolean(copie.id);
-  const totaux = totauxDoc(copie, tva);
-  const statut = statutEffectif(copie);
-  const lie = toutes.find((d) => d.id === copie.liee_a) ?? null;
-  const enfants = useMemo(() => toutes.filter((d) => copie.id && d.liee_a === copie.id && d.statut !== "annulee"), [toutes, copie.id]);
-  const acomptes = enfants.filter((d) => d.type === "facture" && d.nature === "acompte");
-  const avoirs = facture && sauve ? avoirsDe(copie, toutes) : [];
-  const reste = facture && sauve ? resteFacture({ ...copie, total_ttc: totaux.ttc }, toutes) : totaux.ttc;
-  const sesRelances = relances.filter((r) => copie.id && r.facture_id === copie.id);
-  const reference = lie ? { numero: lie.numero, date_emission: lie.date_emission } : null;
-  const firme = entreprise as (EntreprisePdf & { id: string }) | null;
-  // A paid invoice whose stocked lines have no movement yet can be taken out of stock again, even after reopening.
-  const clesStock = facture && copie.statut === "payee" ? clesSortieStock(copie, produits) : [];
-  const { lignes: sorties, charge: sortiesLues } = useLignes<{ cle: string }>(
-    "mouvements_stock",
-    clesStock.length ? entreprise?.id : null,
-    {
-      colonnes: "cle",
-      filtre: (q) => q.in("cle", clesStock),
-      cle: clesStock.join(","),
-    },
-  );
-  const stockManquant = sortiesLues && clesStock.some((c) => !sorties.some((m) => m.cle === c));
-
-  const changer = (patch: Partial<DocumentVente>) => setCopie((c) => ({ ...c, ...patch }));
-
-  /** Saves and gives the saved row, or null once the failure is shown. */
-  const enregistrer = async (): Promise<DocumentVente | null> => {
-    if (!entreprise) return null;
-    setOccupe(true);
-    try {
-      const ligne = await enregistrerDocument(entreprise, copie);
-      setCopie(ligne);
-      return ligne;
-    } catch (e) {
-      toast(texteErreur(e));
-      return null;
-    } finally {
-      setOccupe(false);
-    }
-  };
-
-  const changerStatut = async (nouveau: string) => {
-    if (!entreprise) return;
-    setOccupe(true);
-    try {
-      const r = await changerStatutDocument(entreprise, copie, nouveau, toutes);
-      setCopie(r.document);
-      setErreurStock(r.erreurStock);
-      if (nouveau === "payee") setLectureSeule(true);
-      if (r.erreurStock) toast(`Facture payée, mais son stock n'a pas été mis à jour : ${r.erreurStock}`);
-      else toast(r.message || (devis && nouveau === "envoyee" ? "Envoyé" : STATUTS_DOC[nouveau as StatutDoc]?.label) || nouveau);
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setOccupe(false);
-    }
-  };
-
-  const refaireStock = async () => {
-    if (!entreprise) return;
-    try {
-      await sortirStockFacture(entreprise.id, copie);
-      setErreurStock(null);
-      toast("Stock mis à jour");
-    } catch (e) {
-      toast(texteErreur(e));
-    }
-  };
-
-  const ouvrirAutre = (valeurs: Record<string, unknown>) => {
-    onFermer();
-    onDupliquer(valeurs);
-  };
-
-  const lancer = async (action: () => Promise<void>) => {
-    try {
-      await action();
-    } catch (e) {
-      toast(texteErreur(e));
-    }
-  };
-
-  const pdf = () =>
-    lancer(async () => {
-      const ligne = await enregistrer();
-      if (ligne && firme) await enregistrerPdfDocument(firme, ligne);
-    });
-
-  const facturX = () =>
-    lancer(async () => {
-      const ligne = await enregistrer();
-      if (!ligne || !firme) return;
-      const verification = verifierFactureElectronique(firme, ligne);
-      if (!verification.ok) return toast(`Pour la facture électronique, il manque ${verification.bloquant.join(", ")}.`);
-      const chemin = await enregistrerFacturX(firme, ligne, reference, () => construirePdfDocument(firme, ligne));
-      if (chemin) toast("Factur-X enregistrée (PDF + données)");
-    });
-
-  const cii = () =>
-    lancer(async () => {
-      if (firme && (await enregistrerCii(firme, copie, reference))) toast(CII_ENREGISTRE);
-    });
-
-  const faireSigner = () =>
-    lancer(async () => {
-      const ligne = await enregistrer();
-      if (ligne) setASigner(ligne);
-    });
-
-  const lienPaiement = () =>
-    lancer(async () => {
-      setLienEnCours(true);
-      try {
-        const ligne = await enregistrer();
-        if (!ligne?.id || !entreprise) return;
-        const url = await creerLienPaiement(entreprise.id, ligne.id);
-        setCopie((c) => ({ ...c, id: ligne.id, lien_paiement: url }));
-        toast("Lien de paiement créé : il est ajouté au mail et au PDF");
-      } finally {
-        setLienEnCours(false);
-      }
-    });
-
-  const supprimerDocument = () =>
-    lancer(async () => {
-      const avertir =
-        !devis && copie.statut !== "brouillon" ? " (Un document envoyé devrait plutôt être annulé, ou corrigé par un avoir.)" : "";
-      if (!(await confirmer(QUESTION_SUPPRIMER[type] + avertir))) return;
-      await retirerDocument(copie.id);
-      onFermer();
-    });
-
-  const enregistrerBouton = async () => {
-    const ligne = await enregistrer();
-    if (!ligne) return;
-    if (recurrente) onModele(ligne, "mensuelle");
-    else toast("Enregistré");
-  };
-
-  const apresEnvoi = () => {
-    if (copie.statut === "brouillon") void changerStatut("envoyee");
-  };
-  const envoyable = Boolean((copie.client_email ?? "").trim()) && !avoir && !["annulee", "payee", "refuse"].includes(copie.statut);
+export function EditeurDocument(props: ProprietesEditeur) {
+  const { toutes, reglages, stripe, recurrente, onFermer } = props;
+  const {
+    tva,
+    siretManquant,
+    copie,
+    lectureSeule,
+    contacts,
+    catalogue,
+    type,
+    devis,
+    avoir,
+    facture,
+    sauve,
+    totaux,
+    statut,
+    lie,
+    enfants,
+    acomptes,
+    facturee,
+    avoirs,
+    reste,
+    sesRelances,
+    stockARefaire,
+    envoyable,
+    occupe,
+    lienEnCours,
+    mail,
+    acompte,
+    signature,
+    changer,
+    choisirClient,
+    saisirSiren,
+    deverrouiller,
+    changerStatut,
+    refaireStock,
+    pdf,
+    facturX,
+    cii,
+    faireSigner,
+    creerLien,
+    copierLien,
+    ouvrirLien,
+    supprimerDocument,
+    enregistrerBouton,
+    enregistrerModele,
+    rendreRecurrente,
+    dupliquer,
+    creerAvoir,
+    facturer,
+    ouvrirMail,
+    fermerMail,
+    apresEnvoi,
+    ouvrirAcompte,
+    fermerAcompte,
+    creerAcompte,
+    fermerSignature,
+    apresSignature,
+  } = useEditeurDocument(props);
 
   const menu = [
-    sauve && !avoir && { nom: "Dupliquer", action: () => ouvrirAutre({ ...valeursDuplicata(copie), type }) },
-    !avoir && { nom: "Enregistrer comme modèle", action: () => onModele(copie, null) },
+    sauve && !avoir && { nom: "Dupliquer", action: dupliquer },
+    !avoir && { nom: "Enregistrer comme modèle", action: enregistrerModele },
     sauve && !devis && { nom: "Télécharger en Factur-X", action: () => void facturX() },
     sauve && !devis && { nom: "Télécharger le XML seul (CII)", action: () => void cii() },
-    facture && copie.nature !== "acompte" && { nom: "Rendre récurrente…", action: () => onModele(copie, "mensuelle") },
+    facture && copie.nature !== "acompte" && { nom: "Rendre récurrente…", action: rendreRecurrente },
     "-" as const,
-    facture &&
-      sauve &&
-      copie.statut !== "brouillon" &&
-      copie.statut !== "annulee" && { nom: "Créer un avoir", action: () => ouvrirAutre(valeursAvoir(copie)) },
-    devis && copie.statut === "accepte" && { nom: "Facture d'acompte…", action: () => setAcompte(true) },
+    facture && sauve && copie.statut !== "brouillon" && copie.statut !== "annulee" && { nom: "Créer un avoir", action: creerAvoir },
+    devis && copie.statut === "accepte" && { nom: "Facture d'acompte…", action: ouvrirAcompte },
     devis && copie.statut === "envoyee" && { nom: "Marquer refusé", action: () => void changerStatut("refuse") },
     facture &&
       copie.statut !== "annulee" &&
@@ -284,7 +120,7 @@ export function EditeurDocument({
           Marquer payée
         </Bouton>
       )}
-      {facture && copie.statut === "payee" && (erreurStock || stockManquant) && (
+      {stockARefaire && (
         <Bouton taille="petit" onClick={() => void refaireStock()}>
           Sortir du stock
         </Bouton>
@@ -295,12 +131,12 @@ export function EditeurDocument({
         </Bouton>
       )}
       {devis && copie.statut === "accepte" && (
-        <Bouton taille="petit" variante="principal" onClick={() => ouvrirAutre(valeursFacturation(copie, acomptes))}>
+        <Bouton taille="petit" variante="principal" onClick={facturer}>
           {acomptes.length ? "Facturer le solde" : "Transformer en facture"}
         </Bouton>
       )}
       {envoyable && (
-        <Bouton taille="petit" icone="envoyer" onClick={() => setMail({ relance: null })}>
+        <Bouton taille="petit" icone="envoyer" onClick={() => ouvrirMail(null)}>
           {statut === "en_retard" ? "Relancer" : devis ? "Envoyer le devis" : "Envoyer par e-mail"}
         </Bouton>
       )}
@@ -310,16 +146,12 @@ export function EditeurDocument({
         </Bouton>
       )}
       {lectureSeule && (
-        <Bouton taille="petit" onClick={() => setLectureSeule(false)}>
+        <Bouton taille="petit" onClick={deverrouiller}>
           Modifier
         </Bouton>
       )}
     </>
   );
-
-  const facturee = devis && copie.statut === "accepte" && enfants.some((d) => d.type === "facture" && d.nature !== "acompte");
-  const typeLie = (d: DocumentVente) => (TYPES_DOC[d.type as TypeDoc] ?? "document").toLowerCase();
-  const nomEnfant = (d: DocumentVente) => (d.type === "avoir" ? "Avoir" : d.nature === "acompte" ? "Acompte" : "Facture");
 
   const pied = (
     <>
@@ -374,21 +206,10 @@ export function EditeurDocument({
           {copie.lien_paiement ? (
             <>
               <span className={styles.lien}>{copie.lien_paiement}</span>
-              <Bouton
-                taille="petit"
-                onClick={() =>
-                  void navigator.clipboard.writeText(copie.lien_paiement ?? "").then(
-                    () => toast("Lien copié"),
-                    () => undefined,
-                  )
-                }
-              >
+              <Bouton taille="petit" onClick={() => void copierLien()}>
                 Copier
               </Bouton>
-              <Bouton
-                taille="petit"
-                onClick={() => void commandesNatives.systeme.ouvrirUrl(copie.lien_paiement ?? "").catch(() => undefined)}
-              >
+              <Bouton taille="petit" onClick={() => void ouvrirLien()}>
                 Ouvrir
               </Bouton>
             </>
@@ -396,7 +217,7 @@ export function EditeurDocument({
             <>
               <span className="doux">Un lien Stripe pour payer par carte, ajouté au mail et au PDF.</span>
               {copie.statut !== "annulee" && copie.statut !== "payee" && (
-                <Bouton taille="petit" disabled={lienEnCours} onClick={() => void lienPaiement()}>
+                <Bouton taille="petit" disabled={lienEnCours} onClick={() => void creerLien()}>
                   {lienEnCours ? "Création…" : "Créer un lien de paiement"}
                 </Bouton>
               )}
@@ -407,13 +228,7 @@ export function EditeurDocument({
 
       <fieldset className={styles.champs} disabled={lectureSeule}>
         <Champ label="Client">
-          <select
-            value={copie.contact_id ?? ""}
-            onChange={(e) => {
-              const c = contacts.find((x) => x.id === e.target.value);
-              changer(c ? champsClient(c) : { contact_id: null });
-            }}
-          >
+          <select value={copie.contact_id ?? ""} onChange={(e) => choisirClient(e.target.value)}>
             <option value="">— Saisir à la main —</option>
             {contacts.map((c) => (
               <option key={c.id} value={c.id}>
@@ -445,11 +260,7 @@ export function EditeurDocument({
         {!devis && (
           <>
             <Champ label="SIREN du client" aide="Vide pour un particulier">
-              <input
-                inputMode="numeric"
-                value={copie.client_siren ?? ""}
-                onChange={(e) => changer({ client_siren: e.target.value.replace(/\D/g, "").slice(0, 9) })}
-              />
+              <input inputMode="numeric" value={copie.client_siren ?? ""} onChange={(e) => saisirSiren(e.target.value)} />
             </Champ>
             <Champ label="Opération">
               <select value={copie.categorie_operation ?? ""} onChange={(e) => changer({ categorie_operation: e.target.value })}>
@@ -469,7 +280,7 @@ export function EditeurDocument({
       </fieldset>
 
       <fieldset className={styles.bloc} disabled={lectureSeule}>
-        <LignesDocument document={copie} tva={tva} catalogue={avoir ? [] : catalogue} onChange={(lignes) => changer({ lignes })} />
+        <LignesDocument document={copie} tva={tva} catalogue={catalogue} onChange={(lignes) => changer({ lignes })} />
       </fieldset>
 
       <fieldset className={styles.totaux} disabled={lectureSeule}>
@@ -477,7 +288,7 @@ export function EditeurDocument({
           <Champ label="Note sur le document">
             <textarea rows={3} value={copie.note} onChange={(e) => changer({ note: e.target.value })} />
           </Champ>
-          <JournalRelances relances={sesRelances} etapes={reglages.relances_etapes} onEnvoyer={(r) => setMail({ relance: r })} />
+          <JournalRelances relances={sesRelances} etapes={reglages.relances_etapes} onEnvoyer={ouvrirMail} />
         </div>
         <div className={styles.chiffres}>
           <Champ label="Remise (€ HT)">
@@ -502,7 +313,7 @@ export function EditeurDocument({
         </div>
       </fieldset>
 
-      {!entreprise?.siret && (
+      {siretManquant && (
         <p className="doux">Pense à remplir le SIRET et l'adresse de l'entreprise dans Réglages : ils apparaissent sur le PDF.</p>
       )}
 
@@ -513,33 +324,14 @@ export function EditeurDocument({
           toutes={toutes}
           reglages={reglages}
           relance={mail.relance}
-          onFermer={() => setMail(null)}
+          onFermer={fermerMail}
           onEnvoye={apresEnvoi}
         />
       )}
 
-      {aSigner && firme && (
-        <FaireSigner
-          facture={aSigner}
-          onFermer={() => setASigner(null)}
-          pdf={async () => new Uint8Array((await construirePdfDocument(firme, aSigner)).output("arraybuffer"))}
-          onEnvoye={() => {
-            if (copie.statut === "brouillon") changer({ statut: "envoyee" });
-          }}
-        />
-      )}
+      {signature && <FaireSigner facture={signature.facture} onFermer={fermerSignature} pdf={signature.pdf} onEnvoye={apresSignature} />}
 
-      {acompte && (
-        <FactureAcompte
-          devis={copie}
-          tva={tva}
-          onFermer={() => setAcompte(false)}
-          onCreer={(valeurs) => {
-            setAcompte(false);
-            ouvrirAutre(valeurs);
-          }}
-        />
-      )}
+      {acompte && <FactureAcompte devis={copie} tva={tva} onFermer={fermerAcompte} onCreer={creerAcompte} />}
     </Modale>
   );
 }
