@@ -4,7 +4,8 @@
 // `enAttente`; a read's address names its table and every call made on it; database functions answer
 // through `repondre` and are recorded (edge functions too, named "fonctions/<name>" with their body);
 // writes are recorded, and an update also changes the matching
-// fixture rows; the authentication keeps its session in memory.
+// fixture rows, unless `sansEffet` says the row rules leave it without effect (it then answers no
+// row); the authentication keeps its session in memory.
 import { vi, type Mock } from "vitest";
 
 type Ligne = Record<string, unknown>;
@@ -25,6 +26,8 @@ export interface BaseFactice {
   /** Reads of these tables wait for their promise (which then gives the rows). */
   enAttente: Record<string, Promise<unknown[]>>;
   ecritures: Ecriture[];
+  /** Writes the row rules let through without effect: they change and answer no row. */
+  sansEffet: (e: Ecriture) => boolean;
   appels: { fonction: string; args: unknown }[];
   /** How database functions answer (by default: no data, no error). */
   repondre: (f: (fonction: string, args: unknown) => Reponse) => void;
@@ -54,6 +57,7 @@ function requete(etat: BaseFactice, table: string) {
     const source = (await (etat.enAttente[table] ?? etat.tables[table] ?? [])) as Ligne[];
     let lignes = source.filter((l) => conditions.every((c) => c(l)));
     if (ecriture && ecriture.operation !== "update") return { data: null, error: null };
+    if (ecriture && etat.sansEffet(ecriture)) return { data: [], error: null };
     if (ecriture) lignes.forEach((l) => Object.assign(l, ecriture!.valeurs));
     const comparer = (a: Ligne, b: Ligne) => {
       for (const { colonne, croissant } of ordres) {
@@ -103,6 +107,7 @@ export function creerBaseFactice(): { base: unknown; etat: BaseFactice } {
     tables: { profils: [], entreprises: [], membres: [], demandes_adhesion: [] },
     enAttente: {},
     ecritures: [],
+    sansEffet: () => false,
     appels: [],
     repondre: (f) => {
       repondreRpc = f;

@@ -142,24 +142,28 @@ describe("onglets de la page finances", () => {
     expect(autre.container.querySelector(".page-corps")?.textContent).toBe("");
   });
 
-  // tab, tables read when it opens: every tab reads the documents, reminders and settings that the
-  // reminders sent while the page is displayed need, and a tab its own tables beside them
-  const RELANCES = ["factures", "finances_reglages", "relances"];
+  // tab, tables read when it opens: every tab reads the reminders and settings that the reminders
+  // sent while the page is displayed need, and a tab its own tables beside them; only the bank (and
+  // the money to receive) read every document
+  const RELANCES = ["finances_reglages", "relances"];
   test.each([
     ["synthese", [...RELANCES, "charges_fixes", "connexions", "ventes", "versements_prevus", "versements_recus"]],
     ["depenses", [...RELANCES, "depenses"]],
     ["charges", [...RELANCES, "banque_mouvements", "charges_fixes"]],
-    ["banque", [...RELANCES, "banque_mouvements", "charges_fixes", "connexions", "depenses"]],
+    ["banque", [...RELANCES, "banque_mouvements", "charges_fixes", "connexions", "depenses", "factures"]],
     ["ventes", [...RELANCES, "connexions", "ventes"]],
     ["factures", [...RELANCES, "factures_modeles"]],
     ["devis", [...RELANCES, "factures_modeles"]],
   ])("l'onglet %s lit %j en s'ouvrant", async (ouvrir, attendues) => {
     const client = faux.courant!.base as { from(table: string): unknown };
     const lues = vi.spyOn(client, "from");
-    rendre(ouvrir);
-    await act(async () => {});
-    expect([...new Set(lues.mock.calls.map(([table]) => table))].sort()).toEqual([...attendues].sort());
-    lues.mockRestore();
+    try {
+      rendre(ouvrir);
+      await act(async () => {});
+      expect([...new Set(lues.mock.calls.map(([table]) => table))].sort()).toEqual([...attendues].sort());
+    } finally {
+      lues.mockRestore();
+    }
   });
 
   test("relances actives : l'entrée du menu le dit", async () => {
@@ -203,6 +207,33 @@ describe("documents ouverts par la page", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     await act(async () => livrer([{ id: "f9", type: "facture", numero: "F2026-002", client_nom: "Lune", statut: "envoyee" }]));
     expect(await screen.findByRole("heading", { name: "Facture F2026-002" })).toBeTruthy();
+  });
+
+  test("un document ouvert est lu seul, avec ceux qui lui sont liés et ses relances, jamais tous ceux de l'entreprise", async () => {
+    f().tables.factures = [
+      { id: "f1", entreprise_id: "e1", type: "facture", numero: "F2026-001", statut: "envoyee", liee_a: "d1" },
+      { id: "d1", entreprise_id: "e1", type: "devis", numero: "D2026-001", statut: "accepte", liee_a: null },
+    ];
+    const client = faux.courant!.base as { from(table: string): { url: string } };
+    const vrai = client.from.bind(client);
+    const adresses: (() => string)[] = [];
+    const lues = vi.spyOn(client, "from").mockImplementation((table) => {
+      const q = vrai(table);
+      adresses.push(() => q.url);
+      return q;
+    });
+    try {
+      const { changer } = rendre("factures");
+      changer({ intention: { quoi: "ouvrir-facture", donnees: { id: "f1" }, n: 103 } });
+      expect(await screen.findByRole("heading", { name: "Facture F2026-001" })).toBeTruthy();
+      await waitFor(() => expect(screen.getByText("D2026-001", { exact: false })).toBeTruthy());
+      const lectures = adresses.map((a) => a()).filter((a) => /^faux:(factures|relances)\?/.test(a));
+      expect(lectures.length).toBeGreaterThan(0);
+      for (const a of lectures) expect(a).toMatch(/(eq\(\["(id|facture_id|statut)",|or\(\[")/);
+      expect(lectures.some((a) => a.includes('or(["liee_a.eq.f1,id.eq.d1,liee_a.eq.d1"])'))).toBe(true);
+    } finally {
+      lues.mockRestore();
+    }
   });
 });
 

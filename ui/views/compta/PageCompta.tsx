@@ -20,7 +20,6 @@ import { ChoixModele } from "./modeles/ChoixModele";
 import { EditeurModele } from "./modeles/EditeurModele";
 import { estRecurrence, modeleDuDocument, valeursDuModele, type ModeleDocument } from "../../ventes/modeles";
 import { BanniereRelances } from "./relances/BanniereRelances";
-import type { Relance } from "../../donnees";
 import { ReglagesRelances } from "./relances/ReglagesRelances";
 import { relancesEnvoyees, useRelancesAuto } from "./relances/useRelancesAuto";
 import { OngletBanque } from "./banque/OngletBanque";
@@ -85,8 +84,9 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     ordre: "date",
     desc: true,
   });
-  const factures = useLignesEntieres<DocumentVente>("factures", id, { ordre: "date_emission", desc: true });
-  const relances = useLignesEntieres<Relance>("relances", id, { ordre: "created_at", desc: true });
+  const banque = onglet === "banque";
+  // Money to receive and the bank's reconciliation weigh every document; the other tabs read their own.
+  const factures = useLignesEntieres<DocumentVente>("factures", recevoir || banque ? id : null, { ordre: "date_emission", desc: true });
   const listes = onglet === "factures" || onglet === "devis";
   const modeles = useLignesEntieres<ModeleDocument>("factures_modeles", listes ? id : null, { ordre: "nom" });
   const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
@@ -95,7 +95,6 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     colonnes: "type",
     filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
   });
-  const banque = onglet === "banque";
   const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || banque ? id : null, { ordre: "date", desc: true });
   const recus = useLignesEntieres<VersementRecu>("versements_recus", chiffres ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
   const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", chiffres ? id : null, { ordre: "date" });
@@ -146,13 +145,18 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   useIntention("ouvrir-devis", demandeOuverture);
   useIntention("depense", () => setDepense(DEPENSE_VIDE));
 
+  const { lignes: demande } = useLignes<DocumentVente>("factures", aOuvrir ? id : null, {
+    filtre: (q) => q.eq("id", aOuvrir?.id),
+    cle: aOuvrir?.id,
+    limite: 1,
+  });
   useEffect(() => {
     if (!aOuvrir) return;
-    const trouve = factures.lignes.find((f) => f.id === aOuvrir.id);
+    const trouve = demande.find((f) => f.id === aOuvrir.id);
     if (!trouve) return;
     setEdition({ document: trouve, relancer: aOuvrir.relancer, recurrente: false, cle: ++prochaineCle });
     setAOuvrir(null);
-  }, [aOuvrir, factures.lignes]);
+  }, [aOuvrir, demande]);
 
   const exporter = async (action: "fec" | "export-csv" | "comptable") => {
     if (!entreprise) return;
@@ -339,8 +343,6 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
         <EditeurDocument
           key={edition.cle}
           f={edition.document}
-          toutes={factures.lignes}
-          relances={relances.lignes}
           reglages={reglages}
           stripe={stripe.length > 0}
           relancer={edition.relancer}

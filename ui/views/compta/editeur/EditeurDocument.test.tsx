@@ -45,8 +45,6 @@ function doc(champs: Partial<DocumentVente>): DocumentVente {
 function ouvrir(f: DocumentVente, champs: Partial<ProprietesEditeur> = {}) {
   const props: ProprietesEditeur = {
     f,
-    toutes: [f],
-    relances: [],
     reglages: reglagesAvecDefauts(undefined),
     stripe: false,
     onFermer: vi.fn(),
@@ -84,6 +82,7 @@ beforeEach(() => {
   vi.setSystemTime(new Date(2026, 2, 14, 10));
   for (const t of Object.keys(etat().tables)) delete etat().tables[t];
   etat().ecritures.length = 0;
+  etat().sansEffet = () => false;
   etat().appels.length = 0;
   etat().repondre(() => ({ data: 1, error: null }));
   viderCache();
@@ -244,7 +243,7 @@ describe("statuts", () => {
       lignes: [{ designation: "Remboursement", quantite: 1, prix_ht: montant / 1.2, tva: 20 }],
     });
     etat().tables.factures = [facture, avoir];
-    ouvrir(avoir, { toutes: [facture, avoir] });
+    ouvrir(avoir);
     fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
     expect(await screen.findByText(message)).toBeTruthy();
     const annulation = etat()
@@ -256,8 +255,9 @@ describe("statuts", () => {
   test("une annulation refusée après l'avoir : l'avoir est dit émis, l'échec avec le texte du service, sans message de succès", async () => {
     const facture = doc({});
     const avoir = doc({ id: "a1", type: "avoir", numero: "AV-2026-001", statut: "brouillon", liee_a: "f1", echeance: null });
-    etat().tables.factures = [avoir];
-    ouvrir(avoir, { toutes: [facture, avoir] });
+    etat().tables.factures = [facture, avoir];
+    etat().sansEffet = (e) => e.operation === "update" && (e.valeurs as { statut?: string }).statut === "annulee";
+    ouvrir(avoir);
     fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
     expect(
       await screen.findByText(
@@ -317,7 +317,7 @@ describe("statuts", () => {
       lignes: [{ designation: "R", quantite: 1, prix_ht: 10, tva: 20 }],
     });
     etat().tables.factures = [facture, avoir];
-    ouvrir(avoir, { toutes: [facture, avoir] });
+    ouvrir(avoir);
     fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
     expect(await screen.findByText("Avoir émis")).toBeTruthy();
     expect(etat().ecritures.filter((e) => e.operation === "update")).toHaveLength(1);
@@ -402,7 +402,7 @@ describe("documents qui suivent", () => {
     expect(props.onDupliquer).toHaveBeenCalledWith(expect.objectContaining({ type: "facture", nature: "acompte", liee_a: "f1" }));
   });
 
-  test("créer un avoir et transformer un devis ouvrent le nouveau document à la place", () => {
+  test("créer un avoir et transformer un devis ouvrent le nouveau document à la place", async () => {
     const { props } = ouvrir(doc({}));
     choisir("Créer un avoir");
     expect(props.onDupliquer).toHaveBeenCalledWith(
@@ -411,10 +411,13 @@ describe("documents qui suivent", () => {
     cleanup();
     const devis = doc({ id: "d1", type: "devis", numero: "D2026-002", statut: "accepte" });
     const acompte = doc({ id: "a1", numero: "F2026-005", nature: "acompte", liee_a: "d1" });
-    const deuxieme = ouvrir(devis, { toutes: [devis, acompte] });
+    etat().tables.factures = [devis, acompte];
+    const deuxieme = ouvrir(devis);
+    await waitFor(() =>
+      expect(espaces(document.querySelector("[role=dialog] [class*=liens]")?.textContent)).toBe("Acompte F2026-005 12,00 € Envoyée"),
+    );
     fireEvent.click(screen.getByRole("button", { name: "Facturer le solde" }));
     expect(deuxieme.props.onDupliquer).toHaveBeenCalledWith(expect.objectContaining({ type: "facture", nature: "solde", liee_a: "d1" }));
-    expect(espaces(document.querySelector("[role=dialog] [class*=liens]")!.textContent)).toBe("Acompte F2026-005 12,00 € Envoyée");
   });
 
   test("boîte de paiement en ligne : absente sans Stripe ni lien, le lien existant se montre", () => {

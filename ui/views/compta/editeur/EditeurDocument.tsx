@@ -32,7 +32,7 @@ const typeLie = (d: DocumentVente) => (TYPES_DOC[d.type as TypeDoc] ?? "document
 const nomEnfant = (d: DocumentVente) => (d.type === "avoir" ? "Avoir" : d.nature === "acompte" ? "Acompte" : "Facture");
 
 export function EditeurDocument(props: ProprietesEditeur) {
-  const { toutes, reglages, stripe, recurrente, onFermer } = props;
+  const { reglages, stripe, recurrente, onFermer } = props;
   const {
     tva,
     siretManquant,
@@ -47,6 +47,7 @@ export function EditeurDocument(props: ProprietesEditeur) {
     sauve,
     totaux,
     statut,
+    famille,
     lie,
     enfants,
     acomptes,
@@ -321,7 +322,7 @@ export function EditeurDocument(props: ProprietesEditeur) {
         <EnvoiDocument
           f={{ ...copie, total_ttc: totaux.ttc }}
           reste={reste}
-          toutes={toutes}
+          famille={famille}
           reglages={reglages}
           relance={mail.relance}
           onFermer={fermerMail}

@@ -3,6 +3,7 @@
 import { appelRpc } from "../../../donnees/rpc";
 import { inserer, invalider, modifier, noterJournal, supprimer } from "../../../donnees/ecritures";
 import { texteErreur } from "../../../donnees/fichiers";
+import { lireLignes } from "../../../donnees/useLignes";
 import { formaterEuros, jourIso, lireNombre } from "../../../kit/format";
 import { resteFacture, totauxDoc, type DocumentVente } from "../../../ventes/documents";
 import { refusSiren } from "../../../ventes/identifiantsEntreprise";
@@ -67,12 +68,7 @@ export interface Changement {
 
 /** Saves the copy with its new status and says what happened; a credit note that covers what its
  * invoice still owes cancels that invoice. */
-export async function changerStatutDocument(
-  firme: Firme,
-  copie: DocumentVente,
-  statut: string,
-  toutes: DocumentVente[],
-): Promise<Changement> {
+export async function changerStatutDocument(firme: Firme, copie: DocumentVente, statut: string): Promise<Changement> {
   const patch: Partial<DocumentVente> = statut === "payee" ? { statut, payee_le: jourIso() } : { statut };
   const sauve = await enregistrerDocument(firme, copie, patch);
   const document = { ...copie, ...patch, id: sauve.id, numero: sauve.numero };
@@ -87,9 +83,15 @@ export async function changerStatutDocument(
     }
   }
   if (document.type === "avoir" && statut === "envoyee") {
-    const facture = toutes.find((d) => d.id === document.liee_a);
+    // the invoice and its credit notes as they stand now, whoever issued one meanwhile
+    const famille = document.liee_a
+      ? await lireLignes<DocumentVente>("factures", firme.id, {
+          filtre: (q) => q.or(`id.eq.${document.liee_a},liee_a.eq.${document.liee_a}`),
+        })
+      : [];
+    const facture = famille.find((d) => d.id === document.liee_a);
     if (facture && facture.statut !== "payee" && facture.statut !== "annulee") {
-      const avecCelui = [...toutes.filter((d) => d.id !== sauve.id), { ...sauve, statut: "envoyee" }];
+      const avecCelui = [...famille.filter((d) => d.id !== sauve.id), { ...sauve, statut: "envoyee" }];
       if (resteFacture(facture, avecCelui) <= 0.005) {
         try {
           await modifier("factures", facture.id, { statut: "annulee" });

@@ -28,6 +28,7 @@ import {
 import { verifierFactureElectronique } from "../../../ventes/factureElectronique";
 import { useCatalogue } from "../../produits/catalogue";
 import type { ReglagesFinances } from "../reglages";
+import { useFamilleDocument } from "./famille";
 import { champsClient, clesSortieStock, valeursAvoir, valeursDuplicata, valeursFacturation } from "./cycle";
 import {
   changerStatutDocument,
@@ -40,9 +41,6 @@ import {
 
 export interface ProprietesEditeur {
   f: DocumentVente;
-  toutes: DocumentVente[];
-  /** Every reminder row of the firm. */
-  relances: Relance[];
   reglages: ReglagesFinances;
   stripe: boolean;
   /** Opens the mail form at once. */
@@ -68,16 +66,7 @@ function texteChangement(r: Changement, nouveau: string, devis: boolean): string
   return r.message || (devis && nouveau === "envoyee" ? "Envoyé" : STATUTS_DOC[nouveau as StatutDoc]?.label) || nouveau;
 }
 
-export function useEditeurDocument({
-  f,
-  toutes,
-  relances,
-  relancer = false,
-  recurrente = false,
-  onFermer,
-  onDupliquer,
-  onModele,
-}: ProprietesEditeur) {
+export function useEditeurDocument({ f, relancer = false, recurrente = false, onFermer, onDupliquer, onModele }: ProprietesEditeur) {
   const { entreprise } = useContexte();
   const tva = Boolean(entreprise?.tva_applicable);
   const [copie, setCopie] = useState<DocumentVente>(() => ({ ...f, lignes: Array.isArray(f.lignes) ? f.lignes : [] }));
@@ -104,13 +93,13 @@ export function useEditeurDocument({
   const sauve = Boolean(copie.id);
   const totaux = totauxDoc(copie, tva);
   const statut = statutEffectif(copie);
-  const lie = toutes.find((d) => d.id === copie.liee_a) ?? null;
-  const enfants = useMemo(() => toutes.filter((d) => copie.id && d.liee_a === copie.id && d.statut !== "annulee"), [toutes, copie.id]);
+  const { documents: famille, relances: sesRelances } = useFamilleDocument(entreprise?.id, copie);
+  const lie = famille.find((d) => d.id === copie.liee_a) ?? null;
+  const enfants = useMemo(() => famille.filter((d) => copie.id && d.liee_a === copie.id && d.statut !== "annulee"), [famille, copie.id]);
   const acomptes = enfants.filter((d) => d.type === "facture" && d.nature === "acompte");
   const facturee = devis && copie.statut === "accepte" && enfants.some((d) => d.type === "facture" && d.nature !== "acompte");
-  const avoirs = facture && sauve ? avoirsDe(copie, toutes) : [];
-  const reste = facture && sauve ? resteFacture({ ...copie, total_ttc: totaux.ttc }, toutes) : totaux.ttc;
-  const sesRelances = relances.filter((r) => copie.id && r.facture_id === copie.id);
+  const avoirs = facture && sauve ? avoirsDe(copie, famille) : [];
+  const reste = facture && sauve ? resteFacture({ ...copie, total_ttc: totaux.ttc }, famille) : totaux.ttc;
   const reference = lie ? { numero: lie.numero, date_emission: lie.date_emission } : null;
   const firme = entreprise as (EntreprisePdf & { id: string }) | null;
   // A paid invoice whose stocked lines have no movement yet can be taken out of stock again, even after reopening.
@@ -156,7 +145,7 @@ export function useEditeurDocument({
     if (!entreprise) return;
     await changement.agir(
       async () => {
-        const r = await changerStatutDocument(entreprise, copie, nouveau, toutes);
+        const r = await changerStatutDocument(entreprise, copie, nouveau);
         setCopie(r.document);
         setErreurStock(r.erreurStock);
         if (nouveau === "payee") setLectureSeule(true);
@@ -265,6 +254,7 @@ export function useEditeurDocument({
     sauve,
     totaux,
     statut,
+    famille,
     lie,
     enfants,
     acomptes,

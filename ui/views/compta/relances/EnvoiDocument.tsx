@@ -25,7 +25,7 @@ export const SANS_EMAIL = "Ajoute l'e-mail du client pour lui envoyer le documen
 export function EnvoiDocument({
   f,
   reste,
-  toutes,
+  famille,
   reglages,
   relance,
   onFermer,
@@ -33,7 +33,8 @@ export function EnvoiDocument({
 }: {
   f: DocumentVente;
   reste: number;
-  toutes: DocumentVente[];
+  /** The documents tied to it, as the editor reads them. */
+  famille: DocumentVente[];
   reglages: ReglagesFinances;
   relance?: Relance | null;
   onFermer: () => void;
@@ -50,7 +51,7 @@ export function EnvoiDocument({
       ? messageRelance(
           { ...f, total_ttc: reste },
           etape,
-          toutes.filter((d) => d.liee_a !== f.id),
+          famille.filter((d) => d.liee_a !== f.id),
           signataires,
         )
       : messageEnvoi(f, signataires, typeof entreprise?.iban === "string" ? entreprise.iban : "");

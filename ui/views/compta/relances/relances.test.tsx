@@ -129,7 +129,7 @@ describe("formulaire d'envoi", () => {
         <EnvoiDocument
           f={facture()}
           reste={200}
-          toutes={[facture()]}
+          famille={[facture()]}
           reglages={reglagesAvecDefauts(undefined)}
           onFermer={onFermer}
           onEnvoye={onEnvoye}
@@ -181,7 +181,7 @@ describe("formulaire d'envoi", () => {
         <EnvoiDocument
           f={facture()}
           reste={240}
-          toutes={[facture()]}
+          famille={[facture()]}
           reglages={reglagesAvecDefauts(undefined)}
           relance={ligne()}
           onFermer={vi.fn()}
@@ -207,7 +207,7 @@ describe("formulaire d'envoi", () => {
         <EnvoiDocument
           f={facture()}
           reste={240}
-          toutes={[facture()]}
+          famille={[facture()]}
           reglages={reglagesAvecDefauts(undefined)}
           relance={ligne()}
           onFermer={vi.fn()}
@@ -227,7 +227,7 @@ describe("formulaire d'envoi", () => {
         <EnvoiDocument
           f={facture({ client_email: " ", echeance: "2026-04-01" })}
           reste={240}
-          toutes={[]}
+          famille={[]}
           reglages={reglagesAvecDefauts(undefined)}
           onFermer={vi.fn()}
           onEnvoye={vi.fn()}
@@ -247,7 +247,7 @@ describe("formulaire d'envoi", () => {
     const f = facture({ client_email: "julie+factures@exemple.test" });
     render(
       avecContexte(
-        <EnvoiDocument f={f} reste={240} toutes={[f]} reglages={reglagesAvecDefauts(undefined)} onFermer={onFermer} onEnvoye={onEnvoye} />,
+        <EnvoiDocument f={f} reste={240} famille={[f]} reglages={reglagesAvecDefauts(undefined)} onFermer={onFermer} onEnvoye={onEnvoye} />,
       ),
     );
     fireEvent.change(screen.getByLabelText("Objet"), { target: { value: "Relance & rappel ?" } });
@@ -273,7 +273,7 @@ describe("formulaire d'envoi", () => {
         <EnvoiDocument
           f={devis}
           reste={240}
-          toutes={[devis]}
+          famille={[devis]}
           reglages={reglagesAvecDefauts(undefined)}
           onFermer={vi.fn()}
           onEnvoye={onEnvoye}
