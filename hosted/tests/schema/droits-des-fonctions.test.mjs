@@ -89,6 +89,9 @@ const APPELABLES = {
   "recherche_produit(text,text,text,text)": SIGNE,
   "produit_stock_bas(text,numeric,numeric)": SIGNE,
   "produit_epuise(text,boolean,numeric)": SIGNE,
+  "jour_utc(timestamp with time zone)": SIGNE,
+  "articles_vente(text,jsonb,numeric)": SIGNE,
+  "ventes_article_30j(uuid,boolean,text)": SIGNE,
   // The invoice and quote lists' figures, and what their list's view computes for its reader.
   "compta_documents_chiffres(uuid,date,date,boolean)": SIGNE,
   "recherche_document(text,text,text,text)": SIGNE,

@@ -42,6 +42,7 @@ test("the tables to back up come in order with their contact link, server tables
 // Firm tables a backup leaves out on purpose, each with its reason.
 const LAISSEES_DE_COTE = {
   connexions_secrets: "the integrations' secrets: only the server reads them, and no secret enters an archive",
+  ventes_articles_jour: "the items sold per day: the sales' own trigger adds them up again as the backed up sales are restored",
 };
 
 // The firm tables that are neither backed up nor left out on purpose, after the given setup steps.
