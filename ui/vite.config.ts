@@ -12,7 +12,12 @@ const serviceSeuls = [
   "views/triMails/passe.service.test.ts",
 ];
 // Their set-ups and clean-ups talk to the stand-in too, so they have the same limit as the tests.
-const service = { globalSetup: ["tests/serviceLocal.ts"], setupFiles: ["tests/adresseService.ts"], testTimeout: 60_000, hookTimeout: 60_000 };
+const service = {
+  globalSetup: ["tests/serviceLocal.ts"],
+  setupFiles: ["tests/adresseService.ts"],
+  testTimeout: 60_000,
+  hookTimeout: 60_000,
+};
 
 export default defineConfig({
   plugins: [react()],
