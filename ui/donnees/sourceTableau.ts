@@ -120,15 +120,15 @@ export function usePageSource<L>(source: SourceTableau<L> | undefined, choix: Ch
 }
 
 const PAGE_VIDE: PageSource<never> = { lignes: [], total: 0 };
-const AUCUN_COMPTE: { total: number; comptes: number[] } = { total: 0, comptes: [] };
-
-/** The number of rows of the whole list, then of each condition (each chip's), by counted requests. */
+/** The number of rows of the whole list, then of each condition (each chip's), by counted requests.
+ * Counts are kept by request, so that while the chips change each keeps only its own last count. */
 export function useComptesSource<L>(source: SourceTableau<L> | undefined, conditions: Filtre[]) {
   const e = source?.entrepriseId ?? null;
   const requetes = source && e ? [undefined, ...conditions].map((filtre) => requeteDe(source, e, { filtre, texte: "" }, "tete")) : [];
-  const cle = requetes.length > 0 ? requetes.map((r) => `#HEAD ${adresse(r)}`).join("\n") : `#comptes ${source?.table ?? ""}|-`;
+  const adresses = requetes.map((r) => `#HEAD ${adresse(r)}`);
+  const cle = adresses.length > 0 ? adresses.join("\n") : `#comptes ${source?.table ?? ""}|-`;
   const tables = useMemo(() => source?.tables ?? [source?.table ?? ""], [source?.tables, source?.table]);
-  const { valeur, charge } = useDonnees(
+  const { valeur, charge } = useDonnees<Record<string, number>>(
     cle,
     tables,
     e,
@@ -140,11 +140,12 @@ export function useComptesSource<L>(source: SourceTableau<L> | undefined, condit
           return (count as number | null) ?? 0;
         }),
       );
-      return { total: nombres[0] ?? 0, comptes: nombres.slice(1) };
+      return Object.fromEntries(adresses.map((a, i) => [a, nombres[i]]));
     },
-    AUCUN_COMPTE,
+    {},
   );
-  return { ...valeur, charge };
+  const [total = 0, ...comptes] = adresses.map((a) => valeur[a] ?? 0);
+  return { total, comptes, charge };
 }
 
 /** Every row of the list in its order, page after page to the end. */
