@@ -13,13 +13,14 @@ const NOMBRE = 1234;
 const vestrio = dansPelvarin();
 
 // French grouping puts a narrow no-break space inside the figures: compared without blanks
-const sansBlancs = async (d: WebDriver, css: string) =>
+const sansBlancsDe = async (d: WebDriver, ou: By) =>
   (
-    await d.findElement(By.css(css)).then(
+    await d.findElement(ou).then(
       (e) => e.getText(),
       () => "",
     )
   ).replace(/\s/g, "");
+const sansBlancs = (d: WebDriver, css: string) => sansBlancsDe(d, By.css(css));
 
 describe("une firme de plus de mille articles", () => {
   it("la liste et les cartes photo des produits comptent et paginent chacun d'eux", async () => {
@@ -55,6 +56,9 @@ describe("une firme de plus de mille articles", () => {
       "la liste ne compte pas tous les produits",
     );
     expect(await sansBlancs(d, ".tableau-pied span")).toBe(`1–100sur${total}`);
+    // the chips counted afresh, the cached counts of the seed's chips gone
+    const tout = By.xpath('//button[starts-with(normalize-space(.), "Tout ·")]');
+    await d.wait(async () => (await sansBlancsDe(d, tout)) === `Tout·${total}`, 30_000, "la puce « Tout » ne compte pas tous les produits");
     await verifierAuxDeuxTailles(d, "produits nombreux");
     await d.executeScript("document.querySelector('.tableau-pied').scrollIntoView({ block: 'end' });");
     await verifierAuxDeuxTailles(d, "produits nombreux, bas de la liste");
