@@ -23,8 +23,8 @@ as $$
     public.nombre_lu(l ->> 'qte'),
     public.nombre_lu(l ->> 'total') * case when public.nombre_lu(details ->> 'sous_total') = 0 then 0
       else brut / public.nombre_lu(details ->> 'sous_total') end
-  from jsonb_array_elements(details -> 'lignes') l
-  where source = 'caisse' and jsonb_typeof(details -> 'lignes') = 'array'
+  from jsonb_array_elements(case when jsonb_typeof(details -> 'lignes') = 'array' then details -> 'lignes' else '[]' end) l
+  where source = 'caisse'
   union all
   select null, public.texte_cherche(i.item ->> 'titre'), i.q,
     case when i.prix <> 0 then i.prix * i.q else greatest(0, brut - i.chiffres) * i.q / i.sans_prix end
