@@ -178,7 +178,8 @@ create trigger produits_nom_cle before insert or update on public.produits
   for each row execute function public.garder_nom_cle();
 
 update public.produits set nom_cle = public.texte_cherche(nom);
-create index produits_nom_cle on public.produits (entreprise_id, nom_cle, id);
+-- in the order the list asks for a name: ascending, empty names first, then the id
+create index produits_nom_cle on public.produits (entreprise_id, nom_cle nulls first, id);
 
 -- Each article's 30 days looked up by its id and its title's key: a page of articles in name order
 -- reads the daily totals of its own articles only, and a count reads none.

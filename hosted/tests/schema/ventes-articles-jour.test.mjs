@@ -127,8 +127,9 @@ test("the daily totals are read under the sales' rules and written by nobody but
   for (const e of [ajout, modification, retrait]) assert.equal(e.code, "42501", JSON.stringify(e));
 });
 
-test("a page of articles reads the daily totals and the sales of one day only", async () => {
-  const requete = `select id, vendus_30j from public.produits_liste where entreprise_id = '${ATELIER}' order by nom_tri, id limit 100`;
+test("a page of articles in name order reads its articles by index, their daily totals and the sales of one day only", async () => {
+  // the list's own order: ascending with empty values first, then the id
+  const requete = `select * from public.produits_liste where entreprise_id = '${ATELIER}' order by nom_tri asc nulls first, id asc limit 100`;
   const etapes = await scenario([
     AVEC_PLANS,
     proprietaire(`select essai.executer_commande('set local enable_seqscan = off')`),
@@ -136,6 +137,9 @@ test("a page of articles reads the daily totals and the sales of one day only", 
   ]);
   const texte = etapes[2].lignes?.[0]?.plan ?? etapes[2].erreur;
   assert.match(texte, /Index Scan using ventes_articles_jour\w* on ventes_articles_jour/, texte);
+  // the articles in that order straight from their index: nothing computed for the others
+  assert.match(texte, /Index Scan using produits_nom_cle on produits/, texte);
+  assert.doesNotMatch(texte, /Sort Key/, texte);
   // the sales themselves only from the instant 30 days ago to the end of its day
   const ventes = texte.split("\n").filter((l, i, t) => /Index Cond/.test(l) && /on ventes v/.test(t[i - 1] ?? ""));
   assert.ok(ventes.length > 0, texte);
