@@ -108,3 +108,16 @@ test("a search of the list goes through the index of the searched texts", async 
   assert.ok(!etapes[2].erreur, etapes[2].erreur);
   assert.match(etapes[2].lignes[0].plan, /\bcontacts_recherche_complete\b/, etapes[2].lignes[0].plan);
 });
+
+test("a page in name order, as the list asks for it, reads its contacts straight from the name index", async () => {
+  const requete = `select * from public.contacts_liste where entreprise_id = '${ATELIER}' and type = 'client'
+    order by nom_tri asc nulls first, id asc limit 50`;
+  const etapes = await scenario([
+    AVEC_PLANS,
+    proprietaire(`select essai.executer_commande('set local enable_seqscan = off')`),
+    plan(requete, "ines"),
+  ]);
+  const texte = etapes[2].lignes?.[0]?.plan ?? etapes[2].erreur;
+  assert.match(texte, /Index Scan using contacts_nom_tri on contacts/, texte);
+  assert.doesNotMatch(texte, /Sort Key/, texte);
+});
