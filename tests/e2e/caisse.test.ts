@@ -44,6 +44,36 @@ async function visible(d: WebDriver, par: By, quoi: string) {
     `${quoi} n'apparaît pas`,
   );
 }
+/** Picks an item of the page's menu; a menu redrawn under the click, as on a loaded machine, is opened again. */
+async function choisirDansMenu(d: WebDriver, item: string) {
+  const entree = By.xpath(`//*[normalize-space(.)=${JSON.stringify(item)}]`);
+  await d.wait(
+    async () => {
+      const menu = await visible(d, By.css(".page-actions button[aria-haspopup=menu]"), "le menu des clôtures");
+      if (
+        !(await menu.click().then(
+          () => true,
+          () => false,
+        ))
+      )
+        return false;
+      const trouvee = await d
+        .wait(async () => {
+          for (const e of await d.findElements(entree)) if (await e.isDisplayed().catch(() => false)) return e;
+          return undefined;
+        }, 2_000)
+        .catch(() => undefined);
+      return trouvee
+        ? trouvee.click().then(
+            () => true,
+            () => false,
+          )
+        : false;
+    },
+    20_000,
+    `« ${item} » n'apparaît pas`,
+  );
+}
 const bouton = (d: WebDriver, nom: string, dans = "") =>
   visible(d, By.xpath(`${dans}//button[normalize-space(.)=${JSON.stringify(nom)}]`), `le bouton « ${nom} »`);
 const dansFenetre = '//*[@role="dialog"]';
@@ -163,15 +193,12 @@ describe("caisse", () => {
     await (await visible(d, By.css('[role=dialog] button[aria-label="Fermer"]'), "la fermeture du tiroir")).click();
     await fermees(d);
 
-    const menu = () => visible(d, By.css(".page-actions button[aria-haspopup=menu]"), "le menu des clôtures");
-    await (await menu()).click();
-    await (await visible(d, By.xpath('//*[normalize-space(.)="Vérifier les tickets"]'), "« Vérifier les tickets »")).click();
+    await choisirDansMenu(d, "Vérifier les tickets");
     await attendre(d, "Tout est intact. 4 tickets et 1 clôture vérifiés : rien n'a été modifié ni supprimé.");
 
     const dossier = mkdtempSync(join(tmpdir(), "archive-caisse-"));
     const fichier = join(dossier, "archive.csv");
-    await (await menu()).click();
-    await (await visible(d, By.xpath('//*[normalize-space(.)="Exporter l\'archive (CSV)"]'), "« Exporter l'archive (CSV) »")).click();
+    await choisirDansMenu(d, "Exporter l'archive (CSV)");
     await enregistrerSous(d, fichier);
     await attendre(d, "4 tickets archivés");
     expect(existsSync(fichier)).toBe(true);

@@ -120,6 +120,7 @@ export function usePageSource<L>(source: SourceTableau<L> | undefined, choix: Ch
 }
 
 const PAGE_VIDE: PageSource<never> = { lignes: [], total: 0 };
+const AUCUN_COMPTE: Record<string, number> = {};
 /** The number of rows of the whole list, then of each condition (each chip's), by counted requests.
  * Counts are kept by request, so that while the chips change each keeps only its own last count. */
 export function useComptesSource<L>(source: SourceTableau<L> | undefined, conditions: Filtre[]) {
@@ -142,7 +143,7 @@ export function useComptesSource<L>(source: SourceTableau<L> | undefined, condit
       );
       return Object.fromEntries(adresses.map((a, i) => [a, nombres[i]]));
     },
-    {},
+    AUCUN_COMPTE,
   );
   const [total = 0, ...comptes] = adresses.map((a) => valeur[a] ?? 0);
   return { total, comptes, charge };
