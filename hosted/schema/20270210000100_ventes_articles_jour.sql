@@ -63,9 +63,9 @@ create policy ventes_articles_jour_lecture on public.ventes_articles_jour for se
 revoke all on public.ventes_articles_jour from public, anon, authenticated;
 grant select on public.ventes_articles_jour to authenticated, service_role;
 
--- Adds what a sale holds once written and takes off what it held before, in the order of the rows'
--- keys, then drops the rows that no item adds up to any more.
-create function public.suivre_ventes_articles() returns trigger
+-- Adds what the sales written hold and takes off what the sales replaced or removed held, in the
+-- order of the rows' keys, then drops the rows that no item adds up to any more.
+create function public.compter_ventes_articles(ajoutees public.ventes[], retirees public.ventes[]) returns void
 language plpgsql security definer
 set search_path = public
 as $$
@@ -76,13 +76,13 @@ declare
   jours date[];
 begin
   with ecarts as (
-    select new.entreprise_id, new.date, a.produit_id, a.cle, a.quantite, a.montant, 1 as signe
-    from public.articles_vente(new.source, new.details, new.brut) a
-    where tg_op <> 'DELETE'
+    select v.entreprise_id, v.date, a.produit_id, a.cle, a.quantite, a.montant, 1 as signe
+    from unnest(ajoutees) v
+    cross join lateral public.articles_vente(v.source, v.details, v.brut) a
     union all
-    select old.entreprise_id, old.date, a.produit_id, a.cle, -a.quantite, -a.montant, -1
-    from public.articles_vente(old.source, old.details, old.brut) a
-    where tg_op <> 'INSERT'
+    select v.entreprise_id, v.date, a.produit_id, a.cle, -a.quantite, -a.montant, -1
+    from unnest(retirees) v
+    cross join lateral public.articles_vente(v.source, v.details, v.brut) a
   ), ecrites as (
     insert into public.ventes_articles_jour as j (entreprise_id, jour, par_id, article, quantite, montant, lignes)
     select e.entreprise_id, public.jour_utc(e.date), e.produit_id is not null, coalesce(e.produit_id, e.cle),
@@ -102,19 +102,46 @@ begin
     using unnest(entreprises, selon_id, articles, jours) as v(entreprise_id, par_id, article, jour)
     where (j.entreprise_id, j.par_id, j.article, j.jour) = (v.entreprise_id, v.par_id, v.article, v.jour) and j.lignes = 0;
   end if;
+end
+$$;
+
+-- Once per statement, so that a statement of many sales adds them up in one pass.
+create function public.suivre_ventes_ajoutees() returns trigger
+language plpgsql security definer
+set search_path = public
+as $$
+begin
+  perform public.compter_ventes_articles(array(select n::public.ventes from nouvelles n), '{}'::public.ventes[]);
+  return null;
+end
+$$;
+
+create function public.suivre_ventes_modifiees() returns trigger
+language plpgsql security definer
+set search_path = public
+as $$
+begin
+  perform public.compter_ventes_articles(array(select n::public.ventes from nouvelles n), array(select o::public.ventes from anciennes o));
+  return null;
+end
+$$;
+
+create function public.suivre_ventes_retirees() returns trigger
+language plpgsql security definer
+set search_path = public
+as $$
+begin
+  perform public.compter_ventes_articles('{}'::public.ventes[], array(select o::public.ventes from anciennes o));
   return null;
 end
 $$;
 
 create trigger ventes_articles_ajout after insert on public.ventes
-  for each row execute function public.suivre_ventes_articles();
+  referencing new table as nouvelles for each statement execute function public.suivre_ventes_ajoutees();
 create trigger ventes_articles_modification after update on public.ventes
-  for each row
-  when (old.entreprise_id is distinct from new.entreprise_id or old.date is distinct from new.date
-    or old.source is distinct from new.source or old.brut is distinct from new.brut or old.details is distinct from new.details)
-  execute function public.suivre_ventes_articles();
+  referencing old table as anciennes new table as nouvelles for each statement execute function public.suivre_ventes_modifiees();
 create trigger ventes_articles_suppression after delete on public.ventes
-  for each row execute function public.suivre_ventes_articles();
+  referencing old table as anciennes for each statement execute function public.suivre_ventes_retirees();
 
 insert into public.ventes_articles_jour (entreprise_id, jour, par_id, article, quantite, montant, lignes)
 select v.entreprise_id, public.jour_utc(v.date), a.produit_id is not null, coalesce(a.produit_id, a.cle),
@@ -224,7 +251,9 @@ grant select on public.ventes_articles_debut_30j, public.ventes_par_article_debu
   public.produits_liste
   to authenticated, service_role;
 
-revoke execute on function public.suivre_ventes_articles(), public.garder_nom_cle() from public, anon, authenticated, service_role;
+revoke execute on function public.compter_ventes_articles(public.ventes[], public.ventes[]), public.suivre_ventes_ajoutees(),
+  public.suivre_ventes_modifiees(), public.suivre_ventes_retirees(), public.garder_nom_cle()
+  from public, anon, authenticated, service_role;
 revoke execute on function public.jour_utc(timestamptz), public.articles_vente(text, jsonb, numeric),
   public.ventes_article_30j(uuid, boolean, text)
   from public, anon, authenticated;
