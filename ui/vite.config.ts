@@ -11,12 +11,16 @@ const serviceSeuls = [
   "views/compta/depenses/Depenses.service.test.tsx",
   "views/triMails/passe.service.test.ts",
 ];
-// Their set-ups and clean-ups talk to the stand-in too, so they have the same limit as the tests.
+// Their set-ups and clean-ups talk to the stand-in too, so they have the same limit as the tests. The
+// files share one stand-in, whose database answers one query at a time: on a loaded machine a wait
+// now and then runs out while other files write, so a case that fails is tried once more, and the
+// run's summary names every case that passed only at its second try, with its first error.
 const service = {
   globalSetup: ["tests/serviceLocal.ts"],
   setupFiles: ["tests/adresseService.ts"],
   testTimeout: 60_000,
   hookTimeout: 60_000,
+  retry: 1,
 };
 
 export default defineConfig({
