@@ -298,7 +298,10 @@ describe("facture électronique d'un document enregistré", () => {
     f().tables.factures = [FACTURE, AVOIR];
     const { changer } = rendre("factures", { entreprise });
     changer({ intention: { quoi: "ouvrir-facture", donnees: { id }, n: ++n }, entreprise });
-    return within(await screen.findByRole("dialog"));
+    const dialogue = within(await screen.findByRole("dialog"));
+    // the e-invoice actions show once the documents it is tied to are read
+    await waitFor(() => expect(actionsDocument(dialogue)).toContain("Télécharger le XML seul (CII)"));
+    return dialogue;
   }
 
   test("un avoir enregistré se télécharge en XML seul, avec la facture qu'il corrige, et en Factur-X", async () => {

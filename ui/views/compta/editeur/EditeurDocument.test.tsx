@@ -159,10 +159,11 @@ describe("barre de statut et menu selon le document", () => {
         "Supprimer cette facture",
       ],
     ],
-  ])("%s", (_nom, f, boutons, menu) => {
+  ])("%s", async (_nom, f, boutons, menu) => {
     ouvrir(f);
     expect(boutonsStatut()).toEqual(boutons);
-    if (menu) expect(entreesMenu()).toEqual(menu);
+    // the e-invoice entries come once the documents it is tied to are read
+    if (menu) await waitFor(() => expect(entreesMenu()).toEqual(menu));
   });
 
   test("un document envoyé s'ouvre en lecture seule jusqu'à « Modifier »", () => {

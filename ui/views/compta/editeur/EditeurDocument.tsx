@@ -48,6 +48,7 @@ export function EditeurDocument(props: ProprietesEditeur) {
     totaux,
     statut,
     famille,
+    familleLue,
     lie,
     enfants,
     acomptes,
@@ -95,8 +96,9 @@ export function EditeurDocument(props: ProprietesEditeur) {
   const menu = [
     sauve && !avoir && { nom: "Dupliquer", action: dupliquer },
     !avoir && { nom: "Enregistrer comme modèle", action: enregistrerModele },
-    sauve && !devis && { nom: "Télécharger en Factur-X", action: () => void facturX() },
-    sauve && !devis && { nom: "Télécharger le XML seul (CII)", action: () => void cii() },
+    // an e-invoice names the documents it is tied to: offered once they are read
+    sauve && !devis && familleLue && { nom: "Télécharger en Factur-X", action: () => void facturX() },
+    sauve && !devis && familleLue && { nom: "Télécharger le XML seul (CII)", action: () => void cii() },
     facture && copie.nature !== "acompte" && { nom: "Rendre récurrente…", action: rendreRecurrente },
     "-" as const,
     facture && sauve && copie.statut !== "brouillon" && copie.statut !== "annulee" && { nom: "Créer un avoir", action: creerAvoir },

@@ -13,7 +13,7 @@ export function conditionFamille({ id, liee_a }: Pick<DocumentVente, "id" | "lie
 
 export function useFamilleDocument(entrepriseId: string | null | undefined, d: Pick<DocumentVente, "id" | "liee_a">) {
   const condition = conditionFamille(d);
-  const { lignes: documents } = useLignes<DocumentVente>("factures", condition ? entrepriseId : null, {
+  const { lignes: documents, charge } = useLignes<DocumentVente>("factures", condition ? entrepriseId : null, {
     filtre: (q) => q.or(condition),
     cle: condition ?? "",
     ordre: "date_emission",
@@ -25,5 +25,6 @@ export function useFamilleDocument(entrepriseId: string | null | undefined, d: P
     ordre: "created_at",
     desc: true,
   });
-  return { documents, relances };
+  // a document with none tied to it has its whole family at once
+  return { documents, relances, charge: charge || condition === null };
 }

@@ -93,7 +93,7 @@ export function useEditeurDocument({ f, relancer = false, recurrente = false, on
   const sauve = Boolean(copie.id);
   const totaux = totauxDoc(copie, tva);
   const statut = statutEffectif(copie);
-  const { documents: famille, relances: sesRelances } = useFamilleDocument(entreprise?.id, copie);
+  const { documents: famille, relances: sesRelances, charge: familleLue } = useFamilleDocument(entreprise?.id, copie);
   const lie = famille.find((d) => d.id === copie.liee_a) ?? null;
   const enfants = useMemo(() => famille.filter((d) => copie.id && d.liee_a === copie.id && d.statut !== "annulee"), [famille, copie.id]);
   const acomptes = enfants.filter((d) => d.type === "facture" && d.nature === "acompte");
@@ -255,6 +255,7 @@ export function useEditeurDocument({ f, relancer = false, recurrente = false, on
     totaux,
     statut,
     famille,
+    familleLue,
     lie,
     enfants,
     acomptes,
