@@ -14,6 +14,7 @@ import {
   nombreFr,
   toast,
   useContexte,
+  useParPaquets,
   virgule,
   estVide,
 } from "../../kit";
@@ -59,6 +60,9 @@ type Dialogue =
   | { quoi: "client" }
   | { quoi: "especes" | "carte" | "autre" };
 
+// A catalogue of thousands of articles draws its tiles a few rows at a time as the grid scrolls down.
+const TUILES_PAR_PAQUET = 60;
+
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 function usePanier(e: string) {
@@ -92,7 +96,11 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
   }, [variantes]);
   const articles = useMemo(() => articlesCaisse(produits), [produits]);
   const puces = useMemo(() => pucesCategories(articles), [articles]);
-  const visibles = articles.filter((a) => dansPuce(a, puce) && correspond(a, parProduit.get(a.id) ?? [], recherche));
+  const visibles = useMemo(
+    () => articles.filter((a) => dansPuce(a, puce) && correspond(a, parProduit.get(a.id) ?? [], recherche)),
+    [articles, puce, parProduit, recherche],
+  );
+  const { nombre, repere } = useParPaquets(visibles.length, TUILES_PAR_PAQUET);
   const totaux = totauxPanier(panier.lignes, panier.remise, avecTva);
   const n = panier.lignes.reduce((s, l) => s + l.qte, 0);
   const vide = panier.lignes.length === 0;
@@ -177,7 +185,7 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
               <span className={styles.tuileNom}>Montant libre</span>
               <span className={styles.tuileInfo}>Tape un prix</span>
             </button>
-            {visibles.map((a) => {
+            {visibles.slice(0, nombre).map((a) => {
               const q = qteProduit(a.id);
               const prix = prixCaisse(a, avecTva);
               const nbVariantes = parProduit.get(a.id)?.length ?? 0;
@@ -218,6 +226,7 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
                 </button>
               );
             })}
+            {nombre < visibles.length && <span ref={repere} aria-hidden className={styles.repere} />}
           </div>
         )}
         {charge && articles.length === 0 && (
