@@ -5,7 +5,7 @@
 import "../tests/fuseauParis";
 import { createClient } from "@supabase/supabase-js";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test, vi } from "vitest";
 import { base } from "../donnees/base";
 import { boitesChangees } from "../donnees/boitesMail";
 import { viderCache } from "../donnees/cache";
@@ -58,7 +58,7 @@ afterEach(async () => {
   retirerPont();
   await serveur.from("rappels_envois").delete().eq("entreprise_id", ENTREPRISE);
   await base.from("evenements").delete().eq("entreprise_id", ENTREPRISE).eq("type", "rdv");
-  await base.from("produits").delete().eq("entreprise_id", ENTREPRISE).eq("type", "prestation");
+  await base.from("produits").delete().eq("entreprise_id", ENTREPRISE);
   await base.from("contacts").delete().eq("entreprise_id", ENTREPRISE).like("email", "%@rdv.test");
   await serveur.from("reservation_reglages").delete().eq("entreprise_id", ENTREPRISE);
   viderCache();
@@ -115,6 +115,48 @@ describe("services and settings", () => {
       expect(data, nom).toEqual({ prix_ht: ht, tva: 20, duree_min: minutes, unite: "prestation", categorie: "Prestations", actif: true });
     }
     expect(await within(dialogue()).findByText("Bain")).toBeTruthy();
+  });
+
+  test("the page reads the firm's services and no other article; the form offers the active ones and takes a chosen one's duration and price", async () => {
+    installerPontFactice();
+    // one insert gives every row the same columns
+    const article = { entreprise_id: ENTREPRISE, type: "produit", tva: 20, prix_ht: 5, duree_min: null, actif: true };
+    const service = { ...article, type: "prestation", unite: "prestation", categorie: "Prestations" };
+    const { error } = await base
+      .from("produits")
+      .insert([
+        ...["Bougie", "Coffret", "Savon"].map((nom) => ({ ...article, nom, unite: "pièce", categorie: "Boutique" })),
+        { ...service, nom: "Coupe", prix_ht: 25, duree_min: 45 },
+        { ...service, nom: "Bain", prix_ht: 10, duree_min: 30 },
+        { ...service, nom: "Ancienne formule", prix_ht: 10, duree_min: 30, actif: false },
+      ]);
+    if (error) throw error;
+    const requetes = vi.spyOn(globalThis, "fetch");
+    try {
+      afficher();
+      await screen.findByText("Ajoute un rendez-vous, ou ouvre la réservation en ligne pour que tes clients réservent eux-mêmes.");
+      fireEvent.click(screen.getByText("Nouveau rendez-vous"));
+      const prestation = champ("Prestation") as unknown as HTMLSelectElement;
+      const offertes = [...prestation.options].map((o) => o.textContent?.replace(/\s/g, " "));
+      expect(offertes).toEqual(["— Aucune —", "Bain · 30 min · 12,00 €", "Coupe · 45 min · 30,00 €"]);
+      const valeurDe = (debut: string) => [...prestation.options].find((o) => o.textContent?.startsWith(debut))!.value;
+      // a new appointment starts with the first active service by name
+      expect([prestation.value, champ("Durée (min)").value, champ("Prix TTC (€)").value]).toEqual([valeurDe("Bain"), "30", "12"]);
+      fireEvent.change(prestation, { target: { value: valeurDe("Coupe") } });
+      expect([champ("Durée (min)").value, champ("Prix TTC (€)").value]).toEqual(["45", "30"]);
+      fireEvent.click(within(dialogue()).getByText("Annuler"));
+      await menu("Prestations (durées et prix)");
+      // every service, the ones no longer offered too
+      expect(within(dialogue()).getByText("Ancienne formule").textContent).toBe("Ancienne formule · Plus proposée");
+
+      const produits = requetes.mock.calls
+        .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
+        .filter(({ url, methode }) => methode === "GET" && url.pathname === "/rest/v1/produits");
+      expect(produits.length).toBeGreaterThan(0);
+      for (const { url } of produits) expect(url.searchParams.getAll("type")).toEqual(["eq.prestation"]);
+    } finally {
+      requetes.mockRestore();
+    }
   });
 
   test("the booking settings are saved by an admin and read-only for a member", async () => {

@@ -3,7 +3,7 @@
 import { useMemo, useState } from "react";
 import { useBoiteMail } from "../donnees/boitesMail";
 import { useLignes } from "../donnees";
-import type { Contact, ReservationReglages } from "../donnees/lignes";
+import type { Contact, Produit, ReservationReglages } from "../donnees/lignes";
 import {
   Bouton,
   confirmer,
@@ -22,7 +22,6 @@ import {
   useIntention,
   Vide,
 } from "../kit";
-import { useCatalogue } from "./produits/catalogue";
 import { accepterRdv, copierLien, encaisserRdv, envoyerRappelRdv, questionRefus, refuserRdv, type ContexteRdv } from "./rdv/actions";
 import { chiffresSemaine, deplacerAuJour, prixRdv, rdvEnConflit, texteDeplace, type RendezVous } from "./rdv/agenda";
 import { DemandesEnLigne } from "./rdv/DemandesEnLigne";
@@ -32,7 +31,7 @@ import { EditeurPrestations } from "./rdv/EditeurPrestations";
 import { FormulaireRdv, nouvelleSaisie, saisieDe, type SaisieRdv } from "./rdv/FormulaireRdv";
 import { useReglagesRappels } from "./rappels/donnees";
 import { HorairesOuverture } from "./rdv/HorairesOuverture";
-import { estPrestation, lienReservation, lireHoraires } from "./rdv/prestations";
+import { lienReservation, lireHoraires } from "./rdv/prestations";
 import { ReglagesReservation } from "./rdv/ReglagesReservation";
 import { SemaineRdv } from "./rdv/SemaineRdv";
 import styles from "./rdv/rdv.module.css";
@@ -70,10 +69,10 @@ export default function PageRendezVous() {
   const { lignes: contacts } = useLignes<Contact>("contacts", e, { ordre: "nom" });
   const { lignes: reglagesLus } = useLignes<ReservationReglages>("reservation_reglages", e);
   const { reglages: reglagesRappels } = useReglagesRappels(e);
-  const { lignes: catalogue } = useCatalogue();
+  // The services alone: the page, its form and its editors offer no other article of the catalogue.
+  const { lignes: prestations } = useLignes<Produit>("produits", e, { ordre: "nom", filtre: (q) => q.eq("type", "prestation") });
   const { cle: cleBoite } = useBoiteMail(useContexte().entreprise?.slug);
   const reglages = reglagesLus[0] ?? null;
-  const prestations = useMemo(() => catalogue.filter(estPrestation), [catalogue]);
   const actives = prestations.filter((p) => p.actif !== false);
   const horaires = useMemo(() => lireHoraires(entreprise?.horaires), [entreprise?.horaires]);
   const conflits = useMemo(() => {
