@@ -126,6 +126,9 @@ export interface DocumentEncaisse {
 }
 
 const EN_ATTENTE = "impact:en-attente";
+
+/** The sources of the only sales whose payouts `versementsAttendus` expects: the two stores and the ticket commissions. */
+export const SOURCES_VERSEES = ["brenmoorplus_apple", "brenmoorplus_google", "impact"];
 const jourPaiement = (d: DocumentEncaisse) => (d.payee_le || d.date_emission || "").slice(0, 10);
 
 /** The payouts the firm should expect, earliest first. */

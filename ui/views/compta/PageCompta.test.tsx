@@ -166,6 +166,31 @@ describe("onglets de la page finances", () => {
     }
   });
 
+  // tab, what its reads of the sales ask the service for: never every sale of the firm
+  test.each([
+    ["ventes", [`gte(["date","2024-12-30"])`, `lt(["date","2026-03-16"])`]],
+    ["recevoir", ['in(["source",["brenmoorplus_apple","brenmoorplus_google","impact"]])']],
+    ["brenmoorplus", ['like(["source","brenmoorplus%"])']],
+  ])("l'onglet %s lit les ventes qu'il pèse, %j", async (ouvrir, conditions) => {
+    const client = faux.courant!.base as { from(table: string): { url: string } };
+    const vrai = client.from.bind(client);
+    const adresses: (() => string)[] = [];
+    const lues = vi.spyOn(client, "from").mockImplementation((table) => {
+      const q = vrai(table);
+      adresses.push(() => q.url);
+      return q;
+    });
+    try {
+      rendre(ouvrir, { entreprise: { ...FIRME, slug: "brenmoor" } });
+      await act(async () => {});
+      const lectures = adresses.map((a) => a()).filter((a) => a.startsWith("faux:ventes?") && a.includes("range("));
+      expect(lectures.length).toBeGreaterThan(0);
+      for (const a of lectures) for (const c of conditions) expect(a).toContain(c);
+    } finally {
+      lues.mockRestore();
+    }
+  });
+
   test("relances actives : l'entrée du menu le dit", async () => {
     f().tables.finances_reglages = [{ entreprise_id: "e1", relances_actif: true, relances_etapes: [] }];
     rendre("factures");

@@ -39,8 +39,9 @@ import { enregistrerFec, exporterCompta, fecDe, lireDonneesCompta, type DonneesC
 import { texteErreur } from "../../donnees";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
-import { useLignes } from "../../donnees/useLignes";
+import { useLignes, useNombre } from "../../donnees/useLignes";
 import type { Vente } from "../../donnees/lignes";
+import { ventesDeLOnglet } from "./ventesLues";
 import { depenseDepuis, type ChargeFixe, type Depense, type MouvementBanque } from "../../ventes/depenses";
 import type { VersementPrevu, VersementRecu } from "../../ventes/encaissements";
 
@@ -71,8 +72,8 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const [modele, setModele] = useState<ModeleDocument | null>(null);
   const [choixModele, setChoixModele] = useState<"facture" | "devis" | null>(null);
 
-  // Each table is read once something needs it: the sales for the online sales tab and the figures,
-  // the expenses, payouts and charges for the tabs that show them; the documents, reminders and settings
+  // Each table is read once something needs it: the sales a tab weighs for the online sales, the money
+  // to receive and the projections, the expenses, payouts and charges for the tabs that show them; the documents, reminders and settings
   // on every tab, for the reminders that leave while the page is displayed. The overview and the
   // reports ask the service for their sums instead of reading the sales and expenses.
   const rapports = onglet === "rapports";
@@ -80,10 +81,12 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const recevoir = onglet === "recevoir";
   const chiffres = rapports || synthese || recevoir;
   const projections = onglet === "brenmoorplus";
-  const ventes = useLignesEntieres<Vente>("ventes", onglet === "ventes" || recevoir || projections ? id : null, {
+  const ventes = useLignes<Vente>("ventes", onglet === "ventes" || recevoir || projections ? id : null, {
+    ...ventesDeLOnglet(onglet, periode, precedente),
     ordre: "date",
     desc: true,
   });
+  const { nombre: nombreVentes, charge: ventesComptees } = useNombre("ventes", onglet === "ventes" ? id : null);
   const banque = onglet === "banque";
   // Money to receive and the bank's reconciliation weigh every document; the other tabs read their own.
   const factures = useLignesEntieres<DocumentVente>("factures", recevoir || banque ? id : null, { ordre: "date_emission", desc: true });
@@ -239,10 +242,10 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
       <VentesEnLigne
         ventes={duPeriode}
         avant={avant}
-        toutes={ventes.lignes}
+        aDesVentes={nombreVentes > 0}
         periode={periode}
         onPeriode={setPeriode}
-        charge={ventes.charge}
+        charge={ventes.charge && ventesComptees}
       />
     );
   } else if (onglet === "depenses") {

@@ -24,21 +24,22 @@ export function VentesEnLigne({
   ventes,
   periode,
   avant,
-  toutes,
+  aDesVentes,
   onPeriode,
   charge,
 }: {
   ventes: Vente[];
   periode: Periode;
   avant: Vente[];
-  toutes: Vente[];
+  /** Whether the firm has any sale at all, in this period or not. */
+  aDesVentes: boolean;
   onPeriode: (p: Periode) => void;
   charge: boolean;
 }) {
   // A shop connected by its link only sends no sale yet: its notice comes first, the summary waits for sales.
   const shopifySansCle = useShopifySansCle();
   let corps = null;
-  if (charge && toutes.length > 0 && ventes.length === 0) {
+  if (charge && aDesVentes && ventes.length === 0) {
     corps = (
       <Carte>
         <Vide
