@@ -3,39 +3,9 @@
 // PostgreSQL (the embedded database has one connection).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { randomUUID } from "node:crypto";
 import { litteral } from "./base-essai.mjs";
-
-/** A psql session of its own: each call sends statements and gives their output once they ran. */
-function session() {
-  const psql = spawn("psql", ["-X", "-q", "-A", "-t"], { stdio: ["pipe", "pipe", "pipe"] });
-  psql.stdout.setEncoding("utf8");
-  let tampon = "";
-  let attente = null;
-  let n = 0;
-  psql.stdout.on("data", (morceau) => {
-    tampon += morceau;
-    if (attente && tampon.includes(attente.marque)) {
-      const sortie = tampon.slice(0, tampon.indexOf(attente.marque));
-      tampon = "";
-      const { fini } = attente;
-      attente = null;
-      fini(sortie.trim());
-    }
-  });
-  return {
-    envoyer(sql) {
-      n += 1;
-      const marque = `--fin-${n}--`;
-      return new Promise((fini) => {
-        attente = { marque, fini };
-        psql.stdin.write(`${sql}\n\\echo ${marque}\n`);
-      });
-    },
-    fermer: () => psql.stdin.end(),
-  };
-}
+import { session } from "./session-psql.mjs";
 
 const quitter = (utilisateur, entreprise) =>
   `select essai.executer(${litteral(JSON.stringify({ sub: utilisateur, role: "authenticated" }))}, 'authenticated', ` +

@@ -43,6 +43,8 @@ test("the tables to back up come in order with their contact link, server tables
 const LAISSEES_DE_COTE = {
   connexions_secrets: "the integrations' secrets: only the server reads them, and no secret enters an archive",
   ventes_articles_jour: "the items sold per day: the sales' own trigger adds them up again as the backed up sales are restored",
+  achats_ventes: "each shop customer's purchases: the sales' own trigger adds them up again as the backed up sales are restored",
+  achats_factures: "each contact's paid invoices: the invoices' own trigger adds them up again as the backed up invoices are restored",
 };
 
 // The firm tables that are neither backed up nor left out on purpose, after the given setup steps.
