@@ -41,7 +41,7 @@ import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCo
 import { useReglages } from "./reglages";
 import { useLignes, useNombre } from "../../donnees/useLignes";
 import type { Vente } from "../../donnees/lignes";
-import { ventesDeLOnglet } from "./ventesLues";
+import { facturesARecevoir, ventesDeLOnglet } from "./lecturesOnglets";
 import { depenseDepuis, type ChargeFixe, type Depense, type MouvementBanque } from "../../ventes/depenses";
 import type { VersementPrevu, VersementRecu } from "../../ventes/encaissements";
 
@@ -88,8 +88,19 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   });
   const { nombre: nombreVentes, charge: ventesComptees } = useNombre("ventes", onglet === "ventes" ? id : null);
   const banque = onglet === "banque";
-  // Money to receive and the bank's reconciliation weigh every document; the other tabs read their own.
-  const factures = useLignesEntieres<DocumentVente>("factures", recevoir || banque ? id : null, { ordre: "date_emission", desc: true });
+  // Money to receive reads the invoices it weighs, and whether any was ever paid; the bank's
+  // reconciliation weighs every document; the other tabs read their own.
+  const aRecevoir = useLignes<DocumentVente>("factures", recevoir ? id : null, {
+    ...facturesARecevoir(periode, precedente),
+    ordre: "date_emission",
+    desc: true,
+  });
+  const unePayee = useLignes<{ id: string }>("factures", recevoir ? id : null, {
+    colonnes: "id",
+    limite: 1,
+    filtre: (q) => q.eq("type", "facture").eq("statut", "payee"),
+  });
+  const documents = useLignesEntieres<DocumentVente>("factures", banque ? id : null, { ordre: "date_emission", desc: true });
   const listes = onglet === "factures" || onglet === "devis";
   const modeles = useLignesEntieres<ModeleDocument>("factures_modeles", listes ? id : null, { ordre: "nom" });
   const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
@@ -108,7 +119,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     ordre: "date",
     desc: true,
   });
-  const b = useBanque(banque, factures.lignes, depenses.lignes, charges.lignes, periode);
+  const b = useBanque(banque, documents.lignes, depenses.lignes, charges.lignes, periode);
   // An expense created from a bank debit is linked to it once saved.
   const [depuisMouvement, setDepuisMouvement] = useState<MouvementBanque | null>(null);
   const creerDepuisMouvement = (m: MouvementBanque) => {
@@ -279,11 +290,12 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     corps = (
       <OngletRecevoir
         ventes={ventes.lignes}
-        factures={factures.lignes}
+        factures={aRecevoir.lignes}
+        dejaPayees={unePayee.lignes.length > 0}
         recus={recus.lignes}
         prevus={prevus.lignes}
         periode={periode}
-        charge={ventes.charge && factures.charge && recus.charge}
+        charge={ventes.charge && aRecevoir.charge && unePayee.charge && recus.charge}
         onFacture={(cible) => setAOuvrir({ id: cible, relancer: false })}
       />
     );
@@ -311,7 +323,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     corps = (
       <OngletBanque
         b={b}
-        factures={factures.lignes}
+        factures={documents.lignes}
         depenses={depenses.lignes}
         onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })}
         onDepense={(d) => {

@@ -87,6 +87,7 @@ const idFacture = (v: VersementAttendu) => v.cle.slice("facture:".length);
 export function OngletRecevoir({
   ventes,
   factures,
+  dejaPayees,
   recus,
   prevus,
   periode,
@@ -94,7 +95,10 @@ export function OngletRecevoir({
   onFacture,
 }: {
   ventes: Vente[];
+  /** The invoices still awaited and those paid in the period or the one before. */
   factures: DocumentVente[];
+  /** Whether any invoice was ever paid, in those periods or not. */
+  dejaPayees: boolean;
   recus: VersementRecu[];
   prevus: VersementPrevu[];
   periode: Periode;
@@ -120,7 +124,8 @@ export function OngletRecevoir({
   const avant = dansPeriode(periodePrecedente(periode));
   const recusPeriode = recusTous.filter((v) => dans(v.recu?.recu_le));
   const somme = (l: { montant?: unknown }[]) => arrondiCents(l.reduce((t, r) => t + Number(r.montant ?? 0), 0));
-  if (attendus.length === 0 && recusTous.length === 0) {
+  const dejaRecu = recusTous.length > 0 || dejaPayees;
+  if (attendus.length === 0 && !dejaRecu) {
     return (
       <Carte>
         <Vide
@@ -206,7 +211,7 @@ export function OngletRecevoir({
         <Carte titre={`Reçu · ${libellePeriode(periode)}`} actions={<Badge>{recusPeriode.length}</Badge>}>
           {recusPeriode.length === 0 ? (
             <p className="doux">
-              {recusTous.length ? `Aucun versement reçu sur ${libellePeriode(periode)}.` : "Aucun versement noté pour l'instant."}
+              {dejaRecu ? `Aucun versement reçu sur ${libellePeriode(periode)}.` : "Aucun versement noté pour l'instant."}
             </p>
           ) : (
             <ul className={styles.liste}>
