@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { By, type WebDriver } from "selenium-webdriver";
+import { By, Key, type WebDriver } from "selenium-webdriver";
 import { classe, verifierAuxDeuxTailles } from "./outils/miseEnPage";
 import { choisirDansMenu } from "./outils/menus";
 import { attendre, champ, dansPelvarin, texte } from "./outils/pelvarin";
@@ -229,5 +229,48 @@ describe("la banque", () => {
     await (await d.findElement(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Annuler le rapprochement']"))).click();
     await attendre(d, "Rapprochement annulé, F2026-950 repasse en attente");
     expect(await statut()).toEqual({ statut: "envoyee", payee_le: null });
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await d.wait(async () => (await d.findElements(By.css("[role=dialog]"))).length === 0, 10_000, "le tiroir du mouvement reste ouvert");
+  });
+});
+
+describe("à recevoir", () => {
+  it("montre chaque facture attendue et celles payées sur la période, pas celles payées il y a deux ans", async () => {
+    const d = vestrio.driver;
+    const camille = await connecter("camille@pelvarin.test", MOT_DE_PASSE_GRAINES);
+    const aujourdhui = new Date().toISOString().slice(0, 10);
+    const ilYaDeuxAns = `${Number(aujourdhui.slice(0, 4)) - 2}-06-20`;
+    const facture = (numero: string, champs: Record<string, unknown>) => ({
+      entreprise_id: "e1000000-0000-4000-8000-000000000001",
+      type: "facture",
+      numero,
+      client_nom: "Marie Dubois",
+      lignes: [{ designation: "Coffret découverte", quantite: 1, prix_ht: 40, tva: 0 }],
+      remise: 0,
+      total_ht: 40,
+      total_tva: 0,
+      total_ttc: 40,
+      echeance: null,
+      payee_le: null,
+      ...champs,
+    });
+    await camille!.rest("/rest/v1/factures", "POST", [
+      facture("F-ATTENDUE-960", { statut: "envoyee", date_emission: aujourdhui, echeance: aujourdhui }),
+      facture("F-PAYEE-961", { statut: "payee", date_emission: aujourdhui, payee_le: aujourdhui }),
+      facture("F-ANCIENNE-962", { statut: "payee", date_emission: ilYaDeuxAns, payee_le: ilYaDeuxAns }),
+    ]);
+
+    await ouvrirOnglet(d, "À recevoir");
+    const carte = (titre: string) =>
+      `//*[contains(concat(' ', @class, ' '), ' carte ')][.//*[starts-with(normalize-space(.),${JSON.stringify(titre)})]]`;
+    await d.wait(
+      async () => (await d.findElements(By.xpath(`${carte("À venir")}//*[normalize-space(.)='Facture F-ATTENDUE-960']`))).length > 0,
+      15_000,
+      "la facture attendue n'est pas à venir",
+    );
+    await attendre(d, "Facture F-PAYEE-961");
+    expect(await d.findElements(By.xpath(`${carte("Reçu · ")}//*[normalize-space(.)='Facture F-PAYEE-961']`))).toHaveLength(1);
+    expect(await d.findElements(texte("Facture F-ANCIENNE-962"))).toHaveLength(0);
+    await verifierAuxDeuxTailles(d, "recevoir-rempli");
   });
 });
