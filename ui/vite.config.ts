@@ -40,7 +40,14 @@ export default defineConfig({
     projects: [
       {
         extends: true,
-        test: { name: "unitaires", include: ["**/*.test.{ts,tsx}"], exclude: [...communs, "**/*.service.test.{ts,tsx}"] },
+        test: {
+          name: "unitaires",
+          include: ["**/*.test.{ts,tsx}"],
+          exclude: [...communs, "**/*.service.test.{ts,tsx}"],
+          // The real client some of these modules hold points where nothing listens, so that a stand-in
+          // started beside the run (the end-to-end tests' own) never answers them.
+          env: { VITE_ADRESSE_SERVICE: "http://127.0.0.1:9" },
+        },
       },
       {
         extends: true,

@@ -25,7 +25,7 @@ describe("clés de requête", () => {
     [
       "colonnes et tri",
       cleLignes("ventes", "e1", { colonnes: "id,date", ordre: "date", desc: true }),
-      /^GET http:\/\/127\.0\.0\.1:54321\/rest\/v1\/ventes\?select=id%2Cdate&entreprise_id=eq\.e1&order=date\.desc$/,
+      /^GET http:\/\/127\.0\.0\.1:9\/rest\/v1\/ventes\?select=id%2Cdate&entreprise_id=eq\.e1&order=date\.desc$/,
     ],
     [
       "filtre et limite",
