@@ -4,17 +4,17 @@
 // firm's sales or expenses.
 import "../../../tests/fuseauParis";
 import { createClient } from "@supabase/supabase-js";
-import { render, screen, waitFor } from "@testing-library/react";
+import { screen, waitFor } from "@testing-library/react";
 import { afterAll, beforeAll, expect, inject, test, vi } from "vitest";
 import { base } from "../../../donnees/base";
 import { viderCache } from "../../../donnees/cache";
 import { lireToutes } from "../../../donnees/pages";
 import type { Filtre } from "../../../donnees/useLignes";
-import { CONTEXTE_VIDE, ContexteApp, formaterEuros, Toasts, type Contexte } from "../../../kit";
+import { formaterEuros, type Entreprise } from "../../../kit";
 import { creerEntreprisePropre } from "../../../tests/entreprisePropre";
+import { rendrePageCompta } from "../../../tests/pageCompta";
 import type { DonneesRapport } from "../../../pdf/rapport";
 import { construirePeriode, stockerPeriode } from "../../graphique/periodes";
-import { PageCompta } from "../PageCompta";
 import { nomMois } from "./urssaf";
 
 const faits = vi.hoisted(() => ({ rapports: [] as DonneesRapport[] }));
@@ -33,6 +33,7 @@ const { url, cleService, admin } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
 let ENTREPRISE = "";
 let retirerEntreprise = async () => {};
+const firme = (): Entreprise => ({ id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true, urssaf_taux: 22 });
 const ATTENTE = { timeout: 30_000 };
 const N_VENTES = 1200;
 const N_DEPENSES = 1050;
@@ -139,16 +140,7 @@ test("le mois arrivé et le rapport du mois sont les sommes de toutes ses lignes
 
   stockerPeriode("finances", construirePeriode("annee"));
   const requetes = vi.spyOn(globalThis, "fetch");
-  const contexte: Contexte = {
-    ...CONTEXTE_VIDE,
-    entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true, urssaf_taux: 22 },
-  };
-  render(
-    <ContexteApp.Provider value={contexte}>
-      <PageCompta ouvrir="rapports" />
-      <Toasts />
-    </ContexteApp.Provider>,
-  );
+  rendrePageCompta("rapports", firme());
   await screen.findByText("Seuils 2026", {}, ATTENTE);
   expect(valeur(`Arrivé en ${nomMois(MOIS).toLowerCase()}`)).toBe(formaterEuros(arrive));
 

@@ -3,19 +3,20 @@
 // day, and what was paid in its period, while the tab reads only those invoices from the service.
 import "../../../tests/fuseauParis";
 import { createClient } from "@supabase/supabase-js";
-import { render, screen, within } from "@testing-library/react";
+import { screen, within } from "@testing-library/react";
 import { afterAll, beforeAll, beforeEach, expect, inject, test, vi } from "vitest";
 import { base } from "../../../donnees/base";
 import { viderCache } from "../../../donnees/cache";
-import { CONTEXTE_VIDE, ContexteApp, formaterEuros, Toasts, type Contexte } from "../../../kit";
+import { formaterEuros, type Entreprise } from "../../../kit";
 import { creerEntreprisePropre } from "../../../tests/entreprisePropre";
+import { rendrePageCompta } from "../../../tests/pageCompta";
 import { construirePeriode, stockerPeriode } from "../../graphique/periodes";
-import { PageCompta } from "../PageCompta";
 
 const { url, cleService, admin } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
 let ENTREPRISE = "";
 let retirerEntreprise = async () => {};
+const firme = (): Entreprise => ({ id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true, urssaf_taux: 22 });
 const ATTENTE = { timeout: 30_000 };
 const N_ANCIENNES = 1100;
 
@@ -72,16 +73,7 @@ const chiffre = (label: string) => {
 test("à recevoir : toutes les factures attendues et les payées de la période, sans lire les factures payées d'autres jours", async () => {
   stockerPeriode("finances", construirePeriode("perso", { debut: "2026-03-01", fin: "2026-03-31" }));
   const requetes = vi.spyOn(globalThis, "fetch");
-  const contexte: Contexte = {
-    ...CONTEXTE_VIDE,
-    entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true, urssaf_taux: 22 },
-  };
-  render(
-    <ContexteApp.Provider value={contexte}>
-      <PageCompta ouvrir="recevoir" />
-      <Toasts />
-    </ContexteApp.Provider>,
-  );
+  rendrePageCompta("recevoir", firme());
   const aVenir = (await screen.findByText("À venir", {}, ATTENTE)).closest(".carte") as HTMLElement;
 
   expect(chiffre("Encore à recevoir")).toEqual([formaterEuros(950.49), "3 versements attendus"]);
@@ -110,16 +102,7 @@ test("à recevoir : toutes les factures attendues et les payées de la période,
 
 test("à recevoir : une période sans versement dit qu'aucun n'est reçu sur elle, puisque d'autres l'ont été", async () => {
   stockerPeriode("finances", construirePeriode("perso", { debut: "2023-01-01", fin: "2023-01-31" }));
-  const contexte: Contexte = {
-    ...CONTEXTE_VIDE,
-    entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true, urssaf_taux: 22 },
-  };
-  render(
-    <ContexteApp.Provider value={contexte}>
-      <PageCompta ouvrir="recevoir" />
-      <Toasts />
-    </ContexteApp.Provider>,
-  );
+  rendrePageCompta("recevoir", firme());
   await screen.findByText("À venir", {}, ATTENTE);
   expect(chiffre("Reçu sur la période")[0]).toBe(formaterEuros(0));
   expect(screen.getByText(/^Aucun versement reçu sur /)).toBeTruthy();

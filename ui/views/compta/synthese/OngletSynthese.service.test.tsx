@@ -3,19 +3,20 @@
 // rows, asked of the service, without the page reading the sales or the expenses.
 import "../../../tests/fuseauParis";
 import { createClient } from "@supabase/supabase-js";
-import { render, screen, within } from "@testing-library/react";
+import { screen, within } from "@testing-library/react";
 import { afterAll, beforeAll, expect, inject, test, vi } from "vitest";
 import { base } from "../../../donnees/base";
 import { viderCache } from "../../../donnees/cache";
-import { CONTEXTE_VIDE, ContexteApp, formaterEuros, Toasts, type Contexte } from "../../../kit";
+import { formaterEuros, type Entreprise } from "../../../kit";
 import { creerEntreprisePropre } from "../../../tests/entreprisePropre";
+import { rendrePageCompta } from "../../../tests/pageCompta";
 import { construirePeriode, stockerPeriode } from "../../graphique/periodes";
-import { PageCompta } from "../PageCompta";
 
 const { url, cleService, admin } = inject("service");
 const serveur = createClient(url, cleService, { auth: { persistSession: false, autoRefreshToken: false } });
 let ENTREPRISE = "";
 let retirerEntreprise = async () => {};
+const firme = (): Entreprise => ({ id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true, urssaf_taux: 22 });
 const ATTENTE = { timeout: 30_000 };
 const N_TERMINAL = 1200;
 
@@ -127,16 +128,7 @@ const ligneDetail = (nom: string) =>
 test("la vue d'ensemble montre les sommes de toutes les lignes du mois, demandées au service, sans lire les ventes ni les dépenses", async () => {
   stockerPeriode("finances", construirePeriode("perso", { debut: "2026-03-01", fin: "2026-03-31" }));
   const requetes = vi.spyOn(globalThis, "fetch");
-  const contexte: Contexte = {
-    ...CONTEXTE_VIDE,
-    entreprise: { id: ENTREPRISE, nom: "Essai", slug: "essai", tva_applicable: true, urssaf_taux: 22 },
-  };
-  render(
-    <ContexteApp.Provider value={contexte}>
-      <PageCompta ouvrir="synthese" />
-      <Toasts />
-    </ContexteApp.Provider>,
-  );
+  rendrePageCompta("synthese", firme());
   await screen.findByText("Détail du résultat", {}, ATTENTE);
 
   // Invoices paid in March (one issued in February), the credit note of the paid one; the register
