@@ -7,6 +7,7 @@
 #include "shell/glisser_deposer.hpp"
 #include "shell/modules.hpp"
 #include "shell/navigation.hpp"
+#include "shell/rendu_materiel.hpp"
 #include "shell/script_pont.hpp"
 
 #include <cstdio>
@@ -86,6 +87,12 @@ WebKitWebView* creer_vue(Application& application) {
   WebKitSettings* reglages = webkit_web_view_get_settings(vue);
   webkit_settings_set_javascript_can_open_windows_automatically(reglages, FALSE);
   webkit_settings_set_enable_developer_extras(reglages, FALSE);
+  // Without a graphics device, compositing the page's layers goes through a software GL stack: every
+  // frame costs seconds of the web process's processors, and taking a layer out of the page (closing
+  // the search window, say) waits for the frames queued before it. Drawing the page without layers
+  // is then far cheaper; with a device, the web view keeps its own choice.
+  if (!a_un_rendu_materiel())
+    webkit_settings_set_hardware_acceleration_policy(reglages, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return vue;
 }
 
