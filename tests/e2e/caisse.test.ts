@@ -12,7 +12,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { By, type WebDriver } from "selenium-webdriver";
-import { verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
+import { captureEcran, verifierAuxDeuxTailles, verifierMiseEnPage } from "./outils/miseEnPage";
 import { allerA, attendre, dansPelvarin } from "./outils/pelvarin";
 import { demarrerServeursMail, MOT_DE_PASSE_MAIL, type ServeursMail } from "./outils/serveursMail";
 import { commeService } from "./outils/service";
@@ -241,7 +241,7 @@ describe("caisse", () => {
     // redraws much at once, as at midnight): it is taken again until the code on it reads.
     const url = await d.wait(
       async () => {
-        writeFileSync(image, Buffer.from(await d.takeScreenshot(), "base64"));
+        writeFileSync(image, Buffer.from(await captureEcran(d), "base64"));
         try {
           return execFileSync("zbarimg", ["--raw", "-q", image], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
         } catch {

@@ -67,6 +67,27 @@ export async function defautsMiseEnPage(d: WebDriver): Promise<string[]> {
   return d.executeScript(MESURE, classe("entete"), classe("zone-page"));
 }
 
+const POINT_ANIME = `
+const point = document.createElement("div");
+point.id = "vestrio-essai-point";
+point.style.cssText = "position: fixed; left: 0; top: 0; width: 1px; height: 1px; opacity: 0.01; pointer-events: none; z-index: 2147483647";
+point.animate([{ opacity: 0.01 }, { opacity: 0.02 }], { duration: 200, iterations: Infinity });
+document.body.append(point);`;
+
+/**
+ * The window's screenshot, as base64 PNG. Drawn without compositing layers, an idle page paints
+ * nothing new and the driver's screenshot waits for a paint: a dot nobody sees keeps one coming
+ * until the screenshot is taken.
+ */
+export async function captureEcran(d: WebDriver): Promise<string> {
+  await d.executeScript(POINT_ANIME);
+  try {
+    return await d.takeScreenshot();
+  } finally {
+    await d.executeScript("document.getElementById('vestrio-essai-point')?.remove();");
+  }
+}
+
 /**
  * Checks the window's layout at the point `ou` of a test, and fails with every fault found. With
  * VESTRIO_CAPTURES set to a folder, it also saves a screenshot named after `ou` there.
@@ -81,7 +102,7 @@ export async function verifierMiseEnPage(d: WebDriver, ou: string): Promise<void
     await d.executeAsyncScript(
       "const fin = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => fin()));",
     );
-    writeFileSync(join(dossier, `${fichier}.png`), await d.takeScreenshot(), "base64");
+    writeFileSync(join(dossier, `${fichier}.png`), await captureEcran(d), "base64");
   }
   const defauts = await defautsMiseEnPage(d);
   if (defauts.length > 0) throw new Error(`Mise en page (${ou}) :\n- ${defauts.join("\n- ")}`);
