@@ -4,6 +4,7 @@
 // what arrived, the figures counting what arrived; a shop selling at the register only sees its
 // margins with the purchase price its reception brought. It works in a firm of its own, so other
 // files' products, stock and orders never mix with its low stock and its numbers.
+import "../../tests/fuseauParis";
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
 import { base } from "../../donnees/base";
