@@ -194,6 +194,36 @@ test("what customers owe: each sent invoice less its counting credit notes; whet
   assert.deepEqual([r.documents, r.depenses, r.ventes], [true, true, true]);
 });
 
+const resume = (aujourdhui, horizon, premieres = 6) =>
+  `compta_a_encaisser_resume(e => '${PELVARIN}', aujourdhui => '${aujourdhui}', horizon => '${horizon}', premieres => ${premieres})`;
+
+test("what customers owe in short: the sums and counts over every sent invoice, the money due by the horizon, the first due late first", async () => {
+  const cas = [
+    // [description, today, horizon, shown, total, waiting, late, in, first shown]
+    ["before any due day, the horizon before the undated invoice", "2027-03-05", "2027-03-15", 6, 588, 2, 0, 540, ["F-M-2"]],
+    ["F-M-2 late, both due by the horizon", "2027-03-11", "2027-04-10", 6, 588, 2, 1, 588, ["F-M-2", "F-M-6"]],
+    ["the undated invoice falls due on its issue day, the dated one on its due day", "2027-03-01", "2027-03-09", 6, 588, 2, 0, 0, []],
+    ["only the first shown, the sums over both", "2027-03-21", "2027-04-20", 1, 588, 2, 1, 588, ["F-M-2"]],
+  ];
+  const etapes = await scenario([...MOIS, ...cas.map(([, jour, horizon, n]) => appel("nora", resume(jour, horizon, n)))]);
+  cas.forEach(([description, , , , reste, nombre, enRetard, entrees, premieres], i) => {
+    const r = valeur(etapes[MOIS.length + i]);
+    assert.deepEqual(
+      [Number(r.reste), r.nombre, r.en_retard, Number(r.entrees), Number(r.sorties), r.premieres.map((f) => f.numero)],
+      [reste, nombre, enRetard, entrees, 0, premieres],
+      description,
+    );
+    assert.deepEqual([r.documents, r.depenses, r.ventes], [true, true, true], description);
+  });
+  const [premiere] = valeur(etapes[MOIS.length + 1]).premieres;
+  assert.deepEqual(
+    [premiere.statut, premiere.client_nom, premiere.date_emission, premiere.echeance, Number(premiere.total_ttc), Number(premiere.reste)],
+    ["envoyee", "Lune", "2027-03-02", "2027-03-10", 600, 540],
+  );
+  const [trop] = await scenario([appel("nora", resume("2027-03-11", "2027-04-10", 101))]);
+  assert.equal(trop.code, "22023");
+});
+
 test("each caller sees the figures of what the row rules let them read", async () => {
   const cas = [
     [
@@ -233,11 +263,23 @@ test("each caller sees the figures of what the row rules let them read", async (
       droits(droitsLucas),
       appel("lucas", `compta_bilan(${MARS})`),
       appel("lucas", `compta_a_encaisser(e => '${PELVARIN}')`),
+      appel("lucas", resume("2027-03-11", "2027-04-10")),
     ]);
     assert.deepEqual(valeur(etapes[MOIS.length + 1]), bilan, description);
     assert.deepEqual(valeur(etapes[MOIS.length + 2]), attente, description);
+    const { premieres, reste, nombre, documents, depenses, ventes } = valeur(etapes[MOIS.length + 3]);
+    assert.deepEqual(
+      { factures: premieres, documents, depenses, ventes, reste: Number(reste), nombre },
+      { ...attente, reste: attente.factures.reduce((t, f) => t + f.reste, 0), nombre: attente.factures.length },
+      `${description}, in short`,
+    );
   }
-  for (const f of [`compta_bilan(${MARS})`, `compta_encaisse(${MARS})`, `compta_a_encaisser(e => '${PELVARIN}')`]) {
+  for (const f of [
+    `compta_bilan(${MARS})`,
+    `compta_encaisse(${MARS})`,
+    `compta_a_encaisser(e => '${PELVARIN}')`,
+    resume("2027-03-11", "2027-04-10"),
+  ]) {
     const [autre] = await scenario([appel("ines", f)]);
     assert.match(autre.erreur ?? "", /ne fais pas partie/, `${f}, a member of another firm`);
     const [anonyme] = await scenario([appel("anon", f)]);

@@ -71,6 +71,7 @@ const APPELABLES = {
   "compta_bilan(uuid,date,date)": SIGNE,
   "compta_encaisse(uuid,date,date)": SIGNE,
   "compta_a_encaisser(uuid)": SIGNE,
+  "compta_a_encaisser_resume(uuid,date,date,integer)": SIGNE,
   "compta_rapports_mois(uuid,date,date)": SIGNE,
   "compta_rapport(uuid,date)": SIGNE,
   "accueil_depenses(uuid,date,date)": SIGNE,

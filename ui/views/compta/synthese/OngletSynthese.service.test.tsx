@@ -155,5 +155,11 @@ test("la vue d'ensemble montre les sommes de toutes les lignes du mois, demandé
   expect(adresses.filter((a) => a.includes("/rest/v1/depenses"))).toEqual([]);
   expect(adresses.filter((a) => a.includes("/rest/v1/ventes") && !a.includes("source=in.("))).toEqual([]);
   expect(adresses.filter((a) => a.includes("/rpc/compta_bilan"))).toHaveLength(2);
+  // what customers owe comes summed, with the first invoices due: never every sent invoice
+  expect(adresses.filter((a) => a.endsWith("/rpc/compta_a_encaisser"))).toEqual([]);
+  expect(adresses.filter((a) => a.endsWith("/rpc/compta_a_encaisser_resume"))).toHaveLength(1);
+  const echeances = screen.getByText("Prochaines échéances et encaissements").closest(".carte") as HTMLElement;
+  expect(within(echeances).getByText("Facture F-2").closest("li")?.textContent).toContain(formaterEuros(540));
+  expect(within(echeances).getByText(/^\+ .* · − /).textContent).toMatch(new RegExp(`^\\+ ${formaterEuros(540)} · − `));
   requetes.mockRestore();
 }, 90_000);

@@ -27,7 +27,7 @@ function repondreChiffres(bilan: Record<string, unknown>, firme: Record<string, 
   f().repondre((fonction, args) => {
     const periode = (args as { debut?: string }).debut === "2026-01-01";
     if (fonction === "compta_bilan") return { data: periode ? bilan : {}, error: null };
-    if (fonction === "compta_a_encaisser") return { data: { factures: [], ...firme }, error: null };
+    if (fonction === "compta_a_encaisser_resume") return { data: { premieres: [], ...firme }, error: null };
     return { data: 0, error: null };
   });
 }

@@ -4,7 +4,6 @@
 import { useMemo } from "react";
 import { Badge, Bouton, Carte, formaterEuros, Squelette, useContexte, virgule, texteCompte } from "../../../kit";
 import { CATEGORIES, type ChargeFixe } from "../../../ventes/depenses";
-import { statutEffectif } from "../../../ventes/documents";
 import type { VersementPrevu, VersementRecu } from "../../../ventes/encaissements";
 import { arrondiCents, SOURCES } from "../../../ventes/finances";
 import { Graphique } from "../../graphique/Carte";
@@ -15,8 +14,16 @@ import { useConnexions, useShopifySansCle } from "../../connexions/donnees";
 import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "../affichage";
 import { tauxUrssaf } from "../rapports/donneesRapport";
 import { prochainesDeclarations, type Periodicite } from "../rapports/urssaf";
-import { prochainesEcheances, type BilanServeur, type Echeance, type FactureEnAttente } from "./bilan";
-import { useAEncaisser, useBilan, useEncaisse, useVentesVersees } from "./lectures";
+import {
+  ECHEANCES_MONTREES,
+  joursEcheances,
+  prochainesEcheances,
+  totauxEcheances,
+  type BilanServeur,
+  type Echeance,
+  type FactureEnAttente,
+} from "./bilan";
+import { useAEncaisserResume, useBilan, useEncaisse, useVentesVersees } from "./lectures";
 import styles from "./synthese.module.css";
 
 const SOURCES_EN_LIGNE = ["shopify", "app_brenmoor", "impact", "stripe", "sumup"];
@@ -97,15 +104,15 @@ export function PourCommencer({
 
 export function ProchainesEcheances({
   items,
+  totaux: { entrees, sorties },
   onFacture,
   onTout,
 }: {
   items: Echeance[];
+  totaux: { entrees: number; sorties: number };
   onFacture: (f: FactureEnAttente) => void;
   onTout: () => void;
 }) {
-  const entrees = items.filter((i) => (i.montant ?? 0) > 0).reduce((t, i) => t + (i.montant ?? 0), 0);
-  const sorties = items.filter((i) => (i.montant ?? 0) < 0).reduce((t, i) => t - (i.montant ?? 0), 0);
   return (
     <Carte
       titre="Prochaines échéances et encaissements"
@@ -123,7 +130,7 @@ export function ProchainesEcheances({
       ) : (
         <>
           <ul className={styles.liste}>
-            {items.slice(0, 6).map((i) => {
+            {items.slice(0, ECHEANCES_MONTREES).map((i) => {
               const contenu = (
                 <>
                   <DateTuile d={i.date.toISOString()} ton={i.retard ? "rouge" : undefined} />
@@ -150,7 +157,7 @@ export function ProchainesEcheances({
           </ul>
           <div className={`${styles.pied} doux`}>
             <span>30 prochains jours</span>
-            <span>{`+ ${formaterEuros(arrondiCents(entrees))} · − ${formaterEuros(arrondiCents(sorties))}`}</span>
+            <span>{`+ ${formaterEuros(entrees)} · − ${formaterEuros(sorties)}`}</span>
           </div>
         </>
       )}
@@ -192,7 +199,8 @@ export function OngletSynthese({
   const declaration = useMemo(() => prochainesDeclarations(periodicite, new Date(), 1)[0] ?? null, [periodicite]);
   const courant = useBilan(e, periode);
   const avant = useBilan(e, precedente);
-  const attente = useAEncaisser(e);
+  const jours = joursEcheances();
+  const attente = useAEncaisserResume(e, jours, ECHEANCES_MONTREES);
   const versees = useVentesVersees(e);
   const arriveDeclaration = useEncaisse(e, declaration);
   const calcul = useMemo(() => {
@@ -200,7 +208,17 @@ export function OngletSynthese({
       { id: "recettes", nom: "Recettes HT", points: p.recettes },
       { id: "depenses", nom: "Dépenses HT", points: p.depenses, couleur: "var(--doux)" },
     ];
-    const factures = attente.valeur.factures;
+    const { premieres, entrees, sorties } = attente.valeur;
+    const echeances = prochainesEcheances({
+      attente: premieres,
+      ventes: versees.valeur,
+      recus,
+      prevus,
+      charges,
+      periodicite,
+      taux,
+      arriveDeclaration: arriveDeclaration.valeur,
+    });
     return {
       r: courant.valeur.bilan,
       rAvant: avant.valeur.bilan,
@@ -209,21 +227,13 @@ export function OngletSynthese({
       sources: ventesParSource(courant.valeur.sources),
       nDepenses: courant.valeur.bilan.nDepenses,
       categories: depensesParCategorie(courant.valeur.categories),
-      aEncaisser: arrondiCents(factures.reduce((t, f) => t + f.reste, 0)),
-      enRetard: factures.filter((f) => statutEffectif(f) === "en_retard").length,
-      attente: factures.length,
+      aEncaisser: attente.valeur.reste,
+      enRetard: attente.valeur.enRetard,
+      attente: attente.valeur.nombre,
       arrive: courant.valeur.encaisse,
       arriveAvant: avant.valeur.encaisse,
-      echeances: prochainesEcheances({
-        attente: factures,
-        ventes: versees.valeur,
-        recus,
-        prevus,
-        charges,
-        periodicite,
-        taux,
-        arriveDeclaration: arriveDeclaration.valeur,
-      }),
+      echeances,
+      totauxEcheances: totauxEcheances(echeances, { entrees, sorties }),
     };
   }, [courant.valeur, avant.valeur, attente.valeur, versees.valeur, arriveDeclaration.valeur, charges, recus, prevus, periodicite, taux]);
 
@@ -329,7 +339,12 @@ export function OngletSynthese({
             vide={`Rien d'encaissé ni de dépensé sur ${libellePeriode(periode)}`}
           />
         </Carte>
-        <ProchainesEcheances items={calcul.echeances} onFacture={onFacture} onTout={() => onOnglet("recevoir")} />
+        <ProchainesEcheances
+          items={calcul.echeances}
+          totaux={calcul.totauxEcheances}
+          onFacture={onFacture}
+          onTout={() => onOnglet("recevoir")}
+        />
       </div>
       <div className={styles.trois}>
         <Carte titre="Détail du résultat">

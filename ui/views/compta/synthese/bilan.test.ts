@@ -1,7 +1,7 @@
 import "../../../tests/fuseauParis";
 import { expect, test } from "vitest";
 import { jourIso } from "../../../kit/format";
-import { prochainesEcheances, type FactureEnAttente } from "./bilan";
+import { joursEcheances, prochainesEcheances, totauxEcheances, type FactureEnAttente } from "./bilan";
 
 const attendue = (champs: Partial<FactureEnAttente>): FactureEnAttente => ({
   id: "f",
@@ -42,4 +42,31 @@ test("les 30 prochains jours : la facture en retard d'abord, puis par date ; ce 
       ["Déclaration URSSAF", "Février 2026 · 250,00 € encaissés", "2026-03-31", -55, false],
     ].map((x) => x.map((v) => (typeof v === "string" ? v.replace(" €", "\u00a0€") : v))),
   );
+});
+
+test.each([
+  ["le matin : le 30e jour n'y est pas encore à midi", new Date(2026, 2, 14, 10), "2026-03-14", "2026-04-12"],
+  ["l'après-midi : le 30e jour y est", new Date(2026, 2, 14, 15), "2026-03-14", "2026-04-13"],
+])("les jours demandés au service pour les 30 prochains jours, %s", (_cas, maintenant, aujourdhui, horizon) => {
+  expect(joursEcheances(maintenant)).toEqual({ aujourdhui, horizon });
+  const dernier = attendue({ echeance: horizon });
+  const apres = attendue({ id: "f2", echeance: jourIso(new Date(new Date(`${horizon}T12:00`).getTime() + 86_400_000)) });
+  const args = { ventes: [], recus: [], charges: [], periodicite: "mensuelle" as const, taux: null, arriveDeclaration: 0, maintenant };
+  const factures = prochainesEcheances({ ...args, attente: [dernier, apres] }).filter((i) => i.facture);
+  expect(factures.map((i) => i.facture?.id)).toEqual(["f"]);
+});
+
+test("les totaux des 30 jours : ceux des factures comme le service les somme, le reste des lignes listées", () => {
+  const charges = [{ id: "c1", libelle: "Loyer", frequence: "mensuelle" as const, debut: "2026-01-25", montant_ttc: 600 }];
+  const items = prochainesEcheances({
+    attente: [attendue({ reste: 108, echeance: "2026-03-20" })],
+    ventes: [],
+    recus: [],
+    charges,
+    periodicite: "mensuelle",
+    taux: null,
+    arriveDeclaration: 0,
+    maintenant: new Date(2026, 2, 14, 10),
+  });
+  expect(totauxEcheances(items, { entrees: 1250.1, sorties: 12.2 })).toEqual({ entrees: 1250.1, sorties: 612.2 });
 });

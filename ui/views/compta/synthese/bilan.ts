@@ -1,6 +1,6 @@
 // The figures of the overview: a period's result and chart points as the service sums them, and the
 // payments and charges of the next 30 days.
-import { formaterEuros, lireNombre, midiDuJour } from "../../../kit/format";
+import { formaterEuros, jourIso, lireNombre, midiDuJour } from "../../../kit/format";
 import type { Vente } from "../../../donnees/lignes";
 import { chargeActive, echeancesCharge, type ChargeFixe } from "../../../ventes/depenses";
 import type { DocumentVente } from "../../../ventes/documents";
@@ -102,6 +102,31 @@ export type FactureEnAttente = Pick<
   "id" | "type" | "numero" | "statut" | "client_nom" | "date_emission" | "echeance" | "total_ttc"
 > & { reste: number };
 
+/** How many of the next 30 days' items the overview lists. */
+export const ECHEANCES_MONTREES = 6;
+
+/** The caller's day and the last day whose noon falls within the next 30 days. */
+export interface JoursEcheances {
+  aujourdhui: string;
+  horizon: string;
+}
+
+const limiteEcheances = (maintenant: Date) => new Date(maintenant.getTime() + 30 * JOUR_MS);
+
+export function joursEcheances(maintenant = new Date()): JoursEcheances {
+  return { aujourdhui: jourIso(maintenant), horizon: jourIso(new Date(limiteEcheances(maintenant).getTime() - JOUR_MS / 2)) };
+}
+
+/** Money in and out of the next 30 days: the invoices' as the service sums them over every one due,
+ * the rest from the listed items. */
+export function totauxEcheances(items: Echeance[], factures: { entrees: number; sorties: number }): { entrees: number; sorties: number } {
+  const autres = items.filter((i) => !i.facture).map((i) => i.montant ?? 0);
+  return {
+    entrees: arrondiCents(factures.entrees + autres.filter((m) => m > 0).reduce((t, m) => t + m, 0)),
+    sorties: arrondiCents(factures.sorties - autres.filter((m) => m < 0).reduce((t, m) => t + m, 0)),
+  };
+}
+
 /** The next 30 days: invoices to collect, expected payouts, fixed charges and the next declaration
  * (`arriveDeclaration`, the money arrived over its months); late first, then by date. */
 export function prochainesEcheances({
@@ -125,7 +150,7 @@ export function prochainesEcheances({
   arriveDeclaration: number;
   maintenant?: Date;
 }): Echeance[] {
-  const limite = new Date(maintenant.getTime() + 30 * JOUR_MS);
+  const limite = limiteEcheances(maintenant);
   const aujourdhui = numeroJour(jourDe(maintenant.toISOString()));
   const items: Echeance[] = [];
   for (const f of attente) {

@@ -5,7 +5,7 @@ import { appelRpc, base, useDonnees } from "../../../donnees";
 import { lireToutes } from "../../../donnees/pages";
 import type { Vente } from "../../../donnees/lignes";
 import type { PeriodeJours } from "../../../ventes/finances";
-import { BILAN_VIDE, lireBilan, type BilanServeur, type FactureEnAttente } from "./bilan";
+import { BILAN_VIDE, lireBilan, type BilanServeur, type FactureEnAttente, type JoursEcheances } from "./bilan";
 
 const TABLES_BILAN = ["factures", "ventes", "depenses", "versements_recus"];
 const TABLES_ATTENTE = ["factures", "ventes", "depenses"];
@@ -62,6 +62,47 @@ export function useAEncaisser(e: string | null | undefined) {
     e,
     async () => lireAEncaisser(await appelRpc<unknown>("compta_a_encaisser", { e })),
     A_ENCAISSER_VIDE,
+  );
+}
+
+/** What customers owe as the overview shows it: sums and counts, and only the first invoices due by
+ * the horizon day, late first. */
+export interface AEncaisserResume {
+  reste: number;
+  nombre: number;
+  enRetard: number;
+  /** Money in and out of the invoices due by the horizon day. */
+  entrees: number;
+  sorties: number;
+  premieres: FactureEnAttente[];
+  documents: boolean;
+  depenses: boolean;
+  ventes: boolean;
+}
+
+const RESUME_VIDE: AEncaisserResume = { ...A_ENCAISSER_VIDE, reste: 0, nombre: 0, enRetard: 0, entrees: 0, sorties: 0, premieres: [] };
+
+export function lireAEncaisserResume(r: unknown): AEncaisserResume {
+  const o = (typeof r === "object" && r !== null ? r : {}) as Record<string, unknown>;
+  const { factures, ...firme } = lireAEncaisser({ ...o, factures: o.premieres });
+  return {
+    ...firme,
+    reste: Number(o.reste) || 0,
+    nombre: Number(o.nombre) || 0,
+    enRetard: Number(o.en_retard) || 0,
+    entrees: Number(o.entrees) || 0,
+    sorties: Number(o.sorties) || 0,
+    premieres: factures,
+  };
+}
+
+export function useAEncaisserResume(e: string | null | undefined, { aujourdhui, horizon }: JoursEcheances, premieres: number) {
+  return useDonnees<AEncaisserResume>(
+    `compta_a_encaisser_resume|${e}|${aujourdhui}|${horizon}|${premieres}`,
+    TABLES_ATTENTE,
+    e,
+    async () => lireAEncaisserResume(await appelRpc<unknown>("compta_a_encaisser_resume", { e, aujourdhui, horizon, premieres })),
+    RESUME_VIDE,
   );
 }
 
