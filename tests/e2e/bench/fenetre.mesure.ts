@@ -85,6 +85,9 @@ async function unTour(): Promise<Map<Etape, Chiffres>> {
         1500,
       ),
     );
+    // VESTRIO_REPOS_MS=N waits N ms on the main screen first, so that the modules, charts and PDF
+    // the window prepares in idle time after the firm opens are ready and the page counts only itself.
+    await d.sleep(Number(process.env.VESTRIO_REPOS_MS ?? 0));
     chiffres.set(ETAPES[2], await etape(d, await ouvrirRecherche(d, "Clients"), titrePage("Clients"), 2500));
     chiffres.set(ETAPES[3], await etape(d, await ouvrirRecherche(d, "Produits"), titrePage("Produits"), 2500));
     chiffres.set(
