@@ -112,7 +112,9 @@ describe("catalogue", () => {
     const d = vestrio.driver;
     await (await boutonFenetre(d, "Ajouter une variante")).click();
     const nom = await d.wait(async () => (await d.findElements(By.css('input[aria-label="Variante · Variante 1"]')))[0], 10_000);
-    await nom.clear();
+    // The new row can be drawn again from the service between a driver's clear and the typing, which
+    // puts its stored name back: the name is selected and typed over, as a user would, so the page sees it.
+    await d.executeScript("arguments[0].select();", nom);
     await nom.sendKeys("Pot verre", Key.ENTER);
     const codeBarres = await d.wait(
       async () => (await d.findElements(By.css('input[aria-label="Code-barres · Pot verre"]')))[0],
