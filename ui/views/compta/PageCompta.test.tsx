@@ -166,12 +166,13 @@ describe("onglets de la page finances", () => {
     }
   });
 
-  // tab, what its reads of the sales ask the service for: never every sale of the firm
+  // For each tab, what its whole reads ask the service for: never every sale or document of the firm
   test.each([
-    ["ventes", [`gte(["date","2024-12-30"])`, `lt(["date","2026-03-16"])`]],
-    ["recevoir", ['in(["source",["brenmoorplus_apple","brenmoorplus_google","impact"]])']],
-    ["brenmoorplus", ['like(["source","brenmoorplus%"])']],
-  ])("l'onglet %s lit les ventes qu'il pèse, %j", async (ouvrir, conditions) => {
+    ["ventes", "ventes", [`gte(["date","2024-12-30"])`, `lt(["date","2026-03-16"])`]],
+    ["recevoir", "ventes", ['in(["source",["brenmoorplus_apple","brenmoorplus_google","impact"]])']],
+    ["brenmoorplus", "ventes", ['like(["source","brenmoorplus%"])']],
+    ["banque", "factures", ['in(["type",["facture","avoir"]])']],
+  ])("l'onglet %s lit les %s qu'il pèse, %j", async (ouvrir, table, conditions) => {
     const client = faux.courant!.base as { from(table: string): { url: string } };
     const vrai = client.from.bind(client);
     const adresses: (() => string)[] = [];
@@ -183,7 +184,7 @@ describe("onglets de la page finances", () => {
     try {
       rendre(ouvrir, { entreprise: { ...FIRME, slug: "brenmoor" } });
       await act(async () => {});
-      const lectures = adresses.map((a) => a()).filter((a) => a.startsWith("faux:ventes?") && a.includes("range("));
+      const lectures = adresses.map((a) => a()).filter((a) => a.startsWith(`faux:${table}?`) && a.includes("range("));
       expect(lectures.length).toBeGreaterThan(0);
       for (const a of lectures) for (const c of conditions) expect(a).toContain(c);
     } finally {

@@ -41,7 +41,7 @@ import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCo
 import { useReglages } from "./reglages";
 import { useLignes, useNombre } from "../../donnees/useLignes";
 import type { Vente } from "../../donnees/lignes";
-import { facturesARecevoir, ventesDeLOnglet } from "./lecturesOnglets";
+import { documentsDeLaBanque, facturesARecevoir, ventesDeLOnglet } from "./lecturesOnglets";
 import { depenseDepuis, type ChargeFixe, type Depense, type MouvementBanque } from "../../ventes/depenses";
 import type { VersementPrevu, VersementRecu } from "../../ventes/encaissements";
 
@@ -89,7 +89,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   const { nombre: nombreVentes, charge: ventesComptees } = useNombre("ventes", onglet === "ventes" ? id : null);
   const banque = onglet === "banque";
   // Money to receive reads the invoices it weighs, and whether any was ever paid; the bank's
-  // reconciliation weighs every document; the other tabs read their own.
+  // reconciliation weighs every invoice and credit note; the other tabs read their own.
   const aRecevoir = useLignes<DocumentVente>("factures", recevoir ? id : null, {
     ...facturesARecevoir(periode, precedente),
     ordre: "date_emission",
@@ -100,7 +100,11 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     limite: 1,
     filtre: (q) => q.eq("type", "facture").eq("statut", "payee"),
   });
-  const documents = useLignesEntieres<DocumentVente>("factures", banque ? id : null, { ordre: "date_emission", desc: true });
+  const documents = useLignes<DocumentVente>("factures", banque ? id : null, {
+    ...documentsDeLaBanque(),
+    ordre: "date_emission",
+    desc: true,
+  });
   const listes = onglet === "factures" || onglet === "devis";
   const modeles = useLignesEntieres<ModeleDocument>("factures_modeles", listes ? id : null, { ordre: "nom" });
   const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
