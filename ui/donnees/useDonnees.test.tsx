@@ -144,6 +144,27 @@ describe("useDonnees", () => {
     expect(cacheRequetes.get("k")).toMatchObject({ donnees: ["r2", "local"], quand });
   });
 
+  test("une longue réponse arrive sans être sérialisée ; la même rechargée garde la valeur affichée, une autre la remplace", async () => {
+    vi.useFakeTimers({ now: 10_000 });
+    let derniere = "t19999";
+    const charger = async () => [...Array.from({ length: 19_999 }, (_, i) => `t${i}`), derniere];
+    render(<Vue cle="k" charger={charger} />);
+    const serialiser = vi.spyOn(JSON, "stringify");
+    try {
+      await attendre();
+      const affichee = sonde.derniere!.valeur;
+      expect(affichee).toHaveLength(20_000);
+      await act(() => sonde.derniere!.recharger());
+      expect(sonde.derniere!.valeur).toBe(affichee);
+      derniere = "t20000";
+      await act(() => sonde.derniere!.recharger());
+      expect(sonde.derniere!.valeur.at(-1)).toBe("t20000");
+      expect(serialiser).not.toHaveBeenCalled();
+    } finally {
+      serialiser.mockRestore();
+    }
+  });
+
   test("au démontage, le cache au-delà de 400 entrées perd la plus ancienne non regardée", async () => {
     vi.useFakeTimers({ now: 10_000 });
     const vue = render(<Vue cle="regardee" charger={async () => ["a"]} />);

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { cacheRequetes, elaguerCache, entreeCache, lancerRequete, type EcouteurVue } from "./cache";
 import { ANTIREBOND_EVENEMENT_MS, EVENEMENT_TABLE, FRAICHEUR_MS } from "./constantes";
 import { abonnerTable, cleAbonnement } from "./direct";
+import { memeValeur } from "./memeValeur";
 
 export interface Donnees<T> {
   valeur: T;
@@ -15,15 +16,6 @@ interface EtatVue<T> {
   cle: string;
   valeur: T;
   charge: boolean;
-}
-
-function memeValeur(a: unknown, b: unknown): boolean {
-  if (a === b) return true;
-  try {
-    return JSON.stringify(a) === JSON.stringify(b);
-  } catch {
-    return false;
-  }
 }
 
 function enCache<T>(cle: string): { valeur: T } | undefined {
