@@ -41,16 +41,19 @@ const contexte = {
   profil: { id: "u1", nom: "Lucas", email: "", couleur: "" },
 };
 
-test("typing in the search and choosing a filter do not look up every task's assignees again", () => {
+test("the searched texts are folded at the first key; the next keys and a filter do not look up every task's assignees again", () => {
   render(
     <ContexteApp.Provider value={contexte}>
       <PageTaches />
     </ContexteApp.Provider>,
   );
   expect(screen.getByText(`${NOMBRE} tâches`)).toBeTruthy();
-  recherches.mockClear();
   const recherche = screen.getByLabelText("Rechercher une tâche");
-  for (const texte of ["r", "ré", "réu"]) fireEvent.change(recherche, { target: { value: texte } });
+  recherches.mockClear();
+  fireEvent.change(recherche, { target: { value: "r" } });
+  expect(recherches.mock.calls.length).toBeGreaterThan(NOMBRE / 4);
+  recherches.mockClear();
+  for (const texte of ["ré", "réu"]) fireEvent.change(recherche, { target: { value: texte } });
   expect(screen.getByText(`${NOMBRE / 100} tâches`)).toBeTruthy();
   fireEvent.change(recherche, { target: { value: "LUCAS" } });
   expect(screen.getByText(`${NOMBRE / 2} tâches`)).toBeTruthy();

@@ -117,7 +117,7 @@ export default function PageTaches({ ouvrirNouveau, ouvrir }: ProprietesPageTach
         filtres,
         moi,
         multi,
-        (t) => index.textes.get(t.id) ?? "",
+        index.texte,
       ),
     // eslint-disable-next-line react-hooks/exhaustive-deps
     [index, portee, filtres, aujourdhui],

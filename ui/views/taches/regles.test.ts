@@ -1,5 +1,5 @@
 import "../../tests/fuseauParis";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { Tache, TableauTaches } from "../../donnees/lignes";
 import {
   assignesDe,
@@ -240,8 +240,9 @@ describe("derived values", () => {
     ]).toEqual([true, false, true, false]);
   });
 
-  it("the page's index folds each task's searched text once and counts undone tasks per board and for my day", () => {
+  it("the page's index counts undone tasks per board and for my day, and folds each task's searched text once, at the first search", () => {
     const maintenant = new Date("2026-12-16T12:00:00");
+    const nomMembre = vi.fn((id: string) => (id === "moi" ? "Léa" : "Marc"));
     const taches = [
       tache("a", 1, {
         titre: "Réviser le Devis",
@@ -261,11 +262,12 @@ describe("derived values", () => {
       [{ id: "b1", nom: "Atelier" } as TableauTaches],
       false,
       "moi",
-      (id) => (id === "moi" ? "Léa" : "Marc"),
+      nomMembre,
       (t) => (t.tableau_id === "b1" ? "Atelier" : "Général"),
       maintenant,
     );
-    expect(index.textes.get("a")).toBe("reviser le devis cote client lea ete client atelier");
+    expect(nomMembre).not.toHaveBeenCalled();
+    expect(index.texte(taches[0])).toBe("reviser le devis cote client lea ete client atelier");
     expect([index.etiquettes, index.ouvertesGeneral, [...index.ouvertesParTableau], index.maJournee]).toEqual([
       ["client", "été"],
       2,
@@ -273,15 +275,11 @@ describe("derived values", () => {
       2,
     ]);
     const cherche = (recherche: string) =>
-      filtrerTaches(
-        taches,
-        { filtre: "toutes", personne: "", etiquette: "", recherche },
-        "moi",
-        false,
-        (t) => index.textes.get(t.id) ?? "",
-        maintenant,
-      ).map((t) => t.id);
+      filtrerTaches(taches, { filtre: "toutes", personne: "", etiquette: "", recherche }, "moi", false, index.texte, maintenant).map(
+        (t) => t.id,
+      );
     expect([cherche("  CÔTÉ "), cherche("marc"), cherche("atelier")]).toEqual([["a"], ["e"], ["a", "b", "c"]]);
+    expect(nomMembre).toHaveBeenCalledTimes(5);
   });
 
   it("sorts put undone tasks first, ties by order", () => {

@@ -272,8 +272,11 @@ export function filtrerTaches(
 
 /** What the tasks page searches and counts, taken once per change of the tasks instead of at each render. */
 export interface IndexTaches {
-  /** Each task's searched text (title, note, assignees, labels, board), through `sansAccents`. */
-  textes: Map<string, string>;
+  /**
+   * A task's searched text (title, note, assignees, labels, board), through `sansAccents`. Taken for
+   * every task at the first search, not when the tasks arrive: most openings of the page search nothing.
+   */
+  texte: (t: Tache) => string;
   /** The firm's labels, in French order. */
   etiquettes: string[];
   /** Undone tasks on Général and on each board. */
@@ -292,17 +295,12 @@ export function indexerTaches(
   label: (t: Tache) => string,
   maintenant = new Date(),
 ): IndexTaches {
-  const textes = new Map<string, string>();
   const etiquettes = new Set<string>();
   const ouvertesParTableau = new Map<string, number>();
   const tableauxConnus = new Set(tableaux.map((b) => b.id));
   let ouvertesGeneral = 0;
   let maJournee = 0;
   for (const t of taches) {
-    textes.set(
-      t.id,
-      sansAccents([t.titre, t.note ?? "", ...assignesDe(t, multi).map(nomMembre), ...(t.etiquettes ?? []), label(t)].join(" ")),
-    );
     for (const e of t.etiquettes ?? []) etiquettes.add(e);
     if (t.statut === "fait") continue;
     if (t.tableau_id && tableauxConnus.has(t.tableau_id))
@@ -310,7 +308,17 @@ export function indexerTaches(
     else ouvertesGeneral++;
     if (estDeMaJournee(t, moi, multi, maintenant)) maJournee++;
   }
-  return { textes, etiquettes: [...etiquettes].sort((a, b) => a.localeCompare(b, "fr")), ouvertesGeneral, ouvertesParTableau, maJournee };
+  let textes: Map<string, string> | undefined;
+  const texte = (t: Tache) => {
+    textes ??= new Map(
+      taches.map((x) => [
+        x.id,
+        sansAccents([x.titre, x.note ?? "", ...assignesDe(x, multi).map(nomMembre), ...(x.etiquettes ?? []), label(x)].join(" ")),
+      ]),
+    );
+    return textes.get(t.id) ?? "";
+  };
+  return { texte, etiquettes: [...etiquettes].sort((a, b) => a.localeCompare(b, "fr")), ouvertesGeneral, ouvertesParTableau, maJournee };
 }
 
 export function trierListe(taches: Tache[], tri: string, croissant: boolean, rangColonne: (t: Tache) => number): Tache[] {
