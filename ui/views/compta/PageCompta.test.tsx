@@ -17,6 +17,7 @@ vi.mock("../../donnees/base", async () => {
 import { PageCompta } from "./PageCompta";
 import { useReglages } from "./reglages";
 import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "./affichage";
+import { lireToutes } from "../../ventes/lignesEntieres";
 import { installerPontFactice, retirerPont } from "../../tests/pontFactice";
 import { xmlCii } from "../../ventes/cii";
 const FACTURX_ENREGISTREE = "Factur-X enregistrée (PDF + données)";
@@ -448,5 +449,27 @@ describe("pièces d'affichage", () => {
     expect(screen.getByText("à payer").className).toBe("stat-detail ton-rouge");
     expect(document.querySelector(".date-tuile.ton-vert")?.textContent).toBe("3févr");
     expect(vsPeriode({ id: "mois", debut: "2026-03-01", fin: "2026-03-31" })).toBe("vs février 2026");
+  });
+});
+
+describe("lecture entière", () => {
+  test.each([
+    [0, 1],
+    [999, 1],
+    [1000, 2],
+    [2500, 3],
+  ])("%s lignes en %s pages", async (n, pages) => {
+    const demandes: [number, number][] = [];
+    const lignes = await lireToutes<number>(async (de, a) => {
+      demandes.push([de, a]);
+      return { data: Array.from({ length: Math.max(0, Math.min(n - de, a - de + 1)) }, (_, i) => de + i), error: null };
+    });
+    expect(lignes).toHaveLength(n);
+    expect(demandes).toHaveLength(pages);
+    expect(demandes[0]).toEqual([0, 999]);
+  });
+
+  test("une page en erreur fait échouer la lecture", async () => {
+    await expect(lireToutes(async () => ({ data: null, error: { message: "permission denied" } }))).rejects.toThrow("permission denied");
   });
 });
