@@ -31,7 +31,9 @@ export interface MesurePage {
 // time after it shows. The heartbeat is a chain of 4 ms timers: the largest gap between two beats,
 // less the beat itself, is the longest time the page could not run anything. A chain of animation
 // frames counts the frames drawn meanwhile (JavaScript animations move once per frame). The page's
-// fetch is watched meanwhile for each request's method.
+// fetch is watched meanwhile for each request's method. The click comes after a pointer pressed and
+// released on the element, as a user's does: the window holds its idle-time work behind a pointer
+// pressed, which a bare click() never sends.
 const SCRIPT_MESURE = `
 const [cible, attendu, apres, fini] = arguments;
 const trouver = (x) => document.evaluate(x, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
@@ -70,6 +72,9 @@ if (!element) { fini({ erreur: "rien à cliquer : " + cible }); return; }
 const debut = performance.now();
 setTimeout(battre, 4);
 requestAnimationFrame(image);
+const pointeur = { bubbles: true, cancelable: true, composed: true, pointerType: "mouse", isPrimary: true };
+element.dispatchEvent(new PointerEvent("pointerdown", pointeur));
+element.dispatchEvent(new PointerEvent("pointerup", pointeur));
 element.click();
 const limite = debut + 30000;
 const guetter = () => {
