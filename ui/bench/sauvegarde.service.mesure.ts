@@ -1,5 +1,10 @@
 // The full backup of a firm holding 50,000 rows, against the local stand-in: the time to read every
-// table whole and write the browser's archive, the archive's size and the JavaScript heap's peak.
+// table whole and write the browser's archive, the archive's size and the JavaScript heap's peak;
+// on PostgreSQL, beside its anchor: the same rows copied bare by psql into CSV files and zipped.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { afterAll, beforeAll, inject, test, vi } from "vitest";
 import { base } from "../donnees/base";
 import { creerEntreprisePropre } from "../tests/entreprisePropre";
@@ -7,6 +12,23 @@ import { sauvegarderTout } from "../views/sauvegarde/sauvegarder";
 
 const LIGNES = Number(process.env.VESTRIO_LIGNES ?? 50_000);
 const LOT = 2_500;
+const TABLES = ["contacts", "produits"];
+
+/** The anchor: each table's rows of the firm copied by psql into a CSV file, then `zip -6` of them. */
+function ancre(postgres: string, entrepriseId: string): number {
+  const dossier = mkdtempSync(join(tmpdir(), "ancre-sauvegarde-"));
+  try {
+    const debut = performance.now();
+    for (const table of TABLES) {
+      const copie = `\\copy (select * from public.${table} where entreprise_id = '${entrepriseId}' order by id) to '${dossier}/${table}.csv' csv header`;
+      execFileSync("psql", ["-q", "-X", "-v", "ON_ERROR_STOP=1", postgres, "-c", copie]);
+    }
+    execFileSync("zip", ["-6", "-q", "-j", join(dossier, "ancre.zip"), ...TABLES.map((t) => join(dossier, `${t}.csv`))]);
+    return performance.now() - debut;
+  } finally {
+    rmSync(dossier, { recursive: true, force: true });
+  }
+}
 
 let entreprise = { id: "", nom: "", slug: "" };
 let retirer = async () => {};
@@ -61,6 +83,8 @@ test(`sauvegarde complète d'une entreprise de ${LIGNES} lignes`, async () => {
   });
   const duree = performance.now() - debut;
   clearInterval(releve);
+  const { postgres } = inject("service");
+  const reference = postgres ? ancre(postgres, entreprise.id) : null;
   const mo = (o: number) => `${(o / 1024 / 1024).toFixed(1)} Mo`;
   console.log(
     [
@@ -70,6 +94,9 @@ test(`sauvegarde complète d'une entreprise de ${LIGNES} lignes`, async () => {
       `    JSON complet et archive    ${((duree - tablesLues) / 1000).toFixed(2)} s`,
       `  archive          ${mo(archive)}`,
       `  pic du tas JS    ${mo(pic)} (+${mo(pic - tasAvant)} pendant la sauvegarde)`,
+      reference === null
+        ? "  ancre            sur PostgreSQL seulement (VESTRIO_TEST_POSTGRES)"
+        : `  ancre            ${(reference / 1000).toFixed(2)} s (psql \\copy + zip -6) : ${(duree / reference).toFixed(1)}×`,
     ].join("\n"),
   );
 });

@@ -22,6 +22,8 @@ export interface ServiceFourni {
   admin: Personne;
   membre: Personne;
   etranger: Personne;
+  /** The stand-in's database when it runs on PostgreSQL (benchmarks read it bare as their anchor). */
+  postgres: string | null;
 }
 
 declare module "vitest" {
@@ -68,6 +70,7 @@ export default async function demarrer(projet: TestProject): Promise<() => Promi
       admin,
       membre,
       etranger,
+      postgres: service.reglages.postgres ?? null,
     });
   } catch (e) {
     await service.stop();
