@@ -204,12 +204,29 @@ describe("sauvegarde complète", () => {
     expect(restants.filter((id) => !lues.has(id))).toEqual([]);
   }, 120_000);
 
-  test("une table de 5 000 lignes est lue jusqu'au bout, sans doublon", async () => {
-    const lot = Array.from({ length: 5000 }, (_, i) => ({ entreprise_id: FIRME, nom: `Client ${i}` }));
-    const { error } = await base.from("contacts").insert(lot);
-    if (error) throw error;
-    const lignes = await lireTable("contacts", (q) => q.eq("entreprise_id", FIRME));
-    expect(lignes).toHaveLength(5002);
-    expect(new Set(lignes.map((l) => l.id)).size).toBe(5002);
-  }, 120_000);
+  test.each([
+    ["contacts, aux clés tirées au hasard", "contacts", (i: number) => ({ entreprise_id: FIRME, nom: `Client ${i}` }), 5000],
+    [
+      "le journal, aux clés numérotées",
+      "journal",
+      (i: number) => ({ entreprise_id: FIRME, action: "a essayé", cible: `ligne ${i}` }),
+      2500,
+    ],
+  ])(
+    "%s : une table longue est lue jusqu'au bout, sans doublon, dans l'ordre de ses clés",
+    async (_, table, ligne, nombre) => {
+      const avant = (await lireTable(table, (q) => q.eq("entreprise_id", FIRME))).length;
+      for (let debut = 0; debut < nombre; debut += 1000) {
+        const lot = Array.from({ length: Math.min(1000, nombre - debut) }, (_, k) => ligne(debut + k));
+        const { error } = await base.from(table).insert(lot);
+        if (error) throw error;
+      }
+      const cles = (await lireTable(table, (q) => q.eq("entreprise_id", FIRME))).map((l) => l.id as string | number);
+      expect(cles).toHaveLength(avant + nombre);
+      expect(new Set(cles).size).toBe(cles.length);
+      const rangees = [...cles].sort((a, b) => (typeof a === "number" ? a - (b as number) : a < b ? -1 : a > b ? 1 : 0));
+      expect(cles).toEqual(rangees);
+    },
+    120_000,
+  );
 });

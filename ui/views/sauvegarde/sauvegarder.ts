@@ -45,17 +45,44 @@ type Filtre = (q: ReturnType<ReturnType<typeof base.from>["select"]>) => ReturnT
 /** Tables read at the same time during a full backup. */
 export const LECTURES_SIMULTANEES = 4;
 
-/** Page after page in a fixed order: on `id`, each page after the last key read, so that no page
- * makes the database walk again through the rows before it; on another order, by position. */
-async function pages(table: string, filtre: Filtre, ordre: string | null): Promise<Ligne[]> {
+/** Where a table's keys are cut into parts read side by side: keys made by gen_random_uuid() fall
+ * evenly between them, and any other text or uuid key still falls in exactly one part. */
+export const BORNES_CLES = [
+  "40000000-0000-0000-0000-000000000000",
+  "80000000-0000-0000-0000-000000000000",
+  "c0000000-0000-0000-0000-000000000000",
+];
+
+/** The rows whose key is from `depuis` (included) to `jusqua` (left out), page after page in key
+ * order, each page after the last key read, so that no page makes the database walk again through
+ * the rows before it and a row removed meanwhile moves no other. */
+async function pagesParCle(table: string, filtre: Filtre, depuis: string | null, jusqua: string | null): Promise<Ligne[]> {
   const lignes: Ligne[] = [];
   for (;;) {
     let q = filtre(base.from(table).select("*"));
-    const parCle = ordre === "id" && lignes.length > 0;
-    if (parCle) q = q.gt("id", lignes[lignes.length - 1].id);
+    if (lignes.length > 0) q = q.gt("id", lignes[lignes.length - 1].id);
+    else if (depuis !== null) q = q.gte("id", depuis);
+    if (jusqua !== null) q = q.lt("id", jusqua);
+    const page = valeurDe(await q.order("id", { ascending: true }).range(0, TAILLE_PAGE - 1)) as Ligne[];
+    lignes.push(...page);
+    if (page.length < TAILLE_PAGE) return lignes;
+  }
+}
+
+/** Every row in key order, the parts between `BORNES_CLES` read side by side. */
+async function pagesParParts(table: string, filtre: Filtre): Promise<Ligne[]> {
+  const bornes = [null, ...BORNES_CLES, null];
+  const parts = await Promise.all(bornes.slice(1).map((jusqua, i) => pagesParCle(table, filtre, bornes[i], jusqua)));
+  return parts.flat();
+}
+
+/** Page after page by position in a fixed order, for a table without an `id` key. */
+async function pagesParPosition(table: string, filtre: Filtre, ordre: string | null): Promise<Ligne[]> {
+  const lignes: Ligne[] = [];
+  for (;;) {
+    let q = filtre(base.from(table).select("*"));
     if (ordre) q = q.order(ordre, { ascending: true });
-    const depuis = parCle ? 0 : lignes.length;
-    const page = valeurDe(await q.range(depuis, depuis + TAILLE_PAGE - 1)) as Ligne[];
+    const page = valeurDe(await q.range(lignes.length, lignes.length + TAILLE_PAGE - 1)) as Ligne[];
     lignes.push(...page);
     if (page.length < TAILLE_PAGE) return lignes;
   }
@@ -66,10 +93,18 @@ async function pages(table: string, filtre: Filtre, ordre: string | null): Promi
 export async function lireTable(table: string, filtre: Filtre): Promise<Ligne[]> {
   const premiere = valeurDe(await filtre(base.from(table).select("*")).range(0, TAILLE_PAGE - 1)) as Ligne[];
   if (premiere.length < TAILLE_PAGE) return premiere;
+  // A key that is neither text nor uuid (the journal's numbers) cannot be cut at BORNES_CLES: it is
+  // read in one part; a table without `id`, by position.
+  const lectures = [
+    () => pagesParParts(table, filtre),
+    () => pagesParCle(table, filtre, null, null),
+    () => pagesParPosition(table, filtre, "created_at"),
+    () => pagesParPosition(table, filtre, null),
+  ];
   let echec: unknown;
-  for (const ordre of ["id", "created_at", null]) {
+  for (const lire of lectures) {
     try {
-      return await pages(table, filtre, ordre);
+      return await lire();
     } catch (e) {
       echec = e;
     }
