@@ -36,8 +36,6 @@ const PAGES = {
     "views/graphique/**",
     "views/commandes/**",
     "views/composeur",
-    "views/posts/statuts",
-    "views/posts/focus",
     "views/outilsOrdinateur",
     "views/ImportCsv",
     "views/importCsv/**",

@@ -10,8 +10,8 @@ import { Composeur, estCheminLocal, type PontComposeur } from "./composeur";
 import { EncartCreation } from "./creer/EncartCreation";
 import { remplissageDeLivraison } from "./creer/remplissage";
 import { useGeneration } from "./creer/useGeneration";
-import { montrerDansCalendrier } from "./posts/focus";
-import { datePost } from "./posts/statuts";
+import { montrerDansCalendrier } from "../posts/focus";
+import { datePost } from "../posts/statuts";
 import styles from "./creer/creer.module.css";
 
 export const DEJA_EN_COURS = "Vestrio écrit déjà un post : attends la fin ou arrête-le.";

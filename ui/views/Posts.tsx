@@ -9,13 +9,13 @@ import { dupliquerPost, supprimerPost } from "./posts/ecritures";
 import { GrillePosts } from "./posts/GrillePosts";
 import { ListePosts } from "./posts/ListePosts";
 import { NouvelleIdee } from "./posts/NouvelleIdee";
-import { montrerDansCalendrier } from "./posts/focus";
-import { datePost } from "./posts/statuts";
+import { montrerDansCalendrier } from "../posts/focus";
+import { datePost } from "../posts/statuts";
 import styles from "./posts/Posts.module.css";
 
-export { STATUTS, tonBadge, datePost } from "./posts/statuts";
+export { STATUTS, tonBadge, datePost } from "../posts/statuts";
 export { changerStatutPost, lierEvenement, dupliquerPost, supprimerPost } from "./posts/ecritures";
-export { montrerDansCalendrier } from "./posts/focus";
+export { montrerDansCalendrier } from "../posts/focus";
 export { ResultatsPost } from "./posts/ResultatsPost";
 export { VignettePost } from "./posts/VignettePost";
 

@@ -22,7 +22,7 @@ import { EXTENSIONS_MEDIAS, telechargerImages, useImages } from "./medias";
 import { Medias } from "./Medias";
 import type { Post } from "../../donnees/lignes";
 import { ResultatsPost } from "../posts/ResultatsPost";
-import { statutDe } from "../posts/statuts";
+import { statutDe } from "../../posts/statuts";
 import { Reseaux } from "./Reseaux";
 import {
   explicationQuand,

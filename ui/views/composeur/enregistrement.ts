@@ -6,7 +6,7 @@ import { assemblerLegende, titreDuPost, type Legendes } from "./legende";
 import { envoyerMedias, estCheminLocal, estUrlDistante } from "./medias";
 import type { Post } from "../../donnees/lignes";
 import { changerStatutPost } from "../posts/ecritures";
-import type { IdStatut } from "../posts/statuts";
+import type { IdStatut } from "../../posts/statuts";
 
 export type Quand = "programmer" | "maintenant" | "brouillon";
 

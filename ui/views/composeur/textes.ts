@@ -3,7 +3,7 @@
 import { estVideo, heureCourte, texteCompte } from "../../kit";
 import { RESEAUX_POST } from "../../posts/demandes";
 import type { Post } from "../../donnees/lignes";
-import { statutDe } from "../posts/statuts";
+import { statutDe } from "../../posts/statuts";
 import type { Depart } from "./etat";
 import type { Quand } from "./enregistrement";
 

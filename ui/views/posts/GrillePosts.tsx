@@ -15,9 +15,9 @@ import {
   type VueCalendrier,
 } from "./calendrier";
 import { deplacerPost } from "./ecritures";
-import { prendreFocus, type FocusCalendrier } from "./focus";
+import { prendreFocus, type FocusCalendrier } from "../../posts/focus";
 import { PucePost } from "./PucePost";
-import { STATUTS } from "./statuts";
+import { STATUTS } from "../../posts/statuts";
 import { useGlisser } from "./useGlisser";
 import styles from "./Posts.module.css";
 

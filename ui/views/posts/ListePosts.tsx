@@ -20,7 +20,7 @@ import {
 import { IconeReseau } from "../../posts/apercus";
 import { dupliquerPost, supprimerPost } from "./ecritures";
 import { apercuLegende, chiffresListe } from "./liste";
-import { datePost, STATUTS, statutDe, tonBadge } from "./statuts";
+import { datePost, STATUTS, statutDe, tonBadge } from "../../posts/statuts";
 import { VignettePost } from "./VignettePost";
 import styles from "./Posts.module.css";
 

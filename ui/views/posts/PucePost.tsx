@@ -3,7 +3,7 @@ import type { PointerEvent } from "react";
 import type { Post } from "../../donnees/lignes";
 import { heureCourte } from "../../kit";
 import { IconeReseau } from "../../posts/apercus";
-import { datePost, statutDe } from "./statuts";
+import { datePost, statutDe } from "../../posts/statuts";
 import { VignettePost } from "./VignettePost";
 import styles from "./Posts.module.css";
 

@@ -2,7 +2,7 @@
 import { useUrlSignee } from "../../donnees/stockage";
 import type { Post } from "../../donnees/lignes";
 import { Icone, Media } from "../../kit";
-import { statutDe } from "./statuts";
+import { statutDe } from "../../posts/statuts";
 import styles from "./Posts.module.css";
 
 function iconeDe(post: Pick<Post, "statut" | "format">): string {

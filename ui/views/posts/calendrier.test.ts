@@ -4,7 +4,7 @@ import type { Post } from "../../donnees/lignes";
 import { jourIso } from "../../kit/format";
 import { decaler, joursAffiches, postsParJour, postsSansDate, titreCalendrier } from "./calendrier";
 import { apercuLegende, chiffresListe } from "./liste";
-import { datePost, statutDe } from "./statuts";
+import { datePost, statutDe } from "../../posts/statuts";
 
 function post(champs: Partial<Post>): Post {
   return {

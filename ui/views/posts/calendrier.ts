@@ -1,7 +1,7 @@
 // The days a month or week calendar shows, its title, and the posts placed on each day.
 import { jourIso } from "../../kit/format";
 import type { Post } from "../../donnees/lignes";
-import { datePost, statutDe } from "./statuts";
+import { datePost, statutDe } from "../../posts/statuts";
 
 export type VueCalendrier = "mois" | "semaine";
 

@@ -7,7 +7,7 @@ import { nomFichier } from "../../donnees/fichiers";
 import type { Post, StatsPost } from "../../donnees/lignes";
 import { valeurDe, valeurOu } from "../../donnees/reponse";
 import { dateCourte, heureCourte } from "../../kit/format";
-import { statutDe, type IdStatut } from "./statuts";
+import { statutDe, type IdStatut } from "../../posts/statuts";
 
 const HEURE_MS = 3_600_000;
 const DUREE_EVENEMENT_MS = 30 * 60_000;

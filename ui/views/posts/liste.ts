@@ -1,7 +1,7 @@
 // The figures and texts of the posts list.
 import type { Post } from "../../donnees/lignes";
 import { RESEAUX_POST } from "../../posts/demandes";
-import { statutDe } from "./statuts";
+import { statutDe } from "../../posts/statuts";
 
 const TRENTE_JOURS_MS = 30 * 86_400_000;
 const NOMS_RESEAUX = new Set(RESEAUX_POST.map((r) => r.nom.toLowerCase()));

@@ -21,7 +21,7 @@ import {
   PUBLIE_IMMOBILE,
   supprimerPost,
 } from "./ecritures";
-import { montrerDansCalendrier } from "./focus";
+import { montrerDansCalendrier } from "../../posts/focus";
 import { ResultatsPost } from "./ResultatsPost";
 
 const { admin } = inject("service");

@@ -1,6 +1,6 @@
 // The statuses of a post and the date a post stands on.
-import type { Ton } from "../../kit";
-import type { Post } from "../../donnees/lignes";
+import type { Ton } from "../kit";
+import type { Post } from "../donnees/lignes";
 
 export type IdStatut = "idee" | "brouillon" | "a_valider" | "programme" | "publie";
 
