@@ -19,7 +19,8 @@ const PIECES = {
 };
 
 // A page of views/ is its folder and its page file (`Contacts.tsx` and `contacts/`); these modules of
-// a page are the ones other pages may import, as ARCHITECTURE.md lists them.
+// a page are the ones other pages may import, as ARCHITECTURE.md lists them. views/partages/ holds
+// the pieces several pages share: every page imports it, and it enters a page only through this list.
 const PAGES = {
   racine: fileURLToPath(new URL(".", import.meta.url)),
   pieces: PIECES,
@@ -31,11 +32,11 @@ const PAGES = {
     "views/fidelite/CarteFidelite",
     "views/sauvegarde/ExporterClient",
     "views/connexions/donnees",
-    "views/connexions/EncartShopifySansCle",
     "views/Graphique",
     "views/graphique/**",
     "views/commandes/**",
     "views/composeur",
+    "views/partages/**",
     "views/outilsOrdinateur",
     "views/ImportCsv",
     "views/importCsv/**",

@@ -12,7 +12,7 @@ import type { Serie } from "../graphique/seaux";
 import { usePeriode } from "../graphique/usePeriode";
 import { DetailVente } from "../commandes/DetailVente";
 import { CommandesPeriode } from "./CommandesPeriode";
-import { EncartShopifySansCle } from "../connexions/EncartShopifySansCle";
+import { EncartShopifySansCle } from "../partages/EncartShopifySansCle";
 import { MeilleursClients } from "./MeilleursClients";
 import { VentesParProduit } from "./VentesParProduit";
 import { useLecturesBoutique, type PasVentes } from "./lecturesBoutique";

@@ -2,7 +2,7 @@
 // one was when the period has none.
 import { useLignes } from "../../donnees";
 import { Vide, dateCourte, formaterEuros, heureCourte, lireNombre, useContexte } from "../../kit";
-import { EncartShopifySansCle } from "../connexions/EncartShopifySansCle";
+import { EncartShopifySansCle } from "../partages/EncartShopifySansCle";
 import { useShopifySansCle } from "../connexions/donnees";
 import { ChoixPeriode } from "../graphique/ChoixPeriode";
 import { libellePeriode } from "../graphique/periodes";

@@ -9,7 +9,7 @@ import { arrondiCents, SOURCES } from "../../../ventes/finances";
 import { Graphique } from "../../graphique/Carte";
 import { Chiffre, Chiffres } from "../../graphique/Chiffre";
 import { libellePeriode, periodePrecedente, type Periode } from "../../graphique/periodes";
-import { EncartShopifySansCle } from "../../connexions/EncartShopifySansCle";
+import { EncartShopifySansCle } from "../../partages/EncartShopifySansCle";
 import { useConnexions, useShopifySansCle } from "../../connexions/donnees";
 import { Barres, ChiffreFixe, DateTuile, vsPeriode } from "../affichage";
 import { tauxUrssaf } from "../rapports/donneesRapport";

@@ -7,7 +7,7 @@ import { ResumeVentes } from "../../commandes/ResumeVentes";
 import { ventePayee } from "../../commandes/ventes";
 import { Graphique } from "../../graphique/Carte";
 import { construirePeriode, libellePeriode, periodePrecedente, type Periode } from "../../graphique/periodes";
-import { EncartShopifySansCle } from "../../connexions/EncartShopifySansCle";
+import { EncartShopifySansCle } from "../../partages/EncartShopifySansCle";
 import { useShopifySansCle } from "../../connexions/donnees";
 import { vsPeriode } from "../affichage";
 import styles from "./synthese.module.css";

@@ -1,6 +1,6 @@
 // The notice of a shop connected by its link only: its articles arrive, its sales do not yet.
 import { Bouton, Carte, useContexte } from "../../kit";
-import styles from "./connexions.module.css";
+import styles from "./EncartShopifySansCle.module.css";
 
 export function EncartShopifySansCle({ integre }: { integre?: boolean }) {
   const { aller } = useContexte();
