@@ -37,7 +37,6 @@ const PAGES = {
     "views/commandes/**",
     "views/composeur",
     "views/partages/**",
-    "views/outilsOrdinateur",
     "views/ImportCsv",
     "views/importCsv/**",
     "views/produits/catalogue",

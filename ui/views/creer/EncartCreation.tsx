@@ -5,7 +5,7 @@ import { commandesNatives } from "../../donnees";
 import { Bouton, Carte, Media, useContexte, texteCompte } from "../../kit";
 import { FORMATS_POST, LANGUES_POST, resumeDemande, type Demande } from "../../posts/demandes";
 import { estCheminLocal, imageLocale, Visionneuse } from "../composeur";
-import { ConnexionMoteur, OutilsImages } from "../outilsOrdinateur";
+import { ConnexionMoteur, OutilsImages } from "../partages/outilsOrdinateur";
 import type { Bulle } from "./flux";
 import type { Generation } from "./useGeneration";
 import styles from "./creer.module.css";

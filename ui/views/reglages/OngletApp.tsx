@@ -2,7 +2,7 @@
 // the local work folder.
 import { commandesNatives, texteErreur } from "../../donnees";
 import { Badge, Bouton, Carte, toast, useContexte } from "../../kit";
-import { ConnexionMoteur, OutilsImages } from "../outilsOrdinateur";
+import { ConnexionMoteur, OutilsImages } from "../partages/outilsOrdinateur";
 import styles from "./reglages.module.css";
 
 export function OngletApp() {

@@ -1,9 +1,9 @@
 // The image tools of this computer: Python and the image engine the posts' pictures are made with.
 // The compact form (above the creation form) shows only what is missing.
 import { useCallback, useEffect, useState } from "react";
-import { commandesNatives, texteErreur, type StatutOutils } from "../../donnees";
-import { Bouton } from "../../kit";
-import { LIEN_TELECHARGEMENT_PYTHON } from "../../parametres";
+import { commandesNatives, texteErreur, type StatutOutils } from "../../../donnees";
+import { Bouton } from "../../../kit";
+import { LIEN_TELECHARGEMENT_PYTHON } from "../../../parametres";
 import styles from "./outilsOrdinateur.module.css";
 
 // When the check itself cannot run, the tools count as present so that nothing blocks the user.

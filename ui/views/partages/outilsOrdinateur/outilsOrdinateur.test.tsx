@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, test } from "vitest";
 import { useState } from "react";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { ContexteApp, CONTEXTE_VIDE, type Contexte } from "../../kit/contexte";
-import type { StatutMoteur, StatutOutils } from "../../donnees";
-import { installerPontFactice, retirerPont, type Appel } from "../../tests/pontFactice";
+import { ContexteApp, CONTEXTE_VIDE, type Contexte } from "../../../kit/contexte";
+import type { StatutMoteur, StatutOutils } from "../../../donnees";
+import { installerPontFactice, retirerPont, type Appel } from "../../../tests/pontFactice";
 import { CONNEXION_RATEE, ConnexionMoteur, OutilsImages } from ".";
 
 afterEach(() => retirerPont());

@@ -1,8 +1,8 @@
 // The engine's activation on this computer: install the tool, then sign in through the browser and the
 // code the sign-in page shows. Shown only while the engine is not signed in.
 import { useState, type KeyboardEvent } from "react";
-import { commandesNatives, texteErreur } from "../../donnees";
-import { Bouton, useContexte, useEvenementNatif } from "../../kit";
+import { commandesNatives, texteErreur } from "../../../donnees";
+import { Bouton, useContexte, useEvenementNatif } from "../../../kit";
 import styles from "./outilsOrdinateur.module.css";
 
 export const CONNEXION_RATEE = "La connexion n'a pas abouti. Recommence : clique sur « Se connecter ».";
