@@ -37,8 +37,6 @@ const PAGES = {
     "views/commandes/**",
     "views/composeur",
     "views/partages/**",
-    "views/ImportCsv",
-    "views/importCsv/**",
     "views/produits/catalogue",
     "views/produits/stock",
     "views/produits/marge",

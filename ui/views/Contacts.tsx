@@ -5,8 +5,8 @@ import { Bouton, MenuActions, Page, Squelette, useContexte, useIntention } from 
 import { useLignes, useNombre } from "../donnees";
 import { lireLignes } from "../donnees/useLignes";
 import { useComptesSource } from "../donnees/sourceTableau";
-import { ImportCsv } from "./ImportCsv";
-import { cleDoublon } from "./importCsv/correspondance";
+import { ImportCsv } from "./partages/ImportCsv";
+import { cleDoublon } from "./partages/importCsv/correspondance";
 import { Demarrage } from "./contacts/Demarrage";
 import { EditeurContact } from "./contacts/EditeurContact";
 import { EditeurSegment } from "./contacts/EditeurSegment";

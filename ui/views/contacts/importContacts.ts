@@ -1,7 +1,7 @@
 // Customers from a spreadsheet: the fields the import dialog offers, its template, and the writes.
 import { base, invalider, valeurDe } from "../../donnees";
-import type { ChampImport, LigneImport, ResultatImport } from "../importCsv/correspondance";
-import { cleDoublon } from "../importCsv/correspondance";
+import type { ChampImport, LigneImport, ResultatImport } from "../partages/importCsv/correspondance";
+import { cleDoublon } from "../partages/importCsv/correspondance";
 
 export const CHAMPS_CLIENTS: ChampImport[] = [
   { id: "prenom", nom: "Prénom", indices: ["prénom", "prenom", "first name", "firstname"] },

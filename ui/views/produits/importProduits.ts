@@ -1,8 +1,8 @@
 // Articles from a spreadsheet: the fields the import dialog offers, its template, and the writes.
 import { base, invalider, valeurDe } from "../../donnees";
 import { arrondiCents, lireNombre } from "../../kit";
-import type { ChampImport, LigneImport, ResultatImport } from "../importCsv/correspondance";
-import { cleDoublon } from "../importCsv/correspondance";
+import type { ChampImport, LigneImport, ResultatImport } from "../partages/importCsv/correspondance";
+import { cleDoublon } from "../partages/importCsv/correspondance";
 import { ajouterMouvement } from "./stock";
 import type { Article } from "../../donnees/lignes";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { LigneImport } from "../importCsv/correspondance";
+import type { LigneImport } from "../partages/importCsv/correspondance";
 import { importerProduits, type EcrituresProduits } from "./importProduits";
 import { ecartMouvement } from "./MouvementStock";
 import { estEpuise, stockBas } from "./stock";

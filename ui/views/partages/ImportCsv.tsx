@@ -1,10 +1,10 @@
 // The one dialog that imports a spreadsheet export: pick or drop a file, check the columns and the
 // duplicates on a preview, import, then see what was added, updated and left out.
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
-import { Badge, Bouton, Modale, texteCompte, toast, useAction } from "../kit";
-import { commandesNatives } from "../donnees/commandesNatives";
-import { exporterCsv } from "../pdf/csv";
-import { ecouterGlisserDeposer, nomDuChemin } from "../plateforme/glisserDeposer";
+import { Badge, Bouton, Modale, texteCompte, toast, useAction } from "../../kit";
+import { commandesNatives } from "../../donnees/commandesNatives";
+import { exporterCsv } from "../../pdf/csv";
+import { ecouterGlisserDeposer, nomDuChemin } from "../../plateforme/glisserDeposer";
 import {
   associerColonnes,
   decompter,

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { Toasts } from "../kit";
-import { CHAMPS_CLIENTS, MODELE_CLIENTS } from "./contacts/importContacts";
+import { Toasts } from "../../kit";
+import { CHAMPS_CLIENTS, MODELE_CLIENTS } from "../contacts/importContacts";
 import { ImportCsv } from "./ImportCsv";
 
 const FICHIER = "Prénom;Nom;E-mail;Tags\nLéa;Roux;lea@ex.fr;vip\nJean;Dupont;jean@ex.fr;\n;;sans-nom@ex.fr;\nLéa;Roux;LEA@ex.fr;\n";

@@ -1,6 +1,6 @@
 // Reading a spreadsheet export: its bytes to text, its text to rows of cells, its headers to a form
 // that compares across accents, case and punctuation.
-import { sansAccents } from "../../kit/texte";
+import { sansAccents } from "../../../kit/texte";
 import { decoderWindows1252 } from "./windows1252";
 
 const REMPLACEMENT = "\uFFFD";

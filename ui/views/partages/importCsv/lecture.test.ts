@@ -1,8 +1,8 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { CHAMPS_CLIENTS, MODELE_CLIENTS } from "../contacts/importContacts";
-import { texteCsv } from "../../pdf/csv";
+import { CHAMPS_CLIENTS, MODELE_CLIENTS } from "../../contacts/importContacts";
+import { texteCsv } from "../../../pdf/csv";
 import { associerColonnes, decompter } from "./correspondance";
 import { decoderFichier, lireCsv, normaliserEntete } from "./lecture";
 
