@@ -42,7 +42,6 @@ const PAGES = {
     "views/produits/marge",
     "views/tableauDeBord/donnees",
     "views/documents/documents",
-    "views/signatures/FaireSigner",
     "views/temps/libelles",
     "views/temps/regles/textes",
     "views/contacts/modele",

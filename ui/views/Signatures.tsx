@@ -5,7 +5,7 @@ import { PageSignatures } from "./signatures/PageSignatures";
 export { PageFactureElectronique, PageSignatures };
 export { BadgeSignature } from "./signatures/BadgeSignature";
 export { DetailSignature } from "./signatures/DetailSignature";
-export { FaireSigner, type DevisASigner, type ProprietesFaireSigner } from "./signatures/FaireSigner";
+export { FaireSigner, type DevisASigner, type ProprietesFaireSigner } from "./partages/FaireSigner";
 export { lienSignature, PAGE_SIGNATURE } from "./signatures/modele";
 export { pdfPreuveSignature } from "../pdf/preuveSignature";
 

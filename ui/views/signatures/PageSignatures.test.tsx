@@ -15,7 +15,7 @@ vi.mock("../../donnees/base", async () => {
 });
 
 import VueSignatures from "../Signatures";
-import { FaireSigner, TAILLE_MAX_PDF } from "./FaireSigner";
+import { FaireSigner, TAILLE_MAX_PDF } from "../partages/FaireSigner";
 import type { DemandeSignature } from "../../donnees/lignes";
 
 const f = () => faux.courant!.etat;

@@ -23,7 +23,7 @@ import { useLignes } from "../../donnees";
 import { instantSignature } from "../../ventes/signatures";
 import { BadgeSignature } from "./BadgeSignature";
 import { DetailSignature } from "./DetailSignature";
-import { FaireSigner } from "./FaireSigner";
+import { FaireSigner } from "../partages/FaireSigner";
 import {
   chiffresSignatures,
   detailEnAttente,

@@ -9,7 +9,7 @@ import { Modale } from "../../../kit/Modale";
 import { BadgeStatut } from "../../../ventes/BadgeStatut";
 import { TYPES_DOC, type DocumentVente, type TypeDoc } from "../../../ventes/documents";
 import { CATEGORIES_OPERATION } from "../../../ventes/factureElectronique";
-import { FaireSigner } from "../../signatures/FaireSigner";
+import { FaireSigner } from "../../partages/FaireSigner";
 import { EnvoiDocument } from "../relances/EnvoiDocument";
 import { JournalRelances } from "../relances/JournalRelances";
 import { FactureAcompte } from "./FactureAcompte";

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { Bouton, Champ, Icone, Modale, toast, useContexte } from "../../kit";
 import { commandesNatives, texteErreur, useBoiteMail } from "../../donnees";
 import { nomFichier } from "../../donnees/fichiers";
-import styles from "./signatures.module.css";
+import styles from "./FaireSigner.module.css";
 import type { DemandeSignature } from "../../donnees/lignes";
 
 export const TAILLE_MAX_PDF = 15_000_000;
