@@ -2,7 +2,7 @@
 import { pageRpc, useDonnees } from "../../donnees";
 import { lireToutes } from "../../donnees/pages";
 import type { Produit } from "../../donnees/lignes";
-import { margeHT, margePourcent } from "../produits/marge";
+import { margeHT, margePourcent } from "../partages/produits";
 
 export interface LigneMarge {
   produit_id: string;

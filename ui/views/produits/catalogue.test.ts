@@ -5,7 +5,7 @@ import { texteStock } from "./FicheProduit";
 import { etatStock } from "./GrillePhotos";
 import { auteurMouvement, stocksApres } from "./historique";
 import { importerProduits, type EcrituresProduits } from "./importProduits";
-import { margeHT, margePourcent } from "./marge";
+import { margeHT, margePourcent } from "../partages/produits";
 import { adressePhoto, cheminPhoto } from "./photos";
 import { nouvelleVariante, patchVariante } from "./variantes";
 import type { Produit } from "../../donnees/lignes";

@@ -1,19 +1,12 @@
-// The firm's articles as the pages read them: the record, its price with VAT, its status, the list
-// read through the service a page at a time (`produits_liste`) with its filters, the key figures the
-// database counts, and the line of an article whose stock needs attention.
-import { useLignes } from "../../donnees";
+// The firm's articles as the products page reads them: the record, its price with VAT, its status, the
+// list read through the service a page at a time (`produits_liste`) with its filters, the key figures
+// the database counts, and the line of an article whose stock needs attention.
 import type { SourceTableau } from "../../donnees/sourceTableau";
 import type { Filtre, Requete } from "../../donnees/useLignes";
-import { lireNombre, useContexte, type Ton } from "../../kit";
+import { lireNombre, type Ton } from "../../kit";
 import type { FiltreTableau } from "../../kit";
 import { estEpuise, stockBas } from "./stock";
 import type { Produit, ProduitListe } from "../../donnees/lignes";
-
-/** The open firm's articles, ordered by name. */
-export function useCatalogue() {
-  const { entreprise } = useContexte();
-  return useLignes<Produit>("produits", entreprise?.id ?? null, { ordre: "nom" });
-}
 
 export const estSuivi = (p: { stock?: unknown }) => p.stock !== null && p.stock !== undefined && p.stock !== "";
 

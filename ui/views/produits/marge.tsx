@@ -1,20 +1,8 @@
-// What an article earns on each sale: its unit margin, as an amount and as a share of its price, and
-// the list column that shows it.
-import { arrondiCents, formaterEuros, lireNombre, type Colonne } from "../../kit";
+// The list column of what an article earns on each sale: its unit margin, as an amount and as a share
+// of its price.
+import { formaterEuros, type Colonne } from "../../kit";
 import type { Produit } from "../../donnees/lignes";
-
-const inconnu = (x: unknown) => x === null || x === undefined || x === "";
-
-export function margeHT(p: Pick<Produit, "prix_ht" | "cout_ht">): number | null {
-  if (inconnu(p.cout_ht)) return null;
-  return arrondiCents(lireNombre(p.prix_ht) - lireNombre(p.cout_ht));
-}
-
-export function margePourcent(p: Pick<Produit, "prix_ht" | "cout_ht">): number | null {
-  const m = margeHT(p);
-  const prix = lireNombre(p.prix_ht);
-  return m === null || prix === 0 ? null : (m / prix) * 100;
-}
+import { margeHT, margePourcent } from "../partages/produits";
 
 export function colonneMarge<L extends Produit>(): Colonne<L> {
   return {

@@ -26,7 +26,7 @@ import {
   type TypeDoc,
 } from "../../../ventes/documents";
 import { verifierFactureElectronique } from "../../../ventes/factureElectronique";
-import { useCatalogue } from "../../produits/catalogue";
+import { useCatalogue } from "../../partages/produits";
 import type { ReglagesFinances } from "../reglages";
 import { useFamilleDocument } from "./famille";
 import { champsClient, clesSortieStock, valeursAvoir, valeursDuplicata, valeursFacturation } from "./cycle";
