@@ -1,8 +1,7 @@
 // Purchase orders as the purchasing page reads them: their totals, when one is late, what to reorder
 // and from whom, and the lines made from catalogue products.
-import { jourIso, lireNombre, type Ton } from "../../kit";
+import { instantParis, jourIso, lireNombre, type Ton } from "../../kit";
 import { centsProduit, decimal, enCents, euros } from "../../ventes/decimal";
-import { minuitParis } from "../tableauDeBord/donnees";
 import type { BonCommande, Contact, LigneBon, Produit } from "../../donnees/lignes";
 
 /** An order being edited: a saved order, or a new one without id nor number yet. */
@@ -126,7 +125,7 @@ const MOIS_PARIS = new Intl.DateTimeFormat("en-GB", { timeZone: "Europe/Paris", 
 export function debutMoisParis(maintenant = new Date()): Date {
   const parties = MOIS_PARIS.formatToParts(maintenant);
   const partie = (type: string) => parties.find((p) => p.type === type)?.value ?? "";
-  return minuitParis(`${partie("year")}-${partie("month")}-01`);
+  return instantParis(`${partie("year")}-${partie("month")}-01`, 0);
 }
 
 const centsLigne = (l: LigneBon, q: unknown) => centsProduit(lireNombre(q), lireNombre(l.prix_ht));
