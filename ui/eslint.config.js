@@ -37,7 +37,6 @@ const PAGES = {
     "views/commandes/**",
     "views/composeur",
     "views/partages/**",
-    "views/documents/documents",
     "views/temps/libelles",
     "views/temps/regles/textes",
     "views/contacts/modele",

@@ -34,12 +34,12 @@ import {
   dossiersDe,
   echeanceTexte,
   estImage,
-  expireBientot,
   puces,
   tailleTexte,
   TOUS,
   visible,
 } from "./documents/documents";
+import { expireBientot } from "./partages/documents";
 import { ajouterDocuments, type FichierAjoute } from "./documents/ecritures";
 import { BadgeFichier, FenetreDocument } from "./documents/FenetreDocument";
 import styles from "./documents/documents.module.css";

@@ -8,7 +8,6 @@ import {
   dossierCible,
   dossiersDe,
   echeanceTexte,
-  expireBientot,
   puces,
   tailleTexte,
   texteBadge,
@@ -16,6 +15,7 @@ import {
   typeDuFichier,
   visible,
 } from "./documents";
+import { expireBientot } from "../partages/documents";
 
 const MAINTENANT = new Date(2026, 11, 16, 10).getTime();
 const jour = (decalage: number) => {

@@ -2,6 +2,7 @@
 import { extensionDe } from "../../donnees/fichiers";
 import { dateCourte, dateLongue, sansAccents, type Ton } from "../../kit";
 import type { DocumentFirme } from "../../donnees/lignes";
+import { expireBientot, instantExpiration } from "../partages/documents";
 
 export const DOSSIERS_DOCUMENTS = [
   "Administratif",
@@ -14,22 +15,11 @@ export const DOSSIERS_DOCUMENTS = [
 ];
 export const TOUS = "tous";
 export const A_RENOUVELER = "expire";
-const TRENTE_JOURS = 2_592_000_000;
 const JOUR = 86_400_000;
 
 export function tailleTexte(octets: number): string {
   if (octets > 1_000_000) return `${(octets / 1_000_000).toFixed(1).replace(".", ",")} Mo`;
   return `${Math.max(1, Math.round(octets / 1024))} Ko`;
-}
-
-/** The expiry date's local midnight, as an instant. */
-function instantExpiration(jour: string): number {
-  const [a, m, j] = jour.split("-").map(Number);
-  return new Date(a, m - 1, j).getTime();
-}
-
-export function expireBientot(d: Pick<DocumentFirme, "expire_le">, maintenant = Date.now()): boolean {
-  return !!d.expire_le && instantExpiration(d.expire_le) - maintenant < TRENTE_JOURS;
 }
 
 export const joursRestants = (d: Pick<DocumentFirme, "expire_le">, maintenant = Date.now()) =>

@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { useLignes } from "../../donnees";
 import type { DocumentFirme } from "../../donnees/lignes";
 import { Badge, Vide, dateCourte, heureCourte, jourIso, texteCompte, useContexte, useNomMembre } from "../../kit";
-import { expireBientot } from "../documents/documents";
+import { expireBientot } from "../partages/documents";
 import { CarteBloc, CaseFait, MAX, Rang, Rangs, useTaches, type ProprietesBloc } from "./communs";
 import { JOUR_MS, type Tache } from "./donnees";
 import { useStockBas } from "./lecturesExtraits";
