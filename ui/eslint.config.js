@@ -37,8 +37,6 @@ const PAGES = {
     "views/commandes/**",
     "views/composeur",
     "views/partages/**",
-    "views/temps/libelles",
-    "views/temps/regles/textes",
     "views/contacts/modele",
     "views/recues/recues",
     "views/equipe/regles",

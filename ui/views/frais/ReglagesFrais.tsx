@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { commandesNatives } from "../../donnees/commandesNatives";
 import { Bouton, Modale, toast, useContexte } from "../../kit";
-import { messageEchec } from "../temps/libelles";
+import { messageEchec } from "../partages/temps/libelles";
 import { enregistrerValideurs } from "./ecritures";
 import type { DonneesFrais } from "./useFrais";
 import styles from "./frais.module.css";

@@ -1,7 +1,7 @@
 // The receipt of an expense: pick a photo or PDF, filed in the author's own folder.
 import { Bouton, useAction, useContexte } from "../../kit";
 import { useUrlSignee } from "../../donnees";
-import { messageEchec } from "../temps/libelles";
+import { messageEchec } from "../partages/temps/libelles";
 import { deposerTicket } from "./ecritures";
 import styles from "./frais.module.css";
 

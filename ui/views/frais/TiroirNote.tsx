@@ -18,7 +18,7 @@ import {
 } from "../../kit";
 import { commandesNatives } from "../../donnees/commandesNatives";
 import { useUrlSignee } from "../../donnees";
-import { messageEchec } from "../temps/libelles";
+import { messageEchec } from "../partages/temps/libelles";
 import { annulerNote, envoyerNote, refuserNote, rembourserNotes, validerNotes } from "./ecritures";
 import { MOYENS_REMBOURSEMENT, kmTrajet, libelleCategorie, libelleNote, libelleVoiture, statutFrais } from "./modele";
 import { totalNotes } from "./remboursements";

@@ -4,7 +4,7 @@
 import { useEffect, useState } from "react";
 import { arrondiCents, confirmer, jourIso, lectureMontant, toast, useAction, useContexte } from "../../kit";
 import { lireStockage, ecrireStockage } from "../../plateforme/stockageLocal";
-import { messageEchec } from "../temps/libelles";
+import { messageEchec } from "../partages/temps/libelles";
 import { apercuKm, enregistrerNote, supprimerNote, type ApercuKm, type ChampsNote } from "./ecritures";
 import { lireDistance } from "./modele";
 import type { NoteFrais } from "../../donnees/lignes";

@@ -2,7 +2,8 @@
 import { useState } from "react";
 import { Bouton, Champ, Modale, heureCourte, useAction, useContexte, midiDuJour } from "../../kit";
 import { corrigerPointage } from "./ecritures";
-import { libellePointage, messageEchec, TYPES_POINTAGE } from "./libelles";
+import { libellePointage, TYPES_POINTAGE } from "./libelles";
+import { messageEchec } from "../partages/temps/libelles";
 import { jourDeLInstant } from "./regles/calendrier";
 import { heureValide, type Pointage, type TypePointage } from "./regles/pointages";
 import type { DonneesTemps } from "./useTemps";

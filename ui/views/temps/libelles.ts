@@ -1,5 +1,4 @@
-// Labels of the time page, and the error text a toast shows.
-import { texteErreur } from "../../donnees";
+// Labels of the time page.
 import type { Ton } from "../../kit";
 
 export const TYPES_POINTAGE: Record<string, string> = { arrivee: "Arrivée", pause: "Pause", reprise: "Reprise", depart: "Départ" };
@@ -11,10 +10,3 @@ export const STATUTS_ABSENCE: Record<string, { nom: string; ton?: Ton }> = {
   refusee: { nom: "Refusée", ton: "rouge" },
   annulee: { nom: "Annulée" },
 };
-
-/** The message of a failure, without what precedes a first "ERROR:" of a database function. */
-export function messageEchec(erreur: unknown): string {
-  const texte = texteErreur(erreur);
-  const i = texte.indexOf("ERROR:");
-  return i < 0 ? texte : texte.slice(i + "ERROR:".length).trimStart();
-}

@@ -4,7 +4,7 @@ import type { CSSProperties } from "react";
 import { Bouton, Carte, dateCourte } from "../../../kit";
 import { bornesMois, estFerie, jourDeSemaine } from "../regles/calendrier";
 import { nomAbsence, nomCourtAbsence } from "../regles/contrat";
-import { libelleMoisPaie } from "../regles/textes";
+import { libelleMoisPaie } from "../../partages/temps/textes";
 import type { DonneesTemps } from "../useTemps";
 import { barresDuMois } from "./barres";
 import styles from "./calendrier.module.css";

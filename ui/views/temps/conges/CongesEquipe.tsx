@@ -17,7 +17,8 @@ import {
   type Colonne,
   type FiltreTableau,
 } from "../../../kit";
-import { messageEchec, STATUTS_ABSENCE } from "../libelles";
+import { STATUTS_ABSENCE } from "../libelles";
+import { messageEchec } from "../../partages/temps/libelles";
 import { decalerJour, lundiDe } from "../regles/calendrier";
 import { contratDe, nomAbsence } from "../regles/contrat";
 import { debutPeriodeConges, finPeriodeConges, soldeConges } from "../regles/conges";

@@ -1,7 +1,7 @@
 // A member's contract figures, set by an admin: what counts the hours and the leave, nothing more.
 import { useState } from "react";
 import { Bouton, Champ, Modale, toast, useContexte } from "../../../kit";
-import { messageEchec } from "../libelles";
+import { messageEchec } from "../../partages/temps/libelles";
 import { contratDe } from "../regles/contrat";
 import type { DonneesTemps } from "../useTemps";
 import { enregistrerContrat } from "./ecritures";

@@ -1,7 +1,7 @@
 // A leave request (member) or a posted absence (admin), with the days it counts and the balance after.
 import { useState } from "react";
 import { Bouton, Champ, Modale, useAction, useContexte } from "../../../kit";
-import { messageEchec } from "../libelles";
+import { messageEchec } from "../../partages/temps/libelles";
 import { joursAbsence } from "../regles/absences";
 import { jourDeSemaine } from "../regles/calendrier";
 import { contratDe, TYPES_ABSENCE } from "../regles/contrat";

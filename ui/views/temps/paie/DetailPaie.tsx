@@ -1,10 +1,11 @@
 // One person's month: hours week by week, the month's absences and bonuses (added by admins).
 import { useState } from "react";
 import { Bouton, Champ, Tiroir, formaterEuros, toast, useContexte, midiDuJour } from "../../../kit";
-import { messageEchec } from "../libelles";
+import { messageEchec } from "../../partages/temps/libelles";
+import { libelleMoisPaie } from "../../partages/temps/textes";
 import { nomAbsence } from "../regles/contrat";
 import type { LignePaie } from "../regles/paie";
-import { libelleMoisPaie, texteJours, texteMinutes } from "../regles/textes";
+import { texteJours, texteMinutes } from "../regles/textes";
 import type { DonneesTemps } from "../useTemps";
 import { ajouterPrime, montantPrime, retirerPrime } from "./envoi";
 import styles from "../temps.module.css";

@@ -2,9 +2,9 @@
 import { useState } from "react";
 import { useBoiteMail } from "../../../donnees";
 import { Bouton, Champ, Modale, useAction, useContexte } from "../../../kit";
-import { messageEchec } from "../libelles";
+import { messageEchec } from "../../partages/temps/libelles";
+import { libelleMoisPaie } from "../../partages/temps/textes";
 import type { LignePaie, PeriodeHeures } from "../regles/paie";
-import { libelleMoisPaie } from "../regles/textes";
 import type { DonneesTemps } from "../useTemps";
 import { adresseValide, envoyerPaie, retenirComptable } from "./envoi";
 import styles from "../temps.module.css";

@@ -4,7 +4,7 @@ import { commandesNatives } from "../../../donnees/commandesNatives";
 import { base64DeTexte } from "../../../donnees/fichiers";
 import { csvPaie, tableauPaie, type LignePaie, type PeriodeHeures } from "../regles/paie";
 import { pdfPaie } from "../regles/pdfPaie";
-import { libelleMoisPaie } from "../regles/textes";
+import { libelleMoisPaie } from "../../partages/temps/textes";
 
 export const moisEnMinuscules = (mois: string): string => libelleMoisPaie(mois).toLowerCase();
 

@@ -1,7 +1,7 @@
 // A planned slot of one person, added (on one or more days of the same week) or changed, or removed.
 import { useState } from "react";
 import { Bouton, Champ, Modale, confirmer, toast, useContexte } from "../../../kit";
-import { messageEchec } from "../libelles";
+import { messageEchec } from "../../partages/temps/libelles";
 import { decalerJour, jourDeSemaine, lundiDe } from "../regles/calendrier";
 import { dureeCreneau, type Creneau } from "../regles/pointages";
 import { texteMinutes } from "../regles/textes";

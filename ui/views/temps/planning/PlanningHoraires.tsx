@@ -2,7 +2,7 @@
 // the team's figures, and for admins the slot form and the copy of the previous week.
 import { useState } from "react";
 import { Bouton, Carte, LigneStats, confirmer, dateLongue, toast, useContexte, useIntention, texteCompte, midiDuJour } from "../../../kit";
-import { messageEchec } from "../libelles";
+import { messageEchec } from "../../partages/temps/libelles";
 import { decalerJour, estFerie, lundiDe } from "../regles/calendrier";
 import { contratDe, nomCourtAbsence } from "../regles/contrat";
 import type { Creneau } from "../regles/pointages";

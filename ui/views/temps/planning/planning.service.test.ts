@@ -6,7 +6,7 @@ import { createClient } from "@supabase/supabase-js";
 import { afterAll, beforeAll, beforeEach, describe, expect, inject, it } from "vitest";
 import { base } from "../../../donnees/base";
 import { creerEntreprisePropre } from "../../../tests/entreprisePropre";
-import { messageEchec } from "../libelles";
+import { messageEchec } from "../../partages/temps/libelles";
 import { ajouterCreneaux, modifierCreneau } from "./ecritures";
 import type { NouveauCreneau } from "./horaires";
 

@@ -4,7 +4,8 @@ import { chargerPdf, finTableau, nouveauPdf, POLICE } from "../../../pdf/bibliot
 import { montantPdf } from "../../../pdf/formats";
 import { nomAbsence, nomCourtAbsence } from "./contrat";
 import type { LignePaie, PeriodeHeures } from "./paie";
-import { libelleMoisPaie, texteHeures, texteJours, texteMinutes } from "./textes";
+import { texteHeures, texteJours, texteMinutes } from "./textes";
+import { libelleMoisPaie } from "../../partages/temps/textes";
 import { midiDuJour } from "../../../kit/format";
 
 type Rvb = [number, number, number];

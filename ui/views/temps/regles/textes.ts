@@ -23,15 +23,6 @@ export function texteJours(jours: number): string {
   return `${JOURS.format(jours)} j`;
 }
 
-const MOIS = new Intl.DateTimeFormat("fr-FR", { month: "long", year: "numeric" });
-
-/** "Mars 2026": the month and year with a capital first letter. */
-export function libelleMoisPaie(mois: string): string {
-  const [a, m] = mois.split("-").map(Number);
-  const texte = MOIS.format(new Date(a, m - 1, 15, 12));
-  return texte.charAt(0).toUpperCase() + texte.slice(1);
-}
-
 const JOUR_MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long", year: "numeric" });
 
 /** "1 juin 2023". */
