@@ -37,7 +37,6 @@ const PAGES = {
     "views/commandes/**",
     "views/composeur",
     "views/partages/**",
-    "views/contacts/modele",
     "views/recues/recues",
     "views/equipe/regles",
     "views/rappels/StatutRappel",

@@ -1,6 +1,7 @@
 // The badges of a contact in the list and on the sheet: origin or type, loyalty, then its tags.
 import { Badge } from "../../kit";
-import { deLaBoutique, estFidele, etiquettesDe, libelleType, type AchatsContact } from "./modele";
+import { estFidele, etiquettesDe, libelleType, type AchatsContact } from "./modele";
+import { deLaBoutique } from "../partages/contacts";
 import type { Contact } from "../../donnees/lignes";
 import styles from "./contacts.module.css";
 

@@ -3,7 +3,8 @@ import type { ReactNode } from "react";
 import { Badge, Carte, heureCourte } from "../../kit";
 import type { EvenementContact } from "./activite";
 import { ecrireA } from "./liens";
-import { aSociete, dateContact, deLaBoutique, instant } from "./modele";
+import { aSociete, dateContact, instant } from "./modele";
+import { deLaBoutique } from "../partages/contacts";
 import type { Contact } from "../../donnees/lignes";
 import styles from "./contacts.module.css";
 

@@ -3,7 +3,8 @@ import { useState } from "react";
 import { Bouton, Champ, confirmer, Modale, SegmentPeriode, useAction, useContexte } from "../../kit";
 import { enregistrerContact, supprimerContact } from "./ecritures";
 import { GroupeChamps } from "./GroupeChamps";
-import { deLaBoutique, textesFiche, TYPES_CONTACT } from "./modele";
+import { textesFiche, TYPES_CONTACT } from "./modele";
+import { deLaBoutique } from "../partages/contacts";
 import type { Contact } from "../../donnees/lignes";
 import styles from "./contacts.module.css";
 

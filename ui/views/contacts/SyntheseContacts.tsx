@@ -5,7 +5,8 @@ import { Badge, Bouton, Carte, formaterEuros, jourIso, pluriel, texteCompte } fr
 import { Chiffre, Chiffres, classeChiffre, classeVariation } from "../graphique/Chiffre";
 import { GraphiqueDiffere } from "../graphique/GraphiqueDiffere";
 import { ecrireA } from "./liens";
-import { clientDepuis, dateContact, debutMois, deLaBoutique, instant, JOUR_MS, JOURS_RELANCE, nomAffiche } from "./modele";
+import { clientDepuis, dateContact, debutMois, instant, JOUR_MS, JOURS_RELANCE, nomAffiche } from "./modele";
+import { deLaBoutique } from "../partages/contacts";
 import { NOM_MOIS, VUE_CLIENTS, VUE_NOUVEAUX, VUE_RELANCER, type ContactCalcule, type Figures } from "./synthese";
 import styles from "./contacts.module.css";
 

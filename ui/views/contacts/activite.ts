@@ -2,7 +2,8 @@
 // the sheet's start, newest first, grouped by month, shown 30 at first and then 50 more at a time.
 import { heureCourte, lireNombre, estVide } from "../../kit/format";
 import { SOURCE_FACTURE_PAYEE, type DocumentClient } from "./achats";
-import { clientDepuis, dateContact, deLaBoutique, instant, statutDocument, type AchatsContact, type StatutDocument } from "./modele";
+import { clientDepuis, dateContact, instant, statutDocument, type AchatsContact, type StatutDocument } from "./modele";
+import { deLaBoutique } from "../partages/contacts";
 import type { Contact, DocumentContact, NoteContact } from "../../donnees/lignes";
 
 export interface EvenementContact {

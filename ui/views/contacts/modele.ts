@@ -46,8 +46,6 @@ export function nomAffiche(c: Pick<Contact, "nom" | "societe">): string {
 
 export const aSociete = (c: Pick<Contact, "societe">) => Boolean(c.societe?.trim());
 
-export const deLaBoutique = (c: Pick<Contact, "source">) => c.source === "shopify";
-
 /** The date since which the contact is a customer: the shop's when it has one. */
 export function clientDepuis(c: Pick<Contact, "infos_boutique" | "created_at">): string {
   return c.infos_boutique?.client_depuis || c.created_at;

@@ -2,7 +2,7 @@
 // contact is summed up in a line.
 import { formaterEuros } from "../../kit";
 import type { Contact } from "../../donnees/lignes";
-import { deLaBoutique } from "../contacts/modele";
+import { deLaBoutique } from "../partages/contacts";
 
 export type ContactsParAdresse = Map<string, Contact>;
 
