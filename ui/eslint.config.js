@@ -37,7 +37,6 @@ const PAGES = {
     "views/commandes/**",
     "views/composeur",
     "views/partages/**",
-    "views/recues/recues",
     "views/equipe/regles",
     "views/rappels/StatutRappel",
     "views/rappels/envoi",

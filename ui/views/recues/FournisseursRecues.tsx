@@ -13,7 +13,8 @@ import {
   type FiltreTableau,
 } from "../../kit";
 import { formaterIban } from "../../ventes/lectureFactureRecue";
-import { ajouterJours, aPayer, cleFournisseur, enRetard, somme } from "./recues";
+import { aPayer, cleFournisseur, enRetard, somme } from "./recues";
+import { ajouterJours } from "../partages/recues";
 import type { FactureRecue } from "../../donnees/lignes";
 
 export interface GroupeFournisseur {

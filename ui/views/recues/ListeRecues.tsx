@@ -14,7 +14,8 @@ import {
   type FiltreTableau,
 } from "../../kit";
 import { changerStatutRecue, message } from "./ecritures";
-import { ajouterJours, aPayer, enRetard, etatRecue, formatLibelle, joursRetard, montantSigne, somme } from "./recues";
+import { aPayer, enRetard, etatRecue, formatLibelle, joursRetard, montantSigne, somme } from "./recues";
+import { ajouterJours } from "../partages/recues";
 import styles from "./recues.module.css";
 import type { FactureRecue } from "../../donnees/lignes";
 

@@ -20,7 +20,8 @@ import {
 import { base64DOctets } from "../../donnees/fichiers";
 import { jourIso } from "../../kit";
 import { lireFactureRecue } from "../../ventes/lectureFactureRecue";
-import { ajouterJours, normaliserFournisseur, type ReglagesRecues } from "./recues";
+import type { ReglagesRecues } from "./recues";
+import { ajouterJours, normaliserFournisseur } from "../partages/recues";
 import type { FactureRecue, StatutRecue } from "../../donnees/lignes";
 
 /** What filing needs of the page: the invoices already there, the supplier contacts, the settings. */

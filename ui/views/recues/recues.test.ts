@@ -2,7 +2,8 @@ import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
 import { figuresRecues } from "./ListeRecues";
 import { groupesFournisseurs } from "./FournisseursRecues";
-import { alertesRecue, etatRecue, joursRetard, normaliserFournisseur, type Edition } from "./recues";
+import { alertesRecue, etatRecue, joursRetard, type Edition } from "./recues";
+import { normaliserFournisseur } from "../partages/recues";
 import type { FactureRecue } from "../../donnees/lignes";
 
 const MAINTENANT = new Date(2026, 11, 16, 10).getTime();

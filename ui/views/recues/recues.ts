@@ -1,8 +1,9 @@
 // Received invoices: their labels, the supplier key, what is to pay or late, the state badge
 // and the drawer's alerts. Plain functions of rows and of today's date.
-import { arrondiCents, avecPoint, dateCourte, formaterEuros, jourIso, lireNombre, pluriel, sansAccents, type Ton } from "../../kit";
+import { arrondiCents, avecPoint, dateCourte, formaterEuros, jourIso, lireNombre, pluriel, type Ton } from "../../kit";
 import { ibanValide, sirenValide } from "../../ventes/lectureFactureRecue";
 import type { FactureRecue, StatutRecue } from "../../donnees/lignes";
+import { normaliserFournisseur } from "../partages/recues";
 
 export interface ReglagesRecues {
   plateforme: string;
@@ -41,13 +42,6 @@ export const FORMATS_RECUES: Record<string, string> = {
 
 export const formatLibelle = (format: string) => FORMATS_RECUES[format] ?? format;
 
-export function normaliserFournisseur(nom: string): string {
-  return sansAccents(nom)
-    .replace(/\(exemple[^)]*\)?/g, " ")
-    .replace(/[^a-z0-9]+/g, " ")
-    .trim();
-}
-
 export function cleFournisseur(f: Pick<FactureRecue, "fournisseur_siren" | "fournisseur_nom">): string {
   return f.fournisseur_siren || normaliserFournisseur(f.fournisseur_nom);
 }
@@ -70,12 +64,6 @@ export function joursRetard(f: Pick<FactureRecue, "echeance">, maintenant = Date
   const [a, m, j] = f.echeance.split("-").map(Number);
   const fin = new Date(a, m - 1, j, 23, 59, 59).getTime();
   return Math.floor((maintenant - fin) / JOUR) + 1;
-}
-
-/** The local date `n` days after `jour`, counted from that day's local noon. */
-export function ajouterJours(jour: string, n: number): string {
-  const [a, m, j] = jour.split("-").map(Number);
-  return jourIso(new Date(a, m - 1, j + n, 12));
 }
 
 export function etatRecue(f: FactureRecue, aujourdhui = jourIso()): { texte: string; ton?: Ton } {

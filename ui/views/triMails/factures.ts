@@ -11,7 +11,7 @@ import type { MailTri, PieceTri } from "../../donnees/typesNatifs";
 import { formaterEuros, jourIso } from "../../kit/format";
 import { majuscule } from "../../kit/texte";
 import { lireFactureRecue, type DonneesFacture } from "../../ventes/lectureFactureRecue";
-import { ajouterJours, normaliserFournisseur } from "../recues/recues";
+import { ajouterJours, normaliserFournisseur } from "../partages/recues";
 import { couper, dateDuMail, etapeEchouee, expediteurTri, majTri, noterTri, sourceMail } from "./journal";
 import { texteSansCitation } from "./texte";
 import type { ContactTri, ContexteTri, CompteursTri } from "./types";
