@@ -37,7 +37,6 @@ const PAGES = {
     "views/commandes/**",
     "views/composeur",
     "views/partages/**",
-    "views/equipe/regles",
     "views/rappels/StatutRappel",
     "views/rappels/envoi",
     "views/rappels/modele",

@@ -30,9 +30,9 @@ import {
   prenom,
   texteAcces,
   triAcces,
-  type CatalogueModules,
   type LignePersonne,
 } from "./equipe/regles";
+import type { CatalogueModules } from "./partages/modules";
 import styles from "./equipe/equipe.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));

@@ -4,7 +4,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { texteErreur } from "../donnees";
 import { Bouton, Onglets, Page, toast, useContexte, type Entreprise, type Profil } from "../kit";
-import type { CatalogueModules } from "./equipe/regles";
+import type { CatalogueModules } from "./partages/modules";
 import { enregistrerEntreprise, envoyerLogo } from "./reglages/ecritures";
 import { OngletApp } from "./reglages/OngletApp";
 import { OngletCompte } from "./reglages/OngletCompte";

@@ -1,15 +1,8 @@
 // The drawer that decides a person's role and what they may open.
 import { useState } from "react";
 import { Bouton, Icone, Tiroir, useContexte } from "../../kit";
-import {
-  DESCRIPTION_POSTS_SANS_CREATION,
-  type ModuleCatalogue,
-  droitsAValider,
-  droitsDuModele,
-  GROUPES_MODULES,
-  MODELES_DROITS,
-  modeleActif,
-} from "./regles";
+import { DESCRIPTION_POSTS_SANS_CREATION, droitsAValider, droitsDuModele, GROUPES_MODULES, MODELES_DROITS, modeleActif } from "./regles";
+import type { ModuleCatalogue } from "../partages/modules";
 import styles from "./equipe.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));

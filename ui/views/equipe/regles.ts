@@ -3,22 +3,6 @@
 import type { CodeEntreprise, Invitation } from "../../donnees/lignes";
 import type { Membre } from "../../kit";
 
-export interface ModuleCatalogue {
-  id: string;
-  nom: string;
-  description: string;
-  icone: string;
-}
-
-/** What the main screen knows of the modules, handed to the page: the catalogue and the firm's own. */
-export interface CatalogueModules {
-  modules: ModuleCatalogue[];
-  /** The modules the firm has switched on. */
-  actifs: (entreprise: { slug?: string | null; modules?: unknown } | null) => string[];
-  /** Whether the firm may use the creation pages. */
-  creation: (entreprise: { slug?: string | null } | null) => boolean;
-}
-
 export const DUREES_CODE: [number, string][] = [
   [1, "24 heures"],
   [7, "7 jours"],

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { texteErreur } from "../../donnees";
 import { Badge, Carte, ListeInterrupteurs, toast } from "../../kit";
-import type { CatalogueModules } from "../equipe/regles";
+import type { CatalogueModules } from "../partages/modules";
 import { enregistrerModules } from "./ecritures";
 import { basculerModule } from "./regles";
 import styles from "./reglages.module.css";
