@@ -37,10 +37,6 @@ const PAGES = {
     "views/commandes/**",
     "views/composeur",
     "views/partages/**",
-    "views/rappels/StatutRappel",
-    "views/rappels/envoi",
-    "views/rappels/modele",
-    "views/rappels/donnees",
   ],
 };
 

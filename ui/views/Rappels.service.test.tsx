@@ -14,8 +14,8 @@ import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../kit";
 import { creerEntreprisePropre } from "../tests/entreprisePropre";
 import { installerPontFactice, retirerPont, type Appel } from "../tests/pontFactice";
 import PageRappels, { EnvoiAutoRappels } from "./Rappels";
-import { passeRappels } from "./rappels/envoi";
-import { DEFAUTS_RAPPELS } from "./rappels/modele";
+import { passeRappels } from "./partages/rappels/envoi";
+import { DEFAUTS_RAPPELS } from "./partages/rappels/modele";
 
 const { admin, url, cleService } = inject("service");
 // The journal is the server's to delete: the cleaning goes through the service key.

@@ -29,13 +29,13 @@ import {
   STATUTS_RAPPEL,
   TYPES_RAPPEL,
   type EtatRappel,
-} from "./rappels/modele";
+} from "./partages/rappels/modele";
 import { ReglagesRappels } from "./rappels/ReglagesRappels";
 import { TiroirRappel } from "./rappels/TiroirRappel";
 import styles from "./rappels/rappels.module.css";
 
 export { EnvoiAutoRappels } from "./rappels/EnvoiAuto";
-export { StatutRappel } from "./rappels/StatutRappel";
+export { StatutRappel } from "./partages/rappels/StatutRappel";
 
 export const ONGLETS_RAPPELS = [
   { id: "avenir", nom: "À venir" },

@@ -29,7 +29,7 @@ import { DetailSemaine } from "./rdv/DetailSemaine";
 import { changerStatut, deplacerRdv } from "./rdv/ecritures";
 import { EditeurPrestations } from "./rdv/EditeurPrestations";
 import { FormulaireRdv, nouvelleSaisie, saisieDe, type SaisieRdv } from "./rdv/FormulaireRdv";
-import { useReglagesRappels } from "./rappels/donnees";
+import { useReglagesRappels } from "./partages/rappels/reglages";
 import { HorairesOuverture } from "./rdv/HorairesOuverture";
 import { lienReservation, lireHoraires } from "./rdv/prestations";
 import { ReglagesReservation } from "./rdv/ReglagesReservation";

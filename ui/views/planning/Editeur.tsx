@@ -2,7 +2,7 @@
 // shown read-only.
 import { useState } from "react";
 import { Badge, Bouton, Champ, confirmer, Modale, useContexte } from "../../kit";
-import { StatutRappel } from "../rappels/StatutRappel";
+import { StatutRappel } from "../partages/rappels/StatutRappel";
 import { enregistrerEvenement, supprimerEvenement, type Brouillon } from "./ecritures";
 import { COULEURS_EVENEMENT, PAS_MINUTES, texteHeure, TYPES } from "./periodes";
 import { REPETITIONS } from "./repetitions";

@@ -5,8 +5,8 @@ import { useEffect, useRef, useState } from "react";
 import { invalider, useNombre } from "../../donnees";
 import { useBoiteMail } from "../../donnees/boitesMail";
 import { useContexte } from "../../kit";
-import { useReglagesRappels } from "./donnees";
-import { passeRappels } from "./envoi";
+import { useReglagesRappels } from "../partages/rappels/reglages";
+import { passeRappels } from "../partages/rappels/envoi";
 
 const INTERVALLE = 120_000;
 

@@ -4,8 +4,15 @@ import { useRef, useState } from "react";
 import { REFUS } from "../../donnees";
 import { Badge, Bouton, Champ, confirmer, Modale, useAction, useContexte } from "../../kit";
 import { enregistrerReglagesRappels } from "./ecritures";
-import { heuresAvant, messageMail, MODELE_RAPPEL, resumeReglages, type ContactRappel, type ReglagesRappels as Reglages } from "./modele";
-import type { RdvRappel } from "./envoi";
+import {
+  heuresAvant,
+  messageMail,
+  MODELE_RAPPEL,
+  resumeReglages,
+  type ContactRappel,
+  type ReglagesRappels as Reglages,
+} from "../partages/rappels/modele";
+import type { RdvRappel } from "../partages/rappels/envoi";
 import styles from "./rappels.module.css";
 
 const HEURES = Array.from({ length: 14 }, (_, i) => i + 8);

@@ -2,7 +2,7 @@
 // mail or preparing the SMS, and the history of its reminders.
 import { Badge, Bouton, Carte, Tiroir, useContexte, useNomMembre } from "../../kit";
 import type { EnvoiRappel, RendezVous } from "../../donnees/lignes";
-import { envoyerRappelManuel, preparerSmsRappel, type ActionRappel } from "./envoi";
+import { envoyerRappelManuel, preparerSmsRappel, type ActionRappel } from "../partages/rappels/envoi";
 import {
   CANAUX_RAPPEL,
   estPortable,
@@ -17,7 +17,7 @@ import {
   TYPES_RAPPEL,
   type ContactRappel,
   type ReglagesRappels,
-} from "./modele";
+} from "../partages/rappels/modele";
 import styles from "./rappels.module.css";
 
 export function TiroirRappel({

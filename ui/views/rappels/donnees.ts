@@ -1,17 +1,13 @@
-// The data of the reminders: the settings merged over the defaults, the journal, the coming
-// appointments with a customer, and the customers.
+// The data of the reminders: the settings, the journal, the coming appointments with a customer, and
+// the customers.
 import { useMemo, useState } from "react";
 import { useLignes } from "../../donnees";
 import { useContexte } from "../../kit";
 import type { EnvoiRappel, RendezVous } from "../../donnees/lignes";
-import { DEFAUTS_RAPPELS, type ContactRappel, type ReglagesRappels } from "./modele";
+import type { ContactRappel } from "../partages/rappels/modele";
+import { useReglagesRappels } from "../partages/rappels/reglages";
 
 const HEURE = 3_600_000;
-
-export function useReglagesRappels(e: string | null) {
-  const { lignes, charge } = useLignes<ReglagesRappels>("rappels_reglages", e);
-  return useMemo(() => ({ reglages: { ...DEFAUTS_RAPPELS, ...lignes[0] }, configure: lignes.length > 0, charge }), [lignes, charge]);
-}
 
 export function useRappels() {
   const { entreprise } = useContexte();

@@ -1,6 +1,6 @@
 // The write of the reminder settings.
 import { base, invalider, noterJournal, valeurDe } from "../../donnees";
-import { MODELE_RAPPEL, type ReglagesRappels } from "./modele";
+import { MODELE_RAPPEL, type ReglagesRappels } from "../partages/rappels/modele";
 
 /** Stores the settings: templates equal to the model stored empty, the switch-on time kept or set. */
 export async function enregistrerReglagesRappels(entrepriseId: string, avant: ReglagesRappels, f: ReglagesRappels): Promise<void> {

@@ -20,7 +20,7 @@ import {
 } from "../../kit";
 import { noterJournal, useLignes } from "../../donnees";
 import type { Contact, Produit } from "../../donnees/lignes";
-import { StatutRappel } from "../rappels/StatutRappel";
+import { StatutRappel } from "../partages/rappels/StatutRappel";
 import { creneauxLibres, dureeRdv, STATUTS_RDV, statutRdv, texteDeplace, type RendezVous } from "./agenda";
 import { enregistrerRdv, nouveauClient, supprimerRdv } from "./ecritures";
 import { prixTtc, type Horaires } from "./prestations";

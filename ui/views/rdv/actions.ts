@@ -5,8 +5,8 @@ import type { Contact, Produit } from "../../donnees/lignes";
 import { formaterEuros, toast } from "../../kit";
 import { prixRdv, type RendezVous } from "./agenda";
 import { changerStatut, noterRappelEnvoye } from "./ecritures";
-import { envoyerRappelManuel } from "../rappels/envoi";
-import { REFUS_MESSAGES, type ReglagesRappels } from "../rappels/modele";
+import { envoyerRappelManuel } from "../partages/rappels/envoi";
+import { REFUS_MESSAGES, type ReglagesRappels } from "../partages/rappels/modele";
 import { dateMail, factureRdv, mailAcceptation, mailRefus, type FirmeRdv, type MailRdv } from "./messages";
 
 export interface ContexteRdv {

@@ -1,4 +1,4 @@
-import "../../tests/fuseauParis";
+import "../../../tests/fuseauParis";
 import { describe, expect, it } from "vitest";
 import {
   DEFAUTS_RAPPELS,
@@ -15,7 +15,7 @@ import {
   resumeReglages,
   telephoneInternational,
 } from "./modele";
-import type { EnvoiRappel } from "../../donnees/lignes";
+import type { EnvoiRappel } from "../../../donnees/lignes";
 
 const rdv = { debut: new Date(2027, 1, 2, 9).toISOString(), lieu: "", rappel_jeton: "abc" };
 const firme = { nom: "Pelvarin", adresse: "" };

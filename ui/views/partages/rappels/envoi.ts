@@ -1,9 +1,9 @@
 // Sending reminders: one reminder row by mail from the firm's mailbox, a pass of the background
 // sender over the rows the service hands to this computer, a reminder sent by hand, and an SMS
 // prepared for the phone's messaging application.
-import { appelRpc, base, commandesNatives, inserer, invalider, noterJournal, valeurDe } from "../../donnees";
-import { confirmer, toast } from "../../kit";
-import type { EnvoiRappel, RendezVous } from "../../donnees/lignes";
+import { appelRpc, base, commandesNatives, inserer, invalider, noterJournal, valeurDe } from "../../../donnees";
+import { confirmer, toast } from "../../../kit";
+import type { EnvoiRappel, RendezVous } from "../../../donnees/lignes";
 import { messageMail, messageSms, telephoneInternational, type ContactRappel, type FirmeRappel, type ReglagesRappels } from "./modele";
 
 export type RdvRappel = Pick<RendezVous, "id" | "titre" | "debut" | "lieu" | "rappel_jeton" | "contact_id" | "statut">;

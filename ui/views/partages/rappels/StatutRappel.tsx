@@ -1,10 +1,10 @@
 // The reminder state of one appointment, as its forms show it, with a link to the reminders page.
-import { useLignes } from "../../donnees";
-import { Bouton, Icone, useContexte } from "../../kit";
-import type { EnvoiRappel, RendezVous } from "../../donnees/lignes";
-import { useReglagesRappels } from "./donnees";
+import { useLignes } from "../../../donnees";
+import { Bouton, Icone, useContexte } from "../../../kit";
+import type { EnvoiRappel, RendezVous } from "../../../donnees/lignes";
 import { etatRappel, type ContactRappel } from "./modele";
-import styles from "./rappels.module.css";
+import { useReglagesRappels } from "./reglages";
+import styles from "./StatutRappel.module.css";
 
 export function StatutRappel({ evenement }: { evenement: Pick<RendezVous, "id" | "type" | "contact_id"> }) {
   const { entreprise, aller } = useContexte();

@@ -1,8 +1,8 @@
 // Appointment reminders: the settings and their defaults, the reminder texts with their answer and
 // unsubscribe links, the SMS address, and the reminder state of one appointment.
-import { ADRESSE_SERVICE } from "../../parametres";
-import { dateCourteParis, decalerJourIso, heureParis, instantParis, jourParis, type Ton } from "../../kit";
-import type { Contact, EnvoiRappel, RendezVous, TypeRappel } from "../../donnees/lignes";
+import { ADRESSE_SERVICE } from "../../../parametres";
+import { dateCourteParis, decalerJourIso, heureParis, instantParis, jourParis, type Ton } from "../../../kit";
+import type { Contact, EnvoiRappel, RendezVous, TypeRappel } from "../../../donnees/lignes";
 
 export interface ReglagesRappels {
   actif: boolean;

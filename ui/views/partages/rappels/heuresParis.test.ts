@@ -2,7 +2,7 @@
 // on the appointments page.
 import { describe, expect, it } from "vitest";
 import { DEFAUTS_RAPPELS, etatRappel, heureTexte, jourEtHeure, jourTexte } from "./modele";
-import type { EnvoiRappel } from "../../donnees/lignes";
+import type { EnvoiRappel } from "../../../donnees/lignes";
 
 const envoi = (envoye_le: string): EnvoiRappel => ({
   id: "l",
