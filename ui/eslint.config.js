@@ -26,7 +26,6 @@ const PAGES = {
   pieces: PIECES,
   dossiersDesPages: { RendezVous: "rdv", Accueil: "tableauDeBord" },
   familles: { triMails: "mails", factureElectronique: "signatures", composeur: "posts" },
-  horsPages: ["pages"],
   partages: [
     "views/affaires/CarteAffaires",
     "views/fidelite/CarteFidelite",

@@ -15,13 +15,12 @@ function correspond(chemin, motif) {
   return motif.endsWith("/**") ? chemin === motif.slice(0, -3) || chemin.startsWith(motif.slice(0, -2)) : chemin === motif;
 }
 
-/** The page a module of views/ belongs to: its folder, or for a page file its folder's name; null for the page table. */
+/** The page a module of views/ belongs to: its folder, or for a page file its folder's name. */
 function pageDe(chemin, options) {
   const parties = chemin.split("/");
   if (parties[0] !== "views" || parties.length < 2) return null;
   const nom =
     parties.length === 2 ? (options.dossiersDesPages[parties[1]] ?? parties[1].charAt(0).toLowerCase() + parties[1].slice(1)) : parties[1];
-  if (options.horsPages.includes(nom)) return null;
   return options.familles[nom] ?? nom;
 }
 

@@ -96,7 +96,7 @@ describe("règles du lint", () => {
       "import { RESEAUX_POST } from '../posts/demandes';\nexport default RESEAUX_POST;\n",
       "views/Exemple.ts",
     ],
-    ["le shell importe une page", "import { PAGES } from '../views/pages';\nexport default PAGES;\n", "shell/Exemple.ts"],
+    ["le shell importe une page", "import Caisse from '../views/Caisse';\nexport default Caisse;\n", "shell/Exemple.ts"],
     ["le kit importe la couche de données", "import { base } from '../donnees/base';\nexport default base;\n", "kit/Exemple.ts"],
     [
       "une page importe ce que les pages partagent",
