@@ -4,6 +4,7 @@ import {
   base64DOctets,
   base64DeTexte,
   extensionDe,
+  extensionNettoyee,
   nomFichier,
   octetsDeBase64,
   texteErreur,
@@ -19,9 +20,26 @@ test.each([
   ["/home/a.b/LISEZMOI", "bin", "bin"],
   ["/home/a/.cache", "jpg", "jpg"],
   ["facture.", "pdf", "pdf"],
+  ["justificatif", "pdf", "pdf"],
+  ["dossier.x/fichier", "bin", "bin"],
+  ["archive.tar.GZ", "", "gz"],
+  ["Facture.P D F", "", "p d f"],
   ["", "", ""],
 ])("extension de %j (sinon %j) : %j", (chemin, sinon, attendue) => {
   expect(extensionDe(chemin, sinon)).toBe(attendue);
+});
+
+test.each<[string, string, number | undefined, string]>([
+  ["Facture.P D F", "pdf", 5, "pdf"],
+  ["scan.JPEG2000", "pdf", 5, "jpeg2"],
+  ["clip.Mp-4", "mp4", undefined, "mp4"],
+  ["telephone/bizarre.p/n?g", "mp4", undefined, "png"],
+  ["发票.xml", "pdf", 5, "xml"],
+  ["sans-extension", "pdf", 5, "pdf"],
+  [".xml", "pdf", 5, "pdf"],
+  ["fin.é", "mp4", undefined, "mp4"],
+])("extension nettoyée de %j (sinon %j, %j au plus) : %j", (nom, sinon, longueur, attendue) => {
+  expect(extensionNettoyee(nom, sinon, longueur)).toBe(attendue);
 });
 
 test.each([

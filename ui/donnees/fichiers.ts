@@ -17,6 +17,16 @@ export function extensionDe(chemin: string, sinon = ""): string {
   return (point <= 0 ? "" : nom.slice(point + 1).toLowerCase()) || sinon;
 }
 
+/** The extension of a name from outside (a mail's attachment, a phone's upload) fit for a stored path: a–z and 0–9 only,
+ * at most `longueur` of them, `sinon` when none is left. A "/" or "\" is one more character of the name, dropped like a space. */
+export function extensionNettoyee(nom: string, sinon: string, longueur = Infinity): string {
+  return (
+    extensionDe(nom.replace(/[\\/]/g, "_"))
+      .replace(/[^a-z0-9]/g, "")
+      .slice(0, longueur) || sinon
+  );
+}
+
 /** The content type of a local file, from its extension. */
 export function typeParExtension(chemin: string): string {
   return TYPES_PAR_EXTENSION[extensionDe(chemin)] ?? "application/octet-stream";

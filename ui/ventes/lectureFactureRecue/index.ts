@@ -1,6 +1,7 @@
 // The received-invoice reader: one file a supplier sent (a PDF possibly carrying an e-invoice, a
 // bare CII or UBL XML, a photo, anything else) made into invoice data. It never fails: what it
 // cannot read gives the empty record of the format reached, `lu_auto` false.
+import { extensionDe } from "../../donnees/fichiers";
 import { xmlDansPdfAParte } from "./aParte";
 import { donneesVides, type DonneesFacture } from "./donnees";
 import { PLAFOND_FLUX } from "./pdf";
@@ -27,9 +28,7 @@ type Genre = "pdf" | "xml" | "image" | "autre";
 
 /** How a file is read, from its name, its type and its first bytes. */
 function genreDe(nom: string, octets: Uint8Array, typeMime: string): Genre {
-  const bas = nom.toLowerCase();
-  const point = bas.lastIndexOf(".");
-  const extension = point < 0 ? bas : bas.slice(point + 1);
+  const extension = extensionDe(nom);
   if (extension === "pdf" || typeMime === "application/pdf" || commencePar(octets, "%PDF-")) return "pdf";
   if (extension === "xml" || typeMime.includes("xml") || contientChevron(octets)) return "xml";
   if (EXTENSIONS_IMAGE.includes(extension) || typeMime.startsWith("image/")) return "image";

@@ -17,18 +17,13 @@ import {
   useContexte,
 } from "../../kit";
 import { deposerFichier } from "../../donnees";
+import { extensionDe } from "../../donnees/fichiers";
 import { totauxBon } from "../../ventes/bonCommande";
 import { recevoirBon } from "./ecritures";
 import styles from "./achats.module.css";
 import type { BonCommande } from "../../donnees/lignes";
 
 const restant = (l: BonCommande["lignes"][number]) => Math.max(0, lireNombre(l.quantite) - lireNombre(l.recu));
-
-/** The extension of a receipt's path: the file name's text after its last dot, in lower case. */
-export function extensionJustificatif(nom: string): string {
-  const point = nom.lastIndexOf(".");
-  return (point >= 0 ? nom.slice(point + 1) : nom).toLowerCase() || "pdf";
-}
 
 function ecartTexte(ecart: number) {
   if (ecart === 0) return <Badge ton="vert">Complet</Badge>;
@@ -78,7 +73,7 @@ export function ReceptionBon({ bon, onFermer, onRecu }: { bon: BonCommande; onFe
   const joindre = async (f: File) => {
     if (!entreprise) return;
     await agirDepot(async () =>
-      setJustificatif(await deposerFichier(`${entreprise.id}/justificatifs/${Date.now()}.${extensionJustificatif(f.name)}`, f)),
+      setJustificatif(await deposerFichier(`${entreprise.id}/justificatifs/${Date.now()}.${extensionDe(f.name, "pdf")}`, f)),
     );
   };
 

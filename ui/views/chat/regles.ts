@@ -1,6 +1,7 @@
 // The chat's rules with no screen: rooms and their names, unread counts, message blocks and day
 // separators, mentions and web links in a text, attachments' paths and sizes.
 import { debutJour, sansAccents } from "../../kit";
+import { extensionDe } from "../../donnees/fichiers";
 import type { ChatLu, ChatMessage, ChatSalon, PieceChat } from "../../donnees/lignes";
 
 export const MESSAGES_AFFICHES = 500;
@@ -222,9 +223,7 @@ export function nouvelId(): string {
 
 /** Where an attachment of the room is stored: `<firm>/chat/<room>/<ms>-<6 of a new id>.<extension>`. */
 export function cheminPiece(entrepriseId: string, salonId: string, nom: string, maintenant: number, id: string = nouvelId()): string {
-  const point = nom.lastIndexOf(".");
-  const extension = point >= 0 && point < nom.length - 1 ? nom.slice(point + 1).toLowerCase() : "bin";
-  return `${entrepriseId}/chat/${salonId}/${maintenant}-${id.slice(0, 6)}.${extension}`;
+  return `${entrepriseId}/chat/${salonId}/${maintenant}-${id.slice(0, 6)}.${extensionDe(nom, "bin")}`;
 }
 
 export const tropLourd = (taille: number): boolean => taille > TAILLE_MAX_PIECE;

@@ -2,6 +2,7 @@
 // networks or one each), the planning choice and who publishes, with the post's phone preview.
 import { useEffect, useRef, useState, type MutableRefObject, type ReactNode } from "react";
 import { commandesNatives, texteErreur } from "../../donnees";
+import { extensionDe } from "../../donnees/fichiers";
 import { ecouterGlisserDeposer } from "../../plateforme/glisserDeposer";
 import { Bouton, Carte, Champ, SegmentPeriode, confirmer, heureCourte, toast, useAction, useContexte } from "../../kit";
 import { RESEAUX_POST } from "../../posts/demandes";
@@ -50,10 +51,7 @@ export interface ProprietesComposeur {
   version?: string | number;
 }
 
-function extensionAcceptee(chemin: string): boolean {
-  const point = chemin.lastIndexOf(".");
-  return point >= 0 && EXTENSIONS_MEDIAS.includes(chemin.slice(point + 1).toLowerCase());
-}
+const extensionAcceptee = (chemin: string) => EXTENSIONS_MEDIAS.includes(extensionDe(chemin));
 
 function pseudoDe(entreprise: Record<string, unknown> | null, reseau: string): string {
   const pseudo = entreprise?.[reseau];

@@ -2,6 +2,7 @@
 // read, the history, and the status buttons.
 import { useMemo, useState } from "react";
 import { estDoublon, useLienLocal } from "../../donnees";
+import { extensionDe } from "../../donnees/fichiers";
 import {
   Badge,
   Bouton,
@@ -36,7 +37,6 @@ const TOASTS: Record<StatutRecue, string> = {
 };
 
 const IMAGES = ["png", "jpg", "jpeg", "webp", "heic"];
-const extension = (nom: string) => nom.slice(nom.lastIndexOf(".") + 1).toLowerCase();
 
 function edition(f: FactureRecue): Edition {
   return {
@@ -81,7 +81,7 @@ const typeApercu = (ext: string) =>
 
 function Apercu({ facture }: { facture: FactureRecue }) {
   const nom = facture.fichier_nom || facture.fichier || "";
-  const ext = extension(nom);
+  const ext = extensionDe(nom);
   const type = typeApercu(ext);
   const lien = useLienLocal(type ? facture.fichier : null, type);
   if (lien && ext === "pdf") return <iframe className={styles.apercu} title="Aperçu de la facture" src={`${lien}#toolbar=0&view=FitH`} />;

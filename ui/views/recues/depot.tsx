@@ -3,6 +3,7 @@
 // is filed in turn; a failure is a toast and the next file goes on.
 import { useCallback, useEffect, useState, type DragEvent } from "react";
 import { commandesNatives } from "../../donnees";
+import { extensionDe } from "../../donnees/fichiers";
 import { Icone, toast, pluriel } from "../../kit";
 import { ecouterGlisserDeposer, nomDuChemin } from "../../plateforme/glisserDeposer";
 import { deposerFactureRecue, EXTENSIONS_RECUES, message, type DonneesPage } from "./ecritures";
@@ -14,7 +15,7 @@ interface FichierRecu {
   lire: () => Promise<Blob>;
 }
 
-const accepte = (nom: string) => EXTENSIONS_RECUES.includes(nom.slice(nom.lastIndexOf(".") + 1).toLowerCase()) && nom.includes(".");
+const accepte = (nom: string) => EXTENSIONS_RECUES.includes(extensionDe(nom));
 
 export interface Depot {
   lecture: string | null;

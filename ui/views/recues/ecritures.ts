@@ -17,7 +17,7 @@ import {
   texteErreur,
   valeurDe,
 } from "../../donnees";
-import { base64DOctets } from "../../donnees/fichiers";
+import { base64DOctets, extensionDe } from "../../donnees/fichiers";
 import { jourIso } from "../../kit";
 import { lireFactureRecue } from "../../ventes/lectureFactureRecue";
 import type { ReglagesRecues } from "./recues";
@@ -56,8 +56,7 @@ function fournisseurDuNom(nomFichier: string, page: DonneesPage): string {
 export async function deposerFactureRecue(entrepriseId: string, nom: string, fichier: Blob, page: DonneesPage): Promise<FactureRecue> {
   const octets = new Uint8Array(await fichier.arrayBuffer());
   const d = await lireFactureRecue(nom, octets, fichier.type);
-  const point = nom.lastIndexOf(".");
-  const extension = point < 0 ? "bin" : nom.slice(point + 1).toLowerCase();
+  const extension = extensionDe(nom, "bin");
   const type = TYPES_PAR_EXTENSION[extension] ?? fichier.type;
   const chemin = await deposerFichier(cheminStockage(entrepriseId, "recues", extension), new Blob([octets], { type }));
 

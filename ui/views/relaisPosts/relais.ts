@@ -5,7 +5,7 @@ import type { SupabaseClient } from "@supabase/supabase-js";
 import { appelRpc } from "../../donnees/rpc";
 import { commandesNatives } from "../../donnees/commandesNatives";
 import { SEAU } from "../../donnees/constantes";
-import { texteErreur } from "../../donnees/fichiers";
+import { extensionNettoyee, texteErreur } from "../../donnees/fichiers";
 import { valeurDe, valeurOu } from "../../donnees/reponse";
 import type { DemandePost } from "../../donnees/lignes";
 import type { Livraison } from "../../donnees/typesNatifs";
@@ -68,9 +68,7 @@ export function titreDeLIdee(idee: string): string {
 
 /** The upload name of the k-th attached file (from 1): its extension kept to a–z and 0–9, "mp4" when none is left. */
 export function nomTelephone(demandeId: string, k: number, chemin: string): string {
-  const point = chemin.lastIndexOf(".");
-  const extension = (point >= 0 ? chemin.slice(point + 1) : "").toLowerCase().replace(/[^a-z0-9]/g, "") || "mp4";
-  return `telephone-${demandeId.slice(0, 8)}-${k}.${extension}`;
+  return `telephone-${demandeId.slice(0, 8)}-${k}.${extensionNettoyee(chemin, "mp4")}`;
 }
 
 /** The text the phone shows for a run that delivered nothing. */

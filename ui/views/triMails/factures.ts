@@ -6,7 +6,7 @@
 import { base } from "../../donnees/base";
 import { estDoublon, valeurDe } from "../../donnees/reponse";
 import { cheminStockage, deposerFichier, retirerFichier } from "../../donnees/stockage";
-import { octetsDeBase64 } from "../../donnees/fichiers";
+import { extensionNettoyee, octetsDeBase64 } from "../../donnees/fichiers";
 import type { MailTri, PieceTri } from "../../donnees/typesNatifs";
 import { formaterEuros, jourIso } from "../../kit/format";
 import { majuscule } from "../../kit/texte";
@@ -70,18 +70,6 @@ function motDuDomaine(adresse: string): string {
   const domaine = adresse.slice(adresse.indexOf("@") + 1);
   const morceaux = adresse.includes("@") ? domaine.split(".") : [];
   return morceaux.length >= 2 ? morceaux[morceaux.length - 2] : "";
-}
-
-function extensionDe(nom: string): string {
-  const point = nom.lastIndexOf(".");
-  if (point < 0) return "pdf";
-  return (
-    nom
-      .slice(point + 1)
-      .toLowerCase()
-      .replace(/[^a-z0-9]/g, "")
-      .slice(0, 5) || "pdf"
-  );
 }
 
 /** A case-insensitive exact match as an `ilike` pattern: its wildcards escaped (the service reads `*` as `%`). */
@@ -166,7 +154,7 @@ export async function traiterFacture(ctx: ContexteTri, mail: MailTri, piece: Pie
   }
 
   const precedente = await precedenteDe(ctx, nom);
-  const extension = extensionDe(piece.nom);
+  const extension = extensionNettoyee(piece.nom, "pdf", 5);
   const type = extension === "xml" ? "application/xml" : "application/pdf";
   let chemin: string;
   try {
