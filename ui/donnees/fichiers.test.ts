@@ -2,6 +2,7 @@ import { afterEach, expect, test } from "vitest";
 import { installerPontFactice, retirerPont } from "../tests/pontFactice";
 import {
   base64DOctets,
+  badgeExtension,
   base64DeTexte,
   extensionDe,
   extensionNettoyee,
@@ -40,6 +41,18 @@ test.each<[string, string, number | undefined, string]>([
   ["fin.é", "mp4", undefined, "mp4"],
 ])("extension nettoyée de %j (sinon %j, %j au plus) : %j", (nom, sinon, longueur, attendue) => {
   expect(extensionNettoyee(nom, sinon, longueur)).toBe(attendue);
+});
+
+test.each([
+  ["Devis.PDF", "PDF"],
+  ["notes.markdown", "MARK"],
+  ["/home/a/photo.jpeg", "JPEG"],
+  ["archive", "FICH"],
+  [".cache", "FICH"],
+  ["fin.", "FICH"],
+  ["dossier.x/fichier", "FICH"],
+])("badge de %j : %s", (nom, badge) => {
+  expect(badgeExtension(nom)).toBe(badge);
 });
 
 test.each([

@@ -27,6 +27,11 @@ export function extensionNettoyee(nom: string, sinon: string, longueur = Infinit
   );
 }
 
+/** The extension shown on a file's badge: upper case, 4 letters at most, "FICH" without one. */
+export function badgeExtension(nom: string): string {
+  return extensionDe(nom).toUpperCase().slice(0, 4) || "FICH";
+}
+
 /** The content type of a local file, from its extension. */
 export function typeParExtension(chemin: string): string {
   return TYPES_PAR_EXTENSION[extensionDe(chemin)] ?? "application/octet-stream";

@@ -6,7 +6,8 @@ import type { ChatMessage, PieceChat } from "../../donnees/lignes";
 import { Avatar, Bouton, confirmer, dateLongue, heureCourte, Icone, toast, useContexte, type Membre } from "../../kit";
 import { dansLeBureau } from "../../plateforme/pont";
 import { modifierTexte, supprimerMessage } from "./ecritures";
-import { badgeExtension, iconeLien, libelleLien, resumeMessage, tailleLisible, texteAvecMentions, type MessageAffiche } from "./regles";
+import { badgeExtension } from "../../donnees/fichiers";
+import { iconeLien, libelleLien, resumeMessage, tailleLisible, texteAvecMentions, type MessageAffiche } from "./regles";
 import styles from "./chat.module.css";
 
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));

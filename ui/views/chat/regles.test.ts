@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { ChatSalon } from "../../donnees/lignes";
+import { badgeExtension } from "../../donnees/fichiers";
 import {
-  badgeExtension,
   borneNonLus,
   cheminPiece,
   elementsFil,

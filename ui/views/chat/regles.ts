@@ -204,17 +204,6 @@ export function piecesLisibles(pieces: unknown): PieceChat[] {
   });
 }
 
-/** The upper-case extension shown on a file (4 letters at most), "FICH" without one. */
-export function badgeExtension(nom: string): string {
-  const point = nom.lastIndexOf(".");
-  return point > 0 && point < nom.length - 1
-    ? nom
-        .slice(point + 1)
-        .slice(0, 4)
-        .toUpperCase()
-    : "FICH";
-}
-
 /** A new id: the browser's random UUID, else the time and a random fraction in hexadecimal. */
 export function nouvelId(): string {
   if (typeof crypto !== "undefined" && typeof crypto.randomUUID === "function") return crypto.randomUUID();

@@ -3,12 +3,13 @@ import { useState } from "react";
 import { useLienLocal } from "../../donnees";
 import type { Contact, DocumentFirme } from "../../donnees/lignes";
 import { Badge, Bouton, Champ, confirmer, dateCourte, lireNombre, MenuActions, Modale, toast } from "../../kit";
-import { badgeExpiration, estImage, estPdf, tailleTexte, texteBadge } from "./documents";
+import { badgeExtension } from "../../donnees/fichiers";
+import { badgeExpiration, estImage, estPdf, tailleTexte } from "./documents";
 import { enregistrerDocument, ouvrirCopie, supprimerDocument, type EditionDocument } from "./ecritures";
 import styles from "./documents.module.css";
 
 export function BadgeFichier({ nom }: { nom: string }) {
-  return <span className={styles.badgeFichier}>{texteBadge(nom)}</span>;
+  return <span className={styles.badgeFichier}>{badgeExtension(nom)}</span>;
 }
 
 export function FenetreDocument({

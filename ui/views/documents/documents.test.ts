@@ -1,6 +1,6 @@
 import "../../tests/fuseauParis";
 import { describe, expect, test } from "vitest";
-import { extensionDe } from "../../donnees/fichiers";
+import { badgeExtension, extensionDe } from "../../donnees/fichiers";
 import type { DocumentFirme } from "../../donnees/lignes";
 import {
   A_RENOUVELER,
@@ -10,7 +10,6 @@ import {
   echeanceTexte,
   puces,
   tailleTexte,
-  texteBadge,
   TOUS,
   typeDuFichier,
   visible,
@@ -96,6 +95,6 @@ describe("documents", () => {
   ])("%s (%j) : type %j, extension %s, badge %s", (nom, type, stocke, extension, badge) => {
     expect(typeDuFichier(nom, type)).toBe(stocke);
     expect(extensionDe(nom, "bin")).toBe(extension);
-    expect(texteBadge(nom)).toBe(badge);
+    expect(badgeExtension(nom)).toBe(badge);
   });
 });

@@ -25,16 +25,6 @@ export function tailleTexte(octets: number): string {
 export const joursRestants = (d: Pick<DocumentFirme, "expire_le">, maintenant = Date.now()) =>
   d.expire_le ? Math.ceil((instantExpiration(d.expire_le) - maintenant) / JOUR) : 0;
 
-export function texteBadge(nom: string): string {
-  const point = nom.lastIndexOf(".");
-  return point < 0
-    ? "FICH"
-    : nom
-        .slice(point + 1)
-        .toUpperCase()
-        .slice(0, 4) || "FICH";
-}
-
 /** The type stored for a file: a PDF read without a type of its own is one. */
 export function typeDuFichier(nom: string, type: string): string {
   const pdf = extensionDe(nom) === "pdf";
