@@ -28,7 +28,7 @@ import {
 import { exporterCsv } from "../../pdf/csv";
 import { ActionsImpression } from "./ActionsTicket";
 import { ApercuTicket } from "./ApercuTicket";
-import { blocsCloture, lignesArchive, numeroZ } from "./blocs";
+import { blocsCloture, lignesArchive, numeroZ, periodeCloture } from "./blocs";
 import { montantsParMode } from "./calculs";
 import { cloturerCaisse, ticketsArchive, verifierCaisse, type Cloture, type EnCours, type useCaisse, type Verification } from "./donnees";
 import { saisieChiffres } from "./Dialogues";
@@ -208,17 +208,7 @@ export function DetailCloture({ cloture, onFermer }: { cloture: Cloture; onFerme
   );
 }
 
-function periode(c: Cloture): string {
-  if (c.type === "jour")
-    return new Date(`${c.periode}T12:00:00`).toLocaleDateString("fr-FR", {
-      weekday: "short",
-      day: "numeric",
-      month: "short",
-      year: "numeric",
-    });
-  if (c.type === "mois") return new Date(`${c.periode}-15T12:00:00`).toLocaleDateString("fr-FR", { month: "long", year: "numeric" });
-  return c.periode;
-}
+const periode = (c: Cloture) => periodeCloture(c, { weekday: "short", day: "numeric", month: "short", year: "numeric" });
 
 export function texteVerification(v: Verification): string {
   if (!v.ok) return `Problème détecté. ${v.probleme}`;

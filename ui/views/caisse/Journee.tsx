@@ -24,6 +24,7 @@ import {
   type Colonne,
   type FiltreTableau,
   type Ton,
+  texteJourIso,
 } from "../../kit";
 import { ActionsTicket } from "./ActionsTicket";
 import { ApercuTicket } from "./ApercuTicket";
@@ -86,9 +87,7 @@ export function chiffresJour(lignes: VenteCaisse[]) {
 
 /** The day view's title: "Aujourd'hui", else the day in full. */
 export function titreJour(jour: string, aujourdhui: string): string {
-  return jour === aujourdhui
-    ? "Aujourd'hui"
-    : new Date(`${jour}T12:00:00`).toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long" });
+  return jour === aujourdhui ? "Aujourd'hui" : texteJourIso(jour, { weekday: "long", day: "numeric", month: "long" });
 }
 
 export function ChoixJour({ jour, aujourdhui, onJour }: { jour: string; aujourdhui: string; onJour: (j: string) => void }) {

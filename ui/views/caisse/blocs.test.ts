@@ -154,12 +154,14 @@ describe("closure blocks", () => {
     for (const a of absents) expect(t.some((x) => x.startsWith(a))).toBe(false);
   });
 
-  it.each([
+  it.each<[Cloture["type"], string, string, Intl.DateTimeFormatOptions?]>([
     ["mois", "2026-12", "décembre 2026"],
     ["annee", "2026", "2026"],
     ["jour", "2026-01-05", "05/01/2026"],
-  ] as const)("a closure of type %s over %s shows its period as « %s »", (type, periode, texte) => {
-    expect(periodeCloture({ type, periode })).toBe(texte);
+    ["jour", "2026-03-29", "dim. 29 mars 2026", { weekday: "short", day: "numeric", month: "short", year: "numeric" }],
+    ["jour", "29/03/2026", "29/03/2026", { weekday: "short", day: "numeric", month: "short", year: "numeric" }],
+  ])("a closure of type %s over %s shows its period as « %s »", (type, periode, texte, champsJour) => {
+    expect(periodeCloture({ type, periode }, champsJour)).toBe(texte);
   });
 });
 

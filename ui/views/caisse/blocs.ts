@@ -1,6 +1,6 @@
 // Tickets and closures as printable blocks (the same list feeds the preview, the printout and the
 // plain text), and the register's archive as rows of 17 columns.
-import { formaterEuros, heureCourte, virgule } from "../../kit";
+import { formaterEuros, heureCourte, texteJourIso, virgule } from "../../kit";
 import type { CelluleCsv } from "../../pdf/csv";
 import type { Bloc } from "../../pdf/ticket";
 import { libelleMode, montantsParMode, numeroTicket, type LigneVendue, type VenteCaisse } from "./calculs";
@@ -85,10 +85,12 @@ const LIBELLES_CLOTURE = { jour: "Clôture du jour", mois: "Clôture du mois", a
 export const numeroZ = (n: number) => `Z${String(n).padStart(4, "0")}`;
 const dateHeure = (d: string) => `${jour(d)} ${heureCourte(d)}`;
 
-/** A closure's period in French: "17/12/2026" for a day, "décembre 2026" for a month, the year as it is. */
-export function periodeCloture(c: Pick<Cloture, "type" | "periode">): string {
-  if (c.type === "jour") return /^\d{4}-\d{2}-\d{2}$/.test(c.periode) ? c.periode.split("-").reverse().join("/") : c.periode;
-  if (c.type === "mois") return new Date(`${c.periode}-15T12:00:00`).toLocaleDateString("fr-FR", { month: "long", year: "numeric" });
+const JOUR_TICKET: Intl.DateTimeFormatOptions = { day: "2-digit", month: "2-digit", year: "numeric" };
+
+/** A closure's period in French: its day with the fields asked ("17/12/2026" by default), "décembre 2026" for a month, the year as it is. */
+export function periodeCloture(c: Pick<Cloture, "type" | "periode">, champsJour = JOUR_TICKET): string {
+  if (c.type === "jour") return /^\d{4}-\d{2}-\d{2}$/.test(c.periode) ? texteJourIso(c.periode, champsJour) : c.periode;
+  if (c.type === "mois") return texteJourIso(`${c.periode}-15`, { month: "long", year: "numeric" });
   return c.periode;
 }
 
