@@ -3,8 +3,8 @@
 // Nothing is read without the page the block belongs to.
 import { base, useDonnees, valeurDe, type ErreurService } from "../../donnees";
 import type { Produit } from "../../donnees/lignes";
-import { jourIso, useContexte, useJourCourant } from "../../kit";
-import { JOUR_MS, type Facture } from "./donnees";
+import { decalerJourIso, useContexte, useJourCourant } from "../../kit";
+import type { Facture } from "./donnees";
 
 export interface Extrait<T> {
   lignes: T[];
@@ -69,7 +69,7 @@ export function useFacturesEnRetard(nombre: number) {
 /** The quotes sent more than a week ago and still without answer, the oldest first, and how many they are. */
 export function useDevisSansReponse(nombre: number) {
   const aujourdhui = useJourCourant();
-  const jusquAu = jourIso(new Date(new Date(`${aujourdhui}T12:00:00`).getTime() - JOURS_SANS_REPONSE * JOUR_MS));
+  const jusquAu = decalerJourIso(aujourdhui, -JOURS_SANS_REPONSE);
   return useExtrait<Facture>(`accueil_devis_sans_reponse|${jusquAu}|${nombre}`, "factures", "compta", (e) =>
     base
       .from("factures")

@@ -1,6 +1,6 @@
 // The rules of the tasks page with no screen in them: vocabularies, derived values, the order of a
 // moved task, the next date of a series, durations typed by hand, filters and sorts.
-import { jourIso, sansAccents } from "../../kit";
+import { dateCourteParis, decalerJourIso, decalerMoisIso, instantParis, jourIso, sansAccents } from "../../kit";
 import type { ColonneTableau, RepetitionTache, Tache, TableauTaches } from "../../donnees/lignes";
 
 export const COLONNES_DEFAUT: ColonneTableau[] = [
@@ -139,8 +139,7 @@ export function couleurEtiquette(etiquette: string): (typeof TONS_ETIQUETTE)[num
   return TONS_ETIQUETTE[h % 5];
 }
 
-const DATE_COURTE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "short" });
-export const dateCourteJour = (jour: string): string => DATE_COURTE.format(new Date(`${jour}T12:00:00`));
+export const dateCourteJour = (jour: string): string => dateCourteParis(instantParis(jour, 12));
 
 export function texteRepetition(r: RepetitionTache | null | undefined): string {
   if (!r?.freq) return "";
@@ -156,15 +155,10 @@ export function prochaineOccurrence(t: Pick<Tache, "echeance" | "repetition">, m
   if (!r?.freq) return null;
   const n = Math.max(1, r.intervalle || 1);
   const aujourdhui = jourIso(maintenant);
-  const d = new Date(`${t.echeance ?? aujourdhui}T12:00:00`);
-  const pas = () => {
-    if (r.freq === "jour") d.setDate(d.getDate() + n);
-    else if (r.freq === "semaine") d.setDate(d.getDate() + 7 * n);
-    else d.setMonth(d.getMonth() + n);
-  };
-  pas();
-  for (let i = 0; i < 1000 && jourIso(d) <= aujourdhui; i++) pas();
-  const jour = jourIso(d);
+  const pas = (jour: string) =>
+    r.freq === "jour" ? decalerJourIso(jour, n) : r.freq === "semaine" ? decalerJourIso(jour, 7 * n) : decalerMoisIso(jour, n);
+  let jour = pas(t.echeance ?? aujourdhui);
+  for (let i = 0; i < 1000 && jour <= aujourdhui; i++) jour = pas(jour);
   return r.jusqua && jour > r.jusqua ? null : jour;
 }
 

@@ -13,6 +13,7 @@ import {
   Vide,
   virgule,
   texteCompte,
+  texteJourIso,
 } from "../../../kit";
 import type { Vente } from "../../../donnees/lignes";
 import { dansPeriode } from "../../../ventes/finances";
@@ -33,7 +34,6 @@ import {
 } from "./projection";
 import styles from "./brenmoorplus.module.css";
 
-const MOIS = new Intl.DateTimeFormat("fr-FR", { month: "short", year: "numeric" });
 const SCENARIOS = [
   { id: "prudent", nom: "Prudent" },
   { id: "realiste", nom: "Réaliste" },
@@ -228,7 +228,7 @@ export function OngletBrenmoorPlus({ ventes, periode, charge }: { ventes: Vente[
             </tr>
             {lignes.map((l) => (
               <tr key={l.mois}>
-                <td>{MOIS.format(new Date(`${l.mois}T12:00:00`))}</td>
+                <td>{texteJourIso(l.mois, { month: "short", year: "numeric" })}</td>
                 <td>{l.abonnes}</td>
                 <td>{formaterEuros(l.net)}</td>
               </tr>

@@ -18,6 +18,7 @@ import {
   useContexte,
   virgule,
   type Colonne,
+  texteJourIso,
 } from "../../../kit";
 import type { VersementPrevu, VersementRecu } from "../../../ventes/encaissements";
 import { arrondiCents, dansPeriode, jourDe, numeroJour } from "../../../ventes/finances";
@@ -32,9 +33,6 @@ import type { Rapport } from "../../../donnees";
 import { arriveSur, chiffresRapport, useArriveesMois } from "./lectures";
 import { moisTermines, nomMois, periodesUrssaf, prochainesDeclarations, SEUILS_MICRO, SITE_DECLARATION, type Periodicite } from "./urssaf";
 import styles from "./rapports.module.css";
-
-const DATE_JOUR_MOIS = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long" });
-const DATE_JOUR_MOIS_ANNEE = new Intl.DateTimeFormat("fr-FR", { day: "numeric", month: "long", year: "numeric" });
 
 interface LigneMois {
   mois: string;
@@ -262,9 +260,11 @@ export function OngletRapports({
                 const limite = numeroJour(p.limite);
                 const finie = numeroJour(p.fin) < aujourdhui;
                 const enCoursPeriode = numeroJour(p.debut) <= aujourdhui && aujourdhui <= numeroJour(p.fin);
-                const date = (Number(p.limite.slice(0, 4)) === maintenant.getFullYear() ? DATE_JOUR_MOIS : DATE_JOUR_MOIS_ANNEE).format(
-                  new Date(`${p.limite}T12:00:00`),
-                );
+                const date = texteJourIso(p.limite, {
+                  day: "numeric",
+                  month: "long",
+                  ...(Number(p.limite.slice(0, 4)) === maintenant.getFullYear() ? {} : { year: "numeric" }),
+                });
                 const montant = arriveDeclaration(p.mois);
                 return (
                   <li key={p.debut} className={styles.declaration}>
