@@ -16,7 +16,7 @@ import {
   MenuActions,
   Page,
   Squelette,
-  texteParis,
+  texteJourIso,
   toast,
   useContexte,
   useIntention,
@@ -41,7 +41,7 @@ type Editeur = "prestations" | "horaires" | "reservation" | null;
 function periode(lundi: string): string {
   const dimanche = decalerJourIso(lundi, 6);
   const jour = (j: string) => Number(j.slice(8));
-  const mois = (j: string) => texteParis(instantParis(j, 12), { month: "short" });
+  const mois = (j: string) => texteJourIso(j, { month: "short" });
   return lundi.slice(0, 7) === dimanche.slice(0, 7)
     ? `${jour(lundi)} – ${jour(dimanche)} ${mois(dimanche)} ${dimanche.slice(0, 4)}`
     : `${jour(lundi)} ${mois(lundi)} – ${jour(dimanche)} ${mois(dimanche)} ${dimanche.slice(0, 4)}`;

@@ -14,6 +14,7 @@ import {
   lireMontant,
   MenuActions,
   Modale,
+  texteJourIso,
   texteParis,
   toast,
   useContexte,
@@ -135,7 +136,7 @@ function ChoixCreneau({ s, horaires, onHeure }: { s: SaisieRdv; horaires: Horair
       ),
     [horaires, jour, s.duree, duJour, s.id],
   );
-  const titre = `Heure · ${texteParis(instantParis(jour, 12), { weekday: "long", day: "numeric", month: "long" })}`;
+  const titre = `Heure · ${texteJourIso(jour, { weekday: "long", day: "numeric", month: "long" })}`;
   return (
     <Champ label={titre}>
       {libres.length === 0 && !quandMeme ? (

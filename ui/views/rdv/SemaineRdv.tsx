@@ -6,11 +6,10 @@ import {
   Bouton,
   decalerJourIso,
   heureParis,
-  instantParis,
   jourDeSemaineIso,
   jourParis,
   jourParmi,
-  texteParis,
+  texteJourIso,
   useNomMembre,
   useParPaquets,
 } from "../../kit";
@@ -168,7 +167,7 @@ function JourRdv({
     >
       <div className={styles.teteJour}>
         <span>
-          {texteParis(instantParis(jour, 12), { weekday: "short" })} {Number(jour.slice(8))}
+          {texteJourIso(jour, { weekday: "short" })} {Number(jour.slice(8))}
         </span>
         {nonAnnules > 0 && <span className={styles.doux}>{nonAnnules}</span>}
       </div>
