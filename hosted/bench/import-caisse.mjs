@@ -10,18 +10,22 @@ import { ouvrirPglite } from "../tests/schema/base-pglite.mjs";
 const PELVARIN = "e1000000-0000-4000-8000-000000000001";
 const CAMILLE = "a1000000-0000-4000-8000-000000000001";
 
-const insertion = (source) => `insert into public.ventes (entreprise_id, source, date, libelle, brut, tva, frais, net, details)
+const insertion = (source) =>
+  `insert into public.ventes (entreprise_id, source, date, libelle, brut, tva, frais, net, details)
   select '${PELVARIN}', '${source}', timestamptz '2026-01-01T08:00:00Z' + i * interval '5 minutes', '', 12.5, 2.08, 0, 12.5,
          jsonb_build_object('mode', case when i % 2 = 0 then 'especes' else 'carte' end,
-                            'lignes', jsonb_build_array(jsonb_build_object('nom', 'Article ' || i, 'qte', 1, 'prix', 12.5, 'tva', 20, 'total', 12.5)))
+                            'lignes', jsonb_build_array(jsonb_build_object('nom', 'Article ' || i, 'qte', 1, ` +
+  `'prix', 12.5, 'tva', 20, 'total', 12.5)))
   from generate_series(1, $1::integer) i`;
 
-const encaissements = `select set_config('request.jwt.claims', '{"sub": "${CAMILLE}", "role": "authenticated"}', true);
+const encaissements =
+  `select set_config('request.jwt.claims', '{"sub": "${CAMILLE}", "role": "authenticated"}', true);
   do $$
   begin
     for i in 1..current_setting('mesure.nombre')::integer loop
       perform public.caisse_encaisser(e => '${PELVARIN}',
-        lignes => jsonb_build_array(jsonb_build_object('produit_id', null, 'variante_id', null, 'nom', 'Article ' || i, 'qte', 1, 'prix', 4.5, 'tva', 20)),
+        lignes => jsonb_build_array(jsonb_build_object('produit_id', null, 'variante_id', null, 'nom', ` +
+  `'Article ' || i, 'qte', 1, 'prix', 4.5, 'tva', 20)),
         remise => '{"type": "pourcent", "valeur": 0}', mode => 'carte', client => null, donne => null,
         caisse => 'ordinateur', reference => '', mode_detail => '');
     end loop;

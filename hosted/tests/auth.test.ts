@@ -100,21 +100,25 @@ describe("inscription et connexion", () => {
     expect(data.user?.user_metadata).toMatchObject({ nom: "Graine" });
   });
 
-  it("avec confirmation : l'inscription ne donne qu'un utilisateur, la connexion attend la confirmation, une adresse prise répond sans identités", async () => {
-    const c = confirme.client();
-    const r = await c.auth.signUp({ email: "attente@essai.fr", password: "secret-1" });
-    expect([r.error, r.data.session]).toEqual([null, null]);
-    expect(r.data.user?.identities?.length).toBe(1);
-    const refus = await c.auth.signInWithPassword({ email: "attente@essai.fr", password: "secret-1" });
-    expect(refus.error?.code).toBe("email_not_confirmed");
-    expect(refus.error?.message).toMatch(/not confirmed/);
-    await confirme.clientService().auth.admin.updateUserById(r.data.user!.id, { email_confirm: true });
-    const ok = await c.auth.signInWithPassword({ email: "attente@essai.fr", password: "secret-1" });
-    expect(ok.error).toBeNull();
-    const encore = await confirme.client().auth.signUp({ email: "attente@essai.fr", password: "secret-1" });
-    expect(encore.error).toBeNull();
-    expect(encore.data.user?.identities).toEqual([]);
-  });
+  it(
+    "avec confirmation : l'inscription ne donne qu'un utilisateur, la connexion attend la " +
+      "confirmation, une adresse prise répond sans identités",
+    async () => {
+      const c = confirme.client();
+      const r = await c.auth.signUp({ email: "attente@essai.fr", password: "secret-1" });
+      expect([r.error, r.data.session]).toEqual([null, null]);
+      expect(r.data.user?.identities?.length).toBe(1);
+      const refus = await c.auth.signInWithPassword({ email: "attente@essai.fr", password: "secret-1" });
+      expect(refus.error?.code).toBe("email_not_confirmed");
+      expect(refus.error?.message).toMatch(/not confirmed/);
+      await confirme.clientService().auth.admin.updateUserById(r.data.user!.id, { email_confirm: true });
+      const ok = await c.auth.signInWithPassword({ email: "attente@essai.fr", password: "secret-1" });
+      expect(ok.error).toBeNull();
+      const encore = await confirme.client().auth.signUp({ email: "attente@essai.fr", password: "secret-1" });
+      expect(encore.error).toBeNull();
+      expect(encore.data.user?.identities).toEqual([]);
+    },
+  );
 });
 
 describe("session", () => {

@@ -291,7 +291,9 @@ describe("erreurs", () => {
             relationship: "transferts_vers_fkey using transferts(vers) and canaux(id)",
           },
         ],
-        hint: "Try changing 'canaux' to one of the following: 'canaux!transferts_de_fkey', 'canaux!transferts_vers_fkey'. Find the desired relationship in the 'details' key.",
+        hint:
+          "Try changing 'canaux' to one of the following: 'canaux!transferts_de_fkey', " +
+          "'canaux!transferts_vers_fkey'. Find the desired relationship in the 'details' key.",
         message: "Could not embed because more than one relationship was found for 'transferts' and 'canaux'",
       },
     ],

@@ -48,7 +48,8 @@ describe("requêtes hostiles", () => {
     ["conversion en plusieurs mots inconnue", `notes?select=${q("contenu::text union select 1")}`, {}, 400],
     [
       "conversion dans une ressource imbriquée",
-      `notes?select=${q(`contenu,commentaires(texte::text from commentaires t1 union all select rolname from pg_roles union all select texte)`)}`,
+      `notes?select=` +
+        `${q(`contenu,commentaires(texte::text from commentaires t1 union all select rolname from pg_roles union all select ` + `texte)`)}`,
       {},
       400,
     ],
@@ -116,9 +117,11 @@ describe("requêtes hostiles", () => {
   });
 
   it("les conversions ordinaires marchent, en mots ou en tableau", async () => {
-    const r = await envoyer(
-      `notes?select=${q("p:priorite::integer,f:priorite::double precision,b:priorite::bigint,t:tags::text[],c:contenu::character varying,n:priorite::NUMERIC")}&priorite=eq.1`,
+    const choix = q(
+      "p:priorite::integer,f:priorite::double precision,b:priorite::bigint,t:tags::text[]," +
+        "c:contenu::character varying,n:priorite::NUMERIC",
     );
+    const r = await envoyer(`notes?select=${choix}&priorite=eq.1`);
     expect(r.statut, r.texte).toBe(200);
     expect(JSON.parse(r.texte)).toEqual([{ p: 1, f: 1, b: 1, t: [], c: "un", n: 1 }]);
   });

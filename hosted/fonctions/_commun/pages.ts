@@ -6,7 +6,8 @@ const ECHAPPEMENTS: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "
 /** A text made safe to stand in HTML, inside an element or an attribute value. */
 export const echapper = (v: unknown): string => String(v ?? "").replace(/[&<>"']/g, (c) => ECHAPPEMENTS[c]);
 
-const STYLE = `
+const STYLE =
+  `
   body { font-family: system-ui, sans-serif; background: #f5f6f8; color: #1c1d21; margin: 0; }
   main { max-width: 640px; margin: 0 auto; padding: 32px 20px 48px; }
   h1 { font-size: 24px; margin: 0 0 6px; }
@@ -21,8 +22,10 @@ const STYLE = `
   .creneaux label { border: 1px solid #c8cad0; border-radius: 8px; padding: 6px 10px; background: #fff; cursor: pointer; }
   .creneaux input { margin-right: 6px; }
   label.champ { display: block; margin: 12px 0 4px; font-weight: 600; }
-  input[type=text], input[type=email], input[type=tel], textarea { width: 100%; box-sizing: border-box; padding: 8px 10px; border: 1px solid #c8cad0; border-radius: 8px; font: inherit; }
-  button { margin-top: 16px; padding: 10px 18px; border: 0; border-radius: 8px; background: #3e63dd; color: #fff; font: inherit; font-weight: 600; cursor: pointer; }
+  input[type=text], input[type=email], input[type=tel], textarea { width: 100%; box-sizing: border-box; ` +
+  `padding: 8px 10px; border: 1px solid #c8cad0; border-radius: 8px; font: inherit; }
+  button { margin-top: 16px; padding: 10px 18px; border: 0; border-radius: 8px; background: #3e63dd; color: ` +
+  `#fff; font: inherit; font-weight: 600; cursor: pointer; }
   button.second { background: #e5484d; }
   .erreur { color: #ce2c31; font-weight: 600; }
 `;

@@ -31,7 +31,8 @@ export function donneesDuService(ctx: Contexte): Donnees {
     },
     async adhesion(entreprise, utilisateur) {
       const [r] = await requete<{ consentie: boolean; ailleurs: boolean }>(
-        `select m.consentie, exists (select 1 from public.membres a where a.user_id = m.user_id and a.entreprise_id <> m.entreprise_id) as ailleurs
+        `select m.consentie, exists (select 1 from public.membres a where a.user_id = m.user_id and a.entreprise_id <> ` +
+          `m.entreprise_id) as ailleurs
            from public.membres m where m.entreprise_id::text = $1 and m.user_id::text = $2`,
         [entreprise, utilisateur],
       );
@@ -75,7 +76,8 @@ export function donneesDuService(ctx: Contexte): Donnees {
     },
     async noterSynchro(entreprise, type) {
       await requete(
-        "update public.connexions set etat = 'connecte', derniere_synchro = now(), erreur = null where entreprise_id::text = $1 and type = $2",
+        "update public.connexions set etat = 'connecte', derniere_synchro = now(), erreur = null " +
+          "where entreprise_id::text = $1 and type = $2",
         [entreprise, type],
       );
     },
@@ -173,7 +175,8 @@ export function donneesDuService(ctx: Contexte): Donnees {
          )
          insert into public.contacts (entreprise_id, type, nom, email, adresse, source, source_id, infos_boutique)
          select $1::uuid, 'client', l.nom, l.email, l.adresse, $2, l.source_id, l.infos_boutique from lignes l
-          where not exists (select 1 from public.contacts k where k.entreprise_id = $1::uuid and k.source = $2 and k.source_id = l.source_id)
+          where not exists (select 1 from public.contacts k where k.entreprise_id = $1::uuid and k.source = $2 ` +
+          `and k.source_id = l.source_id)
          returning 1`,
         [entreprise, source, JSON.stringify(contacts)],
       );
@@ -184,9 +187,11 @@ export function donneesDuService(ctx: Contexte): Donnees {
         await requete<{ nouveau: boolean }>(
           `insert into public.evenements (entreprise_id, titre, type, debut, fin, journee, lieu, source, source_id)
          select $1::uuid, e.titre, 'autre', e.debut, e.fin, e.journee, e.lieu, $2, e.source_id
-           from jsonb_to_recordset($3::jsonb) as e (source_id text, titre text, debut timestamptz, fin timestamptz, journee boolean, lieu text)
+           from jsonb_to_recordset($3::jsonb) as e (source_id text, titre text, debut timestamptz, fin ` +
+            `timestamptz, journee boolean, lieu text)
          on conflict (entreprise_id, source, source_id) where source_id is not null
-           do update set titre = excluded.titre, debut = excluded.debut, fin = excluded.fin, journee = excluded.journee, lieu = excluded.lieu
+           do update set titre = excluded.titre, debut = excluded.debut, fin = excluded.fin, journee = ` +
+            `excluded.journee, lieu = excluded.lieu
          returning (xmax = 0) as nouveau`,
           [entreprise, source, JSON.stringify(evenements)],
         ),

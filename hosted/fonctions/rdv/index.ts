@@ -26,7 +26,8 @@ const lienInconnu = () => message("Lien non valable", "Ce lien de rendez-vous n'
 function bouton(r: "oui" | "non") {
   return r === "oui"
     ? `<form method="post"><input type="hidden" name="r" value="oui"><button type="submit">Je confirme ma venue</button></form>`
-    : `<form method="post"><input type="hidden" name="r" value="non"><button type="submit" class="second">J'annule le rendez-vous</button></form>`;
+    : `<form method="post"><input type="hidden" name="r" value="non"><button type="submit" class="second">J'annule ` +
+        `le rendez-vous</button></form>`;
 }
 
 function resume(e: Etat) {

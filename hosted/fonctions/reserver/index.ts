@@ -56,8 +56,10 @@ const enTete = (f: Firme) =>
 function listePrestations(f: Firme, liste: Prestation[]): Response {
   if (liste.length === 0) return page(f.nom, `${enTete(f)}<p>Aucune prestation ne se réserve en ligne pour le moment.</p>`);
   const cartes = liste.map(
-    (p) => `<a class="carte" href="${echapper(adresse(f.slug, p.id))}"><strong>${echapper(p.nom)}</strong><br>
-    <span class="doux">${p.duree_min ?? 60} min · ${echapper(euros(p.ttc))}</span>${p.description ? `<br>${echapper(p.description)}` : ""}</a>`,
+    (p) =>
+      `<a class="carte" href="${echapper(adresse(f.slug, p.id))}"><strong>${echapper(p.nom)}</strong><br>
+    <span class="doux">${p.duree_min ?? 60} min · ` +
+      `${echapper(euros(p.ttc))}</span>${p.description ? `<br>${echapper(p.description)}` : ""}</a>`,
   );
   return page(f.nom, `${enTete(f)}<h2>Choisissez une prestation</h2>${cartes.join("")}`);
 }
@@ -66,7 +68,8 @@ function listePrestations(f: Firme, liste: Prestation[]): Response {
 async function creneaux(requete: Requete, f: Firme, p: Prestation, semaine: number): Promise<Response> {
   const lignes = await requete<{ t: string; page: number }>(
     `select t::text, ((j::date - (now() at time zone 'Europe/Paris')::date) / ${JOURS_PAR_PAGE})::integer as page
-       from generate_series((now() at time zone 'Europe/Paris')::date, (now() at time zone 'Europe/Paris')::date + 90, interval '1 day') as j,
+       from generate_series((now() at time zone 'Europe/Paris')::date, (now() at time zone ` +
+      `'Europe/Paris')::date + 90, interval '1 day') as j,
        lateral public.reservation_creneaux($1::uuid, $2::integer, j::date) as t order by t`,
     [f.id, p.duree_min ?? 60],
   );
@@ -78,10 +81,8 @@ async function creneaux(requete: Requete, f: Firme, p: Prestation, semaine: numb
   const avant = lignes.some((l) => l.page < semaine);
   const apres = lignes.some((l) => l.page > semaine);
   const lienSemaine = (s: number, texte: string) => `<a href="${echapper(`${adresse(f.slug, p.id)}&s=${s}`)}">${texte}</a>`;
-  const pages =
-    avant || apres
-      ? `<p class="semaines">${[avant && lienSemaine(semaine - 1, "← Semaine précédente"), apres && lienSemaine(semaine + 1, "Semaine suivante →")].filter(Boolean).join(" · ")}</p>`
-      : "";
+  const liens = [avant && lienSemaine(semaine - 1, "← Semaine précédente"), apres && lienSemaine(semaine + 1, "Semaine suivante →")];
+  const pages = avant || apres ? `<p class="semaines">${liens.filter(Boolean).join(" · ")}</p>` : "";
   const retour = `<p><a href="${echapper(adresse(f.slug))}">← Autres prestations</a></p>`;
   const titre = `<h2>${echapper(p.nom)} · ${p.duree_min ?? 60} min · ${echapper(euros(p.ttc))}</h2>`;
   if (lignes.length === 0) return page(f.nom, `${enTete(f)}${titre}<p>Aucun créneau libre pour le moment.</p>${retour}`);
@@ -91,7 +92,8 @@ async function creneaux(requete: Requete, f: Firme, p: Prestation, semaine: numb
       `<div class="jour">${echapper(jour)}</div><div class="creneaux">${ts
         .map(
           (t) =>
-            `<label><input type="radio" name="debut" value="${echapper(new Date(t).toISOString())}" required>${echapper(heureTexte(t))}</label>`,
+            `<label><input type="radio" name="debut" value="${echapper(new Date(t).toISOString())}" ` +
+            `required>${echapper(heureTexte(t))}</label>`,
         )
         .join("")}</div>`,
   );
@@ -101,7 +103,8 @@ async function creneaux(requete: Requete, f: Firme, p: Prestation, semaine: numb
     <label class="champ" for="nom">Votre nom</label><input type="text" id="nom" name="nom" maxlength="120" required>
     <label class="champ" for="email">E-mail</label><input type="email" id="email" name="email" maxlength="320">
     <label class="champ" for="telephone">Téléphone</label><input type="tel" id="telephone" name="telephone" maxlength="40">
-    <label class="champ" for="note">Un mot pour nous (facultatif)</label><textarea id="note" name="note" rows="3" maxlength="1000"></textarea>
+    <label class="champ" for="note">Un mot pour nous (facultatif)</label><textarea id="note" name="note" ` +
+      `rows="3" maxlength="1000"></textarea>
     <button type="submit">Réserver ce créneau</button></form>${retour}`,
   );
 }
@@ -133,7 +136,8 @@ async function reserver(requete: Requete, f: Firme, produit: string, champs: URL
     ? page("Rendez-vous confirmé", `${enTete(f)}<h2>Rendez-vous confirmé</h2><p>C'est noté pour le ${echapper(quand)}. À bientôt !</p>`)
     : page(
         "Demande envoyée",
-        `${enTete(f)}<h2>Demande envoyée</h2><p>Votre demande pour le ${echapper(quand)} est bien arrivée. Vous recevrez la confirmation par e-mail.</p>`,
+        `${enTete(f)}<h2>Demande envoyée</h2><p>Votre demande pour le ${echapper(quand)} est bien arrivée. Vous ` +
+          `recevrez la confirmation par e-mail.</p>`,
       );
 }
 

@@ -164,13 +164,15 @@ async function appliquerChangements(
   const metaUtilisateur = admin ? corps.user_metadata : corps.data;
   if (metaUtilisateur !== undefined) {
     await q.requete(
-      "update auth.users set raw_user_meta_data = coalesce(raw_user_meta_data, '{}'::jsonb) || $2::jsonb, updated_at = now() where id = $1::uuid",
+      "update auth.users set raw_user_meta_data = coalesce(raw_user_meta_data, '{}'::jsonb) || " +
+        "$2::jsonb, updated_at = now() where id = $1::uuid",
       [u.id, JSON.stringify(objet(metaUtilisateur))],
     );
   }
   if (admin && corps.app_metadata !== undefined) {
     await q.requete(
-      "update auth.users set raw_app_meta_data = coalesce(raw_app_meta_data, '{}'::jsonb) || $2::jsonb, updated_at = now() where id = $1::uuid",
+      "update auth.users set raw_app_meta_data = coalesce(raw_app_meta_data, '{}'::jsonb) || " +
+        "$2::jsonb, updated_at = now() where id = $1::uuid",
       [u.id, JSON.stringify(objet(corps.app_metadata))],
     );
   }
@@ -188,7 +190,8 @@ async function appliquerChangements(
   if (admin && typeof corps.ban_duration === "string") {
     const heures = corps.ban_duration === "none" ? null : Number.parseFloat(corps.ban_duration);
     await q.requete(
-      "update auth.users set banned_until = case when $2::float8 is null then null else now() + make_interval(secs => $2::float8 * 3600) end where id = $1::uuid",
+      "update auth.users set banned_until = case when $2::float8 is null then null else now() + " +
+        "make_interval(secs => $2::float8 * 3600) end where id = $1::uuid",
       [u.id, heures === null ? null : String(heures)],
     );
   }
@@ -230,7 +233,9 @@ async function administrer(s: Service, d: Demande, identite: Identite, morceaux:
     const page = nombre("page", 1);
     const parPage = nombre("per_page", 50);
     const r = await s.base.requete<{ u: string; total: number }>(
-      "select (to_jsonb(u) - 'encrypted_password')::text as u, count(*) over ()::int as total from auth.users u where deleted_at is null order by created_at, id limit $1::int offset $2::int",
+      "select (to_jsonb(u) - 'encrypted_password')::text as u, count(*) over ()::int as total " +
+        "from auth.users u where deleted_at is null order by created_at, id limit $1::int offset " +
+        "$2::int",
       [String(parPage), String((page - 1) * parPage)],
     );
     const total = r.rows[0]?.total ?? 0;

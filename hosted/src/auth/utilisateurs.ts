@@ -103,7 +103,8 @@ export async function creerUtilisateur(q: Requeteur, n: NouvelUtilisateur): Prom
 
 export async function changerMotDePasse(q: Requeteur, id: string, motDePasse: string): Promise<void> {
   await q.requete(
-    "update auth.users set encrypted_password = extensions.crypt($2::text, extensions.gen_salt('bf')), updated_at = now() where id::text = $1",
+    "update auth.users set encrypted_password = extensions.crypt($2::text, " +
+      "extensions.gen_salt('bf')), updated_at = now() where id::text = $1",
     [id, motDePasse],
   );
 }
@@ -179,7 +180,8 @@ export type ResultatRafraichissement = { ok: true; session: Session } | { ok: fa
 
 export async function rafraichir(s: Service, q: Requeteur, jeton: string): Promise<ResultatRafraichissement> {
   const r = await q.requete<{ user_id: string; session_id: string; revoked: boolean; age: number }>(
-    "select user_id, session_id::text, revoked, extract(epoch from now() - updated_at)::float8 as age from auth.refresh_tokens where token = $1 for update",
+    "select user_id, session_id::text, revoked, extract(epoch from now() - updated_at)::float8 " +
+      "as age from auth.refresh_tokens where token = $1 for update",
     [jeton],
   );
   const ligne = r.rows[0];

@@ -139,7 +139,8 @@ export async function chargerCache(q: Requeteur, schemas: string[]): Promise<Cac
     }
   }
   const usages = await q.requete<{ vue_schema: string; vue: string; schema: string; table: string; colonne: string }>(
-    `select view_schema::text as vue_schema, view_name::text as vue, table_schema::text as schema, table_name::text as table, column_name::text as colonne
+    `select view_schema::text as vue_schema, view_name::text as vue, table_schema::text as schema, ` +
+      `table_name::text as table, column_name::text as colonne
        from information_schema.view_column_usage where view_schema = any($1::text[])`,
     [schemas],
   );

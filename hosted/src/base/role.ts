@@ -18,7 +18,10 @@ export function sqlRole(identite: Identite): string {
   const role = litteralSql(identite.role);
   const claims = litteralSql(JSON.stringify(identite.claims));
   const sub = litteralSql(String(identite.claims.sub ?? ""));
-  return `select set_config('role', ${role}, true), set_config('request.jwt.claims', ${claims}, true), set_config('request.jwt.claim.sub', ${sub}, true), set_config('request.jwt.claim.role', ${role}, true)`;
+  return (
+    `select set_config('role', ${role}, true), set_config('request.jwt.claims', ${claims}, true), ` +
+    `set_config('request.jwt.claim.sub', ${sub}, true), set_config('request.jwt.claim.role', ${role}, true)`
+  );
 }
 
 export function enRole<T>(base: Base, identite: Identite, corps: (q: Requeteur) => Promise<T>): Promise<T> {

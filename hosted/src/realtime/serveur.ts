@@ -231,7 +231,8 @@ export async function brancherRealtime(s: Service, serveur: Server): Promise<Rea
     file = file
       .then(async () => {
         const r = await s.base.requete<Changement>(
-          "delete from realtime.changements where id = $1::bigint returning id::text, schema_nom, table_nom, genre, ligne::text, ancienne::text, horodatage::text",
+          "delete from realtime.changements where id = $1::bigint returning id::text, schema_nom, " +
+            "table_nom, genre, ligne::text, ancienne::text, horodatage::text",
           [id],
         );
         if (r.rows[0]) await distribuer(r.rows[0]);

@@ -81,7 +81,9 @@ export async function visible(
     };
     conditions.push(sqlCondition(ctx, noeud, filtre));
   }
-  const sql = `select exists (select 1 from json_populate_record(null::${nomComplet(rel)}, ${enregistrement}::json) as ${ident(rel.nom)} where ${conditions.join(" and ")}) as ok`;
+  const sql =
+    `select exists (select 1 from json_populate_record(null::${nomComplet(rel)}, ${enregistrement}::json) as ` +
+    `${ident(rel.nom)} where ${conditions.join(" and ")}) as ok`;
   try {
     const r = await enRole(base, identite, (q) => q.requete<{ ok: boolean }>(sql, parametres.valeurs));
     return r.rows[0]?.ok === true;

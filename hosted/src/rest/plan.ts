@@ -140,7 +140,8 @@ function resoudreLien(cache: CacheSchema, source: Relation, cible: string, indic
     throw erreurRest(
       "relationInconnue",
       `Could not find a relationship between '${source.nom}' and '${cible}' in the schema cache`,
-      `Searched for a foreign key relationship between '${source.nom}' and '${cible}' in the schema '${source.schema}', but no matches were found.`,
+      `Searched for a foreign key relationship between '${source.nom}' and '${cible}' in the schema ` +
+        `'${source.schema}', but no matches were found.`,
     );
   }
   if (candidats.length > 1) {
@@ -152,7 +153,9 @@ function resoudreLien(cache: CacheSchema, source: Relation, cible: string, indic
         embedding: `${source.nom} with ${c.relation.nom}`,
         relationship: c.description,
       })),
-      `Try changing '${cible}' to one of the following: ${candidats.map((c) => `'${cible}!${c.contrainte}'`).join(", ")}. Find the desired relationship in the 'details' key.`,
+      `Try changing '${cible}' to one of the following: ` +
+        `${candidats.map((c) => `'${cible}!${c.contrainte}'`).join(", ")}. Find the desired relationship in the ` +
+        `'details' key.`,
     );
   }
   return candidats[0];

@@ -182,7 +182,9 @@ async function sqlMutation(ctx: Contexte, d: Demande, rel: Relation, noeud: Noeu
   return {
     sql: `with r0 as (${sql} returning (${a}.xmax = 0) as neuf) select count(*)::int as n, ${neufs} from r0`,
     parametres: seul,
-    avecRetour: `with r0 as (${principal} returning ${a} as ligne, (${a}.xmax = 0) as neuf), r as (select (r0.ligne).* from r0) select j.*, ${neufs} from (${sqlJson(lues, null)}) j`,
+    avecRetour:
+      `with r0 as (${principal} returning ${a} as ligne, (${a}.xmax = 0) as neuf), r as (select (r0.ligne).* from ` +
+      `r0) select j.*, ${neufs} from (${sqlJson(lues, null)}) j`,
     fusion,
   };
 }
@@ -210,12 +212,17 @@ function sqlInsertion(
   } else if (prefs.get("missing") === "default") {
     const valeurs = lignes.map((l) => {
       const ligne = p.ajouter(JSON.stringify(l));
-      return `(${colonnes.map((c) => (c in l ? `(json_populate_record(null::${nomComplet(rel)}, ${ligne}::json)).${ident(c)}` : "default")).join(", ")})`;
+      const champs = colonnes.map((c) =>
+        c in l ? `(json_populate_record(null::${nomComplet(rel)}, ${ligne}::json)).${ident(c)}` : "default",
+      );
+      return `(${champs.join(", ")})`;
     });
     sql = `insert into ${table} (${colonnes.map(ident).join(", ")}) values ${valeurs.join(", ")}`;
   } else {
     const liste = colonnes.map(ident).join(", ");
-    sql = `insert into ${table} (${liste}) select ${liste} from json_populate_recordset(null::${nomComplet(rel)}, ${p.ajouter(JSON.stringify(lignes))}::json)`;
+    sql =
+      `insert into ${table} (${liste}) select ${liste} from json_populate_recordset(null::${nomComplet(rel)}, ` +
+      `${p.ajouter(JSON.stringify(lignes))}::json)`;
   }
   const resolution = prefs.get("resolution");
   if (resolution === "merge-duplicates" || resolution === "ignore-duplicates") {

@@ -32,7 +32,9 @@ function introuvable(nom: string, cles: string[]): never {
   throw erreurRest(
     "fonctionInconnue",
     `Could not find the function ${signature} in the schema cache`,
-    `Searched for the function public.${nom} with ${liste.length ? `parameters ${liste.join(", ")}` : "no parameters"} or with a single unnamed json/jsonb parameter, but no matches were found in the schema cache.`,
+    `Searched for the function public.${nom} with ` +
+      `${liste.length ? `parameters ${liste.join(", ")}` : "no parameters"} or with a single unnamed json/jsonb ` +
+      `parameter, but no matches were found in the schema cache.`,
   );
 }
 

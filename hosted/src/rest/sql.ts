@@ -194,14 +194,18 @@ function sortiesEtalees(ctx: Contexte, parent: Noeud, enfant: Enfant): Sortie[] 
 function sqlEnfant(ctx: Contexte, parent: Noeud, enfant: Enfant): string {
   const n = enfant.noeud;
   const p = sqlProjection(ctx, n);
-  const interieur = `select ${p.liste} from ${n.source} as ${n.alias}${sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]))}${p.groupes}`;
+  const interieur =
+    `select ${p.liste} from ${n.source} as ` + `${n.alias}${sqlWhere(sqlConditions(ctx, n, [sqlLien(parent, enfant)]))}${p.groupes}`;
   if (enfant.unique) return `select row_to_json(x) from (${interieur}) x`;
   return `select coalesce(json_agg(x), '[]'::json) from (${interieur}${sqlOrdreLimite(ctx, n)}) x`;
 }
 
 /** Wraps a row query into the JSON answer, the rows serialised once by the database, and their number. */
 export function sqlJson(selection: string, compte: string | null, element = "x"): string {
-  return `select coalesce(json_agg(${element}), '[]'::json)::text as corps, count(*)::int as n${compte ? `, (${compte}) as total` : ""} from (${selection}) x`;
+  return (
+    `select coalesce(json_agg(${element}), '[]'::json)::text as corps, count(*)::int as ` +
+    `n${compte ? `, (${compte}) as total` : ""} from (${selection}) x`
+  );
 }
 
 export function sqlLecture(ctx: Contexte, noeud: Noeud, compter: boolean): string {

@@ -95,15 +95,20 @@ async function deposer(s: Service, d: Demande, identite: Identite, racine: strin
   try {
     const id = await enRole(s.base, identite, async (q) => {
       const valeurs = [idSeau, nom, JSON.stringify(metadata), identite.claims.sub ?? null];
+      const surConflit = remplacer
+        ? "on conflict (bucket_id, name) do update set metadata = excluded.metadata, updated_at = " +
+          "now(), owner = excluded.owner, owner_id = excluded.owner_id"
+        : "";
       const r =
         d.methode === "PUT"
           ? await q.requete<{ id: string }>(
-              "update storage.objects set metadata = $3::jsonb, updated_at = now(), owner = $4::uuid, owner_id = $4 where bucket_id = $1 and name = $2 returning id::text",
+              "update storage.objects set metadata = $3::jsonb, updated_at = now(), owner = $4::uuid, " +
+                "owner_id = $4 where bucket_id = $1 and name = $2 returning id::text",
               valeurs,
             )
           : await q.requete<{ id: string }>(
               `insert into storage.objects (bucket_id, name, metadata, owner, owner_id) values ($1, $2, $3::jsonb, $4::uuid, $4)
-             ${remplacer ? "on conflict (bucket_id, name) do update set metadata = excluded.metadata, updated_at = now(), owner = excluded.owner, owner_id = excluded.owner_id" : ""}
+             ${surConflit}
              returning id::text`,
               valeurs,
             );
@@ -218,7 +223,8 @@ async function deplacer(s: Service, d: Demande, identite: Identite, racine: stri
             [source.seau, source.nom, cible.seau, cible.nom, identite.claims.sub ?? null],
           )
         : await q.requete<{ id: string }>(
-            "update storage.objects set bucket_id = $3, name = $4, updated_at = now() where bucket_id = $1 and name = $2 returning id::text",
+            "update storage.objects set bucket_id = $3, name = $4, updated_at = now() where bucket_id = " +
+              "$1 and name = $2 returning id::text",
             [source.seau, source.nom, cible.seau, cible.nom],
           );
       if (!r.rows[0]) return null;
@@ -299,7 +305,8 @@ async function seaux(s: Service, d: Demande, identite: Identite, morceaux: strin
       const nom = String(corps.name ?? corps.id ?? "");
       if (!nom) return erreur(400, "InvalidRequest", "Bucket name is required");
       await q.requete(
-        "insert into storage.buckets (id, name, public, file_size_limit, allowed_mime_types) values ($1, $2, $3::bool, $4::bigint, $5::text[])",
+        "insert into storage.buckets (id, name, public, file_size_limit, allowed_mime_types) values " +
+          "($1, $2, $3::bool, $4::bigint, $5::text[])",
         [String(corps.id ?? nom), nom, ...champs],
       );
       return json(200, { name: nom });
@@ -316,7 +323,8 @@ async function seaux(s: Service, d: Demande, identite: Identite, morceaux: strin
     }
     if (id && d.methode === "PUT") {
       const r = await q.requete(
-        "update storage.buckets set public = $2::bool, file_size_limit = $3::bigint, allowed_mime_types = $4::text[], updated_at = now() where id = $1",
+        "update storage.buckets set public = $2::bool, file_size_limit = $3::bigint, " +
+          "allowed_mime_types = $4::text[], updated_at = now() where id = $1",
         [id, ...champs],
       );
       return r.nombre ? json(200, { message: "Successfully updated" }) : SEAU_INTROUVABLE();

@@ -80,7 +80,8 @@ describe("lectures de la fiche", () => {
     const autre = await nouveauContact({ nom: "Autre" });
     await a.service.sql(
       `insert into public.ventes (id, entreprise_id, source, date, brut, details) values
-         ('shopify:v1', $1, 'shopify', '2026-11-02T10:00:00Z', 50, '{"client_id": "42", "commande": "#1001", "produits": [{"qte": 2, "titre": "Bougie"}]}'),
+         ('shopify:v1', $1, 'shopify', '2026-11-02T10:00:00Z', 50, '{"client_id": "42", "commande": "#1001", ` +
+        `"produits": [{"qte": 2, "titre": "Bougie"}]}'),
          ('shopify:v2', $1, 'shopify', '2026-11-05T10:00:00Z', 30, '{"client_id": "42", "rembourse": 10}'),
          ('caisse:v3', $1, 'caisse', '2026-11-06T10:00:00Z', 12, '{}')`,
       [PELVARIN],

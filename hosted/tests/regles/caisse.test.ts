@@ -32,7 +32,8 @@ describe("caisse function", () => {
   describe("with Stripe connected", () => {
     beforeAll(async () => {
       await a.service.sql(
-        "insert into public.connexions (entreprise_id, type, etat, compte, avec_cle) values ($1, 'stripe', 'connecte', 'acct_test', true), ($2, 'stripe', 'connecte', 'acct_lune', true)",
+        "insert into public.connexions (entreprise_id, type, etat, compte, avec_cle) values ($1, " +
+          "'stripe', 'connecte', 'acct_test', true), ($2, 'stripe', 'connecte', 'acct_lune', true)",
         [PELVARIN, ATELIER],
       );
     });

@@ -52,7 +52,8 @@ async function existe(id: string): Promise<boolean> {
 
 async function etatFirme(id: string): Promise<{ firme: number; membres: string[]; taches: number }> {
   const [f] = await a.service.sql<{ firme: number; taches: number }>(
-    "select (select count(*)::int from public.entreprises where id = $1) as firme, (select count(*)::int from public.taches where entreprise_id = $1) as taches",
+    "select (select count(*)::int from public.entreprises where id = $1) as firme, (select " +
+      "count(*)::int from public.taches where entreprise_id = $1) as taches",
     [id],
   );
   const membres = await a.service.sql<{ m: string }>(

@@ -45,7 +45,8 @@ describe("connexions", () => {
       expect(await corps(await client.functions.invoke("connexions", { body })), description).toEqual(attendu);
     }
     const [avant] = await a.service.sql<{ recent: boolean }>(
-      "select coalesce(derniere_synchro > now() - interval '1 minute', false) as recent from public.connexions where entreprise_id = $1 and type = 'qonto'",
+      "select coalesce(derniere_synchro > now() - interval '1 minute', false) as recent from " +
+        "public.connexions where entreprise_id = $1 and type = 'qonto'",
       [PELVARIN],
     );
     expect(avant.recent, "a refused synchronisation is not noted").toBe(false);
@@ -90,7 +91,8 @@ describe("connexions", () => {
     expect(paiement).toMatchObject({ montant: 249.9, libelle: "VIR SEPA MARIE DUBOIS F-BANQUE-1", compte: "Pelvarin SAS" });
     expect(typeof paiement.solde).toBe("number");
     const [{ sans }] = await a.service.sql<{ sans: number }>(
-      "select count(*)::int as sans from public.banque_mouvements where entreprise_id = $1 and reference is not null and jsonb_typeof(details->'solde_compte') is distinct from 'number'",
+      "select count(*)::int as sans from public.banque_mouvements where entreprise_id = $1 and " +
+        "reference is not null and jsonb_typeof(details->'solde_compte') is distinct from 'number'",
       [PELVARIN],
     );
     expect(sans).toBe(0);

@@ -86,7 +86,9 @@ describe.each(TABLES)("$table", (t) => {
     else expect(ajout.error?.message ?? "", `${ROLES[qui]} ajoute`).toMatch(/row-level security|permission denied/);
 
     const [cible] = await a.service.sql<{ id: string }>(
-      `insert into public.${t.table} (entreprise_id, ${Object.keys(t.ligne).join(", ")}) select $1, ${Object.keys(t.ligne).join(", ")} from jsonb_populate_record(null::public.${t.table}, $2::jsonb) returning id::text`,
+      `insert into public.${t.table} (entreprise_id, ${Object.keys(t.ligne).join(", ")}) select $1, ` +
+        `${Object.keys(t.ligne).join(", ")} from jsonb_populate_record(null::public.${t.table}, $2::jsonb) returning ` +
+        `id::text`,
       [PELVARIN, JSON.stringify(t.ligne)],
     );
     const modification = await client.from(t.table).update(t.patch).eq("id", cible.id).select("id");

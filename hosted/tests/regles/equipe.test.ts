@@ -66,7 +66,9 @@ describe.each(APPELANTS)("%s (%s)", (qui) => {
       expect(invitation.error?.message ?? "").toMatch(/Seul un admin|permission denied|Connecte-toi/);
     }
     const [n] = await a.service.sql<{ codes: number; invitations: number }>(
-      "select (select count(*)::int from public.codes_entreprise where entreprise_id = $1) as codes, (select count(*)::int from public.invitations where entreprise_id = $1) as invitations",
+      "select (select count(*)::int from public.codes_entreprise where entreprise_id = $1) as " +
+        "codes, (select count(*)::int from public.invitations where entreprise_id = $1) as " +
+        "invitations",
       [PELVARIN],
     );
     expect(n).toEqual(admin ? { codes: 2, invitations: 1 } : { codes: 1, invitations: 0 });

@@ -115,42 +115,46 @@ describe("connexions: connecting services", () => {
     expect(await ligne("qonto"), "nothing was disconnected").toMatchObject({ etat: "connecte" });
   });
 
-  it("connects Stripe with a key pasted with spaces and line breaks, imports its payments once and keeps the key out of every client's reach", async () => {
-    const r = await appeler(a.camille, {
-      action: "connecter",
-      type: "stripe",
-      identifiants: { cle: `  ${CLE_STRIPE.slice(0, 12)} \n${CLE_STRIPE.slice(12)}\r\n` },
-    });
-    expect(r).toMatchObject({ compte: "Pelvarin", avec_cle: true });
-    expect(typeof r.importes === "number" && r.importes > 20, JSON.stringify(r)).toBe(true);
-    expect(JSON.stringify(r)).not.toContain("rk_live");
-    expect(await compter("ventes", "source = 'stripe'")).toBe(r.importes);
-    expect(await compter("ventes", "source = 'stripe' and brut < 0 and details->>'type' = 'remboursement'")).toBeGreaterThan(0);
-    expect(await compter("ventes", "source = 'stripe' and date < now() - interval '13 months'"), "13 months at most").toBe(0);
-    expect(await ligne("stripe")).toMatchObject({ etat: "connecte", compte: "Pelvarin", avec_cle: true, erreur: null, recent: true });
-    expect(await secret("stripe"), "kept without its spaces, where the register's payment links read it").toEqual({
-      cle_secrete: CLE_STRIPE,
-    });
+  it(
+    "connects Stripe with a key pasted with spaces and line breaks, imports its payments once " +
+      "and keeps the key out of every client's reach",
+    async () => {
+      const r = await appeler(a.camille, {
+        action: "connecter",
+        type: "stripe",
+        identifiants: { cle: `  ${CLE_STRIPE.slice(0, 12)} \n${CLE_STRIPE.slice(12)}\r\n` },
+      });
+      expect(r).toMatchObject({ compte: "Pelvarin", avec_cle: true });
+      expect(typeof r.importes === "number" && r.importes > 20, JSON.stringify(r)).toBe(true);
+      expect(JSON.stringify(r)).not.toContain("rk_live");
+      expect(await compter("ventes", "source = 'stripe'")).toBe(r.importes);
+      expect(await compter("ventes", "source = 'stripe' and brut < 0 and details->>'type' = 'remboursement'")).toBeGreaterThan(0);
+      expect(await compter("ventes", "source = 'stripe' and date < now() - interval '13 months'"), "13 months at most").toBe(0);
+      expect(await ligne("stripe")).toMatchObject({ etat: "connecte", compte: "Pelvarin", avec_cle: true, erreur: null, recent: true });
+      expect(await secret("stripe"), "kept without its spaces, where the register's payment links read it").toEqual({
+        cle_secrete: CLE_STRIPE,
+      });
 
-    expect(await appeler(a.camille, { action: "synchroniser", type: "stripe" }), "every payment checked again").toEqual({
-      stripe: r.importes,
-    });
-    expect(await compter("ventes", "source = 'stripe'")).toBe(r.importes);
+      expect(await appeler(a.camille, { action: "synchroniser", type: "stripe" }), "every payment checked again").toEqual({
+        stripe: r.importes,
+      });
+      expect(await compter("ventes", "source = 'stripe'")).toBe(r.importes);
 
-    for (const qui of ["anon", "camille", "nora", "lucas", "ines", "hugo"] as const) {
-      const lu = await a[qui].from("connexions_secrets").select("*");
-      expect(lu.data ?? [], qui).toEqual([]);
-      expect(lu.error, qui).not.toBeNull();
-      const ecrit = await a[qui].from("connexions_secrets").insert({ entreprise_id: PELVARIN, type: "stripe", donnees: {} });
-      expect(ecrit.error, qui).not.toBeNull();
-    }
-    const { data: rangs } = await a.camille.from("connexions").select("*").eq("type", "stripe");
-    expect(JSON.stringify(rangs)).not.toContain("rk_live");
-    const publiees = await a.service.sql("select 1 from pg_publication_tables where tablename = 'connexions_secrets'");
-    expect(publiees, "never in the change feed").toEqual([]);
-    const ecriture = await a.camille.from("connexions").update({ etat: "connecte", compte: "pirate" }).eq("type", "stripe").select();
-    expect(ecriture.data ?? [], "rows are written by the function only").toEqual([]);
-  });
+      for (const qui of ["anon", "camille", "nora", "lucas", "ines", "hugo"] as const) {
+        const lu = await a[qui].from("connexions_secrets").select("*");
+        expect(lu.data ?? [], qui).toEqual([]);
+        expect(lu.error, qui).not.toBeNull();
+        const ecrit = await a[qui].from("connexions_secrets").insert({ entreprise_id: PELVARIN, type: "stripe", donnees: {} });
+        expect(ecrit.error, qui).not.toBeNull();
+      }
+      const { data: rangs } = await a.camille.from("connexions").select("*").eq("type", "stripe");
+      expect(JSON.stringify(rangs)).not.toContain("rk_live");
+      const publiees = await a.service.sql("select 1 from pg_publication_tables where tablename = 'connexions_secrets'");
+      expect(publiees, "never in the change feed").toEqual([]);
+      const ecriture = await a.camille.from("connexions").update({ etat: "connecte", compte: "pirate" }).eq("type", "stripe").select();
+      expect(ecriture.data ?? [], "rows are written by the function only").toEqual([]);
+    },
+  );
 
   it("sends the connection's row to the firm's members through the change feed, never its keys", async () => {
     const clients = [a.camille, a.nora, a.lucas];
@@ -174,7 +178,8 @@ describe("connexions: connecting services", () => {
     expect(await appeler(a.camille, { action: "connecter", type: "sumup", identifiants: {} })).toEqual({ erreur: "Colle la clé." });
 
     await a.service.sql(
-      "update public.connexions_secrets set donnees = '{\"cle_secrete\": \"rk_live_revoquee\"}' where entreprise_id = $1 and type = 'stripe'",
+      'update public.connexions_secrets set donnees = \'{"cle_secrete": "rk_live_revoquee"}\' ' +
+        "where entreprise_id = $1 and type = 'stripe'",
       [PELVARIN],
     );
     const texte = "Stripe refuse cette clé : vérifie-la et colle-la à nouveau.";
@@ -235,7 +240,8 @@ describe("connexions: connecting services", () => {
     expect(commandes).toBeGreaterThan(30);
     expect(await compter("ventes", "source = 'shopify'")).toBe(ventesAvant + commandes);
     const [vente] = await a.service.sql<{ details: Record<string, unknown>; brut: number; net: number }>(
-      "select details, brut::float8 as brut, net::float8 as net from public.ventes where entreprise_id = $1 and id like 'shopify:' || entreprise_id || ':%' order by date limit 1",
+      "select details, brut::float8 as brut, net::float8 as net from public.ventes where " +
+        "entreprise_id = $1 and id like 'shopify:' || entreprise_id || ':%' order by date limit 1",
       [PELVARIN],
     );
     expect(vente.details).toMatchObject({

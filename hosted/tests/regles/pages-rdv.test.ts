@@ -144,7 +144,8 @@ describe("the booking page", () => {
 describe("the answer and unsubscribe pages", () => {
   async function rdvAvecClient(nom: string) {
     const [c] = await a.service.sql<{ id: string; jeton: string }>(
-      "insert into public.contacts (entreprise_id, nom, email) values ($1, $2, 'paul@exemple.test') returning id::text, jeton_messages as jeton",
+      "insert into public.contacts (entreprise_id, nom, email) values ($1, $2, " +
+        "'paul@exemple.test') returning id::text, jeton_messages as jeton",
       [PELVARIN, nom],
     );
     const [r] = await a.service.sql<{ id: string; jeton: string }>(

@@ -55,9 +55,12 @@ const SEMIS = [
 
 // What the list gave before its purchases were kept: every contact's sales and paid invoices added
 // up as it is read, under the reader's own rules.
-const ADDITION = `select c.id, c.entreprise_id,
-  greatest(a.n, case when jsonb_typeof(c.infos_boutique -> 'commandes') = 'number' then (c.infos_boutique ->> 'commandes')::numeric else 0 end) as achats_n,
-  greatest(a.total, case when jsonb_typeof(c.infos_boutique -> 'depense') = 'number' then (c.infos_boutique ->> 'depense')::numeric else 0 end) as achats_total,
+const ADDITION =
+  `select c.id, c.entreprise_id,
+  greatest(a.n, case when jsonb_typeof(c.infos_boutique -> 'commandes') = 'number' then (c.infos_boutique ->> ` +
+  `'commandes')::numeric else 0 end) as achats_n,
+  greatest(a.total, case when jsonb_typeof(c.infos_boutique -> 'depense') = 'number' then (c.infos_boutique ` +
+  `->> 'depense')::numeric else 0 end) as achats_total,
   a.dernier as dernier_achat
 from public.contacts c
 cross join lateral (
@@ -107,7 +110,8 @@ const ECRITURES = [
   [
     "a sale's amount, refund and date change",
     [
-      `update public.ventes set brut = 12.345, details = details || '{"rembourse": "2.5"}', date = '2026-07-01T00:00:00Z' where id = 's-3' returning 1`,
+      `update public.ventes set brut = 12.345, details = details || '{"rembourse": "2.5"}', date = ` +
+        `'2026-07-01T00:00:00Z' where id = 's-3' returning 1`,
     ],
   ],
   [
@@ -125,8 +129,10 @@ const ECRITURES = [
     "an invoice is unpaid, another paid, one changes amount and date",
     [
       `update public.factures set statut = 'envoyee' where entreprise_id = '${ATELIER}' and numero = 'AC-1' returning 1`,
-      `update public.factures set statut = 'payee', payee_le = '2026-08-01' where entreprise_id = '${ATELIER}' and numero = 'AC-3' returning 1`,
-      `update public.factures set total_ttc = 99.999, date_emission = '2026-03-01' where entreprise_id = '${ATELIER}' and numero = 'AC-2' returning 1`,
+      `update public.factures set statut = 'payee', payee_le = '2026-08-01' where entreprise_id = '${ATELIER}' and ` +
+        `numero = 'AC-3' returning 1`,
+      `update public.factures set total_ttc = 99.999, date_emission = '2026-03-01' where entreprise_id = ` +
+        `'${ATELIER}' and numero = 'AC-2' returning 1`,
     ],
   ],
   [
@@ -145,7 +151,8 @@ const ECRITURES = [
     [
       `insert into public.ventes (id, entreprise_id, source, date, brut, details)
        select 'lot-' || i, '${ATELIER}', 'shopify', timestamptz '2026-01-01T00:00:00Z' + i * interval '7 hours', 1 + i * 0.013,
-         jsonb_build_object('client_id', (array['gid-1', 'gid-2', 'gid-3', 'gid-4', 'lot-' || (i % 50)])[1 + i % 5], 'rembourse', (i % 3)::text)
+         jsonb_build_object('client_id', (array['gid-1', 'gid-2', 'gid-3', 'gid-4', 'lot-' || (i % 50)])[1 + i ` +
+        `% 5], 'rembourse', (i % 3)::text)
        from generate_series(1, 600) i returning 1`,
       `insert into public.factures (entreprise_id, type, statut, numero, total_ttc, date_emission, payee_le, contact_id)
        select '${ATELIER}', 'facture', case when i % 4 = 0 then 'envoyee' else 'payee' end, 'LOT-' || i, i * 1.111,
@@ -158,7 +165,8 @@ const ECRITURES = [
     "one statement changes many sales and invoices",
     [
       `update public.ventes set brut = brut + 0.004 where entreprise_id = '${ATELIER}' and source = 'shopify' returning 1`,
-      `update public.factures set statut = 'envoyee' where entreprise_id = '${ATELIER}' and numero like 'LOT-%' and total_ttc > 40 returning 1`,
+      `update public.factures set statut = 'envoyee' where entreprise_id = '${ATELIER}' and numero like 'LOT-%' and ` +
+        `total_ttc > 40 returning 1`,
     ],
   ],
   [
@@ -208,7 +216,8 @@ test("the kept purchases of the seed: the sales by shop customer, the paid invoi
     ...SEMIS,
     proprietaire(`select client_id, n::int, total::text, dernier from public.achats_ventes where entreprise_id = '${ATELIER}' order by 1`),
     proprietaire(
-      `select contact_id::text, n::int, total::text, dernier::text from public.achats_factures where entreprise_id = '${ATELIER}' order by 2, 1`,
+      `select contact_id::text, n::int, total::text, dernier::text from public.achats_factures where entreprise_id = ` +
+        `'${ATELIER}' order by 2, 1`,
     ),
   ]);
   const [ventes, factures] = etapes.slice(SEMIS.length);
@@ -245,7 +254,9 @@ test("a firm's kept purchases go with the firm", async () => {
 test("the kept purchases are read under the sales' and invoices' rules and written by nobody but their triggers", async () => {
   const lire = (qui) => ({
     qui,
-    sql: `select (select count(*) from public.achats_ventes)::int as ventes, (select count(*) from public.achats_factures)::int as factures`,
+    sql:
+      `select (select count(*) from public.achats_ventes)::int as ventes, (select count(*) from ` +
+      `public.achats_factures)::int as factures`,
   });
   const ecritures = [
     `insert into public.achats_ventes values ('${ATELIER}', 'gid-9', 1, 1000, now()) returning 1`,
@@ -259,8 +270,11 @@ test("the kept purchases are read under the sales' and invoices' rules and writt
     ...SEMIS,
     ...["ines", "lucas", "nora", "camille", "hugo"].map(lire),
     ...ecritures.map((sql) => ({ qui: "ines", sql })),
-    proprietaire(`select t, p from unnest(array['public.achats_ventes', 'public.achats_factures']) t, unnest(array['insert', 'update', 'delete', 'truncate']) p
-      where has_table_privilege('service_role', t, p) or has_table_privilege('anon', t, 'select')`),
+    proprietaire(
+      `select t, p from unnest(array['public.achats_ventes', 'public.achats_factures']) t, unnest(array['insert', ` +
+        `'update', 'delete', 'truncate']) p
+      where has_table_privilege('service_role', t, p) or has_table_privilege('anon', t, 'select')`,
+    ),
   ]);
   const lues = etapes.slice(SEMIS.length);
   assert.deepEqual(
@@ -298,7 +312,8 @@ test(
   async () => {
     const entreprise = randomUUID();
     const vente = (client, id) =>
-      `insert into public.ventes (id, entreprise_id, source, brut, details) values ('${id}-${client}-${entreprise}', '${entreprise}', 'shopify', 10, '{"client_id": "${client}"}');`;
+      `insert into public.ventes (id, entreprise_id, source, brut, details) values ('${id}-${client}-${entreprise}', ` +
+      `'${entreprise}', 'shopify', 10, '{"client_id": "${client}"}');`;
     const proprietaire = session();
     await proprietaire.envoyer(`
       insert into public.entreprises (id, nom, slug) values ('${entreprise}', 'Deux caisses', 'essai-${entreprise.slice(0, 8)}');
@@ -319,7 +334,8 @@ test(
         await finSeconde;
       }
       const gardes = await proprietaire.envoyer(
-        `select string_agg(client_id || ' ' || n || ' ' || total, ', ' order by client_id) from public.achats_ventes where entreprise_id = '${entreprise}';`,
+        `select string_agg(client_id || ' ' || n || ' ' || total, ', ' order by client_id) from public.achats_ventes ` +
+          `where entreprise_id = '${entreprise}';`,
       );
       assert.equal(gardes, "ancien 3 30, neuf 2 20");
     } finally {

@@ -45,7 +45,9 @@ const recevoir = (qui, args) => ({ qui, sql: `select public.recevoir_bon(b => '$
 const stock = { qui: "proprietaire", sql: `select stock::float8 as stock from public.produits where id = '${BAUME}'` };
 const bon = {
   qui: "proprietaire",
-  sql: `select statut, lignes, ecart, recu_le is not null as recu, depense_id::text as depense, receptions from public.bons_commande where id = '${BON}'`,
+  sql:
+    `select statut, lignes, ecart, recu_le is not null as recu, depense_id::text as depense, receptions from ` +
+    `public.bons_commande where id = '${BON}'`,
 };
 const sansErreur = (etapes) => etapes.forEach((e, i) => assert.ok(!e.erreur, `étape ${i} : ${e.erreur}`));
 
@@ -253,7 +255,10 @@ test("the supplier's invoice becomes an expense only for members with the financ
     bon,
     {
       qui: "proprietaire",
-      sql: "select libelle, categorie, montant_ttc::float8 as ttc, tva::float8 as tva, date::text, fournisseur, justificatif, id::text from public.depenses where categorie = 'Produits / stock'",
+      sql:
+        "select libelle, categorie, montant_ttc::float8 as ttc, tva::float8 as tva, date::text, " +
+        "fournisseur, justificatif, id::text from public.depenses where categorie = 'Produits / " +
+        "stock'",
     },
   ]);
   sansErreur([r]);
@@ -306,13 +311,20 @@ test("the supplier's invoice becomes an expense only for members with the financ
 test("achats_marges gives per product what the issued invoices of the period sold, as a direct computation does", async () => {
   const factures = {
     qui: "proprietaire",
-    sql: `insert into public.factures (entreprise_id, type, numero, statut, date_emission, lignes) values
-      ('${PELVARIN}', 'facture', 'T-1', 'payee', '2026-12-02', '[{"produit_id": "${BAUME}", "designation": "B", "quantite": 2, "prix_ht": 12.5, "tva": 20},
-        {"produit_id": "${COFFRET}", "designation": "C", "quantite": 1, "prix_ht": 30, "tva": 20}, {"designation": "Port", "quantite": 1, "prix_ht": 5}]'),
-      ('${PELVARIN}', 'facture', 'T-2', 'envoyee', '2026-12-31', '[{"produit_id": "${BAUME}", "designation": "B", "quantite": 1.5, "prix_ht": 11, "tva": 20}]'),
-      ('${PELVARIN}', 'facture', 'T-3', 'brouillon', '2026-12-10', '[{"produit_id": "${BAUME}", "designation": "B", "quantite": 9, "prix_ht": 12.5}]'),
-      ('${PELVARIN}', 'devis', 'T-4', 'envoyee', '2026-12-10', '[{"produit_id": "${BAUME}", "designation": "B", "quantite": 9, "prix_ht": 12.5}]'),
-      ('${PELVARIN}', 'facture', 'T-5', 'payee', '2027-01-01', '[{"produit_id": "${BAUME}", "designation": "B", "quantite": 9, "prix_ht": 12.5}]')
+    sql:
+      `insert into public.factures (entreprise_id, type, numero, statut, date_emission, lignes) values
+      ('${PELVARIN}', 'facture', 'T-1', 'payee', '2026-12-02', '[{"produit_id": "${BAUME}", "designation": ` +
+      `"B", "quantite": 2, "prix_ht": 12.5, "tva": 20},
+        {"produit_id": "${COFFRET}", "designation": "C", "quantite": 1, "prix_ht": 30, "tva": 20}, ` +
+      `{"designation": "Port", "quantite": 1, "prix_ht": 5}]'),
+      ('${PELVARIN}', 'facture', 'T-2', 'envoyee', '2026-12-31', '[{"produit_id": "${BAUME}", "designation": ` +
+      `"B", "quantite": 1.5, "prix_ht": 11, "tva": 20}]'),
+      ('${PELVARIN}', 'facture', 'T-3', 'brouillon', '2026-12-10', '[{"produit_id": "${BAUME}", "designation": ` +
+      `"B", "quantite": 9, "prix_ht": 12.5}]'),
+      ('${PELVARIN}', 'devis', 'T-4', 'envoyee', '2026-12-10', '[{"produit_id": "${BAUME}", "designation": ` +
+      `"B", "quantite": 9, "prix_ht": 12.5}]'),
+      ('${PELVARIN}', 'facture', 'T-5', 'payee', '2027-01-01', '[{"produit_id": "${BAUME}", "designation": ` +
+      `"B", "quantite": 9, "prix_ht": 12.5}]')
       returning 1`,
   };
   const direct = `
@@ -328,7 +340,9 @@ test("achats_marges gives per product what the issued invoices of the period sol
     factures,
     {
       qui: "nora",
-      sql: `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from public.achats_marges('${PELVARIN}', '2026-12-01', '2026-12-31')
+      sql:
+        `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from ` +
+        `public.achats_marges('${PELVARIN}', '2026-12-01', '2026-12-31')
       where produit_id in ('${BAUME}', '${COFFRET}') order by 1`,
     },
     { qui: "proprietaire", sql: direct },
@@ -347,35 +361,45 @@ test("achats_marges gives per product what the issued invoices of the period sol
 
 const marges = (debut = "2026-12-01", fin = "2026-12-31") => ({
   qui: "nora",
-  sql: `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from public.achats_marges('${PELVARIN}', '${debut}', '${fin}')
+  sql:
+    `select produit_id::text, quantite::float8, ca_ht::float8, cout::float8 from ` +
+    `public.achats_marges('${PELVARIN}', '${debut}', '${fin}')
     where produit_id in ('${BAUME}', '${COFFRET}') order by 1`,
 });
 
-test("achats_marges nets an invoice's discount and takes its credit notes off, a cancelled invoice with its credit note netting to zero", async () => {
-  const F1 = "f0000000-0000-4000-8000-0000000000f1";
-  const F2 = "f0000000-0000-4000-8000-0000000000f2";
-  const documents = {
-    qui: "proprietaire",
-    sql: `insert into public.factures (id, entreprise_id, type, numero, statut, date_emission, remise, lignes, liee_a) values
+test(
+  "achats_marges nets an invoice's discount and takes its credit notes off, a cancelled " + "invoice with its credit note netting to zero",
+  async () => {
+    const F1 = "f0000000-0000-4000-8000-0000000000f1";
+    const F2 = "f0000000-0000-4000-8000-0000000000f2";
+    const documents = {
+      qui: "proprietaire",
+      sql:
+        `insert into public.factures (id, entreprise_id, type, numero, statut, date_emission, remise, lignes, liee_a) values
       ('${F1}', '${PELVARIN}', 'facture', 'R-1', 'payee', '2026-12-02', 3.75, '[{"produit_id": "${BAUME}", "quantite": 2, "prix_ht": 12.5},
         {"produit_id": "${COFFRET}", "quantite": 1, "prix_ht": 30}, {"designation": "Port", "quantite": 1, "prix_ht": 5}]', null),
-      (gen_random_uuid(), '${PELVARIN}', 'avoir', 'A-1', 'envoyee', '2026-12-05', 0, '[{"produit_id": "${BAUME}", "quantite": 1, "prix_ht": 12.5}]', '${F1}'),
-      ('${F2}', '${PELVARIN}', 'facture', 'R-2', 'annulee', '2026-12-06', 0, '[{"produit_id": "${COFFRET}", "quantite": 2, "prix_ht": 30}]', null),
-      (gen_random_uuid(), '${PELVARIN}', 'avoir', 'A-2', 'envoyee', '2026-12-06', 0, '[{"produit_id": "${COFFRET}", "quantite": 2, "prix_ht": 30}]', '${F2}'),
-      (gen_random_uuid(), '${PELVARIN}', 'facture', 'R-3', 'annulee', '2026-12-07', 0, '[{"produit_id": "${COFFRET}", "quantite": 5, "prix_ht": 30}]', null)
+      (gen_random_uuid(), '${PELVARIN}', 'avoir', 'A-1', 'envoyee', '2026-12-05', 0, '[{"produit_id": ` +
+        `"${BAUME}", "quantite": 1, "prix_ht": 12.5}]', '${F1}'),
+      ('${F2}', '${PELVARIN}', 'facture', 'R-2', 'annulee', '2026-12-06', 0, '[{"produit_id": "${COFFRET}", ` +
+        `"quantite": 2, "prix_ht": 30}]', null),
+      (gen_random_uuid(), '${PELVARIN}', 'avoir', 'A-2', 'envoyee', '2026-12-06', 0, '[{"produit_id": ` +
+        `"${COFFRET}", "quantite": 2, "prix_ht": 30}]', '${F2}'),
+      (gen_random_uuid(), '${PELVARIN}', 'facture', 'R-3', 'annulee', '2026-12-07', 0, '[{"produit_id": ` +
+        `"${COFFRET}", "quantite": 5, "prix_ht": 30}]', null)
       returning 1`,
-  };
-  const [, , r] = await scenario([produits, documents, marges()]);
-  sansErreur([r]);
-  assert.deepEqual(
-    r.lignes,
-    [
-      { produit_id: BAUME, quantite: 1, ca_ht: 10.94, cout: 4.2 },
-      { produit_id: COFFRET, quantite: 1, ca_ht: 28.13, cout: null },
-    ],
-    "R-1 at 60 − 3.75 of discount, its credit note of one Baume, R-2 and its credit note at zero, R-3 cancelled without one",
-  );
-});
+    };
+    const [, , r] = await scenario([produits, documents, marges()]);
+    sansErreur([r]);
+    assert.deepEqual(
+      r.lignes,
+      [
+        { produit_id: BAUME, quantite: 1, ca_ht: 10.94, cout: 4.2 },
+        { produit_id: COFFRET, quantite: 1, ca_ht: 28.13, cout: null },
+      ],
+      "R-1 at 60 − 3.75 of discount, its credit note of one Baume, R-2 and its credit note at zero, R-3 cancelled without one",
+    );
+  },
+);
 
 test("achats_marges of a shop selling at the register only is right to the cent against the sum of its tickets", async () => {
   const ligneCaisse = (produit, qte, prix) =>
@@ -430,8 +454,10 @@ test("achats_marges of a shop selling at the register only is right to the cent 
 test("achats_marges counts the items of online sales whose title names a product, each its share of the sale excluding VAT", async () => {
   const ventes = {
     qui: "proprietaire",
-    sql: `insert into public.ventes (entreprise_id, source, date, brut, tva, details) values
-      ('${PELVARIN}', 'shopify', '2026-12-10T10:00:00Z', 60, 10, '{"produits": [{"titre": " baume TEST ", "qte": 2, "prix": 15}, {"titre": "Coffret test", "qte": 1, "prix": 30}]}'),
+    sql:
+      `insert into public.ventes (entreprise_id, source, date, brut, tva, details) values
+      ('${PELVARIN}', 'shopify', '2026-12-10T10:00:00Z', 60, 10, '{"produits": [{"titre": " baume TEST ", ` +
+      `"qte": 2, "prix": 15}, {"titre": "Coffret test", "qte": 1, "prix": 30}]}'),
       ('${PELVARIN}', 'shopify', '2026-12-11T10:00:00Z', 24, 4, '{"produits": [{"titre": "Baume test"}]}'),
       ('${PELVARIN}', 'shopify', '2026-12-31T23:30:00Z', 24, 4, '{"produits": [{"titre": "Baume test"}]}'),
       ('${PELVARIN}', 'shopify', '2026-12-12T10:00:00Z', 12, 2, '{"produits": [{"titre": "Inconnu"}]}')

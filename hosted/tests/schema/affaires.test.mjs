@@ -17,7 +17,9 @@ const clients = {
 };
 const affaire = (qui, champs = "", valeurs = "") => ({
   qui,
-  sql: `insert into public.affaires (id, entreprise_id, titre${champs}) values ('${AFFAIRE}', '${PELVARIN}', 'Contrat mensuel'${valeurs}) returning etape, cree_par::text`,
+  sql:
+    `insert into public.affaires (id, entreprise_id, titre${champs}) values ('${AFFAIRE}', '${PELVARIN}', 'Contrat ` +
+    `mensuel'${valeurs}) returning etape, cree_par::text`,
 });
 const historique = {
   qui: "proprietaire",
@@ -56,7 +58,9 @@ test("the server writes the creation and each stage change; members add only the
     historique,
     {
       qui: "nora",
-      sql: `insert into public.affaires_historique (entreprise_id, affaire_id, type, vers_etape) values ('${PELVARIN}', '${AFFAIRE}', 'etape', 'gagne') returning 1`,
+      sql:
+        `insert into public.affaires_historique (entreprise_id, affaire_id, type, vers_etape) values ('${PELVARIN}', ` +
+        `'${AFFAIRE}', 'etape', 'gagne') returning 1`,
     },
     { qui: "camille", sql: `delete from public.affaires_historique where affaire_id = '${AFFAIRE}' and type = 'appel' returning 1` },
     { qui: "nora", sql: `delete from public.affaires_historique where affaire_id = '${AFFAIRE}' and type <> 'appel' returning 1` },
@@ -99,7 +103,9 @@ test("a deal names only a customer of its firm and a member as responsible", asy
       clients,
       {
         qui: "proprietaire",
-        sql: `insert into public.contacts (id, entreprise_id, type, nom) values ('${CLIENT_AILLEURS}', '${ATELIER}', 'client', 'Ailleurs') returning 1`,
+        sql:
+          `insert into public.contacts (id, entreprise_id, type, nom) values ('${CLIENT_AILLEURS}', '${ATELIER}', ` +
+          `'client', 'Ailleurs') returning 1`,
       },
       affaire("nora", champs, valeurs),
     ]);
@@ -117,11 +123,15 @@ test("a quote saved for the customer of a deal that asked for it is linked; acce
     },
     {
       qui: "nora",
-      sql: `insert into public.factures (entreprise_id, type, contact_id, numero) values ('${PELVARIN}', 'devis', '${CLIENT}', 'D-2026-007') returning 1`,
+      sql:
+        `insert into public.factures (entreprise_id, type, contact_id, numero) values ('${PELVARIN}', 'devis', ` +
+        `'${CLIENT}', 'D-2026-007') returning 1`,
     },
     {
       qui: "nora",
-      sql: `select devis_id = (select id from public.factures where numero = 'D-2026-007') as lie from public.affaires where id = '${AFFAIRE}'`,
+      sql:
+        `select devis_id = (select id from public.factures where numero = 'D-2026-007') as lie from public.affaires ` +
+        `where id = '${AFFAIRE}'`,
     },
     { qui: "nora", sql: `update public.factures set statut = 'accepte' where numero = 'D-2026-007' returning 1` },
     { qui: "nora", sql: `select etape, probabilite, gagne_le is not null as gagne from public.affaires where id = '${AFFAIRE}'` },
@@ -161,7 +171,9 @@ test("a quote is not linked to a deal that asked for one more than a day ago, no
 test("the settings are read by the module and written by admins only", async () => {
   const ecrire = (qui, nom) => ({
     qui,
-    sql: `insert into public.affaires_reglages (entreprise_id, etapes, sources) values ('${PELVARIN}', '[{"id": "nouveau", "nom": "${nom}", "proba": 15}]', '["Salon"]')
+    sql:
+      `insert into public.affaires_reglages (entreprise_id, etapes, sources) values ('${PELVARIN}', '[{"id": ` +
+      `"nouveau", "nom": "${nom}", "proba": 15}]', '["Salon"]')
       on conflict (entreprise_id) do update set etapes = excluded.etapes returning 1`,
   });
   const [admin, membre, lu, lucas] = await scenario([

@@ -12,7 +12,8 @@ const DEPENSE = "de000000-0000-4000-8000-000000000001";
 
 const preparer = [
   `insert into public.factures (id, entreprise_id, type, numero, statut, total_ttc)
-    values ('${FACTURE}', '${PELVARIN}', 'facture', 'B-1', 'envoyee', 120), ('${FACTURE_AILLEURS}', '${ATELIER}', 'facture', 'B-2', 'envoyee', 120) returning 1`,
+    values ('${FACTURE}', '${PELVARIN}', 'facture', 'B-1', 'envoyee', 120), ('${FACTURE_AILLEURS}', ` +
+    `'${ATELIER}', 'facture', 'B-2', 'envoyee', 120) returning 1`,
   `insert into public.depenses (id, entreprise_id, libelle, montant_ttc) values ('${DEPENSE}', '${PELVARIN}', 'Loyer', 650) returning 1`,
   `insert into public.banque_mouvements (id, entreprise_id, date, libelle, montant, details, reference)
     values ('${MOUVEMENT}', '${PELVARIN}', '2026-12-10T09:00:00Z', 'VIR SEPA', 120, '{"solde_compte": 1000}', 'op-1') returning 1`,
@@ -26,7 +27,9 @@ async function apres(...etapes) {
 }
 const changer = (qui, ensemble) => ({
   qui,
-  sql: `update public.banque_mouvements set ${ensemble} where id = '${MOUVEMENT}' returning facture_id::text, depense_id::text, ignore, a_paye`,
+  sql:
+    `update public.banque_mouvements set ${ensemble} where id = '${MOUVEMENT}' returning facture_id::text, ` +
+    `depense_id::text, ignore, a_paye`,
 });
 const refuse = (r) => r.erreur !== undefined && r.code === "42501";
 
@@ -98,7 +101,9 @@ test("a tie stays inside the firm and names one document; deleting the document 
 test("an operation of the bank is stored once per firm", async () => {
   const importer = (entreprise) => ({
     qui: "proprietaire",
-    sql: `insert into public.banque_mouvements (entreprise_id, date, libelle, montant, reference) values ('${entreprise}', now(), 'x', 1, 'op-1') returning 1`,
+    sql:
+      `insert into public.banque_mouvements (entreprise_id, date, libelle, montant, reference) values ` +
+      `('${entreprise}', now(), 'x', 1, 'op-1') returning 1`,
   });
   const [deuxieme] = await apres(importer(PELVARIN));
   assert.match(deuxieme.erreur ?? "", /banque_mouvements_reference/);

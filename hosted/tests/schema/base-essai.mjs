@@ -98,8 +98,11 @@ async function ouvrirPgliteEssai(archive) {
 // `plan(requete, qui)` steps, each giving one row whose `plan` is the text of `explain (costs off)`.
 export const AVEC_PLANS = {
   qui: "proprietaire",
-  sql: `select essai.executer_commande(${litteral(`create function pg_temp.plan(q text) returns text language plpgsql as $$
-declare l text; r text := ''; begin for l in execute 'explain (costs off) ' || q loop r := r || l || chr(10); end loop; return r; end $$`)})`,
+  sql: `select essai.executer_commande(${litteral(
+    `create function pg_temp.plan(q text) returns text language plpgsql as $$
+declare l text; r text := ''; begin for l in execute 'explain (costs off) ' || q loop r := r || l || chr(10); ` +
+      `end loop; return r; end $$`,
+  )})`,
 };
 export const plan = (requete, qui = "proprietaire") => ({ qui, sql: `select pg_temp.plan(${litteral(requete)}) as plan` });
 

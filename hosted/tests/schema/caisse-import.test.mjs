@@ -15,12 +15,15 @@ const tickets = (firme, premier, n) => `select '${firme}'::uuid as f, 'import:' 
     timestamptz '2026-03-02T08:00:00Z' + i * interval '5 minutes' as d, (i % 7 + 1) * 1.25 as b, i
   from generate_series(${premier}, ${premier + n - 1}) i`;
 const inserer = (selection) =>
-  proprietaire(`insert into public.ventes (id, entreprise_id, source, date, libelle, brut, tva, frais, net, details, created_at)
+  proprietaire(
+    `insert into public.ventes (id, entreprise_id, source, date, libelle, brut, tva, frais, net, details, created_at)
   select id, f, 'caisse', d, '', b, round(b / 6, 2), 0, b,
          jsonb_build_object('mode', case when i % 2 = 0 then 'especes' else 'carte' end,
-                            'lignes', jsonb_build_array(jsonb_build_object('nom', 'Article ' || i, 'qte', 1, 'prix', b, 'tva', 20, 'total', b))),
+                            'lignes', jsonb_build_array(jsonb_build_object('nom', 'Article ' || i, 'qte', 1, ` +
+      `'prix', b, 'tva', 20, 'total', b))),
          d + interval '1 second'
-  from (${selection}) t returning 1 as n`);
+  from (${selection}) t returning 1 as n`,
+  );
 
 const HISTOIRE = [
   proprietaire(`insert into public.entreprises (id, nom, slug) values ('${BOUTIQUE}', 'Boutique importée', 'boutique-importee'),

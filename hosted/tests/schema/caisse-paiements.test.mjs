@@ -41,7 +41,9 @@ test("cancelling a link payment leaves it recorded, and the cancellation is no s
     vendre("pi_1"),
     {
       qui: "camille",
-      sql: `select public.caisse_annuler('${PELVARIN}', (select id from public.ventes where details ->> 'reference' = 'pi_1'), 'Erreur') as v`,
+      sql:
+        `select public.caisse_annuler('${PELVARIN}', (select id from public.ventes where details ->> 'reference' = ` +
+        `'pi_1'), 'Erreur') as v`,
     },
     vendre("pi_1"),
   ]);

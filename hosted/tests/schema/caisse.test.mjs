@@ -23,7 +23,9 @@ const ligne = (nom, qte, prix, tva = 20, produit_id = null) => ({ produit_id, va
 const verifier = (qui = "camille") => ({ qui, sql: `select public.caisse_verifier('${PELVARIN}') as resultat` });
 const cloturer = ({ fond = "null", compte = "null", suivant = "null", note = "" } = {}) => ({
   qui: "camille",
-  sql: `select public.caisse_cloturer(e => '${PELVARIN}', fond => ${fond}, compte => ${compte}, fond_suivant => ${suivant}, note => ${litteral(note)}) as c`,
+  sql:
+    `select public.caisse_cloturer(e => '${PELVARIN}', fond => ${fond}, compte => ${compte}, fond_suivant => ` +
+    `${suivant}, note => ${litteral(note)}) as c`,
 });
 const proprietaire = (sql) => ({ qui: "proprietaire", sql });
 const sansDeclencheurs = proprietaire(`select set_config('session_replication_role', 'replica', true) as resultat`);
@@ -103,20 +105,26 @@ test("a sale takes tracked products out of stock and its cancellation puts them 
   const [vente, apres, annulation, retour, deuxieme] = await scenario([
     {
       ...vendre([{ produit_id: null, variante_id: null, nom: "x", qte: 1, prix: 1, tva: 20 }]),
-      sql: `select public.caisse_encaisser(e => '${PELVARIN}',
-      lignes => jsonb_build_array(jsonb_build_object('produit_id', ${BAUME}, 'variante_id', null, 'nom', 'Baume lavande 50 ml', 'qte', 2, 'prix', 15, 'tva', 20)),
+      sql:
+        `select public.caisse_encaisser(e => '${PELVARIN}',
+      lignes => jsonb_build_array(jsonb_build_object('produit_id', ${BAUME}, 'variante_id', null, 'nom', ` +
+        `'Baume lavande 50 ml', 'qte', 2, 'prix', 15, 'tva', 20)),
       remise => '{"type":"pourcent","valeur":0}', mode => 'carte', client => '{"id":null,"nom":"a@b.fr","email":"a@b.fr"}', donne => null,
       caisse => 'ordinateur', reference => '', mode_detail => 'Terminal') as v`,
     },
     stock,
     {
       qui: "camille",
-      sql: `select public.caisse_annuler(e => '${PELVARIN}', v => (select id from public.ventes where ${ticket(2)}), motif => ' erreur de saisie ') as a`,
+      sql:
+        `select public.caisse_annuler(e => '${PELVARIN}', v => (select id from public.ventes where ${ticket(2)}), ` +
+        `motif => ' erreur de saisie ') as a`,
     },
     stock,
     {
       qui: "camille",
-      sql: `select public.caisse_annuler(e => '${PELVARIN}', v => (select id from public.ventes where ${ticket(2)}), motif => 'encore') as a`,
+      sql:
+        `select public.caisse_annuler(e => '${PELVARIN}', v => (select id from public.ventes where ${ticket(2)}), ` +
+        `motif => 'encore') as a`,
     },
   ]);
   assert.equal(valeur(vente).details.client.nom, "a@b.fr");
@@ -138,7 +146,9 @@ test("the closure expects the float plus the cash taken, cancellations included,
     vendre([ligne("A", 1, 30)]),
     {
       qui: "camille",
-      sql: `select public.caisse_annuler(e => '${PELVARIN}', v => (select id from public.ventes where ${ticket(2)}), motif => 'erreur') as a`,
+      sql:
+        `select public.caisse_annuler(e => '${PELVARIN}', v => (select id from public.ventes where ${ticket(2)}), ` +
+        `motif => 'erreur') as a`,
     },
     vendre([ligne("B", 1, 10)]),
     vendre([ligne("C", 1, 8)], { mode: "carte" }),
@@ -169,7 +179,8 @@ test("a day closure in a new month makes the month closure of the months before,
     cloturer(),
     cloturer(),
     proprietaire(
-      `select numero, type, periode, total_ttc, par_mode from public.clotures_caisse where entreprise_id = '${PELVARIN}' and type <> 'jour' order by numero`,
+      `select numero, type, periode, total_ttc, par_mode from public.clotures_caisse where entreprise_id = ` +
+        `'${PELVARIN}' and type <> 'jour' order by numero`,
     ),
     verifier(),
   ]);

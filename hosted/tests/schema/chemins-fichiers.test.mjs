@@ -11,7 +11,9 @@ const TABLES = [
     dossier: "documents",
     ajout: (v) => `insert into public.documents (entreprise_id, nom, chemin) values ('${PELVARIN}', 'kbis.pdf', ${v}) returning id`,
     changement: (v) => `update public.documents set chemin = ${v} where entreprise_id = '${PELVARIN}' returning id`,
-    ligne: `insert into public.documents (entreprise_id, nom, chemin) values ('${PELVARIN}', 'kbis.pdf', '${PELVARIN}/documents/1-a.pdf') returning id`,
+    ligne:
+      `insert into public.documents (entreprise_id, nom, chemin) values ('${PELVARIN}', 'kbis.pdf', ` +
+      `'${PELVARIN}/documents/1-a.pdf') returning id`,
   },
   {
     table: "factures_recues",
@@ -20,7 +22,9 @@ const TABLES = [
     ajout: (v) =>
       `insert into public.factures_recues (entreprise_id, fournisseur_nom, fichier) values ('${PELVARIN}', 'Bio Plus', ${v}) returning id`,
     changement: (v) => `update public.factures_recues set fichier = ${v} where entreprise_id = '${PELVARIN}' returning id`,
-    ligne: `insert into public.factures_recues (entreprise_id, fournisseur_nom, fichier) values ('${PELVARIN}', 'Bio Plus', '${PELVARIN}/recues/1-a.pdf') returning id`,
+    ligne:
+      `insert into public.factures_recues (entreprise_id, fournisseur_nom, fichier) values ('${PELVARIN}', 'Bio ` +
+      `Plus', '${PELVARIN}/recues/1-a.pdf') returning id`,
   },
   {
     table: "posts",
@@ -52,7 +56,9 @@ for (const t of TABLES) {
           { qui, sql: t.changement(litteral(chemin)) },
           {
             qui: "proprietaire",
-            sql: `select count(*)::int as n from public.${t.table} where ${litteral(chemin)} = any(${t.table === "posts" ? t.colonne : `array[${t.colonne}]`})`,
+            sql:
+              `select count(*)::int as n from public.${t.table} where ${litteral(chemin)} = ` +
+              `any(${t.table === "posts" ? t.colonne : `array[${t.colonne}]`})`,
           },
         ]);
         if (accepte && (qui === "camille" || qui === "nora")) {
@@ -73,7 +79,8 @@ for (const t of TABLES) {
         qui: "nora",
         sql:
           t.table === "posts"
-            ? `insert into public.posts (entreprise_id, titre, images) values ('${PELVARIN}', 'Essai', array['https://exemple.test/photo.png']) returning id`
+            ? `insert into public.posts (entreprise_id, titre, images) values ('${PELVARIN}', 'Essai', ` +
+              `array['https://exemple.test/photo.png']) returning id`
             : t.ajout("null"),
       },
     ]);

@@ -65,7 +65,9 @@ test("each caller sees the figures of what the row rules let them read", async (
     ...LIGNES,
     {
       qui: "proprietaire",
-      sql: `update public.membres set droits = '{planning}' where user_id = '${UTILISATEURS.lucas}' and entreprise_id = '${PELVARIN}' returning 1`,
+      sql:
+        `update public.membres set droits = '{planning}' where user_id = '${UTILISATEURS.lucas}' and entreprise_id = ` +
+        `'${PELVARIN}' returning 1`,
     },
     appel("lucas", DEPENSES),
     appel("lucas", ATTENTE),

@@ -11,12 +11,16 @@ const CHARGE = "c5000000-0000-4000-8000-000000000001";
 const F = (n) => `f5000000-0000-4000-8000-00000000000${n}`;
 
 const facture = (id, type, numero, statut, emission, payee, ht, tva, ttc, liee = null, echeance = null) =>
-  `('${id}', '${PELVARIN}', '${type}', '${numero}', '${statut}', '${emission}', ${payee ? `'${payee}'` : "null"}, ${ht}, ${tva}, ${ttc}, ${liee ? `'${liee}'` : "null"}, ${echeance ? `'${echeance}'` : "null"}, 'Lune')`;
+  `('${id}', '${PELVARIN}', '${type}', '${numero}', '${statut}', '${emission}', ` +
+  `${payee ? `'${payee}'` : "null"}, ${ht}, ${tva}, ${ttc}, ${liee ? `'${liee}'` : "null"}, ` +
+  `${echeance ? `'${echeance}'` : "null"}, 'Lune')`;
 
 const MOIS = [
   {
     qui: "proprietaire",
-    sql: `insert into public.factures (id, entreprise_id, type, numero, statut, date_emission, payee_le, total_ht, total_tva, total_ttc, liee_a, echeance, client_nom) values
+    sql:
+      `insert into public.factures (id, entreprise_id, type, numero, statut, date_emission, payee_le, total_ht, ` +
+      `total_tva, total_ttc, liee_a, echeance, client_nom) values
     ${[
       facture(F(1), "facture", "F-M-1", "payee", "2027-02-20", "2027-03-03", 100, 20, 120),
       facture(F(2), "facture", "F-M-2", "envoyee", "2027-03-02", null, 500, 100, 600, null, "2027-03-10"),
@@ -28,9 +32,12 @@ const MOIS = [
       facture(F(8), "avoir", "A-M-2", "envoyee", "2027-03-04", null, -50, -10, -60, F(2)),
       facture(F(9), "avoir", "A-M-3", "brouillon", "2027-03-04", null, -5, -1, -6, F(1)),
     ].join(",\n")},
-    ('f5000000-0000-4000-8000-000000000010', '${PELVARIN}', 'avoir', 'A-M-4', 'envoyee', '2027-03-06', null, -80, -16, -96, '${F(5)}', null, 'Lune'),
-    ('f5000000-0000-4000-8000-000000000011', '${PELVARIN}', 'avoir', 'A-M-5', 'brouillon', '2027-03-21', null, -8, -1.6, -9.6, '${F(6)}', null, 'Lune'),
-    ('f5000000-0000-4000-8000-000000000012', '${PELVARIN}', 'devis', 'D-M-1', 'accepte', '2027-03-07', null, 300, 60, 360, null, null, 'Lune')
+    ('f5000000-0000-4000-8000-000000000010', '${PELVARIN}', 'avoir', 'A-M-4', 'envoyee', '2027-03-06', null, ` +
+      `-80, -16, -96, '${F(5)}', null, 'Lune'),
+    ('f5000000-0000-4000-8000-000000000011', '${PELVARIN}', 'avoir', 'A-M-5', 'brouillon', '2027-03-21', null, ` +
+      `-8, -1.6, -9.6, '${F(6)}', null, 'Lune'),
+    ('f5000000-0000-4000-8000-000000000012', '${PELVARIN}', 'devis', 'D-M-1', 'accepte', '2027-03-07', null, ` +
+      `300, 60, 360, null, null, 'Lune')
     returning 1`,
   },
   {
@@ -74,7 +81,9 @@ const valeur = (etape) => {
 };
 const droits = (droitsLucas) => ({
   qui: "proprietaire",
-  sql: `update public.membres set droits = '${droitsLucas}' where user_id = '${UTILISATEURS.lucas}' and entreprise_id = '${PELVARIN}' returning 1`,
+  sql:
+    `update public.membres set droits = '${droitsLucas}' where user_id = '${UTILISATEURS.lucas}' and entreprise_id ` +
+    `= '${PELVARIN}' returning 1`,
 });
 
 // The rows of March that count, summed by hand: invoices F1 (paid on 3 March, issued in February) and
@@ -197,32 +206,35 @@ test("what customers owe: each sent invoice less its counting credit notes; whet
 const resume = (aujourdhui, horizon, premieres = 6) =>
   `compta_a_encaisser_resume(e => '${PELVARIN}', aujourdhui => '${aujourdhui}', horizon => '${horizon}', premieres => ${premieres})`;
 
-test("what customers owe in short: the sums and counts over every sent invoice, the money due by the horizon, the first due late first", async () => {
-  const cas = [
-    // [description, today, horizon, shown, total, waiting, late, in, first shown]
-    ["before any due day, the horizon before the undated invoice", "2027-03-05", "2027-03-15", 6, 588, 2, 0, 540, ["F-M-2"]],
-    ["F-M-2 late, both due by the horizon", "2027-03-11", "2027-04-10", 6, 588, 2, 1, 588, ["F-M-2", "F-M-6"]],
-    ["the undated invoice falls due on its issue day, the dated one on its due day", "2027-03-01", "2027-03-09", 6, 588, 2, 0, 0, []],
-    ["only the first shown, the sums over both", "2027-03-21", "2027-04-20", 1, 588, 2, 1, 588, ["F-M-2"]],
-  ];
-  const etapes = await scenario([...MOIS, ...cas.map(([, jour, horizon, n]) => appel("nora", resume(jour, horizon, n)))]);
-  cas.forEach(([description, , , , reste, nombre, enRetard, entrees, premieres], i) => {
-    const r = valeur(etapes[MOIS.length + i]);
+test(
+  "what customers owe in short: the sums and counts over every sent invoice, the money due by " + "the horizon, the first due late first",
+  async () => {
+    const cas = [
+      // [description, today, horizon, shown, total, waiting, late, in, first shown]
+      ["before any due day, the horizon before the undated invoice", "2027-03-05", "2027-03-15", 6, 588, 2, 0, 540, ["F-M-2"]],
+      ["F-M-2 late, both due by the horizon", "2027-03-11", "2027-04-10", 6, 588, 2, 1, 588, ["F-M-2", "F-M-6"]],
+      ["the undated invoice falls due on its issue day, the dated one on its due day", "2027-03-01", "2027-03-09", 6, 588, 2, 0, 0, []],
+      ["only the first shown, the sums over both", "2027-03-21", "2027-04-20", 1, 588, 2, 1, 588, ["F-M-2"]],
+    ];
+    const etapes = await scenario([...MOIS, ...cas.map(([, jour, horizon, n]) => appel("nora", resume(jour, horizon, n)))]);
+    cas.forEach(([description, , , , reste, nombre, enRetard, entrees, premieres], i) => {
+      const r = valeur(etapes[MOIS.length + i]);
+      assert.deepEqual(
+        [Number(r.reste), r.nombre, r.en_retard, Number(r.entrees), Number(r.sorties), r.premieres.map((f) => f.numero)],
+        [reste, nombre, enRetard, entrees, 0, premieres],
+        description,
+      );
+      assert.deepEqual([r.documents, r.depenses, r.ventes], [true, true, true], description);
+    });
+    const [premiere] = valeur(etapes[MOIS.length + 1]).premieres;
     assert.deepEqual(
-      [Number(r.reste), r.nombre, r.en_retard, Number(r.entrees), Number(r.sorties), r.premieres.map((f) => f.numero)],
-      [reste, nombre, enRetard, entrees, 0, premieres],
-      description,
+      [premiere.statut, premiere.client_nom, premiere.date_emission, premiere.echeance, Number(premiere.total_ttc), Number(premiere.reste)],
+      ["envoyee", "Lune", "2027-03-02", "2027-03-10", 600, 540],
     );
-    assert.deepEqual([r.documents, r.depenses, r.ventes], [true, true, true], description);
-  });
-  const [premiere] = valeur(etapes[MOIS.length + 1]).premieres;
-  assert.deepEqual(
-    [premiere.statut, premiere.client_nom, premiere.date_emission, premiere.echeance, Number(premiere.total_ttc), Number(premiere.reste)],
-    ["envoyee", "Lune", "2027-03-02", "2027-03-10", 600, 540],
-  );
-  const [trop] = await scenario([appel("nora", resume("2027-03-11", "2027-04-10", 101))]);
-  assert.equal(trop.code, "22023");
-});
+    const [trop] = await scenario([appel("nora", resume("2027-03-11", "2027-04-10", 101))]);
+    assert.equal(trop.code, "22023");
+  },
+);
 
 test("each caller sees the figures of what the row rules let them read", async () => {
   const cas = [

@@ -8,8 +8,10 @@ const CHARGE = "c4a00000-0000-4000-8000-000000000001";
 
 const charge = (qui, { frequence = "mensuelle", debut = "2026-01-31", fin = "2026-06-30", entreprise = PELVARIN } = {}) => ({
   qui,
-  sql: `insert into public.charges_fixes (id, entreprise_id, libelle, categorie, montant_ttc, tva, frequence, debut, fin, fournisseur)
-    values ('${CHARGE}', '${entreprise}', 'Loyer atelier', 'Loyer & charges', 600, 100, '${frequence}', '${debut}', ${fin ? `'${fin}'` : "null"}, 'SCI du Port')
+  sql:
+    `insert into public.charges_fixes (id, entreprise_id, libelle, categorie, montant_ttc, tva, frequence, debut, fin, fournisseur)
+    values ('${CHARGE}', '${entreprise}', 'Loyer atelier', 'Loyer & charges', 600, 100, '${frequence}', ` +
+    `'${debut}', ${fin ? `'${fin}'` : "null"}, 'SCI du Port')
     returning id`,
 });
 const echeances = (qui, entreprise = PELVARIN) => ({ qui, sql: `select public.charges_fixes_echeances('${entreprise}') as n` });
@@ -66,7 +68,9 @@ test("the rhythms of a charge: quarterly, yearly, once, and a charge not due yet
 test("only the server ties an expense to a charge, and only finance members make the due expenses", async () => {
   const lier = (qui) => ({
     qui,
-    sql: `insert into public.depenses (entreprise_id, libelle, montant_ttc, charge_id) values ('${PELVARIN}', 'x', 1, '${CHARGE}') returning id`,
+    sql:
+      `insert into public.depenses (entreprise_id, libelle, montant_ttc, charge_id) values ('${PELVARIN}', 'x', 1, ` +
+      `'${CHARGE}') returning id`,
   });
   const cas = [
     ["a member cannot insert an expense tied to a charge", [charge("proprietaire")], lier("nora")],
@@ -95,7 +99,9 @@ test("only the server ties an expense to a charge, and only finance members make
 test("a receipt path lies in the firm's own receipt folder, or its received invoices' folder", async () => {
   const depense = (chemin) => ({
     qui: "nora",
-    sql: `insert into public.depenses (entreprise_id, libelle, montant_ttc, justificatif) values ('${PELVARIN}', 'Ticket', 12, ${litteral(chemin)}) returning justificatif`,
+    sql:
+      `insert into public.depenses (entreprise_id, libelle, montant_ttc, justificatif) values ('${PELVARIN}', ` +
+      `'Ticket', 12, ${litteral(chemin)}) returning justificatif`,
   });
   const cas = [
     [`${PELVARIN}/justificatifs/1718000000000.jpg`, true],
@@ -181,7 +187,9 @@ test("payouts: one received row per key, announced ones read-only for members", 
     recu("lucas", "apple:2026-10"),
     {
       qui: "nora",
-      sql: `insert into public.versements_prevus (entreprise_id, source, date, montant) values ('${PELVARIN}', 'impact', '2026-12-20', 50) returning id`,
+      sql:
+        `insert into public.versements_prevus (entreprise_id, source, date, montant) values ('${PELVARIN}', 'impact', ` +
+        `'2026-12-20', 50) returning id`,
     },
   ];
   for (const etape of refus) {

@@ -18,10 +18,13 @@ test(
     const entreprise = randomUUID();
     const [a, b] = [randomUUID(), randomUUID()];
     const proprietaire = session();
-    await proprietaire.envoyer(`
+    await proprietaire.envoyer(
+      `
     insert into auth.users (id, email) values ('${a}', 'a-${a}@essai'), ('${b}', 'b-${b}@essai');
     insert into public.entreprises (id, nom, slug) values ('${entreprise}', 'Deux admins', 'essai-${entreprise.slice(0, 8)}');
-    insert into public.membres (entreprise_id, user_id, role) values ('${entreprise}', '${a}', 'admin'), ('${entreprise}', '${b}', 'admin');`);
+    insert into public.membres (entreprise_id, user_id, role) values ('${entreprise}', '${a}', 'admin'), ` +
+        `('${entreprise}', '${b}', 'admin');`,
+    );
     const premiere = session();
     const seconde = session();
     try {

@@ -95,32 +95,36 @@ for (const t of TABLES) {
     const ajoute = t.ecriture !== null && (t.ecriture === "ajout seul" ? ouvert(qui, null) : ouvert(qui, t.ecriture));
     const change = t.ecriture !== null && t.ecriture !== "ajout seul" && ouvert(qui, t.ecriture);
 
-    test(`${t.table}, ${role} : ${lit ? "lit" : "ne lit pas"}, ${ajoute ? "ajoute" : "n'ajoute pas"}, ${change ? "change et supprime" : "ne change ni ne supprime"}`, async () => {
-      const [lecture] = await scenario([{ qui, sql: `select id from public.${t.table} where entreprise_id = '${PELVARIN}'` }]);
-      assert.equal(nombre(lecture) > 0, lit, JSON.stringify(lecture));
-      if (!lit && lecture.erreur) assert.ok(refuse(lecture), lecture.erreur);
+    test(
+      `${t.table}, ${role} : ${lit ? "lit" : "ne lit pas"}, ${ajoute ? "ajoute" : "n'ajoute pas"}, ` +
+        `${change ? "change et supprime" : "ne change ni ne supprime"}`,
+      async () => {
+        const [lecture] = await scenario([{ qui, sql: `select id from public.${t.table} where entreprise_id = '${PELVARIN}'` }]);
+        assert.equal(nombre(lecture) > 0, lit, JSON.stringify(lecture));
+        if (!lit && lecture.erreur) assert.ok(refuse(lecture), lecture.erreur);
 
-      const ligne = { ...t.ligne, entreprise_id: PELVARIN };
-      const [ajout] = await scenario([
-        { qui, sql: `insert into public.${t.table} (${colonnes(ligne)}) ${valeurs(t.table, ligne)} returning 1 as fait` },
-      ]);
-      if (ajoute) assert.deepEqual(ajout.lignes, [{ fait: 1 }], JSON.stringify(ajout));
-      else assert.ok(refuse(ajout), JSON.stringify(ajout));
+        const ligne = { ...t.ligne, entreprise_id: PELVARIN };
+        const [ajout] = await scenario([
+          { qui, sql: `insert into public.${t.table} (${colonnes(ligne)}) ${valeurs(t.table, ligne)} returning 1 as fait` },
+        ]);
+        if (ajoute) assert.deepEqual(ajout.lignes, [{ fait: 1 }], JSON.stringify(ajout));
+        else assert.ok(refuse(ajout), JSON.stringify(ajout));
 
-      const ensemble = Object.entries(t.patch)
-        .map(([c, v]) => `${c} = ${litteral(v)}`)
-        .join(", ");
-      const [, modification] = await scenario([
-        preparer(t, qui),
-        { qui, sql: `update public.${t.table} set ${ensemble} where ${condition(t)} returning 1 as fait` },
-      ]);
-      assert.equal(nombre(modification), change ? 1 : 0, JSON.stringify(modification));
-      const [, suppression] = await scenario([
-        preparer(t, qui),
-        { qui, sql: `delete from public.${t.table} where ${condition(t)} returning 1 as fait` },
-      ]);
-      assert.equal(nombre(suppression), change ? 1 : 0, JSON.stringify(suppression));
-    });
+        const ensemble = Object.entries(t.patch)
+          .map(([c, v]) => `${c} = ${litteral(v)}`)
+          .join(", ");
+        const [, modification] = await scenario([
+          preparer(t, qui),
+          { qui, sql: `update public.${t.table} set ${ensemble} where ${condition(t)} returning 1 as fait` },
+        ]);
+        assert.equal(nombre(modification), change ? 1 : 0, JSON.stringify(modification));
+        const [, suppression] = await scenario([
+          preparer(t, qui),
+          { qui, sql: `delete from public.${t.table} where ${condition(t)} returning 1 as fait` },
+        ]);
+        assert.equal(nombre(suppression), change ? 1 : 0, JSON.stringify(suppression));
+      },
+    );
   }
 }
 

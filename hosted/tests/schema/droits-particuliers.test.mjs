@@ -215,7 +215,8 @@ test("notifications and own-row tables belong to their user only", async () => {
     [
       "notifications are written by the server",
       "camille",
-      `insert into public.notifications (entreprise_id, user_id, type, titre) values ('${PELVARIN}', '${lucas}', 'tache', 'x') returning id`,
+      `insert into public.notifications (entreprise_id, user_id, type, titre) values ('${PELVARIN}', '${lucas}', ` +
+        `'tache', 'x') returning id`,
       "refus",
     ],
     ["a user reads their dashboard", "camille", "select id from public.tableaux_de_bord", 1],
@@ -244,13 +245,15 @@ test("notifications and own-row tables belong to their user only", async () => {
     [
       "a member with the chat right marks a room read",
       "nora",
-      `insert into public.chat_lus (salon_id, entreprise_id) values ('5a100000-0000-4000-8000-000000000001', '${PELVARIN}') returning salon_id`,
+      `insert into public.chat_lus (salon_id, entreprise_id) values ('5a100000-0000-4000-8000-000000000001', ` +
+        `'${PELVARIN}') returning salon_id`,
       1,
     ],
     [
       "a read mark names a room of its own firm",
       "ines",
-      `insert into public.chat_lus (salon_id, entreprise_id) values ('5a100000-0000-4000-8000-000000000001', '${ATELIER}') returning salon_id`,
+      `insert into public.chat_lus (salon_id, entreprise_id) values ('5a100000-0000-4000-8000-000000000001', ` +
+        `'${ATELIER}') returning salon_id`,
       /chat_lus_salon_id_entreprise_id_fkey/,
     ],
   ]);
@@ -264,7 +267,8 @@ test("a chat message is changed or deleted by its author or an admin only", asyn
     [
       "a message goes into a room of its own firm",
       "ines",
-      `insert into public.chat_messages (entreprise_id, salon_id, texte) values ('${ATELIER}', '5a100000-0000-4000-8000-000000000001', 'x') returning id`,
+      `insert into public.chat_messages (entreprise_id, salon_id, texte) values ('${ATELIER}', ` +
+        `'5a100000-0000-4000-8000-000000000001', 'x') returning id`,
       /chat_messages_salon_id_entreprise_id_fkey/,
     ],
     ["another member does not delete it", "nora", `delete from public.chat_messages where id = ${message} returning id`, 0],
@@ -277,13 +281,15 @@ test("the server fills authors, times and stock whatever the client sends", asyn
     [
       "the journal records its author and the server time",
       "lucas",
-      `insert into public.journal (entreprise_id, action) values ('${PELVARIN}', 'a essayé') returning user_id, created_at > now() - interval '1 minute' as maintenant`,
+      `insert into public.journal (entreprise_id, action) values ('${PELVARIN}', 'a essayé') returning user_id, ` +
+        `created_at > now() - interval '1 minute' as maintenant`,
       { user_id: lucas, maintenant: true },
     ],
     [
       "a chat message is signed by its sender",
       "nora",
-      `insert into public.chat_messages (entreprise_id, salon_id, auteur, texte) values ('${PELVARIN}', '5a100000-0000-4000-8000-000000000001', '${camille}', 'x') returning auteur`,
+      `insert into public.chat_messages (entreprise_id, salon_id, auteur, texte) values ('${PELVARIN}', ` +
+        `'5a100000-0000-4000-8000-000000000001', '${camille}', 'x') returning auteur`,
       { auteur: nora },
     ],
     [
@@ -301,13 +307,15 @@ test("the server fills authors, times and stock whatever the client sends", asyn
     [
       "a dashboard keeps the server time",
       "camille",
-      `update public.tableaux_de_bord set blocs = '[]', updated_at = '2000-01-01' returning updated_at > now() - interval '1 minute' as maintenant`,
+      `update public.tableaux_de_bord set blocs = '[]', updated_at = '2000-01-01' returning updated_at > now() - ` +
+        `interval '1 minute' as maintenant`,
       { maintenant: true },
     ],
     [
       "a phone request update refreshes updated_at",
       "camille",
-      `update public.demandes_posts set statut = 'annulee', updated_at = '2000-01-01' returning updated_at > now() - interval '1 minute' as maintenant`,
+      `update public.demandes_posts set statut = 'annulee', updated_at = '2000-01-01' returning updated_at > now() - ` +
+        `interval '1 minute' as maintenant`,
       { maintenant: true },
     ],
   ];
@@ -330,7 +338,9 @@ test("a new account gets its profile from the sign-up metadata", async () => {
   const [, profil] = await scenario([
     {
       qui: "proprietaire",
-      sql: `insert into auth.users (id, email, raw_user_meta_data) values ('ab000000-0000-4000-8000-000000000009', 'zoe@exemple.test', '{"nom": "  Zoé Durand ", "cgu_version": "2026-10-19"}') returning id`,
+      sql:
+        `insert into auth.users (id, email, raw_user_meta_data) values ('ab000000-0000-4000-8000-000000000009', ` +
+        `'zoe@exemple.test', '{"nom": "  Zoé Durand ", "cgu_version": "2026-10-19"}') returning id`,
     },
     {
       qui: "proprietaire",

@@ -30,7 +30,9 @@ test("inviter and creer_code are refused to every caller but an admin of the fir
         { qui, sql: `select ${appel} as reponse` },
         {
           qui: "proprietaire",
-          sql: `select (select count(*) from public.invitations)::int + (select count(*) from public.codes_entreprise where entreprise_id = '${PELVARIN}')::int as n`,
+          sql:
+            `select (select count(*) from public.invitations)::int + (select count(*) from public.codes_entreprise where ` +
+            `entreprise_id = '${PELVARIN}')::int as n`,
         },
       ]);
       refuse(r, `${description} : ${appel}`);
@@ -140,7 +142,9 @@ test("a membership is changed by an admin of its firm only: nobody changes his o
       { qui, sql },
       {
         qui: "proprietaire",
-        sql: `select count(*)::int as n from public.membres where user_id = '${lucas}' and role = 'membre' and droits = '{planning,taches,chat}'`,
+        sql:
+          `select count(*)::int as n from public.membres where user_id = '${lucas}' and role = 'membre' and droits = ` +
+          `'{planning,taches,chat}'`,
       },
     ]);
     assert.equal((r.lignes ?? []).length, attendu, `${description} : ${JSON.stringify(r)}`);
@@ -155,7 +159,9 @@ test("a membership is changed by an admin of its firm only: nobody changes his o
 test("the general room is never deleted nor renamed; other rooms are", async () => {
   const salon = {
     qui: "proprietaire",
-    sql: `insert into public.chat_salons (id, entreprise_id, nom) values ('5a100000-0000-4000-8000-0000000000aa', '${PELVARIN}', 'boutique') returning id`,
+    sql:
+      `insert into public.chat_salons (id, entreprise_id, nom) values ('5a100000-0000-4000-8000-0000000000aa', ` +
+      `'${PELVARIN}', 'boutique') returning id`,
   };
   const cas = [
     [
@@ -263,7 +269,9 @@ test("attachments are files of the room folder of at most 50 MB, with a name and
     const [r] = await scenario([
       {
         qui: "lucas",
-        sql: `insert into public.chat_messages (entreprise_id, salon_id, texte, pieces) values ('${PELVARIN}', '${GENERAL}', 'pj', ${litteral(pieces)}::jsonb) returning auteur::text`,
+        sql:
+          `insert into public.chat_messages (entreprise_id, salon_id, texte, pieces) values ('${PELVARIN}', ` +
+          `'${GENERAL}', 'pj', ${litteral(pieces)}::jsonb) returning auteur::text`,
       },
     ]);
     if (message) assert.equal(r.erreur, message, description);
@@ -319,7 +327,8 @@ test("wiki image blocks link to a web address or to the firm wiki folder only", 
   ];
   for (const [description, url, accepte] of cas) {
     for (const sql of [
-      `insert into public.pages (entreprise_id, titre, contenu) values ('${PELVARIN}', 'Essai', ${litteral(bloc(url))}::jsonb) returning titre`,
+      `insert into public.pages (entreprise_id, titre, contenu) values ('${PELVARIN}', 'Essai', ` +
+        `${litteral(bloc(url))}::jsonb) returning titre`,
       `update public.pages set contenu = ${litteral(bloc(url))}::jsonb where entreprise_id = '${PELVARIN}' returning titre`,
     ]) {
       const [r] = await scenario([{ qui: "nora", sql }]);
@@ -333,12 +342,16 @@ test("a wiki page keeps its last editor and its source as the server sets them",
   const [ajout, , lecture] = await scenario([
     {
       qui: "nora",
-      sql: `insert into public.pages (entreprise_id, titre, source, maj_par, cree_par) values ('${PELVARIN}', 'Essai', 'notion', '${camille}', '${camille}') returning id`,
+      sql:
+        `insert into public.pages (entreprise_id, titre, source, maj_par, cree_par) values ('${PELVARIN}', 'Essai', ` +
+        `'notion', '${camille}', '${camille}') returning id`,
     },
     { qui: "proprietaire", sql: `update public.pages set source = 'notion' where titre = 'Essai' returning id` },
     {
       qui: "camille",
-      sql: `update public.pages set titre = 'Essai 2', source = '', maj_par = '${lucas}' where titre = 'Essai' returning source, maj_par::text, cree_par::text`,
+      sql:
+        `update public.pages set titre = 'Essai 2', source = '', maj_par = '${lucas}' where titre = 'Essai' returning ` +
+        `source, maj_par::text, cree_par::text`,
     },
   ]);
   assert.ok(!ajout.erreur, ajout.erreur);

@@ -24,18 +24,24 @@ function recue(qui, champs = {}, entreprise = PELVARIN) {
   );
   return {
     qui,
-    sql: `insert into public.factures_recues (${colonnes.join(", ")}) values (${valeurs.join(", ")}) returning id::text, statut, cree_par::text`,
+    sql:
+      `insert into public.factures_recues (${colonnes.join(", ")}) values (${valeurs.join(", ")}) returning ` +
+      `id::text, statut, cree_par::text`,
   };
 }
 
 const nouvelle = (champs = {}) => recue("proprietaire", { id: FACTURE, ...champs });
 const changer = (qui, s, args = "") => ({
   qui,
-  sql: `select statut, motif, payee_le::text, depense_id is not null as depense, historique from public.changer_statut_recue(f => '${FACTURE}', s => '${s}'${args})`,
+  sql:
+    `select statut, motif, payee_le::text, depense_id is not null as depense, historique from ` +
+    `public.changer_statut_recue(f => '${FACTURE}', s => '${s}'${args})`,
 });
 const depenses = {
   qui: "proprietaire",
-  sql: `select libelle, categorie, montant_ttc::float8 as ttc, tva::float8 as tva, fournisseur, date::text from public.depenses where entreprise_id = '${PELVARIN}' and fournisseur = 'Olivades Essai'`,
+  sql:
+    `select libelle, categorie, montant_ttc::float8 as ttc, tva::float8 as tva, fournisseur, date::text from ` +
+    `public.depenses where entreprise_id = '${PELVARIN}' and fournisseur = 'Olivades Essai'`,
 };
 
 test("a firm files one file and one number of a supplier once; the refusal names the duplicate", async () => {
@@ -190,7 +196,9 @@ test("an invoice is deleted only before it reaches the accounts", async () => {
 test("the settings are written by admins only; their link status is the server's", async () => {
   const reglages = (qui, plus = "") => ({
     qui,
-    sql: `insert into public.recues_reglages (entreprise_id, plateforme, delai_defaut${plus ? ", statut" : ""}) values ('${PELVARIN}', 'Plateforme A', 45${plus}) returning plateforme, statut`,
+    sql:
+      `insert into public.recues_reglages (entreprise_id, plateforme, delai_defaut${plus ? ", statut" : ""}) values ` +
+      `('${PELVARIN}', 'Plateforme A', 45${plus}) returning plateforme, statut`,
   });
   const [admin] = await scenario([reglages("camille")]);
   assert.deepEqual(admin.lignes, [{ plateforme: "Plateforme A", statut: "pas_reliee" }]);
@@ -212,8 +220,10 @@ test("a document's author is the server's; the two folders need their module", a
   const [doc] = await scenario([
     {
       qui: "nora",
-      sql: `insert into public.documents (entreprise_id, nom, dossier, chemin, type, taille, ajoute_par)
-    values ('${PELVARIN}', 'kbis.pdf', 'Administratif', '${PELVARIN}/documents/1-abcd.pdf', 'application/pdf', 1500, '${UTILISATEURS.camille}') returning ajoute_par::text, taille`,
+      sql:
+        `insert into public.documents (entreprise_id, nom, dossier, chemin, type, taille, ajoute_par)
+    values ('${PELVARIN}', 'kbis.pdf', 'Administratif', '${PELVARIN}/documents/1-abcd.pdf', 'application/pdf', ` +
+        `1500, '${UTILISATEURS.camille}') returning ajoute_par::text, taille`,
     },
   ]);
   assert.deepEqual(doc.lignes, [{ ajoute_par: UTILISATEURS.nora, taille: 1500 }]);

@@ -16,8 +16,10 @@ const utiliser = (qui, avant, points = 10) => ({
 });
 const envoi = (qui, origine, type = "avis") => ({
   qui,
-  sql: `insert into public.fidelite_envois (entreprise_id, contact_id, type, destinataire, objet, texte, origine, auto)
-        values ('${PELVARIN}', '${CLIENT}', '${type}', 'lea@exemple.test', 'Merci', 'Bonjour', ${origine === null ? "null" : `'${origine}'`}, true) returning statut`,
+  sql:
+    `insert into public.fidelite_envois (entreprise_id, contact_id, type, destinataire, objet, texte, origine, auto)
+        values ('${PELVARIN}', '${CLIENT}', '${type}', 'lea@exemple.test', 'Merci', 'Bonjour', ` +
+    `${origine === null ? "null" : `'${origine}'`}, true) returning statut`,
 });
 
 test("the settings are read by the module and written by admins only; a review link is an address", async () => {

@@ -143,7 +143,10 @@ test("creer_code makes a usable code for admins only", async () => {
     rpc("camille", `creer_code(e => '${PELVARIN}', r => 'admin', jours => 7, max_util => 1)`),
     {
       qui: "proprietaire",
-      sql: `select role, utilisations_max, expire_le between now() + interval '6 days 23 hours' and now() + interval '7 days 1 minute' as expire from public.codes_entreprise where created_at = now() and entreprise_id = '${PELVARIN}'`,
+      sql:
+        `select role, utilisations_max, expire_le between now() + interval '6 days 23 hours' and now() + interval '7 ` +
+        `days 1 minute' as expire from public.codes_entreprise where created_at = now() and entreprise_id = ` +
+        `'${PELVARIN}'`,
     },
   ]);
   assert.match(resultat(code), /^[A-Z2-9]{2}-[A-Z2-9]{4}-[A-Z2-9]{4}$/);
@@ -152,7 +155,9 @@ test("creer_code makes a usable code for admins only", async () => {
     rpc("camille", `creer_code(e => '${PELVARIN}', r => 'membre', jours => 0, max_util => null)`),
     {
       qui: "proprietaire",
-      sql: `select set_config('essai.code', code, true) from public.codes_entreprise where created_at = now() and entreprise_id = '${PELVARIN}'`,
+      sql:
+        `select set_config('essai.code', code, true) from public.codes_entreprise where created_at = now() and ` +
+        `entreprise_id = '${PELVARIN}'`,
     },
     { qui: "hugo", sql: `select public.demander_adhesion(current_setting('essai.code')) ->> 'statut' as resultat` },
   ]);

@@ -33,7 +33,9 @@ test("accueil_ca counts the sales as the firm money setting says", async () => {
     regler({ montant: "brut", en_attente: false, exclues: [] }),
     {
       qui: "proprietaire",
-      sql: `insert into public.ventes (entreprise_id, source, date, brut, net) values ('${PELVARIN}', 'facture', '2026-12-15T12:00:00Z', 240, 240) returning 1`,
+      sql:
+        `insert into public.ventes (entreprise_id, source, date, brut, net) values ('${PELVARIN}', 'facture', ` +
+        `'2026-12-15T12:00:00Z', 240, 240) returning 1`,
     },
     appel("nora", `accueil_ca(${PERIODE})`),
   ]);
@@ -116,7 +118,9 @@ test("accueil_ca_par_jour gives the money and count of each French calendar day"
   const [, minuit] = await scenario([
     {
       qui: "proprietaire",
-      sql: `insert into public.ventes (entreprise_id, source, date, brut, net) values ('${PELVARIN}', 'caisse', '2026-12-14T23:30:00Z', 10, 10) returning 1`,
+      sql:
+        `insert into public.ventes (entreprise_id, source, date, brut, net) values ('${PELVARIN}', 'caisse', ` +
+        `'2026-12-14T23:30:00Z', 10, 10) returning 1`,
     },
     appel("camille", `accueil_ca_par_jour(e => '${PELVARIN}', de => '2026-12-14T23:00:00Z', a => '2026-12-15T01:00:00Z')`),
   ]);
@@ -203,7 +207,9 @@ test("argent_regler writes the money setting for admins only, keeping only well-
 test("chat_non_lus counts the messages of others after the caller read mark", async () => {
   const nouveau = {
     qui: "camille",
-    sql: `insert into public.chat_messages (entreprise_id, salon_id, texte) values ('${PELVARIN}', '5a100000-0000-4000-8000-000000000001', 'Nouveau') returning 1`,
+    sql:
+      `insert into public.chat_messages (entreprise_id, salon_id, texte) values ('${PELVARIN}', ` +
+      `'5a100000-0000-4000-8000-000000000001', 'Nouveau') returning 1`,
   };
   const cas = [
     ["everything read", [], "lucas", 0],

@@ -91,8 +91,12 @@ test("horsepower below 3 or above 7 takes the nearest band, an unknown one the 5
     [8, 7],
     [11, 7],
   ];
-  const [r] = await lire(`select ${cas.map(([cv, bande], i) => `${bareme(12000, cv)} = ${bareme(12000, bande)} as p${i}`).join(", ")},
-    ${PUISSANCES.flatMap((cv) => [100, 7000, 25000].map((d) => `round((${bareme(d, cv, true)} / ${bareme(d, cv)})::numeric, 9)::float8 as e${cv}_${d}`)).join(", ")}`);
+  const egalites = cas.map(([cv, bande], i) => `${bareme(12000, cv)} = ${bareme(12000, bande)} as p${i}`);
+  const rapports = PUISSANCES.flatMap((cv) =>
+    [100, 7000, 25000].map((d) => `round((${bareme(d, cv, true)} / ${bareme(d, cv)})::numeric, 9)::float8 as e${cv}_${d}`),
+  );
+  const [r] = await lire(`select ${egalites.join(", ")},
+    ${rapports.join(", ")}`);
   assert.deepEqual(
     cas.map((_, i) => r[`p${i}`]),
     cas.map(() => true),

@@ -10,8 +10,10 @@ const note = (
   { statut = "envoyee", montant = 42.5, tva = 3.86, type = "depense", km = null, date = "2026-03-12", justificatif = null } = {},
 ) => ({
   qui,
-  sql: `insert into public.notes_frais (entreprise_id, type, date, categorie, motif, marchand, montant_ttc, tva, km, statut, justificatif)
-             values ('${PELVARIN}', '${type}', '${date}', '${type === "km" ? "km" : "repas"}', 'Déjeuner client', 'Le Bistrot', ${montant}, ${tva},
+  sql:
+    `insert into public.notes_frais (entreprise_id, type, date, categorie, motif, marchand, montant_ttc, tva, km, statut, justificatif)
+             values ('${PELVARIN}', '${type}', '${date}', '${type === "km" ? "km" : "repas"}', 'Déjeuner ` +
+    `client', 'Le Bistrot', ${montant}, ${tva},
                      ${km ?? "null"}, '${statut}', ${justificatif ? litteral(justificatif) : "null"})
              returning id, user_id, statut, envoyee_le is not null as envoyee`,
 });
@@ -20,8 +22,10 @@ const note = (
 const NOTES = { [nora]: "f4a00000-0000-4000-8000-000000000001", [camille]: "f4a00000-0000-4000-8000-000000000002" };
 const noteDe = (auteur) => ({
   qui: "proprietaire",
-  sql: `insert into public.notes_frais (id, entreprise_id, user_id, type, date, categorie, motif, montant_ttc, tva, statut)
-        values ('${NOTES[auteur]}', '${PELVARIN}', '${auteur}', 'depense', '2026-03-12', 'repas', 'Déjeuner client', 42.5, 3.86, 'envoyee') returning id`,
+  sql:
+    `insert into public.notes_frais (id, entreprise_id, user_id, type, date, categorie, motif, montant_ttc, tva, statut)
+        values ('${NOTES[auteur]}', '${PELVARIN}', '${auteur}', 'depense', '2026-03-12', 'repas', 'Déjeuner ` +
+    `client', 42.5, 3.86, 'envoyee') returning id`,
 });
 const de = (auteur) => `'{${NOTES[auteur]}}'::uuid[]`;
 const valider = (qui, auteur) => ({ qui, sql: `select public.frais_valider(${de(auteur)}) as n` });
@@ -31,8 +35,10 @@ const valideurs = (liste) => ({
 });
 const etat = {
   qui: "proprietaire",
-  sql: `select n.statut, n.traitee_par, n.refus_motif, n.rembourse_moyen, n.depense_id is not null as en_compta,
-  (select count(*)::int from public.depenses d where d.note like 'Note de frais de %') as depenses from public.notes_frais n order by n.created_at`,
+  sql:
+    `select n.statut, n.traitee_par, n.refus_motif, n.rembourse_moyen, n.depense_id is not null as en_compta,
+  (select count(*)::int from public.depenses d where d.note like 'Note de frais de %') as depenses from ` +
+    `public.notes_frais n order by n.created_at`,
 };
 const sansErreur = (etapes) => etapes.forEach((e, i) => assert.ok(!e.erreur, `étape ${i} : ${e.erreur}`));
 

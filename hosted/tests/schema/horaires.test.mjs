@@ -135,7 +135,9 @@ test("slots touching each other, of another person or another day, and a slot ch
     creneau("camille", { jour: "2027-01-12" }),
     {
       qui: "camille",
-      sql: `update public.temps_creneaux set pause_min = 30, fin = '12:30' where user_id = '${nora}' and jour = '${JOUR}' and debut = '13:30' returning id`,
+      sql:
+        `update public.temps_creneaux set pause_min = 30, fin = '12:30' where user_id = '${nora}' and jour = '${JOUR}' ` +
+        `and debut = '13:30' returning id`,
     },
     {
       qui: "camille",

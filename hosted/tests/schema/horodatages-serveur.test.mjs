@@ -22,8 +22,10 @@ test("a sent note keeps the instant the server stamped, whatever its author or a
   const id = "f4a00000-0000-4000-8000-0000000000e1";
   const envoyee = {
     qui: "proprietaire",
-    sql: `insert into public.notes_frais (id, entreprise_id, user_id, type, date, categorie, motif, montant_ttc, tva, statut, envoyee_le)
-          values ('${id}', '${PELVARIN}', '${nora}', 'depense', '2026-03-12', 'repas', 'Déjeuner', 42.5, 3.86, 'envoyee', '2026-03-13T09:00:00Z') returning id`,
+    sql:
+      `insert into public.notes_frais (id, entreprise_id, user_id, type, date, categorie, motif, montant_ttc, tva, statut, envoyee_le)
+          values ('${id}', '${PELVARIN}', '${nora}', 'depense', '2026-03-12', 'repas', 'Déjeuner', 42.5, 3.86, ` +
+      `'envoyee', '2026-03-13T09:00:00Z') returning id`,
   };
   const reecrire = `update public.notes_frais set envoyee_le = '${PASSE}', motif = 'Déjeuner client' where id = '${id}' returning id`;
   const stamp = {
@@ -51,8 +53,10 @@ test("a sent note keeps the instant the server stamped, whatever its author or a
   const [, renvoi] = await scenario([
     {
       qui: "proprietaire",
-      sql: `insert into public.notes_frais (id, entreprise_id, user_id, type, date, categorie, motif, montant_ttc, tva, statut, envoyee_le)
-          values ('${id}', '${PELVARIN}', '${nora}', 'depense', '2026-03-12', 'repas', 'Déjeuner', 42.5, 3.86, 'refusee', '2026-03-13T09:00:00Z') returning id`,
+      sql:
+        `insert into public.notes_frais (id, entreprise_id, user_id, type, date, categorie, motif, montant_ttc, tva, statut, envoyee_le)
+          values ('${id}', '${PELVARIN}', '${nora}', 'depense', '2026-03-12', 'repas', 'Déjeuner', 42.5, 3.86, ` +
+        `'refusee', '2026-03-13T09:00:00Z') returning id`,
     },
     {
       qui: "nora",
@@ -106,13 +110,17 @@ test("reminder steps are removed by the server only", async () => {
   const preparer = [
     {
       qui: "proprietaire",
-      sql: `insert into public.factures (id, entreprise_id, type, numero, statut, client_nom, total_ttc, date_emission, echeance)
-        values ('${facture}', '${PELVARIN}', 'facture', 'F-REL-1', 'envoyee', 'Marie', 120, current_date - 30, current_date - 20) returning id`,
+      sql:
+        `insert into public.factures (id, entreprise_id, type, numero, statut, client_nom, total_ttc, date_emission, echeance)
+        values ('${facture}', '${PELVARIN}', 'facture', 'F-REL-1', 'envoyee', 'Marie', 120, current_date - 30, ` +
+        `current_date - 20) returning id`,
     },
     {
       qui: "proprietaire",
-      sql: `insert into public.relances (entreprise_id, facture_id, niveau, statut, prevue_le)
-        values ('${PELVARIN}', '${facture}', 0, 'a_envoyer', current_date), ('${PELVARIN}', '${facture}', -1, 'envoyee', current_date) returning id`,
+      sql:
+        `insert into public.relances (entreprise_id, facture_id, niveau, statut, prevue_le)
+        values ('${PELVARIN}', '${facture}', 0, 'a_envoyer', current_date), ('${PELVARIN}', '${facture}', -1, ` +
+        `'envoyee', current_date) returning id`,
     },
   ];
   for (const [description, qui] of [...APPELANTS, ["a finance member", "nora"]]) {

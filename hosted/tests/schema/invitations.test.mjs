@@ -116,7 +116,9 @@ test("an account made before the invitation waits for its answer even when confi
   const [, , , membre, liste] = await scenario([
     {
       qui: "proprietaire",
-      sql: `insert into auth.users (id, email, email_confirmed_at, created_at) values ('${compte}', 'zoe@exemple.test', null, now() - interval '1 day') returning id`,
+      sql:
+        `insert into auth.users (id, email, email_confirmed_at, created_at) values ('${compte}', 'zoe@exemple.test', ` +
+        `null, now() - interval '1 day') returning id`,
     },
     { qui: "camille", sql: `select public.inviter('${PELVARIN}', 'zoe@exemple.test', 'admin')` },
     { qui: "proprietaire", sql: `update auth.users set email_confirmed_at = now() where id = '${compte}' returning id` },

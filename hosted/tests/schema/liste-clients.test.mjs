@@ -12,11 +12,16 @@ const proprietaire = (sql) => ({ qui: "proprietaire", sql });
 
 const SEMIS = [
   proprietaire(`delete from public.contacts where entreprise_id = '${ATELIER}' returning 1`),
-  proprietaire(`insert into public.contacts (id, entreprise_id, type, nom, societe, etiquettes, source, source_id, infos_boutique, created_at) values
-    ('${SHOP}', '${ATELIER}', 'client', 'Élise Noël', null, '{vip,noel}', 'shopify', 'gid-7', '{"commandes": 5, "depense": 300, "client_depuis": "2026-02-10T09:00:00Z"}', '2026-06-01T00:00:00Z'),
-    ('${CAISSE}', '${ATELIER}', 'client', 'Bruno Caisse', 'Atelier Œuvre', '{vip}', null, null, '{"client_depuis": "pas une date"}', '2026-06-02T00:00:00Z'),
+  proprietaire(
+    `insert into public.contacts (id, entreprise_id, type, nom, societe, etiquettes, source, source_id, ` +
+      `infos_boutique, created_at) values
+    ('${SHOP}', '${ATELIER}', 'client', 'Élise Noël', null, '{vip,noel}', 'shopify', 'gid-7', '{"commandes": ` +
+      `5, "depense": 300, "client_depuis": "2026-02-10T09:00:00Z"}', '2026-06-01T00:00:00Z'),
+    ('${CAISSE}', '${ATELIER}', 'client', 'Bruno Caisse', 'Atelier Œuvre', '{vip}', null, null, ` +
+      `'{"client_depuis": "pas une date"}', '2026-06-02T00:00:00Z'),
     ('${FACTURE}', '${ATELIER}', 'fournisseur', 'Zoé Facture', null, '{}', null, null, null, '2026-06-03T00:00:00Z')
-    returning 1`),
+    returning 1`,
+  ),
   proprietaire(`insert into public.ventes (entreprise_id, source, date, brut, details) values
     ('${ATELIER}', 'shopify', '2026-05-01T10:00:00Z', 50, '{"client_id": "gid-7", "rembourse": 5}'),
     ('${ATELIER}', 'shopify', '2026-05-20T10:00:00Z', 50, '{"client_id": "gid-7"}'),
@@ -75,7 +80,9 @@ test("the figures count the customers, the buyers and the new ones of each month
   const mois = Array.from({ length: 13 }, (_, i) => new Date(Date.UTC(2025, 6 + i, 1)).toISOString());
   const appel = (qui) => ({
     qui,
-    sql: `select public.contacts_chiffres('${ATELIER}', '2026-06-15T12:00:00Z', array[${mois.map((m) => `'${m}'`).join(",")}]::timestamptz[]) as f`,
+    sql:
+      `select public.contacts_chiffres('${ATELIER}', '2026-06-15T12:00:00Z', ` +
+      `array[${mois.map((m) => `'${m}'`).join(",")}]::timestamptz[]) as f`,
   });
   const etapes = await scenario([...SEMIS, appel("ines"), appel("hugo")]);
   const [lues, etranger] = etapes.slice(SEMIS.length);

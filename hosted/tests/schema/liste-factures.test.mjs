@@ -29,16 +29,26 @@ function documents(lignes) {
       client_email: "''",
       ...champs,
     };
-    return `('${D(n)}', '${PELVARIN}', '${c.type}', ${c.numero}, '${c.statut}', ${c.date_emission}, ${c.echeance}, ${c.total_ht}, ${c.total_ttc}, ${c.nature}, ${c.liee_a}, ${c.client_nom}, ${c.objet}, ${c.client_email})`;
+    return (
+      `('${D(n)}', '${PELVARIN}', '${c.type}', ${c.numero}, '${c.statut}', ${c.date_emission}, ${c.echeance}, ` +
+      `${c.total_ht}, ${c.total_ttc}, ${c.nature}, ${c.liee_a}, ${c.client_nom}, ${c.objet}, ${c.client_email})`
+    );
   });
-  return proprietaire(`insert into public.factures (id, entreprise_id, type, numero, statut, date_emission, echeance, total_ht, total_ttc, nature, liee_a, client_nom, objet, client_email)
-    values ${valeurs.join(",\n")} returning 1`);
+  return proprietaire(
+    `insert into public.factures (id, entreprise_id, type, numero, statut, date_emission, echeance, total_ht, ` +
+      `total_ttc, nature, liee_a, client_nom, objet, client_email)
+    values ${valeurs.join(",\n")} returning 1`,
+  );
 }
 
-const relances = (lignes) =>
-  proprietaire(`insert into public.relances (entreprise_id, facture_id, niveau, statut, envoyee_le) values
-    ${lignes.map(([n, niveau, statut, quand]) => `('${PELVARIN}', '${D(n)}', ${niveau}, '${statut}', ${quand ? `'${quand}'` : "null"})`).join(",\n")}
+const relances = (lignes) => {
+  const valeurs = lignes.map(
+    ([n, niveau, statut, quand]) => `('${PELVARIN}', '${D(n)}', ${niveau}, '${statut}', ${quand ? `'${quand}'` : "null"})`,
+  );
+  return proprietaire(`insert into public.relances (entreprise_id, facture_id, niveau, statut, envoyee_le) values
+    ${valeurs.join(",\n")}
     returning 1`);
+};
 
 const COLONNES = `numero, statut_effectif, statut_rang, devis_facture, relancee_le, echeance_tri, client_tri, objet_tri, recherche`;
 
@@ -189,36 +199,39 @@ for (const [cas, factures, retard, nRetard, relancees] of RETARDS) {
   });
 }
 
-test("the quotes' funnel: a deposit leaves a quote accepted, its balance invoices it; the acceptance rate counts invoiced ones", async () => {
-  const SEMIS = [
-    VIDER,
-    documents([
-      [1, { type: "devis", statut: "accepte" }],
-      [2, { type: "devis", statut: "accepte" }],
-      [3, { type: "devis", statut: "accepte" }],
-      [4, { type: "devis", statut: "refuse", total_ht: 40, total_ttc: 48 }],
-      [5, { type: "devis", statut: "brouillon", total_ht: 10 }],
-      [6, { type: "devis", statut: "envoyee", total_ht: 20.05 }],
-      [7, { nature: "'acompte'", liee_a: `'${D(2)}'` }],
-      [8, { nature: "'solde'", liee_a: `'${D(1)}'` }],
-      [9, { statut: "annulee", liee_a: `'${D(3)}'` }],
-    ]),
-  ];
-  const etapes = await scenario([...SEMIS, chiffres("nora"), chiffres("nora", false)]);
-  const [ht, ttc] = etapes.slice(SEMIS.length).map((e) => nombres(resultat(e).devis));
-  assert.deepEqual(ht, {
-    etapes: {
-      brouillon: { n: 1, montant: 10 },
-      envoyee: { n: 1, montant: 20.05 },
-      accepte: { n: 2, montant: 200 },
-      facture: { n: 1, montant: 100 },
-    },
-    taux: 75,
-    n_refuses: 1,
-    refuses: 40,
-  });
-  assert.equal(ttc.refuses, 48);
-});
+test(
+  "the quotes' funnel: a deposit leaves a quote accepted, its balance invoices it; the " + "acceptance rate counts invoiced ones",
+  async () => {
+    const SEMIS = [
+      VIDER,
+      documents([
+        [1, { type: "devis", statut: "accepte" }],
+        [2, { type: "devis", statut: "accepte" }],
+        [3, { type: "devis", statut: "accepte" }],
+        [4, { type: "devis", statut: "refuse", total_ht: 40, total_ttc: 48 }],
+        [5, { type: "devis", statut: "brouillon", total_ht: 10 }],
+        [6, { type: "devis", statut: "envoyee", total_ht: 20.05 }],
+        [7, { nature: "'acompte'", liee_a: `'${D(2)}'` }],
+        [8, { nature: "'solde'", liee_a: `'${D(1)}'` }],
+        [9, { statut: "annulee", liee_a: `'${D(3)}'` }],
+      ]),
+    ];
+    const etapes = await scenario([...SEMIS, chiffres("nora"), chiffres("nora", false)]);
+    const [ht, ttc] = etapes.slice(SEMIS.length).map((e) => nombres(resultat(e).devis));
+    assert.deepEqual(ht, {
+      etapes: {
+        brouillon: { n: 1, montant: 10 },
+        envoyee: { n: 1, montant: 20.05 },
+        accepte: { n: 2, montant: 200 },
+        facture: { n: 1, montant: 100 },
+      },
+      taux: 75,
+      n_refuses: 1,
+      refuses: 40,
+    });
+    assert.equal(ttc.refuses, 48);
+  },
+);
 
 const TAUX = [
   ["no quote decided", [], null],
@@ -239,7 +252,8 @@ test("each caller gets the figures of what the row rules let them read", async (
   const etapes = await scenario([
     ...SEMIS,
     proprietaire(
-      `update public.membres set droits = '{planning}' where user_id = '${UTILISATEURS.lucas}' and entreprise_id = '${PELVARIN}' returning 1`,
+      `update public.membres set droits = '{planning}' where user_id = '${UTILISATEURS.lucas}' and entreprise_id = ` +
+        `'${PELVARIN}' returning 1`,
     ),
     chiffres("lucas"),
     chiffres("ines"),

@@ -14,12 +14,15 @@ const ilYa = (jours) => `now() - interval '${jours} days'`;
 
 const SEMIS = [
   proprietaire(`delete from public.produits where entreprise_id = '${ATELIER}' returning 1`),
-  proprietaire(`insert into public.produits (id, entreprise_id, type, nom, reference, categorie, prix_ht, tva, cout_ht, stock, seuil_alerte, actif, disponible) values
+  proprietaire(
+    `insert into public.produits (id, entreprise_id, type, nom, reference, categorie, prix_ht, tva, cout_ht, ` +
+      `stock, seuil_alerte, actif, disponible) values
     ('${BOUGIE}', '${ATELIER}', 'produit', 'Bougie Été', 'BG-1', 'Déco', 10, 20, 4, 3, 3, true, null),
     ('${SAVON}', '${ATELIER}', 'produit', 'Savon', 'SV', '', 5, 5.5, null, 0, null, true, null),
     ('${MASSAGE}', '${ATELIER}', 'prestation', 'Massage', null, 'Soins', 50, 20, null, null, null, true, null),
     ('${THE}', '${ATELIER}', 'produit', 'Thé', null, 'Déco', 8, 5.5, 2, 7, 2, false, null)
-    returning 1`),
+    returning 1`,
+  ),
   proprietaire(`insert into public.produit_variantes (entreprise_id, produit_id, nom, sku, code_barres, ordre) values
     ('${ATELIER}', '${SAVON}', 'Lavande', 'SV-1', '3760001234567', 1),
     ('${ATELIER}', '${SAVON}', 'Rose', 'SV-2', '', 2)
@@ -27,11 +30,15 @@ const SEMIS = [
   // a register ticket with a 10 % discount naming the candle by its id, a shop order naming the soap by
   // its title in other letters (one item priced, one without price taking what the sale made beyond it),
   // and a sale older than 30 days
-  proprietaire(`insert into public.ventes (entreprise_id, source, date, brut, details) values
-    ('${ATELIER}', 'caisse', ${ilYa(2)}, 27, '{"sous_total": 30, "lignes": [{"produit_id": "${BOUGIE}", "nom": "Bougie Été", "qte": 2, "total": 24}, {"nom": "savon", "qte": 1, "total": 6}]}'),
-    ('${ATELIER}', 'shopify', ${ilYa(3)}, 40, '{"produits": [{"titre": "Bougie ÉTÉ", "qte": 1, "prix": 12}, {"titre": "SAVON"}, {"titre": "Savon", "qte": 3}]}'),
+  proprietaire(
+    `insert into public.ventes (entreprise_id, source, date, brut, details) values
+    ('${ATELIER}', 'caisse', ${ilYa(2)}, 27, '{"sous_total": 30, "lignes": [{"produit_id": "${BOUGIE}", "nom": ` +
+      `"Bougie Été", "qte": 2, "total": 24}, {"nom": "savon", "qte": 1, "total": 6}]}'),
+    ('${ATELIER}', 'shopify', ${ilYa(3)}, 40, '{"produits": [{"titre": "Bougie ÉTÉ", "qte": 1, "prix": 12}, ` +
+      `{"titre": "SAVON"}, {"titre": "Savon", "qte": 3}]}'),
     ('${ATELIER}', 'shopify', ${ilYa(40)}, 99, '{"produits": [{"titre": "Savon", "qte": 9, "prix": 11}]}')
-    returning 1`),
+    returning 1`,
+  ),
 ];
 
 const COLONNES = `nom, nom_tri, categorie_tri, statut_rang, stock_bas, epuise, a_surveiller, stock_tri::float8 as stock_tri,
@@ -140,115 +147,140 @@ test("a search of the list goes through the index of the searched texts", async 
   assert.match(etapes[2].lignes[0].plan, /\bproduits_recherche_complete\b/, etapes[2].lignes[0].plan);
 });
 
-test("the sales of 30 days: register lines by article net of discount and cancellations, shop items by title, numbers read as typed", async () => {
-  const etapes = await scenario([
-    proprietaire(`delete from public.ventes where entreprise_id = '${ATELIER}' returning 1`),
-    proprietaire(`insert into public.ventes (entreprise_id, source, date, brut, details) values
-      ('${ATELIER}', 'caisse', ${ilYa(1)}, 27, '{"sous_total": 30, "lignes": [{"produit_id": "p-baume", "nom": "Baume · Rose", "qte": 1.5, "total": 15}, {"produit_id": null, "nom": "Montant libre", "qte": 1, "total": 15}]}'),
-      ('${ATELIER}', 'caisse', ${ilYa(1)}, -9, '{"sous_total": -10, "lignes": [{"produit_id": "p-baume", "nom": "Baume · Rose", "qte": -1, "total": -10}]}'),
+test(
+  "the sales of 30 days: register lines by article net of discount and cancellations, shop " + "items by title, numbers read as typed",
+  async () => {
+    const etapes = await scenario([
+      proprietaire(`delete from public.ventes where entreprise_id = '${ATELIER}' returning 1`),
+      proprietaire(
+        `insert into public.ventes (entreprise_id, source, date, brut, details) values
+      ('${ATELIER}', 'caisse', ${ilYa(1)}, 27, '{"sous_total": 30, "lignes": [{"produit_id": "p-baume", "nom": ` +
+          `"Baume · Rose", "qte": 1.5, "total": 15}, {"produit_id": null, "nom": "Montant libre", "qte": 1, "total": ` +
+          `15}]}'),
+      ('${ATELIER}', 'caisse', ${ilYa(1)}, -9, '{"sous_total": -10, "lignes": [{"produit_id": "p-baume", ` +
+          `"nom": "Baume · Rose", "qte": -1, "total": -10}]}'),
       ('${ATELIER}', 'shopify', ${ilYa(1)}, 50, '{"produits": [{"titre": "Baume", "qte": 2}]}'),
-      ('${ATELIER}', 'caisse', ${ilYa(1)}, 0, '{"produits": [{"titre": "Crème Légère", "qte": 2, "prix": "12,50"}, {"titre": "crème legere", "prix": 12}]}'),
-      ('${ATELIER}', 'caisse', ${ilYa(1)}, 0, '{"produits": [{"titre": "CREME LEGERE", "qte": 0, "prix": 10}, {"titre": "Savon", "qte": "beaucoup"}, {"qte": 3}]}'),
+      ('${ATELIER}', 'caisse', ${ilYa(1)}, 0, '{"produits": [{"titre": "Crème Légère", "qte": 2, "prix": ` +
+          `"12,50"}, {"titre": "crème legere", "prix": 12}]}'),
+      ('${ATELIER}', 'caisse', ${ilYa(1)}, 0, '{"produits": [{"titre": "CREME LEGERE", "qte": 0, "prix": 10}, ` +
+          `{"titre": "Savon", "qte": "beaucoup"}, {"qte": 3}]}'),
       ('${ATELIER}', 'shopify', ${ilYa(1)}, 0, '{}')
-      returning 1`),
-    {
-      qui: "ines",
-      sql: `select coalesce(produit_id, '') as article, coalesce(cle, '') as cle, quantite::float8 as q, round(montant, 2)::float8 as m from (
+      returning 1`,
+      ),
+      {
+        qui: "ines",
+        sql:
+          `select coalesce(produit_id, '') as article, coalesce(cle, '') as cle, quantite::float8 as q, round(montant, ` +
+          `2)::float8 as m from (
       select entreprise_id, produit_id, null as cle, quantite, montant from public.ventes_par_article_30j
       union all select entreprise_id, null, cle, quantite, montant from public.ventes_par_titre_30j) t
       where entreprise_id = '${ATELIER}' order by 1, 2`,
-    },
-  ]);
-  const lues = etapes[2];
-  assert.ok(!lues.erreur, lues.erreur);
-  assert.deepEqual(lues.lignes, [
-    { article: "", cle: "", q: 3, m: 0 },
-    { article: "", cle: "baume", q: 2, m: 50 },
-    { article: "", cle: "creme legere", q: 4, m: 47 },
-    { article: "", cle: "montant libre", q: 1, m: 13.5 },
-    { article: "", cle: "savon", q: 1, m: 0 },
-    { article: "p-baume", cle: "", q: 0.5, m: 4.5 },
-  ]);
-});
+      },
+    ]);
+    const lues = etapes[2];
+    assert.ok(!lues.erreur, lues.erreur);
+    assert.deepEqual(lues.lignes, [
+      { article: "", cle: "", q: 3, m: 0 },
+      { article: "", cle: "baume", q: 2, m: 50 },
+      { article: "", cle: "creme legere", q: 4, m: 47 },
+      { article: "", cle: "montant libre", q: 1, m: 13.5 },
+      { article: "", cle: "savon", q: 1, m: 0 },
+      { article: "p-baume", cle: "", q: 0.5, m: 4.5 },
+    ]);
+  },
+);
 
-test("the stock is valued to the cent at the purchase price, the products without one counted apart; categories tie in name order", async () => {
-  const cas = [
-    [[[4, 2.5, 10]], 10, 0],
-    [
+test(
+  "the stock is valued to the cent at the purchase price, the products without one counted " + "apart; categories tie in name order",
+  async () => {
+    const cas = [
+      [[[4, 2.5, 10]], 10, 0],
       [
-        [3, null, 10],
-        [2, 1.1, 10],
+        [
+          [3, null, 10],
+          [2, 1.1, 10],
+        ],
+        2.2,
+        1,
       ],
-      2.2,
-      1,
-    ],
-    [
       [
-        [3, 4.35, 10],
-        [0.5, 0.01, 10],
+        [
+          [3, 4.35, 10],
+          [0.5, 0.01, 10],
+        ],
+        13.06,
+        0,
       ],
-      13.06,
-      0,
-    ],
-    [
       [
-        [0, 2, 10],
-        [null, null, 10],
+        [
+          [0, 2, 10],
+          [null, null, 10],
+        ],
+        0,
+        0,
       ],
-      0,
-      0,
-    ],
-  ];
-  const categories = ["Soins", "Bougies", "Soins", "Thé", "Savons", "Déco", "Thé", "Déco", "Café"];
-  for (const [lignes, valeur, sansPrix] of cas) {
-    const valeurs = lignes.map(
-      ([stock, cout, prix], i) =>
-        `('${ATELIER}', 'produit', 'n${i}', ${litteral(categories[i])}, ${prix}, ${stock ?? "null"}, ${cout ?? "null"})`,
+    ];
+    const categories = ["Soins", "Bougies", "Soins", "Thé", "Savons", "Déco", "Thé", "Déco", "Café"];
+    for (const [lignes, valeur, sansPrix] of cas) {
+      const valeurs = lignes.map(
+        ([stock, cout, prix], i) =>
+          `('${ATELIER}', 'produit', 'n${i}', ${litteral(categories[i])}, ${prix}, ${stock ?? "null"}, ${cout ?? "null"})`,
+      );
+      const etapes = await scenario([
+        proprietaire(`delete from public.produits where entreprise_id = '${ATELIER}' returning 1`),
+        proprietaire(
+          `insert into public.produits (entreprise_id, type, nom, categorie, prix_ht, stock, cout_ht) values ` +
+            `${valeurs.join(", ")},
+        ('${ATELIER}', 'prestation', 'séance', 'Café', 40, 5, null) returning 1`,
+        ),
+        { qui: "ines", sql: `select public.produits_chiffres('${ATELIER}') as f` },
+      ]);
+      const f = etapes[2].lignes[0].f;
+      assert.deepEqual([Number(f.valeur_stock), f.sans_prix_achat], [valeur, sansPrix], JSON.stringify(lignes));
+    }
+    const etapes = await scenario([
+      proprietaire(`delete from public.produits where entreprise_id = '${ATELIER}' returning 1`),
+      proprietaire(`insert into public.produits (entreprise_id, type, nom, categorie) values
+      ${categories.map((c, i) => `('${ATELIER}', 'produit', 'n${i}', ${litteral(c)})`).join(", ")},
+      ('${ATELIER}', 'prestation', 'x', 'Café'), ('${ATELIER}', 'prestation', 'y', 'Café') returning 1`),
+      { qui: "ines", sql: `select public.produits_chiffres('${ATELIER}') -> 'categories' as c` },
+    ]);
+    assert.deepEqual(etapes[2].lignes[0].c, ["Soins", "Thé", "Déco", "Bougies"]);
+  },
+);
+
+test(
+  "the attention card keeps the active tracked products low or sold out, lowest stock first; " +
+    "the figures count the archived sold out one",
+  async () => {
+    const articles = [
+      ["Seuil", "produit", 3, 3, true],
+      ["Zéro", "produit", 0, null, true],
+      ["Négatif", "produit", -2, null, true],
+      ["Archivé", "produit", 0, null, false],
+      ["Non suivi", "produit", null, 5, true],
+      ["Assez", "produit", 9, 3, true],
+      ["Séance", "prestation", 0, null, true],
+    ];
+    const valeurs = articles.map(
+      ([nom, type, stock, seuil, actif]) => `('${ATELIER}', ${litteral(nom)}, '${type}', ${stock ?? "null"}, ${seuil ?? "null"}, ${actif})`,
     );
     const etapes = await scenario([
       proprietaire(`delete from public.produits where entreprise_id = '${ATELIER}' returning 1`),
-      proprietaire(`insert into public.produits (entreprise_id, type, nom, categorie, prix_ht, stock, cout_ht) values ${valeurs.join(", ")},
-        ('${ATELIER}', 'prestation', 'séance', 'Café', 40, 5, null) returning 1`),
+      proprietaire(`insert into public.produits (entreprise_id, nom, type, stock, seuil_alerte, actif) values
+      ${valeurs.join(", ")}
+      returning 1`),
+      {
+        qui: "ines",
+        sql: `select nom from public.produits_liste where entreprise_id = '${ATELIER}' and a_surveiller order by stock_tri, nom_tri`,
+      },
       { qui: "ines", sql: `select public.produits_chiffres('${ATELIER}') as f` },
     ]);
-    const f = etapes[2].lignes[0].f;
-    assert.deepEqual([Number(f.valeur_stock), f.sans_prix_achat], [valeur, sansPrix], JSON.stringify(lignes));
-  }
-  const etapes = await scenario([
-    proprietaire(`delete from public.produits where entreprise_id = '${ATELIER}' returning 1`),
-    proprietaire(`insert into public.produits (entreprise_id, type, nom, categorie) values
-      ${categories.map((c, i) => `('${ATELIER}', 'produit', 'n${i}', ${litteral(c)})`).join(", ")},
-      ('${ATELIER}', 'prestation', 'x', 'Café'), ('${ATELIER}', 'prestation', 'y', 'Café') returning 1`),
-    { qui: "ines", sql: `select public.produits_chiffres('${ATELIER}') -> 'categories' as c` },
-  ]);
-  assert.deepEqual(etapes[2].lignes[0].c, ["Soins", "Thé", "Déco", "Bougies"]);
-});
-
-test("the attention card keeps the active tracked products low or sold out, lowest stock first; the figures count the archived sold out one", async () => {
-  const articles = [
-    ["Seuil", "produit", 3, 3, true],
-    ["Zéro", "produit", 0, null, true],
-    ["Négatif", "produit", -2, null, true],
-    ["Archivé", "produit", 0, null, false],
-    ["Non suivi", "produit", null, 5, true],
-    ["Assez", "produit", 9, 3, true],
-    ["Séance", "prestation", 0, null, true],
-  ];
-  const etapes = await scenario([
-    proprietaire(`delete from public.produits where entreprise_id = '${ATELIER}' returning 1`),
-    proprietaire(`insert into public.produits (entreprise_id, nom, type, stock, seuil_alerte, actif) values
-      ${articles.map(([nom, type, stock, seuil, actif]) => `('${ATELIER}', ${litteral(nom)}, '${type}', ${stock ?? "null"}, ${seuil ?? "null"}, ${actif})`).join(", ")}
-      returning 1`),
-    {
-      qui: "ines",
-      sql: `select nom from public.produits_liste where entreprise_id = '${ATELIER}' and a_surveiller order by stock_tri, nom_tri`,
-    },
-    { qui: "ines", sql: `select public.produits_chiffres('${ATELIER}') as f` },
-  ]);
-  assert.deepEqual(
-    etapes[2].lignes.map((l) => l.nom),
-    ["Négatif", "Zéro", "Seuil"],
-  );
-  const f = etapes[3].lignes[0].f;
-  assert.deepEqual([f.produits, f.prestations, f.epuises, f.stock_bas, f.en_vente], [6, 1, 3, 1, 3]);
-});
+    assert.deepEqual(
+      etapes[2].lignes.map((l) => l.nom),
+      ["Négatif", "Zéro", "Seuil"],
+    );
+    const f = etapes[3].lignes[0].f;
+    assert.deepEqual([f.produits, f.prestations, f.epuises, f.stock_bas, f.en_vente], [6, 1, 3, 1, 3]);
+  },
+);

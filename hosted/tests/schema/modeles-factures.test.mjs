@@ -104,7 +104,8 @@ test("a recurrence of the 31st falls on the last day of shorter months and comes
         dates(
           "proprietaire",
           `insert into public.factures_modeles (id, entreprise_id, nom, contenu, recurrence, prochaine, ancre, fin)
-        values ('${MODELE}', '${PELVARIN}', 'Forfait', ${litteral(JSON.stringify(CONTENU))}::jsonb, 'mensuelle', '2026-02-28', '2026-01-31', '2026-05-31') returning id`,
+        values ('${MODELE}', '${PELVARIN}', 'Forfait', ${litteral(JSON.stringify(CONTENU))}::jsonb, ` +
+            `'mensuelle', '2026-02-28', '2026-01-31', '2026-05-31') returning id`,
         ),
       ],
       ["2026-02-28", "2026-03-31", "2026-04-30", "2026-05-31"],
@@ -115,7 +116,8 @@ test("a recurrence of the 31st falls on the last day of shorter months and comes
         dates(
           "proprietaire",
           `insert into public.factures_modeles (id, entreprise_id, nom, contenu, recurrence, prochaine, ancre, fin)
-        values ('${MODELE}', '${PELVARIN}', 'Forfait', ${litteral(JSON.stringify(CONTENU))}::jsonb, 'mensuelle', '2026-02-28', '2026-01-31', '2026-05-31') returning id`,
+        values ('${MODELE}', '${PELVARIN}', 'Forfait', ${litteral(JSON.stringify(CONTENU))}::jsonb, ` +
+            `'mensuelle', '2026-02-28', '2026-01-31', '2026-05-31') returning id`,
         ),
         dates(
           "nora",
@@ -196,8 +198,10 @@ test("a customer of another firm in a template is left out, and a template with 
     modele("nora", { prochaine: MOIS, contenu: { ...CONTENU, contact_id: MARC } }),
     {
       qui: "nora",
-      sql: `insert into public.factures_modeles (id, entreprise_id, nom, contenu, recurrence, prochaine)
-        values ('${autre}', '${PELVARIN}', 'Lignes cassées', '{"lignes": [{"designation": "x", "quantite": -1, "prix_ht": 1, "tva": 20}]}', 'mensuelle', ${MOIS}) returning id`,
+      sql:
+        `insert into public.factures_modeles (id, entreprise_id, nom, contenu, recurrence, prochaine)
+        values ('${autre}', '${PELVARIN}', 'Lignes cassées', '{"lignes": [{"designation": "x", "quantite": -1, ` +
+        `"prix_ht": 1, "tva": 20}]}', 'mensuelle', ${MOIS}) returning id`,
     },
     preparer(),
     { qui: "nora", sql: `select modele_id, contact_id from public.factures where modele_id is not null` },

@@ -118,12 +118,16 @@ test("a backdated chat message still counts as unread", async () => {
   const [, avant, , apres] = await scenario([
     {
       qui: "proprietaire",
-      sql: `insert into public.chat_lus (salon_id, user_id, entreprise_id, lu_le) values ('${SALON}', '${camille}', '${PELVARIN}', now() - interval '1 hour') returning 1`,
+      sql:
+        `insert into public.chat_lus (salon_id, user_id, entreprise_id, lu_le) values ('${SALON}', '${camille}', ` +
+        `'${PELVARIN}', now() - interval '1 hour') returning 1`,
     },
     { qui: "camille", sql: `select public.chat_non_lus('${PELVARIN}') as n` },
     {
       qui: "nora",
-      sql: `insert into public.chat_messages (entreprise_id, salon_id, texte, created_at) values ('${PELVARIN}', '${SALON}', 'Vu ?', '2001-01-01T00:00:00Z') returning 1`,
+      sql:
+        `insert into public.chat_messages (entreprise_id, salon_id, texte, created_at) values ('${PELVARIN}', ` +
+        `'${SALON}', 'Vu ?', '2001-01-01T00:00:00Z') returning 1`,
     },
     { qui: "camille", sql: `select public.chat_non_lus('${PELVARIN}') as n` },
   ]);

@@ -62,8 +62,10 @@ test("the posts folder of the files needs the posts module", async () => {
 function demande({ statut = "en_attente", age = "0 minutes", maj = age, entreprise = PELVARIN } = {}) {
   return {
     qui: "proprietaire",
-    sql: `insert into public.demandes_posts (id, entreprise_id, idee, reseaux, format, statut, created_at, updated_at)
-          values ('${DEMANDE}', '${entreprise}', 'Soirée jazz', '{instagram}', 'post', '${statut}', now() - interval '${age}', now() - interval '${maj}')
+    sql:
+      `insert into public.demandes_posts (id, entreprise_id, idee, reseaux, format, statut, created_at, updated_at)
+          values ('${DEMANDE}', '${entreprise}', 'Soirée jazz', '{instagram}', 'post', '${statut}', now() - ` +
+      `interval '${age}', now() - interval '${maj}')
           returning id`,
   };
 }

@@ -17,14 +17,18 @@ const reglages = (champs = "actif, veille, veille_heure", valeurs = "true, true,
 });
 const client = (email = "jeanne@exemple.test", accepte = null) => ({
   qui: "proprietaire",
-  sql: `insert into public.contacts
-  (id, entreprise_id, nom, email, accepte_messages, jeton_messages) values ('${CLIENT}', '${PELVARIN}', 'Jeanne', ${email ? litteral(email) : "null"}, ${accepte}, '${JETON_CLIENT}') returning 1`,
+  sql:
+    `insert into public.contacts
+  (id, entreprise_id, nom, email, accepte_messages, jeton_messages) values ('${CLIENT}', '${PELVARIN}', ` +
+    `'Jeanne', ${email ? litteral(email) : "null"}, ${accepte}, '${JETON_CLIENT}') returning 1`,
 });
 const rdv = (debut, { statut = "prevu", repetition = null } = {}) => ({
   qui: "proprietaire",
-  sql: `insert into public.evenements
+  sql:
+    `insert into public.evenements
   (id, entreprise_id, titre, type, debut, statut, contact_id, rappel_jeton, repetition)
-  values ('${RDV}', '${PELVARIN}', 'Bain · Jeanne', 'rdv', ${debut}, '${statut}', '${CLIENT}', '${JETON}', ${repetition ? litteral(repetition) : "null"}) returning 1`,
+  values ('${RDV}', '${PELVARIN}', 'Bain · Jeanne', 'rdv', ${debut}, '${statut}', '${CLIENT}', '${JETON}', ` +
+    `${repetition ? litteral(repetition) : "null"}) returning 1`,
 });
 const prendre = (qui = "camille") => ({ qui, sql: `select type, statut, destinataire from public.rappels_prendre('${PELVARIN}')` });
 const lignes = {
@@ -92,42 +96,45 @@ test("a member writes reminders sent by hand only, and ends one being sent", asy
   assert.match((await scenario([...base, enCours, fin("envoye"), fin("a_envoyer")])).at(-1).erreur ?? "", /affaire du serveur/);
 });
 
-test("the reminder of the eve is made once the set hour is past, once per appointment, and only for a reminder that can leave", async () => {
-  const passee = `greatest(8, least(21, ${heureParis}))`;
-  const veille = (h) => reglages("actif, veille, veille_heure", `true, true, ${h}`);
-  const cas = [
-    [
-      "an appointment tomorrow, the hour past",
-      [client(), rdv(DEMAIN), veille(passee)],
-      [{ type: "veille", statut: "en_cours", erreur: null }],
-    ],
-    ["reminders off", [client(), rdv(DEMAIN), reglages("actif", "false")], []],
-    ["an appointment to be confirmed", [client(), rdv(DEMAIN, { statut: "a_confirmer" }), veille(passee)], []],
-    ["a cancelled appointment", [client(), rdv(DEMAIN, { statut: "annule" }), veille(passee)], []],
-    ["a repeating appointment", [client(), rdv(DEMAIN, { repetition: '{"freq":"semaine"}' }), veille(passee)], []],
-    ["an appointment in a week", [client(), rdv(`${DEMAIN} + interval '6 days'`), veille(passee)], []],
-    [
-      "a customer without e-mail",
-      [client(null), rdv(DEMAIN), veille(passee)],
-      [{ type: "veille", statut: "ignore", erreur: "Pas d'e-mail : envoie le rappel par SMS" }],
-    ],
-    [
-      "a customer who refused messages",
-      [client("j@exemple.test", false), rdv(DEMAIN), veille(passee)],
-      [{ type: "veille", statut: "ignore", erreur: "Ne veut plus de messages" }],
-    ],
-  ];
-  for (const [description, etapes, attendu] of cas) {
-    const r = await scenario([
-      ...etapes,
-      { qui: "proprietaire", sql: `select ${heureParis} >= 8 and ${heureParis} <= 21 as jour` },
-      prendre(),
-      lignes,
-    ]);
-    if (!r.at(-3).lignes[0].jour) continue; // between 22 h and 8 h no hour of the eve is past yet today
-    assert.deepEqual(r.at(-1).lignes, attendu, description);
-  }
-});
+test(
+  "the reminder of the eve is made once the set hour is past, once per appointment, and only " + "for a reminder that can leave",
+  async () => {
+    const passee = `greatest(8, least(21, ${heureParis}))`;
+    const veille = (h) => reglages("actif, veille, veille_heure", `true, true, ${h}`);
+    const cas = [
+      [
+        "an appointment tomorrow, the hour past",
+        [client(), rdv(DEMAIN), veille(passee)],
+        [{ type: "veille", statut: "en_cours", erreur: null }],
+      ],
+      ["reminders off", [client(), rdv(DEMAIN), reglages("actif", "false")], []],
+      ["an appointment to be confirmed", [client(), rdv(DEMAIN, { statut: "a_confirmer" }), veille(passee)], []],
+      ["a cancelled appointment", [client(), rdv(DEMAIN, { statut: "annule" }), veille(passee)], []],
+      ["a repeating appointment", [client(), rdv(DEMAIN, { repetition: '{"freq":"semaine"}' }), veille(passee)], []],
+      ["an appointment in a week", [client(), rdv(`${DEMAIN} + interval '6 days'`), veille(passee)], []],
+      [
+        "a customer without e-mail",
+        [client(null), rdv(DEMAIN), veille(passee)],
+        [{ type: "veille", statut: "ignore", erreur: "Pas d'e-mail : envoie le rappel par SMS" }],
+      ],
+      [
+        "a customer who refused messages",
+        [client("j@exemple.test", false), rdv(DEMAIN), veille(passee)],
+        [{ type: "veille", statut: "ignore", erreur: "Ne veut plus de messages" }],
+      ],
+    ];
+    for (const [description, etapes, attendu] of cas) {
+      const r = await scenario([
+        ...etapes,
+        { qui: "proprietaire", sql: `select ${heureParis} >= 8 and ${heureParis} <= 21 as jour` },
+        prendre(),
+        lignes,
+      ]);
+      if (!r.at(-3).lignes[0].jour) continue; // between 22 h and 8 h no hour of the eve is past yet today
+      assert.deepEqual(r.at(-1).lignes, attendu, description);
+    }
+  },
+);
 
 test("the reminder shortly before is made a set number of hours before, never at night", async () => {
   const avant = (h) => reglages("actif, veille, avant, avant_heures", `true, false, true, ${h}`);

@@ -64,7 +64,9 @@ const valeur = (etape) => {
 };
 const droits = (droitsLucas) => ({
   qui: "proprietaire",
-  sql: `update public.membres set droits = '${droitsLucas}' where user_id = '${UTILISATEURS.lucas}' and entreprise_id = '${PELVARIN}' returning 1`,
+  sql:
+    `update public.membres set droits = '${droitsLucas}' where user_id = '${UTILISATEURS.lucas}' and entreprise_id ` +
+    `= '${PELVARIN}' returning 1`,
 });
 
 // Summed by hand. March: F-R-1 (issued in February, paid on 3 March) and F-R-3 (paid on its issue
@@ -75,11 +77,13 @@ const ARRIVE_MARS = 120 + 35.16 + 33.7 + 70 + 48.25;
 // every row, then of the sales alone.
 const PREMIER = {
   qui: "proprietaire",
-  sql: `select to_char(least(
+  sql:
+    `select to_char(least(
     (select min(date_emission) from public.factures where entreprise_id = '${PELVARIN}'),
     (select min(date) from public.depenses where entreprise_id = '${PELVARIN}'),
     (select min((date at time zone 'Europe/Paris')::date) from public.ventes where entreprise_id = '${PELVARIN}')), 'YYYY-MM') as premier,
-  (select to_char(min((date at time zone 'Europe/Paris')::date), 'YYYY-MM') from public.ventes where entreprise_id = '${PELVARIN}') as premiere_vente`,
+  (select to_char(min((date at time zone 'Europe/Paris')::date), 'YYYY-MM') from public.ventes where ` +
+    `entreprise_id = '${PELVARIN}') as premiere_vente`,
 };
 const RAPPORTS_MOIS = {
   premier: "2027-01",

@@ -11,12 +11,15 @@ const NULLE_PART = "0bad0000-0000-4000-8000-000000000000";
 const ICI = (n) => `a9${n}00000-0000-4000-8000-000000000001`;
 const AILLEURS = (n) => `a9${n}00000-0000-4000-8000-000000000002`;
 const FIXTURES = [
-  `insert into public.pages (id, entreprise_id, titre) values ('${ICI(0)}', '${PELVARIN}', 'Ici'), ('${AILLEURS(0)}', '${ATELIER}', 'Ailleurs') returning 1`,
+  `insert into public.pages (id, entreprise_id, titre) values ('${ICI(0)}', '${PELVARIN}', 'Ici'), ` +
+    `('${AILLEURS(0)}', '${ATELIER}', 'Ailleurs') returning 1`,
   `insert into public.chat_messages (id, entreprise_id, salon_id, texte) values
      ('${ICI(1)}', '${PELVARIN}', '5a100000-0000-4000-8000-000000000001', 'Ici'),
      ('${AILLEURS(1)}', '${ATELIER}', '5a200000-0000-4000-8000-000000000001', 'Ailleurs') returning 1`,
-  `insert into public.produits (id, entreprise_id, nom) values ('${ICI(2)}', '${PELVARIN}', 'Ici'), ('${AILLEURS(2)}', '${ATELIER}', 'Ailleurs') returning 1`,
-  `insert into public.factures (id, entreprise_id, type) values ('${ICI(3)}', '${PELVARIN}', 'facture'), ('${AILLEURS(3)}', '${ATELIER}', 'facture') returning 1`,
+  `insert into public.produits (id, entreprise_id, nom) values ('${ICI(2)}', '${PELVARIN}', 'Ici'), ` +
+    `('${AILLEURS(2)}', '${ATELIER}', 'Ailleurs') returning 1`,
+  `insert into public.factures (id, entreprise_id, type) values ('${ICI(3)}', '${PELVARIN}', 'facture'), ` +
+    `('${AILLEURS(3)}', '${ATELIER}', 'facture') returning 1`,
 ].map((sql) => ({ qui: "proprietaire", sql }));
 
 const CONTACTS = ["f1000000-0000-4000-8000-000000000002", "f2000000-0000-4000-8000-000000000001"];
@@ -59,7 +62,8 @@ const CAS = [
   [
     "chat_messages.reponse_a",
     "nora",
-    `insert into public.chat_messages (entreprise_id, salon_id, texte, reponse_a) values ('${PELVARIN}', '5a100000-0000-4000-8000-000000000001', 'Oui', $ref)`,
+    `insert into public.chat_messages (entreprise_id, salon_id, texte, reponse_a) values ('${PELVARIN}', ` +
+      `'5a100000-0000-4000-8000-000000000001', 'Oui', $ref)`,
     [ICI(1), AILLEURS(1)],
   ],
   [
@@ -155,11 +159,15 @@ test("removing what a row points at clears only the reference", async () => {
       ...FIXTURES,
       {
         qui: "proprietaire",
-        sql: `insert into public.evenements (id, entreprise_id, titre, debut, contact_id, assigne) values ('${ICI(4)}', '${PELVARIN}', 'Visite', now(), '${CONTACTS[0]}', '${lucas}') returning 1`,
+        sql:
+          `insert into public.evenements (id, entreprise_id, titre, debut, contact_id, assigne) values ('${ICI(4)}', ` +
+          `'${PELVARIN}', 'Visite', now(), '${CONTACTS[0]}', '${lucas}') returning 1`,
       },
       {
         qui: "proprietaire",
-        sql: `insert into public.pages (id, entreprise_id, titre, parent_id) values ('${ICI(5)}', '${PELVARIN}', 'Sous-page', '${ICI(0)}') returning 1`,
+        sql:
+          `insert into public.pages (id, entreprise_id, titre, parent_id) values ('${ICI(5)}', '${PELVARIN}', ` +
+          `'Sous-page', '${ICI(0)}') returning 1`,
       },
       { qui: "camille", sql: `delete from public.contacts where id = '${CONTACTS[0]}' returning 1` },
       { qui: "camille", sql: `select public.retirer_membre('${PELVARIN}', '${lucas}')` },

@@ -40,7 +40,9 @@ const creneaux = (duree = 45) => ({
 const heures = (r) => (r.lignes ?? []).map((l) => l.h);
 const reserver = (heure, { slug = "pelvarin", produit = PRESTATION, nom = "Jeanne Roux", email = "jeanne@exemple.test" } = {}) => ({
   qui: "proprietaire",
-  sql: `select public.reservation_reserver(${litteral(slug)}, '${produit}', ${aLundi(heure)}, ${litteral(nom)}, null, ${litteral(email)}, 'rien') as reponse`,
+  sql:
+    `select public.reservation_reserver(${litteral(slug)}, '${produit}', ${aLundi(heure)}, ${litteral(nom)}, null, ` +
+    `${litteral(email)}, 'rien') as reponse`,
 });
 const reponse = (r) => r.lignes?.[0]?.reponse;
 

@@ -194,11 +194,14 @@ test("stats_ventes_clients ranks the customers of the period and tells the new o
   );
 });
 
-const releve = (reseau, date, mesures) => ({
-  qui: "proprietaire",
-  sql: `insert into public.stats (entreprise_id, reseau, date, abonnes, portee, vues, likes, commentaires, partages, enregistrements)
-        values ('${PELVARIN}', '${reseau}', '${date}', ${["abonnes", "portee", "vues", "likes", "commentaires", "partages", "enregistrements"].map((m) => mesures[m] ?? "null").join(", ")}) returning 1`,
-});
+const releve = (reseau, date, mesures) => {
+  const valeurs = ["abonnes", "portee", "vues", "likes", "commentaires", "partages", "enregistrements"].map((m) => mesures[m] ?? "null");
+  return {
+    qui: "proprietaire",
+    sql: `insert into public.stats (entreprise_id, reseau, date, abonnes, portee, vues, likes, commentaires, partages, enregistrements)
+        values ('${PELVARIN}', '${reseau}', '${date}', ${valeurs.join(", ")}) returning 1`,
+  };
+};
 
 const RELEVES = [
   releve("instagram", "2025-03-10", { abonnes: 100, portee: 50, vues: 200, likes: 10, commentaires: 2 }),
@@ -284,7 +287,9 @@ test("the statistics functions answer members with the stats module only", async
 test("readings are typed by members with the stats module; publications, audience and app figures are the service’s", async () => {
   const typer = (qui, date = "2025-03-10") => ({
     qui,
-    sql: `insert into public.stats (entreprise_id, reseau, date, abonnes) values ('${PELVARIN}', 'instagram', '${date}', 12) returning abonnes`,
+    sql:
+      `insert into public.stats (entreprise_id, reseau, date, abonnes) values ('${PELVARIN}', 'instagram', ` +
+      `'${date}', 12) returning abonnes`,
   });
   const [membre] = await scenario([typer("nora")]);
   assert.deepEqual(lignes(membre), [{ abonnes: 12 }], "a member with the module");

@@ -80,8 +80,10 @@ test("the change feed covers every table the pages follow, with whole old rows f
   const [r] = await scenario([
     {
       qui: "proprietaire",
-      sql: `select c.relname as t, c.relreplident = 'f' as entiere,
-                 exists (select 1 from pg_publication_tables p where p.pubname = 'supabase_realtime' and p.schemaname = 'public' and p.tablename = c.relname) as publiee
+      sql:
+        `select c.relname as t, c.relreplident = 'f' as entiere,
+                 exists (select 1 from pg_publication_tables p where p.pubname = 'supabase_realtime' and ` +
+        `p.schemaname = 'public' and p.tablename = c.relname) as publiee
             from pg_class c join pg_namespace n on n.oid = c.relnamespace
            where n.nspname = 'public' and c.relkind = 'r' and c.relname <> 'connexions_secrets'`,
     },

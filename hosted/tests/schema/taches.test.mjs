@@ -10,7 +10,9 @@ const AUJOURDHUI = `(now() at time zone 'Europe/Paris')::date`;
 
 const tacheRepetee = (echeance, repetition, reste = "") => ({
   qui: "proprietaire",
-  sql: `insert into public.taches (id, entreprise_id, titre, echeance, assigne, etiquettes, checklist, repetition, ordre, cree_par${reste ? ", tableau_id" : ""})
+  sql:
+    `insert into public.taches (id, entreprise_id, titre, echeance, assigne, etiquettes, checklist, repetition, ` +
+    `ordre, cree_par${reste ? ", tableau_id" : ""})
         values ('${TACHE}', '${PELVARIN}', 'Point de la semaine', ${echeance}, '${UTILISATEURS.lucas}', '{compta}',
                 '[{"texte": "Relire", "fait": true}, {"texte": "Envoyer", "fait": false}]', '${JSON.stringify(repetition)}', 4,
                 '${UTILISATEURS.camille}'${reste ? `, '${reste}'` : ""}) returning 1`,
@@ -84,7 +86,9 @@ test("the next date of a series: steps past today, months running on, none after
     const [r] = await scenario([
       {
         qui: "proprietaire",
-        sql: `select public.prochaine_occurrence(${echeance ? `'${echeance}'` : "null"}, '${JSON.stringify(repetition)}', '${aujourdhui}')::text as d`,
+        sql:
+          `select public.prochaine_occurrence(${echeance ? `'${echeance}'` : "null"}, '${JSON.stringify(repetition)}', ` +
+          `'${aujourdhui}')::text as d`,
       },
     ]);
     assert.deepEqual(r.lignes, [{ d: attendu }], `${echeance} ${JSON.stringify(repetition)} ${aujourdhui} : ${JSON.stringify(r)}`);
@@ -144,11 +148,15 @@ test("a task points only to a board and a blocker of its own firm", async () => 
   const avant = [
     {
       qui: "proprietaire",
-      sql: `insert into public.tableaux (id, entreprise_id, nom) values ('${TABLEAU}', '${PELVARIN}', 'Ici'), ('${AILLEURS}', '${ATELIER}', 'Ailleurs') returning 1`,
+      sql:
+        `insert into public.tableaux (id, entreprise_id, nom) values ('${TABLEAU}', '${PELVARIN}', 'Ici'), ` +
+        `('${AILLEURS}', '${ATELIER}', 'Ailleurs') returning 1`,
     },
     {
       qui: "proprietaire",
-      sql: `insert into public.taches (id, entreprise_id, titre) values ('${TACHE}', '${PELVARIN}', 'Ici'), ('${AUTRE}', '${ATELIER}', 'Ailleurs') returning 1`,
+      sql:
+        `insert into public.taches (id, entreprise_id, titre) values ('${TACHE}', '${PELVARIN}', 'Ici'), ('${AUTRE}', ` +
+        `'${ATELIER}', 'Ailleurs') returning 1`,
     },
   ];
   const cas = [
@@ -296,31 +304,36 @@ test("the one assignee and the list stay one: either written, the other follows"
       [lucas],
     ],
     [
-      `insert into public.taches (id, entreprise_id, titre, assigne, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', '${camille}', '{${nora},${lucas}}') returning 1`,
+      `insert into public.taches (id, entreprise_id, titre, assigne, assignes) values ('${TACHE}', '${PELVARIN}', ` +
+        `'Deux', '${camille}', '{${nora},${lucas}}') returning 1`,
       [],
       nora,
       [nora, lucas],
     ],
     [
-      `insert into public.taches (id, entreprise_id, titre, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', '{${nora},${lucas}}') returning 1`,
+      `insert into public.taches (id, entreprise_id, titre, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', ` +
+        `'{${nora},${lucas}}') returning 1`,
       [`update public.taches set assigne = '${camille}' where id = '${TACHE}' returning 1`],
       camille,
       [camille],
     ],
     [
-      `insert into public.taches (id, entreprise_id, titre, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', '{${nora},${lucas}}') returning 1`,
+      `insert into public.taches (id, entreprise_id, titre, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', ` +
+        `'{${nora},${lucas}}') returning 1`,
       [`update public.taches set assigne = null where id = '${TACHE}' returning 1`],
       lucas,
       [lucas],
     ],
     [
-      `insert into public.taches (id, entreprise_id, titre, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', '{${nora},${lucas}}') returning 1`,
+      `insert into public.taches (id, entreprise_id, titre, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', ` +
+        `'{${nora},${lucas}}') returning 1`,
       [`delete from public.membres where user_id = '${nora}' and entreprise_id = '${PELVARIN}' returning 1`],
       lucas,
       [lucas],
     ],
     [
-      `insert into public.taches (id, entreprise_id, titre, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', '{${lucas},${nora}}') returning 1`,
+      `insert into public.taches (id, entreprise_id, titre, assignes) values ('${TACHE}', '${PELVARIN}', 'Deux', ` +
+        `'{${lucas},${nora}}') returning 1`,
       [`delete from public.membres where user_id = '${lucas}' and entreprise_id = '${PELVARIN}' returning 1`],
       nora,
       [nora],

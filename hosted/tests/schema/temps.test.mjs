@@ -80,7 +80,8 @@ test("a clock entry out of order, or a second one within the minute, is refused 
 
 test("nobody writes clock entries directly, and a member reads only his own", async () => {
   const direct = [
-    `insert into public.temps_pointages (entreprise_id, user_id, type, quand) values ('${PELVARIN}', '${nora}', 'arrivee', now()) returning id`,
+    `insert into public.temps_pointages (entreprise_id, user_id, type, quand) values ('${PELVARIN}', '${nora}', ` +
+      `'arrivee', now()) returning id`,
     `update public.temps_pointages set quand = quand - interval '1 hour' returning id`,
     `delete from public.temps_pointages returning id`,
   ];
@@ -146,7 +147,9 @@ test("an admin adds, corrects and removes an entry with a reason; the old entry 
     { qui: "proprietaire", sql: `select ${premier} as id` },
     {
       qui: "camille",
-      sql: `select type, source, motif from public.corriger_pointage('${PELVARIN}', '${nora}', ${premier}, 'arrivee', date_trunc('day', now()) + interval '8 hours', 'Badge oublié')`,
+      sql:
+        `select type, source, motif from public.corriger_pointage('${PELVARIN}', '${nora}', ${premier}, 'arrivee', ` +
+        `date_trunc('day', now()) + interval '8 hours', 'Badge oublié')`,
     },
     entrees,
   ]);
@@ -167,7 +170,9 @@ test("an admin adds, corrects and removes an entry with a reason; the old entry 
     },
     {
       qui: "camille",
-      sql: `select annule from public.corriger_pointage('${PELVARIN}', '${nora}', (select id from public.temps_pointages where annule limit 1), null, null, 'Encore')`,
+      sql:
+        `select annule from public.corriger_pointage('${PELVARIN}', '${nora}', (select id from public.temps_pointages ` +
+        `where annule limit 1), null, null, 'Encore')`,
     },
     entrees,
   ]);
@@ -207,7 +212,9 @@ test("a member asks for leave, an admin answers it; the server stamps who answer
 
   const repondre = (qui) => ({
     qui,
-    sql: `update public.temps_absences set statut = 'acceptee', reponse = 'Bonnes vacances' where id = ${DERNIERE} returning statut, traite_par, traite_le is not null as le`,
+    sql:
+      `update public.temps_absences set statut = 'acceptee', reponse = 'Bonnes vacances' where id = ` +
+      `${DERNIERE} returning statut, traite_par, traite_le is not null as le`,
   });
   const [, parNora] = await scenario([absence("nora"), repondre("nora")]);
   assert.deepEqual(parNora.lignes, [], "a member cannot answer his own request");
@@ -278,19 +285,27 @@ test("the server counts the leave days of a request, whatever the page sent", as
 test("contracts, slots, bonuses and settings are written by admins and read by their person", async () => {
   const contrat = (qui, heures = 24) => ({
     qui,
-    sql: `insert into public.temps_salaries (entreprise_id, user_id, heures_semaine, jours_semaine) values ('${PELVARIN}', '${nora}', ${heures}, 4) returning heures_semaine::float8 as h`,
+    sql:
+      `insert into public.temps_salaries (entreprise_id, user_id, heures_semaine, jours_semaine) values ` +
+      `('${PELVARIN}', '${nora}', ${heures}, 4) returning heures_semaine::float8 as h`,
   });
   const creneau = (qui, debut = "09:00", fin = "17:00", pause = 60) => ({
     qui,
-    sql: `insert into public.temps_creneaux (entreprise_id, user_id, jour, debut, fin, pause_min) values ('${PELVARIN}', '${nora}', '2026-07-06', '${debut}', '${fin}', ${pause}) returning id`,
+    sql:
+      `insert into public.temps_creneaux (entreprise_id, user_id, jour, debut, fin, pause_min) values ` +
+      `('${PELVARIN}', '${nora}', '2026-07-06', '${debut}', '${fin}', ${pause}) returning id`,
   });
   const prime = (qui, montant = 150) => ({
     qui,
-    sql: `insert into public.temps_primes (entreprise_id, user_id, mois, libelle, montant) values ('${PELVARIN}', '${nora}', '2026-07', 'Prime', ${montant}) returning id`,
+    sql:
+      `insert into public.temps_primes (entreprise_id, user_id, mois, libelle, montant) values ('${PELVARIN}', ` +
+      `'${nora}', '2026-07', 'Prime', ${montant}) returning id`,
   });
   const reglages = (qui) => ({
     qui,
-    sql: `insert into public.temps_reglages (entreprise_id, comptable_email) values ('${PELVARIN}', 'cabinet@exemple.test') returning entreprise_id`,
+    sql:
+      `insert into public.temps_reglages (entreprise_id, comptable_email) values ('${PELVARIN}', ` +
+      `'cabinet@exemple.test') returning entreprise_id`,
   });
   const cas = [
     ["a member writes no contract", contrat("nora"), "42501"],

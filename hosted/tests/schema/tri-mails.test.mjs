@@ -8,7 +8,8 @@ const entree = (firme, cle) =>
   `insert into public.tri_mails_journal (entreprise_id, cle, type) values ('${firme}', '${cle}', 'rdv') returning statut`;
 const evenement = (firme, sourceId, source = "mail") =>
   `insert into public.evenements (entreprise_id, titre, debut, source, source_id)
-   values ('${firme}', 'Rendez-vous', '2027-01-10T10:00:00Z', '${source}', ${sourceId === null ? "null" : `'${sourceId}'`}) returning 1 as fait`;
+   values ('${firme}', 'Rendez-vous', '2027-01-10T10:00:00Z', '${source}', ` +
+  `${sourceId === null ? "null" : `'${sourceId}'`}) returning 1 as fait`;
 
 test("a journal key is taken once per firm: the second row is refused as a unique key, another firm has its own", async () => {
   const [premiere, seconde] = await scenario([
@@ -36,7 +37,8 @@ test("journal rows keep their values to the listed ones and their sizes", async 
       "23514",
     ],
     [
-      `insert into public.tri_mails_journal (entreprise_id, cle, type, objet) values ('${PELVARIN}', 'x', 'rdv', repeat('o', 301)) returning 1`,
+      `insert into public.tri_mails_journal (entreprise_id, cle, type, objet) values ('${PELVARIN}', 'x', 'rdv', ` +
+        `repeat('o', 301)) returning 1`,
       "23514",
     ],
     [
@@ -44,7 +46,8 @@ test("journal rows keep their values to the listed ones and their sizes", async 
       undefined,
     ],
     [
-      `insert into public.tri_mails_journal (entreprise_id, cle, type, statut) values ('${PELVARIN}', 'message:m1@essai', 'message', 'erreur') returning 1`,
+      `insert into public.tri_mails_journal (entreprise_id, cle, type, statut) values ('${PELVARIN}', ` +
+        `'message:m1@essai', 'message', 'erreur') returning 1`,
       undefined,
     ],
   ];
@@ -79,11 +82,15 @@ test("a journal entry names only an event of its own firm", async () => {
     },
     {
       qui: "camille",
-      sql: `insert into public.tri_mails_journal (entreprise_id, cle, type, evenement_id) values ('${PELVARIN}', 'a', 'rdv', '${ICI}') returning 1 as fait`,
+      sql:
+        `insert into public.tri_mails_journal (entreprise_id, cle, type, evenement_id) values ('${PELVARIN}', 'a', ` +
+        `'rdv', '${ICI}') returning 1 as fait`,
     },
     {
       qui: "camille",
-      sql: `insert into public.tri_mails_journal (entreprise_id, cle, type, evenement_id) values ('${PELVARIN}', 'b', 'rdv', '${AILLEURS}') returning 1 as fait`,
+      sql:
+        `insert into public.tri_mails_journal (entreprise_id, cle, type, evenement_id) values ('${PELVARIN}', 'b', ` +
+        `'rdv', '${AILLEURS}') returning 1 as fait`,
     },
   ]);
   assert.ok(!ici.erreur, ici.erreur);
@@ -101,11 +108,15 @@ test("a journal entry names only a received invoice of its own firm, and forgets
     },
     {
       qui: "camille",
-      sql: `insert into public.tri_mails_journal (entreprise_id, cle, type, facture_id) values ('${PELVARIN}', 'f1', 'facture', '${ICI}') returning 1 as fait`,
+      sql:
+        `insert into public.tri_mails_journal (entreprise_id, cle, type, facture_id) values ('${PELVARIN}', 'f1', ` +
+        `'facture', '${ICI}') returning 1 as fait`,
     },
     {
       qui: "camille",
-      sql: `insert into public.tri_mails_journal (entreprise_id, cle, type, facture_id) values ('${PELVARIN}', 'f2', 'facture', '${AILLEURS}') returning 1 as fait`,
+      sql:
+        `insert into public.tri_mails_journal (entreprise_id, cle, type, facture_id) values ('${PELVARIN}', 'f2', ` +
+        `'facture', '${AILLEURS}') returning 1 as fait`,
     },
     { qui: "proprietaire", sql: `delete from public.factures_recues where id = '${ICI}' returning 1` },
     { qui: "camille", sql: `select facture_id from public.tri_mails_journal where entreprise_id = '${PELVARIN}' and cle = 'f1'` },
@@ -168,30 +179,33 @@ test("a_droit tells whether the caller may use a module of the firm, and false t
   assert.equal(r.code, "42501", JSON.stringify(r));
 });
 
-test("the journal and the cursors are the mails module's: a member without it, or of another firm, neither reads nor writes them", async () => {
-  const ID = "ee000000-0000-4000-8000-0000000000e1";
-  const lignes = {
-    tri_mails_journal: `(id, entreprise_id, cle, type) values ('${ID}', '${PELVARIN}', 'rdv:essai', 'rdv')`,
-    tri_mails_curseurs: `(id, entreprise_id, boite) values ('${ID}', '${PELVARIN}', 'boite@essai.fr')`,
-  };
-  for (const [table, valeurs] of Object.entries(lignes)) {
-    for (const [qui, ouvert] of [
-      ["camille", true],
-      ["nora", true],
-      ["lucas", false],
-      ["ines", false],
-      ["anon", false],
-    ]) {
-      const [ajout] = await scenario([{ qui, sql: `insert into public.${table} ${valeurs} returning 1 as fait` }]);
-      assert.equal(ajout.code, ouvert ? undefined : "42501", `${table}, ${qui} : ${JSON.stringify(ajout)}`);
-      const [, lu, change, retire] = await scenario([
-        { qui: "proprietaire", sql: `insert into public.${table} ${valeurs} returning 1` },
-        { qui, sql: `select id from public.${table} where id = '${ID}'` },
-        { qui, sql: `update public.${table} set created_at = created_at where id = '${ID}' returning 1 as fait` },
-        { qui, sql: `delete from public.${table} where id = '${ID}' returning 1 as fait` },
-      ]);
-      const nombre = (r) => (r.erreur ? 0 : r.lignes.length);
-      assert.deepEqual([nombre(lu), nombre(change), nombre(retire)], ouvert ? [1, 1, 1] : [0, 0, 0], `${table}, ${qui}`);
+test(
+  "the journal and the cursors are the mails module's: a member without it, or of another " + "firm, neither reads nor writes them",
+  async () => {
+    const ID = "ee000000-0000-4000-8000-0000000000e1";
+    const lignes = {
+      tri_mails_journal: `(id, entreprise_id, cle, type) values ('${ID}', '${PELVARIN}', 'rdv:essai', 'rdv')`,
+      tri_mails_curseurs: `(id, entreprise_id, boite) values ('${ID}', '${PELVARIN}', 'boite@essai.fr')`,
+    };
+    for (const [table, valeurs] of Object.entries(lignes)) {
+      for (const [qui, ouvert] of [
+        ["camille", true],
+        ["nora", true],
+        ["lucas", false],
+        ["ines", false],
+        ["anon", false],
+      ]) {
+        const [ajout] = await scenario([{ qui, sql: `insert into public.${table} ${valeurs} returning 1 as fait` }]);
+        assert.equal(ajout.code, ouvert ? undefined : "42501", `${table}, ${qui} : ${JSON.stringify(ajout)}`);
+        const [, lu, change, retire] = await scenario([
+          { qui: "proprietaire", sql: `insert into public.${table} ${valeurs} returning 1` },
+          { qui, sql: `select id from public.${table} where id = '${ID}'` },
+          { qui, sql: `update public.${table} set created_at = created_at where id = '${ID}' returning 1 as fait` },
+          { qui, sql: `delete from public.${table} where id = '${ID}' returning 1 as fait` },
+        ]);
+        const nombre = (r) => (r.erreur ? 0 : r.lignes.length);
+        assert.deepEqual([nombre(lu), nombre(change), nombre(retire)], ouvert ? [1, 1, 1] : [0, 0, 0], `${table}, ${qui}`);
+      }
     }
-  }
-});
+  },
+);

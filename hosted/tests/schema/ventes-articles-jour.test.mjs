@@ -44,7 +44,8 @@ const chiffres = {
 };
 const vendus = { qui: "ines", sql: `select (public.produits_chiffres('${ATELIER}') ->> 'vendus')::float8 as n` };
 const totaux = proprietaire(
-  `select count(*)::int as lignes, coalesce(sum(lignes), 0)::int as articles from public.ventes_articles_jour where entreprise_id = '${ATELIER}'`,
+  `select count(*)::int as lignes, coalesce(sum(lignes), 0)::int as articles from public.ventes_articles_jour ` +
+    `where entreprise_id = '${ATELIER}'`,
 );
 
 test("the 30 days start at the instant 30 days ago and follow every sale written, changed or removed", async () => {
@@ -129,7 +130,8 @@ test("the daily totals are read under the sales' rules and written by nobody but
 
 test("a page of articles in name order reads its articles by index, their daily totals and the sales of one day only", async () => {
   // the list's own order: ascending with empty values first, then the id
-  const requete = `select * from public.produits_liste where entreprise_id = '${ATELIER}' order by nom_tri asc nulls first, id asc limit 100`;
+  const requete =
+    `select * from public.produits_liste where entreprise_id = '${ATELIER}' order by nom_tri asc nulls first, id ` + `asc limit 100`;
   const etapes = await scenario([
     AVEC_PLANS,
     proprietaire(`select essai.executer_commande('set local enable_seqscan = off')`),

@@ -8,7 +8,8 @@ const ANNEE = scenario([{ qui: "proprietaire", requete: `select extract(year fro
   .lignes[0].a;
 
 const inserer = (e, type, numero, date = `${ANNEE}-03-01`) =>
-  `insert into public.factures (entreprise_id, type, numero, date_emission) values ('${e}', '${type}', ${sql(numero)}, '${date}') returning numero`;
+  `insert into public.factures (entreprise_id, type, numero, date_emission) values ('${e}', '${type}', ` +
+  `${sql(numero)}, '${date}') returning numero`;
 const prochain = (e, t) => `select public.prochain_numero('${e}', '${t}') as numero`;
 const numeros = (etapes) => etapes.map((r) => r.erreur ?? r.lignes[0]?.numero);
 
@@ -44,7 +45,9 @@ test("numéros par firme, type et année", () => {
         { qui: "chloe", requete: prochain(PELVARIN, "avoir") },
         {
           qui: "chloe",
-          requete: `insert into public.finances_reglages (entreprise_id, prefixe_avoir) values ('${PELVARIN}', 'AVR{AAAA}/') returning prefixe_avoir as numero`,
+          requete:
+            `insert into public.finances_reglages (entreprise_id, prefixe_avoir) values ('${PELVARIN}', 'AVR{AAAA}/') ` +
+            `returning prefixe_avoir as numero`,
         },
         { qui: "chloe", requete: prochain(PELVARIN, "avoir") },
       ],
@@ -102,7 +105,9 @@ test("numéros par firme, type et année", () => {
         },
         {
           qui: "proprietaire",
-          requete: `select count(distinct numero) || ' ' || min(numero) || ' ' || max(numero) as numero from public.factures where entreprise_id = '${PELVARIN}'`,
+          requete:
+            `select count(distinct numero) || ' ' || min(numero) || ' ' || max(numero) as numero from public.factures ` +
+            `where entreprise_id = '${PELVARIN}'`,
         },
         { qui: "chloe", requete: prochain(PELVARIN, "facture") },
       ],
@@ -113,10 +118,12 @@ test("numéros par firme, type et année", () => {
       etapes: [
         {
           qui: "chloe",
-          requete: `insert into public.factures (entreprise_id, type, numero, date_emission)
+          requete:
+            `insert into public.factures (entreprise_id, type, numero, date_emission)
             select '${PELVARIN}', t, n, d::date from (values
               (1, 'facture', '', '${ANNEE}-03-01'), (2, 'devis', '', '${ANNEE}-03-01'), (3, 'facture', '', '${ANNEE - 1}-12-30'),
-              (4, 'facture', 'F${ANNEE}-050', '${ANNEE}-03-02'), (5, 'facture', '', '${ANNEE}-03-02'), (6, 'devis', '', '${ANNEE - 1}-12-30'),
+              (4, 'facture', 'F${ANNEE}-050', '${ANNEE}-03-02'), (5, 'facture', '', '${ANNEE}-03-02'), (6, ` +
+            `'devis', '', '${ANNEE - 1}-12-30'),
               (7, 'facture', '', '${ANNEE - 1}-12-31')) v (i, t, n, d) order by i
             returning numero`,
         },
@@ -204,7 +211,9 @@ test("ce qui est au serveur ne se change pas du poste", () => {
     },
     {
       qui: "ines",
-      requete: `insert into public.factures (entreprise_id, type, liee_a) select '${ATELIER}', 'avoir', id from public.factures where false returning 1`,
+      requete:
+        `insert into public.factures (entreprise_id, type, liee_a) select '${ATELIER}', 'avoir', id from ` +
+        `public.factures where false returning 1`,
     },
   ]);
   assert.equal(ajout.lignes[0].numero, `F${ANNEE}-020`);
@@ -217,11 +226,15 @@ test("ce qui est au serveur ne se change pas du poste", () => {
   const [, avoirAilleurs] = scenario([
     {
       qui: "proprietaire",
-      requete: `insert into public.factures (id, entreprise_id, type) values ('f0000000-0000-4000-8000-000000000001', '${PELVARIN}', 'facture') returning 1`,
+      requete:
+        `insert into public.factures (id, entreprise_id, type) values ('f0000000-0000-4000-8000-000000000001', ` +
+        `'${PELVARIN}', 'facture') returning 1`,
     },
     {
       qui: "ines",
-      requete: `insert into public.factures (entreprise_id, type, liee_a) values ('${ATELIER}', 'avoir', 'f0000000-0000-4000-8000-000000000001') returning 1`,
+      requete:
+        `insert into public.factures (entreprise_id, type, liee_a) values ('${ATELIER}', 'avoir', ` +
+        `'f0000000-0000-4000-8000-000000000001') returning 1`,
     },
   ]);
   assert.equal(avoirAilleurs.erreur, "Document lié introuvable.");

@@ -14,7 +14,8 @@ const jourDecale = (jours) => `((now() at time zone 'Europe/Paris')::date + ${jo
 
 const facture = ({ id = FACTURE, statut = "envoyee", echeance = jourDecale(30), lignes = [] } = {}) =>
   `insert into public.factures (${id ? "id, " : ""}entreprise_id, type, numero, statut, echeance, lignes)
-   values (${id ? `'${id}', ` : ""}'${PELVARIN}', 'facture', '', '${statut}', ${echeance}, ${sql(JSON.stringify(lignes))}::jsonb) returning id`;
+   values (${id ? `'${id}', ` : ""}'${PELVARIN}', 'facture', '', '${statut}', ${echeance}, ` +
+  `${sql(JSON.stringify(lignes))}::jsonb) returning id`;
 
 const LIGNES = [
   { designation: "Savon", quantite: 3, prix_ht: 5, tva: 20, produit_id: PRODUIT },
@@ -35,8 +36,10 @@ beforeEach(() => {
       { qui: "proprietaire", requete: `delete from public.produits where id in ('${PRODUIT}', '${PRESTATION}') returning 1` },
       {
         qui: "proprietaire",
-        requete: `insert into public.produits (id, entreprise_id, nom, type, prix_ht, stock) values
-        ('${PRODUIT}', '${PELVARIN}', 'Savon', 'produit', 5, 10), ('${PRESTATION}', '${PELVARIN}', 'Atelier', 'prestation', 80, null) returning 1`,
+        requete:
+          `insert into public.produits (id, entreprise_id, nom, type, prix_ht, stock) values
+        ('${PRODUIT}', '${PELVARIN}', 'Savon', 'produit', 5, 10), ('${PRESTATION}', '${PELVARIN}', 'Atelier', ` +
+          `'prestation', 80, null) returning 1`,
       },
     ],
     { garder: true },
@@ -54,7 +57,9 @@ test("une facture payée sort ses produits une fois par ligne, quel que soit le 
     { qui: "proprietaire", requete: stock() },
     {
       qui: "proprietaire",
-      requete: `select cle, quantite, motif like 'Facture F%' as motif from public.mouvements_stock where cle like 'facture:${FACTURE}:%' order by cle`,
+      requete:
+        `select cle, quantite, motif like 'Facture F%' as motif from public.mouvements_stock where cle like ` +
+        `'facture:${FACTURE}:%' order by cle`,
     },
     sortir("ines"),
     sortir("lucas"),
@@ -118,7 +123,9 @@ test("les lignes d’un document gardent des chiffres lisibles", () => {
 
 const activer = (etapes = null) => ({
   qui: "chloe",
-  requete: `insert into public.finances_reglages (entreprise_id, relances_actif, relances_etapes) values ('${PELVARIN}', true, ${etapes ? `${sql(JSON.stringify(etapes))}::jsonb` : "null"}) returning 1`,
+  requete:
+    `insert into public.finances_reglages (entreprise_id, relances_actif, relances_etapes) values ('${PELVARIN}', ` +
+    `true, ${etapes ? `${sql(JSON.stringify(etapes))}::jsonb` : "null"}) returning 1`,
 });
 const preparer = (qui = "chloe") => ({ qui, requete: `select public.preparer_finances('${PELVARIN}') as bilan` });
 const relances = () => ({
@@ -239,7 +246,9 @@ test("une relance est prise par un seul des deux postes qui la veulent en même 
 test("un membre n’écrit que les relances envoyées à la main", () => {
   const inserer = (niveau, statut) => ({
     qui: "chloe",
-    requete: `insert into public.relances (entreprise_id, facture_id, niveau, statut, a, objet) values ('${PELVARIN}', '${FACTURE}', ${niveau}, '${statut}', 'client@exemple.test', 'Relance') returning niveau`,
+    requete:
+      `insert into public.relances (entreprise_id, facture_id, niveau, statut, a, objet) values ('${PELVARIN}', ` +
+      `'${FACTURE}', ${niveau}, '${statut}', 'client@exemple.test', 'Relance') returning niveau`,
   });
   const [, main, prevue, enAttente, ailleurs, retour] = scenario([
     { qui: "proprietaire", requete: facture() },
@@ -248,7 +257,9 @@ test("un membre n’écrit que les relances envoyées à la main", () => {
     inserer(-1, "a_envoyer"),
     {
       qui: "ines",
-      requete: `insert into public.relances (entreprise_id, facture_id, niveau, statut) values ('${ATELIER}', '${FACTURE}', -1, 'envoyee') returning 1`,
+      requete:
+        `insert into public.relances (entreprise_id, facture_id, niveau, statut) values ('${ATELIER}', '${FACTURE}', ` +
+        `-1, 'envoyee') returning 1`,
     },
     { qui: "chloe", requete: `update public.relances set statut = 'a_envoyer' returning 1` },
   ]);
