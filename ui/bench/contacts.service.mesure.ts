@@ -64,7 +64,8 @@ test(`ouverture de la page Clients, ${CLIENTS} clients`, async () => {
       const fin = performance.now() - debut;
       const { user, system } = process.cpuUsage(cpu);
       console.log(
-        `${tour} ouverture : rendu du clic ${rendu.toFixed(0)} ms, liste à ${fin.toFixed(0)} ms, processeur ${((user + system) / 1000).toFixed(0)} ms, ${commits.length} commits (ms) : ${commits.join(", ")}`,
+        `${tour} ouverture : rendu du clic ${rendu.toFixed(0)} ms, liste à ${fin.toFixed(0)} ms, processeur ` +
+          `${((user + system) / 1000).toFixed(0)} ms, ${commits.length} commits (ms) : ${commits.join(", ")}`,
       );
       cleanup();
     }

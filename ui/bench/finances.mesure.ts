@@ -86,7 +86,9 @@ function mesurer(action: () => unknown): Mesure {
   const mediane = temps[Math.floor(temps.length / 2)];
   return {
     mediane,
-    texte: `${mediane.toFixed(0)} ms (${temps[0].toFixed(0)} – ${temps[temps.length - 1].toFixed(0)}), tas +${(pic / 1048576).toFixed(0)} Mio`,
+    texte:
+      `${mediane.toFixed(0)} ms (${temps[0].toFixed(0)} – ${temps[temps.length - 1].toFixed(0)}), tas ` +
+      `+${(pic / 1048576).toFixed(0)} Mio`,
   };
 }
 
@@ -141,15 +143,18 @@ function ancreSql(dossier: string): { mediane: number; texte: string } {
       ["-X", "-q", "-v", "ON_ERROR_STOP=1", "-v", "debut=2026-01-01", "-v", "fin=2026-12-31", ...options, POSTGRES as string],
       { input: script, cwd: dossier, maxBuffer: 1 << 30 },
     ).toString("utf8");
-  psql(`create extension if not exists unaccent;
+  psql(
+    `create extension if not exists unaccent;
 drop table if exists factures, ventes, depenses;
-create table factures (i int, type text, statut text, numero text, date_emission date, payee_le date, client_nom text, total_ht numeric, total_tva numeric, total_ttc numeric);
+create table factures (i int, type text, statut text, numero text, date_emission date, payee_le date, ` +
+      `client_nom text, total_ht numeric, total_tva numeric, total_ttc numeric);
 create table ventes (i int, id text, source text, date timestamptz, libelle text, brut numeric, tva numeric, frais numeric, paye boolean);
 create table depenses (i int, date date, libelle text, categorie text, montant_ttc numeric, tva numeric, fournisseur text);
 \\copy factures from 'factures.csv' csv
 \\copy ventes from 'ventes.csv' csv
 \\copy depenses from 'depenses.csv' csv
-analyze;`);
+analyze;`,
+  );
   const requete = readFileSync(join(import.meta.dirname, "fec.sql"), "utf8");
   const sortie = psql(`\\timing on\n\\o /dev/null\n${Array.from({ length: TOURS + 1 }, () => requete).join("\n")}`);
   const temps = [...sortie.matchAll(/Time: ([\d.]+) ms/g)]
@@ -173,7 +178,8 @@ test("finances : FEC d'une année", () => {
     `${NOMBRE} factures, ${NOMBRE} ventes, ${NOMBRE} dépenses · ${fichier.lignes} lignes · ${TOURS} tours, médiane (min – max)`,
     `FEC de l'année, texte entier en place : ${enPlace.texte}`,
     `FEC de l'année dans son fil (base64)  : ${fil.texte}`,
-    `tâches de la page                      : ${page.tranche.toFixed(1)} ms la plus longue tranche de 1 000 lignes postée, ${page.jointure.toFixed(1)} ms les ${morceaux.length} morceaux joints`,
+    `tâches de la page                      : ${page.tranche.toFixed(1)} ms la plus longue tranche de 1 000 lignes ` +
+      `postée, ${page.jointure.toFixed(1)} ms les ${morceaux.length} morceaux joints`,
   ];
   if (POSTGRES) {
     const dossier = mkdtempSync(join(tmpdir(), "vestrio-fec-sql-"));
@@ -181,7 +187,8 @@ test("finances : FEC d'une année", () => {
       const sql = ancreSql(dossier);
       const memes = sql.texte === construireFec(firme, documents, depenses, ventes, 2026).texte;
       lignes.push(
-        `ancre : une requête SQL, mêmes lignes : ${sql.mediane.toFixed(0)} ms (PostgreSQL 15), texte ${memes ? "identique" : "DIFFÉRENT"} au fichier`,
+        `ancre : une requête SQL, mêmes lignes : ${sql.mediane.toFixed(0)} ms (PostgreSQL 15), texte ` +
+          `${memes ? "identique" : "DIFFÉRENT"} au fichier`,
         `rapport fil / SQL                     : ${(fil.mediane / sql.mediane).toFixed(2)}× (objectif ≤ 3×)`,
       );
     } finally {

@@ -44,7 +44,8 @@ test("lecture d'une facture reçue : PDF de 15 Mio hostile et ordinaire", async 
   ] as const) {
     const f = await mesurer(octets);
     lignes.push(
-      `  ${cas.padEnd(30)}${(octets.length / MEBI).toFixed(1)} Mio  ${f.mediane.toFixed(0).padStart(6)} ms  (${f.min.toFixed(0)} – ${f.max.toFixed(0)})  ${(f.tas / MEBI).toFixed(0)} Mio`,
+      `  ${cas.padEnd(30)}${(octets.length / MEBI).toFixed(1)} Mio  ${f.mediane.toFixed(0).padStart(6)} ms ` +
+        ` (${f.min.toFixed(0)} – ${f.max.toFixed(0)})  ${(f.tas / MEBI).toFixed(0)} Mio`,
     );
   }
   console.log(lignes.join("\n"));

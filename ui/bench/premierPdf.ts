@@ -28,7 +28,8 @@ export async function mesurerPremierPdf(cas: string, preparer: () => Promise<unk
       `premier PDF d'une facture de 3 lignes, ${cas}`,
       `  préparation au repos   ${ms(preparation)}`,
       `  premier PDF            ${ms(premier)}`,
-      `  suivants (${TOURS} tours)    ${ms(suivants[Math.floor(suivants.length / 2)])}  (${suivants[0].toFixed(1)} – ${suivants[suivants.length - 1].toFixed(1)})`,
+      `  suivants (${TOURS} tours)    ${ms(suivants[Math.floor(suivants.length / 2)])}  (${suivants[0].toFixed(1)} – ` +
+        `${suivants[suivants.length - 1].toFixed(1)})`,
     ].join("\n"),
   );
 }

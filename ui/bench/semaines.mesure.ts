@@ -146,6 +146,7 @@ test(`semaines : ${NOMBRE} éléments dans une semaine`, () => {
     )}`,
   );
   console.log(
-    `planning, équipe         ${mesurer(() => createElement(VueEquipe, { debut: lundi, occurrences, membre: "", ouvrir: rien, nouvel: rien }))}`,
+    `planning, équipe ` +
+      `        ${mesurer(() => createElement(VueEquipe, { debut: lundi, occurrences, membre: "", ouvrir: rien, nouvel: rien }))}`,
   );
 });

@@ -7,7 +7,8 @@ function simple(v: object): boolean {
   return prototype === Object.prototype || prototype === null;
 }
 
-/** The same JSON data: equal numbers, texts, booleans and nulls, lists of the same values, plain objects of the same keys and values. Anything else is the same only if it is the same object. */
+/** The same JSON data: equal numbers, texts, booleans and nulls, lists of the same values, plain objects of
+ * the same keys and values. Anything else is the same only if it is the same object. */
 export function memeValeur(a: unknown, b: unknown): boolean {
   if (a === b) return true;
   if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;

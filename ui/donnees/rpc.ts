@@ -3,7 +3,8 @@ import type { SupabaseClient } from "@supabase/supabase-js";
 import { base } from "./base";
 import { valeurDe } from "./reponse";
 
-/** Calls a database function (through `client`, the interface's own by default) and returns its data; throws the service's message on failure. */
+/** Calls a database function (through `client`, the interface's own by default) and returns its data; throws
+ * the service's message on failure. */
 export async function appelRpc<T = unknown>(
   fonction: string,
   args: Record<string, unknown> = {},

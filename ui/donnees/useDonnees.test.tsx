@@ -82,19 +82,22 @@ describe("useDonnees", () => {
     expect(texte()).toBe("chargé:r2");
   });
 
-  test("changement de clé : l'ancienne valeur reste, non chargée, jusqu'au nouveau résultat ; une clé en cache s'affiche tout de suite", async () => {
-    vi.useFakeTimers({ now: 10_000 });
-    let finir!: (v: string[]) => void;
-    const lent = () => new Promise<string[]>((ok) => (finir = ok));
-    const { rerender } = render(<Vue cle="k1" charger={async () => ["un"]} />);
-    await attendre();
-    rerender(<Vue cle="k2" charger={lent} />);
-    expect(screen.getByTestId("vue-k2").textContent).toBe("attente:un");
-    await act(async () => finir(["deux"]));
-    expect(screen.getByTestId("vue-k2").textContent).toBe("chargé:deux");
-    rerender(<Vue cle="k1" charger={lent} />);
-    expect(screen.getByTestId("vue-k1").textContent).toBe("chargé:un");
-  });
+  test(
+    "changement de clé : l'ancienne valeur reste, non chargée, jusqu'au nouveau résultat ; une " + "clé en cache s'affiche tout de suite",
+    async () => {
+      vi.useFakeTimers({ now: 10_000 });
+      let finir!: (v: string[]) => void;
+      const lent = () => new Promise<string[]>((ok) => (finir = ok));
+      const { rerender } = render(<Vue cle="k1" charger={async () => ["un"]} />);
+      await attendre();
+      rerender(<Vue cle="k2" charger={lent} />);
+      expect(screen.getByTestId("vue-k2").textContent).toBe("attente:un");
+      await act(async () => finir(["deux"]));
+      expect(screen.getByTestId("vue-k2").textContent).toBe("chargé:deux");
+      rerender(<Vue cle="k1" charger={lent} />);
+      expect(screen.getByTestId("vue-k1").textContent).toBe("chargé:un");
+    },
+  );
 
   test("un échec garde la valeur et marque la vue chargée", async () => {
     vi.useFakeTimers({ now: 10_000 });

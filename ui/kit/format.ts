@@ -55,7 +55,8 @@ export function nombreArrondi(x: number): string {
   return nombreFr(Math.round(x * 100) / 100);
 }
 
-/** A count with its word: "1 élément", "1 234 éléments", "3 mois" ("s" added above 1, in a phrase to its last word, unless it ends in one). */
+/** A count with its word: "1 élément", "1 234 éléments", "3 mois" ("s" added above 1, in a phrase to its last
+ * word, unless it ends in one). */
 export function texteCompte(n: number, singulier: string, pluriel = singulier.endsWith("s") ? singulier : `${singulier}s`): string {
   return `${NOMBRE.format(n)} ${n > 1 ? pluriel : singulier}`;
 }

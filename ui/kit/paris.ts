@@ -74,7 +74,8 @@ export function instantParis(jour: string, heures: number, minutes = 0): Date {
   return new Date(voulu - ecart(essai));
 }
 
-/** For Paris days "YYYY-MM-DD", the index of the day an instant (in ms) falls in, -1 outside them: one reading of the clock per day, none per instant. */
+/** For Paris days "YYYY-MM-DD", the index of the day an instant (in ms) falls in, -1 outside them: one
+ * reading of the clock per day, none per instant. */
 export function jourParmi(jours: string[]): (instant: number) => number {
   const bornes = jours.map((j) => [instantParis(j, 0).getTime(), instantParis(decalerJourIso(j, 1), 0).getTime()]);
   return (instant) => bornes.findIndex(([de, a]) => instant >= de && instant < a);

@@ -31,7 +31,9 @@ export const sens = {
     schema: [{ type: "object" }],
     messages: {
       piece: "{{source}}/ n'importe pas {{cible}}/ : ses flèches vont vers {{permises}} (ARCHITECTURE.md).",
-      page: "Une page n'entre pas dans le dossier d'une autre ({{cible}}) : seuls les modules partagés que liste ARCHITECTURE.md s'importent d'une page à l'autre.",
+      page:
+        "Une page n'entre pas dans le dossier d'une autre ({{cible}}) : seuls les modules partagés " +
+        "que liste ARCHITECTURE.md s'importent d'une page à l'autre.",
     },
   },
   create(contexte) {

@@ -71,7 +71,8 @@ describe("fichier Factur-X d'une facture", () => {
 
   test("une facture incomplète est refusée avant tout dessin", async () => {
     await expect(pdfFacturX(FIRME, facture(1, { client_siren: "" }), null)).rejects.toThrow(
-      "Pour la facture électronique, il manque le SIREN du client (un particulier n'en a pas : sa facture ne passe pas par la facture électronique).",
+      "Pour la facture électronique, il manque le SIREN du client (un particulier n'en a pas : sa " +
+        "facture ne passe pas par la facture électronique).",
     );
   });
 
@@ -120,8 +121,11 @@ function pdfSimple({
     texte += `${i + 1} 0 obj\n${corps}\nendobj\n`;
   });
   const xref = texte.length;
-  texte += `xref\n0 ${objets.length + 1}\n0000000000 65535 f \n${positions.map((p) => `${String(p).padStart(10, "0")} 00000 n \n`).join("")}`;
-  texte += `trailer\n<<\n/Size ${objets.length + 1}\n/Root 9 0 R\n/Info 8 0 R\n${id ? "/ID [ <0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF> ]\n" : ""}>>\nstartxref\n${xref}\n%%EOF\n`;
+  texte +=
+    `xref\n0 ${objets.length + 1}\n0000000000 65535 f ` + `\n${positions.map((p) => `${String(p).padStart(10, "0")} 00000 n \n`).join("")}`;
+  texte +=
+    `trailer\n<<\n/Size ${objets.length + 1}\n/Root 9 0 R\n/Info 8 0 ` +
+    `R\n${id ? "/ID [ <0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF> ]\n" : ""}>>\nstartxref\n${xref}\n%%EOF\n`;
   return Buffer.from(texte, "latin1");
 }
 
@@ -148,12 +152,14 @@ describe("mise à jour incrémentale", () => {
       /^\n10 0 obj\n<< \/Type \/EmbeddedFile \/Subtype \/text#2Fxml \/Params << \/ModDate \(D:20260314101500\+01'00'\) \/Size 49 >> \/Length 49 >>\nstream\n/,
     );
     expect(ajout).toContain(
-      "11 0 obj\n<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /Desc (Factur-X) /AFRelationship /Data /EF << /F 10 0 R /UF 10 0 R >> >>\nendobj\n",
+      "11 0 obj\n<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /Desc (Factur-X) " +
+        "/AFRelationship /Data /EF << /F 10 0 R /UF 10 0 R >> >>\nendobj\n",
     );
     expect(ajout).toContain("12 0 obj\n<< /Type /Metadata /Subtype /XML /Length ");
     expect(ajout).toContain("13 0 obj\n<< /N 3 /Length 480 >>\nstream\n");
     expect(ajout).toContain(
-      "14 0 obj\n<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile 13 0 R >>\nendobj\n",
+      "14 0 obj\n<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB " +
+        "IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile 13 0 R >>\nendobj\n",
     );
     expect(ajout).toMatch(/xref\n0 1\n0000000000 65535 f \n2 1\n\d{10} 00000 n \n8 1\n\d{10} 00000 n \n9 1\n\d{10} 00000 n \n10 1\n/);
     expect(
@@ -166,7 +172,9 @@ describe("mise à jour incrémentale", () => {
   test("le dictionnaire d'information et les dates XMP reprennent la date de création du PDF", () => {
     const sortie = ajouterFacturX(pdfSimple(), XML, "Avoir A1 - Zoé");
     expect(dernierObjet(sortie, 8)).toBe(
-      "\n8 0 obj\n<<\n/Producer (Essai \\(v2\\))\n/Creator (Vestrio)\n/Title <FEFF00410076006F006900720020004100310020002D0020005A006F00E9>\n/CreationDate (D:20260314101500+01'00')\n/ModDate (D:20260314101500+01'00')\n>>\n",
+      "\n8 0 obj\n<<\n/Producer (Essai \\(v2\\))\n/Creator (Vestrio)\n/Title " +
+        "<FEFF00410076006F006900720020004100310020002D0020005A006F00E9>\n/CreationDate " +
+        "(D:20260314101500+01'00')\n/ModDate (D:20260314101500+01'00')\n>>\n",
     );
     const xmp = relireFacturX(sortie).xmp;
     expect(xmp).toContain(
@@ -203,7 +211,9 @@ describe("mise à jour incrémentale", () => {
       "F",
     );
     expect(dernierObjet(sortie, 9)).toBe(
-      "\n9 0 obj\n<<\n/Type /Catalog\n/Pages 1 0 R\n/PageLayout /OneColumn\n/Metadata 12 0 R\n/OutputIntents [14 0 R]\n/AF [11 0 R]\n/Names << /EmbeddedFiles << /Names [(factur-x.xml) 11 0 R] >> >>\n>>\n",
+      "\n9 0 obj\n<<\n/Type /Catalog\n/Pages 1 0 R\n/PageLayout /OneColumn\n/Metadata 12 0 " +
+        "R\n/OutputIntents [14 0 R]\n/AF [11 0 R]\n/Names << /EmbeddedFiles << /Names " +
+        "[(factur-x.xml) 11 0 R] >> >>\n>>\n",
     );
     expect(relireFacturX(sortie).qpdfSain).toBe(true);
   });

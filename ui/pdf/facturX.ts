@@ -154,17 +154,23 @@ export function ajouterFacturX(pdf: Uint8Array, xml: string, titre: string): Uin
     {
       numero: fichier,
       flux: octetsXml,
-      dictionnaire: `<< /Type /EmbeddedFile /Subtype /text#2Fxml /Params << /ModDate (${creation ?? ""}) /Size ${octetsXml.length} >> /Length ${octetsXml.length} >>`,
+      dictionnaire:
+        `<< /Type /EmbeddedFile /Subtype /text#2Fxml /Params << /ModDate (${creation ?? ""}) /Size ` +
+        `${octetsXml.length} >> /Length ${octetsXml.length} >>`,
     },
     {
       numero: descriptionFichier,
-      dictionnaire: `<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /Desc (Factur-X) /AFRelationship /Data /EF << /F ${fichier} 0 R /UF ${fichier} 0 R >> >>`,
+      dictionnaire:
+        `<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /Desc (Factur-X) /AFRelationship /Data /EF << /F ` +
+        `${fichier} 0 R /UF ${fichier} 0 R >> >>`,
     },
     { numero: metadonnees, flux: xmp, dictionnaire: `<< /Type /Metadata /Subtype /XML /Length ${xmp.length} >>` },
     { numero: profil, flux: icc, dictionnaire: `<< /N 3 /Length ${icc.length} >>` },
     {
       numero: intention,
-      dictionnaire: `<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1) /Info (sRGB IEC61966-2.1) /DestOutputProfile ${profil} 0 R >>`,
+      dictionnaire:
+        `<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1) /Info (sRGB IEC61966-2.1) ` +
+        `/DestOutputProfile ${profil} 0 R >>`,
     },
     ...[...ressources].map(([numero, corps]) => ({ numero, dictionnaire: corps })),
     {

@@ -94,7 +94,9 @@ describe("facture PDF", () => {
       "TVA 5,5 % sur 45,00 € 2,48 €",
       "Total TTC",
       "155,48 €",
-      "SIREN du client : 987654324 · Opération : Prestation de services · Livraison : Entrepôt, Zone sud · Date de livraison : 20/03/2026 · Option pour le paiement de la taxe d'après les débits",
+      "SIREN du client : 987654324 · Opération : Prestation de services · Livraison : Entrepôt, " +
+        "Zone sud · Date de livraison : 20/03/2026 · Option pour le paiement de la taxe d'après les " +
+        "débits",
       "Merci pour votre confiance !",
       "Règlement par virement : IBAN FR76 3000 6000 0112 3456 7890 189",
       "indemnité forfaitaire pour frais de recouvrement de 40 €",

@@ -62,7 +62,9 @@ export const OPERATIONS: Record<string, string> = {
 export const MENTION_FRANCHISE = "TVA non applicable, article 293 B du Code général des impôts.";
 export const MENTION_ACCORD = "Bon pour accord : date, signature et mention « Bon pour accord ».";
 export const MENTION_RETARD =
-  "En cas de retard de paiement : pénalités au taux de 3 fois le taux d'intérêt légal et indemnité forfaitaire pour frais de recouvrement de 40 € (art. L441-10 du Code de commerce). Pas d'escompte pour paiement anticipé.";
+  "En cas de retard de paiement : pénalités au taux de 3 fois le taux d'intérêt légal et " +
+  "indemnité forfaitaire pour frais de recouvrement de 40 € (art. L441-10 du Code de " +
+  "commerce). Pas d'escompte pour paiement anticipé.";
 
 export function nomLegal(e: EntreprisePdf): string {
   return e.raison_sociale || e.nom || "";

@@ -90,7 +90,8 @@ export function pdfRapport(entreprise: EntreprisePdf, donnees: DonneesRapport): 
   police(8.5, [90, 90, 90]);
   doc.text(
     doc.splitTextToSize(
-      "Micro-entreprise : on déclare ce qui est arrivé sur le compte pendant le mois (encaissements), pas les ventes. À confirmer avec ton comptable.",
+      "Micro-entreprise : on déclare ce qui est arrivé sur le compte pendant le mois " +
+        "(encaissements), pas les ventes. À confirmer avec ton comptable.",
       168,
     ),
     20,

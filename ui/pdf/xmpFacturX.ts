@@ -23,8 +23,10 @@ const description = (espaces: string, contenu: string) => `<rdf:Description rdf:
 export function xmpFacturX({ titre, producteur, date }: ChampsXmp): string {
   const proprietes = PROPRIETES.map(
     ([nom, texte]) =>
-      `<rdf:li rdf:parseType="Resource"><pdfaProperty:name>${nom}</pdfaProperty:name><pdfaProperty:valueType>Text</pdfaProperty:valueType>` +
-      `<pdfaProperty:category>external</pdfaProperty:category><pdfaProperty:description>${echapperXml(texte)}</pdfaProperty:description></rdf:li>`,
+      `<rdf:li ` +
+      `rdf:parseType="Resource"><pdfaProperty:name>${nom}</pdfaProperty:name><pdfaProperty:valueType>Text</pdfaProperty:valueType>` +
+      `<pdfaProperty:category>external</pdfaProperty:category><pdfaProperty:description>` +
+      `${echapperXml(texte)}</pdfaProperty:description></rdf:li>`,
   ).join("");
   return [
     '<?xpacket begin="\uFEFF" id="W5M0MpCehiHzreSzNTczkc9d"?>',
@@ -38,15 +40,22 @@ export function xmpFacturX({ titre, producteur, date }: ChampsXmp): string {
     description('xmlns:pdf="http://ns.adobe.com/pdf/1.3/"', `<pdf:Producer>${echapperXml(producteur)}</pdf:Producer>`),
     description(
       'xmlns:xmp="http://ns.adobe.com/xap/1.0/"',
-      `<xmp:CreatorTool>Vestrio</xmp:CreatorTool><xmp:CreateDate>${echapperXml(date)}</xmp:CreateDate><xmp:ModifyDate>${echapperXml(date)}</xmp:ModifyDate>`,
+      `<xmp:CreatorTool>Vestrio</xmp:CreatorTool><xmp:CreateDate>${echapperXml(date)}</xmp:CreateDate>` +
+        `<xmp:ModifyDate>${echapperXml(date)}</xmp:ModifyDate>`,
     ),
     description(
       `xmlns:fx="${ESPACE_FACTURX}"`,
-      "<fx:DocumentType>INVOICE</fx:DocumentType><fx:DocumentFileName>factur-x.xml</fx:DocumentFileName><fx:Version>1.0</fx:Version><fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>",
+      "<fx:DocumentType>INVOICE</fx:DocumentType><fx:DocumentFileName>" +
+        "factur-x.xml</fx:DocumentFileName><fx:Version>1.0</fx:Version><fx:ConformanceLevel>EN " +
+        "" +
+        "16931</fx:ConformanceLevel>",
     ),
     description(
-      'xmlns:pdfaExtension="http://www.aiim.org/pdfa/ns/extension/" xmlns:pdfaSchema="http://www.aiim.org/pdfa/ns/schema#" xmlns:pdfaProperty="http://www.aiim.org/pdfa/ns/property#"',
-      `<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType="Resource"><pdfaSchema:schema>Factur-X PDFA Extension Schema</pdfaSchema:schema>` +
+      'xmlns:pdfaExtension="http://www.aiim.org/pdfa/ns/extension/" ' +
+        'xmlns:pdfaSchema="http://www.aiim.org/pdfa/ns/schema#" ' +
+        'xmlns:pdfaProperty="http://www.aiim.org/pdfa/ns/property#"',
+      `<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType="Resource"><pdfaSchema:schema>Factur-X PDFA Extension ` +
+        `Schema</pdfaSchema:schema>` +
         `<pdfaSchema:namespaceURI>${ESPACE_FACTURX}</pdfaSchema:namespaceURI><pdfaSchema:prefix>fx</pdfaSchema:prefix>` +
         `<pdfaSchema:property><rdf:Seq>${proprietes}</rdf:Seq></pdfaSchema:property></rdf:li></rdf:Bag></pdfaExtension:schemas>`,
     ),

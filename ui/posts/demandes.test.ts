@@ -40,7 +40,9 @@ describe("consignes du moteur", () => {
   test("les cinq lignes pour un carrousel Instagram et X en français", () => {
     expect(consignesPost({ reseaux: ["instagram", "x"], format: "carrousel", langue: "fr" }).split("\n")).toEqual([
       "CONSIGNES STRICTES DE CE POST (elles passent avant les habitudes du skill) :",
-      "- Réseaux : Instagram, X SEULEMENT. Ne fabrique et ne livre que pour ces réseaux (Instagram = images 4:5 (1080×1350) ; X = 1 à 4 images). Aucun autre format, aucun dossier pour un autre réseau.",
+      "- Réseaux : Instagram, X SEULEMENT. Ne fabrique et ne livre que pour ces réseaux " +
+        "(Instagram = images 4:5 (1080×1350) ; X = 1 à 4 images). Aucun autre format, aucun dossier " +
+        "pour un autre réseau.",
       "- Format : un carrousel.",
       "- Langue : FRANÇAIS SEULEMENT. Ne fais PAS de version anglaise.",
       "- Légendes : seulement pour Instagram, X.",
@@ -53,7 +55,10 @@ describe("consignes du moteur", () => {
     ["texte", "- Format : seulement le texte : aucune image, seulement les textes à copier-coller."],
     [
       "video",
-      "- Format : une vidéo verticale : une vidéo MP4 verticale 1080×1920 (TikTok, Reels). Suis le skill vidéo de la marque s'il existe (ex. brenmoor-video) ; la vidéo du concert jointe dans ./uploads passe avant tout. Livre le .mp4 dans ./sorties/<date · titre>/ avec son aperçu et la description.",
+      "- Format : une vidéo verticale : une vidéo MP4 verticale 1080×1920 (TikTok, Reels). Suis " +
+        "le skill vidéo de la marque s'il existe (ex. brenmoor-video) ; la vidéo du concert jointe " +
+        "dans ./uploads passe avant tout. Livre le .mp4 dans ./sorties/<date · titre>/ avec son " +
+        "aperçu et la description.",
     ],
   ])("ligne du format %s", (format, ligne) => {
     expect(consignesPost({ reseaux: ["tiktok"], format, langue: "fr" }).split("\n")[2]).toBe(ligne);

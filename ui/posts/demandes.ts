@@ -94,7 +94,8 @@ const PRECISION_FORMAT: Record<string, string> = {
   texte: " : aucune image, seulement les textes à copier-coller",
   video:
     " : une vidéo MP4 verticale 1080×1920 (TikTok, Reels). Suis le skill vidéo de la marque s'il existe (ex. brenmoor-video) ; " +
-    "la vidéo du concert jointe dans ./uploads passe avant tout. Livre le .mp4 dans ./sorties/<date · titre>/ avec son aperçu et la description",
+    "la vidéo du concert jointe dans ./uploads passe avant tout. Livre le .mp4 dans " +
+    "./sorties/<date · titre>/ avec son aperçu et la description",
 };
 
 const LIGNE_LANGUE: Record<string, string> = {
@@ -107,7 +108,8 @@ export function consignesPost({ reseaux, format, langue }: Demande): string {
   const tailles = reseaux.map((id) => `${reseauPost(id)?.nom ?? id} = ${reseauPost(id)?.taille ?? ""}`).join(" ; ");
   return [
     "CONSIGNES STRICTES DE CE POST (elles passent avant les habitudes du skill) :",
-    `- Réseaux : ${noms} SEULEMENT. Ne fabrique et ne livre que pour ces réseaux (${tailles}). Aucun autre format, aucun dossier pour un autre réseau.`,
+    `- Réseaux : ${noms} SEULEMENT. Ne fabrique et ne livre que pour ces réseaux (${tailles}). Aucun autre format, ` +
+      `aucun dossier pour un autre réseau.`,
     `- Format : ${texteFormat(format)}${PRECISION_FORMAT[format] ?? ""}.`,
     LIGNE_LANGUE[langue] ?? "- Langue : français ET anglais (la version anglaise dans un dossier English/).",
     `- Légendes : seulement pour ${noms}.`,

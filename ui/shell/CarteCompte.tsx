@@ -17,7 +17,9 @@ function ongletDeDepart(): OngletCompte {
 }
 
 const NOTE_OUBLI =
-  "Demande à un admin de ton entreprise\u00a0: dans Équipe, il clique sur « Mot de passe provisoire » à côté de ton nom et te le donne. Tu te connectes avec, puis tu le changes dans Réglages › Mon compte.";
+  "Demande à un admin de ton entreprise\u00a0: dans Équipe, il clique sur « Mot de passe " +
+  "provisoire » à côté de ton nom et te le donne. Tu te connectes avec, puis tu le changes " +
+  "dans Réglages › Mon compte.";
 
 export function CarteCompte({ onConnecte, onRevoir }: { onConnecte: (session: Session) => void; onRevoir: () => void }) {
   const [onglet, setOnglet] = useState<OngletCompte>(ongletDeDepart);

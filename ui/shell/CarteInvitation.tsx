@@ -20,7 +20,9 @@ export function CarteInvitation({
     <div className={styles.carteDemande} data-statut="invitation">
       <div className={styles.carteDemandeTextes}>
         <strong>{i.entreprise_nom || "l'entreprise"}</strong>
-        <span className="doux">{`T'invite comme ${i.role === "admin" ? "admin" : "membre"} · le ${dateCourte.format(new Date(i.created_at))}`}</span>
+        <span className="doux">
+          {`T'invite comme ${i.role === "admin" ? "admin" : "membre"} · ` + `le ${dateCourte.format(new Date(i.created_at))}`}
+        </span>
       </div>
       <Badge ton="accent">Invitation</Badge>
       <Bouton taille="petit" disabled={occupee} onClick={onRefuser}>

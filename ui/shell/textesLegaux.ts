@@ -18,13 +18,15 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
     titre: "Conditions d'utilisation de Vestrio",
     version: VERSION,
     intro:
-      "Ces conditions expliquent comment tu peux utiliser Vestrio, le logiciel de gestion d'entreprise édité par Brenmoor. En créant ton compte, tu les acceptes.",
+      "Ces conditions expliquent comment tu peux utiliser Vestrio, le logiciel de gestion " +
+      "d'entreprise édité par Brenmoor. En créant ton compte, tu les acceptes.",
     sections: [
       { titre: "1. Qui édite Vestrio", paragraphes: [EDITEUR, `Pour toute question, écris-nous à ${CONTACT}.`] },
       {
         titre: "2. Ce que fait Vestrio",
         paragraphes: [
-          "Vestrio t'aide à gérer ton entreprise avec les membres de ton équipe : planning, tâches, clients, factures, dépenses, documents, mails, chat, pages et réseaux sociaux.",
+          "Vestrio t'aide à gérer ton entreprise avec les membres de ton équipe : planning, tâches, " +
+            "clients, factures, dépenses, documents, mails, chat, pages et réseaux sociaux.",
           "Vestrio s'adresse aux professionnels : entreprises, indépendants et associations.",
         ],
       },
@@ -39,7 +41,8 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
       {
         titre: "4. Tes données et ton contenu",
         paragraphes: [
-          "Ce que tu mets dans Vestrio reste à toi. Nous ne nous en servons que pour faire marcher le service pour les membres de ton entreprise.",
+          "Ce que tu mets dans Vestrio reste à toi. Nous ne nous en servons que pour faire marcher le " +
+            "service pour les membres de ton entreprise.",
           "Tu n'y mets que des informations que tu as le droit d'utiliser, en particulier les données de tes clients.",
           "La politique de confidentialité explique comment les données sont traitées.",
         ],
@@ -47,15 +50,18 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
       {
         titre: "5. Bon usage",
         paragraphes: [
-          "Tu n'utilises pas Vestrio pour quelque chose d'illégal, pour envoyer des messages en masse que personne n'a demandés ou pour porter atteinte aux droits des autres.",
+          "Tu n'utilises pas Vestrio pour quelque chose d'illégal, pour envoyer des messages en masse " +
+            "que personne n'a demandés ou pour porter atteinte aux droits des autres.",
           "Tu n'essaies pas d'accéder aux données d'une autre entreprise ni de perturber le service.",
         ],
       },
       {
         titre: "6. Disponibilité et responsabilité",
         paragraphes: [
-          "Nous faisons de notre mieux pour que Vestrio marche tout le temps, sans pouvoir le garantir à 100 % : il peut y avoir des interruptions, par exemple pendant une mise à jour.",
-          "Les chiffres et estimations (URSSAF, TVA) ne remplacent pas un comptable : tu restes responsable de tes déclarations et de tes factures.",
+          "Nous faisons de notre mieux pour que Vestrio marche tout le temps, sans pouvoir le " +
+            "garantir à 100 % : il peut y avoir des interruptions, par exemple pendant une mise à jour.",
+          "Les chiffres et estimations (URSSAF, TVA) ne remplacent pas un comptable : tu restes " +
+            "responsable de tes déclarations et de tes factures.",
           "Les services que tu branches (Instagram, Shopify, ta banque…) ont leurs propres conditions.",
         ],
       },
@@ -69,13 +75,15 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
       {
         titre: "8. Changements",
         paragraphes: [
-          "Si ces conditions changent, tu es prévenu dans Vestrio avant qu'elles s'appliquent. Si tu n'es pas d'accord, tu peux supprimer ton compte.",
+          "Si ces conditions changent, tu es prévenu dans Vestrio avant qu'elles s'appliquent. Si tu " +
+            "n'es pas d'accord, tu peux supprimer ton compte.",
         ],
       },
       {
         titre: "9. Droit applicable",
         paragraphes: [
-          "Ces conditions relèvent du droit français. En cas de désaccord, écris-nous d'abord : nous chercherons ensemble une solution à l'amiable.",
+          "Ces conditions relèvent du droit français. En cas de désaccord, écris-nous d'abord : nous " +
+            "chercherons ensemble une solution à l'amiable.",
         ],
       },
     ],
@@ -116,7 +124,8 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
       {
         titre: "5. Combien de temps",
         paragraphes: [
-          "Tant que ton compte existe. Quand tu le supprimes, ton compte est effacé et les entreprises dont tu étais le seul membre sont supprimées avec leurs données.",
+          "Tant que ton compte existe. Quand tu le supprimes, ton compte est effacé et les " +
+            "entreprises dont tu étais le seul membre sont supprimées avec leurs données.",
           "Dans une entreprise où d'autres membres restent, ton contenu reste à l'entreprise, sans ton nom.",
           "Les pièces comptables sont gardées aussi longtemps que la loi l'exige (jusqu'à 10 ans).",
         ],
@@ -132,7 +141,8 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
         titre: "7. Tes droits",
         paragraphes: [
           "Tu peux accéder à tes données, les corriger, les effacer, en limiter l'usage, t'y opposer et les récupérer.",
-          `Écris à ${CONTACT} : nous répondons dans un délai d'un mois. Tu peux aussi supprimer toi-même ton compte dans Réglages › Mon compte.`,
+          `Écris à ${CONTACT} : nous répondons dans un délai d'un mois. Tu peux aussi supprimer toi-même ton compte dans ` +
+            `Réglages › Mon compte.`,
           "Tu peux enfin adresser une réclamation à la CNIL.",
         ],
       },
@@ -146,7 +156,8 @@ export const TEXTES_LEGAUX: Record<PageLegale, TexteLegalContenu> = {
       {
         titre: "9. Cookies et stockage",
         paragraphes: [
-          "Aucun cookie publicitaire. L'appli ne garde sur ton ordinateur que ce qui te laisse connecté et retrouve ta dernière entreprise.",
+          "Aucun cookie publicitaire. L'appli ne garde sur ton ordinateur que ce qui te laisse " +
+            "connecté et retrouve ta dernière entreprise.",
         ],
       },
       {

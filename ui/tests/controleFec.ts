@@ -2,7 +2,9 @@
 // dates as AAAAMMJJ, amounts with a decimal comma and two decimals, CR LF between lines and none
 // after the last, no byte-order mark, and every entry (EcritureNum) balanced. Gives the faults found.
 const ENTETE =
-  "JournalCode\tJournalLib\tEcritureNum\tEcritureDate\tCompteNum\tCompteLib\tCompAuxNum\tCompAuxLib\tPieceRef\tPieceDate\tEcritureLib\tDebit\tCredit\tEcritureLet\tDateLet\tValidDate\tMontantdevise\tIdevise";
+  "JournalCode\tJournalLib\tEcritureNum\tEcritureDate\tCompteNum\tCompteLib\tCompAuxNum\t" +
+  "CompAuxLib\tPieceRef\tPieceDate\tEcritureLib\tDebit\tCredit\tEcritureLet\tDateLet\t" +
+  "ValidDate\tMontantdevise\tIdevise";
 
 function dateValide(t: string): boolean {
   const m = /^(\d{4})(\d{2})(\d{2})$/.exec(t);

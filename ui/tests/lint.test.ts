@@ -100,7 +100,8 @@ describe("règles du lint", () => {
     ["le kit importe la couche de données", "import { base } from '../donnees/base';\nexport default base;\n", "kit/Exemple.ts"],
     [
       "une page importe ce que les pages partagent",
-      "import { useConnexions } from '../connexions/donnees';\nimport { Graphique } from '../graphique/Carte';\nexport { useConnexions, Graphique };\n",
+      "import { useConnexions } from '../connexions/donnees';\nimport { Graphique } from " +
+        "'../graphique/Carte';\nexport { useConnexions, Graphique };\n",
       "views/compta/Exemple.ts",
     ],
     [
@@ -110,12 +111,14 @@ describe("règles du lint", () => {
     ],
     [
       "une page importe son propre dossier et les types de lignes",
-      "import { useRappels } from './rappels/donnees';\nimport type { RendezVous } from '../donnees/lignes';\nexport type R = RendezVous;\nexport default useRappels;\n",
+      "import { useRappels } from './rappels/donnees';\nimport type { RendezVous } from " +
+        "'../donnees/lignes';\nexport type R = RendezVous;\nexport default useRappels;\n",
       "views/Rappels.tsx",
     ],
     [
       "le tri des mails et les mails ne font qu'une page",
-      "import { trierMaintenant } from '../TriMails';\nimport { Redaction } from '../mails/Redaction';\nexport { trierMaintenant, Redaction };\n",
+      "import { trierMaintenant } from '../TriMails';\nimport { Redaction } from " +
+        "'../mails/Redaction';\nexport { trierMaintenant, Redaction };\n",
       "views/triMails/Exemple.ts",
     ],
   ])("%s : permis", async (_nom, code, fichier) => {

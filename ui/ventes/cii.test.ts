@@ -87,7 +87,13 @@ const VALIDES: Cas[] = [
     contient: [
       "<ram:BusinessProcessSpecifiedDocumentContextParameter><ram:ID>S1</ram:ID>",
       "<ram:TypeCode>380</ram:TypeCode>",
-      "<ram:ApplicableTradeTax><ram:CalculatedAmount>18.67</ram:CalculatedAmount><ram:TypeCode>VAT</ram:TypeCode><ram:BasisAmount>93.33</ram:BasisAmount><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent></ram:ApplicableTradeTax><ram:ApplicableTradeTax><ram:CalculatedAmount>2.57</ram:CalculatedAmount><ram:TypeCode>VAT</ram:TypeCode><ram:BasisAmount>46.67</ram:BasisAmount><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>5.5</ram:RateApplicablePercent>",
+      "<ram:ApplicableTradeTax><ram:CalculatedAmount>18.67</ram:CalculatedAmount><ram:TypeCode>" +
+        "VAT</ram:TypeCode><ram:BasisAmount>93.33</ram:BasisAmount><ram:CategoryCode>" +
+        "S</ram:CategoryCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent>" +
+        "</ram:ApplicableTradeTax><ram:ApplicableTradeTax><ram:CalculatedAmount>" +
+        "2.57</ram:CalculatedAmount><ram:TypeCode>VAT</ram:TypeCode><ram:BasisAmount>" +
+        "46.67</ram:BasisAmount><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>" +
+        "5.5</ram:RateApplicablePercent>",
       "<ram:ActualAmount>6.67</ram:ActualAmount>",
       "<ram:ActualAmount>3.33</ram:ActualAmount>",
       "<ram:TaxBasisTotalAmount>140.00</ram:TaxBasisTotalAmount>",
@@ -97,7 +103,8 @@ const VALIDES: Cas[] = [
       '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">123456782</ram:ID>',
       '<ram:ID schemeID="VA">FR12123456789</ram:ID>',
       '<ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">987654324</ram:ID>',
-      "<ram:PostalTradeAddress><ram:PostcodeCode>69002</ram:PostcodeCode><ram:LineOne>3 place Bellecour</ram:LineOne><ram:CityName>Lyon</ram:CityName><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>",
+      "<ram:PostalTradeAddress><ram:PostcodeCode>69002</ram:PostcodeCode><ram:LineOne>3 place " +
+        "Bellecour</ram:LineOne><ram:CityName>Lyon</ram:CityName><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>",
       "<ram:TypeCode>58</ram:TypeCode><ram:PayeePartyCreditorFinancialAccount><ram:IBANID>FR7630006000011234567890189</ram:IBANID>",
       '<ram:SpecifiedTradePaymentTerms><ram:DueDateDateTime><udt:DateTimeString format="102">20260413</udt:DateTimeString>',
       "<ram:SubjectCode>PMD</ram:SubjectCode>",
@@ -140,7 +147,10 @@ const VALIDES: Cas[] = [
       "<ram:TypeCode>381</ram:TypeCode>",
       "<ram:GrandTotalAmount>172.75</ram:GrandTotalAmount>",
       "<ram:TotalPrepaidAmount>0.00</ram:TotalPrepaidAmount>",
-      '<ram:InvoiceReferencedDocument><ram:IssuerAssignedID>F2026-001</ram:IssuerAssignedID><ram:FormattedIssueDateTime><qdt:DateTimeString format="102">20260314</qdt:DateTimeString></ram:FormattedIssueDateTime></ram:InvoiceReferencedDocument>',
+      "<ram:InvoiceReferencedDocument><ram:IssuerAssignedID>F2026-001</ram:IssuerAssignedID>" +
+        "<ram:FormattedIssueDateTime><qdt:DateTimeString " +
+        "" +
+        'format="102">20260314</qdt:DateTimeString></ram:FormattedIssueDateTime></ram:InvoiceReferencedDocument>',
       "<ram:SpecifiedTradePaymentTerms><ram:Description>Avoir remboursé ou déduit d&apos;un prochain règlement.</ram:Description>",
     ],
     absent: ["PayeePartyCreditorFinancialAccount", "DueDateDateTime", "PMD", "PMT", "AAB"],
@@ -155,7 +165,8 @@ const VALIDES: Cas[] = [
     cas: "facture payée",
     document: facture({ statut: "payee" }),
     contient: [
-      "<ram:GrandTotalAmount>172.75</ram:GrandTotalAmount><ram:TotalPrepaidAmount>172.75</ram:TotalPrepaidAmount><ram:DuePayableAmount>0.00</ram:DuePayableAmount>",
+      "<ram:GrandTotalAmount>172.75</ram:GrandTotalAmount><ram:TotalPrepaidAmount>" +
+        "172.75</ram:TotalPrepaidAmount><ram:DuePayableAmount>0.00</ram:DuePayableAmount>",
     ],
   },
   {
@@ -176,8 +187,14 @@ const VALIDES: Cas[] = [
     }),
     contient: [
       "<ram:ID>B4</ram:ID>",
-      '<ram:ChargeAmount>300.00</ram:ChargeAmount></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement><ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="C62">-1</ram:BilledQuantity>',
-      '<ram:ChargeAmount>100.00</ram:ChargeAmount></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement><ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="C62">-1</ram:BilledQuantity>',
+      "<ram:ChargeAmount>300.00</ram:ChargeAmount></ram:NetPriceProductTradePrice>" +
+        "</ram:SpecifiedLineTradeAgreement><ram:SpecifiedLineTradeDelivery><ram:BilledQuantity " +
+        "" +
+        'unitCode="C62">-1</ram:BilledQuantity>',
+      "<ram:ChargeAmount>100.00</ram:ChargeAmount></ram:NetPriceProductTradePrice>" +
+        "</ram:SpecifiedLineTradeAgreement><ram:SpecifiedLineTradeDelivery><ram:BilledQuantity " +
+        "" +
+        'unitCode="C62">-1</ram:BilledQuantity>',
       "<ram:LineTotalAmount>-300.00</ram:LineTotalAmount>",
       "<ram:TaxBasisTotalAmount>600.00</ram:TaxBasisTotalAmount>",
       "<ram:GrandTotalAmount>720.00</ram:GrandTotalAmount>",
@@ -227,7 +244,9 @@ const VALIDES: Cas[] = [
     cas: "ligne à 0 % d'une entreprise soumise à la TVA",
     document: facture({ lignes: [ligne("Formation", 1, 800, 0), ligne("Support", 1, 50, 20)], note: "Exonération art. 261-4-4° du CGI." }),
     contient: [
-      "<ram:ExemptionReason>Exonération de TVA</ram:ExemptionReason><ram:BasisAmount>800.00</ram:BasisAmount><ram:CategoryCode>E</ram:CategoryCode><ram:RateApplicablePercent>0</ram:RateApplicablePercent>",
+      "<ram:ExemptionReason>Exonération de " +
+        "TVA</ram:ExemptionReason><ram:BasisAmount>800.00</ram:BasisAmount><ram:CategoryCode>" +
+        "E</ram:CategoryCode><ram:RateApplicablePercent>0</ram:RateApplicablePercent>",
     ],
     absent: ["VATEX-FR-FRANCHISE"],
   },
@@ -235,7 +254,9 @@ const VALIDES: Cas[] = [
     cas: "client sans adresse",
     document: facture({ client_adresse: "" }),
     contient: [
-      '<ram:Name>Atelier Lune</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">987654324</ram:ID></ram:SpecifiedLegalOrganization><ram:PostalTradeAddress><ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>',
+      "<ram:Name>Atelier Lune</ram:Name><ram:SpecifiedLegalOrganization><ram:ID " +
+        'schemeID="0002">987654324</ram:ID></ram:SpecifiedLegalOrganization><ram:PostalTradeAddress>' +
+        "<ram:CountryID>FR</ram:CountryID></ram:PostalTradeAddress>",
     ],
   },
   {
@@ -246,7 +267,10 @@ const VALIDES: Cas[] = [
       client_adresse: "Bâtiment C, 5 allée des Pins, 33000 Bordeaux",
     }),
     contient: [
-      "<ram:ShipToTradeParty><ram:Name>Atelier Lune</ram:Name><ram:PostalTradeAddress><ram:PostcodeCode>13002</ram:PostcodeCode><ram:LineOne>Entrepôt B</ram:LineOne><ram:LineTwo>Quai 4</ram:LineTwo><ram:LineThree>Zone sud</ram:LineThree><ram:CityName>Marseille</ram:CityName>",
+      "<ram:ShipToTradeParty><ram:Name>Atelier " +
+        "Lune</ram:Name><ram:PostalTradeAddress><ram:PostcodeCode>13002</ram:PostcodeCode><ram:LineOne>Entrepôt " +
+        "B</ram:LineOne><ram:LineTwo>Quai 4</ram:LineTwo><ram:LineThree>Zone " +
+        "sud</ram:LineThree><ram:CityName>Marseille</ram:CityName>",
       '<ram:ActualDeliverySupplyChainEvent><ram:OccurrenceDateTime><udt:DateTimeString format="102">20260320</udt:DateTimeString>',
       "<ram:LineOne>Bâtiment C, 5 allée des Pins</ram:LineOne><ram:CityName>Bordeaux</ram:CityName>",
     ],
@@ -270,7 +294,9 @@ const VALIDES: Cas[] = [
     contient: [
       "<ram:BasisAmount>0.50</ram:BasisAmount>",
       "<ram:BasisAmount>1.48</ram:BasisAmount>",
-      "<ram:ActualAmount>0.02</ram:ActualAmount><ram:Reason>Remise</ram:Reason><ram:CategoryTradeTax><ram:TypeCode>VAT</ram:TypeCode><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent>",
+      "<ram:ActualAmount>0.02</ram:ActualAmount><ram:Reason>Remise</ram:Reason>" +
+        "<ram:CategoryTradeTax><ram:TypeCode>VAT</ram:TypeCode><ram:CategoryCode>" +
+        "S</ram:CategoryCode><ram:RateApplicablePercent>20</ram:RateApplicablePercent>",
     ],
     absent: ["<ram:ActualAmount>0.01</ram:ActualAmount>", "<ram:ActualAmount>0.00</ram:ActualAmount>"],
   },
@@ -319,7 +345,11 @@ describe("XML CII des factures que la vérification laisse passer", () => {
     const xml = xmlDe(VALIDES[0]);
     expect(
       xml.startsWith(
-        '<?xml version="1.0" encoding="UTF-8"?>\n<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100" xmlns:qdt="urn:un:unece:uncefact:data:standard:QualifiedDataType:100" xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100" xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100"><rsm:ExchangedDocumentContext>',
+        '<?xml version="1.0" encoding="UTF-8"?>\n<rsm:CrossIndustryInvoice ' +
+          'xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100" ' +
+          'xmlns:qdt="urn:un:unece:uncefact:data:standard:QualifiedDataType:100" ' +
+          'xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100" ' +
+          'xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100"><rsm:ExchangedDocumentContext>',
       ),
     ).toBe(true);
     expect(xml.endsWith("</rsm:CrossIndustryInvoice>\n")).toBe(true);
@@ -388,7 +418,8 @@ describe("vérification avant l'export", () => {
       { ...FIRME, siret: "12345678900011" },
       facture({ client_siren: "SIREN 987" }),
       [
-        "un SIRET valable pour ton entreprise (ce SIRET n'existe pas : un chiffre de « 12345678900011 » est faux ; corrige-le dans Réglages › Entreprise)",
+        "un SIRET valable pour ton entreprise (ce SIRET n'existe pas : un chiffre de « " +
+          "12345678900011 » est faux ; corrige-le dans Réglages › Entreprise)",
         "un SIREN valable pour le client (un SIREN ne s'écrit qu'avec des chiffres : « SIREN 987 » n'en est pas un)",
       ],
       [],
@@ -427,7 +458,8 @@ describe("vérification avant l'export", () => {
       { ...FIRME, tva_numero: "12 123456789" },
       facture({ client_tva: "ZZ987654321" }),
       [
-        "un numéro de TVA valide pour ton entreprise, « 12 123456789 » ne l'est pas : le code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise)",
+        "un numéro de TVA valide pour ton entreprise, « 12 123456789 » ne l'est pas : le code du " +
+          "pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise)",
         "un numéro de TVA valide pour le client, « ZZ987654321 » ne l'est pas : le code du pays puis le numéro, par exemple FR12345678901",
       ],
       [],

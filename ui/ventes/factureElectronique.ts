@@ -129,12 +129,14 @@ export function verifierFactureElectronique(entreprise: EntrepriseFacturX, docum
   }
   if (rempli(entreprise.tva_numero) && !numeroTva(entreprise.tva_numero)) {
     bloquant.push(
-      `un numéro de TVA valide pour ton entreprise, « ${String(entreprise.tva_numero).trim()} » ne l'est pas : le code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise)`,
+      `un numéro de TVA valide pour ton entreprise, « ${String(entreprise.tva_numero).trim()} » ne l'est pas : le ` +
+        `code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise)`,
     );
   }
   if (rempli(document.client_tva) && !numeroTva(document.client_tva)) {
     bloquant.push(
-      `un numéro de TVA valide pour le client, « ${String(document.client_tva).trim()} » ne l'est pas : le code du pays puis le numéro, par exemple FR12345678901`,
+      `un numéro de TVA valide pour le client, « ${String(document.client_tva).trim()} » ne l'est pas : le code du ` +
+        `pays puis le numéro, par exemple FR12345678901`,
     );
   }
   const refusDuSiren = refusSiren(document.client_siren);

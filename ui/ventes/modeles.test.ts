@@ -26,25 +26,28 @@ const document = (champs: Partial<DocumentVente> = {}): DocumentVente => ({
 });
 
 describe("contenu d'un modèle", () => {
-  test("il garde le client, l'objet, la note, les lignes lues et la remise, avec leurs totaux ; ni SIREN, ni TVA du client, ni livraison", () => {
-    expect(contenuModele(document(), true)).toEqual({
-      contact_id: "c1",
-      client_nom: "Julie Bernard",
-      client_adresse: "3 rue des Lilas",
-      client_email: "julie@exemple.test",
-      objet: "Forfait entretien",
-      note: "Merci !",
-      lignes: [
-        { designation: "Entretien", quantite: 2, prix_ht: 40.5, tva: 20 },
-        { designation: "Déplacement", quantite: 1.5, prix_ht: 10, tva: 5.5 },
-      ],
-      remise: 5,
-      // 81 + 15 = 96, discount 5 shared 81/15: 4,22 and 0,78; VAT 20 % of 76,78 = 15,36 and 5,5 % of 14,22 = 0,78
-      total_ht: 91,
-      total_tva: 16.14,
-      total_ttc: 107.14,
-    });
-  });
+  test(
+    "il garde le client, l'objet, la note, les lignes lues et la remise, avec leurs totaux ; ni " + "SIREN, ni TVA du client, ni livraison",
+    () => {
+      expect(contenuModele(document(), true)).toEqual({
+        contact_id: "c1",
+        client_nom: "Julie Bernard",
+        client_adresse: "3 rue des Lilas",
+        client_email: "julie@exemple.test",
+        objet: "Forfait entretien",
+        note: "Merci !",
+        lignes: [
+          { designation: "Entretien", quantite: 2, prix_ht: 40.5, tva: 20 },
+          { designation: "Déplacement", quantite: 1.5, prix_ht: 10, tva: 5.5 },
+        ],
+        remise: 5,
+        // 81 + 15 = 96, discount 5 shared 81/15: 4,22 and 0,78; VAT 20 % of 76,78 = 15,36 and 5,5 % of 14,22 = 0,78
+        total_ht: 91,
+        total_tva: 16.14,
+        total_ttc: 107.14,
+      });
+    },
+  );
 
   // VAT setting, lines, note → expected totals (no discount) and note
   test.each([

@@ -44,9 +44,12 @@ export const RELANCES_DEFAUT: EtapeRelance[] = [
     texte: [
       "Bonjour,",
       "",
-      "Malgré ma précédente relance, la facture {numero} de {montant}, échue depuis le {echeance} ({jours} jours de retard), reste impayée.",
+      "Malgré ma précédente relance, la facture {numero} de {montant}, échue depuis le {echeance} " +
+        "({jours} jours de retard), reste impayée.",
       "",
-      "Merci de procéder au règlement sous 8 jours. Passé ce délai, des pénalités de retard et l'indemnité forfaitaire de 40 € pour frais de recouvrement pourront être appliquées (art. L441-10 du Code de commerce).{lien}",
+      "Merci de procéder au règlement sous 8 jours. Passé ce délai, des pénalités de retard et " +
+        "l'indemnité forfaitaire de 40 € pour frais de recouvrement pourront être appliquées (art. " +
+        "L441-10 du Code de commerce).{lien}",
       "",
       "Cordialement,",
       "{signature}",

@@ -1,6 +1,7 @@
 // Totals of a sales document: each line brought to the cent, the discount shared between the VAT
-// rates in proportion (largest rate group first, the last taking what is left), the VAT of each rate computed on that rate's rounded base, then
-// TTC = HT + TVA. The stored row, the PDF and the e-invoice all read these same figures.
+// rates in proportion (largest rate group first, the last taking what is left), the VAT of each rate computed
+// on that rate's rounded base, then TTC = HT + TVA. The stored row, the PDF and the e-invoice all read these
+// same figures.
 import { lireNombre } from "../kit/nombres";
 import { centsProduit, centsTaux, divisionArrondie, enCents, decimal, euros } from "./decimal";
 

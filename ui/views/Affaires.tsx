@@ -103,7 +103,10 @@ export default function Affaires({ ouvrir }: { ouvrir?: string }) {
         <Vide
           icone="affaires"
           titre="Aucune affaire pour l'instant"
-          texte="Une affaire, c'est un client ou un prospect avec qui tu discutes d'un contrat : un rendez-vous, un devis, une négociation… jusqu'à « Gagné »."
+          texte={
+            "Une affaire, c'est un client ou un prospect avec qui tu discutes d'un contrat : un " +
+            "rendez-vous, un devis, une négociation… jusqu'à « Gagné »."
+          }
           action={
             <Bouton variante="principal" icone="plus" onClick={() => setNouvelle({})}>
               Nouvelle affaire

@@ -137,24 +137,28 @@ describe("la page Créer", () => {
     await waitFor(() => expect(pont.appelsDe("arreter").map((a) => a.args)).toEqual([{ run: "run-2" }]));
   });
 
-  test("les photos du formulaire partent avec la demande ; une retouche ne joint que celles qui ne viennent pas de la livraison", async () => {
-    rendre({ livraisons: [{ ...LIVRAISON, images: [`${D}/Instagram/1.png`] }] });
-    act(() => pont.emettre("glisser-deposer", { type: "depot", chemins: ["/home/camille/Images/avant.jpg"] }));
-    expect(await screen.findByText("+ tes 1 photo")).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: "Générer" }));
-    await waitFor(() => expect(lancements()).toHaveLength(1), ATTENTE);
-    expect(lancements()[0].message).toMatch(/\n\nImages jointes \(dans \.\/uploads\) : avant\.jpg$/);
-    act(() => pont.emettre("claude-fin", ligne("run-1", "0")));
-    await waitFor(() => expect(etat()).toBe("pret"));
-    act(() => pont.emettre("glisser-deposer", { type: "depot", chemins: ["/home/camille/Images/apres.png"] }));
-    await waitFor(() => expect(screen.getAllByRole("button", { name: "Retirer" })).toHaveLength(2));
-    fireEvent.change(screen.getByLabelText("Demande de modification"), { target: { value: "  Ajoute le prix  " } });
-    fireEvent.click(screen.getByRole("button", { name: "Envoyer" }));
-    await waitFor(() => expect(lancements()).toHaveLength(2), ATTENTE);
-    expect(lancements()[1].message).toBe(
-      "Ajoute le prix\n\n(Rappel : Un carrousel pour Instagram, en français. Rien d'autre.)\n\nImages jointes (dans ./uploads) : apres.png",
-    );
-  });
+  test(
+    "les photos du formulaire partent avec la demande ; une retouche ne joint que celles qui ne " + "viennent pas de la livraison",
+    async () => {
+      rendre({ livraisons: [{ ...LIVRAISON, images: [`${D}/Instagram/1.png`] }] });
+      act(() => pont.emettre("glisser-deposer", { type: "depot", chemins: ["/home/camille/Images/avant.jpg"] }));
+      expect(await screen.findByText("+ tes 1 photo")).toBeTruthy();
+      fireEvent.click(screen.getByRole("button", { name: "Générer" }));
+      await waitFor(() => expect(lancements()).toHaveLength(1), ATTENTE);
+      expect(lancements()[0].message).toMatch(/\n\nImages jointes \(dans \.\/uploads\) : avant\.jpg$/);
+      act(() => pont.emettre("claude-fin", ligne("run-1", "0")));
+      await waitFor(() => expect(etat()).toBe("pret"));
+      act(() => pont.emettre("glisser-deposer", { type: "depot", chemins: ["/home/camille/Images/apres.png"] }));
+      await waitFor(() => expect(screen.getAllByRole("button", { name: "Retirer" })).toHaveLength(2));
+      fireEvent.change(screen.getByLabelText("Demande de modification"), { target: { value: "  Ajoute le prix  " } });
+      fireEvent.click(screen.getByRole("button", { name: "Envoyer" }));
+      await waitFor(() => expect(lancements()).toHaveLength(2), ATTENTE);
+      expect(lancements()[1].message).toBe(
+        "Ajoute le prix\n\n(Rappel : Un carrousel pour Instagram, en français. Rien " +
+          "d'autre.)\n\nImages jointes (dans ./uploads) : apres.png",
+      );
+    },
+  );
 
   test("une fin arrivée avant la réponse de lancer est gardée ; sans livraison récente, la page montre la dernière réponse", async () => {
     let repondre!: (id: string) => void;

@@ -237,107 +237,114 @@ const noms = () =>
 const chiffre = (libelle: string) => blancs(screen.getByText(libelle, { selector: ".stat-label" }).closest(".stat")?.textContent);
 
 describe("un catalogue de plus de mille articles", () => {
-  test("100 lignes et le vrai total, les chiffres, la recherche sans accents jusqu'aux variantes, le tri, les puces et l'export, sans lire toute la table", async () => {
-    const { data: semes, error } = await base
-      .from("produits")
-      .insert(
-        Array.from({ length: 1234 }, (_, i) => ({
-          entreprise_id: ENTREPRISE,
-          type: "produit",
-          unite: "pièce",
-          prix_ht: 10,
-          tva: 20,
-          nom: i === 7 ? "Crème Été" : `Article ${String(i).padStart(4, "0")}`,
-          categorie: i % 4 === 0 ? "Bougies" : "",
-          seuil_alerte: i % 10 === 1 ? 5 : null,
-        })),
-      )
-      .select("id, seuil_alerte");
-    if (error) throw error;
-    // the service answers at most 1,000 rows: the low ones are found among those it gave back
-    const bas = (semes ?? []).filter((p) => p.seuil_alerte !== null);
-    const { error: erreurStock } = await base
-      .from("mouvements_stock")
-      .insert(bas.map((p) => ({ entreprise_id: ENTREPRISE, produit_id: p.id, quantite: 2, motif: "Inventaire" })));
-    if (erreurStock) throw erreurStock;
-    const { error: erreurVariante } = await base
-      .from("produit_variantes")
-      .insert({ entreprise_id: ENTREPRISE, produit_id: semes![3].id, nom: "Rouge", sku: "A3-R", code_barres: "3760009990001", ordre: 1 });
-    if (erreurVariante) throw erreurVariante;
-    const pont = installerPontFactice((appel) => (appel.nom === "plugin:dialog|save" ? "/tmp/produits.csv" : null));
-    const requetes = vi.spyOn(globalThis, "fetch");
-    afficher();
-    expect(await screen.findByText(/^1\s234 articles$/, undefined, { timeout: 20_000 })).toBeTruthy();
-    expect(screen.getByText(/^1–100 sur 1\s234$/)).toBeTruthy();
-    expect(within(screen.getByRole("table")).getAllByRole("row")).toHaveLength(101);
-    expect(noms().slice(0, 3)).toEqual(["Article 0000", "Article 0001", "Article 0002"]);
-    expect(await screen.findByRole("button", { name: /^Bougies · 309$/ })).toBeTruthy();
-    expect(screen.getByRole("button", { name: new RegExp(`^Stock bas · ${bas.length}$`) })).toBeTruthy();
-    // the figures count every article, the attention card every low one
-    expect(chiffre("Produits")).toContain("1 234");
-    expect(blancs(screen.getByText("Stock à surveiller").closest(".carte")?.textContent)).toContain(`${bas.length - 5} autres`);
+  test(
+    "100 lignes et le vrai total, les chiffres, la recherche sans accents jusqu'aux variantes, " +
+      "le tri, les puces et l'export, sans lire toute la table",
+    async () => {
+      const { data: semes, error } = await base
+        .from("produits")
+        .insert(
+          Array.from({ length: 1234 }, (_, i) => ({
+            entreprise_id: ENTREPRISE,
+            type: "produit",
+            unite: "pièce",
+            prix_ht: 10,
+            tva: 20,
+            nom: i === 7 ? "Crème Été" : `Article ${String(i).padStart(4, "0")}`,
+            categorie: i % 4 === 0 ? "Bougies" : "",
+            seuil_alerte: i % 10 === 1 ? 5 : null,
+          })),
+        )
+        .select("id, seuil_alerte");
+      if (error) throw error;
+      // the service answers at most 1,000 rows: the low ones are found among those it gave back
+      const bas = (semes ?? []).filter((p) => p.seuil_alerte !== null);
+      const { error: erreurStock } = await base
+        .from("mouvements_stock")
+        .insert(bas.map((p) => ({ entreprise_id: ENTREPRISE, produit_id: p.id, quantite: 2, motif: "Inventaire" })));
+      if (erreurStock) throw erreurStock;
+      const { error: erreurVariante } = await base
+        .from("produit_variantes")
+        .insert({ entreprise_id: ENTREPRISE, produit_id: semes![3].id, nom: "Rouge", sku: "A3-R", code_barres: "3760009990001", ordre: 1 });
+      if (erreurVariante) throw erreurVariante;
+      const pont = installerPontFactice((appel) => (appel.nom === "plugin:dialog|save" ? "/tmp/produits.csv" : null));
+      const requetes = vi.spyOn(globalThis, "fetch");
+      afficher();
+      expect(await screen.findByText(/^1\s234 articles$/, undefined, { timeout: 20_000 })).toBeTruthy();
+      expect(screen.getByText(/^1–100 sur 1\s234$/)).toBeTruthy();
+      expect(within(screen.getByRole("table")).getAllByRole("row")).toHaveLength(101);
+      expect(noms().slice(0, 3)).toEqual(["Article 0000", "Article 0001", "Article 0002"]);
+      expect(await screen.findByRole("button", { name: /^Bougies · 309$/ })).toBeTruthy();
+      expect(screen.getByRole("button", { name: new RegExp(`^Stock bas · ${bas.length}$`) })).toBeTruthy();
+      // the figures count every article, the attention card every low one
+      expect(chiffre("Produits")).toContain("1 234");
+      expect(blancs(screen.getByText("Stock à surveiller").closest(".carte")?.textContent)).toContain(`${bas.length - 5} autres`);
 
-    // what the page asked: pages of the list with their count, and counts; never every article, variant or sale
-    const lues = requetes.mock.calls
-      .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
-      .filter(({ url, methode }) => url.pathname.startsWith("/rest/v1/") && methode === "GET");
-    expect(lues.filter(({ url }) => /\/(ventes|produit_variantes|produits)$/.test(url.pathname))).toEqual([]);
-    for (const { url } of lues.filter(({ url }) => url.pathname.endsWith("/produits_liste"))) {
-      expect(Number(url.searchParams.get("limit")), url.toString()).toBeLessThanOrEqual(100);
-    }
+      // what the page asked: pages of the list with their count, and counts; never every article, variant or sale
+      const lues = requetes.mock.calls
+        .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
+        .filter(({ url, methode }) => url.pathname.startsWith("/rest/v1/") && methode === "GET");
+      expect(lues.filter(({ url }) => /\/(ventes|produit_variantes|produits)$/.test(url.pathname))).toEqual([]);
+      for (const { url } of lues.filter(({ url }) => url.pathname.endsWith("/produits_liste"))) {
+        expect(Number(url.searchParams.get("limit")), url.toString()).toBeLessThanOrEqual(100);
+      }
 
-    // the search runs in the service, accents and case aside, into the variants too, back on the first page
-    fireEvent.click(screen.getByRole("button", { name: "Suivant" }));
-    await screen.findByText(/^101–200 sur 1\s234$/);
-    const recherche = screen.getAllByPlaceholderText("Rechercher")[0];
-    fireEvent.change(recherche, { target: { value: "CREME ete" } });
-    expect(await screen.findByText("1 article")).toBeTruthy();
-    expect(noms()).toEqual(["Crème Été"]);
-    fireEvent.change(recherche, { target: { value: "3760009990001" } });
-    await waitFor(() => expect(noms()).toEqual(["Article 0003"]));
-    fireEvent.change(recherche, { target: { value: "" } });
-    await screen.findByText(/^1\s234 articles$/);
+      // the search runs in the service, accents and case aside, into the variants too, back on the first page
+      fireEvent.click(screen.getByRole("button", { name: "Suivant" }));
+      await screen.findByText(/^101–200 sur 1\s234$/);
+      const recherche = screen.getAllByPlaceholderText("Rechercher")[0];
+      fireEvent.change(recherche, { target: { value: "CREME ete" } });
+      expect(await screen.findByText("1 article")).toBeTruthy();
+      expect(noms()).toEqual(["Crème Été"]);
+      fireEvent.change(recherche, { target: { value: "3760009990001" } });
+      await waitFor(() => expect(noms()).toEqual(["Article 0003"]));
+      fireEvent.change(recherche, { target: { value: "" } });
+      await screen.findByText(/^1\s234 articles$/);
 
-    // sorting on the name: descending, then ascending
-    fireEvent.click(screen.getByRole("columnheader", { name: /^Produit/ }));
-    await waitFor(() => expect(noms()[0]).toBe("Crème Été"));
-    expect(noms()[1]).toBe("Article 1233");
-    fireEvent.click(screen.getByRole("columnheader", { name: /^Produit/ }));
-    await waitFor(() => expect(noms().slice(0, 2)).toEqual(["Article 0000", "Article 0001"]));
+      // sorting on the name: descending, then ascending
+      fireEvent.click(screen.getByRole("columnheader", { name: /^Produit/ }));
+      await waitFor(() => expect(noms()[0]).toBe("Crème Été"));
+      expect(noms()[1]).toBe("Article 1233");
+      fireEvent.click(screen.getByRole("columnheader", { name: /^Produit/ }));
+      await waitFor(() => expect(noms().slice(0, 2)).toEqual(["Article 0000", "Article 0001"]));
 
-    // a chip comparing two columns is a filter of the service
-    fireEvent.click(screen.getByRole("button", { name: /^Stock bas · / }));
-    expect(await screen.findByText(`${bas.length} articles`)).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: /^Tout · / }));
-    await screen.findByText(/^1\s234 articles$/);
+      // a chip comparing two columns is a filter of the service
+      fireEvent.click(screen.getByRole("button", { name: /^Stock bas · / }));
+      expect(await screen.findByText(`${bas.length} articles`)).toBeTruthy();
+      fireEvent.click(screen.getByRole("button", { name: /^Tout · / }));
+      await screen.findByText(/^1\s234 articles$/);
 
-    // the export reads the whole list to its end at export time, in the shown order
-    fireEvent.click(screen.getByRole("button", { name: "Exporter" }));
-    await waitFor(() => expect(blancs(document.querySelector(".toast")?.textContent)).toBe("1 234 articles exportés"), { timeout: 20_000 });
-    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
-    const fichier = new TextDecoder("utf-8", { ignoreBOM: true })
-      .decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)))
-      .split("\r\n");
-    expect(fichier).toHaveLength(1235);
-    expect([fichier[1].split(";")[0], fichier[1234].split(";")[0]]).toEqual(['"Article 0000"', '"Crème Été"']);
+      // the export reads the whole list to its end at export time, in the shown order
+      fireEvent.click(screen.getByRole("button", { name: "Exporter" }));
+      await waitFor(() => expect(blancs(document.querySelector(".toast")?.textContent)).toBe("1 234 articles exportés"), {
+        timeout: 20_000,
+      });
+      const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+      const fichier = new TextDecoder("utf-8", { ignoreBOM: true })
+        .decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)))
+        .split("\r\n");
+      expect(fichier).toHaveLength(1235);
+      expect([fichier[1].split(";")[0], fichier[1234].split(";")[0]]).toEqual(['"Article 0000"', '"Crème Été"']);
 
-    // the photo cards: their chips and search in the service, batches read past one answer of the service
-    fireEvent.click(screen.getByRole("tab", { name: "Photos" }));
-    const pied = async (texte: string) =>
-      waitFor(() => expect(blancs(document.querySelector(".tableau-pied span")?.textContent)).toBe(texte), { timeout: 20_000 });
-    const cartes = () => document.querySelectorAll(".tableau-outils + div button");
-    await pied("120 sur 1 234");
-    expect(cartes()).toHaveLength(120);
-    for (const montres of ["360", "600", "840", "1 080"]) {
-      fireEvent.click(screen.getByRole("button", { name: "Voir plus" }));
-      await pied(`${montres} sur 1 234`);
-    }
-    await waitFor(() => expect(cartes()).toHaveLength(1080), { timeout: 20_000 });
-    fireEvent.click(screen.getByRole("button", { name: /^Bougies · 309$/ }));
-    await pied("120 sur 309");
-    fireEvent.change(screen.getByPlaceholderText("Rechercher"), { target: { value: "creme" } });
-    expect(await screen.findByText("Aucun article ici")).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: /^Tout · / }));
-    expect(await screen.findByText("1 article")).toBeTruthy();
-  }, 180_000);
+      // the photo cards: their chips and search in the service, batches read past one answer of the service
+      fireEvent.click(screen.getByRole("tab", { name: "Photos" }));
+      const pied = async (texte: string) =>
+        waitFor(() => expect(blancs(document.querySelector(".tableau-pied span")?.textContent)).toBe(texte), { timeout: 20_000 });
+      const cartes = () => document.querySelectorAll(".tableau-outils + div button");
+      await pied("120 sur 1 234");
+      expect(cartes()).toHaveLength(120);
+      for (const montres of ["360", "600", "840", "1 080"]) {
+        fireEvent.click(screen.getByRole("button", { name: "Voir plus" }));
+        await pied(`${montres} sur 1 234`);
+      }
+      await waitFor(() => expect(cartes()).toHaveLength(1080), { timeout: 20_000 });
+      fireEvent.click(screen.getByRole("button", { name: /^Bougies · 309$/ }));
+      await pied("120 sur 309");
+      fireEvent.change(screen.getByPlaceholderText("Rechercher"), { target: { value: "creme" } });
+      expect(await screen.findByText("Aucun article ici")).toBeTruthy();
+      fireEvent.click(screen.getByRole("button", { name: /^Tout · / }));
+      expect(await screen.findByText("1 article")).toBeTruthy();
+    },
+    180_000,
+  );
 });

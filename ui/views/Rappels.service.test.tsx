@@ -168,66 +168,72 @@ describe("the background sender", () => {
 });
 
 describe("the reminders page", () => {
-  test("a firm without settings reads as switched off, and switching on asks first, stores the model as empty and keeps the time", async () => {
-    const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|message" ? true : null));
-    const { unmount } = afficher(<PageRappels />);
-    expect(await screen.findByText("Désactivés : aucun rappel ne part tout seul")).toBeTruthy();
-    expect(await screen.findByText("Les rappels sont désactivés", undefined, { timeout: 5000 })).toBeTruthy();
-    const reglages = screen.getByRole("button", { name: /Réglages/ });
-    expect(reglages.className).toContain("principal");
-    fireEvent.click(reglages);
-    const dialogue = screen.getByRole("dialog");
-    fireEvent.click(within(dialogue).getByRole("switch"));
-    expect((within(dialogue).getByLabelText(/Combien d'heures avant/) as HTMLInputElement).disabled).toBe(true);
-    fireEvent.click(within(dialogue).getByLabelText("Peu avant le rendez-vous"));
-    fireEvent.change(within(dialogue).getByLabelText(/Combien d'heures avant/), { target: { value: "72" } });
-    expect((within(dialogue).getByLabelText(/Combien d'heures avant/) as HTMLInputElement).value).toBe("48");
-    fireEvent.click(within(dialogue).getByText("Enregistrer"));
-    await screen.findByText("Réglages enregistrés");
-    const questions = () => pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message);
-    expect(questions()).toEqual([
-      expect.stringMatching(/^Activer les rappels \? Un e-mail la veille à 18 h et 48 h avant, avec « Je confirme »/),
-    ]);
-    const { data } = await base
-      .from("rappels_reglages")
-      .select("actif, actif_depuis, avant_heures, objet, texte, sms_texte")
-      .eq("entreprise_id", ENTREPRISE)
-      .single();
-    expect(data).toMatchObject({ actif: true, avant_heures: 48, objet: "", texte: "", sms_texte: "" });
-    expect(data?.actif_depuis).toBeTruthy();
-    unmount();
-    viderCache();
-    afficher(<PageRappels />);
-    await screen.findByText(/^Un e-mail la veille à 18 h et 48 h avant/, undefined, { timeout: 5000 });
-    await waitFor(() => expect((screen.getByRole("button", { name: /Réglages/ }) as HTMLButtonElement).disabled).toBe(false));
-    fireEvent.click(screen.getByRole("button", { name: /Réglages/ }));
-    const encore = screen.getByRole("dialog");
-    expect((within(encore).getByLabelText("Objet du mail") as HTMLInputElement).value).toBe(
-      "Rappel : votre rendez-vous le {date} à {heure}",
-    );
-    fireEvent.click(within(encore).getByText("Enregistrer"));
-    await screen.findByText("Réglages enregistrés");
-    expect(questions(), "saving again while on does not ask").toHaveLength(1);
-    const { data: apres } = await base.from("rappels_reglages").select("actif_depuis").eq("entreprise_id", ENTREPRISE).single();
-    expect(apres?.actif_depuis).toBe(data?.actif_depuis);
-  });
+  test(
+    "a firm without settings reads as switched off, and switching on asks first, stores the " + "model as empty and keeps the time",
+    async () => {
+      const pont = installerPontFactice((a) => (a.nom === "plugin:dialog|message" ? true : null));
+      const { unmount } = afficher(<PageRappels />);
+      expect(await screen.findByText("Désactivés : aucun rappel ne part tout seul")).toBeTruthy();
+      expect(await screen.findByText("Les rappels sont désactivés", undefined, { timeout: 5000 })).toBeTruthy();
+      const reglages = screen.getByRole("button", { name: /Réglages/ });
+      expect(reglages.className).toContain("principal");
+      fireEvent.click(reglages);
+      const dialogue = screen.getByRole("dialog");
+      fireEvent.click(within(dialogue).getByRole("switch"));
+      expect((within(dialogue).getByLabelText(/Combien d'heures avant/) as HTMLInputElement).disabled).toBe(true);
+      fireEvent.click(within(dialogue).getByLabelText("Peu avant le rendez-vous"));
+      fireEvent.change(within(dialogue).getByLabelText(/Combien d'heures avant/), { target: { value: "72" } });
+      expect((within(dialogue).getByLabelText(/Combien d'heures avant/) as HTMLInputElement).value).toBe("48");
+      fireEvent.click(within(dialogue).getByText("Enregistrer"));
+      await screen.findByText("Réglages enregistrés");
+      const questions = () => pont.appelsDe("plugin:dialog|message").map((a) => (a.args as { message: string }).message);
+      expect(questions()).toEqual([
+        expect.stringMatching(/^Activer les rappels \? Un e-mail la veille à 18 h et 48 h avant, avec « Je confirme »/),
+      ]);
+      const { data } = await base
+        .from("rappels_reglages")
+        .select("actif, actif_depuis, avant_heures, objet, texte, sms_texte")
+        .eq("entreprise_id", ENTREPRISE)
+        .single();
+      expect(data).toMatchObject({ actif: true, avant_heures: 48, objet: "", texte: "", sms_texte: "" });
+      expect(data?.actif_depuis).toBeTruthy();
+      unmount();
+      viderCache();
+      afficher(<PageRappels />);
+      await screen.findByText(/^Un e-mail la veille à 18 h et 48 h avant/, undefined, { timeout: 5000 });
+      await waitFor(() => expect((screen.getByRole("button", { name: /Réglages/ }) as HTMLButtonElement).disabled).toBe(false));
+      fireEvent.click(screen.getByRole("button", { name: /Réglages/ }));
+      const encore = screen.getByRole("dialog");
+      expect((within(encore).getByLabelText("Objet du mail") as HTMLInputElement).value).toBe(
+        "Rappel : votre rendez-vous le {date} à {heure}",
+      );
+      fireEvent.click(within(encore).getByText("Enregistrer"));
+      await screen.findByText("Réglages enregistrés");
+      expect(questions(), "saving again while on does not ask").toHaveLength(1);
+      const { data: apres } = await base.from("rappels_reglages").select("actif_depuis").eq("entreprise_id", ENTREPRISE).single();
+      expect(apres?.actif_depuis).toBe(data?.actif_depuis);
+    },
+  );
 
-  test("the drawer offers what can be sent: nothing to a customer who refused, no mail without a mailbox here, no SMS to a landline", async () => {
-    installerPontFactice((a) => (a.nom === "mail_comptes" ? [] : null));
-    await rdvAvecClient("Refus", { accepte_messages: false });
-    await rdvAvecClient("Fixe", { telephone: "01 23 45 67 89" });
-    afficher(<PageRappels />);
-    fireEvent.click(await screen.findByText("Coupe · Refus", undefined, { timeout: 5000 }));
-    const tiroir = () => screen.getByRole("dialog");
-    expect(within(tiroir()).getByText("Ce client a demandé à ne plus recevoir de messages : appelle-le plutôt.")).toBeTruthy();
-    expect(within(tiroir()).queryByText("Par e-mail")).toBeNull();
-    fireEvent.keyDown(document, { key: "Escape" });
-    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
-    fireEvent.click(screen.getByText("Coupe · Fixe"));
-    expect((within(tiroir()).getByRole("button", { name: /Par e-mail/ }) as HTMLButtonElement).disabled).toBe(true);
-    expect((within(tiroir()).getByRole("button", { name: /Ouvrir le SMS/ }) as HTMLButtonElement).disabled).toBe(true);
-    expect(
-      within(tiroir()).getByText("Aucune boîte mail branchée sur cet ordinateur (page Mails). 01 23 45 67 89 n'est pas un portable."),
-    ).toBeTruthy();
-  });
+  test(
+    "the drawer offers what can be sent: nothing to a customer who refused, no mail without a " + "mailbox here, no SMS to a landline",
+    async () => {
+      installerPontFactice((a) => (a.nom === "mail_comptes" ? [] : null));
+      await rdvAvecClient("Refus", { accepte_messages: false });
+      await rdvAvecClient("Fixe", { telephone: "01 23 45 67 89" });
+      afficher(<PageRappels />);
+      fireEvent.click(await screen.findByText("Coupe · Refus", undefined, { timeout: 5000 }));
+      const tiroir = () => screen.getByRole("dialog");
+      expect(within(tiroir()).getByText("Ce client a demandé à ne plus recevoir de messages : appelle-le plutôt.")).toBeTruthy();
+      expect(within(tiroir()).queryByText("Par e-mail")).toBeNull();
+      fireEvent.keyDown(document, { key: "Escape" });
+      await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+      fireEvent.click(screen.getByText("Coupe · Fixe"));
+      expect((within(tiroir()).getByRole("button", { name: /Par e-mail/ }) as HTMLButtonElement).disabled).toBe(true);
+      expect((within(tiroir()).getByRole("button", { name: /Ouvrir le SMS/ }) as HTMLButtonElement).disabled).toBe(true);
+      expect(
+        within(tiroir()).getByText("Aucune boîte mail branchée sur cet ordinateur (page Mails). 01 23 45 67 89 n'est pas un portable."),
+      ).toBeTruthy();
+    },
+  );
 });

@@ -117,47 +117,51 @@ describe("services and settings", () => {
     expect(await within(dialogue()).findByText("Bain")).toBeTruthy();
   });
 
-  test("the page reads the firm's services and no other article; the form offers the active ones and takes a chosen one's duration and price", async () => {
-    installerPontFactice();
-    // one insert gives every row the same columns
-    const article = { entreprise_id: ENTREPRISE, type: "produit", tva: 20, prix_ht: 5, duree_min: null, actif: true };
-    const service = { ...article, type: "prestation", unite: "prestation", categorie: "Prestations" };
-    const { error } = await base
-      .from("produits")
-      .insert([
-        ...["Bougie", "Coffret", "Savon"].map((nom) => ({ ...article, nom, unite: "pièce", categorie: "Boutique" })),
-        { ...service, nom: "Coupe", prix_ht: 25, duree_min: 45 },
-        { ...service, nom: "Bain", prix_ht: 10, duree_min: 30 },
-        { ...service, nom: "Ancienne formule", prix_ht: 10, duree_min: 30, actif: false },
-      ]);
-    if (error) throw error;
-    const requetes = vi.spyOn(globalThis, "fetch");
-    try {
-      afficher();
-      await screen.findByText("Ajoute un rendez-vous, ou ouvre la réservation en ligne pour que tes clients réservent eux-mêmes.");
-      fireEvent.click(screen.getByText("Nouveau rendez-vous"));
-      const prestation = champ("Prestation") as unknown as HTMLSelectElement;
-      const offertes = [...prestation.options].map((o) => o.textContent?.replace(/\s/g, " "));
-      expect(offertes).toEqual(["— Aucune —", "Bain · 30 min · 12,00 €", "Coupe · 45 min · 30,00 €"]);
-      const valeurDe = (debut: string) => [...prestation.options].find((o) => o.textContent?.startsWith(debut))!.value;
-      // a new appointment starts with the first active service by name
-      expect([prestation.value, champ("Durée (min)").value, champ("Prix TTC (€)").value]).toEqual([valeurDe("Bain"), "30", "12"]);
-      fireEvent.change(prestation, { target: { value: valeurDe("Coupe") } });
-      expect([champ("Durée (min)").value, champ("Prix TTC (€)").value]).toEqual(["45", "30"]);
-      fireEvent.click(within(dialogue()).getByText("Annuler"));
-      await menu("Prestations (durées et prix)");
-      // every service, the ones no longer offered too
-      expect(within(dialogue()).getByText("Ancienne formule").textContent).toBe("Ancienne formule · Plus proposée");
+  test(
+    "the page reads the firm's services and no other article; the form offers the active ones " +
+      "and takes a chosen one's duration and price",
+    async () => {
+      installerPontFactice();
+      // one insert gives every row the same columns
+      const article = { entreprise_id: ENTREPRISE, type: "produit", tva: 20, prix_ht: 5, duree_min: null, actif: true };
+      const service = { ...article, type: "prestation", unite: "prestation", categorie: "Prestations" };
+      const { error } = await base
+        .from("produits")
+        .insert([
+          ...["Bougie", "Coffret", "Savon"].map((nom) => ({ ...article, nom, unite: "pièce", categorie: "Boutique" })),
+          { ...service, nom: "Coupe", prix_ht: 25, duree_min: 45 },
+          { ...service, nom: "Bain", prix_ht: 10, duree_min: 30 },
+          { ...service, nom: "Ancienne formule", prix_ht: 10, duree_min: 30, actif: false },
+        ]);
+      if (error) throw error;
+      const requetes = vi.spyOn(globalThis, "fetch");
+      try {
+        afficher();
+        await screen.findByText("Ajoute un rendez-vous, ou ouvre la réservation en ligne pour que tes clients réservent eux-mêmes.");
+        fireEvent.click(screen.getByText("Nouveau rendez-vous"));
+        const prestation = champ("Prestation") as unknown as HTMLSelectElement;
+        const offertes = [...prestation.options].map((o) => o.textContent?.replace(/\s/g, " "));
+        expect(offertes).toEqual(["— Aucune —", "Bain · 30 min · 12,00 €", "Coupe · 45 min · 30,00 €"]);
+        const valeurDe = (debut: string) => [...prestation.options].find((o) => o.textContent?.startsWith(debut))!.value;
+        // a new appointment starts with the first active service by name
+        expect([prestation.value, champ("Durée (min)").value, champ("Prix TTC (€)").value]).toEqual([valeurDe("Bain"), "30", "12"]);
+        fireEvent.change(prestation, { target: { value: valeurDe("Coupe") } });
+        expect([champ("Durée (min)").value, champ("Prix TTC (€)").value]).toEqual(["45", "30"]);
+        fireEvent.click(within(dialogue()).getByText("Annuler"));
+        await menu("Prestations (durées et prix)");
+        // every service, the ones no longer offered too
+        expect(within(dialogue()).getByText("Ancienne formule").textContent).toBe("Ancienne formule · Plus proposée");
 
-      const produits = requetes.mock.calls
-        .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
-        .filter(({ url, methode }) => methode === "GET" && url.pathname === "/rest/v1/produits");
-      expect(produits.length).toBeGreaterThan(0);
-      for (const { url } of produits) expect(url.searchParams.getAll("type")).toEqual(["eq.prestation"]);
-    } finally {
-      requetes.mockRestore();
-    }
-  });
+        const produits = requetes.mock.calls
+          .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
+          .filter(({ url, methode }) => methode === "GET" && url.pathname === "/rest/v1/produits");
+        expect(produits.length).toBeGreaterThan(0);
+        for (const { url } of produits) expect(url.searchParams.getAll("type")).toEqual(["eq.prestation"]);
+      } finally {
+        requetes.mockRestore();
+      }
+    },
+  );
 
   test("the booking settings are saved by an admin and read-only for a member", async () => {
     installerPontFactice();
@@ -446,49 +450,53 @@ describe("appointments", () => {
     expect(data).toEqual([]);
   });
 
-  test("the form's reminder goes the reminders' road: refused for a customer who wants no messages, else recorded with its unsubscribe foot", async () => {
-    boitesChangees();
-    const pont = installerPontFactice((a) => (a.nom === "mail_comptes" ? [BOITE] : a.nom === "plugin:dialog|message" ? true : null));
-    const debut = new Date(lundiProchain().getTime() + 11 * 3_600_000);
-    for (const [nom, accepte] of [
-      ["Refus", false],
-      ["Zoé", null],
-    ] as const) {
-      const { data: client } = await base
-        .from("contacts")
-        .insert({ entreprise_id: ENTREPRISE, nom, email: `${nom === "Zoé" ? "zoe" : "refus"}@rdv.test`, accepte_messages: accepte })
-        .select("id, jeton_messages")
-        .single();
-      await base.from("evenements").insert({
-        entreprise_id: ENTREPRISE,
-        titre: `Coupe · ${nom}`,
-        type: "rdv",
-        statut: "prevu",
-        contact_id: client!.id,
-        debut: debut.toISOString(),
-      });
-    }
-    viderCache();
-    afficher();
-    fireEvent.click(await screen.findByRole("button", { name: "Semaine suivante" }));
-    const rappel = async (nom: string) => {
-      const carte = await screen.findByTitle(new RegExp(`${nom} · Prévu`), undefined, { timeout: 5000 });
-      fireEvent.pointerDown(carte, { button: 0 });
-      fireEvent.pointerUp(carte, { button: 0 });
-      fireEvent.click(await within(dialogue()).findByRole("button", { name: "Plus d'actions" }));
-      fireEvent.click(await screen.findByText("Envoyer un rappel"));
-    };
-    await rappel("Refus");
-    expect(await screen.findByText("Ce client a demandé à ne plus recevoir de messages : appelle-le plutôt.")).toBeTruthy();
-    expect(pont.appelsDe("mail_envoyer")).toEqual([]);
-    fireEvent.click(within(dialogue()).getByText("Annuler"));
-    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
-    await rappel("Zoé");
-    expect(await screen.findByText("Rappel envoyé à zoe@rdv.test")).toBeTruthy();
-    const envois = pont.appelsDe("mail_envoyer").map((a) => (a.args as { envoi: { a: string[]; texte: string } }).envoi);
-    expect(envois.map((e) => e.a)).toEqual([["zoe@rdv.test"]]);
-    expect(envois[0].texte).toMatch(/\/functions\/v1\/desinscription\?t=[0-9a-f]{64}/);
-    const { data: lignes } = await base.from("rappels_envois").select("type, statut, destinataire").eq("entreprise_id", ENTREPRISE);
-    expect(lignes).toEqual([{ type: "manuel", statut: "envoye", destinataire: "zoe@rdv.test" }]);
-  });
+  test(
+    "the form's reminder goes the reminders' road: refused for a customer who wants no " +
+      "messages, else recorded with its unsubscribe foot",
+    async () => {
+      boitesChangees();
+      const pont = installerPontFactice((a) => (a.nom === "mail_comptes" ? [BOITE] : a.nom === "plugin:dialog|message" ? true : null));
+      const debut = new Date(lundiProchain().getTime() + 11 * 3_600_000);
+      for (const [nom, accepte] of [
+        ["Refus", false],
+        ["Zoé", null],
+      ] as const) {
+        const { data: client } = await base
+          .from("contacts")
+          .insert({ entreprise_id: ENTREPRISE, nom, email: `${nom === "Zoé" ? "zoe" : "refus"}@rdv.test`, accepte_messages: accepte })
+          .select("id, jeton_messages")
+          .single();
+        await base.from("evenements").insert({
+          entreprise_id: ENTREPRISE,
+          titre: `Coupe · ${nom}`,
+          type: "rdv",
+          statut: "prevu",
+          contact_id: client!.id,
+          debut: debut.toISOString(),
+        });
+      }
+      viderCache();
+      afficher();
+      fireEvent.click(await screen.findByRole("button", { name: "Semaine suivante" }));
+      const rappel = async (nom: string) => {
+        const carte = await screen.findByTitle(new RegExp(`${nom} · Prévu`), undefined, { timeout: 5000 });
+        fireEvent.pointerDown(carte, { button: 0 });
+        fireEvent.pointerUp(carte, { button: 0 });
+        fireEvent.click(await within(dialogue()).findByRole("button", { name: "Plus d'actions" }));
+        fireEvent.click(await screen.findByText("Envoyer un rappel"));
+      };
+      await rappel("Refus");
+      expect(await screen.findByText("Ce client a demandé à ne plus recevoir de messages : appelle-le plutôt.")).toBeTruthy();
+      expect(pont.appelsDe("mail_envoyer")).toEqual([]);
+      fireEvent.click(within(dialogue()).getByText("Annuler"));
+      await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+      await rappel("Zoé");
+      expect(await screen.findByText("Rappel envoyé à zoe@rdv.test")).toBeTruthy();
+      const envois = pont.appelsDe("mail_envoyer").map((a) => (a.args as { envoi: { a: string[]; texte: string } }).envoi);
+      expect(envois.map((e) => e.a)).toEqual([["zoe@rdv.test"]]);
+      expect(envois[0].texte).toMatch(/\/functions\/v1\/desinscription\?t=[0-9a-f]{64}/);
+      const { data: lignes } = await base.from("rappels_envois").select("type, statut, destinataire").eq("entreprise_id", ENTREPRISE);
+      expect(lignes).toEqual([{ type: "manuel", statut: "envoye", destinataire: "zoe@rdv.test" }]);
+    },
+  );
 });

@@ -272,7 +272,12 @@ export default function Sauvegarde() {
   const derniere = historique.find((h) => h.type !== "client");
   const derniereAuto = locales.find((s) => s.nom.startsWith(PREFIXE_AUTO));
   const prochaine = derniereAuto
-    ? `Prochaine : ${new Date((derniereAuto.date + INTERVALLE_AUTO) * 1000).toLocaleDateString("fr-FR", { weekday: "short", day: "numeric", month: "short" })}`
+    ? "Prochaine : " +
+      new Date((derniereAuto.date + INTERVALLE_AUTO) * 1000).toLocaleDateString("fr-FR", {
+        weekday: "short",
+        day: "numeric",
+        month: "short",
+      })
     : "Au prochain lancement";
   const bureau = dansLeBureau();
 

@@ -103,13 +103,18 @@ describe("page Styles de posts", () => {
       "Créer le style",
       "Nouveau style",
       "Ce que ce style doit savoir faire",
-      "Crée un nouveau skill pour Pelvarin dans ./.claude/skills/<nom-court-en-tirets>/SKILL.md (avec name: et une description: claire qui dit quand l'utiliser), sur le modèle des skills déjà présents dans ./.claude/skills. Ce qu'il doit faire : une story avant/après\nQuand c'est fait, dis-moi en 2 lignes ce que fait le skill et comment le lancer.",
+      "Crée un nouveau skill pour Pelvarin dans ./.claude/skills/<nom-court-en-tirets>/SKILL.md " +
+        "(avec name: et une description: claire qui dit quand l'utiliser), sur le modèle des skills " +
+        "déjà présents dans ./.claude/skills. Ce qu'il doit faire : une story avant/après\nQuand " +
+        "c'est fait, dis-moi en 2 lignes ce que fait le skill et comment le lancer.",
     ],
     [
       "Améliorer",
       null,
       "Ce qui ne va pas ou ce qu'il faut ajouter",
-      "Améliore le skill « annonce » (./.claude/skills/annonce/SKILL.md et ses fichiers) : une story avant/après\nGarde tout ce qui marche, change seulement ce qu'il faut, puis résume en 2 lignes ce que tu as changé.",
+      "Améliore le skill « annonce » (./.claude/skills/annonce/SKILL.md et ses fichiers) : une " +
+        "story avant/après\nGarde tout ce qui marche, change seulement ce qu'il faut, puis résume " +
+        "en 2 lignes ce que tu as changé.",
     ],
   ])("« %s » reste grisé pour des blancs et passe la demande rognée à la page Créer", async (bouton, ouvrir, libelle, attendu) => {
     pont({ annonce: { description: "", texte: "A" } });

@@ -113,25 +113,28 @@ afterEach(() => {
 });
 
 describe("mails in the global search", () => {
-  test("the servers are asked 450 ms after the last keystroke, even while the inbox is still being read, and their answer stays", async () => {
-    const pont = pontMails({
-      reception: [mail(1, "Relance Dupont", "compta@dupont.test")],
-      lectureMs: 3000,
-      serveurs: () => [mail(2, "Devis Dupont signé", "paul@dupont.test", "Paul Dupont")],
-    });
-    const { champ } = ouvrir();
-    await taper(champ, "du");
-    await avancer(300);
-    await taper(champ, "dupont");
-    await avancer(ATTENTE_MAILS_SERVEUR_MS - 1);
-    expect(recherches(pont)).toEqual([]);
-    await avancer(1);
-    expect(recherches(pont)).toEqual(["dupont"]);
-    expect(lignesMails()).toEqual([expect.stringContaining("Devis Dupont signé")]);
-    await avancer(3000);
-    expect(lignesMails()).toEqual([expect.stringContaining("Devis Dupont signé")]);
-    expect(lignesMails()[0]).toContain("Paul Dupont");
-  });
+  test(
+    "the servers are asked 450 ms after the last keystroke, even while the inbox is still being " + "read, and their answer stays",
+    async () => {
+      const pont = pontMails({
+        reception: [mail(1, "Relance Dupont", "compta@dupont.test")],
+        lectureMs: 3000,
+        serveurs: () => [mail(2, "Devis Dupont signé", "paul@dupont.test", "Paul Dupont")],
+      });
+      const { champ } = ouvrir();
+      await taper(champ, "du");
+      await avancer(300);
+      await taper(champ, "dupont");
+      await avancer(ATTENTE_MAILS_SERVEUR_MS - 1);
+      expect(recherches(pont)).toEqual([]);
+      await avancer(1);
+      expect(recherches(pont)).toEqual(["dupont"]);
+      expect(lignesMails()).toEqual([expect.stringContaining("Devis Dupont signé")]);
+      await avancer(3000);
+      expect(lignesMails()).toEqual([expect.stringContaining("Devis Dupont signé")]);
+      expect(lignesMails()[0]).toContain("Paul Dupont");
+    },
+  );
 
   test.each<[string, (recherche: string) => MailResume[], string[]]>([
     ["the servers find nothing: the inbox's matches stay", () => [], ["Facture Élodie", "(sans objet)", "Bonjour", "Élodie 4", "Élodie 5"]],

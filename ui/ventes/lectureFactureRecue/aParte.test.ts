@@ -33,7 +33,11 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-const CII = `<?xml version="1.0"?><rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100" xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"><rsm:ExchangedDocument><ram:ID>W-1</ram:ID></rsm:ExchangedDocument></rsm:CrossIndustryInvoice>`;
+const CII =
+  `<?xml version="1.0"?><rsm:CrossIndustryInvoice ` +
+  `xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100" ` +
+  `xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100">` +
+  `<rsm:ExchangedDocument><ram:ID>W-1</ram:ID></rsm:ExchangedDocument></rsm:CrossIndustryInvoice>`;
 
 test("un PDF est lu dans un fil à part, qui est arrêté une fois sa réponse donnée", async () => {
   const fils = installerWorker();

@@ -13,7 +13,8 @@ import { lireFactureRecue, xmlDansPdf, type DonneesFacture } from ".";
 const MEBI = 1 << 20;
 /** What a read may add to the process's peak: far below the gigabyte a bomb would take. */
 const PIC_AUTORISE = 160 * MEBI;
-const ENTETE_CII = `<?xml version="1.0"?><rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100">`;
+const ENTETE_CII =
+  `<?xml version="1.0"?><rsm:CrossIndustryInvoice ` + `xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100">`;
 const utf8 = (texte: string) => new TextEncoder().encode(texte);
 
 let facturX: Uint8Array;
@@ -32,12 +33,18 @@ async function lireSous(nom: string, octets: () => Uint8Array, type = ""): Promi
   return lu;
 }
 
-const XXE = `<?xml version="1.0"?>
+const XXE =
+  `<?xml version="1.0"?>
 <!DOCTYPE Invoice [ <!ENTITY xxe SYSTEM "file:///etc/passwd"> ]>
-<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"><cbc:ID>&xxe;</cbc:ID></Invoice>`;
-const RIRES = `<?xml version="1.0"?>
-<!DOCTYPE lolz [<!ENTITY lol "lol">${Array.from({ length: 9 }, (_, i) => `<!ENTITY lol${i + 1} "${`&lol${i || ""};`.repeat(10)}">`).join("")}]>
-<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"><rsm:ExchangedDocument><ID>&lol9;</ID></rsm:ExchangedDocument></rsm:CrossIndustryInvoice>`;
+<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" ` +
+  `xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"><cbc:ID>&xxe;</cbc:ID></Invoice>`;
+const RIRES =
+  `<?xml version="1.0"?>
+<!DOCTYPE lolz [<!ENTITY lol ` +
+  `"lol">${Array.from({ length: 9 }, (_, i) => `<!ENTITY lol${i + 1} "${`&lol${i || ""};`.repeat(10)}">`).join("")}]>
+<rsm:CrossIndustryInvoice ` +
+  `xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"><rsm:ExchangedDocument><ID>` +
+  `&lol9;</ID></rsm:ExchangedDocument></rsm:CrossIndustryInvoice>`;
 
 describe("fichiers hostiles", () => {
   test.each<[string, string, string, () => Uint8Array]>([
@@ -111,14 +118,18 @@ describe("fichiers hostiles", () => {
     expect(lu).toMatchObject({ format, lu_auto: false, numero: "", fournisseur_nom: "", montant_ttc: 0, lignes: [] });
   });
 
-  test("chaque octet décompressé compte dans le plafond du fichier : après quatre flux arrêtés à 50 Mo, plus rien n'est décompressé", async () => {
-    const compresse = "/Type /EmbeddedFile /Filter /FlateDecode";
-    const bombe = { entrees: compresse, donnees: bombeZlib(ENTETE_CII, 64, 0x20) };
-    const xml = (await xmlDansPdf(facturX))?.xml ?? "";
-    const fichier = (bombes: number) => pdfFactice([...Array(bombes).fill(bombe), { entrees: compresse, donnees: deflateSync(utf8(xml)) }]);
-    expect(await lireSous("trois-bombes.pdf", () => fichier(3))).toMatchObject({ format: "facturx", lu_auto: true });
-    expect(await lireSous("quatre-bombes.pdf", () => fichier(4))).toMatchObject({ format: "pdf", lu_auto: false });
-  });
+  test(
+    "chaque octet décompressé compte dans le plafond du fichier : après quatre flux arrêtés à " + "50 Mo, plus rien n'est décompressé",
+    async () => {
+      const compresse = "/Type /EmbeddedFile /Filter /FlateDecode";
+      const bombe = { entrees: compresse, donnees: bombeZlib(ENTETE_CII, 64, 0x20) };
+      const xml = (await xmlDansPdf(facturX))?.xml ?? "";
+      const fichier = (bombes: number) =>
+        pdfFactice([...Array(bombes).fill(bombe), { entrees: compresse, donnees: deflateSync(utf8(xml)) }]);
+      expect(await lireSous("trois-bombes.pdf", () => fichier(3))).toMatchObject({ format: "facturx", lu_auto: true });
+      expect(await lireSous("quatre-bombes.pdf", () => fichier(4))).toMatchObject({ format: "pdf", lu_auto: false });
+    },
+  );
 
   test("PDF de 16 Mo dont la facture est après 16 Mo de flux aléatoires : lu", async () => {
     const lu = await lireSous("gros-facturx.pdf", () => {

@@ -21,23 +21,34 @@ beforeAll(async () => {
 
 /** A minimal CII invoice; `vendeur` and `totaux` replace the seller's and the totals' children. */
 function cii({ type = "380", guide = "urn:cen.eu:en16931:2017", vendeur = "", totaux = "", devise = "EUR", date = "20260305" } = {}) {
-  return `<?xml version="1.0" encoding="UTF-8"?>
+  const montants =
+    totaux ||
+    "<ram:TaxBasisTotalAmount>10</ram:TaxBasisTotalAmount><ram:TaxTotalAmount " +
+      'currencyID="EUR">2</ram:TaxTotalAmount><ram:GrandTotalAmount>12</ram:GrandTotalAmount>';
+  return (
+    `<?xml version="1.0" encoding="UTF-8"?>
 <rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
  xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
  xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
- <rsm:ExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter><ram:ID>${guide}</ram:ID></ram:GuidelineSpecifiedDocumentContextParameter></rsm:ExchangedDocumentContext>
+ <rsm:ExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter><ram:ID>${guide}</ram:ID>` +
+    `</ram:GuidelineSpecifiedDocumentContextParameter></rsm:ExchangedDocumentContext>
  <rsm:ExchangedDocument><ram:ID>A-77</ram:ID><ram:TypeCode>${type}</ram:TypeCode>
   <ram:IssueDateTime><udt:DateTimeString format="102">${date}</udt:DateTimeString></ram:IssueDateTime></rsm:ExchangedDocument>
  <rsm:SupplyChainTradeTransaction>
-  <ram:ApplicableHeaderTradeAgreement><ram:SellerTradeParty>${vendeur || "<ram:Name>Brûlerie Tassin</ram:Name>"}</ram:SellerTradeParty></ram:ApplicableHeaderTradeAgreement>
+  <ram:ApplicableHeaderTradeAgreement><ram:SellerTradeParty>` +
+    `${vendeur || "<ram:Name>Brûlerie Tassin</ram:Name>"}</ram:SellerTradeParty>` +
+    `</ram:ApplicableHeaderTradeAgreement>
   <ram:ApplicableHeaderTradeSettlement><ram:InvoiceCurrencyCode>${devise}</ram:InvoiceCurrencyCode>
-   <ram:SpecifiedTradeSettlementHeaderMonetarySummation>${totaux || '<ram:TaxBasisTotalAmount>10</ram:TaxBasisTotalAmount><ram:TaxTotalAmount currencyID="EUR">2</ram:TaxTotalAmount><ram:GrandTotalAmount>12</ram:GrandTotalAmount>'}</ram:SpecifiedTradeSettlementHeaderMonetarySummation>
+   <ram:SpecifiedTradeSettlementHeaderMonetarySummation>` +
+    `${montants}</ram:SpecifiedTradeSettlementHeaderMonetarySummation>
   </ram:ApplicableHeaderTradeSettlement>
  </rsm:SupplyChainTradeTransaction>
-</rsm:CrossIndustryInvoice>`;
+</rsm:CrossIndustryInvoice>`
+  );
 }
 
-const UBL_FACTURE = `<?xml version="1.0" encoding="UTF-8"?>
+const UBL_FACTURE =
+  `<?xml version="1.0" encoding="UTF-8"?>
 <Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
  xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
  xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
@@ -50,28 +61,42 @@ const UBL_FACTURE = `<?xml version="1.0" encoding="UTF-8"?>
   <cbc:EndpointID schemeID="0009">73282932000074</cbc:EndpointID>
   <cac:PartyName><cbc:Name>Papeterie Morel</cbc:Name></cac:PartyName>
   <cac:PartyTaxScheme><cbc:CompanyID>FR 44 732829320</cbc:CompanyID></cac:PartyTaxScheme>
-  <cac:PartyLegalEntity><cbc:RegistrationName>Papeterie Morel SARL</cbc:RegistrationName><cbc:CompanyID schemeID="0002">732829320</cbc:CompanyID></cac:PartyLegalEntity>
+  <cac:PartyLegalEntity><cbc:RegistrationName>Papeterie Morel SARL</cbc:RegistrationName><cbc:CompanyID ` +
+  `schemeID="0002">732829320</cbc:CompanyID></cac:PartyLegalEntity>
  </cac:Party></cac:AccountingSupplierParty>
  <cac:PaymentMeans><cbc:PaymentMeansCode>58</cbc:PaymentMeansCode><cbc:PaymentDueDate>2026-03-12</cbc:PaymentDueDate>
-  <cac:PayeeFinancialAccount><cbc:ID>FR76 3000 6000 0112 3456 7890 189</cbc:ID><cac:FinancialInstitutionBranch><cbc:ID>AGRI FRPP</cbc:ID></cac:FinancialInstitutionBranch></cac:PayeeFinancialAccount>
+  <cac:PayeeFinancialAccount><cbc:ID>FR76 3000 6000 0112 3456 7890 ` +
+  `189</cbc:ID><cac:FinancialInstitutionBranch><cbc:ID>AGRI ` +
+  `FRPP</cbc:ID></cac:FinancialInstitutionBranch></cac:PayeeFinancialAccount>
  </cac:PaymentMeans>
  <cac:TaxTotal><cbc:TaxAmount currencyID="USD">9.99</cbc:TaxAmount></cac:TaxTotal>
  <cac:TaxTotal><cbc:TaxAmount currencyID="EUR">30.00</cbc:TaxAmount></cac:TaxTotal>
- <cac:LegalMonetaryTotal><cbc:LineExtensionAmount currencyID="EUR">150.00</cbc:LineExtensionAmount><cbc:TaxExclusiveAmount currencyID="EUR">150.00</cbc:TaxExclusiveAmount><cbc:PayableAmount currencyID="EUR">180.00</cbc:PayableAmount></cac:LegalMonetaryTotal>
- <cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:InvoicedQuantity unitCode="C62">3</cbc:InvoicedQuantity><cbc:LineExtensionAmount currencyID="EUR">150.00</cbc:LineExtensionAmount>
-  <cac:Item><cbc:Name>Ramettes A4</cbc:Name><cac:ClassifiedTaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>20</cbc:Percent></cac:ClassifiedTaxCategory></cac:Item></cac:InvoiceLine>
+ <cac:LegalMonetaryTotal><cbc:LineExtensionAmount ` +
+  `currencyID="EUR">150.00</cbc:LineExtensionAmount><cbc:TaxExclusiveAmount ` +
+  `currencyID="EUR">150.00</cbc:TaxExclusiveAmount><cbc:PayableAmount ` +
+  `currencyID="EUR">180.00</cbc:PayableAmount></cac:LegalMonetaryTotal>
+ <cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:InvoicedQuantity ` +
+  `unitCode="C62">3</cbc:InvoicedQuantity><cbc:LineExtensionAmount ` +
+  `currencyID="EUR">150.00</cbc:LineExtensionAmount>
+  <cac:Item><cbc:Name>Ramettes ` +
+  `A4</cbc:Name><cac:ClassifiedTaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>20</cbc:Percent>` +
+  `</cac:ClassifiedTaxCategory></cac:Item></cac:InvoiceLine>
 </Invoice>`;
 
-const UBL_AVOIR = `<?xml version="1.0" encoding="UTF-8"?>
+const UBL_AVOIR =
+  `<?xml version="1.0" encoding="UTF-8"?>
 <CreditNote xmlns="urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"
  xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
  xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>
  <cbc:ID>AV-3</cbc:ID><cbc:IssueDate>2026-04-01</cbc:IssueDate><cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
- <cac:AccountingSupplierParty><cac:Party><cac:PartyName><cbc:Name>Kaffee Rösterei</cbc:Name></cac:PartyName></cac:Party></cac:AccountingSupplierParty>
+ <cac:AccountingSupplierParty><cac:Party><cac:PartyName><cbc:Name>Kaffee ` +
+  `Rösterei</cbc:Name></cac:PartyName></cac:Party></cac:AccountingSupplierParty>
  <cac:TaxTotal><cbc:TaxAmount currencyID="EUR">2.00</cbc:TaxAmount></cac:TaxTotal>
  <cac:LegalMonetaryTotal><cbc:LineExtensionAmount currencyID="EUR">10.00</cbc:LineExtensionAmount></cac:LegalMonetaryTotal>
- <cac:CreditNoteLine><cbc:ID>1</cbc:ID><cbc:CreditedQuantity unitCode="KGM">2.5</cbc:CreditedQuantity><cbc:LineExtensionAmount currencyID="EUR">10.00</cbc:LineExtensionAmount>
+ <cac:CreditNoteLine><cbc:ID>1</cbc:ID><cbc:CreditedQuantity ` +
+  `unitCode="KGM">2.5</cbc:CreditedQuantity><cbc:LineExtensionAmount ` +
+  `currencyID="EUR">10.00</cbc:LineExtensionAmount>
   <cac:Item><cbc:Name>Café en grains</cbc:Name></cac:Item></cac:CreditNoteLine>
 </CreditNote>`;
 
@@ -257,7 +282,9 @@ describe("règles de lecture", () => {
       cii({
         devise: "CHF",
         totaux:
-          '<ram:LineTotalAmount>50</ram:LineTotalAmount><ram:TaxTotalAmount currencyID="EUR">1</ram:TaxTotalAmount><ram:TaxTotalAmount currencyID="CHF">4,5</ram:TaxTotalAmount>',
+          "<ram:LineTotalAmount>50</ram:LineTotalAmount><ram:TaxTotalAmount " +
+          'currencyID="EUR">1</ram:TaxTotalAmount><ram:TaxTotalAmount ' +
+          'currencyID="CHF">4,5</ram:TaxTotalAmount>',
       }),
     );
     expect(lu).toMatchObject({ devise: "CHF", montant_ht: 50, tva: 4.5, montant_ttc: 54.5 });
@@ -276,7 +303,8 @@ describe("règles de lecture", () => {
     ],
     [
       "seul le premier SIREN compte",
-      `<ram:Name>X</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">111 222 333</ram:ID></ram:SpecifiedLegalOrganization><ram:ID>444555666</ram:ID>`,
+      `<ram:Name>X</ram:Name><ram:SpecifiedLegalOrganization><ram:ID schemeID="0002">111 222 ` +
+        `333</ram:ID></ram:SpecifiedLegalOrganization><ram:ID>444555666</ram:ID>`,
       { fournisseur_siren: "111222333" },
     ],
     [
@@ -286,7 +314,9 @@ describe("règles de lecture", () => {
     ],
     [
       "n° de TVA sans schéma compté comme VA, les autres ignorés",
-      `<ram:Name>X</ram:Name><ram:SpecifiedTaxRegistration><ram:ID schemeID="FC">123/456</ram:ID></ram:SpecifiedTaxRegistration><ram:SpecifiedTaxRegistration><ram:ID>FR 12 345</ram:ID></ram:SpecifiedTaxRegistration>`,
+      `<ram:Name>X</ram:Name><ram:SpecifiedTaxRegistration><ram:ID ` +
+        `schemeID="FC">123/456</ram:ID></ram:SpecifiedTaxRegistration><ram:SpecifiedTaxRegistration><ram:ID>FR 12 ` +
+        `345</ram:ID></ram:SpecifiedTaxRegistration>`,
       { fournisseur_tva: "FR12345" },
     ],
   ])("vendeur : %s", (_cas, vendeur, attendu) => {

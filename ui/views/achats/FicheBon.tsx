@@ -230,7 +230,8 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
                 const titre =
                   n === 0
                     ? "Commande close"
-                    : `${n > 1 ? `${nombreArrondi(n)} articles reçus` : `${nombreArrondi(n)} article reçu`}${r.clore ? " · commande close" : ""}`;
+                    : `${n > 1 ? `${nombreArrondi(n)} articles reçus` : `${nombreArrondi(n)} article reçu`}` +
+                      `${r.clore ? " · commande close" : ""}`;
                 const detail = [r.lignes.map((x) => `${nombreArrondi(x.q)} × ${bon.lignes[x.i]?.designation ?? "?"}`).join(", "), r.note]
                   .filter(Boolean)
                   .join(" · ");

@@ -132,7 +132,10 @@ export function Fournisseurs({ achats, dialogues }: { achats: Achats; dialogues:
           <Vide
             icone="contacts"
             titre="Aucun fournisseur"
-            texte="Ajoute tes fournisseurs avec leurs conditions (délai, franco, mail de commande) pour préparer et envoyer tes bons en deux clics."
+            texte={
+              "Ajoute tes fournisseurs avec leurs conditions (délai, franco, mail de commande) pour " +
+              "préparer et envoyer tes bons en deux clics."
+            }
             action={
               <Bouton variante="principal" icone="plus" onClick={() => setNouveau(true)}>
                 Ajouter un fournisseur

@@ -152,7 +152,10 @@ export function ListeBons({ achats, dialogues }: { achats: Achats; dialogues: Di
           <Vide
             icone="chariot"
             titre="Aucune commande fournisseur"
-            texte="Prépare un bon avec les articles du catalogue au prix d'achat, envoie-le par mail, puis coche ce qui arrive : le stock monte tout seul."
+            texte={
+              "Prépare un bon avec les articles du catalogue au prix d'achat, envoie-le par mail, puis " +
+              "coche ce qui arrive : le stock monte tout seul."
+            }
             action={
               <Bouton variante="principal" icone="plus" onClick={() => dialogues.nouveau()}>
                 Préparer un bon

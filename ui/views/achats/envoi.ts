@@ -23,7 +23,9 @@ export function messageBon(
 ): string {
   const q = b.lignes.reduce((t, l) => t + lireNombre(l.quantite), 0);
   const adresse = typeof f.adresse === "string" && f.adresse.trim() ? f.adresse.trim().split(/\r?\n/).join(", ") : "";
-  let texte = `Bonjour,\n\nVeuillez trouver ci-joint notre bon de commande n° ${b.numero} (${nombreFr(q)} ${q > 1 ? "articles" : "article"}, ${formaterEuros(b.total_ht)} HT).`;
+  let texte =
+    `Bonjour,\n\nVeuillez trouver ci-joint notre bon de commande n° ` +
+    `${b.numero} (${nombreFr(q)} ${q > 1 ? "articles" : "article"}, ${formaterEuros(b.total_ht)} HT).`;
   if (b.attendu_le) texte += `\nLivraison souhaitée le ${JOUR_MOIS.format(lireDate(b.attendu_le))}`;
   if (adresse) texte += `${b.attendu_le ? "" : "\nLivraison"} à l'adresse : ${adresse}.`;
   else if (b.attendu_le) texte += ".";

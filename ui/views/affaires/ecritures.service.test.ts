@@ -51,30 +51,33 @@ afterAll(async () => {
 });
 
 describe("deals", () => {
-  test("a new deal is written trimmed with its stage's probability, before the stage's other cards, and its creation is in its history", async () => {
-    await connecter(admin);
-    const premiere = await creerAffaire(firme.id, saisie(), [], null);
-    expect(premiere).toMatchObject({
-      titre: "Contrat",
-      montant: 1200.5,
-      probabilite: 30,
-      etape: "rdv",
-      prochaine_action: "Rappeler",
-      ordre: 0,
-      cree_par: admin.id,
-      gagne_le: null,
-    });
-    const seconde = await creerAffaire(
-      firme.id,
-      saisie({ etape: "gagne" }),
-      [premiere, { ...premiere, id: "x", etape: "gagne", ordre: -2 } as Affaire],
-      null,
-    );
-    expect(seconde).toMatchObject({ probabilite: 100, ordre: -3 });
-    expect(seconde.gagne_le).not.toBeNull();
-    const { data } = await serveur.from("affaires_historique").select("type, vers_etape").eq("affaire_id", premiere.id);
-    expect(data).toEqual([{ type: "creation", vers_etape: "rdv" }]);
-  });
+  test(
+    "a new deal is written trimmed with its stage's probability, before the stage's other " + "cards, and its creation is in its history",
+    async () => {
+      await connecter(admin);
+      const premiere = await creerAffaire(firme.id, saisie(), [], null);
+      expect(premiere).toMatchObject({
+        titre: "Contrat",
+        montant: 1200.5,
+        probabilite: 30,
+        etape: "rdv",
+        prochaine_action: "Rappeler",
+        ordre: 0,
+        cree_par: admin.id,
+        gagne_le: null,
+      });
+      const seconde = await creerAffaire(
+        firme.id,
+        saisie({ etape: "gagne" }),
+        [premiere, { ...premiere, id: "x", etape: "gagne", ordre: -2 } as Affaire],
+        null,
+      );
+      expect(seconde).toMatchObject({ probabilite: 100, ordre: -3 });
+      expect(seconde.gagne_le).not.toBeNull();
+      const { data } = await serveur.from("affaires_historique").select("type, vers_etape").eq("affaire_id", premiere.id);
+      expect(data).toEqual([{ type: "creation", vers_etape: "rdv" }]);
+    },
+  );
 });
 
 describe("settings", () => {

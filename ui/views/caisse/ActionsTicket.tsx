@@ -69,7 +69,10 @@ export function EnvoiTicket({ vente, onFermer }: { vente: VenteCaisse; onFermer:
   const nom = entreprise?.nom ?? "";
   const n = numeroTicket(d.numero);
   const objet = `Ton ticket ${nom} n° ${n}`;
-  const corps = `Bonjour,\n\nVoici ton ticket du ${jour(vente.date)} : ${formaterEuros(vente.brut)} (${libelleMode(d.mode, d.mode_detail).toLowerCase()}).\n\nMerci et à bientôt,\n${nom}`;
+  const corps =
+    `Bonjour,\n\nVoici ton ticket du ${jour(vente.date)} : ` +
+    `${formaterEuros(vente.brut)} (${libelleMode(d.mode, d.mode_detail).toLowerCase()}).\n\nMerci et à ` +
+    `bientôt,\n${nom}`;
   const valide = adresseValide(adresse);
   const branche = Boolean(compte && cle);
 
@@ -95,7 +98,9 @@ export function EnvoiTicket({ vente, onFermer }: { vente: VenteCaisse; onFermer:
 
   function ouvrirMail() {
     if (!valide) return;
-    const adresseMail = `mailto:${encodeURIComponent(adresse.trim())}?subject=${encodeURIComponent(objet)}&body=${encodeURIComponent(`${corps}\n\n${texteTicket(blocs)}`)}`;
+    const adresseMail =
+      `mailto:${encodeURIComponent(adresse.trim())}?subject=${encodeURIComponent(objet)}&body=` +
+      `${encodeURIComponent(`${corps}\n\n${texteTicket(blocs)}`)}`;
     commandesNatives.systeme.ouvrirUrl(adresseMail).catch(() => {});
   }
 

@@ -212,7 +212,10 @@ const periode = (c: Cloture) => periodeCloture(c, { weekday: "short", day: "nume
 
 export function texteVerification(v: Verification): string {
   if (!v.ok) return `Problème détecté. ${v.probleme}`;
-  return `Tout est intact. ${texteCompte(v.tickets, "ticket")} et ${texteCompte(v.clotures, "clôture")} vérifiés : rien n'a été modifié ni supprimé.`;
+  return (
+    `Tout est intact. ${texteCompte(v.tickets, "ticket")} et ${texteCompte(v.clotures, "clôture")} vérifiés : rien ` +
+    `n'a été modifié ni supprimé.`
+  );
 }
 
 /** The closures' menu: the integrity check (its answer goes to `onVerifie`) and the archive. */

@@ -233,7 +233,10 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
           <Vide
             icone="magasin"
             titre="Ton catalogue est vide"
-            texte="Ajoute tes produits et prestations pour les retrouver ici en un clic. En attendant, « Montant libre » permet déjà d'encaisser."
+            texte={
+              "Ajoute tes produits et prestations pour les retrouver ici en un clic. En attendant, « " +
+              "Montant libre » permet déjà d'encaisser."
+            }
             action={<Bouton onClick={() => aller("produits")}>Ajouter des articles</Bouton>}
           />
         )}

@@ -327,7 +327,10 @@ function AnnulerTicket({ e, vente, onFermer, onAnnule }: { e: string; vente: Ven
         </>
       }
     >
-      <p>{`Un ticket d'annulation de ${formaterEuros(-Number(vente.brut))} est créé (la loi interdit de supprimer un ticket encaissé). Les articles reviennent dans le stock. Pense à rembourser le client.`}</p>
+      <p>
+        {`Un ticket d'annulation de ${formaterEuros(-Number(vente.brut))} est créé (la loi interdit de supprimer un ` +
+          `ticket encaissé). Les articles reviennent dans le stock. Pense à rembourser le client.`}
+      </p>
       <Champ label="Pourquoi ?">
         <input
           autoFocus

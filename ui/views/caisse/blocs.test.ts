@@ -166,39 +166,55 @@ describe("closure blocks", () => {
 });
 
 describe("archive", () => {
-  it("has a header of 17 columns and one row per line, a row for a ticket without lines, cancellations naming the ticket they cancel", () => {
-    const lignes = [
-      { nom: "A", qte: 1.5, prix: 2, tva: 5.5, total: 3 },
-      { nom: "B", qte: 1, prix: 4, tva: 20, total: 4 },
-      { nom: "C", qte: 2, prix: 1, tva: 20, total: 2 },
-    ];
-    const rangs = lignesArchive([
-      vente({ lignes, numero: 1, client: { id: null, nom: "Marie", email: "" } }, 9),
-      vente({ numero: 2, annule: "v", annule_numero: 1, motif: "erreur", mode: "autre", mode_detail: "Chèque" }, -12.3),
-      vente({ numero: 3, lignes: [] }),
-    ]);
-    expect(rangs).toHaveLength(6);
-    expect(rangs[0]).toHaveLength(17);
-    expect(rangs[1]).toEqual([
-      "000001",
-      "15/12/2026",
-      expect.stringMatching(/^\d\d:05$/),
-      "ordinateur",
-      "Marie",
-      "A",
-      "1,5",
-      "2",
-      "5,5",
-      "3",
-      "0",
-      "9",
-      "2,05",
-      "Espèces",
-      "",
-      "",
-      "0123456789abcdef0123",
-    ]);
-    expect(rangs[4].slice(11, 16)).toEqual(["-12,3", "2,05", "Chèque", "000001", "erreur"]);
-    expect(rangs[5].slice(0, 12)).toEqual(["000003", "15/12/2026", expect.any(String), "ordinateur", "", "", "", "", "", "", "0", "12,3"]);
-  });
+  it(
+    "has a header of 17 columns and one row per line, a row for a ticket without lines, " + "cancellations naming the ticket they cancel",
+    () => {
+      const lignes = [
+        { nom: "A", qte: 1.5, prix: 2, tva: 5.5, total: 3 },
+        { nom: "B", qte: 1, prix: 4, tva: 20, total: 4 },
+        { nom: "C", qte: 2, prix: 1, tva: 20, total: 2 },
+      ];
+      const rangs = lignesArchive([
+        vente({ lignes, numero: 1, client: { id: null, nom: "Marie", email: "" } }, 9),
+        vente({ numero: 2, annule: "v", annule_numero: 1, motif: "erreur", mode: "autre", mode_detail: "Chèque" }, -12.3),
+        vente({ numero: 3, lignes: [] }),
+      ]);
+      expect(rangs).toHaveLength(6);
+      expect(rangs[0]).toHaveLength(17);
+      expect(rangs[1]).toEqual([
+        "000001",
+        "15/12/2026",
+        expect.stringMatching(/^\d\d:05$/),
+        "ordinateur",
+        "Marie",
+        "A",
+        "1,5",
+        "2",
+        "5,5",
+        "3",
+        "0",
+        "9",
+        "2,05",
+        "Espèces",
+        "",
+        "",
+        "0123456789abcdef0123",
+      ]);
+      expect(rangs[4].slice(11, 16)).toEqual(["-12,3", "2,05", "Chèque", "000001", "erreur"]);
+      expect(rangs[5].slice(0, 12)).toEqual([
+        "000003",
+        "15/12/2026",
+        expect.any(String),
+        "ordinateur",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "0",
+        "12,3",
+      ]);
+    },
+  );
 });

@@ -6,7 +6,8 @@ import { RESEAUX_POST } from "../../posts/demandes";
 const MOT_RESEAU = "(instagram|insta|tiktok|facebook|fb|twitter|x)";
 /** A heading that names one or two networks. */
 export const MOTIF_RESEAU = new RegExp(
-  `^(?:(?:légende|legende|caption|texte|post)\\s*)?(?:(?:pour|for)\\s+)?${MOT_RESEAU}(?:\\s*(?:/|&|\\+|et|and)\\s*${MOT_RESEAU})?\\s*(?:\\([^)]*\\))?$`,
+  `^(?:(?:légende|legende|caption|texte|post)\\s*)?(?:(?:pour|for)\\s+)?${MOT_RESEAU}(?:\\s*(?:/|&|\\+|et|` +
+    `and)\\s*${MOT_RESEAU})?\\s*(?:\\([^)]*\\))?$`,
   "i",
 );
 const LONGUEUR_MAX_TITRE_SECTION = 40;

@@ -39,7 +39,10 @@ export function explicationQuand(quand: Quand, post: Pick<Post, "statut" | "publ
       const d = new Date(post.publie_le);
       return `Publié ${JOUR_LONG.format(d)} à ${heureCourte(d)}.`;
     }
-    return "Vestrio ne publie pas à ta place : copie le texte, télécharge les images et publie-les. Le post sera marqué « Publié » aujourd'hui.";
+    return (
+      "Vestrio ne publie pas à ta place : copie le texte, télécharge les images et publie-les. Le " +
+      "post sera marqué « Publié » aujourd'hui."
+    );
   }
   if (quand === "brouillon") {
     const jour = post?.programme_le ? ` pour le ${JOUR_MOIS.format(new Date(post.programme_le))}` : ", sans date";

@@ -368,7 +368,8 @@ describe("facture électronique d'un document enregistré", () => {
     choisirAction(dialogue, "Télécharger en Factur-X");
     expect(
       await screen.findByText(
-        "Pour la facture électronique, il manque ton SIRET (Réglages › Entreprise), ton numéro de TVA intracommunautaire (Réglages › Entreprise).",
+        "Pour la facture électronique, il manque ton SIRET (Réglages › Entreprise), ton numéro de " +
+          "TVA intracommunautaire (Réglages › Entreprise).",
       ),
     ).toBeTruthy();
     expect(fauxPont.appels.filter((a) => a.nom !== "mail_comptes")).toEqual([]);

@@ -45,7 +45,9 @@ export const CATALOGUE_CONNEXIONS: readonly ServiceConnexion[] = [
   {
     id: "shopify",
     nom: "Boutique Shopify",
-    quoi: "Colle le lien de ta boutique : tes articles arrivent dans Produits. Avec la clé (facultatif) : commandes dans la compta, stats de la boutique, clients dans Contacts.",
+    quoi:
+      "Colle le lien de ta boutique : tes articles arrivent dans Produits. Avec la clé " +
+      "(facultatif) : commandes dans la compta, stats de la boutique, clients dans Contacts.",
     pour: "Produits + Compta + Stats + Contacts",
     categorie: "boutique",
     dispo: "oui",

@@ -130,69 +130,74 @@ const premiereColonne = () =>
     .map((r) => within(r).getAllByRole("cell")[1].querySelector("strong")?.textContent);
 
 describe("liste des contacts", () => {
-  test("au-delà d'une page du service : 50 lignes et le vrai total, la recherche, le tri, les puces et l'export, sans lire toute la table", async () => {
-    await semer(
-      Array.from({ length: 1234 }, (_, i) => ({
-        nom: i === 7 ? "Élodie Été" : `Client ${String(i).padStart(4, "0")}`,
-        email: `client${i}@exemple.test`,
-        etiquettes: i % 4 === 0 ? ["vip"] : [],
-      })),
-    );
-    pont = installerPontFactice((appel) =>
-      appel.nom === "plugin:dialog|save" ? "/tmp/clients.csv" : appel.nom === "plugin:dialog|message" ? true : null,
-    );
-    const requetes = vi.spyOn(globalThis, "fetch");
-    await ouvrirPage();
-    expect(await screen.findByText(/^1\s234 contacts$/, undefined, { timeout: 20_000 })).toBeTruthy();
-    expect(screen.getByText(/^1–50 sur 1\s234$/)).toBeTruthy();
-    expect(within(screen.getByRole("table")).getAllByRole("row")).toHaveLength(51);
-    // first sort on the last purchase, none here: equal keys keep the names' order
-    expect(premiereColonne().slice(0, 3)).toEqual(["Client 0000", "Client 0001", "Client 0002"]);
-    expect(await screen.findByRole("button", { name: /^vip · 309$/ })).toBeTruthy();
-    expect(blancs(screen.getByRole("tab", { name: /^Tous/ }).textContent)).toBe("Tous1 234");
+  test(
+    "au-delà d'une page du service : 50 lignes et le vrai total, la recherche, le tri, les " +
+      "puces et l'export, sans lire toute la table",
+    async () => {
+      await semer(
+        Array.from({ length: 1234 }, (_, i) => ({
+          nom: i === 7 ? "Élodie Été" : `Client ${String(i).padStart(4, "0")}`,
+          email: `client${i}@exemple.test`,
+          etiquettes: i % 4 === 0 ? ["vip"] : [],
+        })),
+      );
+      pont = installerPontFactice((appel) =>
+        appel.nom === "plugin:dialog|save" ? "/tmp/clients.csv" : appel.nom === "plugin:dialog|message" ? true : null,
+      );
+      const requetes = vi.spyOn(globalThis, "fetch");
+      await ouvrirPage();
+      expect(await screen.findByText(/^1\s234 contacts$/, undefined, { timeout: 20_000 })).toBeTruthy();
+      expect(screen.getByText(/^1–50 sur 1\s234$/)).toBeTruthy();
+      expect(within(screen.getByRole("table")).getAllByRole("row")).toHaveLength(51);
+      // first sort on the last purchase, none here: equal keys keep the names' order
+      expect(premiereColonne().slice(0, 3)).toEqual(["Client 0000", "Client 0001", "Client 0002"]);
+      expect(await screen.findByRole("button", { name: /^vip · 309$/ })).toBeTruthy();
+      expect(blancs(screen.getByRole("tab", { name: /^Tous/ }).textContent)).toBe("Tous1 234");
 
-    // what the page asked: pages of 50 rows with their count, and counts; never every contact, sale or invoice
-    const lues = requetes.mock.calls
-      .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
-      .filter(({ url }) => url.pathname.startsWith("/rest/v1/"));
-    expect(lues.filter(({ url }) => /\/(ventes|factures)$/.test(url.pathname))).toEqual([]);
-    for (const { url, methode } of lues.filter(({ url }) => /\/contacts(_liste)?$/.test(url.pathname))) {
-      if (methode === "HEAD") continue;
-      expect(Number(url.searchParams.get("limit")), url.toString()).toBeLessThanOrEqual(50);
-    }
+      // what the page asked: pages of 50 rows with their count, and counts; never every contact, sale or invoice
+      const lues = requetes.mock.calls
+        .map(([adresse, init]) => ({ url: new URL(String(adresse)), methode: init?.method ?? "GET" }))
+        .filter(({ url }) => url.pathname.startsWith("/rest/v1/"));
+      expect(lues.filter(({ url }) => /\/(ventes|factures)$/.test(url.pathname))).toEqual([]);
+      for (const { url, methode } of lues.filter(({ url }) => /\/contacts(_liste)?$/.test(url.pathname))) {
+        if (methode === "HEAD") continue;
+        expect(Number(url.searchParams.get("limit")), url.toString()).toBeLessThanOrEqual(50);
+      }
 
-    // the search runs in the service, accents and case aside, back on the first page
-    fireEvent.click(screen.getByRole("button", { name: "Suivant" }));
-    await screen.findByText(/^51–100 sur 1\s234$/);
-    fireEvent.change(screen.getByPlaceholderText("Rechercher"), { target: { value: "ELODIE ete" } });
-    expect(await screen.findByText("1 contact")).toBeTruthy();
-    expect(premiereColonne()).toEqual(["Élodie Été"]);
-    fireEvent.change(screen.getByPlaceholderText("Rechercher"), { target: { value: "" } });
-    await screen.findByText(/^1\s234 contacts$/);
+      // the search runs in the service, accents and case aside, back on the first page
+      fireEvent.click(screen.getByRole("button", { name: "Suivant" }));
+      await screen.findByText(/^51–100 sur 1\s234$/);
+      fireEvent.change(screen.getByPlaceholderText("Rechercher"), { target: { value: "ELODIE ete" } });
+      expect(await screen.findByText("1 contact")).toBeTruthy();
+      expect(premiereColonne()).toEqual(["Élodie Été"]);
+      fireEvent.change(screen.getByPlaceholderText("Rechercher"), { target: { value: "" } });
+      await screen.findByText(/^1\s234 contacts$/);
 
-    // sorting on the name: descending first, then ascending
-    fireEvent.click(screen.getByRole("columnheader", { name: "Client" }));
-    await waitFor(() => expect(premiereColonne()[0]).toBe("Élodie Été"));
-    expect(premiereColonne()[1]).toBe("Client 1233");
-    fireEvent.click(screen.getByRole("columnheader", { name: /^Client/ }));
-    await waitFor(() => expect(premiereColonne().slice(0, 2)).toEqual(["Client 0000", "Client 0001"]));
+      // sorting on the name: descending first, then ascending
+      fireEvent.click(screen.getByRole("columnheader", { name: "Client" }));
+      await waitFor(() => expect(premiereColonne()[0]).toBe("Élodie Été"));
+      expect(premiereColonne()[1]).toBe("Client 1233");
+      fireEvent.click(screen.getByRole("columnheader", { name: /^Client/ }));
+      await waitFor(() => expect(premiereColonne().slice(0, 2)).toEqual(["Client 0000", "Client 0001"]));
 
-    // a chip is a filter of the service
-    fireEvent.click(screen.getByRole("button", { name: /^vip · 309$/ }));
-    expect(await screen.findByText(/^309 contacts$/)).toBeTruthy();
-    expect(screen.getByText(/^1–50 sur 309$/)).toBeTruthy();
+      // a chip is a filter of the service
+      fireEvent.click(screen.getByRole("button", { name: /^vip · 309$/ }));
+      expect(await screen.findByText(/^309 contacts$/)).toBeTruthy();
+      expect(screen.getByText(/^1–50 sur 309$/)).toBeTruthy();
 
-    // the export reads the chosen list to its end at export time, in the shown order
-    fireEvent.click(screen.getByRole("button", { name: "Exporter" }));
-    await waitFor(() => expect(document.querySelector(".toast")?.textContent).toMatch(/^309 contacts exportés$/));
-    const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
-    const lignes = new TextDecoder("utf-8", { ignoreBOM: true })
-      .decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)))
-      .split("\r\n");
-    expect(lignes).toHaveLength(310);
-    expect(lignes[1]).toMatch(/^"Client 0000";"client0@exemple.test";"vip"/);
-    expect(lignes[309]).toMatch(/^"Client 1232";/);
-  }, 60_000);
+      // the export reads the chosen list to its end at export time, in the shown order
+      fireEvent.click(screen.getByRole("button", { name: "Exporter" }));
+      await waitFor(() => expect(document.querySelector(".toast")?.textContent).toMatch(/^309 contacts exportés$/));
+      const { base64 } = pont.appelsDe("ecrire_fichier")[0].args as { base64: string };
+      const lignes = new TextDecoder("utf-8", { ignoreBOM: true })
+        .decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)))
+        .split("\r\n");
+      expect(lignes).toHaveLength(310);
+      expect(lignes[1]).toMatch(/^"Client 0000";"client0@exemple.test";"vip"/);
+      expect(lignes[309]).toMatch(/^"Client 1232";/);
+    },
+    60_000,
+  );
 
   test("au-delà de mille contacts, l'export de toute la liste les écrit tous", async () => {
     await semer(Array.from({ length: 1100 }, (_, i) => ({ nom: `Client ${String(i).padStart(4, "0")}` })));

@@ -144,7 +144,9 @@ export function SyntheseContacts({ figures, meilleurs, relancer, nouveaux, maint
                   <span className={styles.rang}>{i + 1}</span>
                   <span className={styles.ligneCarteTextes}>
                     <strong>{nomAffiche(contact)}</strong>
-                    <span className="doux">{`${texteCompte(achats.n, "achat")} · dernier le ${dateContact(achats.dernier, maintenant)}`}</span>
+                    <span className="doux">
+                      {`${texteCompte(achats.n, "achat")} · ` + `dernier le ${dateContact(achats.dernier, maintenant)}`}
+                    </span>
                   </span>
                   <span className={styles.montant}>{formaterEuros(achats.total)}</span>
                 </LigneCarte>
@@ -175,7 +177,8 @@ export function SyntheseContacts({ figures, meilleurs, relancer, nouveaux, maint
                   <span className={styles.ligneCarteTextes}>
                     <strong>{nomAffiche(contact)}</strong>
                     <span className="doux">
-                      {`Dernier achat il y a ${Math.floor((maintenant - instant(achats.dernier as string)) / JOUR_MS)} jours · ${formaterEuros(achats.total)} en tout`}
+                      {`Dernier achat il y a ${Math.floor((maintenant - instant(achats.dernier as string)) / JOUR_MS)} jours · ` +
+                        `${formaterEuros(achats.total)} en tout`}
                     </span>
                   </span>
                 </LigneCarte>

@@ -144,7 +144,8 @@ describe("page Équipe", () => {
     fireEvent.change(champ, { target: { value: ` ${email} ` } });
     fireEvent.click(inviter);
     await screen.findByText(
-      "Invitation enregistrée : la personne rejoint l'équipe en créant son compte avec cet e-mail, ou en acceptant l'invitation si elle en a déjà un",
+      "Invitation enregistrée : la personne rejoint l'équipe en créant son compte avec cet " +
+        "e-mail, ou en acceptant l'invitation si elle en a déjà un",
       {},
       ATTENTE,
     );

@@ -32,7 +32,8 @@ export function ModaleInvitation({ entrepriseId, onFini, onFermer }: { entrepris
   async function envoyer() {
     const invite = await agir(
       () => inviter(entrepriseId, adresse, role),
-      "Invitation enregistrée : la personne rejoint l'équipe en créant son compte avec cet e-mail, ou en acceptant l'invitation si elle en a déjà un",
+      "Invitation enregistrée : la personne rejoint l'équipe en créant son compte avec cet " +
+        "e-mail, ou en acceptant l'invitation si elle en a déjà un",
     );
     if (!invite) return;
     setAdresse("");

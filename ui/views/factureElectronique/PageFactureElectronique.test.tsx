@@ -109,7 +109,8 @@ describe("page Facture électronique", () => {
     [
       "12123456789",
       false,
-      "« 12123456789 » n'est pas un numéro de TVA valide : écris le code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise).",
+      "« 12123456789 » n'est pas un numéro de TVA valide : écris le code du pays puis le numéro, " +
+        "par exemple FR12345678901 (Réglages › Entreprise).",
     ],
   ])("numéro de TVA « %s » : ramené à sa forme ou refusé en français", async (tva_numero, fait, detail) => {
     rendre({ ...FIRME, tva_numero });

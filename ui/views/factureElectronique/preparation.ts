@@ -82,7 +82,8 @@ export function etapesPreparation(firme: FirmePreparation, contacts: ContactPrep
         ? "Non concerné : TVA non applicable (art. 293 B du CGI)."
         : (numeroTva(firme.tva_numero) ??
           (rempli(firme.tva_numero)
-            ? `« ${String(firme.tva_numero).trim()} » n'est pas un numéro de TVA valide : écris le code du pays puis le numéro, par exemple FR12345678901 (Réglages › Entreprise).`
+            ? `« ${String(firme.tva_numero).trim()} » n'est pas un numéro de TVA valide : écris le code du pays puis le ` +
+              `numéro, par exemple FR12345678901 (Réglages › Entreprise).`
             : "Ton numéro de TVA intracommunautaire.")),
     },
     {
@@ -98,7 +99,9 @@ export function etapesPreparation(firme: FirmePreparation, contacts: ContactPrep
       titre: rempli(plateforme) ? "Ta plateforme agréée" : "Choisir une plateforme agréée",
       detail: rempli(plateforme)
         ? plateforme
-        : "Obligatoire pour recevoir tes factures fournisseurs depuis le 1er septembre 2026, puis pour émettre les tiennes. Vestrio n'en est pas une : choisis-la dans la liste officielle, puis note-la dans « Tes réglages ».",
+        : "Obligatoire pour recevoir tes factures fournisseurs depuis le 1er septembre 2026, puis " +
+          "pour émettre les tiennes. Vestrio n'en est pas une : choisis-la dans la liste officielle, " +
+          "puis note-la dans « Tes réglages ».",
       lien: LIEN_PLATEFORMES_AGREEES,
     },
   ];

@@ -25,9 +25,12 @@ import type { DonneesFidelite } from "./useFidelite";
 const etat = () => faux.courant!.etat;
 // A review link with its own query, which must not cut the SMS body short.
 const LIEN_AVIS = "https://g.page/r/salon-lea/review?hl=fr&src=sms";
-const AVIS = `Bonjour Léa,\n\nMerci pour ta visite chez Salon Léa ! Si tu as aimé, ton avis nous aide beaucoup (30 secondes) :\n\n${LIEN_AVIS}\n\nÀ bientôt,\nSalon Léa`;
+const AVIS =
+  `Bonjour Léa,\n\nMerci pour ta visite chez Salon Léa ! Si tu as aimé, ton avis nous aide beaucoup (30 ` +
+  `secondes) :\n\n${LIEN_AVIS}\n\nÀ bientôt,\nSalon Léa`;
 const RETOUR =
-  "Bonjour Léa,\n\nÇa fait 2 mois qu'on ne t'a pas vu chez Salon Léa. On reprend rendez-vous ?\n\nRéponds simplement à ce message.\n\nÀ bientôt,\nSalon Léa";
+  "Bonjour Léa,\n\nÇa fait 2 mois qu'on ne t'a pas vu chez Salon Léa. On reprend rendez-vous " +
+  "?\n\nRéponds simplement à ce message.\n\nÀ bientôt,\nSalon Léa";
 const STOP = "\n\nRéponds STOP pour ne plus rien recevoir.";
 const OUVERT = "Le SMS s'ouvre dans Messages : vérifie puis envoie";
 

@@ -100,7 +100,8 @@ export function EnvoiFidelite({
     const n = destinataires.length;
     if (
       !(await confirmer(
-        `Envoyer ${n > 1 ? `ces ${n} e-mails` : "cet e-mail"} depuis ${compte.email} ? Chaque message contient un lien pour ne plus rien recevoir.`,
+        `Envoyer ${n > 1 ? `ces ${n} e-mails` : "cet e-mail"} depuis ${compte.email} ? Chaque message contient un lien ` +
+          `pour ne plus rien recevoir.`,
       ))
     )
       return;
@@ -166,7 +167,10 @@ export function EnvoiFidelite({
     }).catch((e) => toast(texteErreur(e)));
   }
 
-  const tete = `${destinataires.length} destinataire${s(destinataires.length)}${exclus ? ` · ${exclus} sans accord, exclu${s(exclus)}` : ""}${injoignables ? ` · ${injoignables} sans ${canal === "mail" ? "e-mail" : "portable"}` : ""}`;
+  const tete =
+    `${destinataires.length} destinataire${s(destinataires.length)}` +
+    `${exclus ? ` · ${exclus} sans accord, exclu${s(exclus)}` : ""}` +
+    `${injoignables ? ` · ${injoignables} sans ${canal === "mail" ? "e-mail" : "portable"}` : ""}`;
   return (
     <Modale
       large

@@ -76,7 +76,9 @@ export function ReglagesFidelite({ reglages, onFermer }: { reglages: Reglages; o
       if (!r.lien_avis.trim()) return toast("Colle d'abord ton lien d'avis Google");
       if (
         !(await confirmer(
-          `Activer l'envoi automatique ? Après chaque rendez-vous « venu » ou vente, ${r.avis_delai_heures} h plus tard, une demande d'avis partira par e-mail aux clients d'accord (une fois tous les 6 mois au plus), quand Vestrio est ouvert sur un ordinateur où la boîte mail est branchée.`,
+          `Activer l'envoi automatique ? Après chaque rendez-vous « venu » ou vente, ${r.avis_delai_heures} h plus tard, ` +
+            `une demande d'avis partira par e-mail aux clients d'accord (une fois tous les 6 mois au plus), quand Vestrio ` +
+            `est ouvert sur un ordinateur où la boîte mail est branchée.`,
         ))
       )
         return;

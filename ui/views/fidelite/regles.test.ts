@@ -178,7 +178,8 @@ describe("messages", () => {
     const texte = remplirFidelite(MODELES_FIDELITE.retour.texte, fiche, reglages(), true, firme, SERVICE, maintenant);
     expect(texte).toContain("Bonjour Mme Durand,");
     expect(texte).toContain(
-      "Ça fait 2 mois qu'on ne t'a pas vu chez Pelvarin. On reprend rendez-vous ?\n\nRéserve ton créneau en ligne : https://projet.exemple.test/functions/v1/reserver?e=pelvarin%20%26%20co",
+      "Ça fait 2 mois qu'on ne t'a pas vu chez Pelvarin. On reprend rendez-vous ?\n\nRéserve ton " +
+        "créneau en ligne : https://projet.exemple.test/functions/v1/reserver?e=pelvarin%20%26%20co",
     );
     expect(remplirFidelite("{reservation}", fiche, reglages(), false, firme, SERVICE, maintenant)).toBe(
       "\n\nAppelle-nous au 04 11 22 33 44, ou réponds simplement à ce message.",
@@ -193,7 +194,9 @@ describe("messages", () => {
       remplirFidelite(MODELES_FIDELITE.avis.texte, fiche, reglages({ lien_avis: "https://avis.test/p" }), false, firme, SERVICE),
     ).toContain("\n\nhttps://avis.test/p\n\n");
     expect(piedFidelite(fiche.c, firme, SERVICE)).toBe(
-      "\n\n—\nPelvarin · 3 rue des Lilas, 69001 Lyon\nTu reçois ce message parce que tu es client de Pelvarin. Pour ne plus recevoir nos messages : https://projet.exemple.test/functions/v1/desinscription?t=jeton42",
+      "\n\n—\nPelvarin · 3 rue des Lilas, 69001 Lyon\nTu reçois ce message parce que tu es client " +
+        "de Pelvarin. Pour ne plus recevoir nos messages : " +
+        "https://projet.exemple.test/functions/v1/desinscription?t=jeton42",
     );
     expect(piedFidelite({}, { ...firme, adresse: null }, SERVICE)).toMatch(/Pelvarin\nTu reçois.*: réponds STOP à ce mail$/);
     expect([stopSms(fiche.c, SERVICE), stopSms({}, SERVICE)]).toEqual([

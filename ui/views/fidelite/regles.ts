@@ -28,12 +28,14 @@ export const MODELES_FIDELITE = {
   avis: {
     objet: "Merci {prenom} ! Tu nous laisses un avis ?",
     texte:
-      "Bonjour {prenom},\n\nMerci pour ta visite chez {entreprise} ! Si tu as aimé, ton avis nous aide beaucoup (30 secondes) :\n\n{lien_avis}\n\nÀ bientôt,\n{entreprise}",
+      "Bonjour {prenom},\n\nMerci pour ta visite chez {entreprise} ! Si tu as aimé, ton avis nous " +
+      "aide beaucoup (30 secondes) :\n\n{lien_avis}\n\nÀ bientôt,\n{entreprise}",
   },
   retour: {
     objet: "Ça fait {duree}, on se revoit ?",
     texte:
-      "Bonjour {prenom},\n\nÇa fait {duree} qu'on ne t'a pas vu chez {entreprise}. On reprend rendez-vous ?{reservation}\n\nÀ bientôt,\n{entreprise}",
+      "Bonjour {prenom},\n\nÇa fait {duree} qu'on ne t'a pas vu chez {entreprise}. On reprend " +
+      "rendez-vous ?{reservation}\n\nÀ bientôt,\n{entreprise}",
   },
 };
 
@@ -271,7 +273,10 @@ export function remplirFidelite(
 export function piedFidelite(c: { jeton_messages?: string | null }, firme: FirmeFidelite, service: LiensService): string {
   const adresse = texteDe(firme.adresse).trim().replace(/\r?\n/g, ", ");
   const desinscription = c.jeton_messages ? lienDesinscription(c, service) : "réponds STOP à ce mail";
-  return `\n\n—\n${firme.nom}${adresse ? ` · ${adresse}` : ""}\nTu reçois ce message parce que tu es client de ${firme.nom}. Pour ne plus recevoir nos messages : ${desinscription}`;
+  return (
+    `\n\n—\n${firme.nom}${adresse ? ` · ${adresse}` : ""}\nTu reçois ce message parce que tu es client de ` +
+    `${firme.nom}. Pour ne plus recevoir nos messages : ${desinscription}`
+  );
 }
 
 export function stopSms(c: { jeton_messages?: string | null }, service: LiensService): string {

@@ -143,7 +143,13 @@ export function FormulaireNote({
               {apercuVisible ? (
                 <>
                   <strong>Indemnité {formaterEuros(apercuVisible.montant)}</strong>{" "}
-                  <span className="doux">{`${texteNombre(distance)} km · ${apercuVisible.libelle}${Number(apercuVisible.cumul_avant) ? ` · après ${texteNombre(Number(apercuVisible.cumul_avant))} km déjà déclarés cette année` : ""}`}</span>
+                  <span className="doux">
+                    {`${texteNombre(distance)} km · ` +
+                      `${apercuVisible.libelle}` +
+                      (Number(apercuVisible.cumul_avant)
+                        ? ` · après ${texteNombre(Number(apercuVisible.cumul_avant))} km déjà déclarés cette année`
+                        : "")}
+                  </span>
                 </>
               ) : (
                 "Indique les km : le montant se calcule avec le barème officiel."

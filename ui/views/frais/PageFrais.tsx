@@ -129,7 +129,8 @@ async function validerChoisies(notes: NoteFrais[]): Promise<void> {
   const s = notes.length > 1 ? "s" : "";
   if (
     !(await confirmer(
-      `Valider ${notes.length} note${s} pour ${formaterEuros(totalNotes(notes))} ? Elles entrent dans la compta (Dépenses) et passent « à rembourser ».`,
+      `Valider ${notes.length} note${s} pour ${formaterEuros(totalNotes(notes))} ? Elles entrent dans la compta ` +
+        `(Dépenses) et passent « à rembourser ».`,
     ))
   )
     return;

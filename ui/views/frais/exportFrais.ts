@@ -30,7 +30,10 @@ export function notesDuMois(notes: readonly NoteFrais[], mois: string): NoteFrai
 
 /** "tickets/<date>_<person>_<amount>_<k>.<extension>". */
 export function nomTicket(note: NoteFrais, personne: string, k: number): string {
-  return `tickets/${note.date}_${slugNom(personne)}_${virgule(arrondiCents(Number(note.montant_ttc) || 0))}_${k}.${extensionDe(note.justificatif ?? "", "jpg")}`;
+  return (
+    `tickets/${note.date}_${slugNom(personne)}_${virgule(arrondiCents(Number(note.montant_ttc) || 0))}_${k}.` +
+    `${extensionDe(note.justificatif ?? "", "jpg")}`
+  );
 }
 
 export const COLONNES_EXPORT = [

@@ -195,7 +195,9 @@ describe("the month's export", () => {
     const lignes = csv.slice(1).split("\r\n");
     expect(csv.startsWith('\uFEFF"Date";"Personne";"Type"')).toBe(true);
     expect(lignes[1]).toBe(
-      '"2026-03-02";"Élise Café";"Dépense";"Repas";"";"Huiles du Sud · Salon";"";"";"";"";"12,5";"2,5";"10";"Validée · à rembourser";"2026-03-03";"";"";"tickets/2026-03-02_elise-cafe_12,5_1.jpg"',
+      '"2026-03-02";"Élise Café";"Dépense";"Repas";"";"Huiles du Sud · ' +
+        'Salon";"";"";"";"";"12,5";"2,5";"10";"Validée · à ' +
+        'rembourser";"2026-03-03";"";"";"tickets/2026-03-02_elise-cafe_12,5_1.jpg"',
     );
     expect(lignes[2]).toContain('"Remboursée";"";"2026-03-25";"Virement";"tickets/2026-03-20_elise-cafe_12,5_2.pdf"');
     expect(lignes[3]).toContain(

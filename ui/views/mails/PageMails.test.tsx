@@ -352,22 +352,25 @@ describe("an open message", () => {
     expect(await within(article).findByText("Rendez-vous trouvé : mer. 3 déc. 10:00 · Essayage — Ajouté à l'agenda")).toBeTruthy();
   });
 
-  test("the frame has no scripts nor same origin, its document carries the blocking policy, and the privacy band lets images in", async () => {
-    boites.lune.lus = { 3: { html: '<p>Salut</p><img src="https://suivi.test/pixel.gif"><script>parent.x=1</script>' } };
-    rendre();
-    await enListe("Objet 3");
-    const article = await ouvrirLigne("Objet 3");
-    const cadre = article.querySelector("iframe")!;
-    expect(cadre.getAttribute("sandbox")).toBe("allow-popups allow-popups-to-escape-sandbox");
-    expect(cadre.getAttribute("srcdoc")).toContain("img-src data:;");
-    fireEvent.click(within(article).getByRole("button", { name: "Afficher les images" }));
-    expect(cadre.getAttribute("srcdoc")).toContain("img-src * data:");
-    expect(within(article).queryByText("Images bloquées pour protéger ta vie privée.")).toBeNull();
-    fireEvent.click(within(article).getByRole("button", { name: "Fermer" }));
-    const encore = await ouvrirLigne("Objet 3");
-    expect(encore.querySelector("iframe")!.getAttribute("srcdoc")).toContain("img-src data:;");
-    expect(within(encore).getByText("Images bloquées pour protéger ta vie privée.")).toBeTruthy();
-  });
+  test(
+    "the frame has no scripts nor same origin, its document carries the blocking policy, and " + "the privacy band lets images in",
+    async () => {
+      boites.lune.lus = { 3: { html: '<p>Salut</p><img src="https://suivi.test/pixel.gif"><script>parent.x=1</script>' } };
+      rendre();
+      await enListe("Objet 3");
+      const article = await ouvrirLigne("Objet 3");
+      const cadre = article.querySelector("iframe")!;
+      expect(cadre.getAttribute("sandbox")).toBe("allow-popups allow-popups-to-escape-sandbox");
+      expect(cadre.getAttribute("srcdoc")).toContain("img-src data:;");
+      fireEvent.click(within(article).getByRole("button", { name: "Afficher les images" }));
+      expect(cadre.getAttribute("srcdoc")).toContain("img-src * data:");
+      expect(within(article).queryByText("Images bloquées pour protéger ta vie privée.")).toBeNull();
+      fireEvent.click(within(article).getByRole("button", { name: "Fermer" }));
+      const encore = await ouvrirLigne("Objet 3");
+      expect(encore.querySelector("iframe")!.getAttribute("srcdoc")).toContain("img-src data:;");
+      expect(within(encore).getByText("Images bloquées pour protéger ta vie privée.")).toBeTruthy();
+    },
+  );
 
   test("an attachment is fetched, saved under its stripped name through the save dialog, then opened", async () => {
     boites.lune.lus = { 2: { pieces: [{ index: 1, nom: "../../.bashrc", type_mime: "text/plain", taille: 20 * 1_048_576 }] } };
@@ -491,38 +494,41 @@ describe("writing", () => {
     expect((within(dialogue).getByLabelText("Cc") as HTMLInputElement).value).toBe("chef@client.test, compta@client.test");
   });
 
-  test("« À » holding two addresses split by « ; » with a trailing « , » sends two recipients; attachments come from the open dialog", async () => {
-    pont.repondre((a) => {
-      if (a.nom === "plugin:dialog|open") return ["/home/u/devis.pdf", "/home/u/illisible.bin", "/home/u/photo.png"];
-      if (a.nom === "lire_fichier") {
-        if ((a.args as { chemin: string }).chemin.endsWith(".bin")) throw "Chemin non autorisé.";
-        return "JVBERi0=";
-      }
-      return servir(a);
-    });
-    rendre();
-    await enListe("Objet 3");
-    fireEvent.click(colonne().getByRole("button", { name: "Écrire" }));
-    const dialogue = await screen.findByRole("dialog");
-    expect(within(dialogue).getByRole("heading").textContent).toBe("Nouveau mail");
-    expect(document.activeElement).toBe(within(dialogue).getByLabelText("À"));
-    fireEvent.change(within(dialogue).getByLabelText("À"), { target: { value: "a@x.test; b@x.test," } });
-    fireEvent.change(within(dialogue).getByLabelText("Objet"), { target: { value: "Devis\r\nBcc: pirate@x.test" } });
-    fireEvent.click(within(dialogue).getByRole("button", { name: "Joindre un fichier" }));
-    await within(dialogue).findByText("photo.png");
-    expect(within(dialogue).queryByText("illisible.bin")).toBeNull();
-    fireEvent.click(within(dialogue).getByRole("button", { name: "Envoyer" }));
-    await screen.findByText("Envoyé");
-    const envoi = (pont.appelsDe("mail_envoyer")[0].args as { envoi: Record<string, unknown> }).envoi;
-    expect(envoi.a).toEqual(["a@x.test", "b@x.test"]);
-    expect(envoi.pieces).toEqual([
-      { nom: "devis.pdf", type_mime: "application/octet-stream", base64: "JVBERi0=" },
-      { nom: "photo.png", type_mime: "image/png", base64: "JVBERi0=" },
-    ]);
-    expect(envoi.objet).not.toMatch(/[\r\n]/);
-    expect(envoi.repond_a).toBeNull();
-    expect(envoi.references).toBeNull();
-  });
+  test(
+    "« À » holding two addresses split by « ; » with a trailing « , » sends two recipients; " + "attachments come from the open dialog",
+    async () => {
+      pont.repondre((a) => {
+        if (a.nom === "plugin:dialog|open") return ["/home/u/devis.pdf", "/home/u/illisible.bin", "/home/u/photo.png"];
+        if (a.nom === "lire_fichier") {
+          if ((a.args as { chemin: string }).chemin.endsWith(".bin")) throw "Chemin non autorisé.";
+          return "JVBERi0=";
+        }
+        return servir(a);
+      });
+      rendre();
+      await enListe("Objet 3");
+      fireEvent.click(colonne().getByRole("button", { name: "Écrire" }));
+      const dialogue = await screen.findByRole("dialog");
+      expect(within(dialogue).getByRole("heading").textContent).toBe("Nouveau mail");
+      expect(document.activeElement).toBe(within(dialogue).getByLabelText("À"));
+      fireEvent.change(within(dialogue).getByLabelText("À"), { target: { value: "a@x.test; b@x.test," } });
+      fireEvent.change(within(dialogue).getByLabelText("Objet"), { target: { value: "Devis\r\nBcc: pirate@x.test" } });
+      fireEvent.click(within(dialogue).getByRole("button", { name: "Joindre un fichier" }));
+      await within(dialogue).findByText("photo.png");
+      expect(within(dialogue).queryByText("illisible.bin")).toBeNull();
+      fireEvent.click(within(dialogue).getByRole("button", { name: "Envoyer" }));
+      await screen.findByText("Envoyé");
+      const envoi = (pont.appelsDe("mail_envoyer")[0].args as { envoi: Record<string, unknown> }).envoi;
+      expect(envoi.a).toEqual(["a@x.test", "b@x.test"]);
+      expect(envoi.pieces).toEqual([
+        { nom: "devis.pdf", type_mime: "application/octet-stream", base64: "JVBERi0=" },
+        { nom: "photo.png", type_mime: "image/png", base64: "JVBERi0=" },
+      ]);
+      expect(envoi.objet).not.toMatch(/[\r\n]/);
+      expect(envoi.repond_a).toBeNull();
+      expect(envoi.references).toBeNull();
+    },
+  );
 
   test("no recipient is refused before sending; a failed send keeps the dialog with what was typed", async () => {
     pont.repondre((a) => {
@@ -610,26 +616,30 @@ describe("connecting and disconnecting", () => {
     expect(await enListe("Objet 1")).toBeTruthy();
   });
 
-  test("« Ajouter une boîte » opens the form with the next key; the intention with type outlook preselects « Autre » with Microsoft's servers", async () => {
-    const ctx = rendre();
-    await enListe("Objet 3");
-    fireEvent.click(colonne().getByText("Ajouter une boîte"));
-    expect(await screen.findByText("Ajouter une boîte mail")).toBeTruthy();
-    expect(screen.getByText("Tu verras ses mails dans « Toutes les boîtes ».")).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: "Annuler" }));
-    await enListe("Objet 3");
-    cleanup();
-    rendre({ ...ctx, intention: { quoi: "ajouter-boite", donnees: { type: "outlook" }, n: 1_000 } });
-    await screen.findByText("Ajouter une boîte mail");
-    expect(screen.getByRole("button", { name: "Autre" }).getAttribute("aria-pressed")).toBe("true");
-    expect((screen.getByLabelText("Serveur IMAP") as HTMLInputElement).value).toBe("outlook.office365.com");
-    expect((screen.getByLabelText("Port SMTP") as HTMLInputElement).value).toBe("587");
-    fireEvent.change(screen.getByLabelText("Mot de passe d'application"), { target: { value: "x" } });
-    fireEvent.change(screen.getByLabelText("Adresse e-mail"), { target: { value: "b@lune.test" } });
-    fireEvent.click(screen.getByRole("button", { name: "Brancher la boîte" }));
-    await waitFor(() => expect(pont.appelsDe("mail_brancher")).toHaveLength(1));
-    expect((pont.appelsDe("mail_brancher")[0].args as { entreprise: string }).entreprise).toBe("lune~2");
-  });
+  test(
+    "« Ajouter une boîte » opens the form with the next key; the intention with type outlook " +
+      "preselects « Autre » with Microsoft's servers",
+    async () => {
+      const ctx = rendre();
+      await enListe("Objet 3");
+      fireEvent.click(colonne().getByText("Ajouter une boîte"));
+      expect(await screen.findByText("Ajouter une boîte mail")).toBeTruthy();
+      expect(screen.getByText("Tu verras ses mails dans « Toutes les boîtes ».")).toBeTruthy();
+      fireEvent.click(screen.getByRole("button", { name: "Annuler" }));
+      await enListe("Objet 3");
+      cleanup();
+      rendre({ ...ctx, intention: { quoi: "ajouter-boite", donnees: { type: "outlook" }, n: 1_000 } });
+      await screen.findByText("Ajouter une boîte mail");
+      expect(screen.getByRole("button", { name: "Autre" }).getAttribute("aria-pressed")).toBe("true");
+      expect((screen.getByLabelText("Serveur IMAP") as HTMLInputElement).value).toBe("outlook.office365.com");
+      expect((screen.getByLabelText("Port SMTP") as HTMLInputElement).value).toBe("587");
+      fireEvent.change(screen.getByLabelText("Mot de passe d'application"), { target: { value: "x" } });
+      fireEvent.change(screen.getByLabelText("Adresse e-mail"), { target: { value: "b@lune.test" } });
+      fireEvent.click(screen.getByRole("button", { name: "Brancher la boîte" }));
+      await waitFor(() => expect(pont.appelsDe("mail_brancher")).toHaveLength(1));
+      expect((pont.appelsDe("mail_brancher")[0].args as { entreprise: string }).entreprise).toBe("lune~2");
+    },
+  );
 
   test("« Débrancher » asks first, then removes the mailbox", async () => {
     rendre();

@@ -205,7 +205,9 @@ export function documentLecture(
     `<!doctype html><html><head><meta charset="utf-8">` +
     `<meta http-equiv="Content-Security-Policy" content="${images ? POLITIQUE_IMAGES : POLITIQUE_BLOQUEE}">` +
     `<base target="_blank">` +
-    `<style>html,body{margin:0;background:${fond};color:${encre}}body{padding:20px 24px;font:14px/1.6 system-ui,-apple-system,"Segoe UI",sans-serif;overflow-wrap:anywhere;word-break:break-word}img{max-width:100%;height:auto}</style>` +
+    `<style>html,body{margin:0;background:${fond};color:${encre}}body{padding:20px 24px;font:14px/1.6 ` +
+    `system-ui,-apple-system,"Segoe ` +
+    `UI",sans-serif;overflow-wrap:anywhere;word-break:break-word}img{max-width:100%;height:auto}</style>` +
     `</head><body>${corps}</body></html>`
   );
 }

@@ -62,27 +62,30 @@ async function enregistre(attendu: string[]) {
 beforeEach(() => vi.mocked(enregistrerPage).mockClear());
 
 describe("the / menu", () => {
-  test("typed at the start of an empty paragraph it lists every type; the query filters, arrows choose, Enter turns the block", async () => {
-    const u = ouvrir([b("a", "texte")]);
-    await u.click(zones()[0]);
-    await u.keyboard("/");
-    within(menuBlocs()!).getByText("Blocs");
-    expect(options()).toHaveLength(13);
-    await u.keyboard("tit");
-    within(menuBlocs()!).getByText("Résultats");
-    expect(options().map((o) => o.querySelector("strong")?.textContent)).toEqual(["Titre 1", "Titre 2", "Titre 3"]);
-    expect(choisie().textContent).toContain("Titre 1");
-    await u.keyboard("{ArrowDown}");
-    expect(choisie().textContent).toContain("Titre 2");
-    await u.keyboard("{ArrowUp}{ArrowUp}");
-    expect(choisie().textContent).toContain("Titre 3");
-    await u.keyboard("{ArrowDown}{Enter}");
-    expect(menuBlocs()).toBeNull();
-    expect(zones()[0].getAttribute("placeholder")).toBe("Titre 1");
-    expect(zones()[0].value).toBe("");
-    expect(document.activeElement).toBe(zones()[0]);
-    await enregistre(["titre1:"]);
-  });
+  test(
+    "typed at the start of an empty paragraph it lists every type; the query filters, arrows " + "choose, Enter turns the block",
+    async () => {
+      const u = ouvrir([b("a", "texte")]);
+      await u.click(zones()[0]);
+      await u.keyboard("/");
+      within(menuBlocs()!).getByText("Blocs");
+      expect(options()).toHaveLength(13);
+      await u.keyboard("tit");
+      within(menuBlocs()!).getByText("Résultats");
+      expect(options().map((o) => o.querySelector("strong")?.textContent)).toEqual(["Titre 1", "Titre 2", "Titre 3"]);
+      expect(choisie().textContent).toContain("Titre 1");
+      await u.keyboard("{ArrowDown}");
+      expect(choisie().textContent).toContain("Titre 2");
+      await u.keyboard("{ArrowUp}{ArrowUp}");
+      expect(choisie().textContent).toContain("Titre 3");
+      await u.keyboard("{ArrowDown}{Enter}");
+      expect(menuBlocs()).toBeNull();
+      expect(zones()[0].getAttribute("placeholder")).toBe("Titre 1");
+      expect(zones()[0].value).toBe("");
+      expect(document.activeElement).toBe(zones()[0]);
+      await enregistre(["titre1:"]);
+    },
+  );
 
   test("after text, Tab picks the type and a new block follows with the cursor; the slash and its query leave the text", async () => {
     const u = ouvrir([b("a", "texte")]);
@@ -249,28 +252,32 @@ describe("a table's block menu", () => {
 });
 
 describe("arrows between blocks", () => {
-  test("up on the first line goes to the end of the text block above, skipping a separator, then to the title; down to the start of the next", async () => {
-    const u = ouvrir([b("a", "texte", "Bonjour"), b("s", "separateur"), b("c", "liste", "Pots\nBocaux")]);
-    const [haut, bas] = zones();
-    await u.click(bas);
-    bas.setSelectionRange(8, 8);
-    await u.keyboard("{ArrowUp}");
-    expect(document.activeElement).toBe(bas);
-    bas.setSelectionRange(2, 2);
-    await u.keyboard("{ArrowUp}");
-    expect(document.activeElement).toBe(haut);
-    expect([haut.selectionStart, haut.selectionEnd]).toEqual([7, 7]);
-    await u.keyboard("{ArrowUp}");
-    const titre = screen.getByRole("textbox", { name: "Titre de la page" }) as HTMLTextAreaElement;
-    expect(document.activeElement).toBe(titre);
-    expect(titre.selectionStart).toBe(5);
-    haut.focus();
-    haut.setSelectionRange(3, 3);
-    await u.keyboard("{ArrowDown}");
-    expect(document.activeElement).toBe(bas);
-    expect(bas.selectionStart).toBe(0);
-    await u.keyboard("{Shift>}{ArrowUp}{/Shift}");
-    expect(document.activeElement).toBe(bas);
-    expect(enregistrerPage).not.toHaveBeenCalled();
-  });
+  test(
+    "up on the first line goes to the end of the text block above, skipping a separator, then " +
+      "to the title; down to the start of the next",
+    async () => {
+      const u = ouvrir([b("a", "texte", "Bonjour"), b("s", "separateur"), b("c", "liste", "Pots\nBocaux")]);
+      const [haut, bas] = zones();
+      await u.click(bas);
+      bas.setSelectionRange(8, 8);
+      await u.keyboard("{ArrowUp}");
+      expect(document.activeElement).toBe(bas);
+      bas.setSelectionRange(2, 2);
+      await u.keyboard("{ArrowUp}");
+      expect(document.activeElement).toBe(haut);
+      expect([haut.selectionStart, haut.selectionEnd]).toEqual([7, 7]);
+      await u.keyboard("{ArrowUp}");
+      const titre = screen.getByRole("textbox", { name: "Titre de la page" }) as HTMLTextAreaElement;
+      expect(document.activeElement).toBe(titre);
+      expect(titre.selectionStart).toBe(5);
+      haut.focus();
+      haut.setSelectionRange(3, 3);
+      await u.keyboard("{ArrowDown}");
+      expect(document.activeElement).toBe(bas);
+      expect(bas.selectionStart).toBe(0);
+      await u.keyboard("{Shift>}{ArrowUp}{/Shift}");
+      expect(document.activeElement).toBe(bas);
+      expect(enregistrerPage).not.toHaveBeenCalled();
+    },
+  );
 });

@@ -14,7 +14,8 @@ export interface Boite {
   bas: number;
 }
 
-/** The block under the pointer's height, before or after it by the pointer against its middle; above the first or below the last, that one. */
+/** The block under the pointer's height, before or after it by the pointer against its middle; above the
+ * first or below the last, that one. */
 export function depotSous(y: number, boites: Boite[]): Depot | null {
   if (boites.length === 0) return null;
   const boite =

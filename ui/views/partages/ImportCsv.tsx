@@ -193,7 +193,9 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
           <Bouton variante="principal" disabled={desactive} onClick={() => void importer()}>
             {enCours
               ? "Import en cours…"
-              : `Importer ${texteLignes(decompte.nouveaux)}${majExistants && decompte.existants > 0 ? ` · mettre à jour ${decompte.existants}` : ""}`}
+              : `Importer ` +
+                `${texteLignes(decompte.nouveaux)}` +
+                `${majExistants && decompte.existants > 0 ? ` · mettre à jour ${decompte.existants}` : ""}`}
           </Bouton>
         </>
       }
@@ -270,7 +272,8 @@ export function ImportCsv({ titre, champs, modele, doublon, onImporter, onFermer
       )}
       {invalides > 0 && (
         <p className={styles.importInvalides}>
-          {`${texteCompte(invalides, "ligne")} sans ${obligatoires.map((c) => c.nom.toLowerCase()).join(" ni ")} : ${invalides > 1 ? "ignorées" : "ignorée"}.`}
+          {`${texteCompte(invalides, "ligne")} sans ${obligatoires.map((c) => c.nom.toLowerCase()).join(" ni ")} : ` +
+            `${invalides > 1 ? "ignorées" : "ignorée"}.`}
         </p>
       )}
     </Modale>

@@ -14,7 +14,10 @@ const evenement = (debut: string, fin: string | null, repetition: Evenement["rep
 });
 const heuresLocales = (o: { debut: string }) => {
   const d = new Date(o.debut);
-  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")} ${String(d.getHours()).padStart(2, "0")}:${String(d.getMinutes()).padStart(2, "0")}`;
+  return (
+    `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")} ` +
+    `${String(d.getHours()).padStart(2, "0")}:${String(d.getMinutes()).padStart(2, "0")}`
+  );
 };
 
 describe("expanding repetitions for a period", () => {

@@ -327,30 +327,38 @@ describe("page Posts", () => {
     }
   });
 
-  test("sans paramètre la page montre le calendrier ; un post ouvert par son id s'ouvre dans le formulaire, avec ses résultats une fois publié", async () => {
-    const publie = await creerPost({ titre: "Jazz publié", statut: "publie", publie_le: new Date(Date.now() - 86_400_000).toISOString() });
-    await base
-      .from("stats_posts")
-      .upsert(
-        { post_id: publie.id, entreprise_id: firme.id, vues: 1250, likes: 31, maj_le: new Date().toISOString() },
-        { onConflict: "post_id" },
-      );
-    const brouillon = await creerPost({ titre: "Jazz à écrire" });
-    const { vue } = afficher();
-    expect(screen.getByRole("heading", { name: "Calendrier des posts" })).toBeTruthy();
-    vue.unmount();
+  test(
+    "sans paramètre la page montre le calendrier ; un post ouvert par son id s'ouvre dans le " +
+      "formulaire, avec ses résultats une fois publié",
+    async () => {
+      const publie = await creerPost({
+        titre: "Jazz publié",
+        statut: "publie",
+        publie_le: new Date(Date.now() - 86_400_000).toISOString(),
+      });
+      await base
+        .from("stats_posts")
+        .upsert(
+          { post_id: publie.id, entreprise_id: firme.id, vues: 1250, likes: 31, maj_le: new Date().toISOString() },
+          { onConflict: "post_id" },
+        );
+      const brouillon = await creerPost({ titre: "Jazz à écrire" });
+      const { vue } = afficher();
+      expect(screen.getByRole("heading", { name: "Calendrier des posts" })).toBeTruthy();
+      vue.unmount();
 
-    const premier = afficher(publie.id);
-    await screen.findByTestId("composeur");
-    const carte = (await screen.findByText("Résultats du post")).closest(".carte") as HTMLElement;
-    await within(carte).findByText(/^1\s250 vues · 31 j'aime$/);
-    premier.vue.unmount();
-    viderCache();
+      const premier = afficher(publie.id);
+      await screen.findByTestId("composeur");
+      const carte = (await screen.findByText("Résultats du post")).closest(".carte") as HTMLElement;
+      await within(carte).findByText(/^1\s250 vues · 31 j'aime$/);
+      premier.vue.unmount();
+      viderCache();
 
-    afficher(brouillon.id);
-    await screen.findByTestId("composeur");
-    expect(screen.queryByText("Résultats du post")).toBeNull();
-  });
+      afficher(brouillon.id);
+      await screen.findByTestId("composeur");
+      expect(screen.queryByText("Résultats du post")).toBeNull();
+    },
+  );
 
   test("le formulaire d'un post le duplique et l'ouvre, puis le supprime après confirmation et revient aux posts", async () => {
     const post = await creerPost({ titre: "Atelier chiots", statut: "programme", programme_le: "2027-04-02T16:00:00Z" });

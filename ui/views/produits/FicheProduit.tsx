@@ -162,7 +162,8 @@ export function FicheProduit({
             <div>
               <strong>Article de la boutique en ligne</strong>
               <p className="doux">
-                {`Nom, prix et photo viennent de Shopify, mis à jour chaque heure.${boutique.disponible === false ? " Épuisé en ligne." : ""}`}
+                {`Nom, prix et photo viennent de Shopify, mis à jour chaque ` +
+                  `heure.${boutique.disponible === false ? " Épuisé en ligne." : ""}`}
               </p>
               {boutique.lien && (
                 <Bouton

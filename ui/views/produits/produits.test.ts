@@ -47,7 +47,9 @@ describe("import des produits", () => {
       cas: "nouvel article au prix TTC, stock de départ",
       ligne: { nom: " Savon ", reference: "SV-1", prix_ttc: "12,00", tva: "20", stock: "7" },
       attendu: [
-        'ajout {"nom":"Savon","reference":"SV-1","categorie":"","prix_ht":10,"tva":20,"entreprise_id":"E","type":"produit","unite":"pièce","actif":true,"stock":null,"note":""}',
+        "ajout " +
+          '{"nom":"Savon","reference":"SV-1","categorie":"","prix_ht":10,"tva":20,"entreprise_id":"E",' +
+          '"type":"produit","unite":"pièce","actif":true,"stock":null,"note":""}',
         "mouvement nouveau 7 Stock de départ (import CSV)",
       ],
     },
@@ -55,7 +57,10 @@ describe("import des produits", () => {
       cas: "nouvel article à stock 0 : non suivi, TVA de la firme",
       ligne: { nom: "Huile", prix_ht: "5,5", stock: "0", cout_ht: "2", seuil: "1" },
       attendu: [
-        'ajout {"nom":"Huile","reference":"","categorie":"","prix_ht":5.5,"tva":20,"cout_ht":2,"seuil_alerte":1,"entreprise_id":"E","type":"produit","unite":"pièce","actif":true,"stock":null,"note":""}',
+        "ajout " +
+          '{"nom":"Huile","reference":"","categorie":"","prix_ht":5.5,"tva":20,"cout_ht":2,' +
+          '"seuil_alerte":1,"entreprise_id":"E","type":"produit","unite":"pièce","actif":true,' +
+          '"stock":null,"note":""}',
       ],
     },
     {

@@ -67,7 +67,8 @@ export function ReglagesRappels({
       f.actif &&
       !reglages.actif &&
       !(await confirmer(
-        `Activer les rappels ? ${resumeReglages(f)}, aux clients qui ont un rendez-vous et un e-mail (jamais à ceux qui ne veulent plus de messages). L'e-mail part de ta boîte mail quand Vestrio est ouvert sur un ordinateur.`,
+        `Activer les rappels ? ${resumeReglages(f)}, aux clients qui ont un rendez-vous et un e-mail (jamais à ceux ` +
+          `qui ne veulent plus de messages). L'e-mail part de ta boîte mail quand Vestrio est ouvert sur un ordinateur.`,
       ))
     )
       return;
@@ -186,7 +187,8 @@ export function ReglagesRappels({
             <span className={styles.doux}>
               {f.sms_fournisseur
                 ? `Relié à ${f.sms_fournisseur}.`
-                : "Pas encore relié : il faut un service d'envoi de SMS (payant). En attendant, le SMS se prépare d'un geste depuis un rendez-vous, sur le téléphone ou le Mac."}
+                : "Pas encore relié : il faut un service d'envoi de SMS (payant). En attendant, le SMS se " +
+                  "prépare d'un geste depuis un rendez-vous, sur le téléphone ou le Mac."}
             </span>
           </div>
           <Badge ton={f.sms_fournisseur ? "vert" : undefined}>{f.sms_fournisseur ? "Relié" : "Pas encore relié"}</Badge>

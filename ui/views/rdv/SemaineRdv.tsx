@@ -210,7 +210,9 @@ function CarteRdv({
   const nomMembre = useNomMembre();
   const st = statutRdv(r);
   const sous = [client ? (prestation?.nom ?? r.titre) : prestation?.nom, r.assigne ? nomMembre(r.assigne) : ""].filter(Boolean).join(" · ");
-  const titre = `${heure(r.debut)} · ${client?.nom ?? r.titre} · ${st.nom}${conflit ? " · chevauche un autre rendez-vous" : ""} — glisse pour changer de jour`;
+  const titre =
+    `${heure(r.debut)} · ${client?.nom ?? r.titre} · ` +
+    `${st.nom}${conflit ? " · chevauche un autre rendez-vous" : ""} — glisse pour changer de jour`;
   return (
     <div
       role="button"

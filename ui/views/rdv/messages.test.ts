@@ -17,10 +17,13 @@ describe("mails of an appointment", () => {
     expect(mailAcceptation(rdv, "Jeanne", coupe, firme)).toEqual({
       objet: "Rendez-vous confirmé : mardi 2 février à 14:30",
       texte:
-        "Bonjour Jeanne,\n\nVotre rendez-vous chez Pelvarin est confirmé le mardi 2 février à 14:30 (Coupe).\n\nAdresse : 3 rue des Lilas, 75011 Paris\n\nÀ bientôt,\nPelvarin",
+        "Bonjour Jeanne,\n\nVotre rendez-vous chez Pelvarin est confirmé le mardi 2 février à 14:30 " +
+        "(Coupe).\n\nAdresse : 3 rue des Lilas, 75011 Paris\n\nÀ bientôt,\nPelvarin",
     });
     expect(mailRefus(rdv, "Jeanne", { nom: "Pelvarin" }, "https://x/reserver?e=pelvarin").texte).toBe(
-      "Bonjour Jeanne,\n\nNous ne pouvons malheureusement pas vous recevoir le mardi 2 février à 14:30. N'hésitez pas à choisir un autre créneau : https://x/reserver?e=pelvarin\n\nÀ bientôt,\nPelvarin",
+      "Bonjour Jeanne,\n\nNous ne pouvons malheureusement pas vous recevoir le mardi 2 février à " +
+        "14:30. N'hésitez pas à choisir un autre créneau : https://x/reserver?e=pelvarin\n\nÀ " +
+        "bientôt,\nPelvarin",
     );
     expect(mailRefus(rdv, "Jeanne", { nom: "Pelvarin" }, null).texte).toContain("un autre créneau.\n");
   });

@@ -50,7 +50,8 @@ export function mailRefus(r: RendezVous, nom: string, f: FirmeRdv, lien: string 
     texte: [
       `Bonjour ${nom},`,
       "",
-      `Nous ne pouvons malheureusement pas vous recevoir le ${dateMail(r.debut)}. N'hésitez pas à choisir un autre créneau${lien ? ` : ${lien}` : "."}`,
+      `Nous ne pouvons malheureusement pas vous recevoir le ${dateMail(r.debut)}. N'hésitez pas à choisir un autre ` +
+        `créneau${lien ? ` : ${lien}` : "."}`,
       ...fin(f),
     ].join("\n"),
   };

@@ -27,7 +27,10 @@ const COLONNES: Colonne<FactureRecue>[] = [
     rendu: (f) => (
       <Cellule
         titre={f.fournisseur_nom || <span className="doux">Fournisseur à compléter</span>}
-        sous={`${f.type_document === "avoir" ? "Avoir " : ""}${f.numero || "sans numéro"} · ${formatLibelle(f.format)}${f.lu_auto ? " · lu tout seul" : ""}`}
+        sous={
+          `${f.type_document === "avoir" ? "Avoir " : ""}${f.numero || "sans numéro"} · ` +
+          `${formatLibelle(f.format)}${f.lu_auto ? " · lu tout seul" : ""}`
+        }
       />
     ),
     tri: (f) => f.fournisseur_nom.toLowerCase(),

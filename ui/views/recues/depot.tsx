@@ -54,7 +54,8 @@ export function useDepot(entrepriseId: string | undefined, page: DonneesPage, on
       const lues = faites.filter((f) => f.lu_auto).length;
       const n = faites.length;
       toast(
-        `${n} facture${pluriel(n)} ajoutée${pluriel(n)}${lues ? ` · ${lues} lue${pluriel(lues)} toute${pluriel(lues)} seule${pluriel(lues)}` : ""}`,
+        `${n} facture${pluriel(n)} ajoutée${pluriel(n)}` +
+          `${lues ? ` · ${lues} lue${pluriel(lues)} toute${pluriel(lues)} seule${pluriel(lues)}` : ""}`,
       );
       if (n === 1) onUne(faites[0]);
     },

@@ -81,7 +81,8 @@ describe("alertes du tiroir", () => {
       [precedente],
       true,
       [
-        "L'IBAN n'est pas celui de la facture HS-0 du 5 oct. Appelle le fournisseur à un numéro que tu connais avant de payer : c'est une arnaque fréquente.",
+        "L'IBAN n'est pas celui de la facture HS-0 du 5 oct. Appelle le fournisseur à un numéro que " +
+          "tu connais avant de payer : c'est une arnaque fréquente.",
       ],
     ],
     ["IBAN mal tapé", {}, { iban: "FR76 3000 6000 0112 3456 7890 188" }, [], true, ["Cet IBAN n'est pas valide (erreur de frappe ?)."]],

@@ -118,9 +118,12 @@ export function alertesRecue(
   if (iban) {
     const differente = autres.find((f) => f.iban && ibanNet(f.iban) !== iban);
     if (differente) {
+      const quand = dateCourte(differente.date_facture || differente.created_at);
       alertes.push({
         ton: "rouge",
-        texte: `${avecPoint(`L'IBAN n'est pas celui de la facture ${differente.numero || "précédente"} du ${dateCourte(differente.date_facture || differente.created_at)}`)} Appelle le fournisseur à un numéro que tu connais avant de payer : c'est une arnaque fréquente.`,
+        texte:
+          `${avecPoint(`L'IBAN n'est pas celui de la facture ${differente.numero || "précédente"} du ${quand}`)} Appelle ` +
+          `le fournisseur à un numéro que tu connais avant de payer : c'est une arnaque fréquente.`,
       });
     }
     if (!ibanValide(iban)) alertes.push({ ton: "rouge", texte: "Cet IBAN n'est pas valide (erreur de frappe ?)." });

@@ -55,7 +55,8 @@ export interface Relais {
   arreter: () => void;
 }
 
-/** The engine request a phone row asks for: known networks (else Instagram), a known format ("post" is one image, anything else a carousel), in French. */
+/** The engine request a phone row asks for: known networks (else Instagram), a known format ("post" is one
+ * image, anything else a carousel), in French. */
 export function demandeDeLigne(ligne: Pick<DemandePost, "reseaux" | "format">): Demande {
   const reseaux = (ligne.reseaux ?? []).filter((r) => reseauPost(r));
   const format = ligne.format && formatPost(ligne.format) ? ligne.format : ligne.format === "post" ? "image" : "carrousel";

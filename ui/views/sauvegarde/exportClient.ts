@@ -59,7 +59,8 @@ export function lisezMoiClient(
     "tableaux/ — un fichier par sorte d'information (s'ouvre avec Excel, Numbers ou LibreOffice) :",
     ...donnees.map(
       ([t, lignes]) =>
-        `   tableaux/${t}.csv — ${t === "contacts" ? "ta fiche" : libelleTable(t)} (${lignes.length} ${lignes.length > 1 ? "lignes" : "ligne"})`,
+        `   tableaux/${t}.csv — ` +
+        `${t === "contacts" ? "ta fiche" : libelleTable(t)} (${lignes.length} ${lignes.length > 1 ? "lignes" : "ligne"})`,
     ),
     "donnees.json — les mêmes informations dans un format standard, lisible par un autre logiciel",
     "   (droit à la portabilité : format structuré, couramment utilisé et lisible par machine).",

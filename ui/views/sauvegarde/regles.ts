@@ -171,7 +171,9 @@ export function lisezMoi(
   manquants: string[],
   d: Date = new Date(),
 ): string {
-  const faite = `${d.toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long", year: "numeric" })} à ${d.toLocaleTimeString("fr-FR", { hour: "2-digit", minute: "2-digit" })}`;
+  const faite =
+    `${d.toLocaleDateString("fr-FR", { weekday: "long", day: "numeric", month: "long", year: "numeric" })} à ` +
+    `${d.toLocaleTimeString("fr-FR", { hour: "2-digit", minute: "2-digit" })}`;
   const pleines = tables
     .filter((t) => !t.erreur && t.lignes > 0)
     .sort((a, b) => libelleTable(a.table).localeCompare(libelleTable(b.table), "fr"));

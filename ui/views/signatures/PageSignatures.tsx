@@ -123,7 +123,11 @@ export function PageSignatures() {
           <Vide
             icone="signature"
             titre="Fais signer tes devis et contrats en ligne"
-            texte="Ton client reçoit un lien, lit le document, coche « J'ai lu et j'accepte », signe au doigt ou à la souris. Tu es prévenu, le devis passe en « accepté » et tu gardes la preuve (heure, IP, empreinte du document)."
+            texte={
+              "Ton client reçoit un lien, lit le document, coche « J'ai lu et j'accepte », signe au doigt " +
+              "ou à la souris. Tu es prévenu, le devis passe en « accepté » et tu gardes la preuve " +
+              "(heure, IP, empreinte du document)."
+            }
             action={
               <>
                 <Bouton variante="principal" icone="page" onClick={ouvrirFormulaire}>

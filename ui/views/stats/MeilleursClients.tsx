@@ -33,7 +33,9 @@ export function MeilleursClients({ clients }: { clients: ClientBoutique[] }) {
                   </>
                 )}
               </strong>
-              <span className="doux">{`${texteCompte(c.commandes, "commande")} · client depuis ${MOIS_ANNEE.format(lireJour(c.premier_achat))}`}</span>
+              <span className="doux">
+                {`${texteCompte(c.commandes, "commande")} · ` + `client depuis ${MOIS_ANNEE.format(lireJour(c.premier_achat))}`}
+              </span>
             </span>
             <strong>{formaterEuros(lireNombre(c.ca))}</strong>
           </div>

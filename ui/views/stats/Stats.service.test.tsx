@@ -97,7 +97,8 @@ describe("the networks' actions", () => {
       [
         "TikTok",
         "Connecter TikTok",
-        "Branche ton compte (Réglages › Connexions) ou note tes chiffres à la main, une fois par semaine : les courbes se dessinent toutes seules.",
+        "Branche ton compte (Réglages › Connexions) ou note tes chiffres à la main, une fois par " +
+          "semaine : les courbes se dessinent toutes seules.",
       ],
       ["X", null, "Les chiffres de X sont payants : note-les ici à la main, une fois par semaine."],
     ];

@@ -123,7 +123,10 @@ export function StatsApp() {
             valeur={moyenneActifs(courants)}
             precedent={compare ? moyenneActifs(precedents) : undefined}
             detail={detail}
-            aide={`Moyenne par jour sur la période. Personnes différentes : ${nombreFr(lireNombre(direct?.actifs_7j))} sur 7 jours, ${nombreFr(lireNombre(direct?.actifs_30j))} sur 30 jours.`}
+            aide={
+              `Moyenne par jour sur la période. Personnes différentes : ${nombreFr(lireNombre(direct?.actifs_7j))} sur 7 ` +
+              `jours, ${nombreFr(lireNombre(direct?.actifs_30j))} sur 30 jours.`
+            }
           />
           <Chiffre
             label="Inscriptions"

@@ -13,7 +13,8 @@ import { VueUnReseau } from "./VueUnReseau";
 import styles from "./stats.module.css";
 
 const TEXTE_VIDE =
-  "Branche ton compte (Réglages › Connexions) ou note tes chiffres à la main, une fois par semaine : les courbes se dessinent toutes seules.";
+  "Branche ton compte (Réglages › Connexions) ou note tes chiffres à la main, une fois par " +
+  "semaine : les courbes se dessinent toutes seules.";
 const TEXTE_VIDE_X = "Les chiffres de X sont payants : note-les ici à la main, une fois par semaine.";
 
 export function StatsReseaux({ titre }: { titre: string }) {

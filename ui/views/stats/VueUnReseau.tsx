@@ -76,7 +76,10 @@ export function VueUnReseau({
           label={`Comptes touchés par ${frequence}`}
           valeur={r.courant.portee === null ? null : Math.round(r.courant.portee)}
           precedent={r.avant.portee === null ? null : Math.round(r.avant.portee)}
-          aide={`Moyenne de tes ${r.courant.releves} relevés : la portée ne s'additionne pas (les mêmes personnes reviennent d'un relevé à l'autre).`}
+          aide={
+            `Moyenne de tes ${r.courant.releves} relevés : la portée ne s'additionne pas (les mêmes personnes reviennent ` +
+            `d'un relevé à l'autre).`
+          }
         />
         <Chiffre
           label={r.courant.source === "posts" ? "Vues des publications" : "Vues du compte"}

@@ -249,7 +249,10 @@ export function texteLecon(meilleur: Groupe, reference: number): string {
 export const TEXTE_SANS_GROUPE = `Pas assez de publications par groupe (au moins ${MIN_PAR_GROUPE}).`;
 
 export function texteTropPeu(n: number): string {
-  return `Pas assez de publications pour conclure : il en faut au moins ${MIN_PUBLICATIONS} sur la période (tu en as ${n}). Choisis une période plus longue.`;
+  return (
+    `Pas assez de publications pour conclure : il en faut au moins ${MIN_PUBLICATIONS} sur la période (tu en as ` +
+    `${n}). Choisis une période plus longue.`
+  );
 }
 
 export interface Part {

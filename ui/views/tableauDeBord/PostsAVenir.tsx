@@ -31,7 +31,10 @@ export function PostsAVenir({ bloc }: ProprietesBloc) {
               key={p.id}
               onClick={() => aller("posts", p.id)}
               titre={p.titre}
-              sous={`${p.programme_le ? `${dateLongue(p.programme_le)} · ${heureCourte(p.programme_le)}` : "Pas encore de date"}${p.reseaux?.length ? ` · ${p.reseaux.join(", ")}` : ""}`}
+              sous={
+                `${p.programme_le ? `${dateLongue(p.programme_le)} · ${heureCourte(p.programme_le)}` : "Pas encore de date"}` +
+                `${p.reseaux?.length ? ` · ${p.reseaux.join(", ")}` : ""}`
+              }
               droite={p.statut === "a_valider" ? <Badge ton="orange">À valider</Badge> : <Badge ton="accent">Programmé</Badge>}
             />
           ))}

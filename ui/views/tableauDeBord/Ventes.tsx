@@ -21,7 +21,9 @@ interface VenteBloc {
 /** The order of a sale and its customer when known. */
 export function titreVente(v: Pick<VenteBloc, "libelle" | "details">): string {
   const d = v.details ?? {};
-  return `${typeof d.commande === "string" ? d.commande : v.libelle.split(" · ")[0]}${typeof d.client === "string" ? ` · ${d.client}` : ""}`;
+  return (
+    `${typeof d.commande === "string" ? d.commande : v.libelle.split(" · ")[0]}` + `${typeof d.client === "string" ? ` · ${d.client}` : ""}`
+  );
 }
 
 /** The products of a sale ("2× Croquettes, Laisse"), else its source's label. */

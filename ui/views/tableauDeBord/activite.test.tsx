@@ -126,25 +126,28 @@ describe("bloc Activité de l'équipe", () => {
     ]);
   });
 
-  test("une entrée ouvre la facture ou le devis qu'elle cite une fois trouvés, sinon va à sa page ; sans lien, rien ne répond", async () => {
-    afficher();
-    const ligne = async (texte: string) => (await screen.findByText(texte)).closest("li")!;
-    await waitFor(async () => {
-      fireEvent.click((await ligne("F-2026-004 · Atelier Morel")).querySelector("button")!);
-      expect(creer).toHaveBeenLastCalledWith("ouvrir-facture", { id: "f4" });
-    });
-    fireEvent.click((await ligne("D-2026-002 · Café Lune")).querySelector("button")!);
-    expect(creer).toHaveBeenLastCalledWith("ouvrir-devis", { id: "d2" });
-    fireEvent.click((await ligne("Inventaire")).querySelector("button")!);
-    expect(aller).toHaveBeenLastCalledWith("taches", undefined);
-    expect((await ligne("Promo")).querySelector("button")).not.toBeNull();
-    expect(
-      screen
-        .getByText(/a changé le logo/)
-        .closest("li")!
-        .querySelector("button"),
-    ).toBeNull();
-  });
+  test(
+    "une entrée ouvre la facture ou le devis qu'elle cite une fois trouvés, sinon va à sa page " + "; sans lien, rien ne répond",
+    async () => {
+      afficher();
+      const ligne = async (texte: string) => (await screen.findByText(texte)).closest("li")!;
+      await waitFor(async () => {
+        fireEvent.click((await ligne("F-2026-004 · Atelier Morel")).querySelector("button")!);
+        expect(creer).toHaveBeenLastCalledWith("ouvrir-facture", { id: "f4" });
+      });
+      fireEvent.click((await ligne("D-2026-002 · Café Lune")).querySelector("button")!);
+      expect(creer).toHaveBeenLastCalledWith("ouvrir-devis", { id: "d2" });
+      fireEvent.click((await ligne("Inventaire")).querySelector("button")!);
+      expect(aller).toHaveBeenLastCalledWith("taches", undefined);
+      expect((await ligne("Promo")).querySelector("button")).not.toBeNull();
+      expect(
+        screen
+          .getByText(/a changé le logo/)
+          .closest("li")!
+          .querySelector("button"),
+      ).toBeNull();
+    },
+  );
 
   test("les entrées d'une page cachée sortent du fil avant la limite de 7", async () => {
     faux.courant!.etat.tables.journal = [

@@ -118,7 +118,8 @@ describe("bloc Aujourd'hui", () => {
     const argent = await figure("Reçu sur le compte · mars");
     expect(argent.querySelector(".stat-valeur")!.textContent).toMatch(/^2\s000,00\s€$/);
     expect(argent.title).toBe(
-      "Ventes en ligne, caisse et factures payées : ce qui arrive sur ton compte, après les commissions des plateformes, seulement l'argent déjà versé. · +100 % vs février 2026",
+      "Ventes en ligne, caisse et factures payées : ce qui arrive sur ton compte, après les " +
+        "commissions des plateformes, seulement l'argent déjà versé. · +100 % vs février 2026",
     );
   });
 

@@ -115,7 +115,8 @@ export function libelleArgent(r: ReglagesArgent): string {
 export function aideArgent(r: ReglagesArgent): string {
   const n = r.exclues.length;
   return (
-    `Ventes en ligne, caisse et factures payées : ${r.montant === "brut" ? "ce que les clients ont payé (TTC)" : "ce qui arrive sur ton compte, après les commissions des plateformes"}` +
+    `Ventes en ligne, caisse et factures payées : ` +
+    (r.montant === "brut" ? "ce que les clients ont payé (TTC)" : "ce qui arrive sur ton compte, après les commissions des plateformes") +
     (r.en_attente ? ", y compris l'argent validé pas encore versé" : ", seulement l'argent déjà versé") +
     (n > 0 ? `, sans ${n} source${n > 1 ? "s" : ""}` : "") +
     "."

@@ -76,8 +76,10 @@ export function CorrectionPointage({ d, c, onFermer }: { d: DonneesTemps; c: Mod
         {existant && (
           <p className="doux">
             {retrait
-              ? `${libellePointage(existant.type)} de ${heureCourte(existant.quand)} : il ne comptera plus, mais reste visible, barré, dans l'historique.`
-              : `Le pointage d'origine (${libellePointage(existant.type).toLowerCase()} à ${heureCourte(existant.quand)}) reste dans l'historique, barré.`}
+              ? `${libellePointage(existant.type)} de ${heureCourte(existant.quand)} : il ne comptera plus, mais reste ` +
+                `visible, barré, dans l'historique.`
+              : `Le pointage d'origine (${libellePointage(existant.type).toLowerCase()} à ${heureCourte(existant.quand)}) ` +
+                `reste dans l'historique, barré.`}
           </p>
         )}
         {c.mode === "ajout" && (

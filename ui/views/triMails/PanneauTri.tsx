@@ -31,7 +31,8 @@ const INTERRUPTEURS: { cle: keyof ReglagesTri; titre: string; detail: string }[]
     cle: "agenda",
     titre: "Ajouter les réservations à l'agenda",
     detail:
-      "Invitations de calendrier, confirmations (Planity, Booksy, Calendly, train, hôtel…) et clients qui demandent un créneau. Un client qui demande est mis « à confirmer ».",
+      "Invitations de calendrier, confirmations (Planity, Booksy, Calendly, train, hôtel…) et " +
+      "clients qui demandent un créneau. Un client qui demande est mis « à confirmer ».",
   },
   {
     cle: "factures",

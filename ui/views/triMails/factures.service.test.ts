@@ -251,36 +251,43 @@ describe("refusals", () => {
     expect(await stockes()).toEqual([]);
   });
 
-  test("a second file with the number of an invoice of the same supplier is refused by the service and its stored file removed", async () => {
-    dossier.mails = [mailTri(1, { pieces: [pdf("facture.pdf", facturX)] })];
-    await passe();
-    const autre = await pdfFacturX(FIRME, facture(4, { numero: "F2026-031" }), null);
-    dossier.mails.push(mailTri(2, { pieces: [pdf("facture-bis.pdf", autre)] }));
-    await passe();
-    expect(await recues()).toHaveLength(1);
-    expect(await stockes()).toHaveLength(1);
-    expect((await journal()).map((e) => e.statut)).toEqual(["fait", "deja"]);
-  });
+  test(
+    "a second file with the number of an invoice of the same supplier is refused by the service " + "and its stored file removed",
+    async () => {
+      dossier.mails = [mailTri(1, { pieces: [pdf("facture.pdf", facturX)] })];
+      await passe();
+      const autre = await pdfFacturX(FIRME, facture(4, { numero: "F2026-031" }), null);
+      dossier.mails.push(mailTri(2, { pieces: [pdf("facture-bis.pdf", autre)] }));
+      await passe();
+      expect(await recues()).toHaveLength(1);
+      expect(await stockes()).toHaveLength(1);
+      expect((await journal()).map((e) => e.statut)).toEqual(["fait", "deja"]);
+    },
+  );
 
-  test("a connection dropped once the entry is written: the entry goes back to an error, the cursor waits, the next pass files the invoice once", async () => {
-    dossier.mails = [mailTri(1), mailTri(2, { objet: "Votre facture", pieces: [pdf("scan.pdf", scan("coupure"))] }), mailTri(3)];
-    const panne = injecterPanne(
-      (r) => r.methode === "GET" && r.adresse.includes("/factures_recues?select=id&") && r.adresse.includes("empreinte=eq."),
-    );
-    await passe();
-    panne.retirer();
-    expect(panne.vues).toBeGreaterThan(0);
-    expect(await journal()).toMatchObject([
-      { type: "facture", statut: "erreur", erreur: expect.stringMatching(/fetch/i) },
-      { type: "message", statut: "en_cours" },
-    ]);
-    expect(await curseur()).toEqual({ dernier_uid: 1 });
+  test(
+    "a connection dropped once the entry is written: the entry goes back to an error, the " +
+      "cursor waits, the next pass files the invoice once",
+    async () => {
+      dossier.mails = [mailTri(1), mailTri(2, { objet: "Votre facture", pieces: [pdf("scan.pdf", scan("coupure"))] }), mailTri(3)];
+      const panne = injecterPanne(
+        (r) => r.methode === "GET" && r.adresse.includes("/factures_recues?select=id&") && r.adresse.includes("empreinte=eq."),
+      );
+      await passe();
+      panne.retirer();
+      expect(panne.vues).toBeGreaterThan(0);
+      expect(await journal()).toMatchObject([
+        { type: "facture", statut: "erreur", erreur: expect.stringMatching(/fetch/i) },
+        { type: "message", statut: "en_cours" },
+      ]);
+      expect(await curseur()).toEqual({ dernier_uid: 1 });
 
-    await passe();
-    expect(await journal()).toMatchObject([{ type: "facture", statut: "fait" }]);
-    expect(await recues()).toHaveLength(1);
-    expect(await curseur()).toEqual({ dernier_uid: 3 });
-  });
+      await passe();
+      expect(await journal()).toMatchObject([{ type: "facture", statut: "fait" }]);
+      expect(await recues()).toHaveLength(1);
+      expect(await curseur()).toEqual({ dernier_uid: 3 });
+    },
+  );
 
   test("a read that fails before the row is written leaves no stored file; the next pass stores and files it once", async () => {
     dossier.mails = [mailTri(1, { objet: "Votre facture", de_nom: "Lumen", pieces: [pdf("scan.pdf", scan("orpheline"))] })];

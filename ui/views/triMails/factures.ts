@@ -40,7 +40,9 @@ export function raisonFacture(mail: Pick<MailTri, "objet" | "texte">, piece: Pie
 }
 
 const LIBELLE_MONTANT =
-  "(?:total(?:\\s*(?:ttc|à\\s*payer|a\\s*payer|due|dû))?|montant(?:\\s*(?:ttc|total|à\\s*payer|a\\s*payer|dû|du))?|net\\s*à\\s*payer|amount(?:\\s*due)?|à\\s*régler|a\\s*regler)";
+  "(?:total(?:\\s*(?:ttc|à\\s*payer|a\\s*payer|due|dû))?|montant(?:\\s*(?:ttc|total|" +
+  "à\\s*payer|a\\s*payer|dû|du))?|net\\s*à\\s*payer|amount(?:\\s*due)?|à\\s*régler|" +
+  "a\\s*regler)";
 const NOMBRE_MONTANT = "(\\d{1,3}(?:[ .\\u202f\\u00a0]\\d{3})+(?:[.,]\\d{1,2})?|\\d+(?:[.,]\\d{1,2})?)";
 const MONTANT = new RegExp(
   `${LIBELLE_MONTANT}\\s*(?:est\\s+de|de|:|=)?\\s*:?\\s*€?\\s*${NOMBRE_MONTANT}\\s*(?:€|\\beur\\b|euros?\\b)`,

@@ -314,41 +314,44 @@ describe("appointments", () => {
     expect((await journal()).map((e) => e.statut)).toEqual(["fait"]);
   });
 
-  test("an entry left in progress by a pass stopped mid-way holds the cursor before its message, and is taken up after 30 minutes", async () => {
-    // What a window closed after the entry was written leaves: the entry "en_cours", the cursor unmoved.
-    await serveur.from("tri_mails_journal").insert({
-      entreprise_id: firme.id,
-      cle: "ics:coupe-5@salon",
-      type: "rdv",
-      statut: "en_cours",
-      boite: BOITE.compte.email,
-      uid: 2,
-      repris_le: new Date(Date.now() - 10 * 60_000).toISOString(),
-    });
-    dossier.mails = [
-      mailTri(1),
-      mailTri(2, { calendriers: [invitation("coupe-5@salon", "20250305T100000Z")] }),
-      mailTri(3, { calendriers: [invitation("coupe-7@salon", "20250306T100000Z")] }),
-    ];
-    await passe();
-    await passe();
-    expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:coupe-7@salon"]);
-    expect(await curseur()).toMatchObject({ dernier_uid: 1 });
-    expect(appelsLot()).toEqual([null, 1]);
+  test(
+    "an entry left in progress by a pass stopped mid-way holds the cursor before its message, " + "and is taken up after 30 minutes",
+    async () => {
+      // What a window closed after the entry was written leaves: the entry "en_cours", the cursor unmoved.
+      await serveur.from("tri_mails_journal").insert({
+        entreprise_id: firme.id,
+        cle: "ics:coupe-5@salon",
+        type: "rdv",
+        statut: "en_cours",
+        boite: BOITE.compte.email,
+        uid: 2,
+        repris_le: new Date(Date.now() - 10 * 60_000).toISOString(),
+      });
+      dossier.mails = [
+        mailTri(1),
+        mailTri(2, { calendriers: [invitation("coupe-5@salon", "20250305T100000Z")] }),
+        mailTri(3, { calendriers: [invitation("coupe-7@salon", "20250306T100000Z")] }),
+      ];
+      await passe();
+      await passe();
+      expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:coupe-7@salon"]);
+      expect(await curseur()).toMatchObject({ dernier_uid: 1 });
+      expect(appelsLot()).toEqual([null, 1]);
 
-    await serveur
-      .from("tri_mails_journal")
-      .update({ repris_le: new Date(Date.now() - 31 * 60_000).toISOString() })
-      .eq("entreprise_id", firme.id)
-      .eq("cle", "ics:coupe-5@salon");
-    await passe();
-    expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:coupe-7@salon", "ics:coupe-5@salon"]);
-    expect(await curseur()).toMatchObject({ dernier_uid: 3 });
-    expect((await journal()).map((e) => [e.cle, e.statut])).toEqual([
-      ["ics:coupe-5@salon", "fait"],
-      ["ics:coupe-7@salon", "fait"],
-    ]);
-  });
+      await serveur
+        .from("tri_mails_journal")
+        .update({ repris_le: new Date(Date.now() - 31 * 60_000).toISOString() })
+        .eq("entreprise_id", firme.id)
+        .eq("cle", "ics:coupe-5@salon");
+      await passe();
+      expect((await evenements()).map((e) => e.source_id)).toEqual(["ics:coupe-7@salon", "ics:coupe-5@salon"]);
+      expect(await curseur()).toMatchObject({ dernier_uid: 3 });
+      expect((await journal()).map((e) => [e.cle, e.statut])).toEqual([
+        ["ics:coupe-5@salon", "fait"],
+        ["ics:coupe-7@salon", "fait"],
+      ]);
+    },
+  );
 
   test("a message that fails on every pass is tried on three passes, then is a final error and the mail after it is sorted", async () => {
     dossier.mails = Array.from({ length: 400 }, (_, i) => mailTri(i + 1));

@@ -59,7 +59,8 @@ export interface Mention {
 }
 
 const MOIS_FR =
-  "janvier|janv|février|fevrier|févr|fevr|fév|fev|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|dec";
+  "janvier|janv|février|fevrier|févr|fevr|fév|fev|mars|avril|avr|mai|juin|juillet|juil|août|" +
+  "aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|dec";
 const SEMAINE_FR = "lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche";
 const MOIS_EN =
   "january|february|march|april|may|june|july|august|september|october|november|december|jan|feb|mar|apr|jun|jul|aug|sept|sep|oct|nov|dec";
@@ -146,7 +147,8 @@ const anDe = (a: string | undefined) => (a === undefined ? undefined : a.length 
 const MOTIFS: [RegExp, Lecteur][] = [
   [
     new RegExp(
-      String.raw`(?:(?:${SEMAINE_FR}|lun|mar|mer|jeu|ven|sam|dim)\.?\s*)?(?<!\d)(\d{1,2})(?:er|e)?\s+(${MOIS_FR})\.?(?: ?(\d{4}))?(?![a-zà-ÿ])`,
+      String.raw`(?:(?:${SEMAINE_FR}|lun|mar|mer|jeu|ven|sam|dim)\.?\s*)?(?<!\d)` +
+        String.raw`(\d{1,2})(?:er|e)?\s+(${MOIS_FR})\.?(?: ?(\d{4}))?(?![a-zà-ÿ])`,
       "gi",
     ),
     (m) => ({ jour: Number(m[1]), mois: numeroMois(m[2]), an: anDe(m[3]) }),

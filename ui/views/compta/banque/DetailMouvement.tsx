@@ -110,7 +110,8 @@ export function DetailMouvement({
                   <span className="doux">
                     {s.facture
                       ? `émise le ${dateCourte(s.facture.date_emission)} · ${formaterEuros(lireNombre(s.facture.total_ttc))}`
-                      : `${s.depense?.categorie ?? ""} · ${dateCourte(s.depense?.date)} · ${formaterEuros(lireNombre(s.depense?.montant_ttc))}`}
+                      : `${s.depense?.categorie ?? ""} · ${dateCourte(s.depense?.date)} · ` +
+                        `${formaterEuros(lireNombre(s.depense?.montant_ttc))}`}
                   </span>
                 </span>
                 {s.exact ? <Badge ton="vert">Montant exact</Badge> : <Badge ton="orange">{ecartTexte(s)}</Badge>}

@@ -94,33 +94,36 @@ describe("l'onglet Banque", () => {
     expect(screen.getByText("Prévision à 30 jours")).toBeTruthy();
   });
 
-  test("un crédit de 100,00 € : 100,01 € exact, 104,00 € avec son écart, 106,00 € absent ; lier paie la facture au jour du mouvement", async () => {
-    f().tables.banque_mouvements = [mouvement("m", 100, { contrepartie: "Marie Dubois" })];
-    f().tables.factures = [facture("001", 100.01), facture("002", 104), facture("003", 106)];
-    rendrePageCompta("banque");
-    fireEvent.click(await screen.findByText("Marie Dubois"));
-    const tiroir = within(await screen.findByRole("dialog"));
-    tiroir.getByText("Factures qui correspondent");
-    const candidat = (numero: string) => tiroir.getByText(`${numero} · Marie Dubois`).closest("li") as HTMLElement;
-    expect(within(candidat("F2026-001")).getByText("Montant exact")).toBeTruthy();
-    expect(espaces(within(candidat("F2026-002")).getByText(/^Écart/).textContent ?? "")).toBe("Écart + 4,00 €");
-    expect(tiroir.queryByText("F2026-003 · Marie Dubois")).toBeNull();
-    expect(
-      tiroir.getByRole("option", { name: /^F2026-003 · Marie Dubois · 106,00/ }),
-      "offered in the list of other invoices",
-    ).toBeTruthy();
+  test(
+    "un crédit de 100,00 € : 100,01 € exact, 104,00 € avec son écart, 106,00 € absent ; lier " + "paie la facture au jour du mouvement",
+    async () => {
+      f().tables.banque_mouvements = [mouvement("m", 100, { contrepartie: "Marie Dubois" })];
+      f().tables.factures = [facture("001", 100.01), facture("002", 104), facture("003", 106)];
+      rendrePageCompta("banque");
+      fireEvent.click(await screen.findByText("Marie Dubois"));
+      const tiroir = within(await screen.findByRole("dialog"));
+      tiroir.getByText("Factures qui correspondent");
+      const candidat = (numero: string) => tiroir.getByText(`${numero} · Marie Dubois`).closest("li") as HTMLElement;
+      expect(within(candidat("F2026-001")).getByText("Montant exact")).toBeTruthy();
+      expect(espaces(within(candidat("F2026-002")).getByText(/^Écart/).textContent ?? "")).toBe("Écart + 4,00 €");
+      expect(tiroir.queryByText("F2026-003 · Marie Dubois")).toBeNull();
+      expect(
+        tiroir.getByRole("option", { name: /^F2026-003 · Marie Dubois · 106,00/ }),
+        "offered in the list of other invoices",
+      ).toBeTruthy();
 
-    fireEvent.click(within(candidat("F2026-001")).getByRole("button", { name: "Lier" }));
-    await screen.findByText("Facture F2026-001 payée et rapprochée");
-    const mises = f()
-      .ecritures.filter((e) => e.operation === "update")
-      .map((e) => [e.table, e.valeurs]);
-    expect(mises).toEqual([
-      ["banque_mouvements", { facture_id: "001", depense_id: null, ignore: false, a_paye: true }],
-      ["factures", { statut: "payee", payee_le: "2026-03-10" }],
-    ]);
-    expect(f().appels.map((a) => [a.fonction, a.args])).toContainEqual(["sortir_stock_facture", { e: "e1", f: "001" }]);
-  });
+      fireEvent.click(within(candidat("F2026-001")).getByRole("button", { name: "Lier" }));
+      await screen.findByText("Facture F2026-001 payée et rapprochée");
+      const mises = f()
+        .ecritures.filter((e) => e.operation === "update")
+        .map((e) => [e.table, e.valeurs]);
+      expect(mises).toEqual([
+        ["banque_mouvements", { facture_id: "001", depense_id: null, ignore: false, a_paye: true }],
+        ["factures", { statut: "payee", payee_le: "2026-03-10" }],
+      ]);
+      expect(f().appels.map((a) => [a.fonction, a.args])).toContainEqual(["sortir_stock_facture", { e: "e1", f: "001" }]);
+    },
+  );
 
   test("annuler le lien d'une facture payée par ce lien la remet en attente ; payée autrement, elle reste payée", async () => {
     f().tables.banque_mouvements = [

@@ -62,36 +62,39 @@ async function factureEnvoyee(produit: string): Promise<DocumentVente> {
   return enregistrerDocument(entreprise, brouillon);
 }
 
-test("a credit linked to an invoice pays it on the movement's day and takes its product out of stock once; undoing reopens it", async () => {
-  const produit = await lire<{ id: string }>(
-    base.from("produits").insert({ entreprise_id: firme.id, nom: "Savon", type: "produit", prix_ht: 6 }).select("id").single(),
-  );
-  await lire(
-    base.from("mouvements_stock").insert({ entreprise_id: firme.id, produit_id: produit.id, quantite: 10, motif: "Stock de départ" }),
-  );
-  const stock = async () => Number((await relire("produits", produit.id, "stock")).stock);
-  const facture = await factureEnvoyee(produit.id);
-  const m = await importer(12);
+test(
+  "a credit linked to an invoice pays it on the movement's day and takes its product out of " + "stock once; undoing reopens it",
+  async () => {
+    const produit = await lire<{ id: string }>(
+      base.from("produits").insert({ entreprise_id: firme.id, nom: "Savon", type: "produit", prix_ht: 6 }).select("id").single(),
+    );
+    await lire(
+      base.from("mouvements_stock").insert({ entreprise_id: firme.id, produit_id: produit.id, quantite: 10, motif: "Stock de départ" }),
+    );
+    const stock = async () => Number((await relire("produits", produit.id, "stock")).stock);
+    const facture = await factureEnvoyee(produit.id);
+    const m = await importer(12);
 
-  await lierFacture(firme.id, m, facture);
-  expect(await relire("factures", facture.id, "statut, payee_le")).toEqual({ statut: "payee", payee_le: "2026-03-12" });
-  expect(await relire("banque_mouvements", m.id, "facture_id, depense_id, ignore, a_paye")).toEqual({
-    facture_id: facture.id,
-    depense_id: null,
-    ignore: false,
-    a_paye: true,
-  });
-  expect(await stock()).toBe(8);
+    await lierFacture(firme.id, m, facture);
+    expect(await relire("factures", facture.id, "statut, payee_le")).toEqual({ statut: "payee", payee_le: "2026-03-12" });
+    expect(await relire("banque_mouvements", m.id, "facture_id, depense_id, ignore, a_paye")).toEqual({
+      facture_id: facture.id,
+      depense_id: null,
+      ignore: false,
+      a_paye: true,
+    });
+    expect(await stock()).toBe(8);
 
-  const lie = { ...m, facture_id: facture.id, a_paye: true };
-  expect(await annulerRapprochement(lie, [{ ...facture, statut: "payee" }])).toBe(facture.numero);
-  expect(await relire("factures", facture.id, "statut, payee_le")).toEqual({ statut: "envoyee", payee_le: null });
-  expect(await relire("banque_mouvements", m.id, "facture_id, a_paye")).toEqual({ facture_id: null, a_paye: false });
-  expect(await stock(), "the stock exits made when it was paid stay").toBe(8);
+    const lie = { ...m, facture_id: facture.id, a_paye: true };
+    expect(await annulerRapprochement(lie, [{ ...facture, statut: "payee" }])).toBe(facture.numero);
+    expect(await relire("factures", facture.id, "statut, payee_le")).toEqual({ statut: "envoyee", payee_le: null });
+    expect(await relire("banque_mouvements", m.id, "facture_id, a_paye")).toEqual({ facture_id: null, a_paye: false });
+    expect(await stock(), "the stock exits made when it was paid stay").toBe(8);
 
-  await lierFacture(firme.id, m, facture);
-  expect(await stock(), "paid again by the bank: still one exit per line").toBe(8);
-});
+    await lierFacture(firme.id, m, facture);
+    expect(await stock(), "paid again by the bank: still one exit per line").toBe(8);
+  },
+);
 
 test("undoing the link of an invoice paid another way leaves it paid", async () => {
   console.log("SESSION", (await base.auth.getSession()).data.session?.user.email);

@@ -253,20 +253,23 @@ describe("statuts", () => {
     expect(annulation.some((v) => v.statut === "annulee")).toBe(annulee);
   });
 
-  test("une annulation refusée après l'avoir : l'avoir est dit émis, l'échec avec le texte du service, sans message de succès", async () => {
-    const facture = doc({});
-    const avoir = doc({ id: "a1", type: "avoir", numero: "AV-2026-001", statut: "brouillon", liee_a: "f1", echeance: null });
-    etat().tables.factures = [facture, avoir];
-    etat().sansEffet = (e) => e.operation === "update" && (e.valeurs as { statut?: string }).statut === "annulee";
-    ouvrir(avoir);
-    fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
-    expect(
-      await screen.findByText(
-        "Avoir émis, mais la facture F2026-001 n'a pas été annulée : Rien n'a été modifié (déjà supprimé, ou tu n'as pas le droit).",
-      ),
-    ).toBeTruthy();
-    expect(screen.queryByText("Avoir émis : la facture F2026-001 est annulée")).toBeNull();
-  });
+  test(
+    "une annulation refusée après l'avoir : l'avoir est dit émis, l'échec avec le texte du " + "service, sans message de succès",
+    async () => {
+      const facture = doc({});
+      const avoir = doc({ id: "a1", type: "avoir", numero: "AV-2026-001", statut: "brouillon", liee_a: "f1", echeance: null });
+      etat().tables.factures = [facture, avoir];
+      etat().sansEffet = (e) => e.operation === "update" && (e.valeurs as { statut?: string }).statut === "annulee";
+      ouvrir(avoir);
+      fireEvent.click(screen.getByRole("button", { name: "Marquer émis" }));
+      expect(
+        await screen.findByText(
+          "Avoir émis, mais la facture F2026-001 n'a pas été annulée : Rien n'a été modifié (déjà supprimé, ou tu n'as pas le droit).",
+        ),
+      ).toBeTruthy();
+      expect(screen.queryByText("Avoir émis : la facture F2026-001 est annulée")).toBeNull();
+    },
+  );
 
   test("une facture payée dont les lignes n'ont pas de mouvement de stock offre « Sortir du stock », même rouverte", async () => {
     etat().tables.produits = [{ id: "p1", entreprise_id: "e1", nom: "Savon", type: "produit", actif: true }];

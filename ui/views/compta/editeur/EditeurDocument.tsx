@@ -20,7 +20,8 @@ import styles from "./editeur.module.css";
 export type { ProprietesEditeur } from "./useEditeurDocument";
 
 const titreDocument = (d: DocumentVente) =>
-  `${d.type === "avoir" ? "Avoir" : d.type === "devis" ? "Devis" : d.nature === "acompte" ? "Facture d'acompte" : "Facture"} ${d.numero || "sans numéro"}`;
+  `${d.type === "avoir" ? "Avoir" : d.type === "devis" ? "Devis" : d.nature === "acompte" ? "Facture d'acompte" : "Facture"} ` +
+  `${d.numero || "sans numéro"}`;
 
 const NOM_SUPPRIMER: Record<string, string> = {
   devis: "Supprimer ce devis",

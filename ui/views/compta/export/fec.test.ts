@@ -67,12 +67,21 @@ test("la facture payée de l'exemple, octet pour octet", () => {
   expect(r.lignes).toBe(5);
   expect(r.texte).toBe(
     [
-      "JournalCode\tJournalLib\tEcritureNum\tEcritureDate\tCompteNum\tCompteLib\tCompAuxNum\tCompAuxLib\tPieceRef\tPieceDate\tEcritureLib\tDebit\tCredit\tEcritureLet\tDateLet\tValidDate\tMontantdevise\tIdevise",
-      "VE\tVentes\tVE00001\t20260302\t411000\tClients\tCATELIERLUNE\tAtelier Lune\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t155,48\t0,00\t\t\t20260302\t\t",
-      "VE\tVentes\tVE00001\t20260302\t706000\tPrestations de services\t\t\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t0,00\t135,00\t\t\t20260302\t\t",
-      "VE\tVentes\tVE00001\t20260302\t445710\tTVA collectée\t\t\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t0,00\t20,48\t\t\t20260302\t\t",
-      "BQ\tBanque\tBQ00001\t20260320\t512000\tBanque\t\t\tF2026-001\t20260320\tRèglement F2026-001 Atelier Lune\t155,48\t0,00\t\t\t20260320\t\t",
-      "BQ\tBanque\tBQ00001\t20260320\t411000\tClients\tCATELIERLUNE\tAtelier Lune\tF2026-001\t20260320\tRèglement F2026-001 Atelier Lune\t0,00\t155,48\t\t\t20260320\t\t",
+      "JournalCode\tJournalLib\tEcritureNum\tEcritureDate\tCompteNum\tCompteLib\tCompAuxNum\t" +
+        "CompAuxLib\tPieceRef\tPieceDate\tEcritureLib\tDebit\tCredit\tEcritureLet\tDateLet\t" +
+        "ValidDate\tMontantdevise\tIdevise",
+      "VE\tVentes\tVE00001\t20260302\t411000\tClients\tCATELIERLUNE\tAtelier " +
+        "Lune\tF2026-001\t20260302\tFacture F2026-001 Atelier Lune\t155,48\t0,00\t\t\t20260302\t\t",
+      "VE\tVentes\tVE00001\t20260302\t706000\tPrestations de " +
+        "services\t\t\tF2026-001\t20260302\tFacture F2026-001 Atelier " +
+        "Lune\t0,00\t135,00\t\t\t20260302\t\t",
+      "VE\tVentes\tVE00001\t20260302\t445710\tTVA collectée\t\t\tF2026-001\t20260302\tFacture " +
+        "F2026-001 Atelier Lune\t0,00\t20,48\t\t\t20260302\t\t",
+      "BQ\tBanque\tBQ00001\t20260320\t512000\tBanque\t\t\tF2026-001\t20260320\tRèglement " +
+        "F2026-001 Atelier Lune\t155,48\t0,00\t\t\t20260320\t\t",
+      "BQ\tBanque\tBQ00001\t20260320\t411000\tClients\tCATELIERLUNE\tAtelier " +
+        "Lune\tF2026-001\t20260320\tRèglement F2026-001 Atelier " +
+        "Lune\t0,00\t155,48\t\t\t20260320\t\t",
     ].join("\r\n"),
   );
 });
@@ -215,85 +224,88 @@ describe("écritures de chaque cas", () => {
   });
 });
 
-test("deux années de règlements tardifs et de factures annulées par avoir : chaque fichier s'équilibre et le compte client se solde", () => {
-  const documents = [
-    doc({
-      id: "f1",
-      numero: "F2025-040",
-      date_emission: "2025-12-20",
-      statut: "payee",
-      payee_le: "2026-01-09",
-      client_nom: "Atelier Lune",
-    }),
-    doc({
-      id: "f2",
-      numero: "F2025-041",
-      date_emission: "2025-12-22",
-      statut: "annulee",
-      client_nom: "Café Zoé",
-      total_ht: 50,
-      total_tva: 10,
-      total_ttc: 60,
-    }),
-    doc({
-      id: "a2",
-      type: "avoir",
-      numero: "AV-2026-001",
-      liee_a: "f2",
-      date_emission: "2026-01-05",
-      client_nom: "Café Zoé",
-      total_ht: -50,
-      total_tva: -10,
-      total_ttc: -60,
-    }),
-    doc({
-      id: "f3",
-      numero: "F2026-001",
-      date_emission: "2026-02-02",
-      statut: "payee",
-      payee_le: "2026-02-20",
-      client_nom: "Marc Petit",
-      total_ht: 12.5,
-      total_tva: 2.5,
-      total_ttc: 15,
-    }),
-    doc({
-      id: "f4",
-      numero: "F2026-002",
-      date_emission: "2026-03-02",
-      statut: "annulee",
-      client_nom: "Marc Petit",
-      total_ht: 10,
-      total_tva: 2,
-      total_ttc: 12,
-    }),
-    doc({
-      id: "a4",
-      type: "avoir",
-      numero: "AV-2026-002",
-      liee_a: "f4",
-      date_emission: "2026-03-03",
-      client_nom: "Marc Petit",
-      total_ht: -10,
-      total_tva: -2,
-      total_ttc: -12,
-    }),
-  ];
-  const annees = [fec(FIRME, documents, [], [], 2025), fec(FIRME, documents, [], [], 2026)];
-  expect([
-    ...soldeCompte(
-      annees.map((a) => a.texte),
-      "411000",
-    ).values(),
-  ]).toEqual([0, 0, 0]);
-  expect([
-    ...soldeCompte(
-      annees.map((a) => a.texte),
-      "512000",
-    ).values(),
-  ]).toEqual([17048]);
-  expect([...soldeCompte([annees[1].texte], "706000").values()].reduce((t, x) => t + x, 0)).toBe(-1250 + 5000);
-});
+test(
+  "deux années de règlements tardifs et de factures annulées par avoir : chaque fichier " + "s'équilibre et le compte client se solde",
+  () => {
+    const documents = [
+      doc({
+        id: "f1",
+        numero: "F2025-040",
+        date_emission: "2025-12-20",
+        statut: "payee",
+        payee_le: "2026-01-09",
+        client_nom: "Atelier Lune",
+      }),
+      doc({
+        id: "f2",
+        numero: "F2025-041",
+        date_emission: "2025-12-22",
+        statut: "annulee",
+        client_nom: "Café Zoé",
+        total_ht: 50,
+        total_tva: 10,
+        total_ttc: 60,
+      }),
+      doc({
+        id: "a2",
+        type: "avoir",
+        numero: "AV-2026-001",
+        liee_a: "f2",
+        date_emission: "2026-01-05",
+        client_nom: "Café Zoé",
+        total_ht: -50,
+        total_tva: -10,
+        total_ttc: -60,
+      }),
+      doc({
+        id: "f3",
+        numero: "F2026-001",
+        date_emission: "2026-02-02",
+        statut: "payee",
+        payee_le: "2026-02-20",
+        client_nom: "Marc Petit",
+        total_ht: 12.5,
+        total_tva: 2.5,
+        total_ttc: 15,
+      }),
+      doc({
+        id: "f4",
+        numero: "F2026-002",
+        date_emission: "2026-03-02",
+        statut: "annulee",
+        client_nom: "Marc Petit",
+        total_ht: 10,
+        total_tva: 2,
+        total_ttc: 12,
+      }),
+      doc({
+        id: "a4",
+        type: "avoir",
+        numero: "AV-2026-002",
+        liee_a: "f4",
+        date_emission: "2026-03-03",
+        client_nom: "Marc Petit",
+        total_ht: -10,
+        total_tva: -2,
+        total_ttc: -12,
+      }),
+    ];
+    const annees = [fec(FIRME, documents, [], [], 2025), fec(FIRME, documents, [], [], 2026)];
+    expect([
+      ...soldeCompte(
+        annees.map((a) => a.texte),
+        "411000",
+      ).values(),
+    ]).toEqual([0, 0, 0]);
+    expect([
+      ...soldeCompte(
+        annees.map((a) => a.texte),
+        "512000",
+      ).values(),
+    ]).toEqual([17048]);
+    expect([...soldeCompte([annees[1].texte], "706000").values()].reduce((t, x) => t + x, 0)).toBe(-1250 + 5000);
+  },
+);
 
 test.each([
   ["Café Zoé & fils, Paris 11e", "CCAFEZOEFILSPAR"],
@@ -312,28 +324,32 @@ test.each([
   expect(nomPeriodeFichier(p)).toBe(attendu);
 });
 
-test("le détail CSV : documents, ventes puis dépenses, en forme détaillée et simple, jours et montants écrits comme partout (02/03/2026, 1,30)", () => {
-  const dans = dansPeriode({ debut: "2026-03-01", fin: "2026-03-31" });
-  const documents = [
-    doc({ nature: "acompte", statut: "envoyee", echeance: "2026-03-05" }),
-    doc({ numero: "", statut: "brouillon", date_emission: "2026-03-03" }),
-  ];
-  const ventes = [vente({ details: { paye: false } })];
-  const depenses = [depense({ charge_id: "c1" })];
-  expect(cellulesAvecVirgule(lignesExportCompta(documents, ventes, depenses, dans, true))).toEqual([
-    ["Type", "Numéro / libellé", "Date", "Client / fournisseur", "Catégorie", "Statut", "HT", "TVA", "TTC", "Commission"],
-    ["Facture", "F2026-001", "02/03/2026", "Atelier Lune", "Acompte", "En retard", "135,00", "20,48", "155,48", "0,00"],
-    ["Facture", "", "03/03/2026", "Atelier Lune", "", "Brouillon", "135,00", "20,48", "155,48", "0,00"],
-    ["Vente en ligne", "Commande #1001", "05/03/2026", "Boutique Shopify", "", "Encaissé", "29,17", "5,83", "35,00", "1,30"],
-    ["Charge fixe", "Hébergement", "10/03/2026", "OVH", "Serveur & base", "", "20,00", "4,00", "24,00", "0,00"],
-  ]);
-  expect(lignesExportCompta(documents, ventes, depenses, dans, false).map((l) => l.slice(0, 5))).toEqual([
-    ["Type", "Numéro / libellé", "Date", "Client / fournisseur", "Catégorie"],
-    ["Facture", "F2026-001", "02/03/2026", "Atelier Lune", "envoyee"],
-    ["Vente en ligne", "Commande #1001", "05/03/2026", "Boutique Shopify", ""],
-    ["Charge fixe", "Hébergement", "10/03/2026", "OVH", "Serveur & base"],
-  ]);
-});
+test(
+  "le détail CSV : documents, ventes puis dépenses, en forme détaillée et simple, jours et " +
+    "montants écrits comme partout (02/03/2026, 1,30)",
+  () => {
+    const dans = dansPeriode({ debut: "2026-03-01", fin: "2026-03-31" });
+    const documents = [
+      doc({ nature: "acompte", statut: "envoyee", echeance: "2026-03-05" }),
+      doc({ numero: "", statut: "brouillon", date_emission: "2026-03-03" }),
+    ];
+    const ventes = [vente({ details: { paye: false } })];
+    const depenses = [depense({ charge_id: "c1" })];
+    expect(cellulesAvecVirgule(lignesExportCompta(documents, ventes, depenses, dans, true))).toEqual([
+      ["Type", "Numéro / libellé", "Date", "Client / fournisseur", "Catégorie", "Statut", "HT", "TVA", "TTC", "Commission"],
+      ["Facture", "F2026-001", "02/03/2026", "Atelier Lune", "Acompte", "En retard", "135,00", "20,48", "155,48", "0,00"],
+      ["Facture", "", "03/03/2026", "Atelier Lune", "", "Brouillon", "135,00", "20,48", "155,48", "0,00"],
+      ["Vente en ligne", "Commande #1001", "05/03/2026", "Boutique Shopify", "", "Encaissé", "29,17", "5,83", "35,00", "1,30"],
+      ["Charge fixe", "Hébergement", "10/03/2026", "OVH", "Serveur & base", "", "20,00", "4,00", "24,00", "0,00"],
+    ]);
+    expect(lignesExportCompta(documents, ventes, depenses, dans, false).map((l) => l.slice(0, 5))).toEqual([
+      ["Type", "Numéro / libellé", "Date", "Client / fournisseur", "Catégorie"],
+      ["Facture", "F2026-001", "02/03/2026", "Atelier Lune", "envoyee"],
+      ["Vente en ligne", "Commande #1001", "05/03/2026", "Boutique Shopify", ""],
+      ["Charge fixe", "Hébergement", "10/03/2026", "OVH", "Serveur & base"],
+    ]);
+  },
+);
 
 test("le contrôleur repère une écriture déséquilibrée, une date et un montant mal écrits", () => {
   const bon = construireFec(FIRME, [doc({})], [], [], 2026).texte;

@@ -40,7 +40,8 @@ function CarteRecurrentes({ modeles, onEditer }: { modeles: ModeleDocument[]; on
               <span className={styles.textes}>
                 <strong>{(m.contenu?.client_nom ?? "").trim() || m.nom}</strong>
                 <span className="doux">
-                  {`${m.recurrence ? RECURRENCES[m.recurrence] : ""} · ${programme(m) ? `prochaine en brouillon le ${dateCourte(m.prochaine)}` : "en pause"}`}
+                  {`${m.recurrence ? RECURRENCES[m.recurrence] : ""} · ` +
+                    `${programme(m) ? `prochaine en brouillon le ${dateCourte(m.prochaine)}` : "en pause"}`}
                 </span>
               </span>
               {!m.actif && <Badge>En pause</Badge>}

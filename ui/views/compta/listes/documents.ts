@@ -37,7 +37,8 @@ export const FILTRES_STATUTS = {
 } as const;
 
 const COLONNES =
-  "id, type, numero, statut, statut_effectif, date_emission, echeance, total_ht, total_ttc, client_nom, client_email, objet, nature, modele_id, devis_facture, relancee_le";
+  "id, type, numero, statut, statut_effectif, date_emission, echeance, total_ht, total_ttc, " +
+  "client_nom, client_email, objet, nature, modele_id, devis_facture, relancee_le";
 
 /** The tables whose changes change a document's row of the list. */
 const TABLES_LISTE = ["factures", "relances"];
@@ -53,7 +54,8 @@ export function sourceDocuments(
   return { table: "factures_liste", entrepriseId, colonnes: COLONNES, filtre, recherche: "recherche", tables: TABLES_LISTE };
 }
 
-/** One chip per status in the lists' order (credit notes aside, "Annulées" among the others), then credit notes, deposits and recurring ones. */
+/** One chip per status in the lists' order (credit notes aside, "Annulées" among the others), then credit
+ * notes, deposits and recurring ones. */
 function filtresFactures(): FiltreTableau<DocumentListe>[] {
   const statuts = Object.entries(FILTRES_STATUTS.facture).map(([statut, nom]) => ({
     id: statut,

@@ -271,7 +271,10 @@ export function OngletRapports({
                     <DateTuile d={p.limite} ton={finie && limite >= aujourdhui ? "rouge" : undefined} />
                     <span className={styles.declarationTextes}>
                       <strong>{p.periode}</strong>
-                      <span className="doux">{`${limite >= aujourdhui ? "à déclarer avant le" : "date limite :"} ${date}${enCoursPeriode ? " · période en cours" : ""}`}</span>
+                      <span className="doux">
+                        {`${limite >= aujourdhui ? "à déclarer avant le" : "date limite :"} ${date}` +
+                          `${enCoursPeriode ? " · période en cours" : ""}`}
+                      </span>
                     </span>
                     <span className={styles.declarationMontants}>
                       <strong>{formaterEuros(montant)}</strong>
@@ -327,7 +330,8 @@ export function OngletRapports({
             })}
           </div>
           <p className={`doux ${styles.note}`}>
-            {`Chiffres officiels ${SEUILS_MICRO.annee} (service-public.fr). Le seuil se juge sur le chiffre d'affaires HT de l'année : vérifie avec ton comptable.`}
+            {`Chiffres officiels ${SEUILS_MICRO.annee} (service-public.fr). Le seuil se juge sur le chiffre d'affaires HT ` +
+              `de l'année : vérifie avec ton comptable.`}
           </p>
         </Carte>
       </div>

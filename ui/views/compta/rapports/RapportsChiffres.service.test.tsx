@@ -130,41 +130,52 @@ async function sommeCents(table: string, colonne: string, filtre: Filtre) {
 const valeur = (label: string) =>
   screen.getByText(label, { selector: ".stat-label" }).closest(".stat")?.querySelector(".stat-valeur")?.textContent;
 
-test("le mois arrivé et le rapport du mois sont les sommes de toutes ses lignes, demandées au service, sans lire les ventes ni les dépenses", async () => {
-  const ventes = await sommeCents("ventes", "net", (q) => q.eq("source", "shopify"));
-  const brut = await sommeCents("ventes", "brut", (q) => q.eq("source", "shopify"));
-  const payees = await sommeCents("factures", "total_ttc", (q) => q.eq("statut", "payee"));
-  const repas = await sommeCents("depenses", "montant_ttc", (q) => q.eq("categorie", "Repas"));
-  expect([ventes.n, brut.n, repas.n]).toEqual([N_VENTES, N_VENTES, N_DEPENSES]);
-  const arrive = (ventes.cents + payees.cents + 7000) / 100;
+test(
+  "le mois arrivé et le rapport du mois sont les sommes de toutes ses lignes, demandées au " +
+    "service, sans lire les ventes ni les dépenses",
+  async () => {
+    const ventes = await sommeCents("ventes", "net", (q) => q.eq("source", "shopify"));
+    const brut = await sommeCents("ventes", "brut", (q) => q.eq("source", "shopify"));
+    const payees = await sommeCents("factures", "total_ttc", (q) => q.eq("statut", "payee"));
+    const repas = await sommeCents("depenses", "montant_ttc", (q) => q.eq("categorie", "Repas"));
+    expect([ventes.n, brut.n, repas.n]).toEqual([N_VENTES, N_VENTES, N_DEPENSES]);
+    const arrive = (ventes.cents + payees.cents + 7000) / 100;
 
-  stockerPeriode("finances", construirePeriode("annee"));
-  const requetes = vi.spyOn(globalThis, "fetch");
-  rendrePageCompta("rapports", firme());
-  await screen.findByText("Seuils 2026", {}, ATTENTE);
-  expect(valeur(`Arrivé en ${nomMois(MOIS).toLowerCase()}`)).toBe(formaterEuros(arrive));
+    stockerPeriode("finances", construirePeriode("annee"));
+    const requetes = vi.spyOn(globalThis, "fetch");
+    rendrePageCompta("rapports", firme());
+    await screen.findByText("Seuils 2026", {}, ATTENTE);
+    expect(valeur(`Arrivé en ${nomMois(MOIS).toLowerCase()}`)).toBe(formaterEuros(arrive));
 
-  await waitFor(() => expect(faits.rapports.map((r) => r.mois)).toEqual([MOIS]), ATTENTE);
-  // The month's report made on opening is stored and listed before the case ends.
-  await screen.findByRole("button", { name: "Refaire" }, ATTENTE);
-  const [rapport] = faits.rapports;
-  expect(rapport.gagne).toEqual([
-    { source: "Boutique Shopify", brut: brut.cents / 100, frais: (brut.cents - ventes.cents) / 100, net: ventes.cents / 100, nb: N_VENTES },
-    { source: "Caisse", brut: 750, frais: 0, net: 750, nb: 300 },
-    { source: "Factures payées", brut: payees.cents / 100, frais: 0, net: payees.cents / 100, nb: 2 },
-  ]);
-  expect(rapport.depenses).toEqual([
-    { categorie: "Repas", montant: repas.cents / 100, nb: N_DEPENSES },
-    { categorie: "Loyer & charges", montant: 600, nb: 1 },
-  ]);
-  expect(rapport.encaissements).toHaveLength(N_VENTES + 3);
-  expect(rapport.encaissements.reduce((t, l) => t + Math.round(l.montant * 100), 0) / 100).toBe(arrive);
-  expect(rapport.attention[0]).toBe("1 facture en retard de paiement : F-3 (Atelier Sud).");
-  expect(rapport.attention[1]).toMatch(new RegExp(`^${N_DEPENSES} dépenses sans justificatif : (Ticket \\d+, ){4}Ticket \\d+….$`));
-  expect(rapport.attendus).toEqual([{ titre: "Facture F-3", prevu: `05/${MOIS.slice(5)}/${MOIS.slice(0, 4)}`, montant: 600 }]);
+    await waitFor(() => expect(faits.rapports.map((r) => r.mois)).toEqual([MOIS]), ATTENTE);
+    // The month's report made on opening is stored and listed before the case ends.
+    await screen.findByRole("button", { name: "Refaire" }, ATTENTE);
+    const [rapport] = faits.rapports;
+    expect(rapport.gagne).toEqual([
+      {
+        source: "Boutique Shopify",
+        brut: brut.cents / 100,
+        frais: (brut.cents - ventes.cents) / 100,
+        net: ventes.cents / 100,
+        nb: N_VENTES,
+      },
+      { source: "Caisse", brut: 750, frais: 0, net: 750, nb: 300 },
+      { source: "Factures payées", brut: payees.cents / 100, frais: 0, net: payees.cents / 100, nb: 2 },
+    ]);
+    expect(rapport.depenses).toEqual([
+      { categorie: "Repas", montant: repas.cents / 100, nb: N_DEPENSES },
+      { categorie: "Loyer & charges", montant: 600, nb: 1 },
+    ]);
+    expect(rapport.encaissements).toHaveLength(N_VENTES + 3);
+    expect(rapport.encaissements.reduce((t, l) => t + Math.round(l.montant * 100), 0) / 100).toBe(arrive);
+    expect(rapport.attention[0]).toBe("1 facture en retard de paiement : F-3 (Atelier Sud).");
+    expect(rapport.attention[1]).toMatch(new RegExp(`^${N_DEPENSES} dépenses sans justificatif : (Ticket \\d+, ){4}Ticket \\d+….$`));
+    expect(rapport.attendus).toEqual([{ titre: "Facture F-3", prevu: `05/${MOIS.slice(5)}/${MOIS.slice(0, 4)}`, montant: 600 }]);
 
-  const adresses = requetes.mock.calls.map(([adresse]) => decodeURIComponent(String(adresse)));
-  expect(adresses.filter((a) => a.includes("/rest/v1/depenses"))).toEqual([]);
-  expect(adresses.filter((a) => a.includes("/rest/v1/ventes") && !a.includes("source=in.("))).toEqual([]);
-  requetes.mockRestore();
-}, 120_000);
+    const adresses = requetes.mock.calls.map(([adresse]) => decodeURIComponent(String(adresse)));
+    expect(adresses.filter((a) => a.includes("/rest/v1/depenses"))).toEqual([]);
+    expect(adresses.filter((a) => a.includes("/rest/v1/ventes") && !a.includes("source=in.("))).toEqual([]);
+    requetes.mockRestore();
+  },
+  120_000,
+);

@@ -76,19 +76,23 @@ export function donneesRapport(
     .sort((x, y) => numeroJour(y.date_emission) - numeroJour(x.date_emission));
   if (enRetard.length) {
     attention.push(
-      `${enRetard.length} ${enRetard.length > 1 ? "factures" : "facture"} en retard de paiement : ${enRetard.map((d) => `${d.numero} (${d.client_nom})`).join(", ")}.`,
+      `${enRetard.length} ${enRetard.length > 1 ? "factures" : "facture"} en retard de paiement : ` +
+        `${enRetard.map((d) => `${d.numero} (${d.client_nom})`).join(", ")}.`,
     );
   }
   const { n: sansJustificatif, libelles } = chiffres.sansJustificatif;
   if (sansJustificatif > 0) {
     attention.push(
-      `${sansJustificatif} ${sansJustificatif > 1 ? "dépenses" : "dépense"} sans justificatif : ${libelles.slice(0, 5).join(", ")}${sansJustificatif > 5 ? "…" : ""}.`,
+      `${sansJustificatif} ${sansJustificatif > 1 ? "dépenses" : "dépense"} sans justificatif : ` +
+        `${libelles.slice(0, 5).join(", ")}${sansJustificatif > 5 ? "…" : ""}.`,
     );
   }
   const manques = attendus.filter((e) => e.prevu.getTime() < maintenant.getTime() && e.source !== "impact");
   if (manques.length) {
     attention.push(
-      `${manques.length > 1 ? "Versements qui auraient dû arriver : " : "Versement qui aurait dû arriver : "}${manques.map((e) => e.titre).join(", ")}. Si c'est arrivé, clique « C'est reçu » dans À recevoir.`,
+      `${manques.length > 1 ? "Versements qui auraient dû arriver : " : "Versement qui aurait dû arriver : "}` +
+        `${manques.map((e) => e.titre).join(", ")}. ` +
+        `Si c'est arrivé, clique « C'est reçu » dans À recevoir.`,
     );
   }
   const taux = tauxUrssaf(entreprise);

@@ -131,7 +131,10 @@ export function OngletRecevoir({
         <Vide
           icone="portefeuille"
           titre="Rien à recevoir pour l'instant"
-          texte="Tes factures envoyées et les versements des stores (App Store, Google Play, Impact) apparaissent ici, avec la date où l'argent doit arriver."
+          texte={
+            "Tes factures envoyées et les versements des stores (App Store, Google Play, Impact) " +
+            "apparaissent ici, avec la date où l'argent doit arriver."
+          }
         />
       </Carte>
     );
@@ -227,7 +230,9 @@ export function OngletRecevoir({
                         className="doux"
                         title={Math.abs(ecart) >= 0.01 ? "Écart avec l'estimation : change, arrondis, remboursements" : undefined}
                       >
-                        {`estimé ${formaterEuros(v.estime)}${Math.abs(ecart) >= 0.01 ? ` · écart ${ecart > 0 ? "+" : ""}${formaterEuros(ecart)}` : ""}`}
+                        {`estimé ` +
+                          `${formaterEuros(v.estime)}` +
+                          `${Math.abs(ecart) >= 0.01 ? ` · écart ${ecart > 0 ? "+" : ""}${formaterEuros(ecart)}` : ""}`}
                       </span>
                     </span>
                     <strong>{formaterEuros(Number(r.montant ?? 0))}</strong>

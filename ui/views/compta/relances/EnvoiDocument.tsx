@@ -186,7 +186,8 @@ export function EnvoiDocument({
           ? "Envoie le message depuis ton logiciel de mail, puis dis-le ici : rien n'est noté comme envoyé avant."
           : compte
             ? `Le mail part directement de ${compte.email}, avec le PDF en pièce jointe, et une copie reste dans tes Envoyés.`
-            : `Le message s'ouvre dans ton logiciel de mail, adressé à ${a}. Enregistre le PDF (bouton à gauche) et glisse-le dans le message. Astuce : branche ta boîte dans Mails pour envoyer directement avec le PDF.`}
+            : `Le message s'ouvre dans ton logiciel de mail, adressé à ${a}. Enregistre le PDF (bouton à gauche) et ` +
+              `glisse-le dans le message. Astuce : branche ta boîte dans Mails pour envoyer directement avec le PDF.`}
       </p>
       <div className={styles.formulaire}>
         <Champ label="Objet" large>

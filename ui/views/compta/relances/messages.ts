@@ -70,7 +70,9 @@ export function messageEnvoi(d: DocumentVente, { entreprise, utilisateur }: Sign
   const lignes = [
     "Bonjour,",
     "",
-    `Vous trouverez ci-joint ${devis ? `le devis ${d.numero}` : `la facture ${d.numero}`}${d.objet ? ` (${d.objet})` : ""}, d'un montant de ${formaterEuros(Number(d.total_ttc) || 0)}.`,
+    `Vous trouverez ci-joint ` +
+      `${devis ? `le devis ${d.numero}` : `la facture ${d.numero}`}${d.objet ? ` (${d.objet})` : ""}, d'un montant de ` +
+      `${formaterEuros(Number(d.total_ttc) || 0)}.`,
   ];
   if (!devis && d.echeance)
     lignes.push("", avecPoint(`À régler avant le ${dateCourte(d.echeance)}${iban ? ` par virement : ${iban}` : ""}`));

@@ -125,41 +125,45 @@ const barre = (nom: string) => screen.getByText(nom).parentElement?.querySelecto
 const ligneDetail = (nom: string) =>
   within(screen.getByText("Détail du résultat").closest(".carte") as HTMLElement).getByText(nom).nextElementSibling?.textContent;
 
-test("la vue d'ensemble montre les sommes de toutes les lignes du mois, demandées au service, sans lire les ventes ni les dépenses", async () => {
-  stockerPeriode("finances", construirePeriode("perso", { debut: "2026-03-01", fin: "2026-03-31" }));
-  const requetes = vi.spyOn(globalThis, "fetch");
-  rendrePageCompta("synthese", firme());
-  await screen.findByText("Détail du résultat", {}, ATTENTE);
+test(
+  "la vue d'ensemble montre les sommes de toutes les lignes du mois, demandées au service, " + "sans lire les ventes ni les dépenses",
+  async () => {
+    stockerPeriode("finances", construirePeriode("perso", { debut: "2026-03-01", fin: "2026-03-31" }));
+    const requetes = vi.spyOn(globalThis, "fetch");
+    rendrePageCompta("synthese", firme());
+    await screen.findByText("Détail du résultat", {}, ATTENTE);
 
-  // Invoices paid in March (one issued in February), the credit note of the paid one; the register
-  // sale of 00:30 on 1 March in Paris, not that of 00:30 on 1 April; the paid shop sale; the terminal's
-  // 1,200 sales of 10 € (1.67 € VAT, 0.20 € fee).
-  const ventesHT = 12.5 + 27.87 + N_TERMINAL * 8.13;
-  expect(valeur("Recettes HT")).toBe(formaterEuros(133.33 - 10 + ventesHT));
-  expect(valeur("Dépenses HT")).toBe(formaterEuros(170));
-  expect(valeur("Résultat")).toBe(formaterEuros(133.33 - 10 + ventesHT - 170));
-  // Money arrived: paid invoices tax included, shop sales net whether paid out or not.
-  expect(valeur("URSSAF estimée")).toBe(formaterEuros(52.16));
-  expect(valeur("À encaisser")).toBe(formaterEuros(540));
-  expect(screen.getByText("dont 1 facture en retard")).toBeTruthy();
-  expect(ligneDetail("Recettes TTC")).toBe(formaterEuros(155.16 - 12 + 15 + 35 + N_TERMINAL * 10));
-  expect(ligneDetail("TVA à reverser (estimation)")).toBe(formaterEuros(21.83 - 2 + 2.5 + 5.83 + N_TERMINAL * 1.67 - 34));
-  expect(barre("Terminal SumUp")).toBe(formaterEuros(N_TERMINAL * 8.13));
-  expect(barre("Caisse")).toBe(formaterEuros(12.5));
-  expect(barre("Boutique Shopify")).toBe(formaterEuros(27.87));
-  expect(barre("Boutique Shopify · pas encore versé")).toBe(formaterEuros(39.92));
-  expect(barre("Matières premières")).toBe(formaterEuros(150));
-  expect(barre("Repas")).toBe(formaterEuros(20));
+    // Invoices paid in March (one issued in February), the credit note of the paid one; the register
+    // sale of 00:30 on 1 March in Paris, not that of 00:30 on 1 April; the paid shop sale; the terminal's
+    // 1,200 sales of 10 € (1.67 € VAT, 0.20 € fee).
+    const ventesHT = 12.5 + 27.87 + N_TERMINAL * 8.13;
+    expect(valeur("Recettes HT")).toBe(formaterEuros(133.33 - 10 + ventesHT));
+    expect(valeur("Dépenses HT")).toBe(formaterEuros(170));
+    expect(valeur("Résultat")).toBe(formaterEuros(133.33 - 10 + ventesHT - 170));
+    // Money arrived: paid invoices tax included, shop sales net whether paid out or not.
+    expect(valeur("URSSAF estimée")).toBe(formaterEuros(52.16));
+    expect(valeur("À encaisser")).toBe(formaterEuros(540));
+    expect(screen.getByText("dont 1 facture en retard")).toBeTruthy();
+    expect(ligneDetail("Recettes TTC")).toBe(formaterEuros(155.16 - 12 + 15 + 35 + N_TERMINAL * 10));
+    expect(ligneDetail("TVA à reverser (estimation)")).toBe(formaterEuros(21.83 - 2 + 2.5 + 5.83 + N_TERMINAL * 1.67 - 34));
+    expect(barre("Terminal SumUp")).toBe(formaterEuros(N_TERMINAL * 8.13));
+    expect(barre("Caisse")).toBe(formaterEuros(12.5));
+    expect(barre("Boutique Shopify")).toBe(formaterEuros(27.87));
+    expect(barre("Boutique Shopify · pas encore versé")).toBe(formaterEuros(39.92));
+    expect(barre("Matières premières")).toBe(formaterEuros(150));
+    expect(barre("Repas")).toBe(formaterEuros(20));
 
-  const adresses = requetes.mock.calls.map(([adresse]) => decodeURIComponent(String(adresse)));
-  expect(adresses.filter((a) => a.includes("/rest/v1/depenses"))).toEqual([]);
-  expect(adresses.filter((a) => a.includes("/rest/v1/ventes") && !a.includes("source=in.("))).toEqual([]);
-  expect(adresses.filter((a) => a.includes("/rpc/compta_bilan"))).toHaveLength(2);
-  // what customers owe comes summed, with the first invoices due: never every sent invoice
-  expect(adresses.filter((a) => a.endsWith("/rpc/compta_a_encaisser"))).toEqual([]);
-  expect(adresses.filter((a) => a.endsWith("/rpc/compta_a_encaisser_resume"))).toHaveLength(1);
-  const echeances = screen.getByText("Prochaines échéances et encaissements").closest(".carte") as HTMLElement;
-  expect(within(echeances).getByText("Facture F-2").closest("li")?.textContent).toContain(formaterEuros(540));
-  expect(within(echeances).getByText(/^\+ .* · − /).textContent).toMatch(new RegExp(`^\\+ ${formaterEuros(540)} · − `));
-  requetes.mockRestore();
-}, 90_000);
+    const adresses = requetes.mock.calls.map(([adresse]) => decodeURIComponent(String(adresse)));
+    expect(adresses.filter((a) => a.includes("/rest/v1/depenses"))).toEqual([]);
+    expect(adresses.filter((a) => a.includes("/rest/v1/ventes") && !a.includes("source=in.("))).toEqual([]);
+    expect(adresses.filter((a) => a.includes("/rpc/compta_bilan"))).toHaveLength(2);
+    // what customers owe comes summed, with the first invoices due: never every sent invoice
+    expect(adresses.filter((a) => a.endsWith("/rpc/compta_a_encaisser"))).toEqual([]);
+    expect(adresses.filter((a) => a.endsWith("/rpc/compta_a_encaisser_resume"))).toHaveLength(1);
+    const echeances = screen.getByText("Prochaines échéances et encaissements").closest(".carte") as HTMLElement;
+    expect(within(echeances).getByText("Facture F-2").closest("li")?.textContent).toContain(formaterEuros(540));
+    expect(within(echeances).getByText(/^\+ .* · − /).textContent).toMatch(new RegExp(`^\\+ ${formaterEuros(540)} · − `));
+    requetes.mockRestore();
+  },
+  90_000,
+);

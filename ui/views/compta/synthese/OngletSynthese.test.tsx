@@ -96,40 +96,43 @@ describe("vue d'ensemble", () => {
     expect(screen.queryByText(/^Aucune vente en ligne sur /)).toBeNull();
   });
 
-  test("l'onglet des ventes en ligne : une vente pas encore versée n'est pas dans le payé ni les commissions, son montant le dit", async () => {
-    f().tables.ventes = [
-      {
-        id: "shopify:1001",
-        entreprise_id: "e1",
-        source: "shopify",
-        date: "2026-03-10T18:40:00Z",
-        libelle: "Commande #1001",
-        brut: 35,
-        tva: 5.83,
-        frais: 1.3,
-        net: 33.7,
-        details: { commande: "#1001" },
-      },
-      {
-        id: "shopify:1002",
-        entreprise_id: "e1",
-        source: "shopify",
-        date: "2026-03-11T09:05:00Z",
-        libelle: "Commande #1002",
-        brut: 50,
-        tva: 8.33,
-        frais: 1.75,
-        net: 48.25,
-        details: { commande: "#1002", paye: false },
-      },
-    ];
-    rendre(FIRME_COMPTA, "ventes");
-    const ligne = (await screen.findByText("#1002")).closest("tr") as HTMLElement;
-    const espaces = (t: string | null | undefined) => (t ?? "").replace(/[\u00a0\u202f]/g, " ");
-    expect(espaces(ligne.textContent)).toContain("en attente · 50,00 €");
-    expect(espaces(ligne.textContent)).toContain("en attente · − 1,75 €");
-    expect(espaces((screen.getByText("#1001").closest("tr") as HTMLElement).textContent)).not.toContain("en attente");
-  });
+  test(
+    "l'onglet des ventes en ligne : une vente pas encore versée n'est pas dans le payé ni les " + "commissions, son montant le dit",
+    async () => {
+      f().tables.ventes = [
+        {
+          id: "shopify:1001",
+          entreprise_id: "e1",
+          source: "shopify",
+          date: "2026-03-10T18:40:00Z",
+          libelle: "Commande #1001",
+          brut: 35,
+          tva: 5.83,
+          frais: 1.3,
+          net: 33.7,
+          details: { commande: "#1001" },
+        },
+        {
+          id: "shopify:1002",
+          entreprise_id: "e1",
+          source: "shopify",
+          date: "2026-03-11T09:05:00Z",
+          libelle: "Commande #1002",
+          brut: 50,
+          tva: 8.33,
+          frais: 1.75,
+          net: 48.25,
+          details: { commande: "#1002", paye: false },
+        },
+      ];
+      rendre(FIRME_COMPTA, "ventes");
+      const ligne = (await screen.findByText("#1002")).closest("tr") as HTMLElement;
+      const espaces = (t: string | null | undefined) => (t ?? "").replace(/[\u00a0\u202f]/g, " ");
+      expect(espaces(ligne.textContent)).toContain("en attente · 50,00 €");
+      expect(espaces(ligne.textContent)).toContain("en attente · − 1,75 €");
+      expect(espaces((screen.getByText("#1001").closest("tr") as HTMLElement).textContent)).not.toContain("en attente");
+    },
+  );
 
   test("l'onglet des ventes en ligne d'une boutique branchée par son lien : la notice, sans résumé vide", async () => {
     f().tables.connexions = [
@@ -186,36 +189,40 @@ describe("vue d'ensemble", () => {
     }
   });
 
-  test("les ventes en ligne par source ne dépassent pas les recettes : ce qui n'est pas encore versé est à part ; toute catégorie de dépense se montre", async () => {
-    repondreChiffres(
-      {
-        ventes_ht: 40.37,
-        n_ventes: 2,
-        recettes_ht: 40.37,
-        depenses_ht: 170,
-        n_depenses: 2,
-        sources: [
-          { source: "caisse", payee: true, montant: 12.5 },
-          { source: "shopify", payee: true, montant: 27.87 },
-          { source: "shopify", payee: false, montant: 39.92 },
-        ],
-        categories: [
-          { categorie: "Matières premières", montant: 150 },
-          { categorie: "Repas", montant: 20 },
-        ],
-      },
-      { ventes: true, depenses: true },
-    );
-    rendre({ ...FIRME_COMPTA, tva_applicable: true });
-    await screen.findByText("Ventes en ligne (net HT)");
-    expect(valeur("Recettes HT")).toBe(formaterEuros(40.37));
-    const barre = (nom: string) => screen.getByText(nom).parentElement?.querySelector("strong")?.textContent;
-    expect(barre("Caisse")).toBe(formaterEuros(12.5));
-    expect(barre("Boutique Shopify")).toBe(formaterEuros(27.87));
-    expect(barre("Boutique Shopify · pas encore versé")).toBe(formaterEuros(39.92));
-    expect(valeur("Dépenses HT")).toBe(formaterEuros(170));
-    expect(barre("Matières premières")).toBe(formaterEuros(150));
-    expect(barre("Repas")).toBe(formaterEuros(20));
-    expect(screen.queryByText(/^Aucune dépense sur /)).toBeNull();
-  });
+  test(
+    "les ventes en ligne par source ne dépassent pas les recettes : ce qui n'est pas encore " +
+      "versé est à part ; toute catégorie de dépense se montre",
+    async () => {
+      repondreChiffres(
+        {
+          ventes_ht: 40.37,
+          n_ventes: 2,
+          recettes_ht: 40.37,
+          depenses_ht: 170,
+          n_depenses: 2,
+          sources: [
+            { source: "caisse", payee: true, montant: 12.5 },
+            { source: "shopify", payee: true, montant: 27.87 },
+            { source: "shopify", payee: false, montant: 39.92 },
+          ],
+          categories: [
+            { categorie: "Matières premières", montant: 150 },
+            { categorie: "Repas", montant: 20 },
+          ],
+        },
+        { ventes: true, depenses: true },
+      );
+      rendre({ ...FIRME_COMPTA, tva_applicable: true });
+      await screen.findByText("Ventes en ligne (net HT)");
+      expect(valeur("Recettes HT")).toBe(formaterEuros(40.37));
+      const barre = (nom: string) => screen.getByText(nom).parentElement?.querySelector("strong")?.textContent;
+      expect(barre("Caisse")).toBe(formaterEuros(12.5));
+      expect(barre("Boutique Shopify")).toBe(formaterEuros(27.87));
+      expect(barre("Boutique Shopify · pas encore versé")).toBe(formaterEuros(39.92));
+      expect(valeur("Dépenses HT")).toBe(formaterEuros(170));
+      expect(barre("Matières premières")).toBe(formaterEuros(150));
+      expect(barre("Repas")).toBe(formaterEuros(20));
+      expect(screen.queryByText(/^Aucune dépense sur /)).toBeNull();
+    },
+  );
 });

@@ -272,7 +272,11 @@ export function OngletSynthese({
           format="euros"
           detail={vsPeriode(periode)}
           onClick={() => onOnglet("factures")}
-          aide={`Factures payées (HT) + ventes en ligne nettes de TVA et de commission − avoirs${r.nVentes ? ` · dont ${formaterEuros(r.ventesHT)} en ligne` : ""} · avant : ${formaterEuros(rAvant.recettesHT)}`}
+          aide={
+            `Factures payées (HT) + ventes en ligne nettes de TVA et de commission − ` +
+            `avoirs${r.nVentes ? ` · dont ${formaterEuros(r.ventesHT)} en ligne` : ""} · avant : ` +
+            `${formaterEuros(rAvant.recettesHT)}`
+          }
         />
         <Chiffre
           label="Dépenses HT"
@@ -399,7 +403,10 @@ export function OngletSynthese({
         >
           {calcul.nDepenses === 0 ? (
             <div className="vide">
-              <span>{`Aucune dépense sur ${libellePeriode(periode)}. Ajoute un ticket ou un abonnement : il se range tout seul dans sa catégorie.`}</span>
+              <span>
+                {`Aucune dépense sur ${libellePeriode(periode)}. Ajoute un ticket ou un abonnement : il se range tout seul dans ` +
+                  `sa catégorie.`}
+              </span>
               <Bouton onClick={onDepense}>Ajouter une dépense</Bouton>
             </div>
           ) : (

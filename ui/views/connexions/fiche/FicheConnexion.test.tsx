@@ -186,27 +186,32 @@ describe("typed keys", () => {
     [
       "stripe",
       1,
-      "Stripe FR · 1 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+      "Stripe FR · 1 paiement et remboursement importé sur les 13 derniers mois. Les virements " +
+        "vers ta banque ne comptent pas comme des ventes.",
     ],
     [
       "stripe",
       0,
-      "Stripe FR · 0 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+      "Stripe FR · 0 paiement et remboursement importé sur les 13 derniers mois. Les virements " +
+        "vers ta banque ne comptent pas comme des ventes.",
     ],
     [
       "stripe",
       12,
-      "Stripe FR · 12 paiements et remboursements importés sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+      "Stripe FR · 12 paiements et remboursements importés sur les 13 derniers mois. Les " +
+        "virements vers ta banque ne comptent pas comme des ventes.",
     ],
     [
       "stripe",
       undefined,
-      "Stripe FR · 0 paiement et remboursement importé sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+      "Stripe FR · 0 paiement et remboursement importé sur les 13 derniers mois. Les virements " +
+        "vers ta banque ne comptent pas comme des ventes.",
     ],
     [
       "notion",
       0,
-      "Stripe FR · Aucune page partagée pour l'instant : dans Notion, ajoute Vestrio à tes pages (« ⋯ » › Connexions), puis « Synchroniser maintenant ».",
+      "Stripe FR · Aucune page partagée pour l'instant : dans Notion, ajoute Vestrio à tes pages " +
+        "(« ⋯ » › Connexions), puis « Synchroniser maintenant ».",
     ],
     ["notion", 4, "Stripe FR · 4 pages importées dans Pages."],
     ["sumup", 1, "Stripe FR · 1 paiement par carte importé sur les 13 derniers mois."],

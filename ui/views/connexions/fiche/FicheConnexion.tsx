@@ -191,8 +191,10 @@ export function FicheConnexion({
   async function debuterApp(type: "meta" | "tiktok") {
     attendre(
       type === "meta"
-        ? `Une page Facebook vient de s'ouvrir dans ton navigateur : choisis la page et le compte Instagram de ${firme}, puis « Autoriser ». Cette fenêtre se met à jour toute seule.`
-        : `Une page TikTok vient de s'ouvrir dans ton navigateur : connecte le compte TikTok de ${firme} et « Autoriser ». Cette fenêtre se met à jour toute seule.`,
+        ? `Une page Facebook vient de s'ouvrir dans ton navigateur : choisis la page et le compte Instagram de ${firme}, ` +
+            `puis « Autoriser ». Cette fenêtre se met à jour toute seule.`
+        : `Une page TikTok vient de s'ouvrir dans ton navigateur : connecte le compte TikTok de ${firme} et « Autoriser ` +
+            `». Cette fenêtre se met à jour toute seule.`,
     );
     try {
       const { url } = await appel<{ url: string }>(type === "meta" ? "meta_debut" : "tiktok_debut");

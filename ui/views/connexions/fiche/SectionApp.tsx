@@ -25,7 +25,8 @@ const APPS: Record<"meta" | "tiktok", App> = {
       { cle: "secret", label: "Clé secrète", secret: true },
     ],
     prete: (firme) =>
-      `L'app Meta est prête. Clique sur « Se connecter avec Facebook » : choisis la page et le compte Instagram de ${firme}, puis « Autoriser ».`,
+      `L'app Meta est prête. Clique sur « Se connecter avec Facebook » : choisis la page et le compte Instagram de ` +
+      `${firme}, puis « Autoriser ».`,
     pied: (firme) =>
       avecPoint(`Ton compte Instagram doit être un compte pro (Créateur ou Entreprise) relié à la page Facebook de ${firme}`),
   },

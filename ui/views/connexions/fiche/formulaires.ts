@@ -48,7 +48,8 @@ export const FORMULAIRES_CLES: Record<string, FormulaireCles> = {
     titre: "Créer une clé Stripe en lecture seule (2 minutes)",
     etapes: [
       "Dans Stripe : Développeurs › Clés API (bouton ci-dessous).",
-      "« Créer une clé limitée », nom : Vestrio. Mets « Lecture » sur Solde (Balance) et sur Paiements (Charges), laisse le reste sur « Aucun ».",
+      "« Créer une clé limitée », nom : Vestrio. Mets « Lecture » sur Solde (Balance) et sur " +
+        "Paiements (Charges), laisse le reste sur « Aucun ».",
       `Crée la clé et colle-la ici. Elle commence par ${PREFIXE_STRIPE}.`,
     ],
     lien: "Ouvrir les clés API Stripe",
@@ -58,7 +59,8 @@ export const FORMULAIRES_CLES: Record<string, FormulaireCles> = {
     fait: (n) =>
       accorde(
         n,
-        "paiement(s) et remboursement(s) importé(s) sur les 13 derniers mois. Les virements vers ta banque ne comptent pas comme des ventes.",
+        "paiement(s) et remboursement(s) importé(s) sur les 13 derniers mois. Les virements vers ta " +
+          "banque ne comptent pas comme des ventes.",
       ),
   },
   sumup: {
@@ -110,7 +112,9 @@ export const FORMULAIRES_CLES: Record<string, FormulaireCles> = {
         aide: "Garde-la pour toi : elle donne accès à ton agenda.",
       },
     ],
-    note: "Lecture seule : les événements de Google arrivent dans le Planning chaque heure, mais ce que tu crées dans Vestrio ne part pas dans Google.",
+    note:
+      "Lecture seule : les événements de Google arrivent dans le Planning chaque heure, mais ce " +
+      "que tu crées dans Vestrio ne part pas dans Google.",
     attente: "On lit ton agenda Google…",
     fait: (n) => accorde(n, "événement(s) dans le Planning. Les nouveautés de Google arrivent chaque heure."),
   },
@@ -136,14 +140,16 @@ export const FORMULAIRES_CLES: Record<string, FormulaireCles> = {
     attente: "On vérifie le jeton et on importe les pages partagées…",
     fait: (n) =>
       n === 0
-        ? "Aucune page partagée pour l'instant : dans Notion, ajoute Vestrio à tes pages (« ⋯ » › Connexions), puis « Synchroniser maintenant »."
+        ? "Aucune page partagée pour l'instant : dans Notion, ajoute Vestrio à tes pages (« ⋯ » › " +
+          "Connexions), puis « Synchroniser maintenant »."
         : accorde(n, "page(s) importée(s) dans Pages."),
   },
 };
 
 export const ETAPES_SHOPIFY = [
   `Dans l'admin Shopify, clique sur le nom de ta boutique en haut à droite › « Dev Dashboard » (ou va sur ${TABLEAU_SHOPIFY}).`,
-  "« Créer une appli », nom : Vestrio. Dans sa version, coche les accès read_orders, read_products et read_customers, puis publie la version.",
+  "« Créer une appli », nom : Vestrio. Dans sa version, coche les accès read_orders, " +
+    "read_products et read_customers, puis publie la version.",
   "Installe l'appli sur ta boutique, puis ouvre l'appli › « Settings » : copie le « Client ID » et le « Client secret » ici.",
 ];
 
@@ -163,8 +169,10 @@ export const ETAPES_META: EtapesApp = {
   etapes: [
     `Ouvre ${SITE_META} (bouton ci-dessous) avec ton compte Facebook › « Mes apps » › « Créer une app ».`,
     "Choisis « Autre » puis le type « Entreprise ». Nom : Vestrio. Valide.",
-    "Dans l'app : « Ajouter un produit » › « Connexion Facebook pour les entreprises » › Paramètres. Dans « URI de redirection OAuth valides », colle cette adresse et enregistre :",
-    "Menu « Paramètres de l'app » › « Général » : copie l'« ID de l'app » et la « Clé secrète » (bouton Afficher) dans les cases ci-dessous.",
+    "Dans l'app : « Ajouter un produit » › « Connexion Facebook pour les entreprises » › " +
+      "Paramètres. Dans « URI de redirection OAuth valides », colle cette adresse et enregistre :",
+    "Menu « Paramètres de l'app » › « Général » : copie l'« ID de l'app » et la « Clé secrète » " +
+      "(bouton Afficher) dans les cases ci-dessous.",
   ],
   apresRetour: 2,
 };
@@ -172,9 +180,11 @@ export const ETAPES_META: EtapesApp = {
 export const ETAPES_TIKTOK: EtapesApp = {
   etapes: [
     `Sur ${SITE_TIKTOK} (bouton ci-dessous), connecte-toi avec ton compte TikTok › « Manage apps » › « Connect an app » › nom : Vestrio.`,
-    "Dans l'app : « Add products » › ajoute « Login Kit ». Dans les scopes, coche user.info.basic, user.info.profile, user.info.stats et video.list.",
+    "Dans l'app : « Add products » › ajoute « Login Kit ». Dans les scopes, coche " +
+      "user.info.basic, user.info.profile, user.info.stats et video.list.",
     "Dans Login Kit › « Redirect URI » (Web), colle cette adresse :",
-    "Active le mode « Sandbox » et ajoute ton compte TikTok dans « Target users » (tes comptes à toi, pas besoin d'attendre la validation de TikTok).",
+    "Active le mode « Sandbox » et ajoute ton compte TikTok dans « Target users » (tes comptes " +
+      "à toi, pas besoin d'attendre la validation de TikTok).",
     "En haut de l'app, copie la « Client key » et le « Client secret » dans les cases ci-dessous.",
   ],
   apresRetour: 2,

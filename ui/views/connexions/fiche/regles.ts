@@ -33,7 +33,10 @@ export function texteAttente(type: string, envoyes: Valeurs): string {
   const formulaire = FORMULAIRES_CLES[type];
   if (formulaire) return formulaire.attente;
   if (type === "shopify")
-    return `On récupère les articles de la boutique${rempli(envoyes.jeton) || rempli(envoyes.client_id) ? ", les commandes et les clients…" : "…"}`;
+    return (
+      `On récupère les articles de la ` +
+      `boutique${rempli(envoyes.jeton) || rempli(envoyes.client_id) ? ", les commandes et les clients…" : "…"}`
+    );
   if (type === "impact") return "On vérifie avec Impact et on importe les commissions…";
   return "…";
 }

@@ -44,7 +44,8 @@ export function OutilsImages({ compact = false }: { compact?: boolean }) {
     ? `${python} · moteur d'images prêt.`
     : python !== null
       ? `${python} est là. Il reste le moteur d'images (2-3 minutes, une seule fois).`
-      : "Python n'est pas installé sur cet ordinateur. Installe-le depuis le site officiel de Python (sous Windows, coche « Add to PATH » pendant l'installation), puis reviens ici.";
+      : "Python n'est pas installé sur cet ordinateur. Installe-le depuis le site officiel de " +
+        "Python (sous Windows, coche « Add to PATH » pendant l'installation), puis reviens ici.";
 
   return (
     <div className={compact ? `${styles.panneau} ${styles.compact}` : styles.panneau} data-testid="outils-images">

@@ -58,7 +58,8 @@ describe("reminder texts", () => {
     });
     expect(avecLieu).toBe("A\n\nLieu : 1 rue, 75000 Paris");
     expect(messageSms({ sms_texte: "" }, rdv, client, firme)).toBe(
-      `Pelvarin : rappel de votre rendez-vous le mardi 2 février à 9 h.\n${lienRdv("abc", "oui").replace(/^/, "Je confirme : ")}\nJe dois annuler : ${lienRdv("abc", "non")}`,
+      `Pelvarin : rappel de votre rendez-vous le mardi 2 février à 9 ` +
+        `h.\n${lienRdv("abc", "oui").replace(/^/, "Je confirme : ")}\nJe dois annuler : ${lienRdv("abc", "non")}`,
     );
   });
 

@@ -227,7 +227,8 @@ export function etatRappel(
 ): EtatRappel {
   const dernier = lignes.find((l) => l.type !== "reponse" && (l.statut === "envoye" || l.statut === "prepare"));
   const description = dernier
-    ? `${dernier.canal === "sms" ? "SMS préparé" : "Rappel envoyé"} le ${dateCourteParis(new Date(dernier.envoye_le ?? dernier.created_at))}`
+    ? `${dernier.canal === "sms" ? "SMS préparé" : "Rappel envoyé"} le ` +
+      `${dateCourteParis(new Date(dernier.envoye_le ?? dernier.created_at))}`
     : "";
   const avec = (t: string) => [description, t].filter(Boolean).join(" · ");
   if (rdv.rappel_reponse === "confirme") return { id: "reponse_oui", texte: avec("Confirmé par le client") };

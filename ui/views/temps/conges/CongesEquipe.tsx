@@ -257,7 +257,10 @@ export function CongesEquipe({ d }: { d: DonneesTemps }) {
                 titre: "Personne",
                 rendu: (p) => {
                   const c = contratDe(d.contrats, p.id);
-                  return `${p.nom} · ${texteHeures(c.heures_semaine)} h / semaine${c.date_entree ? ` · depuis le ${dateCourte(c.date_entree)}` : ""}`;
+                  return (
+                    `${p.nom} · ${texteHeures(c.heures_semaine)} h / ` +
+                    `semaine${c.date_entree ? ` · depuis le ${dateCourte(c.date_entree)}` : ""}`
+                  );
                 },
               },
               { titre: "Report", nombre: true, rendu: (p) => texteJours(solde(p.id).report) },

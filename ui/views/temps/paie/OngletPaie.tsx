@@ -163,7 +163,11 @@ export function OngletPaie({ d, mois, onMois }: { d: DonneesTemps; mois: string;
       )}
       {periode && (
         <p className="doux">
-          {`Heures du lundi ${jourCourtPaie(periode.de)} au dimanche ${jourCourtPaie(periode.a)} (semaine civile ; une semaine à cheval compte dans le mois où elle finit). Absences du 1er au ${Number(dernier.slice(8))} ${moisEnMinuscules(mois).split(" ")[0]}. Majorations légales par défaut, hors accord : +25 % de la 36e à la 43e heure, +50 % au-delà ; les congés payés de la semaine comptent pour le seuil.`}
+          {`Heures du lundi ${jourCourtPaie(periode.de)} au dimanche ${jourCourtPaie(periode.a)} (semaine civile ; une ` +
+            `semaine à cheval compte dans le mois où elle finit). Absences du 1er au ` +
+            `${Number(dernier.slice(8))} ${moisEnMinuscules(mois).split(" ")[0]}. Majorations légales par défaut, hors ` +
+            `accord : +25 % de la 36e à la 43e heure, +50 % au-delà ; les congés payés de la semaine comptent pour le ` +
+            `seuil.`}
         </p>
       )}
       {ligneDetail && <DetailPaie d={d} mois={mois} ligne={ligneDetail} onFermer={() => setDetail(null)} />}

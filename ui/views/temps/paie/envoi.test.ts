@@ -40,7 +40,9 @@ describe("the payroll mail", () => {
     expect(texte.split("\n")).toEqual([
       "Bonjour,",
       "",
-      "Vous trouverez ci-joint les éléments de paie de mars 2026 pour Pelvarin SAS (1 salarié) : heures travaillées, heures supplémentaires et complémentaires, absences, congés pris et primes.",
+      "Vous trouverez ci-joint les éléments de paie de mars 2026 pour Pelvarin SAS (1 salarié) : " +
+        "heures travaillées, heures supplémentaires et complémentaires, absences, congés pris et " +
+        "primes.",
       "",
       "Le détail est dans le PDF et dans le fichier CSV pour Excel.",
       "",

@@ -22,7 +22,9 @@ export function messagePaie(mois: string, firme: string, salaries: number, signa
     texte: [
       "Bonjour,",
       "",
-      `Vous trouverez ci-joint les éléments de paie de ${m} pour ${firme} (${salaries} salarié${salaries > 1 ? "s" : ""}) : heures travaillées, heures supplémentaires et complémentaires, absences, congés pris et primes.`,
+      `Vous trouverez ci-joint les éléments de paie de ${m} pour ` +
+        `${firme} (${salaries} salarié${salaries > 1 ? "s" : ""}) : heures travaillées, heures supplémentaires et ` +
+        `complémentaires, absences, congés pris et primes.`,
       "",
       "Le détail est dans le PDF et dans le fichier CSV pour Excel.",
       "",

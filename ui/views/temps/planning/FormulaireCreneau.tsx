@@ -180,7 +180,9 @@ export function FormulaireCreneau({ d, creneau, user: userInitial, jour: jourIni
           </p>
         )}
         {valide && (
-          <p className="doux">{`Temps de travail prévu : ${texteMinutes(duree)}${jours.length > 1 ? ` par jour, sur ${jours.length} jours` : ""}.`}</p>
+          <p className="doux">
+            {`Temps de travail prévu : ` + `${texteMinutes(duree)}${jours.length > 1 ? ` par jour, sur ${jours.length} jours` : ""}.`}
+          </p>
         )}
       </div>
     </Modale>

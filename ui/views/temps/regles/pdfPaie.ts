@@ -46,7 +46,8 @@ export async function pdfPaie(
   );
   if (periode) {
     doc.text(
-      `Heures : semaines du lundi ${jourCourtPaie(periode.de)} au dimanche ${jourCourtPaie(periode.a)} (une semaine à cheval compte dans le mois où elle finit). Absences : du 1er au dernier jour du mois.`,
+      `Heures : semaines du lundi ${jourCourtPaie(periode.de)} au dimanche ${jourCourtPaie(periode.a)} (une semaine ` +
+        `à cheval compte dans le mois où elle finit). Absences : du 1er au dernier jour du mois.`,
       14,
       37,
     );
@@ -113,7 +114,9 @@ export async function pdfPaie(
   }
   police(8, [120, 120, 120]);
   doc.text(
-    "Majorations légales par défaut (sans accord) : +25 % de la 36e à la 43e heure, +50 % au-delà ; temps partiel : +10 % dans le 1/10e du contrat, +25 % au-delà (Code du travail, L3121-36 et suivants).",
+    "Majorations légales par défaut (sans accord) : +25 % de la 36e à la 43e heure, +50 % " +
+      "au-delà ; temps partiel : +10 % dans le 1/10e du contrat, +25 % au-delà (Code du travail, " +
+      "L3121-36 et suivants).",
     14,
     203,
   );
