@@ -40,7 +40,8 @@ async function glisser(d: WebDriver, source: WebElement, cible?: WebElement) {
     const transfert = new DataTransfer();
     const envoyer = (el, type) => {
       const r = el.getBoundingClientRect();
-      el.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfert, clientX: r.left + r.width / 2, clientY: r.bottom - 2 }));
+      el.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfert, ` +
+      `clientX: r.left + r.width / 2, clientY: r.bottom - 2 }));
     };
     envoyer(source, "dragstart");
     if (cible) {

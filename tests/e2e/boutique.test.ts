@@ -142,7 +142,8 @@ describe("la boutique en ligne", () => {
     await visible(
       d,
       By.xpath(
-        `//section[.//h3[starts-with(normalize-space(.), "Commandes de la période")]]//td[contains(normalize-space(.), ${JSON.stringify(derniere)})]`,
+        `//section[.//h3[starts-with(normalize-space(.), "Commandes de la période")]]//td[contains(normalize-space(.), ` +
+          `${JSON.stringify(derniere)})]`,
       ),
       `la dernière commande ${derniere}`,
     );

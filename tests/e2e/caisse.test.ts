@@ -218,68 +218,71 @@ describe("caisse", () => {
     rmSync(dossier, { recursive: true, force: true });
   });
 
-  it("un lien de paiement payé sur le téléphone du client enregistre la vente tout seul, et son ticket s'enregistre en PDF de 80 mm", async () => {
-    const d = vestrio.driver;
-    await commeService("/rest/v1/connexions", "POST", {
-      entreprise_id: PELVARIN,
-      type: "stripe",
-      etat: "connecte",
-      compte: "acct_pelvarin",
-    });
-    await onglet(d, "Encaisser", "Caisse");
-    await tuile(d, "Coffret de Noël");
-    await (await bouton(d, "Carte", '//aside[@aria-label="Ticket"]')).click();
-    await (await bouton(d, "Lien de paiement Stripe", dansFenetre)).click();
-    await (await bouton(d, "Créer le QR code", dansFenetre)).click();
-    await visible(d, By.css('svg[aria-label="QR code du lien de paiement"]'), "le QR code");
-    await texteNormal(d, "En attente du paiement…");
-    await verifierMiseEnPage(d, "caisse, lien de paiement");
+  it(
+    "un lien de paiement payé sur le téléphone du client enregistre la vente tout seul, et son " + "ticket s'enregistre en PDF de 80 mm",
+    async () => {
+      const d = vestrio.driver;
+      await commeService("/rest/v1/connexions", "POST", {
+        entreprise_id: PELVARIN,
+        type: "stripe",
+        etat: "connecte",
+        compte: "acct_pelvarin",
+      });
+      await onglet(d, "Encaisser", "Caisse");
+      await tuile(d, "Coffret de Noël");
+      await (await bouton(d, "Carte", '//aside[@aria-label="Ticket"]')).click();
+      await (await bouton(d, "Lien de paiement Stripe", dansFenetre)).click();
+      await (await bouton(d, "Créer le QR code", dansFenetre)).click();
+      await visible(d, By.css('svg[aria-label="QR code du lien de paiement"]'), "le QR code");
+      await texteNormal(d, "En attente du paiement…");
+      await verifierMiseEnPage(d, "caisse, lien de paiement");
 
-    const dossier = mkdtempSync(join(tmpdir(), "ticket-caisse-"));
-    const image = join(dossier, "qr.png");
-    // A screenshot can show a frame painted before the page's last change (seen while the window
-    // redraws much at once, as at midnight): it is taken again until the code on it reads.
-    const url = await d.wait(
-      async () => {
-        writeFileSync(image, Buffer.from(await captureEcran(d), "base64"));
-        try {
-          return execFileSync("zbarimg", ["--raw", "-q", image], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
-        } catch {
-          return undefined;
-        }
-      },
-      10_000,
-      "le QR code à l'écran ne se lit pas",
-    );
-    expect(url).toMatch(/^https:\/\/paiement\.vestrio\.test\/caisse\/plink_sim_[0-9a-f]{32}$/);
-    const paiement = (await commeService("/functions/v1/caisse", "POST", {
-      action: "simuler",
-      id: url.split("/").at(-1),
-      etat: "paye",
-    })) as { reference: string };
+      const dossier = mkdtempSync(join(tmpdir(), "ticket-caisse-"));
+      const image = join(dossier, "qr.png");
+      // A screenshot can show a frame painted before the page's last change (seen while the window
+      // redraws much at once, as at midnight): it is taken again until the code on it reads.
+      const url = await d.wait(
+        async () => {
+          writeFileSync(image, Buffer.from(await captureEcran(d), "base64"));
+          try {
+            return execFileSync("zbarimg", ["--raw", "-q", image], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
+          } catch {
+            return undefined;
+          }
+        },
+        10_000,
+        "le QR code à l'écran ne se lit pas",
+      );
+      expect(url).toMatch(/^https:\/\/paiement\.vestrio\.test\/caisse\/plink_sim_[0-9a-f]{32}$/);
+      const paiement = (await commeService("/functions/v1/caisse", "POST", {
+        action: "simuler",
+        id: url.split("/").at(-1),
+        etat: "paye",
+      })) as { reference: string };
 
-    await texteNormal(d, `${euros(35)} encaissés`);
-    await visible(d, By.xpath(`${dansFenetre}//*[starts-with(normalize-space(.), "Lien Stripe · ")]`), "le mode du ticket");
-    const [derniere] = (await commeService(
-      `/rest/v1/ventes?select=brut,details&entreprise_id=eq.${PELVARIN}&source=eq.caisse&order=date.desc&limit=1`,
-    )) as { brut: number; details: { mode: string; reference: string } }[];
-    expect([derniere.brut, derniere.details.mode, derniere.details.reference]).toEqual([35, "stripe", paiement.reference]);
+      await texteNormal(d, `${euros(35)} encaissés`);
+      await visible(d, By.xpath(`${dansFenetre}//*[starts-with(normalize-space(.), "Lien Stripe · ")]`), "le mode du ticket");
+      const [derniere] = (await commeService(
+        `/rest/v1/ventes?select=brut,details&entreprise_id=eq.${PELVARIN}&source=eq.caisse&order=date.desc&limit=1`,
+      )) as { brut: number; details: { mode: string; reference: string } }[];
+      expect([derniere.brut, derniere.details.mode, derniere.details.reference]).toEqual([35, "stripe", paiement.reference]);
 
-    // The ticket's 80 mm PDF, saved through the save dialog.
-    const fichierPdf = join(dossier, "ticket.pdf");
-    await (await bouton(d, "PDF", dansFenetre)).click();
-    await enregistrerSous(d, fichierPdf);
-    await d.wait(() => existsSync(fichierPdf), 10_000, "le PDF du ticket n'est pas écrit");
-    const taille = execFileSync("pdfinfo", [fichierPdf], { encoding: "utf8" }).match(/Page size:\s+([\d.]+) x ([\d.]+) pts/);
-    expect(Number(taille?.[1])).toBeCloseTo((80 / 25.4) * 72, 1);
-    expect(Number(taille?.[2])).toBeGreaterThanOrEqual((80 / 25.4) * 72 - 0.1);
-    const texte = execFileSync("pdftotext", ["-enc", "UTF-8", fichierPdf, "-"], { encoding: "utf8" });
-    for (const t of ["Pelvarin SAS", "Coffret de Noël", "TOTAL TTC", "35,00 €", "Lien Stripe", "Merci et à bientôt"])
-      expect(texte).toContain(t);
-    rmSync(dossier, { recursive: true, force: true });
-    await (await bouton(d, "Nouvelle vente", dansFenetre)).click();
-    await fermees(d);
-  });
+      // The ticket's 80 mm PDF, saved through the save dialog.
+      const fichierPdf = join(dossier, "ticket.pdf");
+      await (await bouton(d, "PDF", dansFenetre)).click();
+      await enregistrerSous(d, fichierPdf);
+      await d.wait(() => existsSync(fichierPdf), 10_000, "le PDF du ticket n'est pas écrit");
+      const taille = execFileSync("pdfinfo", [fichierPdf], { encoding: "utf8" }).match(/Page size:\s+([\d.]+) x ([\d.]+) pts/);
+      expect(Number(taille?.[1])).toBeCloseTo((80 / 25.4) * 72, 1);
+      expect(Number(taille?.[2])).toBeGreaterThanOrEqual((80 / 25.4) * 72 - 0.1);
+      const texte = execFileSync("pdftotext", ["-enc", "UTF-8", fichierPdf, "-"], { encoding: "utf8" });
+      for (const t of ["Pelvarin SAS", "Coffret de Noël", "TOTAL TTC", "35,00 €", "Lien Stripe", "Merci et à bientôt"])
+        expect(texte).toContain(t);
+      rmSync(dossier, { recursive: true, force: true });
+      await (await bouton(d, "Nouvelle vente", dansFenetre)).click();
+      await fermees(d);
+    },
+  );
 
   it("un ticket part au client par la boîte mail branchée, avec son PDF", async () => {
     const d = vestrio.driver;

@@ -79,7 +79,9 @@ describe("la page finances", () => {
     await verifierMiseEnPage(d, `finances ${onglet}`);
     expect(await ongletFenetre(d)).toBe(onglet);
     const boutons: string[] = await d.executeScript(
-      "return [...document.querySelectorAll('.page-compta button')].map((b) => b.textContent.trim()).filter((t) => t.startsWith('Nouvelle') || t.startsWith('Nouveau') || t === 'Envoyer au comptable');",
+      "return [...document.querySelectorAll('.page-compta button')].map((b) => " +
+        "b.textContent.trim()).filter((t) => t.startsWith('Nouvelle') || t.startsWith('Nouveau') || " +
+        "t === 'Envoyer au comptable');",
     );
     expect(boutons).toEqual(bouton ? [bouton] : []);
   });
@@ -267,11 +269,14 @@ describe("d'un devis à la facture payée", () => {
     await allerA(d, "Produits");
     await attendre(d, "Baume lavande 50 ml");
     const stockAffiche = (): Promise<string> =>
-      d.executeScript(`
-      const table = [...document.querySelectorAll("table")].find((t) => [...t.querySelectorAll("th")].some((th) => th.textContent.trim() === "Stock"));
+      d.executeScript(
+        `
+      const table = [...document.querySelectorAll("table")].find((t) => ` +
+          `[...t.querySelectorAll("th")].some((th) => th.textContent.trim() === "Stock"));
       const colonne = [...table.querySelectorAll("thead th")].findIndex((th) => th.textContent.trim() === "Stock");
       const ligne = [...table.querySelectorAll("tbody tr")].find((tr) => tr.textContent.includes("Baume lavande 50 ml"));
-      return ligne?.children[colonne]?.textContent.trim() ?? "";`);
+      return ligne?.children[colonne]?.textContent.trim() ?? "";`,
+      );
     await d.wait(async () => (await stockAffiche()) === String(avant - 2), 10_000, "la page Produits ne montre pas le stock descendu");
   });
 });

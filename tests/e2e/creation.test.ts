@@ -142,80 +142,84 @@ interface PostStocke {
 }
 
 describe("création d'un post", () => {
-  it("une demande écrite, les étapes du moteur, la livraison dans le formulaire, enregistrée en post programmé, puis dans le calendrier", async () => {
-    const d = vestrio.driver;
-    // The seed's phone request is run first by the program's relay: the page waits for it to end.
-    await d.wait(
-      async () => {
-        const demandes = (await commeService("/rest/v1/demandes_posts?select=statut")) as { statut: string }[];
-        return demandes.every((x) => x.statut !== "en_attente" && x.statut !== "en_cours");
-      },
-      30_000,
-      "la demande du téléphone n'est pas traitée",
-    );
-    const sujet = await ouvrirCreer(d);
-    await verifierAuxDeuxTailles(d, "creer-demande");
-    await sujet.sendKeys("La promo de la semaine");
-    await (await d.findElement(By.xpath('//button[normalize-space(.)="Générer"]'))).click();
-    await attendre(d, "Suit le style post-reseaux", 20_000);
-    await attendre(d, "Vestrio écrit ton post…");
-    await verifierAuxDeuxTailles(d, "creer-pendant");
+  it(
+    "une demande écrite, les étapes du moteur, la livraison dans le formulaire, enregistrée en " +
+      "post programmé, puis dans le calendrier",
+    async () => {
+      const d = vestrio.driver;
+      // The seed's phone request is run first by the program's relay: the page waits for it to end.
+      await d.wait(
+        async () => {
+          const demandes = (await commeService("/rest/v1/demandes_posts?select=statut")) as { statut: string }[];
+          return demandes.every((x) => x.statut !== "en_attente" && x.statut !== "en_cours");
+        },
+        30_000,
+        "la demande du téléphone n'est pas traitée",
+      );
+      const sujet = await ouvrirCreer(d);
+      await verifierAuxDeuxTailles(d, "creer-demande");
+      await sujet.sendKeys("La promo de la semaine");
+      await (await d.findElement(By.xpath('//button[normalize-space(.)="Générer"]'))).click();
+      await attendre(d, "Suit le style post-reseaux", 20_000);
+      await attendre(d, "Vestrio écrit ton post…");
+      await verifierAuxDeuxTailles(d, "creer-pendant");
 
-    writeFileSync(feu, "");
-    await attendre(d, "Post prêt · le texte et 1 image sont ci-dessous, à retoucher si besoin.", 20_000);
-    const legende = await d.findElement(By.css('textarea[aria-label="Légende"]'));
-    await d.wait(
-      async () => (await legende.getAttribute("value")) === "La promo de la semaine : -20 % sur le toilettage\n#pelvarin",
-      10_000,
-      "la légende livrée n'arrive pas",
-    );
-    await verifierAuxDeuxTailles(d, "creer-pret");
+      writeFileSync(feu, "");
+      await attendre(d, "Post prêt · le texte et 1 image sont ci-dessous, à retoucher si besoin.", 20_000);
+      const legende = await d.findElement(By.css('textarea[aria-label="Légende"]'));
+      await d.wait(
+        async () => (await legende.getAttribute("value")) === "La promo de la semaine : -20 % sur le toilettage\n#pelvarin",
+        10_000,
+        "la légende livrée n'arrive pas",
+      );
+      await verifierAuxDeuxTailles(d, "creer-pret");
 
-    // The save button stands in the composer's bottom bar, where a toast may cover it for a moment.
-    const programmer = await d.findElement(By.xpath('//button[starts-with(normalize-space(.),"Programmer le ")]'));
-    await d.wait(
-      () =>
-        programmer.click().then(
-          () => true,
-          () => false,
-        ),
-      10_000,
-      "« Programmer le … » ne se laisse pas cliquer",
-    );
-    await d.wait(
-      async () => (await d.findElements(By.xpath('//*[starts-with(normalize-space(.),"Programmé le ")]'))).length > 0,
-      15_000,
-      "le post n'est pas programmé",
-    );
-    const [post, ...autres] = (await commeService(
-      `/rest/v1/posts?select=*&titre=eq.${encodeURIComponent("La promo de la semaine")}`,
-    )) as PostStocke[];
-    expect(autres).toEqual([]);
-    expect(post).toMatchObject({
-      statut: "programme",
-      format: "image",
-      legende: "La promo de la semaine : -20 % sur le toilettage\n#pelvarin",
-    });
-    expect(heureParis(new Date(post.programme_le))).toBe("18:00");
-    expect(post.images).toHaveLength(1);
-    expect(post.images[0]).toMatch(new RegExp(`^${post.entreprise_id}/posts/${post.id}/carrousel-01-[0-9a-z]+\\.png$`));
-    const evenements = (await commeService(`/rest/v1/evenements?select=titre,type&post_id=eq.${post.id}`)) as unknown[];
-    expect(evenements).toEqual([{ titre: "Publier : La promo de la semaine", type: "post" }]);
+      // The save button stands in the composer's bottom bar, where a toast may cover it for a moment.
+      const programmer = await d.findElement(By.xpath('//button[starts-with(normalize-space(.),"Programmer le ")]'));
+      await d.wait(
+        () =>
+          programmer.click().then(
+            () => true,
+            () => false,
+          ),
+        10_000,
+        "« Programmer le … » ne se laisse pas cliquer",
+      );
+      await d.wait(
+        async () => (await d.findElements(By.xpath('//*[starts-with(normalize-space(.),"Programmé le ")]'))).length > 0,
+        15_000,
+        "le post n'est pas programmé",
+      );
+      const [post, ...autres] = (await commeService(
+        `/rest/v1/posts?select=*&titre=eq.${encodeURIComponent("La promo de la semaine")}`,
+      )) as PostStocke[];
+      expect(autres).toEqual([]);
+      expect(post).toMatchObject({
+        statut: "programme",
+        format: "image",
+        legende: "La promo de la semaine : -20 % sur le toilettage\n#pelvarin",
+      });
+      expect(heureParis(new Date(post.programme_le))).toBe("18:00");
+      expect(post.images).toHaveLength(1);
+      expect(post.images[0]).toMatch(new RegExp(`^${post.entreprise_id}/posts/${post.id}/carrousel-01-[0-9a-z]+\\.png$`));
+      const evenements = (await commeService(`/rest/v1/evenements?select=titre,type&post_id=eq.${post.id}`)) as unknown[];
+      expect(evenements).toEqual([{ titre: "Publier : La promo de la semaine", type: "post" }]);
 
-    // Saving goes to the posts calendar, the saved post highlighted on its day.
-    const puce = await d.wait(
-      async () => {
-        for (const e of await d.findElements(By.css(`button[data-post="${post.id}"]`)))
-          if (await e.isDisplayed().catch(() => false)) return e;
-        return undefined;
-      },
-      15_000,
-      "le post n'est pas dans le calendrier",
-    );
-    expect(await puce.getAttribute("data-statut")).toBe("programme");
-    expect(await puce.getAttribute("class")).toContain("enAvant");
-    expect(await puce.getAttribute("title")).toBe("La promo de la semaine · Programmé");
-    await attendre(d, "Calendrier des posts");
-    await verifierMiseEnPage(d, "calendrier après création");
-  });
+      // Saving goes to the posts calendar, the saved post highlighted on its day.
+      const puce = await d.wait(
+        async () => {
+          for (const e of await d.findElements(By.css(`button[data-post="${post.id}"]`)))
+            if (await e.isDisplayed().catch(() => false)) return e;
+          return undefined;
+        },
+        15_000,
+        "le post n'est pas dans le calendrier",
+      );
+      expect(await puce.getAttribute("data-statut")).toBe("programme");
+      expect(await puce.getAttribute("class")).toContain("enAvant");
+      expect(await puce.getAttribute("title")).toBe("La promo de la semaine · Programmé");
+      await attendre(d, "Calendrier des posts");
+      await verifierMiseEnPage(d, "calendrier après création");
+    },
+  );
 });

@@ -22,7 +22,8 @@ describe("team invitations", () => {
     await (await visible(d(), By.xpath(`//*[@role="dialog"]//button[normalize-space(.)="Inviter"]`), "« Inviter »")).click();
     await attendre(
       d(),
-      "Invitation enregistrée : la personne rejoint l'équipe en créant son compte avec cet e-mail, ou en acceptant l'invitation si elle en a déjà un",
+      "Invitation enregistrée : la personne rejoint l'équipe en créant son compte avec cet " +
+        "e-mail, ou en acceptant l'invitation si elle en a déjà un",
     );
     const ligne = await d().wait(
       async () => (await d().findElements(By.xpath(`//tr[.//*[normalize-space(.)=${JSON.stringify(INES)}]]`)))[0],

@@ -98,7 +98,8 @@ describe("la vraie fenêtre", () => {
     vestrio = await demarrerVestrio({ environnement: { TZ: "America/New_York" } });
     expect(
       await vestrio.driver.executeScript(
-        "return [Intl.DateTimeFormat().resolvedOptions().timeZone, new Date('2026-12-17T08:00:00Z').getHours(), new Date('2026-07-17T08:00:00Z').getHours()];",
+        "return [Intl.DateTimeFormat().resolvedOptions().timeZone, new " +
+          "Date('2026-12-17T08:00:00Z').getHours(), new Date('2026-07-17T08:00:00Z').getHours()];",
       ),
     ).toEqual(["Europe/Paris", 9, 10]);
   });

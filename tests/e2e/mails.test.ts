@@ -66,7 +66,8 @@ function installerOuvreur(dossierHome: string): string {
   writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${journal}'\n`, { mode: 0o755 });
   writeFileSync(
     join(dossierHome, ".local/share/applications/ouvreur-essai.desktop"),
-    `[Desktop Entry]\nType=Application\nName=Ouvreur d'essai\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
+    `[Desktop Entry]\nType=Application\nName=Ouvreur ` +
+      `d'essai\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
   );
   writeFileSync(
     join(dossierHome, ".config/mimeapps.list"),
@@ -199,31 +200,34 @@ describe("la page Mails", () => {
     await verifierAuxDeuxTailles(d, "mails-liste");
   });
 
-  it("un mail HTML hostile s'affiche sans qu'aucun script ne tourne ni qu'aucune requête ne parte, jusqu'à « Afficher les images »", async () => {
-    await ouvrir("Offre hostile");
-    await dansLeCadre(async () => {
-      await d.wait(
-        async () => (await d.findElements(texte("Texte visible de l'offre"))).length > 0,
-        10_000,
-        "le texte du mail n'est pas là",
-      );
-      expect(await d.findElements(By.css("script, form, meta[http-equiv=refresh], iframe"))).toEqual([]);
-      await (await d.findElement(By.id("piege"))).click();
-    });
-    await attendre(d, "Images bloquées pour protéger ta vie privée.");
-    await verifierAuxDeuxTailles(d, "mails-lecture");
-    expect(await d.getTitle()).toBe("Pelvarin — Vestrio");
-    expect(await d.executeScript("return location.protocol")).toBe("vestrio:");
-    expect(temoin.requetes).toEqual([]);
+  it(
+    "un mail HTML hostile s'affiche sans qu'aucun script ne tourne ni qu'aucune requête ne " + "parte, jusqu'à « Afficher les images »",
+    async () => {
+      await ouvrir("Offre hostile");
+      await dansLeCadre(async () => {
+        await d.wait(
+          async () => (await d.findElements(texte("Texte visible de l'offre"))).length > 0,
+          10_000,
+          "le texte du mail n'est pas là",
+        );
+        expect(await d.findElements(By.css("script, form, meta[http-equiv=refresh], iframe"))).toEqual([]);
+        await (await d.findElement(By.id("piege"))).click();
+      });
+      await attendre(d, "Images bloquées pour protéger ta vie privée.");
+      await verifierAuxDeuxTailles(d, "mails-lecture");
+      expect(await d.getTitle()).toBe("Pelvarin — Vestrio");
+      expect(await d.executeScript("return location.protocol")).toBe("vestrio:");
+      expect(temoin.requetes).toEqual([]);
 
-    // The same server does see what the frame loads once images are allowed: the silence above
-    // is the frame's doing, not a server that nobody could reach.
-    await (await d.findElement(By.xpath('//button[normalize-space(.)="Afficher les images"]'))).click();
-    await d.wait(async () => temoin.requetes.includes("/pixel.gif"), 10_000, "l'image autorisée n'est pas demandée");
-    for (const interdit of ["/script", "/onload", "/onerror", "/refresh", "/form", "/javascript", "/cadre", "/style.css"]) {
-      expect(temoin.requetes).not.toContain(interdit);
-    }
-  });
+      // The same server does see what the frame loads once images are allowed: the silence above
+      // is the frame's doing, not a server that nobody could reach.
+      await (await d.findElement(By.xpath('//button[normalize-space(.)="Afficher les images"]'))).click();
+      await d.wait(async () => temoin.requetes.includes("/pixel.gif"), 10_000, "l'image autorisée n'est pas demandée");
+      for (const interdit of ["/script", "/onload", "/onerror", "/refresh", "/form", "/javascript", "/cadre", "/style.css"]) {
+        expect(temoin.requetes).not.toContain(interdit);
+      }
+    },
+  );
 
   it("un lien du mail part vers l'ouvreur du bureau, jamais dans la fenêtre", async () => {
     const journal = join(home, "ouvertures.txt");
@@ -526,76 +530,85 @@ describe("le tri automatique dans la page Mails", () => {
     expect(ligneJournal.statut).toBe("annule");
   });
 
-  it("« Trier maintenant » range l'invitation d'une boîte Dovecot dans l'agenda et la facture d'un fournisseur dans Factures reçues, le journal les montre, et Annuler retire l'invitation", async () => {
-    const invitation = [
-      "BEGIN:VCALENDAR",
-      "VERSION:2.0",
-      "METHOD:REQUEST",
-      "BEGIN:VEVENT",
-      "UID:coupe-e2e@client.test",
-      "DTSTART;TZID=Romance Standard Time:20261222T140000",
-      "DTEND;TZID=Romance Standard Time:20261222T150000",
-      "SUMMARY:Coupe et couleur",
-      "END:VEVENT",
-      "END:VCALENDAR",
-    ].join("\r\n");
-    serveurs.deposer(
-      BOITE,
-      "INBOX",
-      message(
-        { Subject: "Invitation : Coupe et couleur", Date: "Wed, 16 Dec 2026 09:00:00 +0100", "Message-ID": "<invitation-e2e@client.test>" },
-        invitation,
-        "text/calendar; charset=utf-8; method=REQUEST",
-      ),
-    );
-    const limite = "limite-facture";
-    const scan = Buffer.from("%PDF-1.4\n% facture scannée\n%%EOF\n").toString("base64");
-    serveurs.deposer(
-      BOITE,
-      "INBOX",
-      message(
-        {
-          From: "Papeterie Morel <compta@morel.test>",
-          Subject: "Votre facture de décembre",
-          Date: "Wed, 16 Dec 2026 09:30:00 +0100",
-          "Message-ID": "<facture-e2e@morel.test>",
-        },
-        [
-          `--${limite}`,
-          "Content-Type: text/plain; charset=utf-8",
-          "",
-          "Bonjour,\nMontant TTC : 96,00 €\nMerci.",
-          `--${limite}`,
-          "Content-Type: application/pdf",
-          'Content-Disposition: attachment; filename="scan-decembre.pdf"',
-          "Content-Transfer-Encoding: base64",
-          "",
-          scan,
-          `--${limite}--`,
-        ].join("\n"),
-        `multipart/mixed; boundary="${limite}"`,
-      ),
-    );
-    await (await d.findElement(entree("Tri automatique"))).click();
-    await (await d.findElement(By.xpath('//button[normalize-space(.)="Trier maintenant"]'))).click();
-    await attendre(d, "Vestrio a trié 2 mails : 1 à l'agenda, 1 facture");
-    await attendre(d, "Votre facture de décembre");
-    const recues = (await camille.rest(
-      "/rest/v1/factures_recues?source=eq.mail&select=fournisseur_nom,montant_ttc,lu_auto,fichier_nom",
-    )) as Record<string, unknown>[];
-    expect(recues).toEqual([{ fournisseur_nom: "Papeterie Morel", montant_ttc: 96, lu_auto: false, fichier_nom: "scan-decembre.pdf" }]);
-    await verifierAuxDeuxTailles(d, "mails-tri-facture");
-    const [ev] = (await camille.rest("/rest/v1/evenements?source_id=eq.ics:coupe-e2e@client.test&select=id,debut")) as {
-      id: string;
-      debut: string;
-    }[];
-    expect(Date.parse(ev.debut)).toBe(Date.parse("2026-12-22T13:00:00Z"));
-    await attendre(d, "Invitation : Coupe et couleur");
-    const ligne = await d.findElement(By.xpath('//tr[.//*[normalize-space(.)="Invitation : Coupe et couleur"]]'));
-    await (await ligne.findElement(By.xpath('.//button[normalize-space(.)="Annuler"]'))).click();
-    await attendre(d, "Retiré de l'agenda");
-    expect(await camille.rest(`/rest/v1/evenements?id=eq.${ev.id}&select=id`)).toEqual([]);
-  });
+  it(
+    "« Trier maintenant » range l'invitation d'une boîte Dovecot dans l'agenda et la facture " +
+      "d'un fournisseur dans Factures reçues, le journal les montre, et Annuler retire " +
+      "l'invitation",
+    async () => {
+      const invitation = [
+        "BEGIN:VCALENDAR",
+        "VERSION:2.0",
+        "METHOD:REQUEST",
+        "BEGIN:VEVENT",
+        "UID:coupe-e2e@client.test",
+        "DTSTART;TZID=Romance Standard Time:20261222T140000",
+        "DTEND;TZID=Romance Standard Time:20261222T150000",
+        "SUMMARY:Coupe et couleur",
+        "END:VEVENT",
+        "END:VCALENDAR",
+      ].join("\r\n");
+      serveurs.deposer(
+        BOITE,
+        "INBOX",
+        message(
+          {
+            Subject: "Invitation : Coupe et couleur",
+            Date: "Wed, 16 Dec 2026 09:00:00 +0100",
+            "Message-ID": "<invitation-e2e@client.test>",
+          },
+          invitation,
+          "text/calendar; charset=utf-8; method=REQUEST",
+        ),
+      );
+      const limite = "limite-facture";
+      const scan = Buffer.from("%PDF-1.4\n% facture scannée\n%%EOF\n").toString("base64");
+      serveurs.deposer(
+        BOITE,
+        "INBOX",
+        message(
+          {
+            From: "Papeterie Morel <compta@morel.test>",
+            Subject: "Votre facture de décembre",
+            Date: "Wed, 16 Dec 2026 09:30:00 +0100",
+            "Message-ID": "<facture-e2e@morel.test>",
+          },
+          [
+            `--${limite}`,
+            "Content-Type: text/plain; charset=utf-8",
+            "",
+            "Bonjour,\nMontant TTC : 96,00 €\nMerci.",
+            `--${limite}`,
+            "Content-Type: application/pdf",
+            'Content-Disposition: attachment; filename="scan-decembre.pdf"',
+            "Content-Transfer-Encoding: base64",
+            "",
+            scan,
+            `--${limite}--`,
+          ].join("\n"),
+          `multipart/mixed; boundary="${limite}"`,
+        ),
+      );
+      await (await d.findElement(entree("Tri automatique"))).click();
+      await (await d.findElement(By.xpath('//button[normalize-space(.)="Trier maintenant"]'))).click();
+      await attendre(d, "Vestrio a trié 2 mails : 1 à l'agenda, 1 facture");
+      await attendre(d, "Votre facture de décembre");
+      const recues = (await camille.rest(
+        "/rest/v1/factures_recues?source=eq.mail&select=fournisseur_nom,montant_ttc,lu_auto,fichier_nom",
+      )) as Record<string, unknown>[];
+      expect(recues).toEqual([{ fournisseur_nom: "Papeterie Morel", montant_ttc: 96, lu_auto: false, fichier_nom: "scan-decembre.pdf" }]);
+      await verifierAuxDeuxTailles(d, "mails-tri-facture");
+      const [ev] = (await camille.rest("/rest/v1/evenements?source_id=eq.ics:coupe-e2e@client.test&select=id,debut")) as {
+        id: string;
+        debut: string;
+      }[];
+      expect(Date.parse(ev.debut)).toBe(Date.parse("2026-12-22T13:00:00Z"));
+      await attendre(d, "Invitation : Coupe et couleur");
+      const ligne = await d.findElement(By.xpath('//tr[.//*[normalize-space(.)="Invitation : Coupe et couleur"]]'));
+      await (await ligne.findElement(By.xpath('.//button[normalize-space(.)="Annuler"]'))).click();
+      await attendre(d, "Retiré de l'agenda");
+      expect(await camille.rest(`/rest/v1/evenements?id=eq.${ev.id}&select=id`)).toEqual([]);
+    },
+  );
 });
 
 // Last: the cases above work in the connected mailbox.

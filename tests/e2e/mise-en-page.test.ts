@@ -32,7 +32,9 @@ const existe = (d: WebDriver, css: string): Promise<boolean> =>
 
 const estCourant = (d: WebDriver, xpath: string): Promise<boolean> =>
   d.executeScript(
-    "const e = document.evaluate(arguments[0], document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue; return e?.getAttribute('aria-current') === 'page';",
+    "const e = document.evaluate(arguments[0], document, null, " +
+      "XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue; return " +
+      "e?.getAttribute('aria-current') === 'page';",
     xpath,
   );
 

@@ -132,13 +132,17 @@ describe("les pages", () => {
     const d = vestrio.driver;
     const placer = (i: number, position: number) =>
       d.executeScript(
-        `const z = document.querySelectorAll("article [data-bloc] textarea")[arguments[0]]; z.focus(); z.setSelectionRange(arguments[1], arguments[1]);`,
+        `const z = document.querySelectorAll("article [data-bloc] textarea")[arguments[0]]; z.focus(); ` +
+          `z.setSelectionRange(arguments[1], arguments[1]);`,
         i,
         position,
       );
     const curseur = () =>
-      d.executeScript(`const z = document.activeElement;
-      return [z.getAttribute("aria-label") === "Titre de la page" ? "titre" : [...document.querySelectorAll("article [data-bloc] textarea")].indexOf(z), z.selectionStart];`);
+      d.executeScript(
+        `const z = document.activeElement;
+      return [z.getAttribute("aria-label") === "Titre de la page" ? "titre" : ` +
+          `[...document.querySelectorAll("article [data-bloc] textarea")].indexOf(z), z.selectionStart];`,
+      );
     await placer(1, 3);
     await (await blocActif(d)).sendKeys(Key.ARROW_UP);
     expect(await curseur()).toEqual([0, "Grand titre".length]);
@@ -166,7 +170,8 @@ describe("les pages", () => {
       d.executeScript(`const t = document.querySelector('article [data-bloc="tableau"] table');
       return t ? [t.rows.length, t.rows[0].cells.length] : null;`);
     await d.executeScript(
-      `const z = [...document.querySelectorAll("article [data-bloc] textarea")].at(-1); z.focus(); z.setSelectionRange(z.value.length, z.value.length);`,
+      `const z = [...document.querySelectorAll("article [data-bloc] textarea")].at(-1); z.focus(); ` +
+        `z.setSelectionRange(z.value.length, z.value.length);`,
     );
     await (await blocActif(d)).sendKeys(Key.ENTER, "/tableau");
     const menu = await d.wait(async () => (await d.findElements(MENU))[0], 5_000, "le menu « / » ne s'ouvre pas");

@@ -50,15 +50,18 @@ describe("le pont de la vraie fenêtre", () => {
   });
 
   it("refuse les requêtes sans la clé d'appel", async () => {
-    const resultats = await vestrio.driver.executeAsyncScript(`
+    const resultats = await vestrio.driver.executeAsyncScript(
+      `
       const fini = arguments[arguments.length - 1];
       const poste = (message) => window.webkit.messageHandlers.vestrio.postMessage(message).then((t) => JSON.parse(t));
       Promise.all([
         poste(JSON.stringify({ nom: "dossier", args: {} })),
         poste(JSON.stringify({ cle: "0".repeat(32), nom: "plugin:app|version", args: {} })),
-        fetch("vestrio://app/__commande/ecrire_upload", { method: "POST", body: new ArrayBuffer(3), headers: { nom: "a.txt", marque: "M" } })
+        fetch("vestrio://app/__commande/ecrire_upload", { method: "POST", body: new ArrayBuffer(3), headers: { ` +
+        `nom: "a.txt", marque: "M" } })
           .then(async (r) => ({ statut: r.status, corps: await r.json() })),
-      ]).then(fini, (e) => fini(String(e)));`);
+      ]).then(fini, (e) => fini(String(e)));`,
+    );
     expect(resultats).toEqual([
       { ok: false, erreur: refus },
       { ok: false, erreur: refus },

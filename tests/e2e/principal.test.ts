@@ -21,7 +21,8 @@ const nombreOnglets = (d: WebDriver): Promise<number> =>
 /** The names of the header's app tabs marked as the shown one. */
 const ongletsMarques = (d: WebDriver): Promise<string[]> =>
   d.executeScript(
-    "return [...document.querySelectorAll('[aria-label=\"Onglets de l\\'application\"] button[aria-current=page]')].map((b) => b.textContent.trim());",
+    "return [...document.querySelectorAll('[aria-label=\"Onglets de l\\'application\"] " +
+      "button[aria-current=page]')].map((b) => b.textContent.trim());",
   );
 
 const ongletFenetreActif = (d: WebDriver): Promise<string> =>

@@ -143,7 +143,8 @@ describe("documents", () => {
         (
           await d.findElements(
             By.xpath(
-              '//button[.//strong[normalize-space(.)="Dépose tes premiers documents ici" or normalize-space(.)="Glisse des fichiers ici pour les ajouter"]]',
+              '//button[.//strong[normalize-space(.)="Dépose tes premiers documents ici" or ' +
+                'normalize-space(.)="Glisse des fichiers ici pour les ajouter"]]',
             ),
           )
         )[0],

@@ -68,7 +68,8 @@ describe("une semaine de plusieurs milliers de rendez-vous", () => {
     expect(cartes).toBeLessThan(300);
     await regarder(d, "rendez-vous, semaine chargée");
     await d.executeScript(
-      `[...document.querySelectorAll("button")].find((b) => /^\\+ \\d+ autres$/.test(b.textContent.trim())).scrollIntoView({ block: "center" });`,
+      `[...document.querySelectorAll("button")].find((b) => /^\\+ \\d+ ` +
+        `autres$/.test(b.textContent.trim())).scrollIntoView({ block: "center" });`,
     );
     await verifierAuxDeuxTailles(d, "rendez-vous, la marque d'un jour");
     await cliquerPremier(d, "^\\+ \\d+ autres$");

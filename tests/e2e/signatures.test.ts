@@ -115,7 +115,8 @@ async function deposerDemandes(): Promise<void> {
 
 const texteStat = (d: WebDriver, label: string): Promise<string> =>
   d.executeScript(
-    `return [...document.querySelectorAll('.stat')].find((s) => s.querySelector('.stat-label')?.textContent === ${JSON.stringify(label)})?.innerText.replace(/\\s+/g, ' ').trim() ?? '';`,
+    `return [...document.querySelectorAll('.stat')].find((s) => s.querySelector('.stat-label')?.textContent === ` +
+      `${JSON.stringify(label)})?.innerText.replace(/\\s+/g, ' ').trim() ?? '';`,
   );
 
 const titresListe = (d: WebDriver): Promise<string[]> =>

@@ -65,7 +65,9 @@ const PUBLICATIONS = Array.from({ length: 12 }, (_, i) => ({
   reseau: "instagram",
   date: instant(2 + i * 2, i % 2 ? "18:30" : "09:15"),
   type: TYPES[i % 4] === "post" ? "" : TYPES[i % 4],
-  legende: `${["Nouveau baume à la lavande", "L'atelier en coulisses", "Coffret de Noël", "Nos savons du mois"][i % 4]} #savon #fait_main${i % 3 ? " #Noel" : ""}`,
+  legende:
+    `${["Nouveau baume à la lavande", "L'atelier en coulisses", "Coffret de Noël", "Nos savons du mois"][i % 4]} #savon ` +
+    `#fait_main${i % 3 ? " #Noel" : ""}`,
   lien: `https://www.instagram.com/p/essai${i}/`,
   vues: 900 + ((i * 373) % 1400),
   portee: 600 + ((i * 211) % 700),

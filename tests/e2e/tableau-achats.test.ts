@@ -45,20 +45,23 @@ describe("tableau de bord", () => {
     await verifierMiseEnPage(d, "tableau de bord");
   });
 
-  it("« Ce que je compte » ouvre, pour l'admin, le choix de ce que comptent les chiffres d'argent, avec les sources de la période", async () => {
-    const d = vestrio.driver;
-    await (await bouton(d, "Ce que je compte")).click();
-    await attendre(d, "Le choix vaut pour toute l'équipe, sur l'ordinateur et le téléphone, tout de suite.");
-    await attendre(d, "Compter l'argent pas encore versé");
-    await d.wait(
-      async () => (await d.findElements(By.xpath('//*[@role="dialog"]//*[normalize-space(.)="Chargement…"]'))).length === 0,
-      10_000,
-      "les sources ne viennent pas",
-    );
-    await verifierMiseEnPage(d, "ce que compte le tableau de bord");
-    await (await bouton(d, "Fermer", '//*[@role="dialog"]//footer')).click();
-    await d.wait(async () => (await d.findElements(By.css('[role="dialog"]'))).length === 0, 5_000, "la fenêtre ne se ferme pas");
-  });
+  it(
+    "« Ce que je compte » ouvre, pour l'admin, le choix de ce que comptent les chiffres " + "d'argent, avec les sources de la période",
+    async () => {
+      const d = vestrio.driver;
+      await (await bouton(d, "Ce que je compte")).click();
+      await attendre(d, "Le choix vaut pour toute l'équipe, sur l'ordinateur et le téléphone, tout de suite.");
+      await attendre(d, "Compter l'argent pas encore versé");
+      await d.wait(
+        async () => (await d.findElements(By.xpath('//*[@role="dialog"]//*[normalize-space(.)="Chargement…"]'))).length === 0,
+        10_000,
+        "les sources ne viennent pas",
+      );
+      await verifierMiseEnPage(d, "ce que compte le tableau de bord");
+      await (await bouton(d, "Fermer", '//*[@role="dialog"]//footer')).click();
+      await d.wait(async () => (await d.findElements(By.css('[role="dialog"]'))).length === 0, 5_000, "la fenêtre ne se ferme pas");
+    },
+  );
 
   it("un bloc « Un chiffre » ajouté puis glissé avant le premier bloc reste à sa place après un rechargement", async () => {
     const d = vestrio.driver;

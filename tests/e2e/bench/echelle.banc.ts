@@ -22,7 +22,9 @@ const FACTEURS: Record<string, number> = { graines: 0, moyenne: 1, grande: 10 };
 const TAILLES = (process.env.VESTRIO_ECHELLE_TAILLES ?? "graines,moyenne,grande").split(",").filter((t) => t in FACTEURS);
 const IDENTIFIANTS = { email: "camille@pelvarin.test", password: MOT_DE_PASSE_GRAINES };
 const E = "'e1000000-0000-4000-8000-000000000001'";
-const CAMILLE = `select set_config('request.jwt.claims', '{"sub": "a1000000-0000-4000-8000-000000000001", "role": "authenticated"}', false);\nset role authenticated;\n`;
+const CAMILLE =
+  `select set_config('request.jwt.claims', '{"sub": "a1000000-0000-4000-8000-000000000001", "role": ` +
+  `"authenticated"}', false);\nset role authenticated;\n`;
 
 const rien = "not(//*[@aria-busy='true'])";
 const titrePage = (nom: string) => `//header[contains(@class,"page-tete")]//h1[normalize-space(.)=${JSON.stringify(nom)}][${rien}]`;
@@ -45,15 +47,22 @@ const ETAPES: Etape[] = [
     nom: "Tableau de bord",
     appli: "accueil",
     attendu: titreCommencant("Bon"),
-    sql: `select source, sum(brut), count(*) from public.ventes where entreprise_id = ${E} and date >= now() - interval '30 days' group by source`,
+    sql:
+      `select source, sum(brut), count(*) from public.ventes where entreprise_id = ${E} and date >= now() - interval ` +
+      `'30 days' group by source`,
   },
   {
     nom: "Finances, vue d'ensemble",
     appli: "finances",
     attendu: titrePage("Vue d'ensemble"),
-    sql: `select date_trunc('month', date), sum(brut), sum(tva) from public.ventes where entreprise_id = ${E} and date >= date_trunc('year', now()) group by 1
-          union all select date_trunc('month', date_emission), sum(total_ttc), sum(total_tva) from public.factures where entreprise_id = ${E} and type = 'facture' and date_emission >= date_trunc('year', now()) group by 1
-          union all select date_trunc('month', date), sum(montant_ttc), sum(tva) from public.depenses where entreprise_id = ${E} and date >= date_trunc('year', now()) group by 1`,
+    sql:
+      `select date_trunc('month', date), sum(brut), sum(tva) from public.ventes where entreprise_id = ${E} and date ` +
+      `>= date_trunc('year', now()) group by 1
+          union all select date_trunc('month', date_emission), sum(total_ttc), sum(total_tva) from ` +
+      `public.factures where entreprise_id = ${E} and type = 'facture' and date_emission >= date_trunc('year', now()) ` +
+      `group by 1
+          union all select date_trunc('month', date), sum(montant_ttc), sum(tva) from public.depenses where ` +
+      `entreprise_id = ${E} and date >= date_trunc('year', now()) group by 1`,
   },
   {
     nom: "Caisse",
@@ -65,13 +74,17 @@ const ETAPES: Etape[] = [
     nom: "Clients",
     recherche: "Clients",
     attendu: titrePage("Clients"),
-    sql: `select * from public.contacts where entreprise_id = ${E} order by nom, id limit 50; select count(*) from public.contacts where entreprise_id = ${E}`,
+    sql:
+      `select * from public.contacts where entreprise_id = ${E} order by nom, id limit 50; select count(*) from ` +
+      `public.contacts where entreprise_id = ${E}`,
   },
   {
     nom: "Produits",
     recherche: "Produits",
     attendu: titrePage("Produits"),
-    sql: `select * from public.produits where entreprise_id = ${E} order by nom, id limit 50; select count(*) from public.produits where entreprise_id = ${E}`,
+    sql:
+      `select * from public.produits where entreprise_id = ${E} order by nom, id limit 50; select count(*) from ` +
+      `public.produits where entreprise_id = ${E}`,
   },
   {
     nom: "Tâches",
@@ -194,14 +207,17 @@ test(`la fenêtre à la taille d'une entreprise : ${TAILLES.join(", ")}`, { time
       for (const [nom, c] of chiffres) {
         const ratio = c.sql ? `${(c.ecran / Math.max(c.sql, 0.01)).toFixed(0)}×`.padStart(9) : "        —";
         console.log(
-          `${nom.padEnd(38)}${nombre(c.ecran)}${nombre(c.tache, 11)}${nombre(c.requetes, 10)}${`(${c.rpc})`.padStart(6)}${nombre(c.octets / 1024, 9)}${nombre(c.seules, 8)}${nombre(c.memoire, 18)}${nombre(c.processeur, 12)}${c.sql === null ? "       —" : c.sql.toFixed(1).padStart(8)}${ratio}`,
+          `${nom.padEnd(38)}${nombre(c.ecran)}${nombre(c.tache, 11)}${nombre(c.requetes, 10)}${`(${c.rpc})`.padStart(6)}` +
+            `${nombre(c.octets / 1024, 9)}${nombre(c.seules, 8)}${nombre(c.memoire, 18)}${nombre(c.processeur, 12)}` +
+            `${c.sql === null ? "       —" : c.sql.toFixed(1).padStart(8)}${ratio}`,
         );
       }
       console.log(`\n${taille} : les requêtes de plus de ${GROSSE_REQUETE / 1024} Kio, par page`);
       for (const [nom, c] of chiffres) {
         for (const q of c.grosses)
           console.log(
-            `${nom.padEnd(38)}${nombre(q.octets / 1024, 9)} Kio  ${q.methode} ${decodeURIComponent(q.url.replace(/^https?:\/\/[^/]+/, ""))}`,
+            `${nom.padEnd(38)}${nombre(q.octets / 1024, 9)} Kio ` +
+              ` ${q.methode} ${decodeURIComponent(q.url.replace(/^https?:\/\/[^/]+/, ""))}`,
           );
       }
     } finally {

@@ -46,7 +46,8 @@ async function etape(d: WebDriver, cible: string, attendu: string, apresMs: numb
   // VESTRIO_DETAILS=1 also prints each stall and each request of the step, from the click.
   if (process.env.VESTRIO_DETAILS) {
     console.log(
-      `    écran à ${Math.round(m.ecran)} ms ; arrêts > 50 ms : ${m.arrets.map(([a, b]) => `${Math.round(a)}–${Math.round(b)}`).join(", ")}`,
+      `    écran à ${Math.round(m.ecran)} ms ; arrêts > 50 ms : ` +
+        `${m.arrets.map(([a, b]) => `${Math.round(a)}–${Math.round(b)}`).join(", ")}`,
     );
     for (const q of m.ressources) console.log(`    ${Math.round(q.debut)}–${Math.round(q.fin)} ${q.url}`);
   }
@@ -115,8 +116,10 @@ test(`la fenêtre, ${TOURS} tours`, { timeout: TOURS * 180_000 + 120_000 }, asyn
       console.log(`tour ${n}`);
       for (const [nom, c] of tour) {
         console.log(
-          `  ${nom.padEnd(38)} écran ${ms(c.ecran)} ms  requêtes ${String(c.requetes).padStart(3)} en ${ms(c.reseau)} ms, rejouées seules ${ms(c.rejeu)} ms` +
-            `${c.laissees ? ` (${c.laissees} RPC non rejouées)` : ""}  plus longue tâche ${ms(c.tache)} ms  processeur web ${ms(c.processeur)} ms  images ${ms(c.images)} /s`,
+          `  ${nom.padEnd(38)} écran ${ms(c.ecran)} ms  requêtes ${String(c.requetes).padStart(3)} en ` +
+            `${ms(c.reseau)} ms, rejouées seules ${ms(c.rejeu)} ms` +
+            `${c.laissees ? ` (${c.laissees} RPC non rejouées)` : ""}  plus longue tâche ${ms(c.tache)} ms  processeur web ` +
+            `${ms(c.processeur)} ms  images ${ms(c.images)} /s`,
         );
       }
     }
@@ -125,15 +128,19 @@ test(`la fenêtre, ${TOURS} tours`, { timeout: TOURS * 180_000 + 120_000 }, asyn
   }
   console.log(`\nmin / médiane / max sur ${TOURS} tours, en ms`);
   console.log(
-    `${"étape".padEnd(38)} ${"écran".padEnd(22)} ${"requêtes de la page".padEnd(22)} ${"rejouées seules".padEnd(22)} ${"plus longue tâche".padEnd(22)} processeur web`,
+    `${"étape".padEnd(38)} ${"écran".padEnd(22)} ${"requêtes de la page".padEnd(22)} ` +
+      `${"rejouées seules".padEnd(22)} ${"plus longue tâche".padEnd(22)} processeur ` +
+      `web`,
   );
   for (const nom of ETAPES) {
     const serie = (champ: keyof Chiffres) => resume(tours.map((t) => t.get(nom)![champ]));
     console.log(
-      `${nom.padEnd(38)} ${serie("ecran").padEnd(22)} ${serie("reseau").padEnd(22)} ${serie("rejeu").padEnd(22)} ${serie("tache").padEnd(22)} ${serie("processeur")}`,
+      `${nom.padEnd(38)} ${serie("ecran").padEnd(22)} ${serie("reseau").padEnd(22)} ${serie("rejeu").padEnd(22)} ` +
+        `${serie("tache").padEnd(22)} ${serie("processeur")}`,
     );
     console.log(
-      `${"".padEnd(38)} requêtes : ${resume(tours.map((t) => t.get(nom)!.requetes))}   images par seconde : ${resume(tours.map((t) => t.get(nom)!.images))}`,
+      `${"".padEnd(38)} requêtes : ${resume(tours.map((t) => t.get(nom)!.requetes))}   images par seconde : ` +
+        `${resume(tours.map((t) => t.get(nom)!.images))}`,
     );
   }
 });

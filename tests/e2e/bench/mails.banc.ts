@@ -106,10 +106,12 @@ test(`page Mails sur ${NOMBRE} messages`, async () => {
   }
   const parPage = pages.flat();
   console.log(
-    `ouverture de la page (clic → « 1–40 sur ${NOMBRE} ») : min ${Math.min(...ouvertures).toFixed(0)} / médiane ${mediane(ouvertures).toFixed(0)} / max ${Math.max(...ouvertures).toFixed(0)} ms`,
+    `ouverture de la page (clic → « 1–40 sur ${NOMBRE} ») : min ${Math.min(...ouvertures).toFixed(0)} / médiane ` +
+      `${mediane(ouvertures).toFixed(0)} / max ${Math.max(...ouvertures).toFixed(0)} ms`,
   );
   console.log(
-    `page suivante (clic → page affichée) : min ${Math.min(...parPage).toFixed(0)} / médiane ${mediane(parPage).toFixed(0)} / max ${Math.max(...parPage).toFixed(0)} ms`,
+    `page suivante (clic → page affichée) : min ${Math.min(...parPage).toFixed(0)} / médiane ` +
+      `${mediane(parPage).toFixed(0)} / max ${Math.max(...parPage).toFixed(0)} ms`,
   );
   console.log(`cinq pages de suite : médiane ${mediane(pages.map((t) => t.reduce((s, x) => s + x, 0))).toFixed(0)} ms`);
 });

@@ -123,7 +123,8 @@ export interface Rejeu {
 // and the page's method (a count is a HEAD: its answer has no body); the sign-in request is sent again
 // with the same credentials. Resource timing gives no body: the other POST requests (remote
 // procedures) are left out and counted.
-const SCRIPT_REJOUER = `
+const SCRIPT_REJOUER =
+  `
 const [requetes, cle, identifiants, fini] = arguments;
 const session = JSON.parse(localStorage.getItem("brenmoor-session") || "null");
 const entetes = { apikey: cle, authorization: "Bearer " + (session ? session.access_token : cle) };
@@ -132,7 +133,8 @@ const envois = [];
 const envoyees = [];
 for (const { url, methode } of requetes) {
   if (url.includes("/auth/v1/token")) {
-    envois.push(fetch(url, { method: "POST", headers: { apikey: cle, "content-type": "application/json" }, body: JSON.stringify(identifiants) }));
+    envois.push(fetch(url, { method: "POST", headers: { apikey: cle, "content-type": "application/json" }, ` +
+  `body: JSON.stringify(identifiants) }));
     envoyees.push({ url, methode: "POST" });
   } else if (url.includes("/rest/v1/rpc/") || url.includes("/auth/v1/logout")) {
     laissees++;
@@ -146,7 +148,8 @@ const debut = performance.now();
 Promise.all(envois.map((p) => p.then((r) => r.arrayBuffer())))
   .then((corps) => {
     const parRequete = corps.map((c, i) => ({ ...envoyees[i], octets: c.byteLength }));
-    fini({ duree: performance.now() - debut, envoyees: envois.length, laissees, octets: corps.reduce((s, c) => s + c.byteLength, 0), parRequete });
+    fini({ duree: performance.now() - debut, envoyees: envois.length, laissees, octets: corps.reduce((s, c) => ` +
+  `s + c.byteLength, 0), parRequete });
   }, (e) => fini({ erreur: String(e) }));
 `;
 

@@ -51,7 +51,9 @@ async function attendrePeinture(d: WebDriver): Promise<[number, number]> {
 }
 
 // The first screen as it stands, with every style sheet's rules inlined and the scripts left out.
-const INSTANTANE = `const regles = [...document.styleSheets].flatMap((f) => { try { return [...f.cssRules].map((r) => r.cssText); } catch { return []; } });
+const INSTANTANE =
+  `const regles = [...document.styleSheets].flatMap((f) => { try { return [...f.cssRules].map((r) => r.cssText); ` +
+  `} catch { return []; } });
   const copie = document.documentElement.cloneNode(true);
   copie.querySelectorAll("script, link[rel=stylesheet], link[rel=modulepreload]").forEach((n) => n.remove());
   const style = document.createElement("style");

@@ -10,7 +10,8 @@ import type { WebDriver } from "selenium-webdriver";
 /** A CSS selector for the module class written `nom` in the interface's sources. */
 export const classe = (nom: string) => `[class*="${nom}_"]`;
 
-const MESURE = `
+const MESURE =
+  `
 const [classeEntete, classeZone] = arguments;
 const problemes = [];
 const W = document.documentElement.clientWidth, H = document.documentElement.clientHeight;
@@ -18,7 +19,8 @@ const boite = (e) => e.getBoundingClientRect();
 const montre = (e) => { const b = boite(e); return b.width > 0 && b.height > 0 && getComputedStyle(e).visibility !== "hidden"; };
 const nom = (e) => (e.getAttribute("aria-label") || e.className || e.tagName).toString().split(" ")[0];
 const pres = (a, b) => Math.abs(a - b) <= 1;
-if (document.documentElement.scrollWidth > W) problemes.push("la fenêtre défile de côté : " + document.documentElement.scrollWidth + " px pour " + W);
+if (document.documentElement.scrollWidth > W) problemes.push("la fenêtre défile de côté : " + ` +
+  `document.documentElement.scrollWidth + " px pour " + W);
 const barre = document.querySelector('nav[aria-label="Applications"]');
 if (barre && montre(barre)) {
   const entete = document.querySelector("header" + classeEntete);
@@ -27,23 +29,29 @@ if (barre && montre(barre)) {
   if (!entete) problemes.push("pas d'en-tête");
   else {
     const e = boite(entete);
-    if (!pres(e.left, 0) || !pres(e.top, 0) || !pres(e.width, W)) problemes.push("l'en-tête ne couvre pas la fenêtre : " + e.left + "," + e.top + " " + e.width + " px pour " + W);
-    if (!pres(b.left, 0) || !pres(b.top, e.bottom) || !pres(b.bottom, H)) problemes.push("la barre latérale n'est pas à gauche sous l'en-tête : " + b.left + "," + b.top + " → " + b.bottom + " pour " + H);
+    if (!pres(e.left, 0) || !pres(e.top, 0) || !pres(e.width, W)) problemes.push("l'en-tête ne couvre pas la ` +
+  `fenêtre : " + e.left + "," + e.top + " " + e.width + " px pour " + W);
+    if (!pres(b.left, 0) || !pres(b.top, e.bottom) || !pres(b.bottom, H)) problemes.push("la barre latérale ` +
+  `n'est pas à gauche sous l'en-tête : " + b.left + "," + b.top + " → " + b.bottom + " pour " + H);
     const enfants = [...entete.children].filter(montre).map(boite);
     for (let i = 1; i < enfants.length; i += 1) {
-      if (enfants[i].left < enfants[i - 1].right - 1) problemes.push("l'en-tête se chevauche : " + enfants[i - 1].right + " > " + enfants[i].left);
+      if (enfants[i].left < enfants[i - 1].right - 1) problemes.push("l'en-tête se chevauche : " + enfants[i - ` +
+  `1].right + " > " + enfants[i].left);
     }
-    for (const n of entete.querySelectorAll("nav")) if (n.scrollWidth > n.clientWidth + 1) problemes.push("les onglets de l'en-tête débordent : " + n.scrollWidth + " px pour " + n.clientWidth);
+    for (const n of entete.querySelectorAll("nav")) if (n.scrollWidth > n.clientWidth + 1) problemes.push("les ` +
+  `onglets de l'en-tête débordent : " + n.scrollWidth + " px pour " + n.clientWidth);
     if (enfants.length && enfants[enfants.length - 1].right > W + 1) problemes.push("l'en-tête dépasse la fenêtre");
   }
   if (!zone) problemes.push("pas de zone de page");
   else {
     const z = boite(zone);
-    if (!pres(z.left, b.right) || !pres(z.right, W) || !pres(z.bottom, H)) problemes.push("la zone de page ne remplit pas la fenêtre : " + z.left + "→" + z.right + " × →" + z.bottom + " pour " + W + "×" + H);
+    if (!pres(z.left, b.right) || !pres(z.right, W) || !pres(z.bottom, H)) problemes.push("la zone de page ne ` +
+  `remplit pas la fenêtre : " + z.left + "→" + z.right + " × →" + z.bottom + " pour " + W + "×" + H);
     for (const carte of zone.querySelectorAll(".carte")) {
       if (!montre(carte) || carte.closest(".tiroir, .modale, [role=dialog]")) continue;
       const c = boite(carte);
-      if (c.left < z.left + 8 || c.right > z.right - 8) problemes.push("une carte touche le bord de la zone de page : " + c.left + "→" + c.right + " dans " + z.left + "→" + z.right);
+      if (c.left < z.left + 8 || c.right > z.right - 8) problemes.push("une carte touche le bord de la zone de ` +
+  `page : " + c.left + "→" + c.right + " dans " + z.left + "→" + z.right);
     }
   }
 }
