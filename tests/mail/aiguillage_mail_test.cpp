@@ -26,7 +26,8 @@ TEST(MailAiguillage, CommandesParLeDispatcheur) {
        "ok [{\"cle\":\"boutique\",\"compte\":" + compte_json(boite.compte).dump() + "}]", false},
       {"mail_compte", R"({"entreprise":"boutique"})", "ok " + compte_json(boite.compte).dump(), false},
       {"mail_liste", R"({"entreprise":"boutique","dossier":"INBOX","page":0,"recherche":null})",
-       R"(ok [1,[{"uid":1,"de_nom":"Ann","de":"ann@exemple.fr","a":"","objet":"Bonjour","date":"2024-03-05T14:07:09+00:00","lu":false,"taille":)",
+       R"(ok [1,[{"uid":1,"de_nom":"Ann","de":"ann@exemple.fr","a":"","objet":"Bonjour",)"
+       R"("date":"2024-03-05T14:07:09+00:00","lu":false,"taille":)",
        true},
       {"mail_marquer", R"({"entreprise":"boutique","dossier":"INBOX","uid":1,"lu":true})", "ok null", true},
       {"mail_lire", R"({"entreprise":"boutique","dossier":"INBOX","uid":1})",

@@ -165,7 +165,8 @@ TEST(MailLecture, LectureEtPiecesSurLeServeur) {
       lu.valeur.value().dump(),
       R"({"uid":1,"de_nom":"Dupont, Jean","de":"jean@exemple.fr","a":["Bob <bob@exemple.fr>","c@d.fr"],"cc":[],"objet":"Facture d'été",)"
       R"("date":"2024-03-05T14:07:09+01:00","texte":"Voici la facture.","html":"<html><body>Voici la facture.</body></html>","pieces":[)"
-      R"({"index":0,"nom":"facture.pdf","type_mime":"application/pdf","taille":29},{"index":1,"nom":"note.txt","type_mime":"text/plain","taille":9},)"
+      R"({"index":0,"nom":"facture.pdf","type_mime":"application/pdf","taille":29},)"
+      R"({"index":1,"nom":"note.txt","type_mime":"text/plain","taille":9},)"
       R"({"index":2,"nom":"pièce jointe","type_mime":"message/rfc822","taille":)" +
           std::to_string(kMessageJoint.size()) + R"(}],"message_id":"id-1@exemple.fr","references":""})");
   EXPECT_EQ(mail_liste(boite.cle, "INBOX", 0, std::nullopt).valeur.value()[1][1]["lu"], true);

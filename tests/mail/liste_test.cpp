@@ -80,7 +80,8 @@ TEST(MailListe, ResumesDecodes) {
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(
       r[3].dump(),
-      R"({"uid":1,"de_nom":"Jürgen Müller","de":"jurgen@exemple.de","a":"bob@exemple.fr","objet":"Grüße aus Köln ✓","date":"2024-03-05T13:07:09+00:00","lu":true,"taille":)" +
+      R"({"uid":1,"de_nom":"Jürgen Müller","de":"jurgen@exemple.de","a":"bob@exemple.fr","objet":"Grüße aus Köln ✓",)"
+      R"("date":"2024-03-05T13:07:09+00:00","lu":true,"taille":)" +
           std::to_string(r[3]["taille"].get<std::uint32_t>()) + "}");
   EXPECT_GT(r[3]["taille"].get<std::uint32_t>(), 100u);
   EXPECT_EQ(r[2]["de_nom"], "Renée Dupré");

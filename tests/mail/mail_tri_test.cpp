@@ -113,11 +113,13 @@ TEST(MailTri, EnregistrementComplet) {
       tri_de(octets).dump(),
       R"({"uid":9,"message_id":"resa-1@exemple.fr","de_nom":"Léa","de":"lea@exemple.fr","objet":"Réservation",)"
       R"("date":"2025-01-07T09:30:00+01:00","texte":"Votre réservation","json_ld":["{\"@type\":\"FoodEstablishmentReservation\"}"],)"
-      R"("calendriers":["BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"],"pieces":[{"index":0,"nom":"pièce jointe","type_mime":"text/calendar","taille":32,"base64":null},)"
-      R"({"index":1,"nom":"Facture-7.pdf","type_mime":"application/pdf","taille":16,"base64":"JVBERi0xLjQgZmFjdHVyZQ=="}],"trop_gros":false})");
-  EXPECT_EQ(
-      mail_tri_trop_gros(41).dump(),
-      R"({"uid":41,"message_id":"","de_nom":"","de":"","objet":"","date":"","texte":"","json_ld":[],"calendriers":[],"pieces":[],"trop_gros":true})");
+      R"("calendriers":["BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"],)"
+      R"("pieces":[{"index":0,"nom":"pièce jointe","type_mime":"text/calendar","taille":32,"base64":null},)"
+      R"({"index":1,"nom":"Facture-7.pdf","type_mime":"application/pdf","taille":16,)"
+      R"("base64":"JVBERi0xLjQgZmFjdHVyZQ=="}],"trop_gros":false})");
+  EXPECT_EQ(mail_tri_trop_gros(41).dump(),
+            R"({"uid":41,"message_id":"","de_nom":"","de":"","objet":"","date":"","texte":"",)"
+            R"("json_ld":[],"calendriers":[],"pieces":[],"trop_gros":true})");
 }
 
 }  // namespace

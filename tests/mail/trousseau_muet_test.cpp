@@ -19,16 +19,21 @@ constexpr const char* kCollection = "/org/freedesktop/secrets/collection/login";
 constexpr const char* kInviteCreation = "/org/freedesktop/secrets/prompt/creation";
 constexpr const char* kInviteDeverrouillage = "/org/freedesktop/secrets/prompt/deverrouillage";
 
-constexpr const char* kInterfaces = R"xml(<node>
+constexpr const char* kInterfaces =
+    R"xml(<node>
  <interface name="org.freedesktop.Secret.Service">
-  <method name="OpenSession"><arg type="s" direction="in"/><arg type="v" direction="in"/><arg type="v" direction="out"/><arg type="o" direction="out"/></method>
+  <method name="OpenSession"><arg type="s" direction="in"/><arg type="v" direction="in"/>)xml"
+    R"xml(<arg type="v" direction="out"/><arg type="o" direction="out"/></method>
   <method name="SearchItems"><arg type="a{ss}" direction="in"/><arg type="ao" direction="out"/><arg type="ao" direction="out"/></method>
   <method name="Unlock"><arg type="ao" direction="in"/><arg type="ao" direction="out"/><arg type="o" direction="out"/></method>
   <method name="ReadAlias"><arg type="s" direction="in"/><arg type="o" direction="out"/></method>
-  <method name="CreateCollection"><arg type="a{sv}" direction="in"/><arg type="s" direction="in"/><arg type="o" direction="out"/><arg type="o" direction="out"/></method>
+  <method name="CreateCollection"><arg type="a{sv}" direction="in"/>)xml"
+    R"xml(<arg type="s" direction="in"/><arg type="o" direction="out"/><arg type="o" direction="out"/></method>
  </interface>
  <interface name="org.freedesktop.Secret.Collection">
-  <method name="CreateItem"><arg type="a{sv}" direction="in"/><arg type="(oayays)" direction="in"/><arg type="b" direction="in"/><arg type="o" direction="out"/><arg type="o" direction="out"/></method>
+  <method name="CreateItem"><arg type="a{sv}" direction="in"/>)xml"
+    R"xml(<arg type="(oayays)" direction="in"/><arg type="b" direction="in"/>)xml"
+    R"xml(<arg type="o" direction="out"/><arg type="o" direction="out"/></method>
  </interface>
  <interface name="org.freedesktop.Secret.Prompt">
   <method name="Prompt"><arg type="s" direction="in"/></method>
