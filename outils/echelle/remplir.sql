@@ -20,7 +20,8 @@ select :e, 'Produit ' || n, 'produit', 'P-' || n, (array['Soins', 'Coffrets', 'B
        round((2 + (n % 97) * 0.37)::numeric, 2), 20, n % 50, 5
 from generate_series(1, 2000 * :facteur) n;
 
-insert into public.factures (entreprise_id, type, statut, date_emission, echeance, lignes, total_ht, total_tva, total_ttc, contact_id, client_nom)
+insert into public.factures (entreprise_id, type, statut, date_emission, echeance, lignes, total_ht, total_tva, total_ttc,
+                             contact_id, client_nom)
 select :e, t.type, t.statut, d, d + 30,
        jsonb_build_array(jsonb_build_object('description', 'Prestation', 'quantite', 1, 'prix_unitaire', 100 + n % 50, 'tva', 20)),
        100 + n % 50, round((100 + n % 50) * 0.2, 2), round((100 + n % 50) * 1.2, 2), c.id, c.nom
@@ -28,7 +29,8 @@ from generate_series(1, 5000 * :facteur) n
 cross join lateral (select (date '2026-12-16' - (n % 365))::date d) jours
 cross join lateral (select case when n % 3 = 0 then 'devis' else 'facture' end type,
                            case when n % 3 = 0 then 'envoyee' when n % 2 = 0 then 'payee' else 'envoyee' end statut) t
-cross join (select array_agg(id order by id) ids, array_agg(nom order by id) noms from public.contacts where entreprise_id = :e and type = 'client') tous
+cross join (select array_agg(id order by id) ids, array_agg(nom order by id) noms
+            from public.contacts where entreprise_id = :e and type = 'client') tous
 cross join lateral (select tous.ids[1 + n % cardinality(tous.ids)] id, tous.noms[1 + n % cardinality(tous.ids)] nom) c;
 
 -- Online sales come in through the connectors, as the service.
@@ -36,9 +38,11 @@ reset role;
 insert into public.ventes (id, entreprise_id, source, date, libelle, brut, tva, frais, net, details)
 select 'shopify:e' || n, :e, 'shopify', timestamptz '2026-12-16 12:00+01' - (n % 365) * interval '1 day',
        'Commande #' || (5000 + n), 35, 5.83, 1.3, 33.7,
-       jsonb_build_object('commande', '#' || (5000 + n), 'client', c.nom, 'client_id', c.id, 'produits', jsonb_build_array(jsonb_build_object('qte', 1, 'titre', 'Produit ' || (1 + n % 2000))))
+       jsonb_build_object('commande', '#' || (5000 + n), 'client', c.nom, 'client_id', c.id,
+                          'produits', jsonb_build_array(jsonb_build_object('qte', 1, 'titre', 'Produit ' || (1 + n % 2000))))
 from generate_series(1, 5000 * :facteur) n
-cross join (select array_agg(id order by id) ids, array_agg(nom order by id) noms from public.contacts where entreprise_id = :e and type = 'client') tous
+cross join (select array_agg(id order by id) ids, array_agg(nom order by id) noms
+            from public.contacts where entreprise_id = :e and type = 'client') tous
 cross join lateral (select tous.ids[1 + n % cardinality(tous.ids)] id, tous.noms[1 + n % cardinality(tous.ids)] nom) c;
 
 set role authenticated;
@@ -62,8 +66,10 @@ do $$
 begin
   for i in 1..current_setting('echelle.tickets')::int loop
     perform public.caisse_encaisser(e => 'e1000000-0000-4000-8000-000000000001',
-      lignes => jsonb_build_array(jsonb_build_object('produit_id', null, 'variante_id', null, 'nom', 'Article ' || i, 'qte', 1 + i % 3, 'prix', 4.5, 'tva', 20),
-                                  jsonb_build_object('produit_id', null, 'variante_id', null, 'nom', 'Tisane', 'qte', 1, 'prix', 8.4, 'tva', 5.5)),
+      lignes => jsonb_build_array(jsonb_build_object('produit_id', null, 'variante_id', null, 'nom', 'Article ' || i,
+                                                     'qte', 1 + i % 3, 'prix', 4.5, 'tva', 20),
+                                  jsonb_build_object('produit_id', null, 'variante_id', null, 'nom', 'Tisane',
+                                                     'qte', 1, 'prix', 8.4, 'tva', 5.5)),
       remise => '{"type": "aucune", "valeur": 0}', mode => case when i % 2 = 0 then 'especes' else 'carte' end,
       client => null, donne => null, caisse => 'ordinateur', reference => '', mode_detail => '');
     if i % 1000 = 0 then
