@@ -20,7 +20,8 @@ function ancre(postgres: string, entrepriseId: string): number {
   try {
     const debut = performance.now();
     for (const table of TABLES) {
-      const copie = `\\copy (select * from public.${table} where entreprise_id = '${entrepriseId}' order by id) to '${dossier}/${table}.csv' csv header`;
+      const lignes = `select * from public.${table} where entreprise_id = '${entrepriseId}' order by id`;
+      const copie = `\\copy (${lignes}) to '${dossier}/${table}.csv' csv header`;
       execFileSync("psql", ["-q", "-X", "-v", "ON_ERROR_STOP=1", postgres, "-c", copie]);
     }
     execFileSync("zip", ["-6", "-q", "-j", join(dossier, "ancre.zip"), ...TABLES.map((t) => join(dossier, `${t}.csv`))]);

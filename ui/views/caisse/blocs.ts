@@ -87,7 +87,8 @@ const dateHeure = (d: string) => `${jour(d)} ${heureCourte(d)}`;
 
 const JOUR_TICKET: Intl.DateTimeFormatOptions = { day: "2-digit", month: "2-digit", year: "numeric" };
 
-/** A closure's period in French: its day with the fields asked ("17/12/2026" by default), "décembre 2026" for a month, the year as it is. */
+/** A closure's period in French: its day with the fields asked ("17/12/2026" by default), "décembre 2026"
+ * for a month, the year as it is. */
 export function periodeCloture(c: Pick<Cloture, "type" | "periode">, champsJour = JOUR_TICKET): string {
   if (c.type === "jour") return /^\d{4}-\d{2}-\d{2}$/.test(c.periode) ? texteJourIso(c.periode, champsJour) : c.periode;
   if (c.type === "mois") return texteJourIso(`${c.periode}-15`, { month: "long", year: "numeric" });
