@@ -1,10 +1,9 @@
 // The bank tab's state: the firm's movements (read while the tab is shown), its bank connection,
 // the suggestions and labels of each movement, the links and their undoing, the automatic
 // reconciliation, the synchronisation and the CSV export, with the header's buttons.
-import { useCallback, useMemo, useState } from "react";
-import { texteErreur } from "../../../donnees";
+import { useCallback, useMemo } from "react";
 import { useLignes } from "../../../donnees/useLignes";
-import { Bouton, MenuActions, toast, useContexte, texteCompte } from "../../../kit";
+import { agirAvecToast, Bouton, MenuActions, toast, useAction, useContexte, texteCompte } from "../../../kit";
 import { exporterCsv } from "../../../pdf/csv";
 import type { DocumentVente } from "../../../ventes/documents";
 import type { ChargeFixe, Depense, MouvementBanque } from "../../../ventes/depenses";
@@ -28,8 +27,8 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
   const connexions = useLignes<ConnexionBanque>("connexions", id, { colonnes: "type, etat, compte", filtre: (q) => q.eq("type", "qonto") });
   const qonto = connexions.lignes[0] ?? null;
   const mouvements = lus.lignes;
-  const [occupe, setOccupe] = useState(false);
-  const [synchro, setSynchro] = useState(false);
+  const { enCours: occupe, agir } = useAction();
+  const synchro = useAction();
 
   const suggestions = useCallback(
     (m: MouvementBanque): Suggestion[] => suggestionsPour(m, factures, depenses, mouvements),
@@ -37,65 +36,40 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
   );
   const etiquette = useCallback((m: MouvementBanque) => etiquetteMouvement(m, factures, depenses), [factures, depenses]);
 
-  const agir = async <T,>(travail: () => Promise<T>): Promise<T | null> => {
-    setOccupe(true);
-    try {
-      return await travail();
-    } catch (e) {
-      toast(texteErreur(e));
-      return null;
-    } finally {
-      setOccupe(false);
+  const lier = (m: MouvementBanque, s: Pick<Suggestion, "id" | "facture" | "depense">, silencieux = false): Promise<boolean> => {
+    if (!entreprise) return Promise.resolve(false);
+    const facture = s.facture;
+    if (facture) {
+      return agirAvecToast(() => lierFacture(entreprise.id, m, facture), silencieux ? undefined : `Facture ${facture.numero} payée et rapprochée`);
     }
-  };
-
-  const lier = async (m: MouvementBanque, s: Pick<Suggestion, "id" | "facture" | "depense">, silencieux = false): Promise<boolean> => {
-    if (!entreprise) return false;
-    try {
-      if (s.facture) {
-        await lierFacture(entreprise.id, m, s.facture);
-        if (!silencieux) toast(`Facture ${s.facture.numero} payée et rapprochée`);
-      } else {
-        await lierDepense(m, s.id);
-        if (!silencieux) toast("Dépense rapprochée");
-      }
-      return true;
-    } catch (e) {
-      toast(texteErreur(e));
-      return false;
-    }
+    return agirAvecToast(() => lierDepense(m, s.id), silencieux ? undefined : "Dépense rapprochée");
   };
 
   const ignorer = (m: MouvementBanque, valeur: boolean) => agir(() => ignorerMouvement(m, valeur));
 
   const annuler = (m: MouvementBanque) =>
-    agir(async () => {
-      const numero = await annulerRapprochement(m, factures);
-      toast(numero ? `Rapprochement annulé, ${numero} repasse en attente` : "Rapprochement annulé");
-    });
+    agir(
+      () => annulerRapprochement(m, factures),
+      (numero) => (numero ? `Rapprochement annulé, ${numero} repasse en attente` : "Rapprochement annulé"),
+    );
 
   const toutRapprocher = async () => {
     const paires = pairesSures(mouvements, suggestions);
     if (!paires.length) return toast("Aucune correspondance exacte et sûre à lier");
-    setOccupe(true);
-    let n = 0;
-    for (const p of paires) if (await lier(p.mouvement, p.suggestion, true)) n += 1;
-    setOccupe(false);
-    toast(`${texteCompte(n, "mouvement")} rapproché${n > 1 ? "s" : ""}`);
+    await agir(
+      async () => {
+        let n = 0;
+        for (const p of paires) if (await lier(p.mouvement, p.suggestion, true)) n += 1;
+        return n;
+      },
+      (n) => `${texteCompte(n, "mouvement")} rapproché${n > 1 ? "s" : ""}`,
+    );
   };
 
   const synchroniser = async () => {
     if (!entreprise) return;
-    setSynchro(true);
-    try {
-      await synchroniserBanque(entreprise.id);
-      toast("Banque à jour");
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setSynchro(false);
-      lus.recharger();
-    }
+    await synchro.agir(() => synchroniserBanque(entreprise.id), "Banque à jour");
+    lus.recharger();
   };
 
   const duPeriode = useMemo(() => mouvements.filter((m) => dansPeriode(periode)(m.date.slice(0, 10))), [mouvements, periode]);
@@ -103,20 +77,18 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
   const exporter = async () => {
     if (!entreprise) return;
     if (!duPeriode.length) return toast(`Aucun mouvement sur ${libellePeriode(periode)}`);
-    try {
+    await agirAvecToast(async () => {
       const chemin = await exporterCsv(`Banque ${entreprise.nom} ${nomPeriodeFichier(periode)}.csv`, lignesCsvBanque(duPeriode, etiquette));
       if (chemin) toast("Export enregistré");
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    });
   };
 
   const restants = mouvements.filter(aRapprocher).length;
   const actions = (mouvements.length > 0 || qonto) && (
     <>
       {qonto && (
-        <Bouton icone="rafraichir" disabled={synchro} onClick={() => void synchroniser()}>
-          {synchro ? "Synchronisation…" : "Synchroniser"}
+        <Bouton icone="rafraichir" disabled={synchro.enCours} onClick={() => void synchroniser()}>
+          {synchro.enCours ? "Synchronisation…" : "Synchroniser"}
         </Bouton>
       )}
       {mouvements.length > 0 && (
