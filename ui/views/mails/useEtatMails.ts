@@ -2,7 +2,7 @@
 // paging (read again every few minutes, the last request winning), the open message, the pane on the
 // right, the draft being written and the connection form; with the actions the page's columns call.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { confirmer, toast, useIntention, useContexte } from "../../kit";
+import { agirAvecToast, confirmer, toast, useIntention, useContexte } from "../../kit";
 import { boitesChangees, chargerReception, commandesNatives, texteErreur, useBoitesMail } from "../../donnees";
 import type { DossierMail, MailComplet } from "../../donnees/typesNatifs";
 import { trierMaintenant } from "../TriMails";
@@ -178,36 +178,21 @@ export function useEtatMails(ouvrir?: string) {
       toast("Pas de corbeille trouvée sur cette boîte");
       return;
     }
-    try {
-      await commandesNatives.mail.corbeille(cle, d, message.uid, poubelle.nom);
-    } catch (e) {
-      toast(texteErreur(e));
-      return;
-    }
+    if (!(await agirAvecToast(() => commandesNatives.mail.corbeille(cle, d, message.uid, poubelle.nom)))) return;
     setMessages((liste) => liste.filter((x) => !(x.cle === cle && x.dossier === d && x.uid === message.uid)));
     setTotal((t) => Math.max(0, t - 1));
     setOuvert(null);
   };
 
   const nonLu = async ({ message, cle, dossier: d }: Ouvert) => {
-    try {
-      await commandesNatives.mail.marquer(cle, d, message.uid, false);
-    } catch (e) {
-      toast(texteErreur(e));
-      return;
-    }
+    if (!(await agirAvecToast(() => commandesNatives.mail.marquer(cle, d, message.uid, false)))) return;
     setMessages((liste) => liste.map((x) => (x.cle === cle && x.dossier === d && x.uid === message.uid ? { ...x, lu: false } : x)));
     setOuvert(null);
   };
 
   const debrancher = async (cle: string, adresse: string) => {
     if (!(await confirmer(`Débrancher ${adresse} de Vestrio sur cet ordinateur ? Tes mails restent dans ta boîte.`))) return;
-    try {
-      await commandesNatives.mail.debrancher(cle);
-    } catch (e) {
-      toast(texteErreur(e));
-      return;
-    }
+    if (!(await agirAvecToast(() => commandesNatives.mail.debrancher(cle)))) return;
     setVue(null);
     setMessages([]);
     setOuvert(null);

@@ -2,7 +2,7 @@
 // firm's mailbox to the accountant's address kept in the finance settings.
 import { useEffect, useState } from "react";
 import { texteErreur, useBoiteMail } from "../../../donnees";
-import { Bouton, Champ, Modale, toast, useContexte, texteCompte } from "../../../kit";
+import { agirAvecToast, Bouton, Champ, Modale, toast, useAction, useContexte, texteCompte } from "../../../kit";
 import type { Periode } from "../../graphique/periodes";
 import type { ReglagesFinances } from "../reglages";
 import { adresseValide, enregistrerFec, envoyerAuComptable, fecDe, libelleAvecPlage, type DonneesCompta } from "./ecritures";
@@ -25,7 +25,7 @@ export function EnvoiCompta({
   const { entreprise, profil } = useContexte();
   const { compte, cle } = useBoiteMail(useContexte().entreprise?.slug);
   const [adresse, setAdresse] = useState(reglages.comptable_email);
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const [fichier, setFichier] = useState<FichierFec | null>(null);
   useEffect(() => {
     if (!entreprise) return;
@@ -43,24 +43,17 @@ export function EnvoiCompta({
 
   const enregistrer = async () => {
     if (!fichier) return;
-    try {
+    await agirAvecToast(async () => {
       if ((await enregistrerFec(fichier)) !== null) toast("FEC enregistré");
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    });
   };
   const envoyer = async () => {
     if (!cle || !fichier) return;
-    setEnCours(true);
-    try {
+    const envoye = await agir(async () => {
       if (adresse.trim() !== reglages.comptable_email) await onEnregistrer({ comptable_email: adresse.trim() }).catch(() => null);
       await envoyerAuComptable(cle, entreprise, donnees, periode, fichier, adresse, profil?.nom ?? "");
-      toast(`Envoyé à ${adresse.trim()}`);
-      onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    }, `Envoyé à ${adresse.trim()}`);
+    if (envoye) onFermer();
   };
 
   return (

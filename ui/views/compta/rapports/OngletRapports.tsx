@@ -4,6 +4,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { texteErreur, useLignes } from "../../../donnees";
 import {
+  agirAvecToast,
   Badge,
   Bouton,
   Carte,
@@ -128,20 +129,8 @@ export function OngletRapports({
     if (!rapports.lignes.some((r) => r.mois === termines[0])) void fabriquer(termines[0], true);
   });
 
-  const ouvrir = async (r: Rapport) => {
-    try {
-      await ouvrirRapport(r, entreprise?.nom ?? "");
-    } catch (e) {
-      toast(texteErreur(e));
-    }
-  };
-  const changerPeriodicite = async (p: string) => {
-    try {
-      await onReglages({ periodicite_urssaf: p as Periodicite });
-    } catch (e) {
-      toast(texteErreur(e));
-    }
-  };
+  const ouvrir = (r: Rapport) => agirAvecToast(() => ouvrirRapport(r, entreprise?.nom ?? ""));
+  const changerPeriodicite = (p: string) => agirAvecToast(() => onReglages({ periodicite_urssaf: p as Periodicite }));
 
   const visibles = tout ? declarations : declarations.slice(0, 6);
   const aujourdhui = numeroJour(jourDe(maintenant.toISOString()));

@@ -1,8 +1,8 @@
 // The "À recevoir" tab: the payouts still expected (store months, Impact commissions, sent
 // invoices) with when they should arrive, and those recorded as arrived over the period.
 import { useMemo, useState } from "react";
-import { texteErreur } from "../../../donnees";
 import {
+  agirAvecToast,
   Badge,
   Bouton,
   Carte,
@@ -14,7 +14,7 @@ import {
   LigneStats,
   Modale,
   Squelette,
-  toast,
+  useAction,
   useContexte,
   Vide,
   texteCompte,
@@ -37,19 +37,14 @@ function FormulaireRecu({ v, facture, onFermer }: { v: VersementAttendu; facture
   const [montant, setMontant] = useState(montantSaisi(v.estime));
   const [recuLe, setRecuLe] = useState(jourIso());
   const [note, setNote] = useState("");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const enregistrer = async () => {
     if (!entreprise) return;
-    setEnCours(true);
-    try {
+    const noteFaite = await agir(async () => {
       if (facture) await encaisserFacture(entreprise.id, facture, recuLe);
       else await noterRecu(entreprise.id, v, { montant, recu_le: recuLe, note });
-      toast("Versement noté : il compte dans « arrivé sur le compte »");
-      onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnCours(false);
-    }
+    }, "Versement noté : il compte dans « arrivé sur le compte »");
+    if (noteFaite) onFermer();
   };
   return (
     <Modale
@@ -141,11 +136,7 @@ export function OngletRecevoir({
   }
   const annuler = async (cle: string) => {
     if (!entreprise || !(await confirmer("Annuler ce versement reçu ?"))) return;
-    try {
-      await annulerRecu(entreprise.id, cle);
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    await agirAvecToast(() => annulerRecu(entreprise.id, cle));
   };
   return (
     <div className={styles.pile}>
