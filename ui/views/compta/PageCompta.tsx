@@ -6,6 +6,7 @@ import { Page } from "../../kit/cadres";
 import { useContexte, useIntention } from "../../kit/contexte";
 import { MenuActions } from "../../kit/MenuActions";
 import { toast } from "../../kit/toast";
+import { agirAvecToast } from "../../kit/useAction";
 import { Vide } from "../../kit/Vide";
 import { dansPeriode } from "../../ventes/finances";
 import { type DocumentVente, type TypeDoc } from "../../ventes/documents";
@@ -36,7 +37,6 @@ import { OngletRecevoir } from "./recevoir/OngletRecevoir";
 import { VentesEnLigne } from "./synthese/VentesEnLigne";
 import { EnvoiCompta } from "./export/EnvoiCompta";
 import { enregistrerFec, exporterCompta, fecDe, lireDonneesCompta, type DonneesCompta } from "./export/ecritures";
-import { texteErreur } from "../../donnees";
 import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCompta } from "./onglets";
 import { useReglages } from "./reglages";
 import { useLignes, useNombre } from "../../donnees/useLignes";
@@ -132,12 +132,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   };
   const lierDepenseCreee = async (d: Depense) => {
     if (!depuisMouvement) return;
-    try {
-      await lierDepense(depuisMouvement, d.id);
-      toast("Dépense créée et rapprochée");
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    await agirAvecToast(() => lierDepense(depuisMouvement, d.id), "Dépense créée et rapprochée");
   };
 
   // Before expenses are shown, the server turns the fixed charges' due dates reached since into expenses.
@@ -178,7 +173,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
 
   const exporter = async (action: "fec" | "export-csv" | "comptable") => {
     if (!entreprise) return;
-    try {
+    await agirAvecToast(async () => {
       const donnees = await lireDonneesCompta(entreprise.id);
       if (action === "comptable") return setEnvoiCompta(donnees);
       if (action === "export-csv") {
@@ -189,9 +184,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
       if (fichier.lignes === 0) return toast(`Aucune écriture sur ${libellePeriode(periode)}`);
       const lignes = await enregistrerFec(fichier);
       if (lignes !== null) toast(`FEC ${libellePeriode(periode)} enregistré · ${lignes} lignes`);
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    });
   };
 
   const agir = (action: ActionCompta) => {

@@ -1,8 +1,8 @@
 // The fixed-charges tab: what the charges cost a month and a year, the next one due, those whose
 // amount must be checked, the bank debits that come back every month, and the table of charges.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { texteErreur } from "../../../donnees";
 import {
+  agirAvecToast,
   Badge,
   Bouton,
   Carte,
@@ -13,7 +13,6 @@ import {
   LigneStats,
   Squelette,
   Tableau,
-  toast,
   useContexte,
   useJourCourant,
   Vide,
@@ -117,12 +116,10 @@ export function OngletCharges({
 
   const ajouter = async (p: PrelevementDetecte) => {
     if (!entreprise) return;
-    try {
-      const debut = await ajouterPrelevement(entreprise.id, p);
-      toast(`${p.libelle} ajoutée : prochaine le ${dateCourte(debut)}`);
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    await agirAvecToast(
+      () => ajouterPrelevement(entreprise.id, p),
+      (debut) => `${p.libelle} ajoutée : prochaine le ${dateCourte(debut)}`,
+    );
   };
   const ignorer = (p: PrelevementDetecte) => {
     ignorerPrelevement(p.cle);

@@ -1,8 +1,7 @@
 // The receipt of an expense: picked on the computer, filed in the firm's storage, shown as a
 // thumbnail (or a PDF tile), copied back to disk, replaced or removed from the expense.
-import { useState } from "react";
-import { texteErreur, useUrlSignee } from "../../../donnees";
-import { Bouton, toast } from "../../../kit";
+import { useUrlSignee } from "../../../donnees";
+import { agirAvecToast, Bouton, toast, useAction } from "../../../kit";
 import { copierJustificatif, deposerJustificatif } from "./ecritures";
 import styles from "./depenses.module.css";
 
@@ -15,27 +14,18 @@ export function Justificatif({
   onChange: (chemin: string | null) => void;
   entreprise: string;
 }) {
-  const [envoi, setEnvoi] = useState(false);
+  const { enCours: envoi, agir } = useAction();
   const lien = useUrlSignee(chemin && !chemin.endsWith(".pdf") ? chemin : null);
 
-  const choisir = async () => {
-    setEnvoi(true);
-    try {
+  const choisir = () =>
+    agir(async () => {
       const nouveau = await deposerJustificatif(entreprise);
       if (nouveau) onChange(nouveau);
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setEnvoi(false);
-    }
-  };
-  const copier = async () => {
-    try {
+    });
+  const copier = () =>
+    agirAvecToast(async () => {
       if (chemin && (await copierJustificatif(chemin))) toast("Copie enregistrée");
-    } catch (e) {
-      toast(texteErreur(e));
-    }
-  };
+    });
 
   if (!chemin) {
     return (
