@@ -1,8 +1,7 @@
 // The history of a deal: the notes, calls, mails and meetings the members add, and what the server
 // wrote (creation, stage changes, quotes); 15 shown, then 50 more at a time.
 import { useState } from "react";
-import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, Carte, confirmer, dateCourte, heureCourte, Icone, toast, useAction, useContexte, useNomMembre } from "../../kit";
+import { agirAvecToast, Bouton, Carte, confirmer, dateCourte, heureCourte, Icone, useAction, useContexte, useNomMembre } from "../../kit";
 import { libelleHistorique, TYPES_HISTORIQUE, type Etape } from "./affaires";
 import { ajouterHistorique, effacerHistorique } from "./ecritures";
 import styles from "./affaires.module.css";
@@ -46,7 +45,7 @@ export function HistoriqueAffaire({ affaire, historique, etapes }: { affaire: Af
 
   async function effacer(h: LigneHistorique) {
     if (!(await confirmer("Effacer cette ligne de l'historique ?"))) return;
-    await effacerHistorique(h.id).catch((e) => toast(texteErreur(e)));
+    await agirAvecToast(() => effacerHistorique(h.id));
   }
 
   const reste = Math.min(PAR_PAS, lignes.length - montres);

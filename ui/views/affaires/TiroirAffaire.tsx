@@ -1,8 +1,8 @@
 // The drawer of one deal: won or lost, its figures, the next action, its fields saved as they
 // change, its quote and its history.
 import { useState } from "react";
-import { texteErreur } from "../../donnees/fichiers";
 import {
+  agirAvecToast,
   Bouton,
   Carte,
   Champ,
@@ -73,18 +73,13 @@ export function TiroirAffaire({ affaire: a, etapes, sources, clients, devis, his
   async function fait() {
     const action = a.prochaine_action.trim();
     if (!(await maj(a, { prochaine_action: "", prochaine_date: null }))) return;
-    if (action) await ajouterHistorique(a, "note", `Fait : ${action}`).catch((e) => toast(texteErreur(e)));
+    if (action) await agirAvecToast(() => ajouterHistorique(a, "note", `Fait : ${action}`));
     toast("Action faite. Pense à prévoir la suivante.");
   }
 
   async function supprimer() {
     if (!(await confirmer(`Supprimer l'affaire « ${a.titre} » et son historique ? Le client et les devis restent.`))) return;
-    try {
-      await supprimerAffaire(a);
-      onFermer();
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    if (await agirAvecToast(() => supprimerAffaire(a))) onFermer();
   }
 
   const peutSupprimer = admin || a.cree_par === profil?.id;

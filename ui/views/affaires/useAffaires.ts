@@ -2,8 +2,7 @@
 // and a deal's change shown at once, then written (the table reloaded when the write fails).
 import { useCallback, useEffect, useMemo } from "react";
 import { useLignes } from "../../donnees";
-import { texteErreur } from "../../donnees/fichiers";
-import { toast } from "../../kit/toast";
+import { agirAvecToast } from "../../kit/useAction";
 import { etapesDe, sourcesDe, type ClientAffaire, type Etape, type ReglagesAffaires } from "./affaires";
 import { ecrireAffaire } from "./ecritures";
 import type { Affaire, DevisAffaire, LigneHistorique } from "../../donnees/lignes";
@@ -47,14 +46,9 @@ export function useAffaires(entrepriseId: string | null | undefined): DonneesAff
   const maj = useCallback(
     async (a: Affaire, patch: Partial<Affaire>) => {
       setLignes((lignes) => lignes.map((l) => (l.id === a.id ? { ...l, ...patch } : l)));
-      try {
-        await ecrireAffaire(a.id, patch);
-        return true;
-      } catch (e) {
-        toast(texteErreur(e));
-        void recharger();
-        return false;
-      }
+      const ecrite = await agirAvecToast(() => ecrireAffaire(a.id, patch));
+      if (!ecrite) void recharger();
+      return ecrite;
     },
     [setLignes, recharger],
   );
