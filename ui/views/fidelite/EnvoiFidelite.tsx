@@ -4,8 +4,7 @@
 import { useRef, useState } from "react";
 import { commandesNatives, noterJournal } from "../../donnees";
 import { useBoiteMail } from "../../donnees/boitesMail";
-import { texteErreur } from "../../donnees/fichiers";
-import { Badge, Bouton, Carte, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } from "../../kit";
+import { agirAvecToast, Badge, Bouton, Carte, Champ, confirmer, Modale, SegmentPeriode, toast, useContexte } from "../../kit";
 import { enregistrerReglagesFidelite, envoyerFidelite, noterSmsPrepare, SERVICE } from "./ecritures";
 import {
   estPortable,
@@ -92,7 +91,7 @@ export function EnvoiFidelite({
   async function garderModele() {
     if (!garder || !admin) return;
     const patch = type === "avis" ? { avis_objet: objet, avis_texte: texte } : { retour_objet: objet, retour_texte: texte };
-    await enregistrerReglagesFidelite(firme.id, patch).catch((e) => toast(texteErreur(e)));
+    await agirAvecToast(() => enregistrerReglagesFidelite(firme.id, patch));
   }
 
   async function envoyer() {
@@ -156,15 +155,17 @@ export function EnvoiFidelite({
     }
     if (prepares.size === 0) await garderModele();
     setPrepares((avant) => new Set([...avant, f.c.id]));
-    await noterSmsPrepare({
-      entreprise_id: firme.id,
-      contact_id: f.c.id,
-      type,
-      destinataire: tel,
-      objet: type === "avis" ? "Demande d'avis par SMS" : "Rappel de retour par SMS",
-      texte: remplir(texte, f),
-      origine: origine(f),
-    }).catch((e) => toast(texteErreur(e)));
+    await agirAvecToast(() =>
+      noterSmsPrepare({
+        entreprise_id: firme.id,
+        contact_id: f.c.id,
+        type,
+        destinataire: tel,
+        objet: type === "avis" ? "Demande d'avis par SMS" : "Rappel de retour par SMS",
+        texte: remplir(texte, f),
+        origine: origine(f),
+      }),
+    );
   }
 
   const tete =

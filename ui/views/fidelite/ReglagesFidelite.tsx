@@ -2,8 +2,7 @@
 // card asking for the review link; both written by admins.
 import { useState } from "react";
 import { REFUS } from "../../donnees";
-import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, Carte, Champ, confirmer, Modale, SegmentPeriode, toast, useAction, useContexte } from "../../kit";
+import { agirAvecToast, Bouton, Carte, Champ, confirmer, Modale, SegmentPeriode, toast, useAction, useContexte } from "../../kit";
 import { enregistrerReglagesFidelite } from "./ecritures";
 import { MODELES_FIDELITE } from "./regles";
 import styles from "./fidelite.module.css";
@@ -23,12 +22,7 @@ export function LienAvis() {
   const valide = lienValide(lien);
   async function enregistrer() {
     if (!entreprise || !valide) return;
-    try {
-      await enregistrerReglagesFidelite(entreprise.id, { lien_avis: lien.trim() });
-      toast("Lien d'avis enregistré");
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    await agirAvecToast(() => enregistrerReglagesFidelite(entreprise.id, { lien_avis: lien.trim() }), "Lien d'avis enregistré");
   }
   return (
     <Carte titre="Colle ton lien d'avis Google">

@@ -1,8 +1,19 @@
 // The drawer of one customer on the card: his balance, reward and last visit, his card's history
 // (visits and rewards, a reward given by mistake cancelled) and the messages he was sent.
 import { useState } from "react";
-import { texteErreur } from "../../donnees/fichiers";
-import { Badge, Bouton, Carte, confirmer, dateCourte, Icone, LigneStats, Tiroir, toast, useContexte, useNomMembre } from "../../kit";
+import {
+  agirAvecToast,
+  Badge,
+  Bouton,
+  Carte,
+  confirmer,
+  dateCourte,
+  Icone,
+  LigneStats,
+  Tiroir,
+  useContexte,
+  useNomMembre,
+} from "../../kit";
 import { BlocAccord } from "./CarteFidelite";
 import { jourRelatif } from "./colonnes";
 import { annulerRecompense, recompenseDe, utiliserRecompense } from "./ecritures";
@@ -22,7 +33,7 @@ export function TiroirFidelite({ f, d, onFermer }: { f: FicheFidelite; d: Donnee
 
   async function annuler(id: string) {
     if (!(await confirmer("Annuler cette récompense ? Les points reviennent sur la carte."))) return;
-    await annulerRecompense(id).catch((e) => toast(texteErreur(e)));
+    await agirAvecToast(() => annulerRecompense(id));
   }
 
   const histoire = [

@@ -3,7 +3,7 @@
 import { ADRESSE_SERVICE } from "../../parametres";
 import { base, commandesNatives, estDoublon, inserer, invalider, modifier, noterJournal, supprimer, valeurDe } from "../../donnees";
 import { texteErreur } from "../../donnees/fichiers";
-import { confirmer, toast } from "../../kit";
+import { agirAvecToast, confirmer } from "../../kit";
 import { nomClient, piedFidelite, uniteFidelite, type FicheFidelite, type FirmeFidelite } from "./regles";
 import type { ReglagesFidelite, SmsPrepare } from "../../donnees/lignes";
 
@@ -81,7 +81,7 @@ export async function utiliserRecompense(entrepriseId: string, f: FicheFidelite,
   const nom = nomClient(f.c);
   if (!(await confirmer(`Donner « ${recompense} » à ${nom} ? ${seuil} ${uniteFidelite(r.mode, seuil)} seront retirés de sa carte.`)))
     return;
-  try {
+  await agirAvecToast(async () => {
     await inserer("fidelite_utilisations", {
       entreprise_id: entrepriseId,
       contact_id: f.c.id,
@@ -90,10 +90,7 @@ export async function utiliserRecompense(entrepriseId: string, f: FicheFidelite,
       recompense,
     });
     noterJournal(entrepriseId, "a utilisé la récompense fidélité", `${nom} · ${recompense}`);
-    toast(`Récompense notée pour ${nom}`);
-  } catch (e) {
-    toast(texteErreur(e));
-  }
+  }, `Récompense notée pour ${nom}`);
 }
 
 export async function enregistrerReglagesFidelite(entrepriseId: string, patch: Partial<ReglagesFidelite>): Promise<void> {
@@ -113,11 +110,7 @@ const ecrireAccord = (id: string, accepte: boolean | null) =>
   modifier("contacts", id, { accepte_messages: accepte, messages_maj_le: new Date().toISOString() });
 
 export async function changerAccord(contactId: string, choix: "oui" | "non" | "rien"): Promise<void> {
-  try {
-    await ecrireAccord(contactId, VALEURS[choix]);
-  } catch (e) {
-    toast(texteErreur(e));
-  }
+  await agirAvecToast(() => ecrireAccord(contactId, VALEURS[choix]));
 }
 
 /** Cancels a reward given: its points come back on the card. */
