@@ -2,8 +2,7 @@
 // modules (admins only), the user's own account, and what concerns this computer. The firm is edited
 // on a copy saved with one button; modules and the profile are saved at once.
 import { useEffect, useMemo, useState } from "react";
-import { texteErreur } from "../donnees";
-import { Bouton, Onglets, Page, toast, useContexte, type Entreprise, type Profil } from "../kit";
+import { agirAvecToast, Bouton, Onglets, Page, toast, useAction, useContexte, type Entreprise, type Profil } from "../kit";
 import type { CatalogueModules } from "./partages/modules";
 import { enregistrerEntreprise, envoyerLogo } from "./reglages/ecritures";
 import { OngletApp } from "./reglages/OngletApp";
@@ -47,7 +46,7 @@ export default function Reglages({
   const [onglet, setOnglet] = useState<IdOnglet>(() => ongletInitial(admin, outils.ongletDemande()));
   const [copie, setCopie] = useState<Entreprise | null>(entreprise);
   const [sauvee, setSauvee] = useState<Entreprise | null>(entreprise);
-  const [enregistrement, setEnregistrement] = useState(false);
+  const { enCours: enregistrement, agir } = useAction();
   const depart = useMemo(() => outils.catalogue.actifs(entreprise), [outils.catalogue, entreprise]);
 
   useEffect(() => {
@@ -73,30 +72,21 @@ export default function Reglages({
       toast(refus);
       return;
     }
-    setEnregistrement(true);
-    try {
+    await agir(async () => {
       await enregistrerEntreprise(copie);
-    } catch (e) {
-      toast(texteErreur(e));
-      setEnregistrement(false);
-      return;
-    }
-    onEntrepriseModifiee({ ...entreprise, ...champsAEnregistrer(copie) } as Entreprise);
-    await rechargerEntreprises();
-    setSauvee(copie);
-    setEnregistrement(false);
-    toast("Entreprise enregistrée");
+      onEntrepriseModifiee({ ...entreprise, ...champsAEnregistrer(copie) } as Entreprise);
+      await rechargerEntreprises();
+      setSauvee(copie);
+    }, "Entreprise enregistrée");
   };
 
   const logo = async (sombre: boolean) => {
-    try {
+    await agirAvecToast(async () => {
       const chemin = await envoyerLogo(entreprise.id, sombre);
       if (chemin === null) return;
       changer(sombre ? { logo_sombre_url: chemin } : { logo_url: chemin });
       toast("Logo envoyé : pense à enregistrer");
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    });
   };
 
   const pied = (

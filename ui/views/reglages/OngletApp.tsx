@@ -1,28 +1,19 @@
 // The "IA & cet ordinateur" tab: the creation engine's sign-in on this computer, the image tools and
 // the local work folder.
-import { commandesNatives, texteErreur } from "../../donnees";
-import { Badge, Bouton, Carte, toast, useContexte } from "../../kit";
+import { commandesNatives } from "../../donnees";
+import { agirAvecToast, Badge, Bouton, Carte, useContexte } from "../../kit";
 import { ConnexionMoteur, OutilsImages } from "../partages/outilsOrdinateur";
 import styles from "./reglages.module.css";
 
 export function OngletApp() {
   const { claude, setClaude } = useContexte();
   const connecte = claude?.connecte === true;
-  const changerDeCompte = async () => {
-    try {
+  const changerDeCompte = () =>
+    agirAvecToast(async () => {
       await commandesNatives.claudeDeconnexion();
       setClaude(await commandesNatives.claudeStatut());
-    } catch (e) {
-      toast(texteErreur(e));
-    }
-  };
-  const ouvrirDossier = async () => {
-    try {
-      await commandesNatives.systeme.ouvrirChemin(await commandesNatives.dossier(null));
-    } catch (e) {
-      toast(texteErreur(e));
-    }
-  };
+    });
+  const ouvrirDossier = () => agirAvecToast(async () => commandesNatives.systeme.ouvrirChemin(await commandesNatives.dossier(null)));
   return (
     <>
       <Carte titre="L'IA de Vestrio" actions={<Badge ton={connecte ? "vert" : "orange"}>{connecte ? "Connectée" : "Pas connectée"}</Badge>}>

@@ -1,8 +1,8 @@
 // The "Mon compte" tab: the user's profile (saved at once), password and sign-out, leaving the firm,
 // and the account's deletion.
 import { useState } from "react";
-import { quitterEntreprise, texteErreur } from "../../donnees";
-import { Bouton, Carte, Champ, confirmer, toast, useContexte, type Profil } from "../../kit";
+import { quitterEntreprise } from "../../donnees";
+import { agirAvecToast, Bouton, Carte, Champ, confirmer, toast, useContexte, type Profil } from "../../kit";
 import { ChampTexte } from "./ChampTexte";
 import { changerMotDePasse, enregistrerProfil } from "./ecritures";
 import { COULEURS_PROFIL, seulAdmin } from "./regles";
@@ -60,13 +60,7 @@ function CarteConnexion() {
   const [ouvert, setOuvert] = useState(false);
   const [mdp, setMdp] = useState("");
   const valider = async () => {
-    try {
-      await changerMotDePasse(mdp);
-    } catch (e) {
-      toast(texteErreur(e));
-      return;
-    }
-    toast("Mot de passe changé");
+    if (!(await agirAvecToast(() => changerMotDePasse(mdp), "Mot de passe changé"))) return;
     setOuvert(false);
     setMdp("");
   };
@@ -121,13 +115,7 @@ function CarteEquipe() {
       ))
     )
       return;
-    try {
-      await quitterEntreprise(entreprise.id);
-    } catch (e) {
-      toast(texteErreur(e));
-      return;
-    }
-    toast(`Tu as quitté ${entreprise.nom}`);
+    if (!(await agirAvecToast(() => quitterEntreprise(entreprise.id), `Tu as quitté ${entreprise.nom}`))) return;
     await rechargerEntreprises();
     changerEntreprise();
   };

@@ -1,8 +1,7 @@
 // The "Modules" tab (`ModulesMenu`): one switch per module of the catalogue; each click shows the new
 // state at once and saves the whole list.
 import { useState } from "react";
-import { texteErreur } from "../../donnees";
-import { Badge, Carte, ListeInterrupteurs, toast } from "../../kit";
+import { agirAvecToast, Badge, Carte, ListeInterrupteurs } from "../../kit";
 import type { CatalogueModules } from "../partages/modules";
 import { enregistrerModules } from "./ecritures";
 import { basculerModule } from "./regles";
@@ -23,12 +22,10 @@ export function OngletModules({
   const basculer = async (id: string) => {
     const suivante = basculerModule(liste, id);
     setListe(suivante);
-    try {
+    await agirAvecToast(async () => {
       await enregistrerModules(entreprise, suivante);
       await recharger();
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    });
   };
   const allumes = catalogue.filter((m) => liste.includes(m.id)).length;
   return (
