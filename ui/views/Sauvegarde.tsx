@@ -1,9 +1,22 @@
 // The backup page: the whole firm in one zip archive, the history of archives made, the archives
 // kept on this computer, the weekly copy and the export of one customer's data. Also the background worker of the weekly copy.
 import { useCallback, useEffect, useState } from "react";
-import { commandesNatives, texteErreur, useLignes, type SauvegardeLocale } from "../donnees";
+import { commandesNatives, useLignes, type SauvegardeLocale } from "../donnees";
 import { dansLeBureau } from "../plateforme/pont";
-import { Badge, Bouton, Carte, LigneStats, Page, Tableau, Vide, toast, useContexte, useNomMembre, type Colonne } from "../kit";
+import {
+  agirAvecToast,
+  Badge,
+  Bouton,
+  Carte,
+  LigneStats,
+  Page,
+  Tableau,
+  Vide,
+  toast,
+  useContexte,
+  useNomMembre,
+  type Colonne,
+} from "../kit";
 import type { Contact } from "../donnees/lignes";
 import { Avancement } from "./sauvegarde/Avancement";
 import { ChoixClientExport } from "./sauvegarde/ChoixClientExport";
@@ -89,7 +102,7 @@ export function CarteCopieAuto({
       </Carte>
     );
   }
-  const ouvrir = (chemin: string) => commandesNatives.systeme.ouvrirChemin(chemin).catch((e: unknown) => toast(texteErreur(e)));
+  const ouvrir = (chemin: string) => agirAvecToast(() => commandesNatives.systeme.ouvrirChemin(chemin));
   const pages = Math.max(1, Math.ceil(locales.length / PAR_PAGE_LOCALES));
   const visibles = locales.slice(page * PAR_PAGE_LOCALES, (page + 1) * PAR_PAGE_LOCALES);
   return (
@@ -243,14 +256,11 @@ export default function Sauvegarde() {
 
   const executer = async (titre: string, travail: (p: (x: Progres) => void) => Promise<Parameters<typeof sauvegardePrete>[0]>) => {
     setProgres({ titre, p: { etape: "Préparation", fait: 0, total: 1 } });
-    try {
+    await agirAvecToast(async () => {
       sauvegardePrete(await travail((p) => setProgres({ titre, p })));
       await relire();
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setProgres(null);
-    }
+    });
+    setProgres(null);
   };
   const toutTelecharger = async () => {
     const chemin = await choisirEmplacement(firme, nomSauvegarde(firme, false));

@@ -1,7 +1,6 @@
 // The button that exports one customer's data, for the firm's admins only.
 import { useState } from "react";
-import { Bouton, toast, useContexte } from "../../kit";
-import { texteErreur } from "../../donnees";
+import { agirAvecToast, Bouton, useContexte } from "../../kit";
 import type { Contact } from "../../donnees/lignes";
 import { Avancement } from "./Avancement";
 import { choisirEmplacement, sauvegardePrete, type EntrepriseSauvegardee, type Progres } from "./sauvegarder";
@@ -23,16 +22,13 @@ export function ExporterClient({
   const firme = entreprise as EntrepriseSauvegardee;
 
   const exporter = async () => {
-    try {
+    await agirAvecToast(async () => {
       const chemin = await choisirEmplacement(firme, nomArchiveClient(contact));
       if (chemin === false) return;
       setProgres({ etape: "Préparation", fait: 0, total: 1 });
       sauvegardePrete(await exporterClient(firme, contact, { chemin, progres: setProgres }));
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setProgres(null);
-    }
+    });
+    setProgres(null);
   };
 
   return (
