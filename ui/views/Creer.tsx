@@ -2,8 +2,8 @@
 // previewed as they appear), and its delivery fills the composer below, ready to be saved. Follow-ups
 // continue the same engine session. The page stays mounted while the user visits others.
 import { useEffect, useRef, useState } from "react";
-import { commandesNatives, nomFichier, texteErreur, useLignes } from "../donnees";
-import { confirmer, Page, toast, useContexte, useIntention } from "../kit";
+import { commandesNatives, nomFichier, useLignes } from "../donnees";
+import { agirAvecToast, confirmer, Page, toast, useContexte, useIntention } from "../kit";
 import { promptPost, resumeDemande, type Demande } from "../posts/demandes";
 import type { Post } from "../donnees/lignes";
 import { Composeur, estCheminLocal, type PontComposeur } from "./composeur";
@@ -119,7 +119,7 @@ export default function Creer({ demande }: { demande?: string }) {
   };
 
   const joindreVideos = async () => {
-    try {
+    await agirAvecToast(async () => {
       const choix = await commandesNatives.systeme.choisir({
         multiple: true,
         filters: [{ name: "Vidéos", extensions: EXTENSIONS_VIDEOS }],
@@ -127,9 +127,7 @@ export default function Creer({ demande }: { demande?: string }) {
       const chemins = Array.isArray(choix) ? choix : typeof choix === "string" ? [choix] : [];
       if (!chemins.length) return;
       setVideos(await commandesNatives.ajouterImages(marque, chemins));
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    });
   };
 
   const neuf = () => {

@@ -2,8 +2,8 @@
 // A style is read and edited here, imported from a file, or handed to the creation page to be written
 // or improved by the engine on the user's next run. The brand is the open firm (its slug).
 import { useCallback, useEffect, useState } from "react";
-import { commandesNatives, texteErreur, type SkillResume } from "../donnees";
-import { Badge, Bouton, Carte, Champ, Icone, MenuActions, Page, Vide, toast, useContexte } from "../kit";
+import { commandesNatives, type SkillResume } from "../donnees";
+import { agirAvecToast, Badge, Bouton, Carte, Champ, Icone, MenuActions, Page, Vide, toast, useContexte } from "../kit";
 import { demandeAmelioration, demandeNouveauStyle } from "./skills/demandes";
 import styles from "./skills/skills.module.css";
 
@@ -55,15 +55,16 @@ export default function Skills() {
   const importer = async () => {
     const chemin = await commandesNatives.systeme.choisir({ multiple: false, filters: [{ name: "Skill", extensions: ["zip", "skill"] }] });
     if (typeof chemin !== "string") return;
-    try {
-      const nom = await commandesNatives.skillImporter(slug, chemin);
-      await rechargerSkills();
-      choisir(nom);
-      setLecture((n) => n + 1);
-      toast(`Skill « ${nom} » importé`);
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    await agirAvecToast(
+      async () => {
+        const nom = await commandesNatives.skillImporter(slug, chemin);
+        await rechargerSkills();
+        choisir(nom);
+        setLecture((n) => n + 1);
+        return nom;
+      },
+      (nom) => `Skill « ${nom} » importé`,
+    );
   };
 
   const enregistrer = async () => {

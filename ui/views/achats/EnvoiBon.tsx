@@ -1,7 +1,7 @@
 // Sending an order to its supplier: by mail from the firm's mailbox with the PDF, or noted as placed otherwise.
 import { useState } from "react";
-import { Bouton, Champ, Icone, Modale, toast, useAction, useContexte } from "../../kit";
-import { texteErreur, useBoiteMail } from "../../donnees";
+import { agirAvecToast, Bouton, Champ, Icone, Modale, useAction, useContexte } from "../../kit";
+import { useBoiteMail } from "../../donnees";
 import { nomPdfBon, telechargerPdfBon } from "../../pdf/bonCommande";
 import { adresseCommande, adresseValide } from "./conditions";
 import { envoyerBonParMail, marquerEnvoye, noterEnvoi } from "./ecritures";
@@ -85,11 +85,7 @@ export function EnvoiBon({
           <textarea rows={9} value={texte} onChange={(e) => setTexte(e.target.value)} />
         </Champ>
         <div>
-          <button
-            type="button"
-            className={styles.piece}
-            onClick={() => void telechargerPdfBon(entreprise, bon).catch((e) => toast(texteErreur(e)))}
-          >
+          <button type="button" className={styles.piece} onClick={() => void agirAvecToast(() => telechargerPdfBon(entreprise, bon))}>
             <Icone nom="page" taille={14} />
             <strong>PDF</strong>
             {nomPdfBon(bon)}

@@ -1,5 +1,6 @@
 // The order drawer: supplier, status and main action, figures, differences, lines, details and receptions.
 import {
+  agirAvecToast,
   Badge,
   Bouton,
   Carte,
@@ -11,11 +12,9 @@ import {
   formaterEuros,
   lireNombre,
   nombreArrondi,
-  toast,
   useContexte,
   useNomMembre,
 } from "../../kit";
-import { texteErreur } from "../../donnees";
 import { telechargerPdfBon } from "../../pdf/bonCommande";
 import { totauxBon } from "../../ventes/bonCommande";
 import { badgeBon, bonEnRetard, quantitesRecues } from "./bons";
@@ -42,7 +41,6 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
   const { recu, commande } = quantitesRecues(bon.lignes);
   const ouvert = bon.statut === "envoye" || bon.statut === "partiel";
   const brouillon = bon.statut === "brouillon";
-  const essayer = (action: () => Promise<unknown>) => action().catch((e) => toast(texteErreur(e)));
 
   const detailRecu =
     bon.statut === "recu"
@@ -67,7 +65,7 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
             {
               nom: "Télécharger le PDF",
               icone: "telecharger",
-              action: () => entreprise && essayer(() => telechargerPdfBon(entreprise, bon)),
+              action: () => entreprise && agirAvecToast(() => telechargerPdfBon(entreprise, bon)),
             },
             ouvert && { nom: "Renvoyer le mail", icone: "mail", action: () => rappels.onEnvoyer(bon) },
             { nom: "Refaire la même commande", icone: "copier", action: () => rappels.onRefaire(bon) },
@@ -77,7 +75,7 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
               icone: "fermer",
               danger: true,
               action: () =>
-                essayer(async () => {
+                agirAvecToast(async () => {
                   if (entreprise && (await confirmer(`Annuler le bon ${bon.numero} ?`))) await annulerBon(entreprise.id, bon);
                 }),
             },
@@ -86,7 +84,7 @@ export function FicheBon({ bon, achats, onFermer, ...rappels }: RappelsBon & { b
               icone: "poubelle",
               danger: true,
               action: () =>
-                essayer(async () => {
+                agirAvecToast(async () => {
                   if (await confirmer(`Supprimer le brouillon ${bon.numero} ?`)) {
                     await supprimerBrouillon(bon);
                     onFermer();

@@ -4,7 +4,7 @@ import { useEffect, useRef, useState, type MutableRefObject, type ReactNode } fr
 import { commandesNatives, texteErreur } from "../../donnees";
 import { extensionDe } from "../../donnees/fichiers";
 import { ecouterGlisserDeposer } from "../../plateforme/glisserDeposer";
-import { Bouton, Carte, Champ, SegmentPeriode, confirmer, heureCourte, toast, useAction, useContexte } from "../../kit";
+import { agirAvecToast, Bouton, Carte, Champ, SegmentPeriode, confirmer, heureCourte, toast, useAction, useContexte } from "../../kit";
 import { RESEAUX_POST } from "../../posts/demandes";
 import { ApercuComposeur } from "./ApercuComposeur";
 import {
@@ -111,12 +111,10 @@ export function Composeur({
   const ajouterChemins = async (chemins: string[]) => {
     const gardes = chemins.filter(extensionAcceptee);
     if (!gardes.length || !marque) return;
-    try {
+    await agirAvecToast(async () => {
       const copies = await commandesNatives.ajouterImages(marque, gardes);
       setF((x) => ({ ...x, medias: [...x.medias, ...copies] }));
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    });
   };
   const ajouterRef = useRef(ajouterChemins);
   const pontRef = pont;

@@ -1,7 +1,6 @@
 // The sheet's tags: each removable, a field that adds one, and the most used tags the contact lacks.
 import { useId, useState } from "react";
-import { Badge, Bouton, Carte, toast } from "../../kit";
-import { texteErreur } from "../../donnees";
+import { agirAvecToast, Badge, Bouton, Carte } from "../../kit";
 import { etiquettesDe } from "./modele";
 import { ecrireEtiquettes } from "./ecritures";
 import type { Contact } from "../../donnees/lignes";
@@ -15,15 +14,7 @@ export function CarteEtiquettes({ contact, connues }: { contact: Contact; connue
   const tags = etiquettesDe(contact);
   const manquantes = connues.filter((t) => !tags.includes(t));
 
-  const ecrire = async (nouvelles: string[]) => {
-    try {
-      await ecrireEtiquettes(contact.id, nouvelles);
-      return true;
-    } catch (e) {
-      toast(texteErreur(e));
-      return false;
-    }
-  };
+  const ecrire = (nouvelles: string[]) => agirAvecToast(() => ecrireEtiquettes(contact.id, nouvelles));
 
   return (
     <Carte titre="Étiquettes">

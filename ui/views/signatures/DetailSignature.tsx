@@ -1,6 +1,7 @@
 // The drawer of one signature request: its follow-up, the signature and its evidence, the document
 // sent, and the actions on the request.
 import {
+  agirAvecToast,
   Badge,
   Bouton,
   Carte,
@@ -13,7 +14,7 @@ import {
   useContexte,
   useNomMembre,
 } from "../../kit";
-import { commandesNatives, texteErreur, urlSignee } from "../../donnees";
+import { commandesNatives, urlSignee } from "../../donnees";
 import { enregistrerFichier } from "../../pdf/enregistrer";
 import { nomPreuveSignature, pdfPreuveSignature } from "../../pdf/preuveSignature";
 import { BadgeSignature } from "./BadgeSignature";
@@ -69,16 +70,14 @@ export function DetailSignature({ s, onFermer }: { s: DemandeSignature; onFermer
   const attente = signatureEnAttente(s);
   const lien = lienSignature(s.jeton);
   const montant = montantDemande(s);
-  const essayer = (action: () => Promise<unknown>) => action().catch((e: unknown) => toast(texteErreur(e)));
-
   const ouvrirDocument = () =>
-    essayer(async () => {
+    agirAvecToast(async () => {
       const url = s.fichier ? await urlSignee(s.fichier) : "";
       if (!url) throw new Error("Le document envoyé est introuvable.");
       await commandesNatives.systeme.ouvrirUrl(url);
     });
   const enregistrerPreuve = () =>
-    essayer(async () => {
+    agirAvecToast(async () => {
       if (!entreprise) return;
       const uri = (await pdfPreuveSignature(entreprise, s)).output("datauristring");
       const chemin = await enregistrerFichier({
@@ -101,11 +100,7 @@ export function DetailSignature({ s, onFermer }: { s: DemandeSignature; onFermer
               lien !== "" && {
                 nom: "Copier le lien de signature",
                 icone: "copier",
-                action: () =>
-                  essayer(async () => {
-                    await navigator.clipboard.writeText(lien);
-                    toast("Lien copié");
-                  }),
+                action: () => agirAvecToast(() => navigator.clipboard.writeText(lien), "Lien copié"),
               },
             "-",
             attente && {
@@ -113,7 +108,7 @@ export function DetailSignature({ s, onFermer }: { s: DemandeSignature; onFermer
               icone: "fermer",
               danger: true,
               action: () =>
-                essayer(async () => {
+                agirAvecToast(async () => {
                   if (!(await confirmer("Annuler cette demande ? Le lien ne marchera plus."))) return;
                   await annulerDemande(s);
                   toast("Demande annulée");
@@ -125,7 +120,7 @@ export function DetailSignature({ s, onFermer }: { s: DemandeSignature; onFermer
               icone: "poubelle",
               danger: true,
               action: () =>
-                essayer(async () => {
+                agirAvecToast(async () => {
                   if (!(await confirmer("Supprimer cette demande et son document ?"))) return;
                   await supprimerDemande(s);
                   onFermer();
