@@ -1,7 +1,6 @@
 // The window in which an admin switches the firm's modules on and off for the whole team.
 import { useState } from "react";
-import { texteErreur } from "../donnees";
-import { Bouton, Modale, toast, useContexte } from "../kit";
+import { agirAvecToast, Bouton, Modale, useContexte } from "../kit";
 import { APPLI_DU_MODULE, appliParId, type Appli } from "./catalogue";
 import { ecrireModules, MODULES, modulesEntreprise } from "./modules";
 import { TuileAppli } from "../kit/TuileAppli";
@@ -21,16 +20,15 @@ export function AjouterAppli({ onFermer }: { onFermer: () => void }) {
     const retrait = liste.includes(module);
     const nouvelle = basculerModule(liste, module);
     setEnCours(module);
-    try {
-      await ecrireModules(entreprise.id, nouvelle);
-      setListe(nouvelle);
-      await rechargerEntreprises();
-      toast(retrait ? "Appli retirée du menu de l'équipe" : "Appli ajoutée pour toute l'équipe");
-    } catch (e) {
-      toast(texteErreur(e));
-    } finally {
-      setEnCours(null);
-    }
+    await agirAvecToast(
+      async () => {
+        await ecrireModules(entreprise.id, nouvelle);
+        setListe(nouvelle);
+        await rechargerEntreprises();
+      },
+      retrait ? "Appli retirée du menu de l'équipe" : "Appli ajoutée pour toute l'équipe",
+    );
+    setEnCours(null);
   };
 
   return (

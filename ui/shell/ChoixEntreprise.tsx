@@ -1,8 +1,8 @@
 // The firm choice: open one of the user's firms, answer an invitation, create a firm, or ask to join
 // one with an access code.
 import { useEffect, useReducer, useState } from "react";
-import { accepterInvitation, annulerDemande, refuserInvitation, texteErreur, type InvitationRecue } from "../donnees";
-import { Avatar, Bouton, confirmer, toast, type Entreprise, type Profil } from "../kit";
+import { accepterInvitation, annulerDemande, refuserInvitation, type InvitationRecue } from "../donnees";
+import { agirAvecToast, Avatar, Bouton, confirmer, toast, useAction, type Entreprise, type Profil } from "../kit";
 import { VueChoix } from "./ChoixEntrepriseListe";
 import { VueCreer } from "./ChoixEntrepriseCreer";
 import { VueDemande } from "./ChoixEntrepriseDemande";
@@ -25,7 +25,7 @@ export interface ProprietesChoix {
 export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onDeconnexion, onRevoir }: ProprietesChoix) {
   const { liste, lire } = useMesDemandes(profil?.id);
   const { invitations, lireInvitations } = useMesInvitations(profil?.id);
-  const [repondant, setRepondant] = useState(false);
+  const { enCours: repondant, agir } = useAction();
   const [vue, setVue] = useState<Vue>("choix");
   const [, redessiner] = useReducer((n: number) => n + 1, 0);
   const [courante, setCourante] = useState<{ id: string; nom: string } | null>(null);
@@ -56,12 +56,7 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
   };
 
   const annuler = async (d: Demande) => {
-    try {
-      await annulerDemande(d);
-    } catch (e) {
-      toast(texteErreur(e));
-      return;
-    }
+    if (!(await agirAvecToast(() => annulerDemande(d)))) return;
     voir(d.id);
     await lire();
     if (courante?.id === d.id) setVue("choix");
@@ -70,17 +65,9 @@ export function ChoixEntreprise({ profil, entreprises, onChoisir, recharger, onD
 
   // One answer at a time; a failed one is shown and the invitations read again.
   const repondre = async (action: () => Promise<void>): Promise<boolean> => {
-    setRepondant(true);
-    try {
-      await action();
-      return true;
-    } catch (e) {
-      toast(texteErreur(e));
-      return false;
-    } finally {
-      setRepondant(false);
-      await lireInvitations();
-    }
+    const reussi = await agir(action);
+    await lireInvitations();
+    return reussi;
   };
 
   const rejoindre = async (i: InvitationRecue) => {

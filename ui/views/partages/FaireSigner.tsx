@@ -2,8 +2,8 @@
 // client sees, the signer, a word for them and the link's validity. Sending opens once the public
 // signing page is online; until then the button stays disabled under its notice.
 import { useState } from "react";
-import { Bouton, Champ, Icone, Modale, toast, useContexte } from "../../kit";
-import { commandesNatives, texteErreur, useBoiteMail } from "../../donnees";
+import { agirAvecToast, Bouton, Champ, Icone, Modale, toast, useContexte } from "../../kit";
+import { commandesNatives, useBoiteMail } from "../../donnees";
 import { nomFichier } from "../../donnees/fichiers";
 import styles from "./FaireSigner.module.css";
 import type { DemandeSignature } from "../../donnees/lignes";
@@ -50,7 +50,7 @@ export function FaireSigner({ facture, pdf, onFermer }: ProprietesFaireSigner) {
   const [duree, setDuree] = useState(30);
 
   const choisir = async () => {
-    try {
+    await agirAvecToast(async () => {
       const choix = await commandesNatives.systeme.choisir({ multiple: false, filters: [{ name: "PDF", extensions: ["pdf"] }] });
       const chemin = Array.isArray(choix) ? choix[0] : choix;
       if (!chemin) return;
@@ -62,9 +62,7 @@ export function FaireSigner({ facture, pdf, onFermer }: ProprietesFaireSigner) {
       const nomChoisi = nomFichier(chemin);
       setFichier({ nom: nomChoisi, octets });
       setTitre((t) => (t.trim() === "" ? nomChoisi.replace(/\.pdf$/i, "") : t));
-    } catch (e) {
-      toast(texteErreur(e));
-    }
+    });
   };
 
   const note = compte

@@ -1,8 +1,8 @@
 // The pieces every dashboard block is made of: its card, rows, "Tout voir" links, its period, and the
 // task read that several blocks share.
 import { useMemo, type ReactNode } from "react";
-import { texteErreur, useLignes } from "../../donnees";
-import { Carte, Icone, dateCourte, heureCourte, jourIso, toast, useContexte } from "../../kit";
+import { useLignes } from "../../donnees";
+import { agirAvecToast, Carte, Icone, dateCourte, heureCourte, jourIso, useContexte } from "../../kit";
 import { periodeDepuis, periodeEnregistree, type IdPeriode, type Periode, type PeriodeStockee } from "../graphique/periodes";
 import { definitionBloc, type Bloc as BlocDisposition } from "./disposition";
 import { mesTaches, tachesTriees, type Tache } from "./donnees";
@@ -134,7 +134,7 @@ export function CaseFait({ tache }: { tache: Pick<Tache, "id"> }) {
       className={styles.case}
       aria-label="Marquer comme fait"
       title="Marquer comme fait"
-      onClick={() => void marquerTacheFaite(tache.id).catch((e) => toast(texteErreur(e)))}
+      onClick={() => void agirAvecToast(() => marquerTacheFaite(tache.id))}
     />
   );
 }
