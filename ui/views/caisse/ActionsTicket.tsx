@@ -2,14 +2,13 @@
 // through the firm's connected mailbox (or the system's mail program when there is none).
 import { useState, type ReactNode } from "react";
 import { commandesNatives, useBoiteMail } from "../../donnees";
-import { Bouton, Champ, Modale, formaterEuros, toast, useContexte, useNomMembre } from "../../kit";
+import { agirAvecToast, Bouton, Champ, Modale, formaterEuros, useAction, useContexte, useNomMembre } from "../../kit";
 import { imprimerTicket } from "../../pdf/impressionTicket";
 import { enregistrerPdfTicket, pdfTicketBase64 } from "../../pdf/ticket";
 import { blocsTicket, texteTicket, type Bloc } from "./blocs";
 import { libelleMode, numeroTicket, type VenteCaisse } from "./calculs";
 import styles from "./caisse.module.css";
 
-const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const jour = (d: string) => new Date(d).toLocaleDateString("fr-FR", { day: "2-digit", month: "2-digit", year: "numeric" });
 
 /** A trimmed address with one at sign, a local part and a domain holding a dot between two texts, none with spaces. */
@@ -24,7 +23,7 @@ function useBlocsTicket(vente: VenteCaisse): Bloc[] {
 
 /** Print, PDF and mail actions; both paper forms work from the given blocks. */
 export function ActionsImpression({ blocs, titre, children }: { blocs: Bloc[]; titre: string; children?: ReactNode }) {
-  const pdf = () => enregistrerPdfTicket(blocs, `${titre}.pdf`).catch((e: unknown) => toast(message(e)));
+  const pdf = () => agirAvecToast(() => enregistrerPdfTicket(blocs, `${titre}.pdf`));
   return (
     <div className={styles.actionsTicket}>
       <Bouton taille="petit" icone="imprimer" onClick={() => imprimerTicket(blocs, titre)}>
@@ -65,7 +64,7 @@ export function EnvoiTicket({ vente, onFermer }: { vente: VenteCaisse; onFermer:
   const blocs = useBlocsTicket(vente);
   const d = vente.details;
   const [adresse, setAdresse] = useState(d.client?.email ?? "");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const nom = entreprise?.nom ?? "";
   const n = numeroTicket(d.numero);
   const objet = `Ton ticket ${nom} n° ${n}`;
@@ -77,23 +76,19 @@ export function EnvoiTicket({ vente, onFermer }: { vente: VenteCaisse; onFermer:
   const branche = Boolean(compte && cle);
 
   async function envoyer() {
-    if (!cle || !valide || enCours) return;
-    setEnCours(true);
-    try {
-      await commandesNatives.mail.envoyer(cle, {
-        a: [adresse.trim()],
-        cc: [],
-        objet,
-        texte: corps,
-        pieces: [{ nom: `Ticket ${n}.pdf`, type_mime: "application/pdf", base64: await pdfTicketBase64(blocs) }],
-      });
-      toast("Ticket envoyé");
-      onFermer();
-    } catch (e) {
-      toast(message(e));
-    } finally {
-      setEnCours(false);
-    }
+    if (!cle || !valide) return;
+    const envoye = await agir(
+      async () =>
+        commandesNatives.mail.envoyer(cle, {
+          a: [adresse.trim()],
+          cc: [],
+          objet,
+          texte: corps,
+          pieces: [{ nom: `Ticket ${n}.pdf`, type_mime: "application/pdf", base64: await pdfTicketBase64(blocs) }],
+        }),
+      "Ticket envoyé",
+    );
+    if (envoye) onFermer();
   }
 
   function ouvrirMail() {

@@ -24,6 +24,8 @@ import {
   jourIso,
   virgule,
   type Colonne,
+  agirAvecToast,
+  useAction,
 } from "../../kit";
 import { exporterCsv } from "../../pdf/csv";
 import { ActionsImpression } from "./ActionsTicket";
@@ -35,7 +37,6 @@ import { saisieChiffres } from "./Dialogues";
 import styles from "./caisse.module.css";
 
 type Caisse = ReturnType<typeof useCaisse>;
-const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const LIBELLES = { jour: "Jour", mois: "Mois", annee: "Année" } as const;
 const tickets = (n: number) => `${n} ${n > 1 ? "tickets" : "ticket"}`;
 
@@ -89,15 +90,14 @@ function FormulaireCloture({ e, caisse, onFermer, onCloture }: ProprietesCloture
   const compte = useMontant("", "Montant compté");
   const suivant = useMontant("", "Montant laissé en caisse");
   const [note, setNote] = useState("");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const attendu = especesAttendues(fond.montant, caisse.enCours);
   const lisible = !fond.erreur && !compte.erreur && !suivant.erreur;
   const ecart = compte.vide || compte.erreur ? null : arrondiCents(compte.montant - attendu);
   const n = caisse.enCours.nb_tickets;
   async function valider() {
-    setEnCours(true);
-    try {
-      const f = fond.vide ? null : fond.montant;
+    const f = fond.vide ? null : fond.montant;
+    await agir(async () => {
       const cloture = await cloturerCaisse(e, {
         fond: f,
         compte: compte.vide ? null : compte.montant,
@@ -106,11 +106,7 @@ function FormulaireCloture({ e, caisse, onFermer, onCloture }: ProprietesCloture
       });
       toast("Caisse clôturée");
       onCloture(cloture);
-    } catch (err) {
-      toast(message(err));
-    } finally {
-      setEnCours(false);
-    }
+    });
   }
   return (
     <Modale
@@ -222,20 +218,14 @@ export function texteVerification(v: Verification): string {
 export function MenuClotures({ e, onVerifie }: { e: string; onVerifie: (v: Verification) => void }) {
   const { entreprise } = useContexte();
   async function verifier() {
-    try {
-      onVerifie(await verifierCaisse(e));
-    } catch (err) {
-      toast(message(err));
-    }
+    await agirAvecToast(async () => onVerifie(await verifierCaisse(e)));
   }
   async function archiver() {
-    try {
+    await agirAvecToast(async () => {
       const lus = await ticketsArchive(e);
       const chemin = await exporterCsv(`Archive caisse ${entreprise?.nom ?? ""} ${jourIso()}.csv`, lignesArchive(lus));
       if (chemin) toast(`${nombreFr(lus.length)} tickets archivés`);
-    } catch (err) {
-      toast(message(err));
-    }
+    });
   }
   return (
     <MenuActions

@@ -12,11 +12,11 @@ import {
   heureCourte,
   lireNombre,
   nombreFr,
-  toast,
   useContexte,
   useParPaquets,
   virgule,
   estVide,
+  useAction,
 } from "../../kit";
 import {
   ajouterLigne,
@@ -63,8 +63,6 @@ type Dialogue =
 // A catalogue of thousands of articles draws its tiles a few rows at a time as the grid scrolls down.
 const TUILES_PAR_PAQUET = 60;
 
-const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
-
 function usePanier(e: string) {
   const [panier, setPanier] = useState<Panier>(() => lirePanier(e));
   const premier = useRef(true);
@@ -86,8 +84,7 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
   const [puce, setPuce] = useState(PUCE_TOUT);
   const [dialogue, setDialogue] = useState<Dialogue | null>(null);
   const [fini, setFini] = useState<VenteCaisse | null>(null);
-  const [enCours, setEnCours] = useState(false);
-  const enregistrement = useRef(false);
+  const { enCours, agir } = useAction();
 
   const parProduit = useMemo(() => {
     const m = new Map<string, Variante[]>();
@@ -121,22 +118,13 @@ export function Encaisser({ e, avecTva, stripe }: { e: string; avecTva: boolean;
   }
 
   async function encaisserVente(mode: ModePaiement, extra: Supplement): Promise<boolean> {
-    if (vide || enregistrement.current) return false;
-    enregistrement.current = true;
-    setEnCours(true);
-    try {
+    if (vide) return false;
+    return agir(async () => {
       const vente = await encaisser(e, panier, mode, extra);
       setDialogue(null);
       setFini(vente);
       setPanier(PANIER_VIDE);
-      return true;
-    } catch (err) {
-      toast(message(err));
-      return false;
-    } finally {
-      enregistrement.current = false;
-      setEnCours(false);
-    }
+    });
   }
 
   const ligneOuverte = dialogue?.quoi === "ligne" ? panier.lignes.find((l) => l.cle === dialogue.cle) : undefined;

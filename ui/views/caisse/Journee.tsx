@@ -16,7 +16,6 @@ import {
   Squelette,
   Tableau,
   texteCompte,
-  toast,
   Tiroir,
   useContexte,
   useNomMembre,
@@ -25,6 +24,7 @@ import {
   type FiltreTableau,
   type Ton,
   texteJourIso,
+  useAction,
 } from "../../kit";
 import { ActionsTicket } from "./ActionsTicket";
 import { ApercuTicket } from "./ApercuTicket";
@@ -33,7 +33,6 @@ import { libelleMode, modeTicket, MODES_PAIEMENT, numeroTicket, type VenteCaisse
 import { annulerTicket } from "./donnees";
 import styles from "./caisse.module.css";
 
-const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const somme = (vs: VenteCaisse[]) => arrondiCents(vs.reduce((s, v) => s + Number(v.brut), 0));
 
 type Statut = { nom: string; ton: Ton };
@@ -299,20 +298,12 @@ export function DetailTicket({
 
 function AnnulerTicket({ e, vente, onFermer, onAnnule }: { e: string; vente: VenteCaisse; onFermer: () => void; onAnnule: () => void }) {
   const [motif, setMotif] = useState("");
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const n = numeroTicket(vente.details.numero);
   async function valider() {
-    setEnCours(true);
-    try {
-      await annulerTicket(e, vente, motif);
-      toast(`Ticket n° ${n} annulé`);
-      onFermer();
-      onAnnule();
-    } catch (err) {
-      toast(message(err));
-    } finally {
-      setEnCours(false);
-    }
+    if (!(await agir(() => annulerTicket(e, vente, motif), `Ticket n° ${n} annulé`))) return;
+    onFermer();
+    onAnnule();
   }
   return (
     <Modale
