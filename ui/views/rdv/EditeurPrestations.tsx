@@ -1,6 +1,6 @@
 // The firm's services with their duration, weekly count and price, and the form of one service.
 import { useState } from "react";
-import { Bouton, Champ, confirmer, formaterEuros, Modale, toast, useContexte, Vide } from "../../kit";
+import { Bouton, Champ, confirmer, formaterEuros, Modale, toast, useAction, useContexte, Vide } from "../../kit";
 import type { Produit } from "../../donnees/lignes";
 import type { RendezVous } from "./agenda";
 import { enregistrerPrestation, supprimerPrestation, type SaisiePrestation } from "./ecritures";
@@ -23,18 +23,10 @@ function saisieDe(p: Produit | null, tvaApplicable: boolean): SaisiePrestation {
 function FormulairePrestation({ prestation, onFermer }: { prestation: Produit | null; onFermer: () => void }) {
   const { entreprise } = useContexte();
   const [s, setS] = useState(() => saisieDe(prestation, entreprise?.tva_applicable === true));
-  const [occupe, setOccupe] = useState(false);
+  const { enCours: occupe, agir: lancer } = useAction();
   const changer = (patch: Partial<SaisiePrestation>) => setS((x) => ({ ...x, ...patch }));
   const agir = async (travail: () => Promise<void>) => {
-    setOccupe(true);
-    try {
-      await travail();
-      onFermer();
-    } catch (e) {
-      toast((e as Error).message);
-    } finally {
-      setOccupe(false);
-    }
+    if (await lancer(travail)) onFermer();
   };
   const enregistrer = () =>
     agir(async () => {

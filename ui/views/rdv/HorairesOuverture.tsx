@@ -1,6 +1,6 @@
 // The weekly opening hours: each day closed, continuous, or with a midday break.
 import { useState } from "react";
-import { Bouton, Modale, toast, useContexte } from "../../kit";
+import { Bouton, Modale, useAction, useContexte } from "../../kit";
 import { enregistrerHoraires } from "./ecritures";
 import {
   ajouterPause,
@@ -18,20 +18,14 @@ import styles from "./rdv.module.css";
 export function HorairesOuverture({ onFermer }: { onFermer: () => void }) {
   const { entreprise, rechargerEntreprises } = useContexte();
   const [h, setH] = useState(() => lireHoraires(entreprise?.horaires));
-  const [occupe, setOccupe] = useState(false);
+  const { enCours: occupe, agir } = useAction();
   const enregistrer = async () => {
     if (!entreprise) return;
-    setOccupe(true);
-    try {
+    const enregistre = await agir(async () => {
       await enregistrerHoraires(entreprise.id, h);
       await rechargerEntreprises();
-      toast("Horaires enregistrés");
-      onFermer();
-    } catch (e) {
-      toast((e as Error).message);
-    } finally {
-      setOccupe(false);
-    }
+    }, "Horaires enregistrés");
+    if (enregistre) onFermer();
   };
   const heure = (cle: CleJour, rang: number) => (
     <input

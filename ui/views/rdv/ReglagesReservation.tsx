@@ -1,7 +1,7 @@
 // The settings of online booking: open or closed, the link to share, how requests are confirmed,
 // the notice and the horizon, the message on top of the page.
 import { useState } from "react";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../kit";
+import { Bouton, Champ, Modale, useAction, useContexte } from "../../kit";
 import { copierLien } from "./actions";
 import { enregistrerReglagesReservation } from "./ecritures";
 import {
@@ -37,21 +37,16 @@ export function ReglagesReservation({
     const { actif, confirmation, delai_min_heures, jours_max, message } = { ...REGLAGES_RESERVATION_DEFAUT, ...reglages };
     return { actif, confirmation, delai_min_heures, jours_max, message };
   });
-  const [occupe, setOccupe] = useState(false);
+  const { enCours: occupe, agir } = useAction();
   const changer = (patch: Partial<typeof r>) => setR((x) => ({ ...x, ...patch }));
   const lien = lienReservation(entreprise?.slug ?? "");
   const enregistrer = async () => {
     if (!entreprise) return;
-    setOccupe(true);
-    try {
-      await enregistrerReglagesReservation(entreprise.id, reglages, r);
-      toast(r.actif ? "Réservation en ligne ouverte" : "Réglages enregistrés");
-      onFermer();
-    } catch (e) {
-      toast((e as Error).message);
-    } finally {
-      setOccupe(false);
-    }
+    const enregistre = await agir(
+      () => enregistrerReglagesReservation(entreprise.id, reglages, r),
+      r.actif ? "Réservation en ligne ouverte" : "Réglages enregistrés",
+    );
+    if (enregistre) onFermer();
   };
   const horaires = resumeOuverture(lireHoraires(entreprise?.horaires));
   return (

@@ -1,6 +1,6 @@
 // A planned slot of one person, added (on one or more days of the same week) or changed, or removed.
 import { useState } from "react";
-import { Bouton, Champ, Modale, confirmer, toast, useContexte } from "../../../kit";
+import { Bouton, Champ, Modale, confirmer, toast, useAction, useContexte } from "../../../kit";
 import { messageEchec } from "../../partages/temps/libelles";
 import { decalerJour, jourDeSemaine, lundiDe } from "../regles/calendrier";
 import { dureeCreneau, type Creneau } from "../regles/pointages";
@@ -29,7 +29,7 @@ export function FormulaireCreneau({ d, creneau, user: userInitial, jour: jourIni
   const [pause, setPause] = useState(String(creneau ? Number(creneau.pause_min) || 0 : 60));
   const [note, setNote] = useState(creneau?.note ?? "");
   const [autres, setAutres] = useState<ReadonlySet<number>>(new Set());
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction(messageEchec);
 
   const lundi = jour ? lundiDe(jour) : "";
   const propre = jour ? indexDuJour(jour) : -1;
@@ -67,21 +67,14 @@ export function FormulaireCreneau({ d, creneau, user: userInitial, jour: jourIni
 
   const enregistrer = async () => {
     if (!entreprise || !valide) return;
-    setEnCours(true);
-    try {
-      if (creneau?.id) {
-        await modifierCreneau(creneau.id, lignes[0]);
-        toast("Créneau modifié");
-      } else {
-        await ajouterCreneaux(entreprise.id, lignes);
-        toast(lignes.length > 1 ? `${lignes.length} créneaux ajoutés` : "Créneau ajouté");
-      }
-      onFermer();
-    } catch (e) {
-      toast(messageEchec(e));
-    } finally {
-      setEnCours(false);
-    }
+    const id = creneau?.id;
+    const fait = id
+      ? await agir(() => modifierCreneau(id, lignes[0]), "Créneau modifié")
+      : await agir(
+          () => ajouterCreneaux(entreprise.id, lignes),
+          lignes.length > 1 ? `${lignes.length} créneaux ajoutés` : "Créneau ajouté",
+        );
+    if (fait) onFermer();
   };
 
   const retirer = async () => {
