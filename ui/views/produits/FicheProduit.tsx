@@ -1,7 +1,19 @@
 // The drawer of one article: its form, photo, variants, stock and history; archive and delete.
 import { useState } from "react";
 import { commandesNatives } from "../../donnees";
-import { Bouton, Champ, confirmer, lireNombre, MenuActions, Modale, nombreFr, SegmentPeriode, toast } from "../../kit";
+import {
+  agirAvecToast,
+  Bouton,
+  Champ,
+  confirmer,
+  lireNombre,
+  MenuActions,
+  Modale,
+  nombreFr,
+  SegmentPeriode,
+  toast,
+  useAction,
+} from "../../kit";
 import { estSuivi } from "./catalogue";
 import { enregistrerProduit, erreursMontants, saisieDepuis, supprimerProduit, type SaisieProduit } from "./fiche";
 import { HistoriqueStock } from "./HistoriqueStock";
@@ -12,8 +24,6 @@ import { Variantes } from "./Variantes";
 import { VignetteProduit } from "./VignetteProduit";
 import type { Produit, Variante } from "../../donnees/lignes";
 import styles from "./produits.module.css";
-
-const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 const GENRES = [
   { id: "produit", nom: "Produit (avec stock)" },
@@ -46,7 +56,7 @@ export function FicheProduit({
   onFermer: () => void;
 }) {
   const [saisie, setSaisie] = useState<SaisieProduit>(() => saisieDepuis(depart));
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const enregistre = article.id ? (article as Produit) : null;
   const prestation = saisie.type === "prestation";
   const changer = (champs: Partial<SaisieProduit>) => setSaisie((s) => ({ ...s, ...champs }));
@@ -60,26 +70,16 @@ export function FicheProduit({
   const aide = (erreur: string, normale?: string) => (erreur ? <span className="ton-rouge">{erreur}</span> : normale);
 
   async function enregistrer() {
-    setEnCours(true);
-    try {
+    const fait = await agir(async () => {
       const erreurStock = await enregistrerProduit(saisie, enregistre, entrepriseId, tvaApplicable);
       if (erreurStock) toast(erreurStock);
-      onFermer();
-    } catch (e) {
-      toast(message(e));
-    } finally {
-      setEnCours(false);
-    }
+    });
+    if (fait) onFermer();
   }
 
   async function supprimerArticle(p: Produit) {
     if (!(await confirmer(`Supprimer « ${p.nom} » du catalogue ? (Les factures déjà faites ne bougent pas.)`))) return;
-    try {
-      await supprimerProduit(p);
-      onFermer();
-    } catch (e) {
-      toast(message(e));
-    }
+    if (await agirAvecToast(() => supprimerProduit(p))) onFermer();
   }
 
   const archive = saisie.actif === false;
@@ -166,10 +166,7 @@ export function FicheProduit({
                   `heure.${boutique.disponible === false ? " Épuisé en ligne." : ""}`}
               </p>
               {boutique.lien && (
-                <Bouton
-                  icone="lien"
-                  onClick={() => void commandesNatives.systeme.ouvrirUrl(boutique.lien!).catch((e: unknown) => toast(message(e)))}
-                >
+                <Bouton icone="lien" onClick={() => void agirAvecToast(() => commandesNatives.systeme.ouvrirUrl(boutique.lien!))}>
                   Voir sur la boutique
                 </Bouton>
               )}

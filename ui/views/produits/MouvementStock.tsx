@@ -1,6 +1,6 @@
 // The dialog that records a stock entry, exit or inventory count for one product.
 import { useState } from "react";
-import { Bouton, Champ, Modale, lireNombre, nombreFr, toast } from "../../kit";
+import { Bouton, Champ, Modale, lireNombre, nombreFr, useAction } from "../../kit";
 import { ajouterMouvement } from "./stock";
 import type { Article } from "../../donnees/lignes";
 
@@ -28,22 +28,13 @@ export function MouvementStock({
 }) {
   const [quantite, setQuantite] = useState("");
   const [motif, setMotif] = useState(MOTIFS[mode]);
-  const [enCours, setEnCours] = useState(false);
+  const { enCours, agir } = useAction();
   const actuel = lireNombre(article.stock);
   const ecart = ecartMouvement(mode, quantite, actuel);
   const unite = article.unite ?? "";
 
   async function valider() {
-    setEnCours(true);
-    try {
-      await ajouterMouvement(entrepriseId, article.id, ecart, motif);
-      toast("Stock mis à jour");
-      onFermer();
-    } catch (e) {
-      toast(e instanceof Error ? e.message : String(e));
-    } finally {
-      setEnCours(false);
-    }
+    if (await agir(() => ajouterMouvement(entrepriseId, article.id, ecart, motif), "Stock mis à jour")) onFermer();
   }
 
   return (

@@ -1,27 +1,14 @@
 // The photo block of a saved article: add, change or remove the firm's own picture.
-import { useRef, useState } from "react";
-import { Bouton, confirmer, toast } from "../../kit";
+import { useRef } from "react";
+import { Bouton, confirmer, useAction } from "../../kit";
 import { changerPhoto, EXTENSIONS_PHOTO, retirerPhoto } from "./photos";
 import { VignetteProduit } from "./VignetteProduit";
 import type { Produit } from "../../donnees/lignes";
 import styles from "./produits.module.css";
 
-const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
-
 export function PhotoProduit({ entrepriseId, produit }: { entrepriseId: string; produit: Produit }) {
   const selecteur = useRef<HTMLInputElement>(null);
-  const [enCours, setEnCours] = useState(false);
-
-  async function agir(action: () => Promise<void>) {
-    setEnCours(true);
-    try {
-      await action();
-    } catch (e) {
-      toast(message(e));
-    } finally {
-      setEnCours(false);
-    }
-  }
+  const { enCours, agir } = useAction();
 
   return (
     <section className={styles.photoFiche}>
