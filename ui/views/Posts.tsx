@@ -3,8 +3,7 @@ import { lazy, Suspense, useEffect, useState, type ComponentType } from "react";
 import { useLignes } from "../donnees/useLignes";
 import type { Post } from "../donnees/lignes";
 import type { ReactNode } from "react";
-import { texteErreur } from "../donnees/fichiers";
-import { Bouton, confirmer, MenuActions, Page, toast, useContexte, Vide } from "../kit";
+import { agirAvecToast, Bouton, confirmer, MenuActions, Page, useContexte, Vide } from "../kit";
 import { dupliquerPost, supprimerPost } from "./posts/ecritures";
 import { GrillePosts } from "./posts/GrillePosts";
 import { ListePosts } from "./posts/ListePosts";
@@ -97,23 +96,10 @@ export default function Posts({ ouvrir }: { ouvrir?: string }) {
       aller("posts", derniereVue);
     };
     const ouvert = edite.post;
-    const dupliquer = async (post: Post) => {
-      try {
-        setEdition({ post: await dupliquerPost(e, post) });
-        toast("Post dupliqué");
-      } catch (erreur) {
-        toast(texteErreur(erreur));
-      }
-    };
+    const dupliquer = (post: Post) => agirAvecToast(async () => setEdition({ post: await dupliquerPost(e, post) }), "Post dupliqué");
     const supprimer = async (post: Post) => {
       if (!(await confirmer("Supprimer ce post pour toute l'équipe ?"))) return;
-      try {
-        await supprimerPost(e, post);
-        toast("Post supprimé");
-        retour();
-      } catch (erreur) {
-        toast(texteErreur(erreur));
-      }
+      if (await agirAvecToast(() => supprimerPost(e, post), "Post supprimé")) retour();
     };
     // The composer stands where the page stood, with the page's margins.
     return (

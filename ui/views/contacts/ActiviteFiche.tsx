@@ -1,7 +1,6 @@
 // The sheet's activity: the note composer, then the timeline grouped by month, 30 first, 50 more a time.
 import { useMemo, useState } from "react";
-import { Badge, Bouton, Carte, confirmer, formaterEuros, Icone, toast, useAction, useContexte, useNomMembre } from "../../kit";
-import { texteErreur } from "../../donnees";
+import { agirAvecToast, Badge, Bouton, Carte, confirmer, formaterEuros, Icone, useAction, useContexte, useNomMembre } from "../../kit";
 import {
   activiteContact,
   dateElement,
@@ -54,12 +53,9 @@ function ComposeurNote({ contactId }: { contactId: string }) {
 
 function LigneActivite({ e, maintenant, moi }: { e: ElementActivite; maintenant: number; moi: string | undefined }) {
   const effacer = async () => {
-    if (!e.note || !(await confirmer("Supprimer cette note ?"))) return;
-    try {
-      await supprimerNote(e.note.id);
-    } catch (err) {
-      toast(texteErreur(err));
-    }
+    const note = e.note;
+    if (!note || !(await confirmer("Supprimer cette note ?"))) return;
+    await agirAvecToast(() => supprimerNote(note.id));
   };
   return (
     <li className={`${styles.activiteLigne} genre-${e.genre}`}>

@@ -1,8 +1,7 @@
 // The month or week calendar of the posts, where a post is moved by dragging it onto a day.
 import { useState } from "react";
 import type { Post } from "../../donnees/lignes";
-import { texteErreur } from "../../donnees/fichiers";
-import { Bouton, Icone, jourIso, SegmentPeriode, toast, useVue } from "../../kit";
+import { agirAvecToast, Bouton, Icone, jourIso, SegmentPeriode, toast, useVue } from "../../kit";
 import {
   decaler,
   JOURS_SEMAINE,
@@ -39,14 +38,11 @@ export function GrillePosts({ entrepriseId, posts, onOuvrir, onNouveau }: Propri
   const vue: VueCalendrier = vueLue === "semaine" ? "semaine" : "mois";
   const [curseur, setCurseur] = useState(() => (focus?.date ? new Date(focus.date) : new Date()));
 
-  const deposer = async (post: Post, jour: string) => {
-    try {
+  const deposer = (post: Post, jour: string) =>
+    agirAvecToast(async () => {
       const message = await deplacerPost(entrepriseId, post, lireJour(jour));
       if (message) toast(message);
-    } catch (e) {
-      toast(texteErreur(e) || "Ça n'a pas marché");
-    }
-  };
+    });
   const { saisir, fantome, cible, apresGlisser } = useGlisser((post, jour) => void deposer(post, jour));
 
   const jours = joursAffiches(vue, curseur);

@@ -3,10 +3,10 @@
 // thing in the same message is not sorted again.
 import { base } from "../../donnees/base";
 import { invalider } from "../../donnees/ecritures";
-import { texteErreur } from "../../donnees/fichiers";
 import { valeurDe } from "../../donnees/reponse";
 import { retirerFichier } from "../../donnees/stockage";
 import { toast } from "../../kit/toast";
+import { agirAvecToast } from "../../kit/useAction";
 import type { EntreeTri } from "../../donnees/lignes";
 
 export const FACTURE_VALIDEE = "Cette facture est déjà validée : retire-la depuis Factures reçues.";
@@ -37,16 +37,12 @@ async function defaireEvenement(e: EntreeTri): Promise<void> {
 }
 
 /** Undoes the step made from the entry; false, with the reason in a toast, when it could not. */
-async function defaireEtape(e: EntreeTri): Promise<boolean> {
-  try {
+function defaireEtape(e: EntreeTri): Promise<boolean> {
+  return agirAvecToast(async () => {
     if (e.type === "facture") {
       if (e.facture_id) await defaireFacture(e);
     } else if (e.evenement_id) await defaireEvenement(e);
-    return true;
-  } catch (erreur) {
-    toast(texteErreur(erreur));
-    return false;
-  }
+  });
 }
 
 export async function defaireTri(e: EntreeTri): Promise<boolean> {

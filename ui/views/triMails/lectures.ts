@@ -2,11 +2,10 @@
 import { useMemo } from "react";
 import { base } from "../../donnees/base";
 import { invalider } from "../../donnees/ecritures";
-import { texteErreur } from "../../donnees/fichiers";
 import { valeurDe } from "../../donnees/reponse";
 import { useLignes, useNombre } from "../../donnees/useLignes";
 import { useContexte } from "../../kit/contexte";
-import { toast } from "../../kit/toast";
+import { agirAvecToast } from "../../kit/useAction";
 import type { ReglagesTri } from "./types";
 
 const PAR_DEFAUT: ReglagesTri = { agenda: true, factures: true };
@@ -20,14 +19,12 @@ export function useReglagesTri(): { reglages: ReglagesTri; changer: (changes: Pa
   const reglages = useMemo(() => (ligne ? { agenda: ligne.agenda, factures: ligne.factures } : PAR_DEFAUT), [ligne]);
   const changer = async (changes: Partial<ReglagesTri>) => {
     if (!e) return;
-    try {
+    await agirAvecToast(async () => {
       valeurDe(
         await base.from("tri_mails_reglages").upsert({ entreprise_id: e, ...reglages, ...changes }, { onConflict: "entreprise_id" }),
       );
       invalider("tri_mails_reglages");
-    } catch (erreur) {
-      toast(texteErreur(erreur));
-    }
+    });
   };
   return { reglages, changer };
 }

@@ -11,6 +11,7 @@ import { useContexte } from "../../../kit/contexte";
 import { MenuActions } from "../../../kit/MenuActions";
 import { Modale } from "../../../kit/Modale";
 import { toast } from "../../../kit/toast";
+import { agirAvecToast } from "../../../kit/useAction";
 import { enregistrerPdfDocument, type DocumentAImprimer } from "../../../pdf/pdfDocument";
 import type { EntreprisePdf } from "../../../pdf/facture";
 import { statutEffectif, type DocumentVente } from "../../../ventes/documents";
@@ -142,7 +143,7 @@ export function EnvoiDocument({
       items={[
         {
           nom: "Enregistrer le PDF à joindre",
-          action: () => firme && void enregistrerPdfDocument(firme, f as DocumentAImprimer).catch((e: unknown) => toast(texteErreur(e))),
+          action: () => firme && void agirAvecToast(() => enregistrerPdfDocument(firme, f as DocumentAImprimer)),
         },
         {
           nom: "Copier le texte",
