@@ -104,6 +104,35 @@ describe("useAction", () => {
     expect(action).toHaveBeenCalledTimes(2);
   });
 
+  test("obtenir donne ce que l'action a rendu, et rien quand elle a échoué ou qu'une autre tourne", async () => {
+    const { result } = renderHook(() => useAction());
+    let rendu: { id: string } | null = null;
+    await act(async () => {
+      rendu = await result.current.obtenir(
+        async () => ({ id: "rdv-1" }),
+        (r) => `Enregistré : ${r.id}`,
+      );
+    });
+    expect(rendu).toEqual({ id: "rdv-1" });
+    await act(async () => {
+      rendu = await result.current.obtenir(() => Promise.reject(new Error("Ce créneau est déjà pris.")));
+    });
+    expect(rendu).toBeNull();
+    const attente = differee<{ id: string }>();
+    let premier!: Promise<{ id: string } | null>;
+    let second!: Promise<{ id: string } | null>;
+    act(() => {
+      premier = result.current.obtenir(() => attente.promesse);
+      second = result.current.obtenir(async () => ({ id: "rdv-3" }));
+    });
+    expect(result.current.enCours).toBe(true);
+    await act(async () => attente.resoudre({ id: "rdv-2" }));
+    expect(await premier).toEqual({ id: "rdv-2" });
+    expect(await second).toBeNull();
+    expect(result.current.enCours).toBe(false);
+    expect(suivi.toasts).toEqual(["Enregistré : rdv-1", "Ce créneau est déjà pris."]);
+  });
+
   test.each<[string, boolean]>([
     ["réussie", true],
     ["échouée", false],
