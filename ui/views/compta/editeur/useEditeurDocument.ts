@@ -4,7 +4,6 @@
 // exports, the signature request, the online payment link, the documents that follow and deleting.
 import { useMemo, useState } from "react";
 import { commandesNatives } from "../../../donnees/commandesNatives";
-import { texteErreur } from "../../../donnees/fichiers";
 import type { Contact } from "../../../donnees/lignes";
 import { useLignes } from "../../../donnees/useLignes";
 import type { Relance } from "../../../donnees";
@@ -72,7 +71,7 @@ export function useEditeurDocument({ f, relancer = false, recurrente = false, on
   const [copie, setCopie] = useState<DocumentVente>(() => ({ ...f, lignes: Array.isArray(f.lignes) ? f.lignes : [] }));
   const [lectureSeule, setLectureSeule] = useState(Boolean(f.id) && f.statut !== "brouillon");
   const [acompte, setAcompte] = useState(false);
-  const [enregistrement, setEnregistrement] = useState(false);
+  const enregistrement = useAction();
   const [erreurStock, setErreurStock] = useState<string | null>(null);
   const [mail, setMail] = useState<{ relance: Relance | null } | null>(relancer ? { relance: null } : null);
   const [aSigner, setASigner] = useState<DocumentVente | null>(null);
@@ -116,7 +115,7 @@ export function useEditeurDocument({ f, relancer = false, recurrente = false, on
   const stockManquant = sortiesLues && clesStock.some((c) => !sorties.some((m) => m.cle === c));
   const stockARefaire = facture && copie.statut === "payee" && (Boolean(erreurStock) || stockManquant);
   const envoyable = Boolean((copie.client_email ?? "").trim()) && !avoir && !["annulee", "payee", "refuse"].includes(copie.statut);
-  const occupe = enregistrement || changement.enCours;
+  const occupe = enregistrement.enCours || changement.enCours;
 
   const changer = (patch: Partial<DocumentVente>) => setCopie((c) => ({ ...c, ...patch }));
   const choisirClient = (id: string) => {
@@ -128,17 +127,11 @@ export function useEditeurDocument({ f, relancer = false, recurrente = false, on
   /** Saves and gives the saved row, or null once the failure is shown. */
   const enregistrer = async (): Promise<DocumentVente | null> => {
     if (!entreprise) return null;
-    setEnregistrement(true);
-    try {
+    return enregistrement.obtenir(async () => {
       const ligne = await enregistrerDocument(entreprise, copie);
       setCopie(ligne);
       return ligne;
-    } catch (e) {
-      toast(texteErreur(e));
-      return null;
-    } finally {
-      setEnregistrement(false);
-    }
+    });
   };
 
   const changerStatut = async (nouveau: string) => {
