@@ -18,6 +18,8 @@ import {
   texteParis,
   toast,
   useContexte,
+  agirAvecToast,
+  useAction,
 } from "../../kit";
 import { noterJournal, useLignes } from "../../donnees";
 import type { Contact, Produit } from "../../donnees/lignes";
@@ -187,7 +189,7 @@ export function FormulaireRdv({
 }) {
   const { entreprise, membres, aller } = useContexte();
   const [s, setS] = useState(depart);
-  const [occupe, setOccupe] = useState(false);
+  const { enCours: occupe, obtenir } = useAction();
   const changer = (patch: Partial<SaisieRdv>) => setS((x) => ({ ...x, ...patch }));
   const actives = prestations.filter((p) => p.actif !== false || p.id === s.produit_id);
   const clients = contacts.filter((c) => c.type === "client" || c.id === s.contact);
@@ -197,8 +199,7 @@ export function FormulaireRdv({
 
   const enregistrer = async (fermer: boolean): Promise<RendezVous | null> => {
     if (!entreprise) return null;
-    setOccupe(true);
-    try {
+    const sauve = await obtenir(async () => {
       let contactId = s.contact === "nouveau" ? "" : s.contact;
       let nom = contact?.nom ?? "";
       if (s.contact === "nouveau" && s.nom.trim()) {
@@ -213,14 +214,10 @@ export function FormulaireRdv({
       } else if (rdv && Date.parse(rdv.debut) !== Date.parse(champs.debut)) {
         toast(texteDeplace(champs.debut));
       }
-      if (fermer) onFermer();
       return { ...(rdv ?? {}), ...champs, id } as RendezVous;
-    } catch (e) {
-      toast((e as Error).message);
-      return null;
-    } finally {
-      setOccupe(false);
-    }
+    });
+    if (sauve && fermer) onFermer();
+    return sauve;
   };
   const encaisser = async () => {
     const sauve = await enregistrer(false);
@@ -228,12 +225,7 @@ export function FormulaireRdv({
   };
   const effacer = async () => {
     if (!rdv || !(await confirmer("Supprimer ce rendez-vous ? (Pour garder une trace, mets-le plutôt « Annulé ».)"))) return;
-    try {
-      await supprimerRdv(rdv.id);
-      onFermer();
-    } catch (e) {
-      toast((e as Error).message);
-    }
+    if (await agirAvecToast(() => supprimerRdv(rdv.id))) onFermer();
   };
 
   const demande = rdv?.statut === "a_confirmer";

@@ -1,12 +1,13 @@
 // The new-task form and the board form (new or renamed).
 import { useState } from "react";
 import type { TableauTaches } from "../../donnees/lignes";
-import { Bouton, Champ, Modale, toast, useContexte } from "../../kit";
+import { agirAvecToast, Bouton, Champ, Modale, useAction, useContexte } from "../../kit";
+import { texteErreur } from "../../donnees";
 import { creerTableau, creerTache, renommerTableau, type Atelier } from "./ecritures";
 import { COLONNES_DEFAUT, FREQUENCES_TACHE, PRIORITES } from "./regles";
 import styles from "./taches.module.css";
 
-const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
+const pasEnregistre = (e: unknown) => `Pas enregistré : ${texteErreur(e)}`;
 
 export function FormulaireTache({
   atelier,
@@ -32,14 +33,13 @@ export function FormulaireTache({
   const [freq, setFreq] = useState("");
   const [colonne, setColonne] = useState(colonnes[0].id);
   const [note, setNote] = useState("");
-  const [envoi, setEnvoi] = useState(false);
+  const { enCours: envoi, agir } = useAction(pasEnregistre);
 
   async function ajouter() {
     if (!titre.trim()) return;
-    setEnvoi(true);
-    try {
-      const ordre = (atelier.taches.length ? Math.max(...atelier.taches.map((t) => t.ordre)) : 0) + 1;
-      await creerTache(atelier, {
+    const ordre = (atelier.taches.length ? Math.max(...atelier.taches.map((t) => t.ordre)) : 0) + 1;
+    const creee = await agir(() =>
+      creerTache(atelier, {
         titre,
         note,
         assigne: qui || null,
@@ -49,13 +49,9 @@ export function FormulaireTache({
         tableauId: tableau?.id ?? null,
         colonne,
         ordre,
-      });
-      onFermer();
-    } catch (e) {
-      toast(`Pas enregistré : ${message(e)}`);
-    } finally {
-      setEnvoi(false);
-    }
+      }),
+    );
+    if (creee) onFermer();
   }
   return (
     <Modale
@@ -144,13 +140,15 @@ export function FormulaireTableau({
   const [icone, setIcone] = useState(tableau?.icone ?? "");
   async function valider() {
     if (!nom.trim()) return;
-    try {
-      if (tableau) await renommerTableau(tableau, nom, icone);
-      else onCree(await creerTableau(atelier, nom, icone));
-      onFermer();
-    } catch (e) {
-      toast(`Pas enregistré : ${message(e)}`);
-    }
+    const fait = await agirAvecToast(
+      async () => {
+        if (tableau) await renommerTableau(tableau, nom, icone);
+        else onCree(await creerTableau(atelier, nom, icone));
+      },
+      undefined,
+      pasEnregistre,
+    );
+    if (fait) onFermer();
   }
   return (
     <Modale
