@@ -40,7 +40,10 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
     if (!entreprise) return Promise.resolve(false);
     const facture = s.facture;
     if (facture) {
-      return agirAvecToast(() => lierFacture(entreprise.id, m, facture), silencieux ? undefined : `Facture ${facture.numero} payée et rapprochée`);
+      return agirAvecToast(
+        () => lierFacture(entreprise.id, m, facture),
+        silencieux ? undefined : `Facture ${facture.numero} payée et rapprochée`,
+      );
     }
     return agirAvecToast(() => lierDepense(m, s.id), silencieux ? undefined : "Dépense rapprochée");
   };
