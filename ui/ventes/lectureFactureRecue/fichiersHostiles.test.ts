@@ -33,11 +33,9 @@ async function lireSous(nom: string, octets: () => Uint8Array, type = ""): Promi
   return lu;
 }
 
-const XXE =
-  `<?xml version="1.0"?>
+const XXE = `<?xml version="1.0"?>
 <!DOCTYPE Invoice [ <!ENTITY xxe SYSTEM "file:///etc/passwd"> ]>
-<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" ` +
-  `xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"><cbc:ID>&xxe;</cbc:ID></Invoice>`;
+<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"><cbc:ID>&xxe;</cbc:ID></Invoice>`;
 const RIRES =
   `<?xml version="1.0"?>
 <!DOCTYPE lolz [<!ENTITY lol ` +
