@@ -68,7 +68,9 @@ function momentLibre(suite: () => void): void {
     setTimeout(() => momentLibre(suite), reste);
     return;
   }
-  const w = window as Window & { requestIdleCallback?: (f: () => void, o: { timeout: number }) => number };
+  // Through globalThis, which a test's environment leaves behind when a module of the walk settles
+  // after the test's window is gone; in the web view it is the window.
+  const w = globalThis as typeof globalThis & { requestIdleCallback?: (f: () => void, o: { timeout: number }) => number };
   const apres = () => (Date.now() - derniereAction < CALME_MS ? momentLibre(suite) : suite());
   if (w.requestIdleCallback) w.requestIdleCallback(apres, { timeout: ATTENTE_IDLE_MS });
   else setTimeout(apres, REPLI_IDLE_MS);
