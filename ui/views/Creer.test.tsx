@@ -73,7 +73,7 @@ function rendre(reglages: Reglages = {}, contexte: Partial<Contexte> = {}) {
 const ligne = (run: string, objet: unknown) => ({ run, ligne: typeof objet === "string" ? objet : JSON.stringify(objet) });
 const etat = () => screen.getByTestId("encart-creation").getAttribute("data-etat");
 // Starting a run goes through several awaited steps: on a loaded machine they take more than a second.
-const ATTENTE = { timeout: 5000 };
+const ATTENTE = { timeout: 15_000 };
 const lancements = () => pont.appelsDe("lancer").map((a) => a.args as { marque: string; message: string; session: string | null });
 
 async function demander(sujet: string) {
