@@ -9,11 +9,29 @@ const PLAFOND = 1000;
 let d: DeuxEntreprises;
 let ajout: { data: unknown[] | null; error: unknown };
 
-async function brut(chemin: string, entetes: Record<string, string> = {}): Promise<Response> {
+async function brut(chemin: string, entetes: Record<string, string> = {}, method = "GET"): Promise<Response> {
   const { data } = await d.alice.client.auth.getSession();
   return fetch(`${d.service.url}/rest/v1/${chemin}`, {
+    method,
     headers: { apikey: d.service.anonKey, authorization: `Bearer ${data.session!.access_token}`, ...entetes },
   });
+}
+
+/** The statements the service sent to the database in its requests' transactions while `corps` ran. */
+async function requetesDe(corps: () => Promise<void>): Promise<string[]> {
+  const base = d.service.base;
+  const transaction = base.transaction;
+  const vues: string[] = [];
+  base.transaction = (f, ouverture) =>
+    transaction.call(base, (q) => f({ ...q, requete: (sql, params) => (vues.push(sql), q.requete(sql, params)) }), ouverture) as ReturnType<
+      typeof transaction
+    >;
+  try {
+    await corps();
+  } finally {
+    base.transaction = transaction;
+  }
+  return vues;
 }
 
 beforeAll(async () => {
@@ -70,6 +88,23 @@ describe("plafond des lectures", () => {
     const { count, error } = await d.alice.client.from("notes").select("*", { count: "exact", head: true });
     expect(error).toBeNull();
     expect(count).toBe(NOMBRE);
+  });
+
+  it.each(lectures)("HEAD, %s : le statut et la plage du GET, sans corps", async (_nom, chemin, entetes, _n, plage, statut) => {
+    const r = await brut(chemin.replace("ENTREPRISE", d.alice.entreprise), entetes, "HEAD");
+    expect(r.status).toBe(statut);
+    expect(r.headers.get("content-range")).toBe(plage);
+    expect(await r.text()).toBe("");
+  });
+
+  it("un HEAD compte les lignes sans les écrire en JSON", async () => {
+    const vues = await requetesDe(async () => {
+      const { count, error } = await d.alice.client.from("notes").select("*", { count: "exact", head: true });
+      expect(error).toBeNull();
+      expect(count).toBe(NOMBRE);
+    });
+    expect(vues.some((sql) => sql.includes("count(*)"))).toBe(true);
+    expect(vues.filter((sql) => sql.includes("json_agg"))).toEqual([]);
   });
 
   it("une modification rend toutes les lignes touchées", async () => {

@@ -95,7 +95,7 @@ async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Rel
       if (plage.limite !== null) noeud.limite ??= plage.limite;
     }
     noeud.limite = limitePlafonnee(noeud.limite, s.reglages.maxRows);
-    const sql = sqlLecture(ctx, noeud, compte === "exact");
+    const sql = sqlLecture(ctx, noeud, compte === "exact", d.methode !== "HEAD");
     const lignes = await executer(s, identite, false, async (q) => {
       const l = await lignesDe(q, sql, ctx.parametres);
       exigerUnique(d, l);

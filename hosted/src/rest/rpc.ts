@@ -119,9 +119,14 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
     noeud = construireArbre(ctx, relationDeRetour(s, f), appel, params, { ignores });
     noeud.limite = limitePlafonnee(noeud.limite, s.reglages.maxRows);
     decalage = noeud.decalage ?? 0;
-    sql = sqlLecture(ctx, noeud, compte === "exact");
+    sql = sqlLecture(ctx, noeud, compte === "exact", d.methode !== "HEAD");
   } else if (f.ensemble) {
-    sql = sqlJson(`select v from ${appel} as v limit ${ctx.parametres.ajouter(String(s.reglages.maxRows))}::bigint`, null, "x.v");
+    sql = sqlJson(
+      `select v from ${appel} as v limit ${ctx.parametres.ajouter(String(s.reglages.maxRows))}::bigint`,
+      null,
+      "x.v",
+      d.methode !== "HEAD",
+    );
   } else {
     sql = `select to_json(${appel})::text as premier, 1 as n`;
   }

@@ -200,18 +200,19 @@ function sqlEnfant(ctx: Contexte, parent: Noeud, enfant: Enfant): string {
   return `select coalesce(json_agg(x), '[]'::json) from (${interieur}${sqlOrdreLimite(ctx, n)}) x`;
 }
 
-/** Wraps a row query into the JSON answer, the rows serialised once by the database, and their number. */
-export function sqlJson(selection: string, compte: string | null, element = "x"): string {
-  return (
-    `select coalesce(json_agg(${element}), '[]'::json)::text as corps, count(*)::int as ` +
-    `n${compte ? `, (${compte}) as total` : ""} from (${selection}) x`
-  );
+/**
+ * Wraps a row query into the JSON answer, the rows serialised once by the database, and their number.
+ * Without `corps` (a HEAD, whose answer has no body) the rows are only counted.
+ */
+export function sqlJson(selection: string, compte: string | null, element = "x", corps = true): string {
+  const texte = corps ? `coalesce(json_agg(${element}), '[]'::json)::text` : `'[]'`;
+  return `select ${texte} as corps, count(*)::int as n${compte ? `, (${compte}) as total` : ""} from (${selection}) x`;
 }
 
-export function sqlLecture(ctx: Contexte, noeud: Noeud, compter: boolean): string {
+export function sqlLecture(ctx: Contexte, noeud: Noeud, compter: boolean, corps = true): string {
   // The select list first: its unknown columns are the ones an error names.
   const p = sqlProjection(ctx, noeud);
   const where = sqlWhere(sqlConditions(ctx, noeud));
   const selection = `select ${p.liste} from ${noeud.source} as ${noeud.alias}${where}${p.groupes}${sqlOrdreLimite(ctx, noeud)}`;
-  return sqlJson(selection, compter ? `select count(*)::int from ${noeud.source} as ${noeud.alias}${where}` : null);
+  return sqlJson(selection, compter ? `select count(*)::int from ${noeud.source} as ${noeud.alias}${where}` : null, "x", corps);
 }

@@ -3,22 +3,26 @@
 // For each page, signed in as the seed's admin: the time from the action to the screen shown (its
 // title there and nothing still loading), the longest main-thread stall, the requests and their
 // bytes (the page's reads sent again alone; remote procedures are not sent again, only counted), the
-// web process's peak memory, and the same rows read by one SQL query, as a ratio.
+// web process's peak memory, and the same rows read by one SQL query, as a ratio; and the goal, the
+// screen within 1 s and within five times that query plus one round trip to the service per request.
+// VESTRIO_ECHELLE_DETAIL (page names, comma-separated, or "toutes") also lists those pages' requests
+// with their times as the page saw them.
 // Figures only: nothing here passes or fails on a time. Run it with outils/mesurer-echelle.
 import { execFileSync } from "node:child_process";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { test } from "vitest";
 import type { WebDriver } from "selenium-webdriver";
-import { CLE, demarrerServiceLocal, MOT_DE_PASSE_GRAINES } from "../outils/service";
+import { ADRESSE, CLE, demarrerServiceLocal, MOT_DE_PASSE_GRAINES } from "../outils/service";
 import { demarrerVestrio } from "../outils/vestrio";
-import { mesurerClic, rejouer } from "./page";
+import { allerRetour, mesurerClic, rejouer, type Requete } from "./page";
 import { ouvrirRecherche, remplirConnexion } from "./parcours";
 import { memoireCreteWeb, tempsProcesseurWeb } from "./processeur";
 
 const REMPLIR = resolve(dirname(fileURLToPath(import.meta.url)), "../../../outils/echelle/remplir.sql");
 const GRAPPE = process.env.VESTRIO_ECHELLE_POSTGRES ?? "";
 const FACTEURS: Record<string, number> = { graines: 0, moyenne: 1, grande: 10 };
+const DETAIL = (process.env.VESTRIO_ECHELLE_DETAIL ?? "").split(",").filter(Boolean);
 const TAILLES = (process.env.VESTRIO_ECHELLE_TAILLES ?? "graines,moyenne,grande").split(",").filter((t) => t in FACTEURS);
 const IDENTIFIANTS = { email: "camille@pelvarin.test", password: MOT_DE_PASSE_GRAINES };
 const E = "'e1000000-0000-4000-8000-000000000001'";
@@ -113,6 +117,14 @@ interface Chiffres {
   sql: number | null;
   /** The requests whose answer is over GROSSE_REQUETE bytes, the largest first. */
   grosses: { url: string; methode: string; octets: number }[];
+  /** The page's requests as it saw them, from the click. */
+  detail: Requete[];
+}
+
+interface Mesures {
+  pages: Map<string, Chiffres>;
+  /** One round trip from the page to the service, in ms. */
+  allerRetour: number;
 }
 
 const GROSSE_REQUETE = 100 * 1024;
@@ -147,10 +159,11 @@ async function mesurer(d: WebDriver, cible: string, attendu: string): Promise<Om
     memoire: memoireCreteWeb(),
     processeur,
     grosses: r.parRequete.filter((q) => q.octets > GROSSE_REQUETE).sort((a, b) => b.octets - a.octets),
+    detail: m.requetes,
   };
 }
 
-async function mesurerTaille(base: string): Promise<Map<string, Chiffres>> {
+async function mesurerTaille(base: string): Promise<Mesures> {
   const chiffres = new Map<string, Chiffres>();
   const vestrio = await demarrerVestrio();
   const d = vestrio.driver;
@@ -166,6 +179,7 @@ async function mesurerTaille(base: string): Promise<Map<string, Chiffres>> {
       )),
       sql: null,
     });
+    const rtt = await allerRetour(d, ADRESSE, CLE);
     for (const etape of ETAPES) {
       const cible = etape.appli ? bouton(etape.appli) : await ouvrirRecherche(d, etape.recherche!);
       try {
@@ -174,13 +188,24 @@ async function mesurerTaille(base: string): Promise<Map<string, Chiffres>> {
         console.log(`  ${etape.nom} : ${(e as Error).message}`);
       }
     }
+    return { pages: chiffres, allerRetour: rtt };
   } finally {
     await vestrio.arreter();
   }
-  return chiffres;
 }
 
 const nombre = (v: number, largeur = 7) => `${Math.round(v)}`.padStart(largeur);
+
+/** The time the page may take: within 1 s, and within five times its query plus a round trip a request. */
+const objectif = (c: Chiffres, rtt: number) => Math.min(1000, c.sql === null ? 1000 : 5 * c.sql + c.requetes * rtt);
+
+function afficherDetail(nom: string, c: Chiffres): void {
+  console.log(`\n${nom} : ses requêtes (début et durée en ms depuis l'action)`);
+  for (const q of [...c.detail].sort((a, b) => a.debut - b.debut)) {
+    const adresse = decodeURIComponent(q.url.replace(/^https?:\/\/[^/]+/, ""));
+    console.log(`${nombre(q.debut)}${nombre(q.fin - q.debut)}  ${q.methode.padEnd(5)}${adresse.slice(0, 200)}`);
+  }
+}
 
 test(`la fenêtre à la taille d'une entreprise : ${TAILLES.join(", ")}`, { timeout: 4 * 3_600_000 }, async () => {
   if (!GRAPPE) throw new Error("VESTRIO_ECHELLE_POSTGRES manque : lance outils/mesurer-echelle.");
@@ -197,21 +222,25 @@ test(`la fenêtre à la taille d'une entreprise : ${TAILLES.join(", ")}`, { time
         });
         console.log(`${taille} : chargée en ${Math.round((Date.now() - debut) / 1000)} s`);
       }
-      const chiffres = await mesurerTaille(base);
+      const { pages: chiffres, allerRetour: rtt } = await mesurerTaille(base);
       console.log(
         `\n${taille} (${FACTEURS[taille] ? `${FACTEURS[taille]} × la première année d'une boutique` : "les graines"}), en ms sauf mention`,
       );
       console.log(
-        `${"page".padEnd(38)}  écran  tâche max  requêtes (RPC)      Kio  seules  mémoire web (Mo)  processeur     SQL  écran / SQL`,
+        `${"page".padEnd(38)}  écran  tâche max  requêtes (RPC)      Kio  seules  mémoire web (Mo)  processeur     SQL  écran / SQL` +
+          `  objectif  tenu`,
       );
       for (const [nom, c] of chiffres) {
         const ratio = c.sql ? `${(c.ecran / Math.max(c.sql, 0.01)).toFixed(0)}×`.padStart(9) : "        —";
         console.log(
           `${nom.padEnd(38)}${nombre(c.ecran)}${nombre(c.tache, 11)}${nombre(c.requetes, 10)}${`(${c.rpc})`.padStart(6)}` +
             `${nombre(c.octets / 1024, 9)}${nombre(c.seules, 8)}${nombre(c.memoire, 18)}${nombre(c.processeur, 12)}` +
-            `${c.sql === null ? "       —" : c.sql.toFixed(1).padStart(8)}${ratio}`,
+            `${c.sql === null ? "       —" : c.sql.toFixed(1).padStart(8)}${ratio}` +
+            `${nombre(objectif(c, rtt), 10)}  ${c.ecran <= objectif(c, rtt) && c.tache <= 200 ? "oui" : "non"}`,
         );
       }
+      console.log(`aller-retour vers le service : ${rtt.toFixed(1)} ms ; tenu : à l'écran dans l'objectif, aucune tâche de plus de 200 ms`);
+      for (const [nom, c] of chiffres) if (DETAIL.includes(nom) || DETAIL.includes("toutes")) afficherDetail(nom, c);
       console.log(`\n${taille} : les requêtes de plus de ${GROSSE_REQUETE / 1024} Kio, par page`);
       for (const [nom, c] of chiffres) {
         for (const q of c.grosses)

@@ -168,3 +168,25 @@ export async function rejouer(
   if (r.erreur) throw new Error(r.erreur);
   return r;
 }
+
+// One request the service answers at once (a row count of one row), sent ten times one after the
+// other with the session's token: the median is the page's round trip to the service.
+const SCRIPT_ALLER_RETOUR = `
+const [adresse, cle, fini] = arguments;
+const session = JSON.parse(localStorage.getItem("brenmoor-session") || "null");
+const entetes = { apikey: cle, authorization: "Bearer " + (session ? session.access_token : cle) };
+const temps = [];
+(async () => {
+  for (let i = 0; i < 10; i++) {
+    const debut = performance.now();
+    await fetch(adresse + "/rest/v1/entreprises?select=id&limit=1", { method: "HEAD", headers: entetes, cache: "no-store" });
+    temps.push(performance.now() - debut);
+  }
+  temps.sort((a, b) => a - b);
+  fini(temps[5]);
+})().catch((e) => fini(-1));
+`;
+
+export async function allerRetour(d: WebDriver, adresse: string, cle: string): Promise<number> {
+  return (await d.executeAsyncScript(SCRIPT_ALLER_RETOUR, adresse, cle)) as number;
+}
