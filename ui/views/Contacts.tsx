@@ -93,51 +93,52 @@ export default function Contacts() {
     </>
   );
 
-  let corps;
-  if (!charge) {
-    corps = (
-      <>
-        <Squelette type="chiffres" lignes={5} />
-        <Squelette type="tableau" lignes={8} />
-      </>
-    );
-  } else if (nombre === 0) {
-    corps = (
-      <Demarrage importer={() => setImporter(true)} ajouter={() => setEdition({ type: "client" })} brancher={() => aller("connexions")} />
-    );
-  } else {
-    corps = (
-      <>
-        {clients > 0 && figures && (
-          <SyntheseContacts figures={figures} {...cartes} maintenant={maintenant} montrerVue={setVueId} ouvrirFiche={setFicheId} />
-        )}
-        <div className={styles.vuesContacts}>
-          <OngletsContacts
-            vues={vues}
-            courante={vue.id}
-            compter={(v) => comptesVues.comptes[vues.indexOf(v)] ?? 0}
-            choisir={setVueId}
-            modifierSegment={(v) => v.segment && setEditionSegment({ segment: v.segment })}
-            nouveauSegment={() => setEditionSegment({ filtre: { type: "client" } })}
-          />
-          {vue.segment && (
-            <Bouton variante="discret" taille="petit" icone="crayon" onClick={() => setEditionSegment({ segment: vue.segment as Segment })}>
-              Modifier le segment
-            </Bouton>
-          )}
-        </div>
-        <ListeContacts
-          entrepriseId={e}
-          vue={vue}
-          etiquettes={etiquettes}
-          nomExport={nomExportContacts(entreprise.nom, vue)}
-          maintenant={maintenant}
-          ouvrirFiche={setFicheId}
-          etiqueter={(choisis) => setGroupe(choisis.map((c) => c.contact))}
+  // The list is drawn, hidden, while the figures come, so that its own reads go out at once.
+  const contenu = (
+    <div className={styles.contenuPage} hidden={!charge}>
+      {clients > 0 && figures && (
+        <SyntheseContacts figures={figures} {...cartes} maintenant={maintenant} montrerVue={setVueId} ouvrirFiche={setFicheId} />
+      )}
+      <div className={styles.vuesContacts}>
+        <OngletsContacts
+          vues={vues}
+          courante={vue.id}
+          compter={(v) => comptesVues.comptes[vues.indexOf(v)] ?? 0}
+          choisir={setVueId}
+          modifierSegment={(v) => v.segment && setEditionSegment({ segment: v.segment })}
+          nouveauSegment={() => setEditionSegment({ filtre: { type: "client" } })}
         />
+        {vue.segment && (
+          <Bouton variante="discret" taille="petit" icone="crayon" onClick={() => setEditionSegment({ segment: vue.segment as Segment })}>
+            Modifier le segment
+          </Bouton>
+        )}
+      </div>
+      <ListeContacts
+        entrepriseId={e}
+        vue={vue}
+        etiquettes={etiquettes}
+        nomExport={nomExportContacts(entreprise.nom, vue)}
+        maintenant={maintenant}
+        ouvrirFiche={setFicheId}
+        etiqueter={(choisis) => setGroupe(choisis.map((c) => c.contact))}
+      />
+    </div>
+  );
+  const corps =
+    charge && nombre === 0 ? (
+      <Demarrage importer={() => setImporter(true)} ajouter={() => setEdition({ type: "client" })} brancher={() => aller("connexions")} />
+    ) : (
+      <>
+        {!charge && (
+          <>
+            <Squelette type="chiffres" lignes={5} />
+            <Squelette type="tableau" lignes={8} />
+          </>
+        )}
+        {contenu}
       </>
     );
-  }
 
   return (
     <Page titre="Clients" actions={actions} classe="page-contacts">

@@ -209,7 +209,8 @@ export async function ouvrirFicheClient(d: WebDriver, nom: string): Promise<void
     async () => {
       if (await ouverte()) return true;
       const [cible] = await d.findElements(ligne);
-      if (!cible) return false;
+      // the list is drawn hidden until the page's figures are there
+      if (!cible || !(await cible.isDisplayed())) return false;
       try {
         await cible.click();
       } catch (e) {

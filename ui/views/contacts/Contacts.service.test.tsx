@@ -146,6 +146,8 @@ describe("liste des contacts", () => {
       );
       const requetes = vi.spyOn(globalThis, "fetch");
       await ouvrirPage();
+      // the list is drawn hidden until the figures above it are there: wait for it to show
+      await screen.findByRole("table", undefined, { timeout: 20_000 });
       expect(await screen.findByText(/^1\s234 contacts$/, undefined, { timeout: 20_000 })).toBeTruthy();
       expect(screen.getByText(/^1–50 sur 1\s234$/)).toBeTruthy();
       expect(within(screen.getByRole("table")).getAllByRole("row")).toHaveLength(51);
@@ -199,10 +201,33 @@ describe("liste des contacts", () => {
     60_000,
   );
 
+  test("la liste demande sa première page sans attendre les chiffres, et se montre avec eux", async () => {
+    await semer([{ nom: "Anne Abel" }, { nom: "Bruno Bal" }]);
+    const envoyer = globalThis.fetch;
+    let liberer = () => {};
+    const chiffresRetenus = new Promise<void>((ok) => (liberer = ok));
+    const requetes = vi.spyOn(globalThis, "fetch").mockImplementation(async (adresse, init) => {
+      if (String(adresse).includes("/rpc/contacts_chiffres")) await chiffresRetenus;
+      return envoyer(adresse, init);
+    });
+    await ouvrirPage();
+    const pageDeLaListe = () =>
+      requetes.mock.calls.some(([adresse, init]) => {
+        const url = new URL(String(adresse));
+        return url.pathname === "/rest/v1/contacts_liste" && (init?.method ?? "GET") === "GET" && url.searchParams.get("limit") === "50";
+      });
+    await waitFor(() => expect(pageDeLaListe()).toBe(true), { timeout: 20_000 });
+    // nothing of the list shows before the figures above it
+    expect(screen.queryByRole("table")).toBeNull();
+    liberer();
+    expect(await ligne("Anne Abel")).toBeTruthy();
+  });
+
   test("au-delà de mille contacts, l'export de toute la liste les écrit tous", async () => {
     await semer(Array.from({ length: 1100 }, (_, i) => ({ nom: `Client ${String(i).padStart(4, "0")}` })));
     pont = installerPontFactice((appel) => (appel.nom === "plugin:dialog|save" ? "/tmp/clients.csv" : null));
     await ouvrirPage();
+    await screen.findByRole("table", undefined, { timeout: 20_000 });
     await screen.findByText(/^1\s100 contacts$/, undefined, { timeout: 20_000 });
     fireEvent.click(screen.getByRole("button", { name: "Exporter" }));
     await waitFor(() => expect(blancs(document.querySelector(".toast")?.textContent)).toBe("1 100 contacts exportés"), { timeout: 20_000 });
