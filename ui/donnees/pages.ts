@@ -18,3 +18,21 @@ export async function lireToutes<T>(page: Page, taille = TAILLE_PAGE, maximum = 
   }
   return lignes;
 }
+
+/** Reads page after page until `nombre` rows pass `garder` or the rows run out; gives those rows. */
+export async function lireJusqua<T>(page: Page, garder: (ligne: T) => boolean, nombre: number, taille = TAILLE_PAGE): Promise<T[]> {
+  const gardees: T[] = [];
+  for (let depuis = 0; gardees.length < nombre; depuis += taille) {
+    const data = (valeurDe(await page(depuis, depuis + taille - 1)) ?? []) as T[];
+    gardees.push(...data.filter(garder));
+    if (data.length < taille) break;
+  }
+  return gardees.slice(0, nombre);
+}
+
+/** One read per group of at most `taille` values (a list of ids or amounts in an address stays short), one after the other. */
+export async function lireParPaquets<V, T>(valeurs: V[], taille: number, lire: (paquet: V[]) => Promise<T[]>): Promise<T[]> {
+  const lignes: T[] = [];
+  for (let i = 0; i < valeurs.length; i += taille) lignes.push(...(await lire(valeurs.slice(i, i + taille))));
+  return lignes;
+}
