@@ -143,8 +143,7 @@ describe("onglets de la page finances", () => {
   });
 
   // tab, tables read when it opens: every tab reads the reminders and settings that the reminders
-  // sent while the page is displayed need, and a tab its own tables beside them; only the bank (and
-  // the money to receive) read every document
+  // sent while the page is displayed need, and a tab its own tables beside them
   const RELANCES = ["finances_reglages", "relances"];
   test.each([
     ["synthese", [...RELANCES, "charges_fixes", "connexions", "ventes", "versements_prevus", "versements_recus"]],
@@ -171,7 +170,6 @@ describe("onglets de la page finances", () => {
     ["ventes", "ventes", [`gte(["date","2024-12-30"])`, `lt(["date","2026-03-16"])`]],
     ["recevoir", "ventes", ['in(["source",["brenmoorplus_apple","brenmoorplus_google","impact"]])']],
     ["brenmoorplus", "ventes", ['like(["source","brenmoorplus%"])']],
-    ["banque", "factures", ['in(["type",["facture","avoir"]])']],
   ])("l'onglet %s lit les %s qu'il pèse, %j", async (ouvrir, table, conditions) => {
     const client = faux.courant!.base as { from(table: string): { url: string } };
     const vrai = client.from.bind(client);
@@ -187,6 +185,68 @@ describe("onglets de la page finances", () => {
       const lectures = adresses.map((a) => a()).filter((a) => a.startsWith(`faux:${table}?`) && a.includes("range("));
       expect(lectures.length).toBeGreaterThan(0);
       for (const a of lectures) for (const c of conditions) expect(a).toContain(c);
+    } finally {
+      lues.mockRestore();
+    }
+  });
+
+  test("l'onglet banque lit les factures qu'il pèse : les attendues et leurs avoirs, les dépenses des débits, et les liées", async () => {
+    f().tables.banque_mouvements = [
+      { id: "m1", entreprise_id: "e1", date: "2026-03-10", libelle: "VIR", montant: 90, facture_id: "f9", created_at: "2026-03-10" },
+      { id: "m2", entreprise_id: "e1", date: "2026-03-11", libelle: "CB HUILES", montant: -54.9, created_at: "2026-03-11" },
+      { id: "m3", entreprise_id: "e1", date: "2026-03-12", libelle: "CB LOYER", montant: -700, depense_id: "d9", created_at: "2026-03-12" },
+    ];
+    f().tables.factures = [
+      { id: "f1", entreprise_id: "e1", type: "facture", numero: "F2026-001", statut: "envoyee", date_emission: "2026-03-01", lignes: [] },
+      {
+        id: "a1",
+        entreprise_id: "e1",
+        type: "avoir",
+        numero: "AV-001",
+        statut: "envoyee",
+        liee_a: "f1",
+        date_emission: "2026-03-02",
+        lignes: [],
+      },
+    ];
+    const client = faux.courant!.base as { from(table: string): { url: string } };
+    const vrai = client.from.bind(client);
+    const adresses: (() => string)[] = [];
+    const lues = vi.spyOn(client, "from").mockImplementation((table) => {
+      const q = vrai(table);
+      adresses.push(() => q.url);
+      return q;
+    });
+    try {
+      rendre("banque");
+      fireEvent.click(await screen.findByText("CB HUILES"));
+      await screen.findByRole("option", { name: "Lier une autre dépense…" });
+      await act(async () => {});
+      const lectures = adresses.map((a) => a()).filter((a) => /^faux:(factures|depenses)\?/.test(a) && a.includes("range("));
+      // each read the tab may make, by how its address begins
+      const de = (table: string, ...appels: string[]) => [`faux:${table}?select(["*"])`, 'eq(["entreprise_id","e1"])', ...appels].join("&");
+      const liees = (table: string) => `faux:${table}?select(["*, banque_mouvements!inner()"])&eq(["entreprise_id","e1"])`;
+      const formes: [string, string][] = [
+        ["factures attendues", de("factures", 'eq(["type","facture"])', 'in(["statut",["envoyee","en_retard"]])')],
+        ["leurs avoirs", de("factures", 'eq(["type","avoir"])', 'in(["liee_a",["f1"]])')],
+        ["factures liées", liees("factures")],
+        ["dépenses liées", liees("depenses")],
+        ["dépenses du montant d'un débit", de("depenses", 'or(["and(montant_ttc.gte.54.88,montant_ttc.lte.54.92)"])')],
+        [
+          "dépenses récentes sans mouvement, une page",
+          de("depenses", 'order(["date",{"ascending":false}])', 'order(["id"])', "range([0,249])"),
+        ],
+      ];
+      for (const a of lectures)
+        expect(
+          formes.some(([, debut]) => a.startsWith(debut)),
+          `a read the bank does not weigh: ${a}`,
+        ).toBe(true);
+      for (const [nom, debut] of formes)
+        expect(
+          lectures.some((a) => a.startsWith(debut)),
+          `${nom} are read`,
+        ).toBe(true);
     } finally {
       lues.mockRestore();
     }

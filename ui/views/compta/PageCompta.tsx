@@ -41,7 +41,7 @@ import { actionPrincipale, entreesMenu, estOnglet, ONGLETS_COMPTA, type ActionCo
 import { useReglages } from "./reglages";
 import { useLignes, useNombre } from "../../donnees/useLignes";
 import type { Vente } from "../../donnees/lignes";
-import { documentsDeLaBanque, facturesARecevoir, ventesDeLOnglet } from "./lecturesOnglets";
+import { facturesARecevoir, ventesDeLOnglet } from "./lecturesOnglets";
 import { depenseDepuis, type ChargeFixe, type Depense, type MouvementBanque } from "../../ventes/depenses";
 import type { VersementPrevu, VersementRecu } from "../../ventes/encaissements";
 
@@ -88,8 +88,8 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
   });
   const { nombre: nombreVentes, charge: ventesComptees } = useNombre("ventes", onglet === "ventes" ? id : null);
   const banque = onglet === "banque";
-  // Money to receive reads the invoices it weighs, and whether any was ever paid; the bank's
-  // reconciliation weighs every invoice and credit note; the other tabs read their own.
+  // Money to receive reads the invoices it weighs, and whether any was ever paid; the bank reads
+  // what it weighs itself (banque/lectures.ts); the other tabs read their own.
   const aRecevoir = useLignes<DocumentVente>("factures", recevoir ? id : null, {
     ...facturesARecevoir(periode, precedente),
     ordre: "date_emission",
@@ -100,11 +100,6 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     limite: 1,
     filtre: (q) => q.eq("type", "facture").eq("statut", "payee"),
   });
-  const documents = useLignes<DocumentVente>("factures", banque ? id : null, {
-    ...documentsDeLaBanque(),
-    ordre: "date_emission",
-    desc: true,
-  });
   const listes = onglet === "factures" || onglet === "devis";
   const modeles = useLignesEntieres<ModeleDocument>("factures_modeles", listes ? id : null, { ordre: "nom" });
   const { reglages, charge: reglagesCharges, enregistrer: enregistrerReglages } = useReglages();
@@ -113,7 +108,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     colonnes: "type",
     filtre: (q) => q.eq("type", "stripe").eq("etat", "connecte"),
   });
-  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" || banque ? id : null, { ordre: "date", desc: true });
+  const depenses = useLignesEntieres<Depense>("depenses", onglet === "depenses" ? id : null, { ordre: "date", desc: true });
   const recus = useLignesEntieres<VersementRecu>("versements_recus", chiffres ? id : null, { ordre: "recu_le", desc: true, unique: "cle" });
   const prevus = useLignesEntieres<VersementPrevu>("versements_prevus", chiffres ? id : null, { ordre: "date" });
   const charges = useLignesEntieres<ChargeFixe>("charges_fixes", onglet === "charges" || synthese || banque ? id : null, {
@@ -123,7 +118,7 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     ordre: "date",
     desc: true,
   });
-  const b = useBanque(banque, documents.lignes, depenses.lignes, charges.lignes, periode);
+  const b = useBanque(banque, charges.lignes, periode);
   // An expense created from a bank debit is linked to it once saved.
   const [depuisMouvement, setDepuisMouvement] = useState<MouvementBanque | null>(null);
   const creerDepuisMouvement = (m: MouvementBanque) => {
@@ -320,8 +315,6 @@ export function PageCompta({ ouvrir }: { ouvrir?: string | null }) {
     corps = (
       <OngletBanque
         b={b}
-        factures={documents.lignes}
-        depenses={depenses.lignes}
         onFacture={(f) => f.id && setAOuvrir({ id: f.id, relancer: false })}
         onDepense={(d) => {
           setDepuisMouvement(null);

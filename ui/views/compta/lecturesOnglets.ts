@@ -1,7 +1,7 @@
 // What a tab of the finance page weighs, asked of the service rather than every row of the firm. The
 // online sales tab reads the sales of its period and of the one before, the money to receive the
 // sales whose payouts it expects and the invoices still awaited or paid in those two periods, the
-// maker's projections the sales of its app, the bank its invoices and credit notes. Dated reads take two
+// maker's projections the sales of its app (the bank reads its own, banque/lectures.ts). Dated reads take two
 // days more on each side, the tab then keeping the days it shows by its own clock.
 import type { OptionsLignes } from "../../donnees";
 import { decalerJourIso } from "../../kit";
@@ -33,10 +33,4 @@ export function facturesARecevoir(periode: PeriodeJours, precedente: PeriodeJour
     `and(statut.eq.payee,payee_le.gte.${debut},payee_le.lt.${fin}),` +
     `and(statut.eq.payee,payee_le.is.null,date_emission.gte.${debut},date_emission.lt.${fin})`;
   return { filtre: (q) => q.eq("type", "facture").or(`statut.eq.envoyee,${payees}`), cle: `recevoir|${debut}|${fin}` };
-}
-
-/** The documents the bank weighs: its reconciliation, labels and forecast look at invoices and the
- * credit notes taken off them, never at quotes. */
-export function documentsDeLaBanque(): Lecture {
-  return { filtre: (q) => q.in("type", ["facture", "avoir"]), cle: "banque" };
 }

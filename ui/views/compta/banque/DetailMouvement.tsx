@@ -1,10 +1,12 @@
 // The drawer of one movement: its detail, what it is linked with, or the documents that could
 // explain it with the links to make, and the actions on its reconciliation.
-import { Badge, Bouton, Carte, dateCourte, dateLongue, formaterEuros, lireNombre, Tiroir } from "../../../kit";
+import { useMemo } from "react";
+import { Badge, Bouton, Carte, dateCourte, dateLongue, formaterEuros, lireNombre, Tiroir, useContexte } from "../../../kit";
 import { BadgeStatut } from "../../../ventes/BadgeStatut";
 import { statutEffectif, type DocumentVente } from "../../../ventes/documents";
 import type { Depense, MouvementBanque } from "../../../ventes/depenses";
 import { BadgeRapprochement } from "./BadgeRapprochement";
+import { useDepensesSansMouvement } from "./lectures";
 import { aRapprocher, libelleOperation, montantMouvement, montantSigne, soldeApres, type Suggestion } from "./rapprochement";
 import type { Banque } from "./useBanque";
 import styles from "./banque.module.css";
@@ -17,8 +19,6 @@ function ecartTexte(s: Suggestion): string {
 export function DetailMouvement({
   m,
   b,
-  factures,
-  depenses,
   onFacture,
   onDepense,
   onCreerDepense,
@@ -26,13 +26,13 @@ export function DetailMouvement({
 }: {
   m: MouvementBanque;
   b: Banque;
-  factures: DocumentVente[];
-  depenses: Depense[];
   onFacture: (f: DocumentVente) => void;
   onDepense: (d: Depense) => void;
   onCreerDepense: (m: MouvementBanque) => void;
   onFermer: () => void;
 }) {
+  const { entreprise } = useContexte();
+  const { factures, depenses } = b;
   const montant = montantMouvement(m);
   const credit = montant > 0;
   const type = libelleOperation(m);
@@ -42,11 +42,16 @@ export function DetailMouvement({
   const aFaire = aRapprocher(m);
   const suggestions = aFaire ? b.suggestions(m) : [];
   const proposes = new Set(suggestions.map((s) => s.id));
-  const liees = new Set(b.mouvements.map((x) => (credit ? x.facture_id : x.depense_id)).filter(Boolean));
+  const liees = useMemo(
+    () => new Set(b.mouvements.map((x) => (credit ? x.facture_id : x.depense_id)).filter((x): x is string => !!x)),
+    [b.mouvements, credit],
+  );
   const autresFactures = factures.filter(
     (f) => f.id && f.type === "facture" && !proposes.has(f.id) && !liees.has(f.id) && ["envoyee", "en_retard"].includes(statutEffectif(f)),
   );
-  const autresDepenses = depenses.filter((d) => !proposes.has(d.id) && !liees.has(d.id)).slice(0, AUTRES_DEPENSES_MAX);
+  // The other expenses are read only while a debit waits for one: the newest that no movement links.
+  const sansMouvement = useDepensesSansMouvement(aFaire && !credit ? entreprise?.id : null, liees, AUTRES_DEPENSES_MAX + proposes.size);
+  const autresDepenses = sansMouvement.lignes.filter((d) => !proposes.has(d.id)).slice(0, AUTRES_DEPENSES_MAX);
 
   const lier = (s: Pick<Suggestion, "id" | "facture" | "depense">) =>
     void b.agir(async () => {
@@ -55,7 +60,7 @@ export function DetailMouvement({
   const lierAutre = (id: string) => {
     if (!id) return;
     const f = credit ? factures.find((x) => x.id === id) : undefined;
-    const d = credit ? undefined : depenses.find((x) => x.id === id);
+    const d = credit ? undefined : autresDepenses.find((x) => x.id === id);
     if (f || d) lier({ id, facture: f, depense: d });
   };
 

@@ -33,15 +33,11 @@ const rangRapprochement = (m: MouvementBanque) => (aRapprocher(m) ? 0 : m.factur
 
 export function OngletBanque({
   b,
-  factures,
-  depenses,
   onFacture,
   onDepense,
   onCreerDepense,
 }: {
   b: Banque;
-  factures: DocumentVente[];
-  depenses: Depense[];
   onFacture: (f: DocumentVente) => void;
   onDepense: (d: Depense) => void;
   onCreerDepense: (m: MouvementBanque) => void;
@@ -162,7 +158,7 @@ export function OngletBanque({
           detail={restants ? "sans facture ni dépense" : dehors ? `rien ici · ${dehors} hors période` : "tout est rapproché"}
         />
       </Chiffres>
-      <SoldePrevision mouvements={mouvements} factures={factures} charges={b.charges} periode={periode} />
+      <SoldePrevision mouvements={mouvements} factures={b.factures} charges={b.charges} periode={periode} />
       <Tableau
         lignes={duPeriode}
         colonnes={colonnes}
@@ -189,8 +185,6 @@ export function OngletBanque({
         <DetailMouvement
           m={choisi}
           b={b}
-          factures={factures}
-          depenses={depenses}
           onFermer={() => setOuvert(null)}
           onFacture={onFacture}
           onDepense={onDepense}

@@ -8,6 +8,7 @@ import {
   lignesCsvBanque,
   libelleOperation,
   pairesSures,
+  plagesDesDebits,
   soldeCompte,
   soldesParJour,
   suggestionsPour,
@@ -101,6 +102,37 @@ describe("les factures proposées pour un crédit", () => {
       ["pres", 0, true, 1],
       ["loin", 0, true, 37],
     ]);
+  });
+});
+
+describe("the amounts the expenses of the debits are read between", () => {
+  test.each([
+    ["one debit: two cents either way", [mouvement("m", -54.9)], [[5488, 5492]]],
+    [
+      "debits a few cents apart share one range",
+      [mouvement("a", -10), mouvement("b", -10.03), mouvement("c", -20)],
+      [
+        [998, 1005],
+        [1998, 2002],
+      ],
+    ],
+    [
+      "credits, linked and ignored debits ask for nothing",
+      [mouvement("a", 10), mouvement("b", -5, { depense_id: "d" }), mouvement("c", -6, { ignore: true })],
+      [],
+    ],
+  ])("%s", (_, mouvements, plages) => {
+    expect(plagesDesDebits(mouvements)).toEqual(plages);
+  });
+
+  test("every expense a debit is offered lies in a range, stored amounts of three decimals included", () => {
+    const debits = [mouvement("a", -12.35), mouvement("b", -0.01), mouvement("c", -1999.99)];
+    const montants = [12.335, 12.34, 12.345, 12.36, 12.3649, 0, 0.02, 0.005, 1999.98, 2000, 1999.985];
+    const depenses = montants.map((x, i) => depense(`d${i}`, x));
+    const dedans = (x: number) => plagesDesDebits(debits).some(([bas, haut]) => x >= bas / 100 && x <= haut / 100);
+    const offertes = debits.flatMap((m) => suggestionsPour(m, [], depenses, debits)).map((s) => s.depense?.montant_ttc as number);
+    expect(offertes.length).toBeGreaterThan(6);
+    for (const x of offertes) expect(dedans(x), String(x)).toBe(true);
   });
 });
 

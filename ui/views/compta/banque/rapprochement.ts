@@ -87,6 +87,20 @@ export function suggestionsPour(
     .sort((a, b) => a.jours - b.jours);
 }
 
+/** The amounts, in cents and both bounds counted, within which an expense may be offered to one of the
+ * debits still to reconcile: a cent either way of each debit, widened to two so that no rounding of a
+ * stored amount falls outside; overlapping ranges merged, lowest first. */
+export function plagesDesDebits(mouvements: MouvementBanque[]): [number, number][] {
+  const centimes = [...new Set(mouvements.filter((m) => aRapprocher(m) && enCentimes(m.montant) <= 0).map((m) => -enCentimes(m.montant)))];
+  const plages: [number, number][] = [];
+  for (const c of centimes.sort((a, b) => a - b)) {
+    const derniere = plages[plages.length - 1];
+    if (derniere && c - 2 <= derniere[1]) derniere[1] = c + 2;
+    else plages.push([c - 2, c + 2]);
+  }
+  return plages;
+}
+
 /** The text of a movement's pill. */
 export function etiquetteMouvement(m: MouvementBanque, factures: DocumentVente[], depenses: Depense[]): string {
   if (m.facture_id) return `Facture ${factures.find((f) => f.id === m.facture_id)?.numero || "liée"}`;

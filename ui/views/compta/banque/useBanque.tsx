@@ -1,16 +1,17 @@
-// The bank tab's state: the firm's movements (read while the tab is shown), its bank connection,
-// the suggestions and labels of each movement, the links and their undoing, the automatic
-// reconciliation, the synchronisation and the CSV export, with the header's buttons.
+// The bank tab's state: the firm's movements (read while the tab is shown) with the invoices and
+// expenses they weigh (lectures.ts), its bank connection, the suggestions and labels of each
+// movement, the links and their undoing, the automatic reconciliation, the synchronisation and the
+// CSV export, with the header's buttons.
 import { useCallback, useMemo } from "react";
 import { useLignes } from "../../../donnees/useLignes";
 import { agirAvecToast, Bouton, MenuActions, toast, useAction, useContexte, texteCompte } from "../../../kit";
 import { exporterCsv } from "../../../pdf/csv";
-import type { DocumentVente } from "../../../ventes/documents";
-import type { ChargeFixe, Depense, MouvementBanque } from "../../../ventes/depenses";
+import type { ChargeFixe, MouvementBanque } from "../../../ventes/depenses";
 import { dansPeriode } from "../../../ventes/finances";
 import { useLignesEntieres } from "../../../ventes/lignesEntieres";
 import { libellePeriode, type Periode } from "../../graphique/periodes";
 import { nomPeriodeFichier } from "../export/fec";
+import { useDepensesDeLaBanque, useDocumentsDeLaBanque } from "./lectures";
 import { annulerRapprochement, ignorerMouvement, lierDepense, lierFacture, synchroniserBanque } from "./ecritures";
 import { aRapprocher, etiquetteMouvement, lignesCsvBanque, pairesSures, suggestionsPour, type Suggestion } from "./rapprochement";
 
@@ -20,13 +21,17 @@ export interface ConnexionBanque {
   compte?: string | null;
 }
 
-export function useBanque(actif: boolean, factures: DocumentVente[], depenses: Depense[], charges: ChargeFixe[], periode: Periode) {
+export function useBanque(actif: boolean, charges: ChargeFixe[], periode: Periode) {
   const { entreprise } = useContexte();
   const id = actif ? entreprise?.id : null;
   const lus = useLignesEntieres<MouvementBanque>("banque_mouvements", id, { ordre: "date", desc: true });
   const connexions = useLignes<ConnexionBanque>("connexions", id, { colonnes: "type, etat, compte", filtre: (q) => q.eq("type", "qonto") });
   const qonto = connexions.lignes[0] ?? null;
   const mouvements = lus.lignes;
+  const facturesLues = useDocumentsDeLaBanque(id);
+  const depensesLues = useDepensesDeLaBanque(id, mouvements, lus.charge);
+  const factures = facturesLues.lignes;
+  const depenses = depensesLues.lignes;
   const { enCours: occupe, agir } = useAction();
   const synchro = useAction();
 
@@ -108,7 +113,9 @@ export function useBanque(actif: boolean, factures: DocumentVente[], depenses: D
   return {
     mouvements,
     duPeriode,
-    charge: lus.charge && connexions.charge,
+    factures,
+    depenses,
+    charge: lus.charge && connexions.charge && facturesLues.charge && depensesLues.charge,
     qonto,
     actions,
     suggestions,
