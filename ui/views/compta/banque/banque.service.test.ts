@@ -105,7 +105,6 @@ test(
 );
 
 test("undoing the link of an invoice paid another way leaves it paid", async () => {
-  console.log("SESSION", (await base.auth.getSession()).data.session?.user.email);
   const entreprise = { id: firme.id, tva_applicable: false };
   const facture = await enregistrerDocument(
     entreprise,
