@@ -25,6 +25,7 @@ export { useFermeture, type OptionsFermeture } from "./useFermeture";
 export { Modale } from "./Modale";
 export { Onglets, SegmentPeriode } from "./Onglets";
 export { RESEAUX_SOCIAUX } from "./reseaux";
+export { Retenu } from "./Retenu";
 export { Squelette } from "./Squelette";
 export { Tableau, type ActionTableau } from "./tableau/Tableau";
 export type { Colonne, FiltreTableau } from "./tableau/logique";

@@ -1,7 +1,7 @@
 // The customers page: figures on the customers, the views and segments, the list of every contact,
 // a contact's sheet and form, bulk tagging and the import from a spreadsheet.
 import { useMemo, useState } from "react";
-import { Bouton, MenuActions, Page, Squelette, useContexte, useIntention } from "../kit";
+import { Bouton, MenuActions, Page, Retenu, useContexte, useIntention } from "../kit";
 import { useLignes, useNombre } from "../donnees";
 import { lireLignes } from "../donnees/useLignes";
 import { useComptesSource } from "../donnees/sourceTableau";
@@ -95,7 +95,7 @@ export default function Contacts() {
 
   // The list is drawn, hidden, while the figures come, so that its own reads go out at once.
   const contenu = (
-    <div className={styles.contenuPage} hidden={!charge}>
+    <>
       {clients > 0 && figures && (
         <SyntheseContacts figures={figures} {...cartes} maintenant={maintenant} montrerVue={setVueId} ouvrirFiche={setFicheId} />
       )}
@@ -123,21 +123,13 @@ export default function Contacts() {
         ouvrirFiche={setFicheId}
         etiqueter={(choisis) => setGroupe(choisis.map((c) => c.contact))}
       />
-    </div>
+    </>
   );
   const corps =
     charge && nombre === 0 ? (
       <Demarrage importer={() => setImporter(true)} ajouter={() => setEdition({ type: "client" })} brancher={() => aller("connexions")} />
     ) : (
-      <>
-        {!charge && (
-          <>
-            <Squelette type="chiffres" lignes={5} />
-            <Squelette type="tableau" lignes={8} />
-          </>
-        )}
-        {contenu}
-      </>
+      <Retenu pret={charge}>{contenu}</Retenu>
     );
 
   return (

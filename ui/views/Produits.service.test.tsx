@@ -9,6 +9,7 @@ import { viderCache } from "../donnees/cache";
 import { SEAU } from "../donnees/constantes";
 import { CONTEXTE_VIDE, ContexteApp, Toasts, type Contexte } from "../kit";
 import { installerPontFactice, retirerPont } from "../tests/pontFactice";
+import { retenirRequete } from "../tests/retenirRequete";
 import PageProduits from "./Produits";
 
 const { entreprise: ENTREPRISE, admin } = inject("service");
@@ -90,6 +91,17 @@ describe("page Produits", () => {
     await screen.findByText("Stock à surveiller");
     await ouvrirFiche("Bougie libre");
     expect(screen.getByTestId("stock-produit").textContent).toBe("Pas suivi");
+  });
+
+  test("la liste demande sa première page sans attendre les chiffres, et se montre avec eux", async () => {
+    await creerProduit({ nom: "Bougie figue", prix_ht: 12, tva: 20 });
+    const chiffres = retenirRequete("/rpc/produits_chiffres");
+    afficher();
+    await waitFor(() => expect(chiffres.envoyee("/rest/v1/produits_liste", "GET", { limit: "100" })).toBe(true), { timeout: 20_000 });
+    // nothing of the list shows before the figures above it
+    expect(screen.queryByRole("table")).toBeNull();
+    chiffres.liberer();
+    expect(await screen.findByText("Bougie figue", { selector: ".tableau td strong" }, { timeout: 20_000 })).toBeTruthy();
   });
 
   test("une demande de création ouvre une fiche neuve ; la boutique en ligne se branche depuis Connexions", async () => {

@@ -4,7 +4,7 @@
 import { useMemo, useState } from "react";
 import { useLignes } from "../donnees";
 import { lireLignes } from "../donnees/useLignes";
-import { Bouton, MenuActions, Page, SegmentPeriode, Squelette, useContexte, useIntention, useVue } from "../kit";
+import { Bouton, MenuActions, Page, Retenu, SegmentPeriode, useContexte, useIntention, useVue } from "../kit";
 import { ImportCsv } from "./partages/ImportCsv";
 import { cleDoublon } from "./partages/importCsv/correspondance";
 import { filtresCatalogue, sourceCatalogue } from "./produits/catalogue";
@@ -91,16 +91,12 @@ export default function PageProduits() {
         </>
       }
     >
-      {!pret || !chiffres ? (
-        <>
-          <Squelette type="chiffres" lignes={5} />
-          <Squelette type="tableau" lignes={8} />
-        </>
-      ) : articles === 0 ? (
+      {pret && articles === 0 ? (
         <DemarrageCatalogue onImporter={() => setImporter(true)} onAjouter={ouvrirNouveau} onBoutique={() => aller("connexions")} />
       ) : (
-        <>
-          <ChiffresProduits chiffres={chiffres} />
+        // the list is drawn, hidden, while the figures come, so that its own reads go out at once
+        <Retenu pret={pret}>
+          {chiffres && <ChiffresProduits chiffres={chiffres} />}
           <StockASurveiller
             articles={surveiller.lignes}
             total={surveiller.total}
@@ -112,7 +108,7 @@ export default function PageProduits() {
           ) : (
             <ListeProduits source={source} filtres={filtres} onLigne={setFiche} nomEntreprise={entreprise?.nom ?? ""} />
           )}
-        </>
+        </Retenu>
       )}
       {fiche && (
         <FicheProduit

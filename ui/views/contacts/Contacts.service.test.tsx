@@ -9,6 +9,7 @@ import { REFUS } from "../../donnees/reponse";
 import { ContexteApp, CONTEXTE_VIDE, type Contexte } from "../../kit/contexte";
 import { Toasts } from "../../kit/toast";
 import { installerPontFactice, retirerPont, type PontFactice } from "../../tests/pontFactice";
+import { retenirRequete } from "../../tests/retenirRequete";
 import Contacts from "../Contacts";
 import { importerContacts } from "./importContacts";
 
@@ -203,23 +204,12 @@ describe("liste des contacts", () => {
 
   test("la liste demande sa première page sans attendre les chiffres, et se montre avec eux", async () => {
     await semer([{ nom: "Anne Abel" }, { nom: "Bruno Bal" }]);
-    const envoyer = globalThis.fetch;
-    let liberer = () => {};
-    const chiffresRetenus = new Promise<void>((ok) => (liberer = ok));
-    const requetes = vi.spyOn(globalThis, "fetch").mockImplementation(async (adresse, init) => {
-      if (String(adresse).includes("/rpc/contacts_chiffres")) await chiffresRetenus;
-      return envoyer(adresse, init);
-    });
+    const chiffres = retenirRequete("/rpc/contacts_chiffres");
     await ouvrirPage();
-    const pageDeLaListe = () =>
-      requetes.mock.calls.some(([adresse, init]) => {
-        const url = new URL(String(adresse));
-        return url.pathname === "/rest/v1/contacts_liste" && (init?.method ?? "GET") === "GET" && url.searchParams.get("limit") === "50";
-      });
-    await waitFor(() => expect(pageDeLaListe()).toBe(true), { timeout: 20_000 });
+    await waitFor(() => expect(chiffres.envoyee("/rest/v1/contacts_liste", "GET", { limit: "50" })).toBe(true), { timeout: 20_000 });
     // nothing of the list shows before the figures above it
     expect(screen.queryByRole("table")).toBeNull();
-    liberer();
+    chiffres.liberer();
     expect(await ligne("Anne Abel")).toBeTruthy();
   });
 
