@@ -22,6 +22,7 @@ const FIN = "--fin-du-scenario--";
 
 function etapeSql({ qui, sql }) {
   if (qui === "proprietaire") return `select essai.executer_proprietaire(${litteral(sql)});`;
+  if (qui === "service") return `select essai.executer('{"role": "service_role"}', 'service_role', ${litteral(sql)});`;
   if (qui !== "anon" && !UTILISATEURS[qui]) throw new Error(`utilisateur inconnu : ${qui}`);
   const claims = qui === "anon" ? { role: "anon" } : { sub: UTILISATEURS[qui], role: "authenticated", email: `${qui}@essai` };
   const role = qui === "anon" ? "anon" : "authenticated";
@@ -95,16 +96,20 @@ async function ouvrirPgliteEssai(archive) {
 }
 
 // The plans of queries run by a given caller: `AVEC_PLANS` as a scenario's first step, then
-// `plan(requete, qui)` steps, each giving one row whose `plan` is the text of `explain (costs off)`.
+// `plan(requete, qui, options)` steps, each giving one row whose `plan` is the text of
+// `explain (options)`, `costs off` unless told.
 export const AVEC_PLANS = {
   qui: "proprietaire",
   sql: `select essai.executer_commande(${litteral(
-    `create function pg_temp.plan(q text) returns text language plpgsql as $$
-declare l text; r text := ''; begin for l in execute 'explain (costs off) ' || q loop r := r || l || chr(10); ` +
+    `create function pg_temp.plan(q text, o text) returns text language plpgsql as $$
+declare l text; r text := ''; begin for l in execute 'explain (' || o || ') ' || q loop r := r || l || chr(10); ` +
       `end loop; return r; end $$`,
   )})`,
 };
-export const plan = (requete, qui = "proprietaire") => ({ qui, sql: `select pg_temp.plan(${litteral(requete)}) as plan` });
+export const plan = (requete, qui = "proprietaire", options = "costs off") => ({
+  qui,
+  sql: `select pg_temp.plan(${litteral(requete)}, ${litteral(options)}) as plan`,
+});
 
 export async function scenario(etapes) {
   session ??= process.env.VESTRIO_ESSAI_PGLITE ? ouvrirPgliteEssai(process.env.VESTRIO_ESSAI_PGLITE) : Promise.resolve(ouvrirPsql());
