@@ -40,3 +40,20 @@ test("while the chips of a list change, each keeps only its own count and a new 
   liberer(lignes);
   await waitFor(() => expect(result.current).toMatchObject({ total: 6, comptes: [1, 3], charge: true }));
 });
+
+test("conditions that make the same request as the whole list's are counted by one request", async () => {
+  f().tables.articles_essai = ["Savons", "Savons", "Bougies"].map((c, i) => ({ id: `p${i}`, entreprise_id: "e1", categorie: c }));
+  const base = faux.courant!.base as { from: (table: string) => Record<string, unknown> };
+  const from = base.from;
+  const envoyees: string[] = [];
+  vi.spyOn(base, "from").mockImplementation((table: string) => {
+    const q = from(table);
+    const then = q.then as (...args: unknown[]) => unknown;
+    q.then = (...args: unknown[]) => (envoyees.push(String(q.url)), then(...args));
+    return q;
+  });
+  const source: SourceTableau<unknown> = { table: "articles_essai", entrepriseId: "e1" };
+  const { result } = renderHook(() => useComptesSource(source, [(q) => q, categorie("Savons"), (q) => q]));
+  await waitFor(() => expect(result.current).toMatchObject({ total: 3, comptes: [3, 2, 3], charge: true }));
+  expect(envoyees).toHaveLength(2);
+});

@@ -134,14 +134,16 @@ export function useComptesSource<L>(source: SourceTableau<L> | undefined, condit
     tables,
     e,
     async () => {
+      // two conditions that make the same request (the whole list and a view of every row) count once
+      const uniques = [...new Map(adresses.map((a, i) => [a, requetes[i]])).entries()];
       const nombres = await Promise.all(
-        requetes.map(async (r) => {
+        uniques.map(async ([, r]) => {
           const { count, error } = await r;
           valeurDe({ data: null, error });
           return (count as number | null) ?? 0;
         }),
       );
-      return Object.fromEntries(adresses.map((a, i) => [a, nombres[i]]));
+      return Object.fromEntries(uniques.map(([a], i) => [a, nombres[i]]));
     },
     AUCUN_COMPTE,
   );
