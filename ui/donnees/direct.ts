@@ -16,7 +16,10 @@ export function cleAbonnement(table: string, entrepriseId: string): string {
   return `${table}:${entrepriseId}`;
 }
 
-/** Calls `rappel` with the time of a burst of changes, 400 ms after its last change. */
+/**
+ * Calls `rappel` with the time of a burst of changes, 400 ms after its last change. The last subscriber
+ * leaving closes the channel and marks stale the entries it kept current.
+ */
 export function abonnerTable(table: string, entrepriseId: string, rappel: (quand: number) => void): () => void {
   const cle = cleAbonnement(table, entrepriseId);
   let abonnement = abonnements.get(cle);
@@ -45,6 +48,9 @@ export function abonnerTable(table: string, entrepriseId: string, rappel: (quand
     clearTimeout(courant.minuteur);
     void base.removeChannel(courant.canal);
     abonnements.delete(cle);
+    // From here on nothing hears this table's changes, nor those heard and still waiting for the timer:
+    // what the cache holds of it is read again by the next view that shows it, however recent.
+    perimerAbonnement(cle);
   };
 }
 

@@ -103,6 +103,42 @@ describe("lectures partagées et vivantes", () => {
     await waitFor(() => expect(canauxOuverts()).toEqual([]));
   });
 
+  // A list shown again within the freshness window, as a calendar's list view after a glance at its
+  // week: the row another computer added meanwhile shows, whether a view of the same table had heard it
+  // just before the switch or no view was listening at all.
+  test.each([
+    ["une autre vue de la même table", "Essai A%"],
+    ["aucune vue", undefined],
+  ])("une ligne ajoutée ailleurs pendant que %s est montrée paraît dans la liste rouverte aussitôt", async (_nom, voisine) => {
+    const vues = render(<Contacts id="l" filtre="Essai %" />);
+    await waitFor(() => expect(texte("l")).toBe("chargé|"));
+    let entendue = false;
+    const sonde = base
+      .channel("sonde-contacts")
+      .on(
+        "postgres_changes",
+        { event: "INSERT", schema: "public", table: "contacts", filter: `entreprise_id=eq.${ENTREPRISE}` },
+        () => (entendue = true),
+      );
+    await new Promise((ok) => sonde.subscribe((etat) => etat === "SUBSCRIBED" && ok(undefined)));
+    if (voisine) {
+      vues.rerender(<Contacts id="v" filtre={voisine} />);
+      await waitFor(() => expect(texte("v")).toBe("chargé|"));
+      await waitFor(() => expect(base.getChannels().map((c) => c.state)).toEqual(["joined", "joined"]));
+    } else {
+      vues.unmount();
+      await waitFor(() => expect(canauxOuverts()).toEqual([]));
+    }
+    const { error } = await autre.from("contacts").insert({ entreprise_id: ENTREPRISE, nom: "Essai Bea" });
+    expect(error).toBeNull();
+    // The change has reached this window: the neighbouring view's channel has it too, its reload still to come.
+    await waitFor(() => expect(entendue).toBe(true));
+    if (voisine) vues.rerender(<Contacts id="l" filtre="Essai %" />);
+    else render(<Contacts id="l" filtre="Essai %" />);
+    await base.removeChannel(sonde);
+    await waitFor(() => expect(texte("l")).toBe("chargé|Essai Bea"), { timeout: 5000 });
+  });
+
   test("une rafale de changements d'un autre poste donne un seul rechargement", async () => {
     render(<Contacts id="r" filtre="Essai %" />);
     await waitFor(() => expect(texte("r")).toBe("chargé|"));
