@@ -151,6 +151,22 @@ describe("fonctions de la base", () => {
     expect([head.error, head.data, head.count]).toEqual([null, null, 4]);
   });
 
+  // HEAD answers the status alone, without the error's body.
+  it.each([
+    ["GET", { get: true }, { code: "25006", message: "cannot execute INSERT in a read-only transaction" }],
+    ["HEAD", { head: true }, { code: undefined, message: "" }],
+  ] as const)("%s en lecture seule : une fonction qui écrit est refusée (405) et n'écrit rien", async (methode, options, erreur) => {
+    const texte = `par ${methode}`;
+    const r = await d.alice.client.rpc("noter", { e: d.alice.entreprise, texte }, options);
+    expect([r.status, r.error?.code, r.error?.message]).toEqual([405, erreur.code, erreur.message]);
+    const lues = await d.alice.client.from("notes").select("id").eq("contenu", texte);
+    expect([lues.error, lues.data]).toEqual([null, []]);
+    const parPost = await d.alice.client.rpc("noter", { e: d.alice.entreprise, texte });
+    expect(parPost.error).toBeNull();
+    const ecrite = await d.alice.client.from("notes").select("id").eq("contenu", texte).single();
+    expect(ecrite.data).toEqual({ id: parPost.data });
+  });
+
   it("fonction inconnue ou arguments inconnus : 404 PGRST202 ; exception levée : 400 P0001", async () => {
     for (const [nom, args] of [
       ["inexistante", {}],

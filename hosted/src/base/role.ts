@@ -2,7 +2,7 @@
 // set, so that the database's own row rules decide what it may read and write.
 import pg from "pg";
 import type { Identite } from "../http/identite.ts";
-import type { Base, Requeteur } from "./adaptateur.ts";
+import type { Base, Instruction, Requeteur, Resultat } from "./adaptateur.ts";
 
 /** A text as an SQL literal, escaped as the driver escapes it; a NUL byte has no SQL form. */
 function litteralSql(texte: string): string {
@@ -26,4 +26,9 @@ export function sqlRole(identite: Identite): string {
 
 export function enRole<T>(base: Base, identite: Identite, corps: (q: Requeteur) => Promise<T>): Promise<T> {
   return base.transaction(corps, sqlRole(identite));
+}
+
+/** Statements that only read, in one read-only transaction as the caller. */
+export function enLecture(base: Base, identite: Identite, instructions: Instruction[]): Promise<Resultat<Record<string, unknown>>[]> {
+  return base.lire(instructions, sqlRole(identite));
 }

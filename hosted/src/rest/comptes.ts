@@ -1,6 +1,6 @@
 // Row counts asked with `Prefer: count=…`: exact counts come with the read itself; planned and
 // estimated ones are the planner's figure for the same relation and conditions.
-import type { Requeteur } from "../base/adaptateur.ts";
+import type { Instruction, Resultat } from "../base/adaptateur.ts";
 import type { Noeud } from "./plan.ts";
 import { Parametres, sqlConditions, sqlWhere, type Contexte } from "./sql.ts";
 
@@ -15,14 +15,15 @@ interface Plan {
   Plan: { "Plan Rows": number };
 }
 
-/** The planner's row figure for the node's relation under its conditions. */
-export async function compteEstime(q: Requeteur, ctx: Contexte, noeud: Noeud): Promise<number> {
+/** The statement that gives the planner's row figure for the node's relation under its conditions. */
+export function instructionEstimation(ctx: Contexte, noeud: Noeud): Instruction {
   const c: Contexte = { ...ctx, parametres: new Parametres() };
   const where = sqlWhere(sqlConditions(c, noeud));
-  const r = await q.requete<{ "QUERY PLAN": Plan[] | string }>(
-    `explain (format json) select 1 from ${noeud.source} as ${noeud.alias}${where}`,
-    c.parametres.valeurs,
-  );
-  const plan = r.rows[0]["QUERY PLAN"];
+  return { sql: `explain (format json) select 1 from ${noeud.source} as ${noeud.alias}${where}`, params: c.parametres.valeurs };
+}
+
+/** The figure, from that statement's result. */
+export function compteDuPlan(r: Resultat<Record<string, unknown>>): number {
+  const plan = r.rows[0]["QUERY PLAN"] as Plan[] | string;
   return Math.round((typeof plan === "string" ? (JSON.parse(plan) as Plan[]) : plan)[0].Plan["Plan Rows"]);
 }

@@ -1,7 +1,7 @@
 // The REST protocol over tables, views and database functions (`/rest/v1`).
 import { relation, type Relation } from "../base/cache-schema.ts";
-import { enRole } from "../base/role.ts";
-import type { Requeteur } from "../base/adaptateur.ts";
+import { enLecture, enRole } from "../base/role.ts";
+import type { Instruction, Resultat } from "../base/adaptateur.ts";
 import { entete, json, lireJson, type Demande, type Reponse } from "../http/echange.ts";
 import {
   avecPremier,
@@ -13,7 +13,7 @@ import {
   statutLecture,
   type Lignes,
 } from "./reponses.ts";
-import { compteDemande, compteEstime } from "./comptes.ts";
+import { compteDemande, compteDuPlan, instructionEstimation } from "./comptes.ts";
 import type { Identite } from "../http/identite.ts";
 import { SCHEMAS_EXPOSES, type Service } from "../service.ts";
 import { depuisErreurBase, erreurRest, ErreurRest } from "./erreurs.ts";
@@ -28,12 +28,27 @@ function reponseErreur(e: ErreurRest): Reponse {
 
 const ANNULATION = Symbol("annulation");
 
-/** Runs `corps` as the caller; with Prefer tx=rollback nothing it wrote is kept. */
-async function executer<T>(s: Service, identite: Identite, annuler: boolean, corps: (q: Requeteur) => Promise<T>): Promise<T> {
+/**
+ * Runs the statements as the caller, then `suite` on their results; an error of `suite` fails the
+ * request. GET and HEAD only read, as on the hosted service: in one read-only transaction. Other
+ * methods run in a transaction that an error of `suite` rolls back; with Prefer tx=rollback nothing
+ * they wrote is kept.
+ */
+async function executer<T>(
+  s: Service,
+  d: Demande,
+  identite: Identite,
+  annuler: boolean,
+  instructions: Instruction[],
+  suite: (resultats: Resultat<Record<string, unknown>>[]) => T,
+): Promise<T> {
+  if (d.methode === "GET" || d.methode === "HEAD") return suite(await enLecture(s.base, identite, instructions));
   let resultat: T | undefined;
   try {
     await enRole(s.base, identite, async (q) => {
-      resultat = await corps(q);
+      const resultats = [];
+      for (const i of instructions) resultats.push(await q.requete(i.sql, i.params));
+      resultat = suite(resultats);
       if (annuler) throw ANNULATION;
     });
   } catch (e) {
@@ -73,10 +88,8 @@ function lignesDuCorps(corps: unknown): Record<string, unknown>[] {
   return lignes as Record<string, unknown>[];
 }
 
-async function lignesDe(q: Requeteur, sql: string, params: Parametres): Promise<Lignes> {
-  const r = await q.requete<Lignes>(sql, params.valeurs);
-  return avecPremier(r.rows[0]);
-}
+/** The rows of a statement made by `sqlJson`. */
+const lignesDe = (r: Resultat<Record<string, unknown>>): Lignes => avecPremier(r.rows[0] as unknown as Lignes);
 
 async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Relation): Promise<Reponse> {
   const params = d.url.searchParams;
@@ -95,11 +108,12 @@ async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Rel
       if (plage.limite !== null) noeud.limite ??= plage.limite;
     }
     noeud.limite = limitePlafonnee(noeud.limite, s.reglages.maxRows);
-    const sql = sqlLecture(ctx, noeud, compte === "exact", d.methode !== "HEAD");
-    const lignes = await executer(s, identite, false, async (q) => {
-      const l = await lignesDe(q, sql, ctx.parametres);
+    const lecture = { sql: sqlLecture(ctx, noeud, compte === "exact", d.methode !== "HEAD"), params: ctx.parametres.valeurs };
+    const estimation = compter && compte !== "exact" ? [instructionEstimation(ctx, noeud)] : [];
+    const lignes = await executer(s, d, identite, false, [lecture, ...estimation], ([lues, estimee]) => {
+      const l = lignesDe(lues);
       exigerUnique(d, l);
-      if (compter && compte !== "exact") l.total = await compteEstime(q, ctx, noeud);
+      if (estimee) l.total = compteDuPlan(estimee);
       return l;
     });
     return reponseLignes(d, statutLecture(lignes, compter), lignes, noeud.decalage ?? 0, compter);
@@ -108,15 +122,15 @@ async function traiterTable(s: Service, d: Demande, identite: Identite, rel: Rel
   const mutation = await sqlMutation(ctx, d, rel, noeud, prefs);
   if (mutation === null) return { statut: d.methode === "POST" ? 201 : 204, entetes: { "content-range": "*/0" } };
   const maximum = d.methode === "POST" ? null : maximumDemande(prefs);
-  const lignes = await executer(s, identite, annuler, async (q) => {
-    if (representation) {
-      const l = await lignesDe(q, mutation.avecRetour, ctx.parametres);
-      exigerUnique(d, l);
-      exigerMaximum(maximum, l);
-      return l;
-    }
-    const r = await q.requete<Lignes>(mutation.sql, mutation.parametres.valeurs);
-    const l: Lignes = mutation.fusion ? { ...r.rows[0], corps: "[]", premier: null } : { corps: "[]", premier: null, n: r.nombre };
+  const instruction = representation
+    ? { sql: mutation.avecRetour, params: ctx.parametres.valeurs }
+    : { sql: mutation.sql, params: mutation.parametres.valeurs };
+  const lignes = await executer(s, d, identite, annuler, [instruction], ([r]) => {
+    const l: Lignes = representation
+      ? lignesDe(r)
+      : mutation.fusion
+        ? { ...(r.rows[0] as { n: number; neufs: number }), corps: "[]", premier: null }
+        : { corps: "[]", premier: null, n: r.nombre };
     exigerUnique(d, l);
     exigerMaximum(maximum, l);
     return l;

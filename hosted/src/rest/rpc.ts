@@ -1,6 +1,6 @@
 // Database functions through `/rest/v1/rpc/<name>`: named arguments from the JSON body (POST) or
 // the query string (GET, HEAD); scalar, set, row and void results.
-import type { Requeteur } from "../base/adaptateur.ts";
+import type { Instruction, Resultat } from "../base/adaptateur.ts";
 import { fonctions, relation, type Fonction, type Relation } from "../base/cache-schema.ts";
 import { entete, lireJson, type Demande, type Reponse } from "../http/echange.ts";
 import type { Identite } from "../http/identite.ts";
@@ -17,12 +17,19 @@ import {
   statutLecture,
   type Lignes,
 } from "./reponses.ts";
-import { compteDemande, compteEstime } from "./comptes.ts";
+import { compteDemande, compteDuPlan, instructionEstimation } from "./comptes.ts";
 import type { Noeud } from "./plan.ts";
 import { ident, nomComplet, Parametres, sqlJson, sqlLecture, type Contexte } from "./sql.ts";
 import { texteSql } from "./valeurs.ts";
 
-type Executer = <T>(s: Service, identite: Identite, annuler: boolean, corps: (q: Requeteur) => Promise<T>) => Promise<T>;
+type Executer = <T>(
+  s: Service,
+  d: Demande,
+  identite: Identite,
+  annuler: boolean,
+  instructions: Instruction[],
+  suite: (resultats: Resultat<Record<string, unknown>>[]) => T,
+) => Promise<T>;
 
 const estJson = (type: string) => type === "json" || type === "jsonb";
 
@@ -109,7 +116,7 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
   const appel = `${nomComplet(f)}(${args.join(", ")})`;
 
   if (f.retour === "vide") {
-    await executer(s, identite, annuler, (q) => q.requete(`select ${appel}`, ctx.parametres.valeurs));
+    await executer(s, d, identite, annuler, [{ sql: `select ${appel}`, params: ctx.parametres.valeurs }], () => null);
     return { statut: 204, entetes: {} };
   }
   let sql: string;
@@ -130,17 +137,18 @@ export async function appelerFonction(s: Service, d: Demande, identite: Identite
   } else {
     sql = `select to_json(${appel})::text as premier, 1 as n`;
   }
-  const lignes = await executer(s, identite, annuler, async (q) => {
-    const r = await q.requete<Lignes>(sql, ctx.parametres.valeurs);
+  const estimation = noeud && f.ensemble && compter && compte !== "exact" ? [instructionEstimation(ctx, noeud)] : [];
+  const lignes = await executer(s, d, identite, annuler, [{ sql, params: ctx.parametres.valeurs }, ...estimation], ([r, estimee]) => {
+    const premiere = r.rows[0] as unknown as Lignes;
     if (!f.ensemble && f.retour === "valeur") {
-      const { premier } = r.rows[0];
+      const { premier } = premiere;
       return { corps: premier ?? "null", premier, n: 1 };
     }
-    const l = avecPremier(r.rows[0]);
+    const l = avecPremier(premiere);
     if (!f.ensemble) return { ...l, corps: l.premier ?? "null" };
     exigerUnique(d, l);
     exigerMaximum(maximumDemande(prefs), l);
-    if (noeud && compter && compte !== "exact") l.total = await compteEstime(q, ctx, noeud);
+    if (estimee) l.total = compteDuPlan(estimee);
     return l;
   });
   return reponseLignes(d, statutLecture(lignes, compter), lignes, decalage, compter);
