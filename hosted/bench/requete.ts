@@ -1,12 +1,13 @@
 // The stand-in's own cost per request: one filtered select of a firm table of the application's
 // schema through the real supabase-js client against the same select run bare on the database, and
-// the same select as the stand-in runs it (in a transaction, under the caller's role with the claims
-// set, so with the table's row rules), on PGlite and on PostgreSQL 15.
+// the same select in a transaction under the caller's role with the claims set (so with the table's
+// row rules), and the same as the stand-in reads it for a GET (in one read-only transaction, sent at
+// once with its opening and its commit), on PGlite and on PostgreSQL 15.
 // Bounded loops, the best of several rounds, printed figures, no pass/fail.
 import { randomUUID } from "node:crypto";
 import pg from "pg";
 import type { Requeteur } from "../src/base/adaptateur.ts";
-import { enRole } from "../src/base/role.ts";
+import { enLecture, enRole } from "../src/base/role.ts";
 import { reglagesDepuis } from "../src/config.ts";
 import { demarrerService } from "../src/demarrage.ts";
 import { identiteDeJeton } from "../src/http/identite.ts";
@@ -80,9 +81,14 @@ async function mesurer(genre: string, postgres: string | null): Promise<void> {
     const requeteurNu: Requeteur = direct
       ? { requete: async (sql, params) => ({ rows: (await direct!.query(sql, params)).rows, nombre: 0 }), executer: async () => {} }
       : service.base;
-    const [brut, enRoleSeul, parService] = await meilleursTours([
+    const lu = async () => {
+      const [r] = await enLecture(service.base, identite.identite, [{ sql: SQL_NU, params: [entreprise] }]);
+      if (r.rows.length !== 20) throw new Error("lecture : pas 20 lignes");
+    };
+    const [brut, enRoleSeul, enLectureSeule, parService] = await meilleursTours([
       () => nu(requeteurNu),
       () => enRole(service.base, identite.identite, nu),
+      lu,
       parClient,
     ]);
     await direct?.end();
@@ -91,8 +97,10 @@ async function mesurer(genre: string, postgres: string | null): Promise<void> {
     console.log(`${genre} (meilleur de ${TOURS} tours de ${PAR_TOUR}) :`);
     console.log(`  select nu sur la base                      ${ms(brut)}`);
     console.log(`  le même, en transaction avec rôle et claims ${ms(enRoleSeul)}  (${(enRoleSeul / brut).toFixed(1)}×)`);
+    console.log(`  le même, lu comme le service lit un GET     ${ms(enLectureSeule)}  (${(enLectureSeule / brut).toFixed(1)}×)`);
     console.log(`  par supabase-js et le service               ${ms(parService)}  (${(parService / brut).toFixed(1)}×)`);
     console.log(`  dont HTTP et JS du service et du client     ${ms(parService - enRoleSeul)}`);
+    console.log(`  par le service, au-delà de cette lecture    ${ms(parService - enLectureSeule)}`);
   } finally {
     await service.arreter();
   }
