@@ -17,19 +17,19 @@ async function brut(chemin: string, entetes: Record<string, string> = {}, method
   });
 }
 
-/** The statements the service sent to the database in its requests' transactions while `corps` ran. */
+/** The statements the service sent to the database for its reads while `corps` ran. */
 async function requetesDe(corps: () => Promise<void>): Promise<string[]> {
   const base = d.service.base;
-  const transaction = base.transaction;
+  const lire = base.lire;
   const vues: string[] = [];
-  base.transaction = (f, ouverture) =>
-    transaction.call(base, (q) => f({ ...q, requete: (sql, params) => (vues.push(sql), q.requete(sql, params)) }), ouverture) as ReturnType<
-      typeof transaction
-    >;
+  base.lire = (instructions, ouverture) => {
+    vues.push(...instructions.map((i) => i.sql));
+    return lire.call(base, instructions, ouverture);
+  };
   try {
     await corps();
   } finally {
-    base.transaction = transaction;
+    base.lire = lire;
   }
   return vues;
 }
