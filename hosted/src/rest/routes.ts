@@ -34,7 +34,7 @@ const ANNULATION = Symbol("annulation");
  * methods run in a transaction that an error of `suite` rolls back; with Prefer tx=rollback nothing
  * they wrote is kept.
  */
-async function executer<T>(
+export async function executer<T>(
   s: Service,
   d: Demande,
   identite: Identite,

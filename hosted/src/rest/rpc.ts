@@ -1,6 +1,5 @@
 // Database functions through `/rest/v1/rpc/<name>`: named arguments from the JSON body (POST) or
 // the query string (GET, HEAD); scalar, set, row and void results.
-import type { Instruction, Resultat } from "../base/adaptateur.ts";
 import { fonctions, relation, type Fonction, type Relation } from "../base/cache-schema.ts";
 import { entete, lireJson, type Demande, type Reponse } from "../http/echange.ts";
 import type { Identite } from "../http/identite.ts";
@@ -20,16 +19,10 @@ import {
 import { compteDemande, compteDuPlan, instructionEstimation } from "./comptes.ts";
 import type { Noeud } from "./plan.ts";
 import { ident, nomComplet, Parametres, sqlJson, sqlLecture, type Contexte } from "./sql.ts";
+import type { executer } from "./routes.ts";
 import { texteSql } from "./valeurs.ts";
 
-type Executer = <T>(
-  s: Service,
-  d: Demande,
-  identite: Identite,
-  annuler: boolean,
-  instructions: Instruction[],
-  suite: (resultats: Resultat<Record<string, unknown>>[]) => T,
-) => Promise<T>;
+type Executer = typeof executer;
 
 const estJson = (type: string) => type === "json" || type === "jsonb";
 

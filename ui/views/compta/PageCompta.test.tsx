@@ -77,6 +77,19 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+/** The address of every read the page builds, once built whole, and the spy to restore. */
+function adressesLues() {
+  const client = faux.courant!.base as { from(table: string): { url: string } };
+  const vrai = client.from.bind(client);
+  const construites: (() => string)[] = [];
+  const lues = vi.spyOn(client, "from").mockImplementation((table) => {
+    const q = vrai(table);
+    construites.push(() => q.url);
+    return q;
+  });
+  return { adresses: () => construites.map((a) => a()), lues };
+}
+
 describe("onglets de la page finances", () => {
   // tab, title, primary button, menu entries ("-" separators), whether the period picker shows
   test.each([
@@ -171,18 +184,11 @@ describe("onglets de la page finances", () => {
     ["recevoir", "ventes", ['in(["source",["brenmoorplus_apple","brenmoorplus_google","impact"]])']],
     ["brenmoorplus", "ventes", ['like(["source","brenmoorplus%"])']],
   ])("l'onglet %s lit les %s qu'il pèse, %j", async (ouvrir, table, conditions) => {
-    const client = faux.courant!.base as { from(table: string): { url: string } };
-    const vrai = client.from.bind(client);
-    const adresses: (() => string)[] = [];
-    const lues = vi.spyOn(client, "from").mockImplementation((table) => {
-      const q = vrai(table);
-      adresses.push(() => q.url);
-      return q;
-    });
+    const { adresses, lues } = adressesLues();
     try {
       rendre(ouvrir, { entreprise: { ...FIRME, slug: "brenmoor" } });
       await act(async () => {});
-      const lectures = adresses.map((a) => a()).filter((a) => a.startsWith(`faux:${table}?`) && a.includes("range("));
+      const lectures = adresses().filter((a) => a.startsWith(`faux:${table}?`) && a.includes("range("));
       expect(lectures.length).toBeGreaterThan(0);
       for (const a of lectures) for (const c of conditions) expect(a).toContain(c);
     } finally {
@@ -209,20 +215,13 @@ describe("onglets de la page finances", () => {
         lignes: [],
       },
     ];
-    const client = faux.courant!.base as { from(table: string): { url: string } };
-    const vrai = client.from.bind(client);
-    const adresses: (() => string)[] = [];
-    const lues = vi.spyOn(client, "from").mockImplementation((table) => {
-      const q = vrai(table);
-      adresses.push(() => q.url);
-      return q;
-    });
+    const { adresses, lues } = adressesLues();
     try {
       rendre("banque");
       fireEvent.click(await screen.findByText("CB HUILES"));
       await screen.findByRole("option", { name: "Lier une autre dépense…" });
       await act(async () => {});
-      const lectures = adresses.map((a) => a()).filter((a) => /^faux:(factures|depenses)\?/.test(a) && a.includes("range("));
+      const lectures = adresses().filter((a) => /^faux:(factures|depenses)\?/.test(a) && a.includes("range("));
       // each read the tab may make, by how its address begins
       const de = (table: string, ...appels: string[]) => [`faux:${table}?select(["*"])`, 'eq(["entreprise_id","e1"])', ...appels].join("&");
       const liees = (table: string) => `faux:${table}?select(["*, banque_mouvements!inner()"])&eq(["entreprise_id","e1"])`;
@@ -300,20 +299,13 @@ describe("documents ouverts par la page", () => {
       { id: "f1", entreprise_id: "e1", type: "facture", numero: "F2026-001", statut: "envoyee", liee_a: "d1" },
       { id: "d1", entreprise_id: "e1", type: "devis", numero: "D2026-001", statut: "accepte", liee_a: null },
     ];
-    const client = faux.courant!.base as { from(table: string): { url: string } };
-    const vrai = client.from.bind(client);
-    const adresses: (() => string)[] = [];
-    const lues = vi.spyOn(client, "from").mockImplementation((table) => {
-      const q = vrai(table);
-      adresses.push(() => q.url);
-      return q;
-    });
+    const { adresses, lues } = adressesLues();
     try {
       const { changer } = rendre("factures");
       changer({ intention: { quoi: "ouvrir-facture", donnees: { id: "f1" }, n: 103 } });
       expect(await screen.findByRole("heading", { name: "Facture F2026-001" })).toBeTruthy();
       await waitFor(() => expect(screen.getByText("D2026-001", { exact: false })).toBeTruthy());
-      const lectures = adresses.map((a) => a()).filter((a) => /^faux:(factures|relances)\?/.test(a));
+      const lectures = adresses().filter((a) => /^faux:(factures|relances)\?/.test(a));
       expect(lectures.length).toBeGreaterThan(0);
       for (const a of lectures) expect(a).toMatch(/(eq\(\["(id|facture_id|statut)",|or\(\[")/);
       expect(lectures.some((a) => a.includes('or(["liee_a.eq.f1,id.eq.d1,liee_a.eq.d1"])'))).toBe(true);
