@@ -3,7 +3,7 @@
 // counts, and one pass of the desktop reminders (coming events, the morning summary from 8:00).
 import { createClient } from "@supabase/supabase-js";
 import { cleanup, render, screen, waitFor } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, test, vi } from "vitest";
 import { boitesChangees } from "../../donnees";
 import { base } from "../../donnees/base";
 import { viderCache } from "../../donnees/cache";
@@ -206,5 +206,32 @@ describe("a reminder pass", () => {
     await verifierRappels(ENTREPRISE, "Essai", admin.id, a(8, 2));
     await verifierRappels(ENTREPRISE, "Essai", admin.id, a(14, 0));
     expect(envoyees()).toHaveLength(1);
+  });
+
+  test("the morning summary counts past a page of the service and reads only the rows it names", async () => {
+    const aujourdhui = new Date();
+    const huit = new Date(aujourdhui.getFullYear(), aujourdhui.getMonth(), aujourdhui.getDate(), 8, 0);
+    const jour = jourIso(huit);
+    const titres = Array.from({ length: 1_050 }, (_, i) => `Étiquetage ${String(i).padStart(4, "0")}`);
+    const { error } = await base
+      .from("taches")
+      .insert(titres.map((titre) => ({ entreprise_id: ENTREPRISE, titre, statut: "a_faire", echeance: jour, assigne: null })));
+    if (error) throw error;
+    const requetes = vi.spyOn(globalThis, "fetch");
+    try {
+      await verifierRappels(ENTREPRISE, "Essai", admin.id, huit);
+      expect(envoyees()).toHaveLength(1);
+      expect(envoyees()[0].replace(/\u202f/g, " ")).toMatch(
+        /^Essai · 1 050 tâches pour aujourd'hui — Étiquetage \d{4}, Étiquetage \d{4}, Étiquetage \d{4}$/,
+      );
+      const lues = requetes.mock.calls
+        .map(([adresse]) => new URL(String(adresse)))
+        .filter((u) => /^\/rest\/v1\/(taches|produits_liste|produits|documents|factures)$/.test(u.pathname));
+      expect(lues.length).toBeGreaterThan(0);
+      for (const u of lues) expect(Number(u.searchParams.get("limit")), u.toString()).toBeLessThanOrEqual(4);
+    } finally {
+      requetes.mockRestore();
+      await base.from("taches").delete().eq("entreprise_id", ENTREPRISE).like("titre", "Étiquetage %");
+    }
   });
 });

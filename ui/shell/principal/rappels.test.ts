@@ -58,21 +58,12 @@ describe("the record of shown reminders", () => {
 
 describe("morning summary", () => {
   test.each([
-    [[{ titre: "A", echeance: "2026-12-15", assigne: null }], { fin: "1 tâche pour aujourd'hui", corps: "A" }],
-    [
-      [
-        { titre: "A", echeance: "2026-12-10", assigne: "u1" },
-        { titre: "B", echeance: "2026-12-15", assigne: null },
-        { titre: "C", echeance: "2026-12-01", assigne: null },
-        { titre: "D", echeance: "2026-12-14", assigne: null },
-        { titre: "E", echeance: "2026-12-14", assigne: "u2" },
-        { titre: "F", echeance: "2026-12-16", assigne: null },
-      ],
-      { fin: "4 tâches pour aujourd'hui", corps: "dont 3 en retard · A, B, C" },
-    ],
-    [[{ titre: "A", echeance: "2026-12-16", assigne: null }], null],
-  ])("tasks %#", (taches, attendu) => {
-    expect(resumeTaches(taches, "u1", maintenant)).toEqual(attendu);
+    [[{ titre: "A" }], 1, 0, { fin: "1 tâche pour aujourd'hui", corps: "A" }],
+    [[{ titre: "A" }, { titre: "B" }, { titre: "C" }], 4, 3, { fin: "4 tâches pour aujourd'hui", corps: "dont 3 en retard · A, B, C" }],
+    [[{ titre: "A" }, { titre: "B" }, { titre: "C" }], 1_204, 0, { fin: "1\u202f204 tâches pour aujourd'hui", corps: "A, B, C" }],
+    [[], 0, 0, null],
+  ])("tasks %#", (premieres, total, retard, attendu) => {
+    expect(resumeTaches(premieres, total, retard)).toEqual(attendu);
   });
 
   test("low stock, documents and late invoices", () => {
@@ -86,15 +77,18 @@ describe("morning summary", () => {
     expect(resumeStock([{ nom: "Pot", stock: 9, seuil_alerte: 3 }])).toBeNull();
     expect(resumeDocuments([{ nom: "Kbis", expire_le: "2026-12-20" }])?.corps).toMatch(/^Kbis \(20 déc\.?\)$/);
     expect(
-      resumeFactures([
-        { numero: "F-1", client_nom: "Roux" },
-        { numero: "F-2", client_nom: null },
-      ]),
+      resumeFactures(
+        [
+          { numero: "F-1", client_nom: "Roux" },
+          { numero: "F-2", client_nom: null },
+        ],
+        2,
+      ),
     ).toEqual({
       fin: "2 factures en retard",
       corps: "F-1 Roux, F-2 : pense à relancer.",
     });
-    expect(resumeFactures([])).toBeNull();
+    expect(resumeFactures([], 0)).toBeNull();
   });
 });
 

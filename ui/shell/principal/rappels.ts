@@ -1,5 +1,5 @@
 // Desktop reminders: the record of those already shown, and which events and summaries to show.
-import { dateCourte, debutJour, heureCourte, jourIso, lireDate, texteCompte } from "../../kit";
+import { dateCourte, heureCourte, jourIso, lireDate, texteCompte } from "../../kit";
 import { ecrireObjet, lireObjet } from "../../plateforme/stockageLocal";
 
 export const CLE_RAPPELS_VUS = "brenmoor-rappels-vus";
@@ -62,21 +62,15 @@ export interface Resume {
   corps: string;
 }
 
-export function resumeTaches(
-  taches: { titre: string; echeance: string | null; assigne: string | null }[],
-  userId: string,
-  maintenant: Date,
-): Resume | null {
-  const aujourdhui = debutJour(maintenant);
-  const miennes = taches.filter((t) => t.echeance && (!t.assigne || t.assigne === userId) && debutJour(t.echeance) <= aujourdhui);
-  if (miennes.length === 0) return null;
-  const retard = miennes.filter((t) => debutJour(t.echeance as string) < aujourdhui).length;
-  const titres = miennes
+/** Today's and late tasks of the member or of nobody: the first few, how many, how many late. */
+export function resumeTaches(premieres: { titre: string }[], total: number, retard: number): Resume | null {
+  if (total === 0) return null;
+  const titres = premieres
     .slice(0, 3)
     .map((t) => t.titre)
     .join(", ");
   return {
-    fin: `${texteCompte(miennes.length, "tâche")} pour aujourd'hui`,
+    fin: `${texteCompte(total, "tâche")} pour aujourd'hui`,
     corps: `${retard > 0 ? `dont ${retard} en retard · ` : ""}${titres}`,
   };
 }
@@ -104,11 +98,12 @@ export function resumeDocuments(documents: { nom: string; expire_le: string }[])
   };
 }
 
-export function resumeFactures(factures: { numero: string; client_nom: string | null }[]): Resume | null {
-  if (factures.length === 0) return null;
+/** The late invoices: the first few, and how many. */
+export function resumeFactures(premieres: { numero: string; client_nom: string | null }[], total: number): Resume | null {
+  if (total === 0) return null;
   return {
-    fin: `${texteCompte(factures.length, "facture")} en retard`,
-    corps: `${factures
+    fin: `${texteCompte(total, "facture")} en retard`,
+    corps: `${premieres
       .slice(0, 3)
       .map((f) => `${f.numero} ${f.client_nom ?? ""}`.trim())
       .join(", ")} : pense à relancer.`,

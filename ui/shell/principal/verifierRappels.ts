@@ -1,6 +1,5 @@
 // One pass of the desktop reminders of an open firm: coming events, recent notifications, morning summary.
 import { base, valeurDe, type ErreurService } from "../../donnees";
-import { lireToutes } from "../../donnees/pages";
 import type { Requete } from "../../donnees/useLignes";
 import { jourIso } from "../../kit";
 import { notifierBureau, notifierNotification, type NotificationBureau } from "./bureau";
@@ -24,32 +23,60 @@ async function lire<T>(requete: PromiseLike<{ data: unknown; error: ErreurServic
   return (valeurDe(await requete) ?? []) as T[];
 }
 
+interface Extrait<T> {
+  premieres: T[];
+  total: number;
+}
+
+/** The morning summary reads what it shows: the first rows of each list, in a fixed order, and their counts. */
 async function resumeDuMatin(entrepriseId: string, nom: string, userId: string, maintenant: Date): Promise<void> {
   const aujourdhui = jourIso(maintenant);
   const dans30 = jourIso(new Date(maintenant.getTime() + TRENTE_JOURS_MS));
-  // every row the summary counts, page after page in a fixed order
-  const tout = <T>(table: string, colonnes: string, filtre: (q: Requete) => Requete) =>
-    lireToutes<T>((depuis, jusqua) =>
-      filtre(base.from(table).select(colonnes).eq("entreprise_id", entrepriseId)).order("id").range(depuis, jusqua),
-    );
+  const extrait = async <T>(table: string, colonnes: string, filtre: (q: Requete) => Requete, n: number): Promise<Extrait<T>> => {
+    const reponse = await filtre(base.from(table).select(colonnes, { count: "exact" }).eq("entreprise_id", entrepriseId))
+      .order("id")
+      .range(0, n - 1);
+    return { premieres: (valeurDe(reponse) ?? []) as T[], total: reponse.count ?? 0 };
+  };
+  // the tasks due today or late, of the member or of nobody
+  const taches = (q: Requete) => q.neq("statut", "fait").lte("echeance", aujourdhui).or(`assigne.is.null,assigne.eq.${userId}`);
   const etapes: (() => Promise<Resume | null>)[] = [
-    async () =>
-      resumeTaches(
-        await tout("taches", "titre, echeance, assigne", (q) => q.neq("statut", "fait").lte("echeance", aujourdhui)),
-        userId,
-        maintenant,
-      ),
+    async () => {
+      const dues = await extrait<{ titre: string }>("taches", "titre", taches, 3);
+      const retard = dues.total > 0 ? (await extrait("taches", "id", (q) => taches(q).lt("echeance", aujourdhui), 1)).total : 0;
+      return resumeTaches(dues.premieres, dues.total, retard);
+    },
     async () =>
       resumeStock(
-        await tout("produits", "nom, stock, seuil_alerte, type", (q) =>
-          q.eq("type", "produit").not("stock", "is", null).not("seuil_alerte", "is", null),
-        ),
+        (
+          await extrait<{ nom: string; stock: unknown; seuil_alerte: unknown }>(
+            "produits_liste",
+            "nom, stock, seuil_alerte",
+            (q) => q.eq("stock_bas", true),
+            4,
+          )
+        ).premieres,
       ),
-    async () => resumeDocuments(await tout("documents", "nom, expire_le", (q) => q.not("expire_le", "is", null).lte("expire_le", dans30))),
     async () =>
-      resumeFactures(
-        await tout("factures", "numero, client_nom", (q) => q.eq("type", "facture").eq("statut", "envoyee").lt("echeance", aujourdhui)),
+      resumeDocuments(
+        (
+          await extrait<{ nom: string; expire_le: string }>(
+            "documents",
+            "nom, expire_le",
+            (q) => q.not("expire_le", "is", null).lte("expire_le", dans30),
+            3,
+          )
+        ).premieres,
       ),
+    async () => {
+      const f = await extrait<{ numero: string; client_nom: string | null }>(
+        "factures",
+        "numero, client_nom",
+        (q) => q.eq("type", "facture").eq("statut", "envoyee").lt("echeance", aujourdhui),
+        3,
+      );
+      return resumeFactures(f.premieres, f.total);
+    },
   ];
   for (const etape of etapes) {
     const resume = await etape();
