@@ -51,6 +51,46 @@ describe("lancerRequete", () => {
     expect(cacheRequetes.get("k")?.donnees).toBe("nouveau");
   });
 
+  test.each([
+    ["une écriture de la table", () => perimerTable("t")],
+    ["un changement entendu", () => perimerAbonnement("t:e1")],
+  ])(
+    "partie avant %s, une lecture arrivée après ne remet pas l'ancienne valeur, et la suivante ne la partage pas",
+    async (_cas, perimer) => {
+      await lancerRequete("k", ["t:e1"], () => Promise.resolve("avant"));
+      const recu: Resultat[] = [];
+      cacheRequetes.get("k")!.vues.add((_c, r) => recu.push(r));
+      const enRoute = differee<string>();
+      const p1 = lancerRequete("k", ["t:e1"], () => enRoute.promesse, Date.now());
+      perimer();
+      enRoute.resoudre("ancienne");
+      await p1;
+      expect(cacheRequetes.get("k")?.donnees).toBe("avant");
+      expect(recu).toEqual([]);
+
+      const encore = differee<string>();
+      const p2 = lancerRequete("k", ["t:e1"], () => encore.promesse, Date.now());
+      perimer();
+      const apres = vi.fn(() => Promise.resolve("après"));
+      const p3 = lancerRequete("k", ["t:e1"], apres, 0);
+      expect(p3).not.toBe(p2);
+      await p3;
+      encore.resoudre("ancienne");
+      await p2;
+      expect(recu).toEqual([{ valeur: "après" }]);
+      expect(cacheRequetes.get("k")?.donnees).toBe("après");
+    },
+  );
+
+  test("la première lecture d'une entrée, dépassée par un changement, est gardée faute de mieux", async () => {
+    const enRoute = differee<string>();
+    const p = lancerRequete("k", ["t:e1"], () => enRoute.promesse);
+    perimerTable("t");
+    enRoute.resoudre("seule");
+    await p;
+    expect(cacheRequetes.get("k")).toMatchObject({ donnees: "seule", aDonnees: true, quand: expect.any(Number) });
+  });
+
   test("un échec prévient les vues sans résultat et garde l'ancien quand", async () => {
     vi.useFakeTimers({ now: 5000 });
     await lancerRequete("k", [], () => Promise.resolve(1));
@@ -105,7 +145,7 @@ describe("élagage à 400 entrées", () => {
   test("aucune quand toutes sont regardées ou en cours", () => {
     remplir(401);
     for (const [cle, e] of cacheRequetes) {
-      if (cle === "k5") e.vol = { debut: 0, promesse: Promise.resolve() };
+      if (cle === "k5") e.vol = { debut: 0, promesse: Promise.resolve(), perime: false };
       else e.vues.add(() => {});
     }
     elaguerCache();

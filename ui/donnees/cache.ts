@@ -8,6 +8,9 @@ export type EcouteurVue = (cle: string, resultat: Resultat) => void;
 export interface Vol {
   promesse: Promise<void>;
   debut: number;
+  /** A change of its tables, or a value set in place, came after it left: its answer is older than what
+   * the entry should show. */
+  perime: boolean;
 }
 
 export interface EntreeCache {
@@ -33,16 +36,19 @@ export function entreeCache(cle: string, ecoute: string[]): EntreeCache {
 
 /**
  * Runs `charger` for `cle`, or shares the request in flight when it started at or after `depuis`.
- * Only the entry's newest request may store its result and tell the views; an older one is dropped.
+ * Only the entry's newest request may store its result and tell the views; an older one is dropped,
+ * and so is one overtaken by a change while the entry has something to show: it would put back what
+ * the change replaced, until the next read.
  */
 export function lancerRequete(cle: string, ecoute: string[], charger: () => Promise<unknown>, depuis = 0): Promise<void> {
   const entree = entreeCache(cle, ecoute);
-  if (entree.vol && entree.vol.debut >= depuis) return entree.vol.promesse;
+  if (entree.vol && !entree.vol.perime && entree.vol.debut >= depuis) return entree.vol.promesse;
   const debut = Date.now();
-  const vol: Vol = { debut, promesse: Promise.resolve() };
+  const vol: Vol = { debut, promesse: Promise.resolve(), perime: false };
   const regler = (resultat: Resultat) => {
     if (entree.vol !== vol || cacheRequetes.get(cle) !== entree) return;
     entree.vol = undefined;
+    if (vol.perime && entree.aDonnees) return;
     if (resultat) {
       entree.donnees = resultat.valeur;
       entree.aDonnees = true;
@@ -63,10 +69,16 @@ export function lancerRequete(cle: string, ecoute: string[], charger: () => Prom
   return vol.promesse;
 }
 
+/** Marks an entry stale, and the request in flight for it overtaken. */
+function perimerEntree(entree: EntreeCache): void {
+  entree.quand = 0;
+  if (entree.vol) entree.vol.perime = true;
+}
+
 /** Marks stale every entry that depends on the subscription key (table ":" firm). */
 export function perimerAbonnement(cleAbonnement: string): void {
   for (const entree of cacheRequetes.values()) {
-    if (entree.ecoute.includes(cleAbonnement)) entree.quand = 0;
+    if (entree.ecoute.includes(cleAbonnement)) perimerEntree(entree);
   }
 }
 
@@ -74,7 +86,7 @@ export function perimerAbonnement(cleAbonnement: string): void {
 export function perimerTable(table: string): void {
   const prefixe = `${table}:`;
   for (const entree of cacheRequetes.values()) {
-    if (entree.ecoute.some((e) => e.startsWith(prefixe))) entree.quand = 0;
+    if (entree.ecoute.some((e) => e.startsWith(prefixe))) perimerEntree(entree);
   }
 }
 

@@ -147,6 +147,22 @@ describe("useDonnees", () => {
     expect(cacheRequetes.get("k")).toMatchObject({ donnees: ["r2", "local"], quand });
   });
 
+  test("une valeur posée sur place pendant une lecture en route n'est pas remplacée par ce que cette lecture rapporte", async () => {
+    vi.useFakeTimers({ now: 10_000 });
+    const lectures = [Promise.resolve(["lu"])];
+    let liberer!: (v: string[]) => void;
+    lectures.push(new Promise<string[]>((ok) => (liberer = ok)));
+    render(<Vue cle="k" charger={() => lectures.shift()!} />);
+    await attendre();
+    let enRoute!: Promise<void>;
+    act(() => void (enRoute = sonde.derniere!.recharger()));
+    act(() => sonde.derniere!.setValeur(["posée"]));
+    liberer(["lu avant"]);
+    await act(() => enRoute);
+    expect(texte()).toBe("chargé:posée");
+    expect(cacheRequetes.get("k")?.donnees).toEqual(["posée"]);
+  });
+
   test("une longue réponse arrive sans être sérialisée ; la même rechargée garde la valeur affichée, une autre la remplace", async () => {
     vi.useFakeTimers({ now: 10_000 });
     let derniere = "t19999";

@@ -110,6 +110,8 @@ export function useDonnees<T>(
       const valeur = typeof v === "function" ? (v as (courante: T) => T)(avant.valeur) : v;
       const entree = cacheRequetes.get(avant.cle);
       if (entree?.aDonnees) entree.donnees = valeur;
+      // a read already on its way left before this value: it must not put the old one back
+      if (entree?.vol) entree.vol.perime = true;
       return { ...avant, valeur };
     });
   }, []);
