@@ -60,7 +60,9 @@ async function creerProduit(champs: Record<string, unknown>): Promise<string> {
 const champ = (libelle: string) => screen.getByLabelText(libelle) as HTMLInputElement;
 const fiche = () => screen.getByRole("dialog");
 async function ouvrirFiche(nom: string) {
-  fireEvent.click(await screen.findByText(nom, { selector: ".tableau td strong" }));
+  // the list is drawn hidden until the figures above it are there: its row is clicked once shown
+  const table = await screen.findByRole("table", undefined, { timeout: 20_000 });
+  fireEvent.click(await within(table).findByText(nom, { selector: "td strong" }));
   return fiche();
 }
 async function lire<T>(table: string, id: string, colonnes: string): Promise<T> {
@@ -101,7 +103,8 @@ describe("page Produits", () => {
     // nothing of the list shows before the figures above it
     expect(screen.queryByRole("table")).toBeNull();
     chiffres.liberer();
-    expect(await screen.findByText("Bougie figue", { selector: ".tableau td strong" }, { timeout: 20_000 })).toBeTruthy();
+    const table = await screen.findByRole("table", undefined, { timeout: 20_000 });
+    expect(within(table).getByText("Bougie figue", { selector: "td strong" })).toBeTruthy();
   });
 
   test("une demande de création ouvre une fiche neuve ; la boutique en ligne se branche depuis Connexions", async () => {
@@ -282,6 +285,8 @@ describe("un catalogue de plus de mille articles", () => {
       const pont = installerPontFactice((appel) => (appel.nom === "plugin:dialog|save" ? "/tmp/produits.csv" : null));
       const requetes = vi.spyOn(globalThis, "fetch");
       afficher();
+      // the list is drawn hidden until the figures above it are there: wait for it to show
+      await screen.findByRole("table", undefined, { timeout: 20_000 });
       expect(await screen.findByText(/^1\s234 articles$/, undefined, { timeout: 20_000 })).toBeTruthy();
       expect(screen.getByText(/^1–100 sur 1\s234$/)).toBeTruthy();
       expect(within(screen.getByRole("table")).getAllByRole("row")).toHaveLength(101);
